@@ -558,6 +558,56 @@ void selectCursor(QPainter &p, SelectCursorMark mark, int sign)
     }
 }
 
+// The transform cursors: a double arrow through the centre at angle degrees (0 is left-right).
+void doubleArrowCursor(QPainter &p, double angle)
+{
+    QPainterPath path;
+    path.moveTo(-9, 0);
+    path.lineTo(9, 0);
+    path.moveTo(-5, -4);
+    path.lineTo(-9, 0);
+    path.lineTo(-5, 4);
+    path.moveTo(5, -4);
+    path.lineTo(9, 0);
+    path.lineTo(5, 4);
+    rimmedStroke(p, QTransform().translate(12, 12).rotate(angle).map(path), 1.4);
+}
+
+// A quarter arc with an arrow head at each end, bulging towards angle degrees (0 is up).
+void rotateCursor(QPainter &p, double angle)
+{
+    QPainterPath path;
+    path.moveTo(-7, 3);
+    path.quadTo(0, -8, 7, 3);
+    path.moveTo(-8, -1);
+    path.lineTo(-7, 3);
+    path.lineTo(-3, 2);
+    path.moveTo(8, -1);
+    path.lineTo(7, 3);
+    path.lineTo(3, 2);
+    rimmedStroke(p, QTransform().translate(12, 12).rotate(angle).map(path), 1.4);
+}
+
+// A cross hair with an optional mark at its lower right: -1 a minus, 2 two overlapping squares.
+void selectionCrossCursor(QPainter &p, int mark)
+{
+    QPainterPath path;
+    path.moveTo(12, 3);
+    path.lineTo(12, 21);
+    path.moveTo(3, 12);
+    path.lineTo(21, 12);
+    rimmedStroke(p, path, 1.2);
+    QPainterPath glyph;
+    if (mark == -1) {
+        glyph.moveTo(16, 19);
+        glyph.lineTo(22, 19);
+    } else if (mark == 2) {
+        glyph.addRect(14.5, 14.5, 5, 5);
+        glyph.addRect(17.5, 17.5, 5, 5);
+    }
+    rimmedStroke(p, glyph, 1.2);
+}
+
 // The program's emblem: a slanted oval ring with a bright rim.
 void emblem(QPainter &painter, const QPointF &centre, double width, double height, double ring)
 {
@@ -955,6 +1005,55 @@ int main(int argc, char **argv)
                 [&](QPainter &p) { selectCursor(p, cursor.mark, sign.sign); });
         }
     }
+
+    // The transform and selection cursors of the paint editor's canvas, 24 x 24, centred.
+    ok &= savePicture(folder, "cursor_transform_default.png", 24, 24, [](QPainter &p) {
+        QPainterPath path;
+        path.addRect(QRectF(6.5, 6.5, 11, 11));
+        rimmedStroke(p, path, 1.2);
+        QPainterPath dot;
+        dot.addEllipse(QPointF(12, 12), 1.2, 1.2);
+        rimmedStroke(p, dot, 1.0);
+    });
+    const struct
+    {
+        const char *name;
+        double angle;
+    } doubleArrows[] = {
+        {"transform_top_left.png", 45},     {"transform_top_right.png", -45},
+        {"transform_bottom_right.png", 45}, {"transform_bottom_left.png", -45},
+        {"transform_top_bottom.png", 90},   {"transform_left_right.png", 0},
+    };
+    for (const auto &cursor : doubleArrows)
+        ok &= savePicture(folder, QLatin1String(cursor.name), 24, 24,
+            [&](QPainter &p) { doubleArrowCursor(p, cursor.angle); });
+    const struct
+    {
+        const char *name;
+        double angle;
+    } rotations[] = {
+        {"transform_rotate_top_left.png", -45},     {"transform_rotate_top_right.png", 45},
+        {"transform_rotate_bottom_right.png", 135}, {"transform_rotate_bottom_left.png", -135},
+        {"transform_rotate_top.png", 0},            {"transform_rotate_right.png", 90},
+        {"transform_rotate_bottom.png", 180},       {"transform_rotate_left.png", -90},
+    };
+    for (const auto &cursor : rotations)
+        ok &= savePicture(folder, QLatin1String(cursor.name), 24, 24,
+            [&](QPainter &p) { rotateCursor(p, cursor.angle); });
+    ok &= savePicture(folder, "cursor_transform_move.png", 24, 24, [](QPainter &p) {
+        doubleArrowCursor(p, 0);
+        doubleArrowCursor(p, 90);
+    });
+    ok &= savePicture(folder, "cursor_transform_center.png", 24, 24, [](QPainter &p) {
+        QPainterPath ring;
+        ring.addEllipse(QPointF(12, 12), 6, 6);
+        rimmedStroke(p, ring, 1.2);
+        selectionCrossCursor(p, 0);
+    });
+    ok &= savePicture(folder, "cursor_selection_remove.png", 24, 24,
+        [](QPainter &p) { selectionCrossCursor(p, -1); });
+    ok &= savePicture(folder, "cursor_selection_intersect.png", 24, 24,
+        [](QPainter &p) { selectionCrossCursor(p, 2); });
 
     // The stand-in icon of tools without a picture of their own: a framed landscape (a sun over
     // two hills), as large as the left tool bar's icons.

@@ -21,6 +21,8 @@
 #include <QDataStream>
 #include <QtGlobal>
 
+class QPainterPath;
+
 namespace kh_vector {
 
 class CheckedStream
@@ -58,5 +60,17 @@ public:
 private:
     QDataStream &m_stream;
 };
+
+// Reads one QPainterPath in the form Qt's stream operator writes (count, then type, x and y per
+// element, then the index that starts the last subpath and the fill rule). Qt's own reader
+// trusts every announced count and element type, so bytes from the clipboard or a file could
+// hang it, exhaust memory or leave a path that crashes later. This reader takes the path only
+// when the count fits the bytes left (20 bytes an element plus the 8-byte trailer), the first
+// element is a move-to, every type is 0-3, each curve-to is followed by exactly two curve-data
+// elements (and curve data appears nowhere else), every coordinate is finite and within +-1e7,
+// the last-subpath index lies inside the path and the fill rule is 0 or 1. Anything else gives
+// an empty path and the status QDataStream::ReadCorruptData; false then. A stream already in
+// fault reads nothing and answers false.
+bool readPainterPath(QDataStream &stream, QPainterPath &path);
 
 } // namespace kh_vector

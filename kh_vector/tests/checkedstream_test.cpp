@@ -1,7 +1,11 @@
 #include "khv_checkedstream.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
+#include <QPainterPath>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,134 @@ TEST(CheckedStream, ReadsStopAtTheFirstFault)
 
     QDataStream detached;
     EXPECT_EQ(CheckedStream(detached).bytesLeft(), 0);
+}
+
+// Writes a path element by element in Qt's stream form, so hostile forms can be built.
+struct RawElement
+{
+    qint32 type;
+    double x;
+    double y;
+};
+
+QByteArray rawPath(qint32 count, std::initializer_list<RawElement> elements, qint32 lastStart,
+                   qint32 fillRule)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << count;
+    for (const RawElement &element : elements)
+        out << element.type << element.x << element.y;
+    out << lastStart << fillRule;
+    return bytes;
+}
+
+QByteArray written(const QPainterPath &path)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << path;
+    return bytes;
+}
+
+TEST(CheckedPathReader, WrittenPathsReadBackElementByElement)
+{
+    QPainterPath rectangle;
+    rectangle.addRect(2, 3, 40, 50);
+    QPainterPath curves;
+    curves.moveTo(0, 0);
+    curves.cubicTo(10, 0, 20, 10, 20, 20);
+    curves.cubicTo(20, 30, 10, 40, 0, 40);
+    curves.closeSubpath();
+    QPainterPath subpaths;
+    subpaths.addRect(0, 0, 10, 10);
+    subpaths.addEllipse(20, 20, 8, 6);
+    subpaths.addRect(-5, 30, 3, 3);
+    QPainterPath winding = subpaths;
+    winding.setFillRule(Qt::WindingFill);
+
+    const struct
+    {
+        const char *what;
+        QPainterPath path;
+    } cases[] = {
+        {"empty", QPainterPath()},       {"rectangle", rectangle}, {"cubic curves", curves},
+        {"three subpaths", subpaths}, {"winding fill", winding},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = written(c.path);
+        bytes.append("tail", 4); // the reader must stop at the end of the path
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        QPainterPath read;
+        EXPECT_TRUE(kh_vector::readPainterPath(in, read));
+        EXPECT_EQ(in.status(), QDataStream::Ok);
+        ASSERT_EQ(read.elementCount(), c.path.elementCount());
+        for (int i = 0; i < read.elementCount(); ++i) {
+            EXPECT_EQ(read.elementAt(i).type, c.path.elementAt(i).type) << i;
+            EXPECT_EQ(read.elementAt(i).x, c.path.elementAt(i).x) << i;
+            EXPECT_EQ(read.elementAt(i).y, c.path.elementAt(i).y) << i;
+        }
+        EXPECT_EQ(read.fillRule(), c.path.fillRule());
+        EXPECT_EQ(written(read), written(c.path)); // same subpath start as well
+        EXPECT_EQ(buffer.bytesAvailable(), 4);
+    }
+}
+
+TEST(CheckedPathReader, DamagedPathsReadAsEmptyAndCorrupt)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const RawElement move{0, 1, 1};
+    const RawElement line{1, 5, 5};
+    const RawElement curve{2, 5, 0};
+    const RawElement data{3, 6, 1};
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        // Two elements announced, one there: 4 + 20 + 8 bytes cannot hold 2 * 20 + 8.
+        {"count past the bytes", rawPath(2, {move}, 0, 0)},
+        // 2^31-1 elements would be 40 GiB; only 12 bytes follow.
+        {"count of 2^31-1", ints({0x7fffffff, 0, 0, 0})},
+        {"negative count", rawPath(-1, {move}, 0, 0)},
+        {"element type 7", rawPath(2, {move, {7, 2, 2}}, 0, 0)},
+        {"first element not a move", rawPath(2, {line, line}, 0, 0)},
+        {"curve-to with one curve data", rawPath(4, {move, curve, data, line}, 0, 0)},
+        {"curve data at the end", rawPath(3, {move, curve, data}, 0, 0)},
+        {"stray curve data", rawPath(3, {move, line, data}, 0, 0)},
+        {"NaN coordinate", rawPath(2, {move, {1, nan, 3}}, 0, 0)},
+        {"coordinate 1e300", rawPath(2, {move, {1, 1e300, 3}}, 0, 0)},
+        {"coordinate past 1e7", rawPath(2, {move, {1, 3, -1.5e7}}, 0, 0)},
+        {"last-subpath index past the end", rawPath(2, {move, line}, 2, 0)},
+        {"negative last-subpath index", rawPath(2, {move, line}, -1, 0)},
+        {"fill rule 2", rawPath(2, {move, line}, 0, 2)},
+        {"trailer missing", rawPath(2, {move, line}, 0, 0).left(4 + 40 + 4)},
+        {"no count", QByteArray("\x00\x00", 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        QPainterPath read;
+        read.addRect(0, 0, 1, 1); // whatever was there is not kept
+        EXPECT_FALSE(kh_vector::readPainterPath(in, read));
+        EXPECT_TRUE(read.isEmpty());
+        EXPECT_EQ(read.elementCount(), 0);
+        EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+    }
+
+    // The checks accept the smallest sound forms beside those faults.
+    QByteArray sound = rawPath(4, {move, curve, data, data}, 0, 1);
+    QDataStream in(sound);
+    QPainterPath read;
+    EXPECT_TRUE(kh_vector::readPainterPath(in, read));
+    EXPECT_EQ(read.elementCount(), 4);
+    EXPECT_EQ(read.fillRule(), Qt::WindingFill);
 }
 
 } // namespace

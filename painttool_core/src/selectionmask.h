@@ -1,0 +1,49 @@
+#pragma once
+
+// Raster work of selections: a selection outline (document pixel coordinates) becomes an alpha
+// mask for one rectangle of the document, and images are cut apart and put together through such
+// masks. Painting is clipped to the selection by merging old and new pixels, copy and cut lift the
+// pixels inside it, clearing removes them. Masks are Format_ARGB32_Premultiplied, transparent
+// outside the area and opaque black inside; only their alpha takes part in composition.
+//
+// Each rectangle beside an image says where the image lies in the document (its pixel (0, 0) is
+// the rectangle's top-left corner). Pure functions: any thread, as long as the images read are
+// not being written.
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+
+class SelectionMask
+{
+public:
+    // Mask flags: 0 aliased fill, 1 antialiased fill, 3 aliased fill with a softened band about
+    // one pixel deep inside the outline. Any other value paints nothing.
+    static QImage createMask(const QPainterPath &path, const QRect &rect, int flags);
+
+    // The overlapping part of image composed by mode onto the same part of mask, the size of the
+    // overlap in the mask's format; without overlap an unchanged copy of the whole image.
+    static QImage applyCompositionMode(const QImage &image, const QRect &imageRect,
+                                       const QImage &mask, const QRect &maskRect,
+                                       QPainter::CompositionMode mode);
+
+    // The image with the masked area removed.
+    static QImage clearedInner(const QImage &image, const QRect &imageRect, const QImage &mask,
+                               const QRect &maskRect);
+    static QImage clearedInner(const QImage &image, const QRect &imageRect,
+                               const QPainterPath &path, const QRect &maskRect, int flags);
+    // Only the masked area of the image.
+    static QImage clearedOuter(const QImage &image, const QRect &imageRect, const QImage &mask,
+                               const QRect &maskRect);
+    static QImage clearedOuter(const QImage &image, const QRect &imageRect,
+                               const QPainterPath &path, const QRect &maskRect, int flags);
+
+    // Old pixels outside the mask, new pixels inside it, the size of maskRect. Both parts are
+    // drawn at the result's origin: the three rectangles are meant to be one area.
+    static QImage merged(const QImage &oldImage, const QRect &oldRect, const QImage &newImage,
+                         const QRect &newRect, const QImage &mask, const QRect &maskRect);
+    // The same with the aliased mask of path.
+    static QImage merged(const QImage &oldImage, const QRect &oldRect, const QImage &newImage,
+                         const QRect &newRect, const QPainterPath &path, const QRect &maskRect);
+};

@@ -1,0 +1,161 @@
+#include "selectionmask.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPainterPath rect(double x, double y, double w, double h)
+{
+    QPainterPath path;
+    path.addRect(x, y, w, h);
+    return path;
+}
+
+QImage filled(const QSize &size, QRgb colour)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+int alphaAt(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}
+
+// Counts of fully transparent, partial and opaque pixels.
+struct AlphaCounts
+{
+    int clear = 0;
+    int partial = 0;
+    int opaque = 0;
+};
+
+AlphaCounts countAlpha(const QImage &image)
+{
+    AlphaCounts counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = alphaAt(image, x, y);
+            if (alpha == 0)
+                ++counts.clear;
+            else if (alpha == 255)
+                ++counts.opaque;
+            else
+                ++counts.partial;
+        }
+    return counts;
+}
+
+QPainterPath triangle()
+{
+    QPainterPath path;
+    path.moveTo(2, 2);
+    path.lineTo(30, 5);
+    path.lineTo(8, 28);
+    path.closeSubpath();
+    return path;
+}
+
+TEST(SelectionMask, MasksByFlags)
+{
+    const QRect area(0, 0, 32, 32);
+    const AlphaCounts aliased = countAlpha(SelectionMask::createMask(triangle(), area, 0));
+    EXPECT_EQ(aliased.partial, 0);
+    EXPECT_GT(aliased.opaque, 100);
+
+    const AlphaCounts smooth = countAlpha(SelectionMask::createMask(triangle(), area, 1));
+    EXPECT_GT(smooth.partial, 10); // the diagonal edges
+
+    const AlphaCounts nothing = countAlpha(SelectionMask::createMask(triangle(), area, 2));
+    EXPECT_EQ(nothing.clear, 32 * 32);
+
+    // A 10 x 10 square softened: the band inside the outline is cleared partly or wholly, only
+    // the interior stays opaque.
+    const QImage soft = SelectionMask::createMask(rect(11, 11, 10, 10), area, 3);
+    EXPECT_EQ(soft.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(alphaAt(soft, 16, 16), 255);
+    EXPECT_LT(alphaAt(soft, 11, 16), 255);
+    EXPECT_LT(alphaAt(soft, 20, 20), 255);
+    EXPECT_EQ(alphaAt(soft, 5, 5), 0);
+    const AlphaCounts softCounts = countAlpha(soft);
+    EXPECT_GT(softCounts.opaque, 0);
+    EXPECT_LT(softCounts.opaque, 100);
+}
+
+TEST(SelectionMask, MaskCoversOnlyItsRectangle)
+{
+    // A 10 x 10 square at the origin seen through the rectangle (5, 5, 10, 10): its top-left
+    // 5 x 5 pixels are inside.
+    const QImage corner = SelectionMask::createMask(rect(0, 0, 10, 10), QRect(5, 5, 10, 10), 0);
+    ASSERT_EQ(corner.size(), QSize(10, 10));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x < 5 && y < 5;
+            EXPECT_EQ(alphaAt(corner, x, y), inside ? 255 : 0) << x << "," << y;
+            if (inside)
+                EXPECT_EQ(corner.pixel(x, y), qRgba(0, 0, 0, 255));
+        }
+
+    const QImage outside = SelectionMask::createMask(rect(100, 100, 5, 5), QRect(0, 0, 8, 6), 1);
+    EXPECT_EQ(outside.size(), QSize(8, 6));
+    EXPECT_EQ(countAlpha(outside).clear, 48);
+}
+
+TEST(SelectionMask, ClearingThroughTheMask)
+{
+    const QImage image = filled(QSize(100, 100), qRgba(200, 0, 0, 255));
+    const QImage mask = SelectionMask::createMask(rect(50, 50, 25, 100), QRect(50, 50, 100, 100), 0);
+
+    // The 50 x 50 overlap, not the whole image.
+    const QImage inner =
+        SelectionMask::clearedInner(image, QRect(0, 0, 100, 100), mask, QRect(50, 50, 100, 100));
+    ASSERT_EQ(inner.size(), QSize(50, 50));
+    EXPECT_EQ(alphaAt(inner, 10, 10), 0);     // document (60, 60): selected, removed
+    EXPECT_EQ(inner.pixel(40, 10), qRgba(200, 0, 0, 255)); // (90, 60): kept
+    const QImage outer = SelectionMask::clearedOuter(image, QRect(0, 0, 100, 100),
+                                                     rect(50, 50, 25, 100),
+                                                     QRect(50, 50, 100, 100), 0);
+    ASSERT_EQ(outer.size(), QSize(50, 50));
+    EXPECT_EQ(outer.pixel(10, 10), qRgba(200, 0, 0, 255));
+    EXPECT_EQ(alphaAt(outer, 40, 10), 0);
+
+    // Without overlap the image comes back whole and unchanged.
+    const QRect far(500, 500, 10, 10);
+    const QImage farMask = SelectionMask::createMask(rect(500, 500, 10, 10), far, 0);
+    for (const QImage &result :
+         {SelectionMask::clearedInner(image, QRect(0, 0, 100, 100), farMask, far),
+          SelectionMask::clearedOuter(image, QRect(0, 0, 100, 100), farMask, far)}) {
+        EXPECT_EQ(result.size(), QSize(100, 100));
+        EXPECT_EQ(result.pixel(99, 99), qRgba(200, 0, 0, 255));
+    }
+}
+
+TEST(SelectionMask, MergedTakesNewPixelsInsideOnly)
+{
+    const QRect area(0, 0, 20, 20);
+    const QImage oldImage = filled(area.size(), qRgba(0, 0, 255, 255));
+    const QImage newImage = filled(area.size(), qRgba(0, 255, 0, 255));
+    const QImage none = SelectionMask::createMask(QPainterPath(), area, 0);
+    const QImage all = SelectionMask::createMask(rect(-1, -1, 30, 30), area, 0);
+
+    const QImage keptOld = SelectionMask::merged(oldImage, area, newImage, area, none, area);
+    const QImage tookNew = SelectionMask::merged(oldImage, area, newImage, area, all, area);
+    EXPECT_EQ(keptOld.format(), QImage::Format_ARGB32_Premultiplied);
+    for (const QPoint &p : {QPoint(0, 0), QPoint(10, 10), QPoint(19, 19)}) {
+        EXPECT_EQ(keptOld.pixel(p), qRgba(0, 0, 255, 255));
+        EXPECT_EQ(tookNew.pixel(p), qRgba(0, 255, 0, 255));
+    }
+
+    // The path form: the left half new, the right half old.
+    const QImage half =
+        SelectionMask::merged(oldImage, area, newImage, area, rect(0, 0, 10, 20), area);
+    EXPECT_EQ(half.pixel(5, 5), qRgba(0, 255, 0, 255));
+    EXPECT_EQ(half.pixel(15, 5), qRgba(0, 0, 255, 255));
+}
+
+} // namespace
