@@ -616,7 +616,8 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     // The load is over: the editor is out of loading mode, with its tools and no texture.
     EXPECT_FALSE(paint->loadingMode());
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
-    EXPECT_TRUE(paint->toolPlainList().isEmpty());
+    EXPECT_EQ(paint->toolPlainList(),
+        QList<Tool *>({paint->toolsMap().value(PaintToolUuid::Guides)}));
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);
     paint->deactivate();
