@@ -9,8 +9,8 @@
 // composing the same images (the old OUT the mask, the new IN the mask, the second OVER the
 // first). Goal: at most 2.0.
 //
-// Uniting a 101st lasso piece into a 100-piece selection whose union is cached, the next full
-// path included, against one QPainterPath::united of the cached full path with that piece.
+// Uniting a 101st lasso region into a 100-region selection whose union is cached, the next full
+// path included, against one QPainterPath::united of the cached full path with that region.
 // Goal: at most 1.2.
 
 #include "khselection.h"
@@ -165,9 +165,9 @@ void BM_PixmanMerged(benchmark::State &state)
 }
 BENCHMARK(BM_PixmanMerged)->Args({1024, 1024})->Args({1021, 1084})->Unit(benchmark::kMicrosecond);
 
-// Lasso pieces of 64 points, side by side in a 10 x 11 grid, each overlapping its right
+// Lasso regions of 64 points, side by side in a 10 x 11 grid, each overlapping its right
 // neighbour.
-QPainterPath piece(int index)
+QPainterPath region(int index)
 {
     QPainterPath path;
     path.addPolygon(lasso(64, 30.0 + 40 * (index % 10), 30.0 + 40 * (index / 10), 120));
@@ -177,9 +177,9 @@ QPainterPath piece(int index)
 
 KHSelection hundredPieces()
 {
-    KHSelection selection(piece(0), 1.0);
+    KHSelection selection(region(0), 1.0);
     for (int i = 1; i < 100; ++i)
-        selection.uniteSelection(piece(i));
+        selection.uniteSelection(region(i));
     selection.fullPath();
     return selection;
 }
@@ -187,7 +187,7 @@ KHSelection hundredPieces()
 void BM_UniteIntoHundredPieces(benchmark::State &state)
 {
     const KHSelection selection = hundredPieces();
-    const QPainterPath added = piece(100);
+    const QPainterPath added = region(100);
     for (auto _ : state) {
         KHSelection united = selection;
         united.uniteSelection(added);
@@ -199,7 +199,7 @@ BENCHMARK(BM_UniteIntoHundredPieces)->Unit(benchmark::kMillisecond);
 void BM_QtUnitedWithCachedPath(benchmark::State &state)
 {
     const QPainterPath full = hundredPieces().fullPath();
-    const QPainterPath added = piece(100);
+    const QPainterPath added = region(100);
     for (auto _ : state)
         benchmark::DoNotOptimize(full.united(added));
 }

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<ColorPoint> expected = withStrip ? option.points() : stops;
     FuzzSupport::require(
         samePositions(second.storedPoints(), expected), "stops changed on reading back");
-    // The opacity curve answers everywhere (stops of one x give a piece that is not a number
+    // The opacity curve answers everywhere (stops of one x give a segment that is not a number
     // there, as the curve defines; only that it ends and answers is required).
     for (double x = -0.25; x <= 1.25; x += 0.125)
         option.alphaAt(x);

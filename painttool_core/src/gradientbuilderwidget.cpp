@@ -50,15 +50,15 @@ QDataStream &operator>>(QDataStream &stream, ColorPoint &point)
 {
     quint32 bits = 0;
     stream >> point.pos;
-    // Qt takes a colour's first byte as its spec unchecked, and a colour of no spec is not even
-    // safe to copy. Stored stops come from settings files: a byte that names no spec (Invalid,
+    // Qt takes a colour's first byte as its colour model unchecked, and a colour of no model is not even
+    // safe to copy. Stored stops come from settings files: a byte that names no model (Invalid,
     // Rgb, Hsv, Cmyk, Hsl, ExtendedRgb) makes the stream corrupt, its colour bytes skipped.
-    char spec = 0;
+    char model = 0;
     QIODevice *device = stream.device();
-    if (device && device->peek(&spec, 1) == 1 && quint8(spec) > quint8(QColor::ExtendedRgb)) {
-        qint8 specByte = 0;
+    if (device && device->peek(&model, 1) == 1 && quint8(model) > quint8(QColor::ExtendedRgb)) {
+        qint8 modelByte = 0;
         quint16 channels[5] = {};
-        stream >> specByte;
+        stream >> modelByte;
         for (quint16 &channel : channels)
             stream >> channel;
         stream >> bits;

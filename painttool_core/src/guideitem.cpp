@@ -101,8 +101,8 @@ bool GuideItem::readColor(kh_vector::CheckedStream &in, QColor &color)
         in.fail();
         return false;
     }
-    const qint8 spec = qint8(raw[0]);
-    if (spec < QColor::Invalid || spec > QColor::ExtendedRgb) {
+    const qint8 model = qint8(raw[0]);
+    if (model < QColor::Invalid || model > QColor::ExtendedRgb) {
         in.fail();
         return false;
     }

@@ -61,8 +61,8 @@ public:
     static bool readRecord(kh_vector::CheckedStream &in, Record &record);
     // Places the guide on the record's line, which must be usable.
     void applyRecord(const Record &record);
-    // Reads a colour as QDataStream writes it (spec, then alpha, red, green, blue and padding as
-    // quint16), refusing a spec Qt does not know (its own reader would store it as it is).
+    // Reads a colour as QDataStream writes it (colour model, then alpha, red, green, blue and padding as
+    // quint16), refusing a colour model Qt does not know (its own reader would store it as it is).
     static bool readColor(kh_vector::CheckedStream &in, QColor &color);
     // Finite, and no coordinate beyond a billion pixels (a damaged record).
     static bool isUsableLine(const QLineF &line);

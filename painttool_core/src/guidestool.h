@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces of guide editing: the cursor shown while editing guides, the filter that pulls the
+// Guide editing helpers: the cursor shown while editing guides, the filter that pulls the
 // pointer onto the document edges, the new-guide dialog and the container of the settings panel.
 // GUI thread only.
 

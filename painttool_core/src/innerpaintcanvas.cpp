@@ -563,7 +563,7 @@ void InnerPaintCanvas::paintEvent(QPaintEvent *event)
     const QImage &tile = backgroundTile(
         hasBackground ? skin->value<QImage>(QLatin1String(BackgroundKey)) : QImage());
     // Zoomed out with a visible-size picture and no material preview, the background and the
-    // picture come composed in one piece.
+    // picture come composed as one picture.
     const bool composedPicture
         = m_scaleFactor < 1.0 && m_visibleSizeLayer->isValid() && !m_materialTouched;
     if (!composedPicture) {

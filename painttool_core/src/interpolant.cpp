@@ -37,7 +37,7 @@ Interpolant::Interpolant(const QList<QPointF> &controlPoints)
 void Interpolant::buildCurve()
 {
     path = QPainterPath();
-    pieces.clear();
+    segments.clear();
     if (points.isEmpty())
         return;
 
@@ -48,7 +48,7 @@ void Interpolant::buildCurve()
         return lesstThan(first, second) || (!std::isnan(first.x()) && std::isnan(second.x()));
     });
     const QList<QPointF> slopes = derivatives(sorted);
-    pieces = polynoms(sorted, slopes);
+    segments = polynoms(sorted, slopes);
 
     const double first = sorted.first().x();
     const double last = sorted.last().x();
@@ -68,10 +68,10 @@ void Interpolant::buildCurve()
 
 double Interpolant::valuePointAt(const double &x) const
 {
-    const auto piece = pieces.lowerBound(x);
-    if (piece == pieces.constEnd())
+    const auto segment = segments.lowerBound(x);
+    if (segment == segments.constEnd())
         return 0.0;
-    return piece.value().calc(x);
+    return segment.value().calc(x);
 }
 
 QList<QPointF> Interpolant::derivatives(const QList<QPointF> &sortedPoints)

@@ -41,13 +41,13 @@ public:
     static constexpr int MaxPathSegments = 100000;
 
     Interpolant() = default;
-    // Stores the points (in the given order) and builds pieces and path.
+    // Stores the points (in the given order) and builds segments and path.
     explicit Interpolant(const QList<QPointF> &points);
 
     void buildCurve();
 
-    // The curve's y at x: x in (x_i, x_i+1] uses piece i, x at or left of the first point the
-    // first piece (extrapolated); 0.0 right of the last point or without pieces.
+    // The curve's y at x: x in (x_i, x_i+1] uses segment i, x at or left of the first point the
+    // first segment (extrapolated); 0.0 right of the last point or without segments.
     double valuePointAt(const double &x) const;
 
     // Per sorted point its x and the slope there: the chord to the next point for the first,
@@ -61,7 +61,7 @@ public:
 
     // The curve as a polyline in the points' own coordinates (read directly by the curves filter).
     QPainterPath path;
-    QMap<double, Polynome> pieces;
+    QMap<double, Polynome> segments;
     // The control points in the order handed over (not sorted).
     QList<QPointF> points;
 };

@@ -81,8 +81,8 @@ void KHSelection::uniteSelection(const QPainterPath &path)
     const QPainterPath current = fullPath();
     if (current.contains(path))
         return;
-    // The cache is clean here, so the union of the list is the cache united with the new piece:
-    // the same left fold without refolding every piece.
+    // The cache is clean here, so the union of the list is the cache united with the new region:
+    // the same left fold without refolding every region.
     m_paths.append(path);
     m_fullPath = current.united(path);
     m_dirty = false;
@@ -91,8 +91,8 @@ void KHSelection::uniteSelection(const QPainterPath &path)
 void KHSelection::subtractSelection(const QPainterPath &path)
 {
     QList<QPainterPath> kept;
-    for (const QPainterPath &piece : qAsConst(m_paths)) {
-        const KHSelection rest(piece - path, 0.0);
+    for (const QPainterPath &region : qAsConst(m_paths)) {
+        const KHSelection rest(region - path, 0.0);
         if (rest.isValid())
             kept.append(rest.fullPath());
     }
@@ -103,8 +103,8 @@ void KHSelection::subtractSelection(const QPainterPath &path)
 void KHSelection::intersectSelection(const QPainterPath &path)
 {
     QList<QPainterPath> kept;
-    for (const QPainterPath &piece : qAsConst(m_paths)) {
-        const KHSelection rest(piece & path, 0.0);
+    for (const QPainterPath &region : qAsConst(m_paths)) {
+        const KHSelection rest(region & path, 0.0);
         if (rest.isValid())
             kept.append(rest.fullPath());
     }
@@ -114,8 +114,8 @@ void KHSelection::intersectSelection(const QPainterPath &path)
 
 void KHSelection::translate(const QPointF &offset)
 {
-    for (QPainterPath &piece : m_paths)
-        piece.translate(offset);
+    for (QPainterPath &region : m_paths)
+        region.translate(offset);
     m_dirty = true;
 }
 
@@ -134,8 +134,8 @@ QPainterPath KHSelection::fullPath() const
 {
     if (m_dirty) {
         m_fullPath = QPainterPath();
-        for (const QPainterPath &piece : m_paths)
-            m_fullPath = m_fullPath.united(piece);
+        for (const QPainterPath &region : m_paths)
+            m_fullPath = m_fullPath.united(region);
         m_dirty = false;
     }
     return m_fullPath;

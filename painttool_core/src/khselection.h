@@ -37,7 +37,7 @@ public:
     void replaceSelection(const QPainterPath &path);
     // Appends path unless the full path already contains it.
     void uniteSelection(const QPainterPath &path);
-    // Piece by piece: each stored path minus (or intersected with) path; pieces that shrink to a
+    // Region by region: each stored path minus (or intersected with) path; regions that shrink to a
     // line, a point or nothing are dropped.
     void subtractSelection(const QPainterPath &path);
     void intersectSelection(const QPainterPath &path);
@@ -73,7 +73,7 @@ private:
     double m_indentation = 0.0;
 };
 
-// The indentation as a double, then the full path (the pieces are written as their union).
+// The indentation as a double, then the full path (the regions are written as their union).
 QDataStream &operator<<(QDataStream &stream, const KHSelection &selection);
 // Reads the indentation and a path (through the checked path reader) and replaces whatever the
 // selection held. A damaged path reads as an empty one, with the stream status ReadCorruptData.

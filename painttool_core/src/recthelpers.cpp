@@ -52,14 +52,14 @@ QList<QRect> diff(const QRect &a, const QRect &b)
     const QRect inside = a.intersected(b);
     if (inside.isEmpty())
         return {a};
-    QList<QRect> pieces;
-    auto keep = [&pieces](const QRect &piece) {
-        if (!piece.isEmpty())
-            pieces.append(piece);
+    QList<QRect> remainders;
+    auto keep = [&remainders](const QRect &remainder) {
+        if (!remainder.isEmpty())
+            remainders.append(remainder);
     };
     keep(QRect(QPoint(a.left(), a.top()), QPoint(a.right(), inside.top() - 1)));
     keep(QRect(QPoint(a.left(), inside.bottom() + 1), QPoint(a.right(), a.bottom())));
     keep(QRect(QPoint(a.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
     keep(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(a.right(), inside.bottom())));
-    return pieces;
+    return remainders;
 }

@@ -207,7 +207,7 @@ TEST(BrushOptionTest, PresetsApplyOnlyWhenWholeInTheOwnLayout)
         {"cut by one byte", true, brushPreset.left(brushPreset.size() - 1), false},
         {"one byte too many", false, stampPreset + QByteArray(1, '\0'), false},
         // The first stop's colour begins after the count (4) and its position (16).
-        {"a colour of no spec", true, handState(true, 120).replace(20, 1, "\x29", 1), false},
+        {"a colour of no model", true, handState(true, 120).replace(20, 1, "\x29", 1), false},
         {"a count beyond the bytes", true, handState(true, 120, 2).replace(0, 4,
                                                 QByteArray("\x7f\xff\xff\xff", 4)), false},
     };

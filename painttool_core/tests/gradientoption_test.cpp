@@ -212,12 +212,12 @@ TEST(GradientOption, HostileStopListsAreReadWithinBounds)
     };
     QByteArray truncated = stopList(2, {white, black});
     truncated.chop(5);
-    // The second stop's colour spec byte (after the count, one stop and the position) names no
-    // colour spec: the list ends before it.
-    QByteArray noSpec = stopList(2, {white, black});
-    noSpec[4 + 31 + 16] = char(41);
+    // The second stop's colour model byte (after the count, one stop and the position) names no
+    // colour model: the list ends before it.
+    QByteArray noModel = stopList(2, {white, black});
+    noModel[4 + 31 + 16] = char(41);
     const Case cases[] = {
-        {"a colour of no spec", noSpec, 1, {QPointF(0, 0)}},
+        {"a colour of no model", noModel, 1, {QPointF(0, 0)}},
         {"a count far above the bytes", stopList(0xffffffffu, {white, black}), 2,
             {QPointF(0, 0), QPointF(1, 0)}},
         {"a stop cut off", truncated, 1, {QPointF(0, 0)}},

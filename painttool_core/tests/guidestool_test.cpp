@@ -1,4 +1,4 @@
-// Guide editing pieces: edge snapping, the new-guide dialog, the settings container and the
+// Guide editing helpers: edge snapping, the new-guide dialog, the settings container and the
 // guide cursor.
 
 #include "guidestool.h"

@@ -1,4 +1,4 @@
-// The interpolating curve: the cubic pieces through control points, their values, the polyline
+// The interpolating curve: the cubic segments through control points, their values, the polyline
 // path and reading one curve from several threads at once.
 
 #include "interpolant.h"
@@ -21,9 +21,9 @@ namespace {
 // The matrix and the coefficients are single precision: coefficients agree to about 1e-6.
 const double CoefficientTolerance = 1e-5;
 
-void expectCoefficients(const Polynome &piece, const QList<double> &expected)
+void expectCoefficients(const Polynome &segment, const QList<double> &expected)
 {
-    const QList<double> coefficients = piece.coefs();
+    const QList<double> coefficients = segment.coefs();
     ASSERT_EQ(coefficients.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(coefficients.at(i), expected.at(i), CoefficientTolerance)
@@ -33,11 +33,11 @@ void expectCoefficients(const Polynome &piece, const QList<double> &expected)
 TEST(Polynome, EvaluatesHighestPowerFirst)
 {
     // 2x^3 - x^2 + 0.5x + 3 at x = 2: 16 - 4 + 1 + 3 = 16.
-    const Polynome piece(QVector4D(2.0f, -1.0f, 0.5f, 3.0f));
-    EXPECT_DOUBLE_EQ(piece.calc(2.0), 16.0);
-    EXPECT_DOUBLE_EQ(piece.myPow(3.0, 0), 1.0);
-    EXPECT_DOUBLE_EQ(piece.myPow(3.0, -2), 1.0);
-    EXPECT_DOUBLE_EQ(piece.myPow(-2.0, 3), -8.0);
+    const Polynome segment(QVector4D(2.0f, -1.0f, 0.5f, 3.0f));
+    EXPECT_DOUBLE_EQ(segment.calc(2.0), 16.0);
+    EXPECT_DOUBLE_EQ(segment.myPow(3.0, 0), 1.0);
+    EXPECT_DOUBLE_EQ(segment.myPow(3.0, -2), 1.0);
+    EXPECT_DOUBLE_EQ(segment.myPow(-2.0, 3), -8.0);
 }
 
 TEST(Interpolant, TwoPointsGiveTheStraightLineExtrapolatedToTheLeftOnly)
@@ -49,17 +49,17 @@ TEST(Interpolant, TwoPointsGiveTheStraightLineExtrapolatedToTheLeftOnly)
     ASSERT_EQ(slopes.size(), 2);
     EXPECT_DOUBLE_EQ(slopes.at(0).y(), 1.0);
     EXPECT_DOUBLE_EQ(slopes.at(1).y(), 1.0);
-    // One piece under the right end's key: 0x^3 + 0x^2 + 1x + 0.
-    ASSERT_EQ(curve.pieces.size(), 1);
-    ASSERT_TRUE(curve.pieces.contains(1.0));
-    expectCoefficients(curve.pieces.value(1.0), {0, 0, 1, 0});
+    // One segment under the right end's key: 0x^3 + 0x^2 + 1x + 0.
+    ASSERT_EQ(curve.segments.size(), 1);
+    ASSERT_TRUE(curve.segments.contains(1.0));
+    expectCoefficients(curve.segments.value(1.0), {0, 0, 1, 0});
 
     const struct
     {
         double x;
         double value;
     } cases[] = {
-        {0.5, 0.5}, {-0.5, -0.5}, // left of the first point the first piece goes on
+        {0.5, 0.5}, {-0.5, -0.5}, // left of the first point the first segment goes on
         {1.0, 1.0}, {1.5, 0.0}, // right of the last point nothing answers
     };
     for (const auto &c : cases)
@@ -79,9 +79,9 @@ TEST(Interpolant, ThreePointsTakeTheirSlopesFromTheNeighbours)
     EXPECT_DOUBLE_EQ(slopes.at(2).y(), -2.0);
 
     const Interpolant curve(points);
-    ASSERT_EQ(curve.pieces.keys(), QList<double>({0.5, 1.0}));
+    ASSERT_EQ(curve.segments.keys(), QList<double>({0.5, 1.0}));
     // y(0) = 0, y(0.5) = 1, y'(0) = 2, y'(0.5) = 0 give -8x^3 + 4x^2 + 2x.
-    expectCoefficients(curve.pieces.value(0.5), {-8, 4, 2, 0});
+    expectCoefficients(curve.segments.value(0.5), {-8, 4, 2, 0});
     // -8/64 + 4/16 + 2/4 = 0.625, and the mirror image on the right.
     EXPECT_NEAR(curve.valuePointAt(0.25), 0.625, 1e-5);
     EXPECT_NEAR(curve.valuePointAt(0.75), 0.625, 1e-5);
@@ -98,21 +98,21 @@ TEST(Interpolant, TheOrderOfThePointsChangesNothingButThePointList)
             << points.at(0).x() << ", " << points.at(1).x() << ", " << points.at(2).x());
         const Interpolant curve(points);
         EXPECT_EQ(curve.points, points);
-        ASSERT_EQ(curve.pieces.keys(), reference.pieces.keys());
-        for (double key : reference.pieces.keys())
-            expectCoefficients(curve.pieces.value(key), reference.pieces.value(key).coefs());
+        ASSERT_EQ(curve.segments.keys(), reference.segments.keys());
+        for (double key : reference.segments.keys())
+            expectCoefficients(curve.segments.value(key), reference.segments.value(key).coefs());
     } while (std::next_permutation(points.begin(), points.end(), lesstThan));
 }
 
 TEST(Interpolant, FewerThanTwoPointsAnswerZeroEverywhere)
 {
     const Interpolant none(QList<QPointF> {});
-    EXPECT_TRUE(none.pieces.isEmpty());
+    EXPECT_TRUE(none.segments.isEmpty());
     EXPECT_TRUE(none.path.isEmpty());
     EXPECT_EQ(none.path.elementCount(), 0);
 
     const Interpolant one({QPointF(0.3, 0.7)});
-    EXPECT_TRUE(one.pieces.isEmpty());
+    EXPECT_TRUE(one.segments.isEmpty());
     // A move to the point; the line to the same point adds nothing to a painter path.
     ASSERT_GE(one.path.elementCount(), 1);
     EXPECT_TRUE(one.path.elementAt(0).isMoveTo());
@@ -127,10 +127,10 @@ TEST(Interpolant, FewerThanTwoPointsAnswerZeroEverywhere)
 TEST(Interpolant, PointsOfOneXGiveTheRightHandSideAsCoefficients)
 {
     // The slope 0 / 0 is not a number and the matrix is singular: its inverse is the identity,
-    // so the piece's coefficients are (y0, y1, s0, s1).
+    // so the segment's coefficients are (y0, y1, s0, s1).
     const Interpolant curve({QPointF(0.5, 0.25), QPointF(0.5, 0.25)});
-    ASSERT_EQ(curve.pieces.size(), 1);
-    const QList<double> coefficients = curve.pieces.value(0.5).coefs();
+    ASSERT_EQ(curve.segments.size(), 1);
+    const QList<double> coefficients = curve.segments.value(0.5).coefs();
     ASSERT_EQ(coefficients.size(), 4);
     EXPECT_DOUBLE_EQ(coefficients.at(0), 0.25);
     EXPECT_DOUBLE_EQ(coefficients.at(1), 0.25);
@@ -139,7 +139,7 @@ TEST(Interpolant, PointsOfOneXGiveTheRightHandSideAsCoefficients)
 
     // Two points of one x with different heights: an infinite slope, the heights kept.
     const Interpolant steep({QPointF(0, 0), QPointF(0.5, 0.25), QPointF(0.5, 0.75)});
-    ASSERT_TRUE(steep.pieces.contains(0.5));
+    ASSERT_TRUE(steep.segments.contains(0.5));
     EXPECT_EQ(steep.points.size(), 3);
 }
 

@@ -92,7 +92,7 @@ TEST(KHSelection, ModesCombineAreas)
          false, QRectF(), {}, {{2, 2}}},
         {"intersect", square, rect(10, 10, 20, 20), KHSelection::Intersection, true,
          QRectF(10, 10, 10, 10), {{15, 15}}, {{5, 5}, {25, 25}}},
-        // Intersecting along an edge leaves a line: the piece is dropped.
+        // Intersecting along an edge leaves a line: the region is dropped.
         {"intersect along an edge", square, rect(20, 0, 10, 20), KHSelection::Intersection,
          false, QRectF(), {}, {{15, 5}}},
         {"intersect nothing", KHSelection(), rect(0, 0, 5, 5), KHSelection::Intersection, false,
@@ -123,8 +123,8 @@ TEST(KHSelection, ModesCombineAreas)
 
 TEST(KHSelection, SubtractAndIntersectDropTheVanishingPiece)
 {
-    // Two pieces: a left square and a right square. The cut covers the left one whole and half
-    // of the right one; the left piece disappears, the right keeps its right half.
+    // Two regions: a left square and a right square. The cut covers the left one whole and half
+    // of the right one; the left region disappears, the right keeps its right half.
     KHSelection selection(rect(0, 0, 10, 10), 1.0);
     selection.uniteSelection(rect(20, 0, 10, 10));
     KHSelection subtracted = selection;
@@ -137,7 +137,7 @@ TEST(KHSelection, SubtractAndIntersectDropTheVanishingPiece)
     intersected.intersectSelection(rect(22, 2, 20, 4));
     EXPECT_EQ(intersected.boundingRect(false), QRectF(22, 2, 8, 4));
 
-    // Uniting the right square back proves the list lost the left piece: a left piece still
+    // Uniting the right square back proves the list lost the left region: a left region still
     // stored would come back in the union.
     subtracted.uniteSelection(rect(20, 0, 10, 10));
     EXPECT_EQ(subtracted.boundingRect(false), QRectF(20, 0, 10, 10));

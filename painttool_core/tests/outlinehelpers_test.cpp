@@ -73,17 +73,17 @@ TEST(RectDiff, CoversWhatTheSecondLeaves)
     EXPECT_EQ(diff(QRect(0, 0, 4, 4), QRect(10, 10, 2, 2)), QList<QRect> {QRect(0, 0, 4, 4)});
     EXPECT_TRUE(diff(QRect(), QRect(0, 0, 2, 2)).isEmpty());
 
-    // A hole in the middle: the pieces cover exactly the 100 - 16 pixels around it.
+    // A hole in the middle: the segments cover exactly the 100 - 16 pixels around it.
     const QRect a(0, 0, 10, 10);
     const QRect hole(3, 4, 4, 4);
-    const QList<QRect> pieces = diff(a, hole);
+    const QList<QRect> segments = diff(a, hole);
     int area = 0;
-    for (int i = 0; i < pieces.size(); ++i) {
-        area += pieces[i].width() * pieces[i].height();
-        EXPECT_FALSE(pieces[i].intersects(hole));
-        EXPECT_TRUE(a.contains(pieces[i]));
-        for (int j = i + 1; j < pieces.size(); ++j)
-            EXPECT_FALSE(pieces[i].intersects(pieces[j]));
+    for (int i = 0; i < segments.size(); ++i) {
+        area += segments[i].width() * segments[i].height();
+        EXPECT_FALSE(segments[i].intersects(hole));
+        EXPECT_TRUE(a.contains(segments[i]));
+        for (int j = i + 1; j < segments.size(); ++j)
+            EXPECT_FALSE(segments[i].intersects(segments[j]));
     }
     EXPECT_EQ(area, 100 - 16);
 }
@@ -125,11 +125,11 @@ TEST(PathShift, SegmentsAndTheirNormals)
     QPainterPath curve;
     curve.moveTo(0, 0);
     curve.cubicTo(QPointF(3, 8), QPointF(7, -8), QPointF(10, 0));
-    const QList<PathShift::PainterLine> pieces = PathShift::pathToLines(curve);
-    ASSERT_EQ(pieces.size(), 1);
-    ASSERT_EQ(pieces[0].points.size(), 4);
-    EXPECT_EQ(pieces[0].normalVector(), QLineF(0, 0, 0, -10));
-    const PathShift::PainterLine shifted = PathShift::shiftLine(pieces[0], 2.0);
+    const QList<PathShift::PainterLine> segments = PathShift::pathToLines(curve);
+    ASSERT_EQ(segments.size(), 1);
+    ASSERT_EQ(segments[0].points.size(), 4);
+    EXPECT_EQ(segments[0].normalVector(), QLineF(0, 0, 0, -10));
+    const PathShift::PainterLine shifted = PathShift::shiftLine(segments[0], 2.0);
     const QPointF movedCurve[] = {{0, -2}, {3, 6}, {7, -10}, {10, -2}};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(shifted.points[i], movedCurve[i]) << i;

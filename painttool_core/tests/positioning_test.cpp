@@ -268,9 +268,9 @@ TEST(GuidesTest, ABlobThatDoesNotReadWholeChangesNothing)
     hugeCount[0] = char(0x10);
     QByteArray negativeCount = good;
     negativeCount[0] = char(0x80);
-    // The collection colour is the last 11 bytes: its spec byte 9 is no colour spec.
-    QByteArray badColourSpec = good;
-    badColourSpec[good.size() - 11] = char(9);
+    // The collection colour is the last 11 bytes: its model byte 9 names no colour model.
+    QByteArray unknownColourModel = good;
+    unknownColourModel[good.size() - 11] = char(9);
     QByteArray nonFinite;
     {
         QDataStream out(&nonFinite, QIODevice::WriteOnly);
@@ -289,7 +289,7 @@ TEST(GuidesTest, ABlobThatDoesNotReadWholeChangesNothing)
         {"cut in the colour", good.left(good.size() - 2)},
         {"a count the bytes cannot hold", hugeCount},
         {"a negative count", negativeCount},
-        {"a colour spec Qt does not know", badColourSpec},
+        {"a colour model Qt does not know", unknownColourModel},
     };
     for (const auto &c : refused) {
         VectorPaintTargetPrivate readerTarget;

@@ -3,7 +3,7 @@
 // Sideways offsetting of outlines: the shape and transform-frame painters draw an outline once in
 // place and once a pixel beside it in another colour, so that it shows on any background. Each
 // segment moves on its own along the normal of its chord; the result is a set of separate
-// pieces, not a joined offset curve.
+// segments, not a joined offset curve.
 
 #include <QLineF>
 #include <QList>
