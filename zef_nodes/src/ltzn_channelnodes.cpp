@@ -131,6 +131,27 @@ unsigned char NodeSplitHSYTerminal1D::getSample(const QPoint &position) const
 
 // --- Splits --------------------------------------------------------------------------------------
 
+ChannelSplitNode::ChannelSplitNode(int uid, const LTNodes::NodeDescriptor &descriptor)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , Base1DGeneratorNode(uid)
+    , m_container(this, descriptor.path, QString())
+{ }
+
+int ChannelSplitNode::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("rgb")))
+        getGeneratorInterface(&m_rgbGen, other, nullptr);
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void ChannelSplitNode::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("rgb")))
+        m_rgbGen = nullptr;
+    LTNodes::Node::onDisconnect(own, other);
+}
+
 const LTNodes::NodeDescriptor &NodeSplitRGBtoHSV::m_descriptor
     = builtinType("c72eab13-df9e-4ce2-b6ef-590db646136d");
 
@@ -142,9 +163,7 @@ LTNodes::Node *NodeSplitRGBtoHSV::create(int uid)
 NodeSplitRGBtoHSV::NodeSplitRGBtoHSV(int uid)
     : LTNodes::NodePublisher(this)
     , LTNodes::Node(uid, QString(), nullptr)
-    , Base1DGeneratorNode(uid)
-    , m_container(this, m_descriptor.path, QString())
-    , m_rgbGen(nullptr)
+    , ChannelSplitNode(uid, m_descriptor)
 {
     buildSplit<NodeSplitRGBtoHSVTerminal1D>(this, m_container, HsvNames, 3,
         "The node splits 3D input (RGB) into three 1D outputs (H,S,V).");
@@ -163,20 +182,6 @@ unsigned char NodeSplitRGBtoHSV::getSample(const QPoint &position) const
                     : 0;
 }
 
-int NodeSplitRGBtoHSV::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
-{
-    if (own->named(QStringLiteral("rgb")))
-        getGeneratorInterface(&m_rgbGen, other, nullptr);
-    return LTNodes::Node::onConnect(own, other);
-}
-
-void NodeSplitRGBtoHSV::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
-{
-    if (own->named(QStringLiteral("rgb")))
-        m_rgbGen = nullptr;
-    LTNodes::Node::onDisconnect(own, other);
-}
-
 const LTNodes::NodeDescriptor &NodeSplitRGBtoCMYK::m_descriptor
     = builtinType("1f13f82c-92c1-4ede-9082-1295b52a09f1");
 
@@ -188,9 +193,7 @@ LTNodes::Node *NodeSplitRGBtoCMYK::create(int uid)
 NodeSplitRGBtoCMYK::NodeSplitRGBtoCMYK(int uid)
     : LTNodes::NodePublisher(this)
     , LTNodes::Node(uid, QString(), nullptr)
-    , Base1DGeneratorNode(uid)
-    , m_container(this, m_descriptor.path, QString())
-    , m_rgbGen(nullptr)
+    , ChannelSplitNode(uid, m_descriptor)
 {
     buildSplit<NodeSplitRGBtoCMYKTerminal1D>(this, m_container, CmykNames, 4,
         "The node splits 3D input (RGB) into four 1D outputs (C,M,Y,K).");
@@ -208,20 +211,6 @@ unsigned char NodeSplitRGBtoCMYK::getSample(const QPoint &position) const
     return m_rgbGen ? static_cast<unsigned char>(qRed(m_rgbGen->getSample3(position))) : 0;
 }
 
-int NodeSplitRGBtoCMYK::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
-{
-    if (own->named(QStringLiteral("rgb")))
-        getGeneratorInterface(&m_rgbGen, other, nullptr);
-    return LTNodes::Node::onConnect(own, other);
-}
-
-void NodeSplitRGBtoCMYK::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
-{
-    if (own->named(QStringLiteral("rgb")))
-        m_rgbGen = nullptr;
-    LTNodes::Node::onDisconnect(own, other);
-}
-
 const LTNodes::NodeDescriptor &NodeSplitHSY::m_descriptor
     = builtinType("47261635-6bb2-4cc1-a8d6-596826e73ff6");
 
@@ -233,9 +222,7 @@ LTNodes::Node *NodeSplitHSY::create(int uid)
 NodeSplitHSY::NodeSplitHSY(int uid)
     : LTNodes::NodePublisher(this)
     , LTNodes::Node(uid, QString(), nullptr)
-    , Base1DGeneratorNode(uid)
-    , m_container(this, m_descriptor.path, QString())
-    , m_rgbGen(nullptr)
+    , ChannelSplitNode(uid, m_descriptor)
 {
     buildSplit<NodeSplitHSYTerminal1D>(this, m_container, HsyNames, 3,
         "The node splits 3D input (RGB) into three 1D outputs (H,S,Y).");
@@ -255,19 +242,6 @@ unsigned char NodeSplitHSY::getSample(const QPoint &position) const
                     : 0;
 }
 
-int NodeSplitHSY::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
-{
-    if (own->named(QStringLiteral("rgb")))
-        getGeneratorInterface(&m_rgbGen, other, nullptr);
-    return LTNodes::Node::onConnect(own, other);
-}
-
-void NodeSplitHSY::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
-{
-    if (own->named(QStringLiteral("rgb")))
-        m_rgbGen = nullptr;
-    LTNodes::Node::onDisconnect(own, other);
-}
 
 // --- Joins ---------------------------------------------------------------------------------------
 

@@ -73,8 +73,28 @@ private:
     int m_channel;
 };
 
+// What the three splits share: the colour input "rgb" (its source kept for the channel
+// terminals), grey outputs named after the channels, the empty "basic" list and the help.
+class ChannelSplitNode : public Base1DGeneratorNode
+{
+public:
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+
+    const Base3DGenerator *rgbSource() const { return m_rgbGen; }
+
+protected:
+    ChannelSplitNode(int uid, const LTNodes::NodeDescriptor &descriptor);
+
+    LTNodes::NodeParameterContainer m_container;
+    const Base3DGenerator *m_rgbGen = nullptr;
+};
+
 // "rgb" as "h", "s", "v". The node's own grey sample (its preview) is the HSV value.
-class NodeSplitRGBtoHSV : public Base1DGeneratorNode
+class NodeSplitRGBtoHSV : public ChannelSplitNode
 {
 public:
     static const LTNodes::NodeDescriptor &m_descriptor;
@@ -84,23 +104,12 @@ public:
     ~NodeSplitRGBtoHSV() override;
 
     unsigned char getSample(const QPoint &position) const override;
-    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
-    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
-
     const LTNodes::NodeDescriptor *descriptor() const override;
-    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
     void *objectPtr() override { return this; }
-
-    const Base3DGenerator *rgbSource() const { return m_rgbGen; }
-
-private:
-    LTNodes::NodeParameterContainer m_container;
-    const Base3DGenerator *m_rgbGen;
 };
 
 // "rgb" as "c", "m", "y", "k". The node's own grey sample (its preview) is the red channel.
-class NodeSplitRGBtoCMYK : public Base1DGeneratorNode
+class NodeSplitRGBtoCMYK : public ChannelSplitNode
 {
 public:
     static const LTNodes::NodeDescriptor &m_descriptor;
@@ -110,24 +119,13 @@ public:
     ~NodeSplitRGBtoCMYK() override;
 
     unsigned char getSample(const QPoint &position) const override;
-    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
-    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
-
     const LTNodes::NodeDescriptor *descriptor() const override;
-    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
     void *objectPtr() override { return this; }
-
-    const Base3DGenerator *rgbSource() const { return m_rgbGen; }
-
-private:
-    LTNodes::NodeParameterContainer m_container;
-    const Base3DGenerator *m_rgbGen;
 };
 
 // "rgb" as "h", "s", "y" of the HSY model (type id "operator.splitHSV", as stored graphs name it).
 // The node's own grey sample (its preview) is the HSV value, not the luma.
-class NodeSplitHSY : public Base1DGeneratorNode
+class NodeSplitHSY : public ChannelSplitNode
 {
 public:
     static const LTNodes::NodeDescriptor &m_descriptor;
@@ -137,19 +135,8 @@ public:
     ~NodeSplitHSY() override;
 
     unsigned char getSample(const QPoint &position) const override;
-    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
-    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
-
     const LTNodes::NodeDescriptor *descriptor() const override;
-    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
     void *objectPtr() override { return this; }
-
-    const Base3DGenerator *rgbSource() const { return m_rgbGen; }
-
-private:
-    LTNodes::NodeParameterContainer m_container;
-    const Base3DGenerator *m_rgbGen;
 };
 
 // What the three joins share: grey inputs named after the channels (each 0 while unlinked), the
