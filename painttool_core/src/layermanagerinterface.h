@@ -19,11 +19,13 @@ class QDomDocument;
 class QDomElement;
 QT_END_NAMESPACE
 
-// One layer to be created: its picture and its name (empty for a default name).
+// One layer to be created: its picture, its name (empty for a default name) and the material
+// template it paints with (empty for a normal layer).
 struct LayerTemplate
 {
     QImage image;
     QString name;
+    QString materialUuid;
 };
 
 // The layers of a document to be made, bottom first.
@@ -34,7 +36,7 @@ struct LayerList
     LayerList(const QList<QImage> &images)
     {
         for (const QImage &image : images)
-            layers.append(LayerTemplate{image, QString()});
+            layers.append(LayerTemplate{image, QString(), QString()});
     }
 
     QList<LayerTemplate> layers;

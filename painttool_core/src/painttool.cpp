@@ -6,7 +6,7 @@
 #include "layermanagerinterface.h"
 #include "option.h"
 #include "paintcanvas.h"
-#include "placeholders/layermgr.h"
+#include "layermgr.h"
 #include "scrollcanvas.h"
 #include "visiblesizelayer.h"
 
