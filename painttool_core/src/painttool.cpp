@@ -1,18 +1,21 @@
 #include "painttool.h"
 
 #include "coremouseeventfilter.h"
+#include "document.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
+#include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
-#include "layermgr.h"
 #include "scrollcanvas.h"
+#include "undostack.h"
 #include "visiblesizelayer.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
+#include <QUndoStack>
 #include <QtDebug>
 
 namespace {
@@ -23,6 +26,11 @@ const int FiltersPackRow = 6;
 Tool *createCoreMouseEventFilter(PaintTool &facade)
 {
     return facade.createTool<CoreMouseEventFilter>();
+}
+
+Tool *createLayerManager(PaintTool &facade)
+{
+    return facade.createTool<LayerMgr>();
 }
 
 Tool *createGuidesTool(PaintTool &facade)
@@ -36,6 +44,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
 {
     return {
         {2, &createCoreMouseEventFilter},
+        {5, &createLayerManager},
         {30, &createGuidesTool},
     };
 }
@@ -653,6 +662,8 @@ void PaintTool::onInnerPaintCanvasDestroyed(QObject *widget)
 
 void PaintTool::slotPaintBegin()
 {
+    disconnect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve);
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->beginPainting();
 }
@@ -664,6 +675,41 @@ void PaintTool::slotPaintFinished()
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
+    // Once only, however many strokes ended.
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
+}
+
+void PaintTool::undoCommandReserve(int index)
+{
+    (void)index;
+    m_mainChain->updateChain();
+}
+
+void PaintTool::setUndoStack(QUndoStack *pStack)
+{
+    UndoStack::instance()->setStack(pStack);
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
+}
+
+void PaintTool::cleanUndo()
+{
+    UndoStack::instance()->clear();
+}
+
+void PaintTool::createNewLayer()
+{
+    LayerMgr *manager = layerManager();
+    KHDocument *document = manager ? manager->currentDocument() : nullptr;
+    if (!document)
+        return;
+    UndoStack::instance()->addLayer(document->id(), document->layersCount(), QImage(), QString());
+}
+
+LayerMgr *PaintTool::layerManager() const
+{
+    return qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager));
 }
 
 void PaintTool::switchDocument(int id)

@@ -41,6 +41,10 @@ QT_END_NAMESPACE
 
 class CoreMouseEventFilter;
 class LayerManagerInterface;
+class LayerMgr;
+QT_BEGIN_NAMESPACE
+class QUndoStack;
+QT_END_NAMESPACE
 class Option;
 class PaintCanvas;
 class ScrollCanvas;
@@ -152,6 +156,10 @@ public:
     void addActionToBlock(QAction *action);
     // Deactivates the current tool, if any, and forgets it.
     void deactivateCurrentTool();
+    // The layer manager made by createTools; null when the rows made none.
+    LayerMgr *layerManager() const;
+    // Empties the paint editor's history (the host's once handed over).
+    void cleanUndo();
     QString currentToolUuid() const { return m_currentToolUuid; }
 
     // The chains: main, previews, on top, visible size, material.
@@ -236,6 +244,9 @@ signals:
     void currentAllocated(bool allocated);
 
 public slots:
+    // The paint commands go on the host's history from now on (the facade's own steps are taken
+    // back); every step of it refreshes the display, except while a stroke is painted.
+    void setUndoStack(QUndoStack *pStack);
     void onScrollCanvasDestroyed(QObject *widget);
     void onInnerPaintCanvasDestroyed(QObject *widget);
 
@@ -244,6 +255,9 @@ private slots:
     void viewportDeleted();
     void slotPaintBegin();
     void slotPaintFinished();
+    void undoCommandReserve(int index);
+    // An undoable empty layer on top of the current document; nothing without one.
+    void createNewLayer();
     void switchDocument(int id);
     void processDrops(QString fileName);
     void onAtlasChanged();
