@@ -638,12 +638,23 @@ void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMater
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (withMaskAndMaterial && !m_mask.isNull())
         painter.drawImage(area.topLeft(), m_mask.copy(area));
+    painter.setClipRect(area);
     for (LayerGroup *entry : qAsConst(m_layerGroups)) {
         if (!entry->isVisible() || (!withMaskAndMaterial && entry->type() != 0))
             continue;
         painter.setOpacity(entry->opacity());
         painter.setCompositionMode(entry->compositionMode());
-        painter.drawImage(area.topLeft(), entry->dataForRect(area));
+        if (entry->isGroup()) {
+            painter.drawImage(area.topLeft(), entry->dataForRect(area));
+            continue;
+        }
+        // A single layer is drawn from its own data, clipped to the area: no copy of it.
+        const NormalLayer *layer = entry->toLayer();
+        const QRect content = layer->realLayerRect().intersected(area);
+        if (!content.isEmpty() && !layer->realLayerData().isNull()) {
+            painter.drawImage(content, layer->realLayerData(),
+                content.translated(-layer->realLayerRect().topLeft()));
+        }
     }
     if (!m_mask.isNull()) {
         // The mask clips at full strength, whatever the last entry's opacity was.

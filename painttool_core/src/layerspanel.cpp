@@ -168,8 +168,7 @@ void DocumentView::swapLayers(int first, int second)
 
 void DocumentView::addLayer()
 {
-    const QList<Material> materials = m_materials ? m_materials->materials() : QList<Material>();
-    (void)materials;
+    // A plain layer on top; material layers come from the material chooser.
     UndoStack::instance()->addLayer(m_document->id(), m_document->layersCount(), QImage(), QString());
 }
 
