@@ -34,7 +34,10 @@ const char *const ResetTip =
 ToolGlobalSettingsUi::ToolGlobalSettingsUi(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(LTStyleValue<QSize>(QStringLiteral("global_settings.size")));
+    // A skin without the size leaves the widget's size free (a missing value is invalid).
+    const QSize size = LTStyleValue<QSize>(QStringLiteral("global_settings.size"));
+    if (size.isValid())
+        setFixedSize(size);
     setMouseTracking(true);
 }
 
