@@ -5,6 +5,7 @@
 
 #include "basebrushtool.h"
 #include "brushoption.h"
+#include "coremouseeventfilter.h"
 #include "rastertoolrig.h"
 
 #include <QLabel>
@@ -437,6 +438,41 @@ TEST_F(Engine, ACanvasThatChangedSizeGetsAStrokeImageOfItsSize)
     EXPECT_EQ(tool->strokeImage().maxRect(), QRect(0, 0, 600, 400));
     rig.release(QPointF(590, 390));
     EXPECT_EQ(rig.document.image.pixel(599, 399), qRgba(0, 0, 0, 255));
+}
+
+TEST(EngineThroughTheEventChain, TheCoreFilterTurnsHeldMovesIntoStrokesAndShiftIntoADab)
+{
+    RasterToolRig rig(QSize(300, 200));
+    auto *filter = rig.createTool<CoreMouseEventFilter>();
+    // The editor allows Shift lines for the brush tools.
+    filter->setFilrerEnabled(true);
+    auto *tool = rig.createTool<StrokeTool>();
+    rig.activate(tool);
+
+    PaintMouseEvent press = RasterToolRig::event(QEvent::MouseButtonPress, QPointF(60, 100));
+    rig.sendPress(press);
+    PaintMouseEvent move(QMouseEvent(QEvent::MouseMove, QPointF(122, 100), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier));
+    rig.sendMove(move);
+    EXPECT_TRUE(rig.mainCommits().isEmpty());
+    EXPECT_FALSE(rig.visualisationCommits().isEmpty());
+    PaintMouseEvent release = RasterToolRig::event(QEvent::MouseButtonRelease, QPointF(122, 100));
+    rig.sendRelease(release);
+    EXPECT_EQ(rig.facade.paintFinishes, 1);
+    EXPECT_EQ(rig.mainCommits().size(), 1);
+    EXPECT_EQ(rig.document.image.pixel(90, 100), qRgba(0, 0, 0, 255));
+
+    // A Shift first click reaches the tool as a marked point: a dab on the preview only.
+    rig.clearRecords();
+    tool->stamps.clear();
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    rig.source.keyPressEvent(shiftDown);
+    PaintMouseEvent shift = RasterToolRig::event(QEvent::MouseButtonPress, QPointF(200, 50),
+        Qt::LeftButton, 1.0, Qt::ShiftModifier);
+    rig.sendPress(shift);
+    EXPECT_EQ(tool->stamps.size(), 1);
+    EXPECT_TRUE(rig.mainCommits().isEmpty());
+    EXPECT_EQ(rig.facade.paintBegins, 1);
 }
 
 #include "basebrushtool_test.moc"

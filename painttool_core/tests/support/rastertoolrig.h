@@ -56,6 +56,7 @@ public:
     AbstractEventListener *endPoint() const;
     // Through the event chain's source, every link first.
     void sendPress(PaintMouseEvent &event) { source.mousePressEvent(event); }
+    void sendMove(PaintMouseEvent &event) { source.mouseMoveEvent(event); }
     void sendMoved(PaintMouseEvent &event) { source.mouseMovedEvent(event); }
     void sendRelease(PaintMouseEvent &event) { source.mouseReleaseEvent(event); }
 
