@@ -8,6 +8,7 @@
 #include "paintcanvas.h"
 #include "placeholders/layermgr.h"
 #include "scrollcanvas.h"
+#include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
 #include <QAction>
@@ -19,6 +20,11 @@ namespace {
 
 // The row of the filter pack, after which the subsystems get the layer manager.
 const int FiltersPackRow = 6;
+
+Tool *createToolGlobalSettings(PaintTool &facade)
+{
+    return facade.createTool<ToolGlobalSettings>();
+}
 
 Tool *createCoreMouseEventFilter(PaintTool &facade)
 {
@@ -35,6 +41,7 @@ Tool *createGuidesTool(PaintTool &facade)
 QList<PaintTool::ToolRow> PaintTool::toolRows()
 {
     return {
+        {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {30, &createGuidesTool},
     };

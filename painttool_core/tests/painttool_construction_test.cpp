@@ -98,7 +98,11 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({guides}));
+    // The colours tool comes first, listed, then the guides tool.
+    Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, guides}));
+    EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);
