@@ -908,6 +908,12 @@ void PaintTool::slotPaintFinished()
         layerManager->endPainting();
 }
 
+void PaintTool::undoCommandReserve(int index)
+{
+    (void)index;
+    m_mainChain->updateChain();
+}
+
 void PaintTool::rePrepareDocument(int newId)
 {
     const QString leavingTool = m_currentToolUuid;

@@ -293,6 +293,8 @@ private slots:
     void viewportDeleted();
     void slotPaintBegin();
     void slotPaintFinished();
+    // An undo, redo or push outside a stroke: the main chain shows the result (index unused).
+    void undoCommandReserve(int index);
     void switchDocument(int id);
     void processDrops(QString fileName);
     void onAtlasChanged();

@@ -441,6 +441,36 @@ TEST(PaintToolDocuments, AllocationsAnnounceByTheirIdAndRemovingTheCurrentShowsT
     EXPECT_FALSE(facade.documentIsChanged(40));
 }
 
+TEST(PaintToolDocuments, UnallocatedDocumentsAndTheNextOneAreReachedThroughTheEmptyDocument)
+{
+    PaintTool facade(nullptr, settingsRows());
+    DocumentsStandIn *manager = managerOf(facade);
+    ASSERT_NE(manager, nullptr);
+    allocate(facade, QSize(4, 4), 3);
+    allocate(facade, QSize(4, 4), 5);
+    ASSERT_EQ(facade.currentDocumentId(), 5);
+
+    // No id is allocated without the texture allocator: asking for one shows the empty document.
+    facade.setCurrentDocument(3);
+    EXPECT_EQ(facade.currentDocumentId(), -2);
+    facade.editImage(5);
+    facade.deactivate();
+    EXPECT_EQ(facade.currentDocumentId(), -2);
+
+    // The next document in ascending order, wrapping to the first.
+    QSignalSpy chainImages(facade.mainChain(), &PaintChain::imageChanged);
+    facade.switchToNextDocument();
+    EXPECT_EQ(facade.currentDocumentId(), 3);
+    EXPECT_EQ(chainImages.count(), 1);
+    facade.switchToNextDocument();
+    facade.switchToNextDocument();
+    EXPECT_EQ(facade.currentDocumentId(), -2);
+
+    // An undo step outside a stroke refreshes the main chain.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&facade, "undoCommandReserve", Q_ARG(int, 4)));
+    EXPECT_EQ(chainImages.count(), 4);
+}
+
 TEST(PaintToolDocuments, NewDocumentsFromASizeOrAnImage)
 {
     PaintTool facade(nullptr, settingsRows());
