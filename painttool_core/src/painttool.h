@@ -4,7 +4,9 @@
 // paint editor. It builds the editor's five paint chains, its primary canvas and the sixteen
 // subsystems that wire the active tool's role objects in, creates the tools from a table of rows
 // in a fixed order, is the ToolHandler every tool registers its roles with (by the tool's uuid),
-// and switches the active tool over all subsystems in one fixed order.
+// and switches the active tool over all subsystems in one fixed order. Documents are the layer
+// manager's; the facade switches them, keeping the states of all options and the current tool
+// per document in memory for its lifetime, and makes further views on them.
 //
 // Ownership: the chains, the subsystems made on the heap and every tool are QObject children of
 // the facade. The primary canvas and the further canvases have no parent; the facade deletes
@@ -163,8 +165,7 @@ public:
     void setCurrentDocument(int id);
     // Switches to the document after the current one, when there is another.
     void switchToNextDocument();
-    // A current document is first left for the empty one; the document goes and is no longer
-    // allocated.
+    // A current document is first left for the empty one; then the layer manager deletes it.
     void removeDocument(int id);
     // The scene file's document elements, forwarded to the layer manager.
     void saveToDomElement(QDomElement &element, QDomDocument &document, int id);

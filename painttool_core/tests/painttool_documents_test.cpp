@@ -395,6 +395,28 @@ TEST(PaintToolDocuments, AViewsPositioningOptionIsDefaultForNewDocumentsAndKeptF
     delete view;
 }
 
+TEST(PaintToolDocuments, AnOptionPastTheEndOfAnOlderStateKeepsItsValue)
+{
+    PaintTool facade(nullptr, settingsRows());
+    auto *pen = toolOf<PenSettings>(facade, PaintToolUuid::Pen);
+    ASSERT_NE(pen, nullptr);
+    facade.createNewDocument(QSize(4, 4));
+    const int older = facade.currentDocumentId();
+    pen->width.setValue(31);
+    facade.editImage(-2);
+
+    // An option that reads a number whatever is left: an exhausted stream would give it 0.
+    IntOption later(9, QStringLiteral("Later"));
+    facade.registerOption(&later);
+    facade.editImage(older);
+    EXPECT_EQ(pen->width.value(), 31);
+    EXPECT_EQ(later.value(), 9);
+    // A document entered first now reads the later option's default.
+    later.setValue(40);
+    facade.createNewDocument(QSize(4, 4));
+    EXPECT_EQ(later.value(), 9);
+}
+
 TEST(PaintToolDocuments, AllocationsAnnounceByTheirIdAndRemovingTheCurrentShowsTheEmptyOne)
 {
     eventLog().clear();
