@@ -631,8 +631,11 @@ TEST(PaintToolDocuments, AViewWhoseSurfaceIsDestroyedIsNeverTouchedAgain)
     QEvent generated(QEvent::Type(QEvent::User + 106));
     facade.eventSubsystem()->chain()->generatedEvent(generated);
 
+    ASSERT_TRUE(facade.viewportGeometrySubsystem().hasViewport(scroll));
     delete scroll;
     EXPECT_FALSE(facade.onTopChain()->targets().contains(scrollOverlay));
+    // The viewport subsystem forgets the scroll area by itself.
+    EXPECT_FALSE(facade.viewportGeometrySubsystem().hasViewport(scroll));
     brush->activate();
     delete view;
 }
