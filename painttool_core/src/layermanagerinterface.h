@@ -8,6 +8,8 @@
 // The layer manager is a tool, owned by the facade; nothing here is owned or deleted through the
 // interface. GUI thread only.
 
+#include "layerlist.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -18,29 +20,6 @@ QT_BEGIN_NAMESPACE
 class QDomDocument;
 class QDomElement;
 QT_END_NAMESPACE
-
-// One layer to be created: its picture, its name (empty for a default name) and the material
-// template it paints with (empty for a normal layer).
-struct LayerTemplate
-{
-    QImage image;
-    QString name;
-    QString materialUuid;
-};
-
-// The layers of a document to be made, bottom first.
-struct LayerList
-{
-    LayerList() = default;
-    // One layer per image, in order, each without a name.
-    LayerList(const QList<QImage> &images)
-    {
-        for (const QImage &image : images)
-            layers.append(LayerTemplate{image, QString(), QString()});
-    }
-
-    QList<LayerTemplate> layers;
-};
 
 class LayerManagerInterface
 {

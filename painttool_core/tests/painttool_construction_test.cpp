@@ -101,7 +101,11 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({manager, guides}));
+    // The colours tool comes first, listed, then the layer manager and the guides tool.
+    Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, manager, guides}));
+    EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);
