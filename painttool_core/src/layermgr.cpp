@@ -49,7 +49,8 @@ LayerMgr::~LayerMgr()
     const QList<int> ids = m_documents.keys();
     for (int id : ids) {
         KHDocument *document = m_documents.take(id);
-        m_layersPanel->removeDocument(document);
+        if (m_layersPanel)
+            m_layersPanel->removeDocument(document);
         disconnect(document, nullptr, this, nullptr);
         delete document;
     }
@@ -62,9 +63,9 @@ LayerMgr::~LayerMgr()
     // Panel and tab bar have no parent until the editor places them; those placed go with
     // their new parent.
     if (m_layersPanel && !m_layersPanel->parent())
-        delete m_layersPanel;
+        delete m_layersPanel.data();
     if (m_tabBar && !m_tabBar->parent())
-        delete m_tabBar;
+        delete m_tabBar.data();
 }
 
 QString LayerMgr::toolName() const
@@ -80,8 +81,8 @@ QPixmap LayerMgr::toolIcon() const
 QList<QPair<unsigned int, QWidget *>> LayerMgr::toolWidgets(int places)
 {
     (void)places;
-    return {qMakePair(1u, static_cast<QWidget *>(m_layersPanel)),
-        qMakePair(32u, static_cast<QWidget *>(m_tabBar)),
+    return {qMakePair(1u, static_cast<QWidget *>(m_layersPanel.data())),
+        qMakePair(32u, static_cast<QWidget *>(m_tabBar.data())),
         qMakePair(256u, static_cast<QWidget *>(m_sizeIndicator.data()))};
 }
 
@@ -101,7 +102,7 @@ void LayerMgr::setup(ToolHandler *handler)
 
 ActionList LayerMgr::toolActions()
 {
-    ActionList actions = m_layersPanel->actionList();
+    ActionList actions = m_layersPanel ? m_layersPanel->actionList() : ActionList();
     if (!m_toolAction) {
         m_toolAction = new QAction(this);
         m_toolAction->setText(tr("Layers"));
@@ -129,7 +130,8 @@ KHDocument *LayerMgr::getExistingDocument(int id)
             emit documentNameChanged(id, found->name());
         }
         m_documents.insert(id, found);
-        m_layersPanel->addDocument(found);
+        if (m_layersPanel)
+            m_layersPanel->addDocument(found);
         connect(found, &KHDocument::layerMaterialChanged, this, &LayerMgr::materialChanged);
         connect(found, &KHDocument::sizeChanged, this, &LayerMgr::sizeChanged);
         connect(found, &KHDocument::layerChecked, this, &LayerMgr::onLayerChecked);
@@ -140,7 +142,7 @@ KHDocument *LayerMgr::getExistingDocument(int id)
         connect(found, &KHDocument::layerCompositionModeChanged, this,
             &LayerMgr::onLayerCompositionModeChanged);
         connect(found, &KHDocument::imageChanged, this, &LayerMgr::imageChanged);
-        found->setBackground(m_tabBar->background());
+        found->setBackground(m_tabBar ? m_tabBar->background() : 0);
     }
     if (found->rect().isValid())
         m_updateRect = found->rect();
@@ -158,7 +160,8 @@ void LayerMgr::editImage(int id)
     if (!m_currentDocument || m_currentDocument->id() == id)
         return;
     m_currentDocument = getExistingDocument(id);
-    m_layersPanel->showDocument(m_currentDocument);
+    if (m_layersPanel)
+        m_layersPanel->showDocument(m_currentDocument);
     m_updateRect = m_currentDocument->rect();
     emit sizeChanged(m_currentDocument->size());
     updateChain();
@@ -171,7 +174,8 @@ void LayerMgr::deleteDocument(int id)
     KHDocument *found = m_documents.value(id, nullptr);
     if (!found)
         return;
-    m_layersPanel->removeDocument(found);
+    if (m_layersPanel)
+        m_layersPanel->removeDocument(found);
     found->setImportMode(true);
     // Its removal signals must not reach the editor as layer events.
     disconnect(found, nullptr, this, nullptr);
@@ -226,7 +230,8 @@ void LayerMgr::slotSetImageList(int id, const LayerList &lst, const QImage &mask
         found->updateWithMaskAndMaterial(found->rect());
         found->updateWithoutMaskAndMaterial(found->rect());
     }
-    m_layersPanel->showDocument(found);
+    if (m_layersPanel)
+        m_layersPanel->showDocument(found);
     found->setChanged(false);
     emit documentAdded(id, found->name());
     found->setupVisualisation(&m_visualization);

@@ -61,8 +61,8 @@ public:
     // current one. It does not make it current.
     KHDocument *getExistingDocument(int id);
     MaterialHandler *materialHandler() const { return m_materialHandler; }
-    LayerMgrSettings *layersPanel() const { return m_layersPanel; }
-    TabLMWidget *tabBar() const { return m_tabBar; }
+    LayerMgrSettings *layersPanel() const { return m_layersPanel.data(); }
+    TabLMWidget *tabBar() const { return m_tabBar.data(); }
     ImageSizeIndicator *sizeIndicator() const { return m_sizeIndicator; }
     LayerManagerVisualization *visualization() { return &m_visualization; }
     LayerManagerRealSizeVisialisation *realSizeVisualization() { return &m_realSizeVisualization; }
@@ -180,12 +180,13 @@ private:
     QMap<int, KHDocument *> m_documents;
     MaterialHandler *m_materialHandler = nullptr;
     KHDocument *m_currentDocument = nullptr;
-    LayerMgrSettings *m_layersPanel = nullptr;
+    // The editor may place these in widgets of its own, which then own them.
+    QPointer<LayerMgrSettings> m_layersPanel;
     QRect m_updateRect;
     int m_documentIdCounter = 0;
     LayerManagerVisualization m_visualization;
     QRect m_previewClearanceRect;
-    TabLMWidget *m_tabBar = nullptr;
+    QPointer<TabLMWidget> m_tabBar;
     QPointer<ImageSizeIndicator> m_sizeIndicator;
     QTransform m_previewScale;
     QRect m_previewRect;

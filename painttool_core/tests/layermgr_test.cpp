@@ -195,3 +195,18 @@ TEST_F(ManagerFixture, ChainCommitLandsOnTheSelectedLayerAsOneDrawingStep)
     chain.removeTarget(manager);
     chain.removeTarget(&surface);
 }
+
+TEST_F(ManagerFixture, WidgetsPlacedElsewhereMayGoFirst)
+{
+    makeDocument(0, QSize(4, 4), 2);
+    QWidget *dock = new QWidget();
+    manager->layersPanel()->setParent(dock);
+    manager->tabBar()->setParent(dock);
+    delete dock;
+    EXPECT_EQ(manager->layersPanel(), nullptr);
+    EXPECT_EQ(manager->tabBar(), nullptr);
+    // The manager goes on without them and goes without touching them.
+    makeDocument(1, QSize(4, 4), 1);
+    manager->deleteDocument(0);
+    EXPECT_EQ(manager->currentImageList(), 1);
+}

@@ -30,7 +30,10 @@ TEST_F(FacadeLayers, TheFacadeMakesTheLayerManagerAndSharesTheHostHistory)
     facade.setUndoStack(&host);
     EXPECT_EQ(UndoStack::instance()->stack(), &host);
 
+    // The empty document is shown from the start.
+    EXPECT_EQ(manager->currentImageList(), LayerMgr::DUMMY_DOCUMENT_ID);
     // Without a current document a new layer is nothing.
+    manager->editImage(-1);
     QMetaObject::invokeMethod(&facade, "createNewLayer");
     EXPECT_EQ(host.count(), 0);
 
