@@ -166,3 +166,17 @@ TEST_F(TableFixture, PanelPicture)
     if (!folder.isEmpty())
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("paint_layers_panel.png"))));
 }
+
+TEST_F(TableFixture, DragsThatPassNoRowOrStartTwiceMoveNothing)
+{
+    QSignalSpy swaps(table, &TableWidget::swapLayers);
+    table->startDraggin(1, QPoint(5, 5));
+    // A second start during the drag is ignored: the dragged layer stays 1.
+    table->startDraggin(2, QPoint(5, 5));
+    EXPECT_EQ(table->draggedId(), 1);
+    table->stopDraggin();
+    EXPECT_EQ(swaps.count(), 0);
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_EQ(table->draggedId(), -1);
+    EXPECT_TRUE(table->preview()->isHidden());
+}
