@@ -20,8 +20,7 @@
 
 SelectionToolSettings::StorageEntry::StorageEntry() = default;
 
-SelectionToolSettings::StorageEntry::StorageEntry(
-    const KHSelection &selection, const QImage &image)
+SelectionToolSettings::StorageEntry::StorageEntry(const KHSelection &selection, const QImage &image)
     : selection(selection)
     , image(image)
 { }
@@ -29,7 +28,8 @@ SelectionToolSettings::StorageEntry::StorageEntry(
 SelectionToolSettings::StorageEntry::StorageEntry(const StorageEntry &other) = default;
 
 SelectionToolSettings::StorageEntry &SelectionToolSettings::StorageEntry::operator=(
-    const StorageEntry &other) = default;
+    const StorageEntry &other)
+    = default;
 
 SelectionToolSettings::StorageEntry::~StorageEntry() = default;
 
@@ -122,15 +122,15 @@ SelectionToolSettings::SelectionToolSettings(Option *parent)
 {
     connect(m_modeOption.get(), qOverload<int>(&ComboBoxOption::valueChanged), this,
         &SelectionToolSettings::onCurrentModeChanged);
-    connect(m_positionOption, &SizeOption::changed, this,
-        &SelectionToolSettings::onPositionChanged);
+    connect(
+        m_positionOption, &SizeOption::changed, this, &SelectionToolSettings::onPositionChanged);
     m_dialogDirectory = QDir::currentPath();
     m_fileFilter = FileFilter;
     m_positionOption->setWidthSuffix(tr("px"));
     m_positionOption->setHeightSuffix(tr("px"));
     m_positionOption->setLabels(QStringLiteral("X"), QStringLiteral("Y"));
-    m_positionOption->setConfig(SizeOptionConfig(
-        QSize(-10000, -10000), QSize(10000, 10000), QSize(0, 0), SyncNone));
+    m_positionOption->setConfig(
+        SizeOptionConfig(QSize(-10000, -10000), QSize(10000, 10000), QSize(0, 0), SyncNone));
     // The smoothing option brings its two sub-options, "Smoothing" and "Optimization".
     addSuboption(m_smoothingOption);
     addSuboption(m_transformContentOption);
@@ -290,8 +290,8 @@ void SelectionToolSettings::setCircleOptionEnabled(bool enabled)
     setSuboptionVisible(m_circleOption, enabled);
 }
 
-void SelectionToolSettings::store(const QString &id, const KHSelection &selection,
-    const QImage &image)
+void SelectionToolSettings::store(
+    const QString &id, const KHSelection &selection, const QImage &image)
 {
     m_storage.insert(id, StorageEntry(selection, image));
 }

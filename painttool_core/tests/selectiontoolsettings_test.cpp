@@ -125,9 +125,9 @@ StreamState changedState(const QString &directory)
     state.position = QSize(3, 4);
     state.directory = directory;
     state.transformContentAgain = false;
-    state.entries = {{SelectionToolSettings::CurrentID, rectangleSelection(QRectF(1, 2, 30, 40)),
-                         twoByTwo()},
-        {SelectionToolSettings::StoredID, rectangleSelection(QRectF(5, 6, 7, 8)), QImage()}};
+    state.entries
+        = {{SelectionToolSettings::CurrentID, rectangleSelection(QRectF(1, 2, 30, 40)), twoByTwo()},
+            {SelectionToolSettings::StoredID, rectangleSelection(QRectF(5, 6, 7, 8)), QImage()}};
     return state;
 }
 
@@ -333,8 +333,8 @@ TEST(SelectionToolSettings, ThePanelHasSixRowsAndTheButtonRowThatActsOnPress)
     auto *form = qobject_cast<QFormLayout *>(panel->layout());
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->rowCount(), 7);
-    const QStringList labels {"Smoothing", "Optimization", "Transform Content", "Circle", "Square",
-        "Position"};
+    const QStringList labels {
+        "Smoothing", "Optimization", "Transform Content", "Circle", "Square", "Position"};
     for (int row = 0; row < 6; ++row) {
         QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
         ASSERT_NE(label, nullptr) << row;
@@ -416,8 +416,8 @@ TEST(SelectionToolSettings, AWrittenStateReadsBackWhole)
     ASSERT_TRUE(elsewhere.isValid());
     const QString home = QDir::currentPath();
     StreamState state = changedState(elsewhere.path());
-    state.entries.append({QStringLiteral("Extra"), rectangleSelection(QRectF(0, 0, 9, 9)),
-        QImage()});
+    state.entries.append(
+        {QStringLiteral("Extra"), rectangleSelection(QRectF(0, 0, 9, 9)), QImage()});
     const QByteArray bytes = written(state);
 
     SelectionToolSettings settings(nullptr);
@@ -449,8 +449,8 @@ TEST(SelectionToolSettings, BothCopiesOfTransformContentAreRead)
         StreamState state;
         state.transformContent = pair[0];
         state.transformContentAgain = pair[1];
-        state.entries = {{SelectionToolSettings::StoredID,
-            rectangleSelection(QRectF(0, 0, 2, 3)), QImage()}};
+        state.entries
+            = {{SelectionToolSettings::StoredID, rectangleSelection(QRectF(0, 0, 2, 3)), QImage()}};
         SelectionToolSettings settings(nullptr);
         EXPECT_EQ(readInto(settings, written(state)), QDataStream::Ok);
         EXPECT_EQ(settings.transformContent(), pair[2]);
@@ -480,8 +480,7 @@ TEST(SelectionToolSettings, AStreamCutAfterAnyFieldKeepsWhatWasWhole)
         int fieldsRead; // whole fields before the cut (10: the first entry)
     };
     const Cut cuts[] = {
-        {0, 0},
-        {1, 1}, // smoothing
+        {0, 0}, {1, 1}, // smoothing
         {5, 2}, // optimization: 1 + 4
         {6, 3}, // transform content
         {7, 4}, // circle
@@ -489,13 +488,11 @@ TEST(SelectionToolSettings, AStreamCutAfterAnyFieldKeepsWhatWasWhole)
         {20, 5}, // inside the position's three sizes
         {32, 6}, // the position: 8 + 3 x 8
         {directoryEnd - 1, 6}, // inside the directory
-        {directoryEnd, 7},
-        {directoryEnd + 1, 8}, // transform content again
+        {directoryEnd, 7}, {directoryEnd + 1, 8}, // transform content again
         {directoryEnd + 5, 9}, // the count
         {directoryEnd + 5 + 22, 9}, // the first id alone
         {firstEntryEnd - pictureBytes / 2, 9}, // inside the first picture
-        {firstEntryEnd, 10},
-        {bytes.size() - 1, 10}, // the second entry short of a byte
+        {firstEntryEnd, 10}, {bytes.size() - 1, 10}, // the second entry short of a byte
     };
     for (const Cut &cut : cuts) {
         SCOPED_TRACE(cut.length);
