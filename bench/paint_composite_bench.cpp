@@ -44,8 +44,8 @@ QImage layerImage(const QSize &size, int index)
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const int alpha = 128 + ((x + y + index * 37) & 127);
-            line[x] = qPremultiply(qRgba((x * 7 + index * 40) & 255, (y * 3) & 255,
-                (index * 50) & 255, alpha));
+            line[x] = qPremultiply(
+                qRgba((x * 7 + index * 40) & 255, (y * 3) & 255, (index * 50) & 255, alpha));
         }
     }
     return image;
@@ -60,7 +60,8 @@ struct Scene
         document = std::make_unique<KHDocument>(0, size, nullptr, QImage());
         for (int i = 0; i < Layers; ++i) {
             images << layerImage(size, i);
-            document->insertLayer(-1, QStringLiteral("Layer"), Opacity, true, images.last(), QString());
+            document->insertLayer(
+                -1, QStringLiteral("Layer"), Opacity, true, images.last(), QString());
         }
     }
 
@@ -108,8 +109,9 @@ void pixmanOver(benchmark::State &state, const QSize &size, const QRect &rect)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         pixman_image_fill_rectangles(PIXMAN_OP_SRC, destination, &clear, 1,
-            std::array<pixman_rectangle16_t, 1>{{{qint16(rect.x()), qint16(rect.y()),
-                quint16(rect.width()), quint16(rect.height())}}}
+            std::array<pixman_rectangle16_t, 1> {
+                {{qint16(rect.x()), qint16(rect.y()), quint16(rect.width()),
+                    quint16(rect.height())}}}
                 .data());
         for (pixman_image_t *source : qAsConst(sources)) {
             pixman_image_composite32(PIXMAN_OP_OVER, source, mask, destination, rect.x(), rect.y(),
@@ -127,14 +129,38 @@ void pixmanOver(benchmark::State &state, const QSize &size, const QRect &rect)
 const QSize Large(4096, 4096);
 const QSize Odd(1021, 1084);
 
-void wholeLarge(benchmark::State &state) { recomposite(state, Large, QRect()); }
-void pixmanWholeLarge(benchmark::State &state) { pixmanOver(state, Large, QRect(QPoint(), Large)); }
-void wholeOdd(benchmark::State &state) { recomposite(state, Odd, QRect()); }
-void pixmanWholeOdd(benchmark::State &state) { pixmanOver(state, Odd, QRect(QPoint(), Odd)); }
-void stroke256(benchmark::State &state) { recomposite(state, Large, QRect(1000, 700, 256, 256)); }
-void pixmanStroke256(benchmark::State &state) { pixmanOver(state, Large, QRect(1000, 700, 256, 256)); }
-void strokeOdd(benchmark::State &state) { recomposite(state, Large, QRect(1001, 703, 253, 259)); }
-void pixmanStrokeOdd(benchmark::State &state) { pixmanOver(state, Large, QRect(1001, 703, 253, 259)); }
+void wholeLarge(benchmark::State &state)
+{
+    recomposite(state, Large, QRect());
+}
+void pixmanWholeLarge(benchmark::State &state)
+{
+    pixmanOver(state, Large, QRect(QPoint(), Large));
+}
+void wholeOdd(benchmark::State &state)
+{
+    recomposite(state, Odd, QRect());
+}
+void pixmanWholeOdd(benchmark::State &state)
+{
+    pixmanOver(state, Odd, QRect(QPoint(), Odd));
+}
+void stroke256(benchmark::State &state)
+{
+    recomposite(state, Large, QRect(1000, 700, 256, 256));
+}
+void pixmanStroke256(benchmark::State &state)
+{
+    pixmanOver(state, Large, QRect(1000, 700, 256, 256));
+}
+void strokeOdd(benchmark::State &state)
+{
+    recomposite(state, Large, QRect(1001, 703, 253, 259));
+}
+void pixmanStrokeOdd(benchmark::State &state)
+{
+    pixmanOver(state, Large, QRect(1001, 703, 253, 259));
+}
 
 } // namespace
 

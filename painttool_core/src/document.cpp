@@ -51,8 +51,8 @@ quint64 nextSerial()
 
 } // namespace
 
-KHDocument::KHDocument(
-    int id, const QSize &size, MaterialHandler *materialHandler, const QImage &mask, QObject *parent)
+KHDocument::KHDocument(int id, const QSize &size, MaterialHandler *materialHandler,
+    const QImage &mask, QObject *parent)
     : QObject(parent)
     , m_size(size.isValid() ? size : QSize(1, 1))
     , m_mask(mask)
@@ -224,8 +224,8 @@ void KHDocument::setMask(const QImage &mask)
 void KHDocument::connectEntry(LayerGroup *entry)
 {
     connect(entry, QOverload<>::of(&LayerGroup::updated), this, &KHDocument::updatedLayer);
-    connect(entry, QOverload<QImage, QRect>::of(&LayerGroup::updated), this,
-        &KHDocument::layerUpdated);
+    connect(
+        entry, QOverload<QImage, QRect>::of(&LayerGroup::updated), this, &KHDocument::layerUpdated);
     connect(entry, &LayerGroup::visibilityChanged, this, &KHDocument::layerVisibilityChanged);
     connect(entry, &LayerGroup::vectorUpdate, this, &KHDocument::vectorUpdated);
 }
@@ -259,7 +259,8 @@ void KHDocument::insertLayer(int position, const QString &name, double opacity, 
     }
 
     layer->setParent(this);
-    connect(this, &KHDocument::sizeChanged, layer, QOverload<const QSize &>::of(&NormalLayer::resize));
+    connect(
+        this, &KHDocument::sizeChanged, layer, QOverload<const QSize &>::of(&NormalLayer::resize));
     connect(layer, &NormalLayer::checked, this, &KHDocument::checkLayer);
     connect(layer, QOverload<>::of(&NormalLayer::updated), this, &KHDocument::updatedLayer);
     connect(layer, QOverload<QImage, QRect>::of(&NormalLayer::updated), this,

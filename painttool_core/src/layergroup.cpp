@@ -94,7 +94,8 @@ QImage LayerGroup::realGroupImage(bool applyOpacity) const
         if (!layer->isVisible() || layer->realLayerData().isNull())
             continue;
         painter.setOpacity(withOpacity ? layer->opacity() : 1.0);
-        painter.drawImage(layer->realLayerRect().topLeft() - area.topLeft(), layer->realLayerData());
+        painter.drawImage(
+            layer->realLayerRect().topLeft() - area.topLeft(), layer->realLayerData());
     }
     return image;
 }
@@ -188,8 +189,8 @@ void LayerGroup::connectSignals(NormalLayer *layer)
     connect(layer, QOverload<QImage, QRect>::of(&NormalLayer::updated), this,
         QOverload<QImage, QRect>::of(&LayerGroup::updated));
     connect(layer, &NormalLayer::maskChanged, this, &LayerGroup::maskChanged);
-    connect(layer, QOverload<>::of(&NormalLayer::updated), this,
-        QOverload<>::of(&LayerGroup::updated));
+    connect(
+        layer, QOverload<>::of(&NormalLayer::updated), this, QOverload<>::of(&LayerGroup::updated));
     connect(layer, &NormalLayer::checked, this, &LayerGroup::checked);
     connect(layer, &NormalLayer::cleared, this, &LayerGroup::cleared);
     connect(layer, &NormalLayer::sizeChanged, this, &LayerGroup::sizeChanged);
@@ -207,8 +208,8 @@ void LayerGroup::disconnectSignals(NormalLayer *layer)
     disconnect(layer, QOverload<QImage, QRect>::of(&NormalLayer::updated), this,
         QOverload<QImage, QRect>::of(&LayerGroup::updated));
     disconnect(layer, &NormalLayer::maskChanged, this, &LayerGroup::maskChanged);
-    disconnect(layer, QOverload<>::of(&NormalLayer::updated), this,
-        QOverload<>::of(&LayerGroup::updated));
+    disconnect(
+        layer, QOverload<>::of(&NormalLayer::updated), this, QOverload<>::of(&LayerGroup::updated));
     disconnect(layer, &NormalLayer::checked, this, &LayerGroup::checked);
     disconnect(layer, &NormalLayer::cleared, this, &LayerGroup::cleared);
     disconnect(layer, &NormalLayer::sizeChanged, this, &LayerGroup::sizeChanged);

@@ -65,10 +65,7 @@ public:
     bool hasVector() const { return toLayer()->hasVector(); }
     void setLocked(bool locked) { toLayer()->setLocked(locked); }
     void setVisibleVector(bool visible) { toLayer()->setVisibleVector(visible); }
-    void setCompositionMode(QPainter::CompositionMode mode)
-    {
-        toLayer()->setCompositionMode(mode);
-    }
+    void setCompositionMode(QPainter::CompositionMode mode) { toLayer()->setCompositionMode(mode); }
     void rasterize() { toLayer()->rasterize(); }
 
     Text text() const override { return toLayer()->text(); }

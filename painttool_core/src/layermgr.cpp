@@ -237,7 +237,8 @@ void LayerMgr::slotSetImageList(int id, const LayerList &lst, const QImage &mask
     found->setupVisualisation(&m_visualization);
     emit sizeChanged(found->size());
     emit imageListChanged();
-    disconnect(found, &KHDocument::layerVisibilityChanged, this, &LayerMgr::onLayerVisibilityChanged);
+    disconnect(
+        found, &KHDocument::layerVisibilityChanged, this, &LayerMgr::onLayerVisibilityChanged);
     connect(found, &KHDocument::layerVisibilityChanged, this, &LayerMgr::onLayerVisibilityChanged);
     emit imageChanged(id);
     m_updateRect = found->rect();
@@ -575,7 +576,7 @@ void LayerMgr::vectorChain(const QByteArray &data, const QRect &rect)
 
 void LayerMgr::sendEvent(int type)
 {
-    QEvent event{QEvent::Type(type)};
+    QEvent event {QEvent::Type(type)};
     generatedEvent(event);
 }
 

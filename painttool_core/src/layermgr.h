@@ -36,14 +36,13 @@ class TabLMWidget;
 struct Material;
 struct MaterialMask;
 
-class LayerMgr
-    : public Tool
-    , public VectorPaintTarget
-    , public TransformReceiver
-    , public MutableCanvas
-    , public TextSource
-    , public AbstractMouseEventLink
-    , public LayerManagerInterface
+class LayerMgr : public Tool,
+                 public VectorPaintTarget,
+                 public TransformReceiver,
+                 public MutableCanvas,
+                 public TextSource,
+                 public AbstractMouseEventLink,
+                 public LayerManagerInterface
 {
     Q_OBJECT
 
@@ -129,7 +128,8 @@ public:
     QImage merged(int id, const QRect &rect) const override;
     void saveToDomElement(QDomElement &element, QDomDocument &document, int id) override;
     void loadFromDomElement(const QDomElement &element, int id) override;
-    void addMaterialTemplate(const QString &uuid, const QString &name, const QImage &preview) override;
+    void addMaterialTemplate(
+        const QString &uuid, const QString &name, const QImage &preview) override;
     void removeMaterialTemplate(const QString &uuid) override;
 
     QList<MaterialMask> materialMasks() const;

@@ -169,7 +169,8 @@ void DocumentView::swapLayers(int first, int second)
 void DocumentView::addLayer()
 {
     // A plain layer on top; material layers come from the material chooser.
-    UndoStack::instance()->addLayer(m_document->id(), m_document->layersCount(), QImage(), QString());
+    UndoStack::instance()->addLayer(
+        m_document->id(), m_document->layersCount(), QImage(), QString());
 }
 
 void DocumentView::removeSelected()

@@ -25,8 +25,8 @@ class NormalLayer;
 class ManagedLayerCommand : public UndoSettings
 {
 public:
-    ManagedLayerCommand(int documentId, int position, const QImage &image,
-        const QString &materialUuid);
+    ManagedLayerCommand(
+        int documentId, int position, const QImage &image, const QString &materialUuid);
     virtual ~ManagedLayerCommand() = default;
 
 protected:

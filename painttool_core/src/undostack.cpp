@@ -154,7 +154,8 @@ void UndoStack::drawLayer(const LayerAdapter &layer, const QImage &image, const 
     }
 }
 
-void UndoStack::drawLayerVector(const LayerAdapter &layer, const QByteArray &blob, const QRectF &rect)
+void UndoStack::drawLayerVector(
+    const LayerAdapter &layer, const QByteArray &blob, const QRectF &rect)
 {
     if (!m_stack)
         return;

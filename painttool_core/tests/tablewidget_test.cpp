@@ -39,7 +39,10 @@ protected:
         QMouseEvent event(type, at, row->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(row, &event);
     }
-    void press(int layerId) { send(QEvent::MouseButtonPress, layerId, QPoint(5, 5), Qt::LeftButton); }
+    void press(int layerId)
+    {
+        send(QEvent::MouseButtonPress, layerId, QPoint(5, 5), Qt::LeftButton);
+    }
     // A move over the row of targetId while the drag started on the row of fromId: the
     // position is given in the dragged row's coordinates.
     void moveOver(int fromId, int targetId, int dy = 5)

@@ -149,7 +149,8 @@ TEST_F(UndoFixture, DrawingUndoRestoresTheOverlapAndTheFormerExtent)
         NormalLayer *layer = document->layerGroup(0)->toLayer();
         const QRect formerRect = layer->realLayerRect();
         const QImage former = layer->toImage();
-        UndoStack::instance()->drawLayer(document->layer(0), filledImage(c.drawn.size(), Qt::blue), c.drawn);
+        UndoStack::instance()->drawLayer(
+            document->layer(0), filledImage(c.drawn.size(), Qt::blue), c.drawn);
         ASSERT_EQ(stack.count(), 1);
         EXPECT_EQ(stack.text(0), QStringLiteral("Drawing"));
         EXPECT_EQ(pixel(layer->toImage(), c.drawn.x(), c.drawn.y()), QColor(Qt::blue));
@@ -224,7 +225,8 @@ TEST_F(UndoFixture, VectorUndoAloneSendsTheRereadEvent)
     KHDocument *document = makeDocument(0, QSize(8, 8), 1);
     VectorLayer empty;
     const int reread = QEvent::User + 102;
-    UndoStack::instance()->drawLayerVector(document->layer(0), empty.serealize(), QRectF(0, 0, 8, 8));
+    UndoStack::instance()->drawLayerVector(
+        document->layer(0), empty.serealize(), QRectF(0, 0, 8, 8));
     ASSERT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.text(0), QStringLiteral("Vector drawing"));
     events.types.clear();
@@ -269,7 +271,8 @@ TEST_F(UndoFixture, HiddenLayerComesBackWithItsPixels)
 TEST_F(UndoFixture, CommandsOfAClosedOrReopenedDocumentChangeNothing)
 {
     KHDocument *document = makeDocument(3, QSize(8, 8), 1);
-    UndoStack::instance()->drawLayer(document->layer(0), filledImage(QSize(4, 4), Qt::red), QRect(0, 0, 4, 4));
+    UndoStack::instance()->drawLayer(
+        document->layer(0), filledImage(QSize(4, 4), Qt::red), QRect(0, 0, 4, 4));
     UndoStack::instance()->addLayer(3, 1, QImage(), QString());
     UndoStack::instance()->offLayer(document->layer(0));
     manager->deleteDocument(3);
