@@ -156,7 +156,7 @@ TEST_F(TableFixture, ADragInThePanelIsOneUndoableMove)
     EXPECT_EQ(document->layer(2).name(), QStringLiteral("Top"));
 }
 
-// The picture of the panel on a three-layer document, written where OVALDRA_SHOTS_DIR says.
+// The picture of the panel on a three-layer document, written where OVALDRA_SCREENSHOT_DIR says.
 TEST_F(TableFixture, PanelPicture)
 {
     LayerMgrSettings *panel = manager->layersPanel();
@@ -165,7 +165,7 @@ TEST_F(TableFixture, PanelPicture)
     QCoreApplication::processEvents();
     const QImage picture = panel->grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const QString folder = qEnvironmentVariable("OVALDRA_SHOTS_DIR");
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("paint_layers_panel.png"))));
 }
