@@ -8,6 +8,7 @@
 
 #include "coremouseeventfilter.h"
 #include "guidestool.h"
+#include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
@@ -101,10 +102,15 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager and the guides tool.
+    // The colours tool comes first, listed, then the layer manager, the import and export
+    // tools and the guides tool.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, manager, guides}));
+    Tool *import = facade.toolsMap().value(PaintToolUuid::Import);
+    Tool *exportTool = facade.toolsMap().value(PaintToolUuid::Export);
+    ASSERT_TRUE(import && exportTool);
+    EXPECT_EQ(facade.importTool(), import);
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, manager, import, exportTool, guides}));
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
