@@ -619,6 +619,8 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     EXPECT_EQ(paint->toolPlainList(),
         QList<Tool *>({paint->toolsMap().value(PaintToolUuid::GlobalSettings),
             paint->toolsMap().value(PaintToolUuid::LayerManager),
+            paint->toolsMap().value(PaintToolUuid::Import),
+            paint->toolsMap().value(PaintToolUuid::Export),
             paint->toolsMap().value(PaintToolUuid::Guides)}));
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);
