@@ -149,6 +149,8 @@ public:
     // Where picks go; without it a pick changes nothing.
     void setupToolGlobalSettings(ToolGlobalSettings *settings) { m_globalSettings = settings; }
 
+    LayerMgr *layerManager() const { return m_layerManager; }
+    ToolGlobalSettings *toolGlobalSettings() const { return m_globalSettings; }
     QAction *action() const { return m_action; }
     PickerCursorBuilder *cursorBuilder() const { return m_cursorBuilder; }
     // The open window; null while closed.
