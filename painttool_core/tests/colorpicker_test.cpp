@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -238,7 +239,9 @@ TEST_F(Picking, TheLabelIsInTheInverseColour)
         for (int y = swatch.top() + 20; y < swatch.bottom() - 20; ++y) {
             for (int x = swatch.left() + 10; x < swatch.right() - 10; ++x) {
                 const QColor pixel = shown.pixelColor(x, y);
-                ink += pixel == c.ink;
+                // Antialiased glyphs: near the ink colour counts.
+                ink += qAbs(pixel.red() - c.ink.red()) < 60 && qAbs(pixel.green() - c.ink.green()) < 60
+                    && qAbs(pixel.blue() - c.ink.blue()) < 60;
                 swatchPixels += pixel == fill;
             }
         }
@@ -349,13 +352,20 @@ TEST(ColorPickerTest, UnderAnXServerTheRealDesktopIsGrabbed)
     setDesktopSnapshotFunction(DesktopSnapshotFunction());
     // A test pattern over the whole screen: four coloured quarters.
     const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
-    QWidget pattern;
+    QPixmap quarters(screen.size());
+    {
+        QPainter painter(&quarters);
+        const int w = screen.width() / 2;
+        const int h = screen.height() / 2;
+        painter.fillRect(0, 0, w, h, QColor(30, 90, 200));
+        painter.fillRect(w, 0, screen.width() - w, h, QColor(220, 60, 40));
+        painter.fillRect(0, h, w, screen.height() - h, QColor(40, 180, 70));
+        painter.fillRect(w, h, screen.width() - w, screen.height() - h, QColor(240, 220, 50));
+    }
+    QLabel pattern;
     pattern.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     pattern.setGeometry(screen);
-    pattern.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(30, 90, 200));
-    pattern.setPalette(palette);
+    pattern.setPixmap(quarters);
     pattern.show();
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
@@ -363,8 +373,10 @@ TEST(ColorPickerTest, UnderAnXServerTheRealDesktopIsGrabbed)
     const DesktopSnapshot snapshot = grabDesktop();
     EXPECT_EQ(snapshot.geometry, screen);
     ASSERT_FALSE(snapshot.picture.isNull());
-    EXPECT_EQ(snapshot.picture.pixelColor(screen.width() / 3, screen.height() / 3).rgb(),
+    EXPECT_EQ(snapshot.picture.pixelColor(screen.width() / 4, screen.height() / 4).rgb(),
         QColor(30, 90, 200).rgb());
+    EXPECT_EQ(snapshot.picture.pixelColor(screen.width() * 3 / 4, screen.height() * 3 / 4).rgb(),
+        QColor(240, 220, 50).rgb());
 
     ColorPicker picker;
     picker.activateInStack();
@@ -372,8 +384,8 @@ TEST(ColorPickerTest, UnderAnXServerTheRealDesktopIsGrabbed)
     ASSERT_NE(window, nullptr);
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
-    sendMouse(window, QEvent::MouseMove, QPoint(screen.width() / 3, screen.height() / 2));
-    EXPECT_EQ(window->pickedColor(), QColor(30, 90, 200));
+    sendMouse(window, QEvent::MouseMove, QPoint(screen.width() * 3 / 4, screen.height() / 4));
+    EXPECT_EQ(window->pickedColor(), QColor(220, 60, 40));
     const QByteArray folder = qgetenv("OVALDRA_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(folder));
