@@ -13,6 +13,7 @@
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
+#include "layermgr.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
 #include "toolglobalsettings.h"
@@ -102,17 +103,21 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed, then the guides tool.
+    LayerMgr *manager = facade.layerManager();
+    ASSERT_NE(manager, nullptr);
+    // The colours tool comes first, listed, then the layer manager, the gradient tool, the colour
+    // picker and the guides tool.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
     ASSERT_NE(gradient, nullptr);
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, gradient, picker, guides}));
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, manager, gradient, picker, guides}));
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
-    // The picker writes the colours tool's colours.
+    // The picker holds the layer manager and writes the colours tool's colours.
+    EXPECT_EQ(picker->layerManager(), manager);
     EXPECT_EQ(picker->toolGlobalSettings(), colours);
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
@@ -121,11 +126,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, then the guides tool's boundary, grid and guide links.
+    // The core filter first, the layer manager, then the guides tool's boundary, grid and guide
+    // links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 4);
+    ASSERT_EQ(links.size(), 5);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
 }
 
 TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousTool)
