@@ -133,10 +133,19 @@ void FullPicker::keyPressEvent(QKeyEvent *event)
 void FullPicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawImage(rect(), m_desktop);
+    // The part of the snapshot under the window (full screen on one screen of several, the
+    // picture possibly of more pixels than the desktop has points).
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    if (!m_desktop.isNull() && !m_geometry.isEmpty()) {
+        const double sx = double(m_desktop.width()) / m_geometry.width();
+        const double sy = double(m_desktop.height()) / m_geometry.height();
+        const QPoint offset = origin - m_geometry.topLeft();
+        const QRectF source(offset.x() * sx, offset.y() * sy, width() * sx, height() * sy);
+        painter.drawImage(QRectF(rect()), m_desktop, source);
+    }
 
     // The box in window coordinates.
-    const QRect box = m_box.translated(-m_geometry.topLeft());
+    const QRect box = m_box.translated(-origin);
     const QPen pen(QColor(128, 128, 128, 128));
     painter.setPen(pen);
     painter.setBrush(QColor(255, 255, 255, 180));
