@@ -536,3 +536,17 @@ TEST_F(Gradient, NamesWidgetsAndRegistration)
     EXPECT_LE((tool->presetPopup()->pos() - corner).manhattanLength(), 4);
     tool->presetPopup()->hide();
 }
+
+TEST(GradientSwatches, WithoutTheSkinBackgroundASwatchShowsTheGradientOverNothing)
+{
+    ScopedSkinValues skin;
+    skin.set(QStringLiteral("background"), QVariant());
+    GradientTool tool;
+    const QImage swatch = tool.presetTable()->getImage(0);
+    ASSERT_EQ(swatch.size(), QSize(30, 30));
+    // White to black across the swatch, opaque.
+    EXPECT_TRUE(near(swatch.pixelColor(0, 15), QColor(255, 255, 255), 12));
+    EXPECT_TRUE(near(swatch.pixelColor(29, 15), QColor(0, 0, 0), 12));
+    // Outside the red spot the last stop is transparent: nothing is under it.
+    EXPECT_EQ(tool.presetTable()->getImage(1).pixelColor(0, 0).alpha(), 0);
+}
