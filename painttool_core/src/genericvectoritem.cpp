@@ -3,6 +3,7 @@
 #include "griditem.h"
 #include "guideitem.h"
 #include "selectionitem.h"
+#include "transformitem.h"
 
 #include <QStringList>
 
@@ -30,6 +31,7 @@ QMap<QString, GenericVectorItemFactory::Creator> &GenericVectorItemFactory::crea
             [] { return new GuideItem(QPoint(), 0, Qt::Horizontal, nullptr); });
         items.insert(QStringLiteral("GridItem"), [] { return new GridItem(nullptr); });
         items.insert(QStringLiteral("SelectionItem"), [] { return new SelectionItem(nullptr); });
+        items.insert(TransformItem::CLASS_ID, [] { return new TransformItem(nullptr); });
         return items;
     }();
     return map;

@@ -6,6 +6,7 @@
 #include "griditem.h"
 #include "guideitem.h"
 #include "selectionitem.h"
+#include "transformitem.h"
 #include "vector/khv_shape.h"
 #include "vectorcursor.h"
 #include "vectorlayer.h"
@@ -256,13 +257,16 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
     ASSERT_NE(dynamic_cast<GridItem *>(grid.get()), nullptr);
     ASSERT_NE(dynamic_cast<SelectionItem *>(outline.get()), nullptr);
     EXPECT_EQ(outline->parentItem(), nullptr);
+    std::unique_ptr<GenericVectorItem> control(
+        GenericVectorItemFactory::createObject(QStringLiteral("TransformItem")));
+    ASSERT_NE(dynamic_cast<TransformItem *>(control.get()), nullptr);
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("guideitem")), nullptr);
 
     // Only the ids of the vector items join; those whose class is not built yet make nothing.
     EXPECT_FALSE(GenericVectorItemFactory::registerClass(
         QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); }));
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")), nullptr);
-    for (const char *id : {"TransformItem", "CropItem", "RectItem", ""})
+    for (const char *id : {"CropItem", "RectItem", ""})
         EXPECT_EQ(GenericVectorItemFactory::createObject(QString::fromLatin1(id)), nullptr) << id;
 }
 
