@@ -4,12 +4,12 @@
 // skin (kept as selection_outline.png when OVALDRA_SCREENSHOT_DIR is set).
 
 #include "facadedouble.h"
+#include "rastertoolrig.h"
 #include "skintestsupport.h"
 
 #include "canvasvisualisationlayer.h"
 #include "innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
-#include "ltui_styleparser.h"
 #include "paintcanvas.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
@@ -39,22 +38,9 @@ class SelectionPictureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
-        LTStyleParser parser;
-        const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
-        QDir::setCurrent(previous);
-        ASSERT_TRUE(loaded);
-        QFile requiredKeys(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"));
-        ASSERT_TRUE(requiredKeys.open(QIODevice::ReadOnly | QIODevice::Text));
-        while (!requiredKeys.atEnd()) {
-            const QString line = QString::fromUtf8(requiredKeys.readLine()).trimmed();
-            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (line.startsWith(QLatin1Char('#')) || parts.size() != 2)
-                continue;
-            if (greySkin.containsValue(parts.at(1)))
-                skin.set(parts.at(1), greySkin.value<QVariant>(parts.at(1)));
-        }
+        ASSERT_TRUE(readSkin(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR), greySkin));
+        ASSERT_TRUE(lendRequiredKeys(
+            QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"), greySkin, skin));
         UndoStack::instance()->setStack(nullptr);
         UndoStack::instance()->setStack(&stack);
     }
@@ -64,13 +50,6 @@ protected:
     ScopedSkinValues skin;
     QUndoStack stack;
 };
-
-PaintMouseEvent mouseEvent(QEvent::Type type, const QPointF &position)
-{
-    const Qt::MouseButton pressed = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    return PaintMouseEvent(QMouseEvent(type, position, pressed, held, Qt::NoModifier));
-}
 
 bool blackOrWhite(QRgb pixel)
 {
@@ -95,13 +74,13 @@ TEST_F(SelectionPictureTest, ALassoOutlineOnTheCanvasAtDoubleZoomWithTheModeButt
         const double angle = 2 * M_PI * i / 48;
         return QPointF(qRound(200 + 100 * std::cos(angle)), qRound(150 + 100 * std::sin(angle)));
     };
-    PaintMouseEvent press = mouseEvent(QEvent::MouseButtonPress, around(0));
+    PaintMouseEvent press = RasterToolRig::event(QEvent::MouseButtonPress, around(0));
     endPoint->mousePressEvent(press);
     for (int i = 1; i < 48; ++i) {
-        PaintMouseEvent move = mouseEvent(QEvent::MouseMove, around(i));
+        PaintMouseEvent move = RasterToolRig::event(QEvent::MouseMove, around(i));
         endPoint->mouseMovedEvent(move);
     }
-    PaintMouseEvent release = mouseEvent(QEvent::MouseButtonRelease, around(47));
+    PaintMouseEvent release = RasterToolRig::event(QEvent::MouseButtonRelease, around(47));
     endPoint->mouseReleaseEvent(release);
     ASSERT_TRUE(lasso->selection().isValid());
 

@@ -5,6 +5,7 @@
 
 #include "facadedouble.h"
 #include "layerstestsupport.h"
+#include "rastertoolrig.h"
 
 #include "khselection.h"
 #include "selectiontoolsettings.h"
@@ -109,13 +110,11 @@ protected:
         return facade->eventSubsystem->chain()->eventEndPoint();
     }
 
-    // Mouse events in document pixels, as the canvas delivers them.
+    // Mouse events in document pixels, as the canvas delivers them (the raster tools' helper).
     static PaintMouseEvent mouseEvent(QEvent::Type type, const QPointF &position,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
     {
-        const Qt::MouseButton pressed = type == QEvent::MouseMove ? Qt::NoButton : button;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-        return PaintMouseEvent(QMouseEvent(type, position, pressed, held, modifiers));
+        return RasterToolRig::event(type, position, button, 1.0, modifiers);
     }
 
     void run(const Step &step)
