@@ -1,6 +1,10 @@
 #include "painttool.h"
 
 #include "coremouseeventfilter.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -30,12 +34,22 @@ Tool *createGuidesTool(PaintTool &facade)
     return facade.createTool<GuidesTool>();
 }
 
+template<class T>
+Tool *createAdjustment(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
 } // namespace
 
 QList<PaintTool::ToolRow> PaintTool::toolRows()
 {
     return {
         {2, &createCoreMouseEventFilter},
+        {21, &createAdjustment<MonochromeFilter>},
+        {23, &createAdjustment<InverseFilter>},
+        {24, &createAdjustment<RGBControllerTool>},
+        {25, &createAdjustment<HSVControllerTool>},
         {30, &createGuidesTool},
     };
 }
@@ -170,6 +184,11 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
+        break;
+    case 21:
+        // The grayscale tool holds the main chain from the start.
+        if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
+            grayscale->setCanvas(m_mainChain);
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
