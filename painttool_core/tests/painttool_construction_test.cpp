@@ -63,8 +63,8 @@ TEST(PaintToolConstruction, ThePrimaryCanvasIsTheBottomOfItsChains)
     // The scroll area's overlay first, then the surface's own.
     EXPECT_EQ(facade.onTopChain()->targets(),
         QList<PaintTarget *>({scroll->scrollCanvasVisualisation(), inner->visualisation()}));
-    EXPECT_EQ(facade.visibleSizeChain()->targets(),
-        QList<PaintTarget *>({inner->visibleSizeLayer()}));
+    EXPECT_EQ(
+        facade.visibleSizeChain()->targets(), QList<PaintTarget *>({inner->visibleSizeLayer()}));
     EXPECT_TRUE(facade.materialChain()->targets().isEmpty());
     EXPECT_EQ(facade.subsystems().size(), 16);
     // The chains are the facade's.
@@ -82,7 +82,7 @@ TEST(PaintToolConstruction, HoldsTheCoreFilterUnlistedAndNoCurrentTool)
     CoreMouseEventFilter *filter = facade.coreMouseEventFilter();
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->parent(), &facade);
-    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *>{{CoreMouseEventFilter::UUID, filter}}));
+    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *> {{CoreMouseEventFilter::UUID, filter}}));
     EXPECT_TRUE(facade.toolPlainList().isEmpty());
     EXPECT_TRUE(facade.tools().isEmpty());
     EXPECT_TRUE(facade.currentToolUuid().isEmpty());
@@ -98,7 +98,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({guides}));
+    // The adjustment tools come before the guides tool, in the table's order.
+    const QMap<QString, Tool *> tools = facade.toolsMap();
+    EXPECT_EQ(facade.toolPlainList(),
+        QList<Tool *>({tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
+            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
+            guides}));
+    EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);
@@ -109,8 +115,7 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     // The core filter first, then the guides tool's boundary, grid and guide links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
     ASSERT_EQ(links.size(), 4);
-    EXPECT_EQ(links.first(),
-        static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    EXPECT_EQ(links.first(), static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)
@@ -152,7 +157,8 @@ TEST(PaintToolConstruction, TheLayerManagersSignalsReachTheCanvasAndTheHost)
     // The new document size gives the surface a picture of that size.
     emit manager->sizeChanged(QSize(20, 10));
     EXPECT_EQ(canvas->canvas()->documentSize(), QSize(20, 10));
-    auto *selection = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
+    auto *selection
+        = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->resizes, QList<QSize>({QSize(20, 10)}));
 
@@ -203,8 +209,8 @@ TEST(PaintToolConstruction, AStrokeLocksTheLayerAndItsEndRefreshesTheChain)
 
 TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
 {
-    auto *facade = new PaintTool(nullptr,
-        {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
+    auto *facade = new PaintTool(
+        nullptr, {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
     auto *manager = qobject_cast<LayerManagerStandIn *>(facade->toolsMap().value(LayerMgr::UUID));
     auto *brush = qobject_cast<BrushStandIn *>(facade->toolsMap().value(PaintToolUuid::Brush));
     ASSERT_TRUE(manager && brush);
@@ -226,7 +232,8 @@ TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
     brush->deactivate();
     brush->activate();
     brush->beginPainting();
-    facade->mainChain()->commit(QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
+    facade->mainChain()->commit(
+        QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
     brush->finishPainting();
     facade->mainChain()->updateChain();
     facade->visualisationChain()->updateChain();
