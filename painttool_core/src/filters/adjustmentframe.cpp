@@ -96,13 +96,24 @@ bool waitForComputation(AdjustmentComputation *computation, const QString &toolN
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         progress.setMinimumDuration(0);
-        QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        // Cancel by the button, by Escape or by closing: the dialog counts as cancelled.
+        auto cancel = [&] {
+            if (cancelled)
+                return;
             cancelled = true;
             computation->stop();
             loop.quit();
+        };
+        QObject::connect(&progress, &QProgressDialog::canceled, &loop, cancel);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (progress.wasCanceled())
+                cancel();
+            else if (computation->isFinished() || !computation->isRunning())
+                loop.quit();
         });
+        watch.start(20);
         progress.show();
-        const QScopedPointer<QTimer> poll(endPoll(computation, &loop));
         if (computation->isRunning())
             loop.exec();
         progress.hide();
