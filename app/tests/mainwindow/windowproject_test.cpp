@@ -616,8 +616,12 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     // The load is over: the editor is out of loading mode, with its tools and no texture.
     EXPECT_FALSE(paint->loadingMode());
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
+    const QMap<QString, Tool *> tools = paint->toolsMap();
     EXPECT_EQ(paint->toolPlainList(),
-        QList<Tool *>({paint->toolsMap().value(PaintToolUuid::Guides)}));
+        QList<Tool *>({tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
+            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
+            tools.value(PaintToolUuid::Guides)}));
+    EXPECT_EQ(paint->toolPlainList().count(nullptr), 0);
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);
     paint->deactivate();

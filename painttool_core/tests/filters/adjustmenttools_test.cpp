@@ -7,12 +7,17 @@
 
 #include "adjustmentreference.h"
 #include "adjustmenttoolstestsupport.h"
+#include "skintestsupport.h"
+
+#include "ltui_styleparser.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -391,6 +396,97 @@ TEST_F(AdjustmentTools, ALongApplicationShowsProgressAndItsCancelLeavesTheLayer)
     EXPECT_EQ(layer->commits, 0);
     EXPECT_EQ(layer->pixels.pixel(5999, 3999), qRgb(100, 50, 0));
     EXPECT_FALSE(tool<HSVControllerTool>(HSVControllerTool::UUID)->isActive());
+}
+
+} // namespace
+
+namespace {
+
+// The two dialogs as the user sees them, with a preview of a colourful layer over the grey
+// skin's background (kept as colour_balance_dialog.png and hue_saturation_dialog.png when
+// OVALDRA_SCREENSHOT_DIR is set).
+class AdjustmentDialogPictures : public AdjustmentTools
+{
+protected:
+    void SetUp() override
+    {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
+        LTStyleParser parser;
+        const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
+        QDir::setCurrent(previous);
+        ASSERT_TRUE(loaded);
+        for (const char *key : {"background", "rgb_filter", "hsv_filter"})
+            skin.set(QString::fromLatin1(key), greySkin.value<QVariant>(QString::fromLatin1(key)));
+        // Hues across, fading to transparent at the bottom.
+        layer->pixels = QImage(400, 260, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 260; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                QColor colour = QColor::fromHsv(x * 359 / 399, 200, 230, 255 - y * 255 / 259);
+                layer->pixels.setPixel(x, y, qPremultiply(colour.rgba()));
+            }
+        }
+    }
+
+    // Shows the dialog, lets its preview arrive, grabs it and keeps the picture.
+    static QImage picture(QDialog *dialog, AdjustmentComputation *computation, const char *name)
+    {
+        settle(computation);
+        dialog->show();
+        QCoreApplication::processEvents();
+        const QImage shown = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QByteArray folder = qgetenv("OVALDRA_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(QString::fromLocal8Bit(folder));
+            shown.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+        }
+        dialog->hide();
+        return shown;
+    }
+
+    // The number of distinct colours of the preview's part of the picture.
+    static int previewColours(const QImage &shown, const QWidget *preview)
+    {
+        const QRect area = QRect(preview->mapTo(preview->window(), QPoint(0, 0)), preview->size());
+        QSet<QRgb> colours;
+        for (int y = area.top(); y <= area.bottom(); y += 3) {
+            for (int x = area.left(); x <= area.right(); x += 3)
+                colours.insert(shown.pixel(x, y));
+        }
+        return colours.size();
+    }
+
+    LTStyleConfig greySkin;
+    ScopedSkinValues skin;
+};
+
+TEST_F(AdjustmentDialogPictures, ColourBalanceAndHueSaturationWithTheirPreviews)
+{
+    auto *balance = tool<RGBControllerTool>(RGBControllerTool::UUID);
+    dialogs.onDialog = [balance](QDialog *dialog) {
+        Ui_RGBControllerSettings *ui = qobject_cast<RGBControllerSettings *>(dialog)->form();
+        ui->redSpinBox->setValue(60);
+        ui->blueSpinBox->setValue(-40);
+        const QImage shown = picture(dialog, balance->computation(), "colour_balance_dialog.png");
+        EXPECT_EQ(shown.size(), dialog->size());
+        EXPECT_GT(previewColours(shown, ui->preview), 100);
+        EXPECT_EQ(ui->redSlider->value(), 60);
+        return pressCancel(dialog);
+    };
+    trigger(balance);
+
+    auto *hsv = tool<HSVControllerTool>(HSVControllerTool::UUID);
+    dialogs.onDialog = [hsv](QDialog *dialog) {
+        Ui_HSVControllerSettings *ui = qobject_cast<HSVControllerSettings *>(dialog)->form();
+        ui->SaturationSpinBox->setValue(-80);
+        ui->ContrastSpinBox->setValue(40);
+        const QImage shown = picture(dialog, hsv->computation(), "hue_saturation_dialog.png");
+        EXPECT_GT(previewColours(shown, ui->Preview), 100);
+        return pressCancel(dialog);
+    };
+    trigger(hsv);
+    EXPECT_EQ(dialogs.dialogs, 2);
+    EXPECT_EQ(layer->commits, 0);
 }
 
 } // namespace
