@@ -184,6 +184,7 @@ QImage MonochromeFilter::preview(const QSize &size)
     if (image.isNull())
         return QImage();
     QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
     QPainter painter(&result);
     painter.fillRect(result.rect(),
         QBrush(LTStyleConfig::instance()->value<QImage>(QStringLiteral("background"))));

@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
@@ -139,8 +140,14 @@ TEST_F(AdjustmentTools, GrayscaleAndInvertApplyAtOnceAndLeaveNoToolActive)
     EXPECT_TRUE(facade.currentToolUuid().isEmpty());
     EXPECT_FALSE(facade.toolsMap().value(PaintToolUuid::Brush)->isActive());
     EXPECT_EQ(dialogs.dialogs, 0);
-    // Its preview dialog is filled, never opened.
+    // Its preview dialog is filled, never opened: 150 x 150, the grey of the layer as it was,
+    // scaled with its aspect ratio kept (150 x 75) at the top-left corner.
     EXPECT_FALSE(grayscale->settingsDialog()->isVisible());
+    const QImage previewed
+        = grayscale->settingsDialog()->form()->widget->pixmap(Qt::ReturnByValue).toImage();
+    EXPECT_EQ(previewed.size(), QSize(150, 150));
+    EXPECT_EQ(previewed.pixel(0, 0), qRgb(76, 76, 76));
+    EXPECT_EQ(previewed.pixel(149, 0), qRgb(255, 255, 255));
 
     setPixels({qRgb(255, 128, 0), qRgb(0, 0, 0), qRgb(12, 34, 56), qRgba(0, 0, 0, 0)});
     const QImage before = layer->pixels.copy();
