@@ -98,13 +98,17 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The adjustment tools come before the guides tool, in the table's order.
+    // The colours tool comes first, listed, then the adjustment tools and the guides tool, in
+    // the table's order.
+    Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
+    ASSERT_NE(colours, nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
-            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
-            guides}));
+        QList<Tool *>({colours, tools.value(PaintToolUuid::Monochrome),
+            tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+            tools.value(PaintToolUuid::HsvController), guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
+    EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);

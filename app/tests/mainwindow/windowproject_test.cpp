@@ -618,7 +618,8 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
     const QMap<QString, Tool *> tools = paint->toolsMap();
     EXPECT_EQ(paint->toolPlainList(),
-        QList<Tool *>({tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
+        QList<Tool *>({tools.value(PaintToolUuid::GlobalSettings),
+            tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
             tools.value(PaintToolUuid::Guides)}));
     EXPECT_EQ(paint->toolPlainList().count(nullptr), 0);
