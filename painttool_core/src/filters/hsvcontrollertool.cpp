@@ -34,7 +34,6 @@ int boundedChannel(double value)
 // QColor keeps 16 bits per component (an 8-bit value v as v * 0x101) and reads 8 bits back
 // rounded, x * 255 / 65535 to the nearest.
 constexpr double Full16 = 65535.0;
-constexpr int Undefined16 = 65535;
 
 inline int to8(int x)
 {
@@ -49,97 +48,101 @@ struct Hsv
     int value;
 };
 
-// An 8-bit colour's hue, saturation and value as QColor's toHsv and getHsv give them.
-inline Hsv toHsv(int red8, int green8, int blue8)
+// What the conversions read per 8-bit value, made once with the conversions' own arithmetic so
+// that looking it up gives the same doubles and bytes: the fraction of a component (v * 0x101 /
+// 65535), the saturation byte of a maximum and a minimum, the hue sector of whole degrees, the
+// byte of v (1 - s) for a saturation and a value, and the byte a value reads back as.
+struct HsvTables
 {
-    const double r = (red8 * 0x101) / Full16;
-    const double g = (green8 * 0x101) / Full16;
-    const double b = (blue8 * 0x101) / Full16;
-    const double max = std::max(std::max(r, g), b);
-    const double min = std::min(std::min(r, g), b);
-    const double delta = max - min;
+    double fraction[256];
+    quint8 saturation[256][256]; // [maximum][minimum], maximum above minimum
+    double sector[360];
+    quint8 lowest[256][256]; // [saturation][value]
+    quint8 valueByte[256];
+
+    HsvTables()
+    {
+        for (int v = 0; v < 256; ++v)
+            fraction[v] = (v * 0x101) / Full16;
+        for (int max = 0; max < 256; ++max) {
+            for (int min = 0; min < 256; ++min) {
+                const double delta = fraction[max] - fraction[min];
+                saturation[max][min]
+                    = max > min ? quint8(to8(qRound((delta / fraction[max]) * Full16))) : 0;
+            }
+        }
+        for (int hue = 0; hue < 360; ++hue) {
+            const int hue16 = hue * 100;
+            sector[hue] = hue16 == 36000 ? 0 : hue16 / 6000.0;
+        }
+        for (int v8 = 0; v8 < 256; ++v8)
+            valueByte[v8] = quint8(to8(qRound(fraction[v8] * Full16)));
+        for (int s8 = 0; s8 < 256; ++s8) {
+            for (int v8 = 0; v8 < 256; ++v8) {
+                const double p = fraction[v8] * (1.0 - fraction[s8]);
+                lowest[s8][v8] = quint8(to8(qRound(p * Full16)));
+            }
+        }
+    }
+};
+
+const HsvTables &hsvTables()
+{
+    static const HsvTables tables;
+    return tables;
+}
+
+// An 8-bit colour's hue, saturation and value as QColor's toHsv and getHsv give them.
+inline Hsv toHsv(const HsvTables &tables, int red8, int green8, int blue8)
+{
+    const int max8 = std::max(std::max(red8, green8), blue8);
+    const int min8 = std::min(std::min(red8, green8), blue8);
     Hsv result;
-    result.value = to8(qRound(max * Full16));
+    // The 16-bit value is max8 * 0x101 exactly, which reads back as max8.
+    result.value = max8;
     // Components are multiples of 1/255, so the fuzzy comparisons of the colour class are exact.
-    if (delta == 0.0) {
+    if (max8 == min8) {
         result.hue = -1;
         result.saturation = 0;
         return result;
     }
-    result.saturation = to8(qRound((delta / max) * Full16));
-    double hue;
-    if (r == max)
-        hue = (g - b) / delta;
-    else if (g == max)
-        hue = 2.0 + (b - r) / delta;
-    else
-        hue = 4.0 + (r - g) / delta;
-    hue *= 60.0;
-    if (hue < 0.0)
-        hue += 360.0;
+    result.saturation = tables.saturation[max8][min8];
+    const double r = tables.fraction[red8];
+    const double g = tables.fraction[green8];
+    const double b = tables.fraction[blue8];
+    const double delta = tables.fraction[max8] - tables.fraction[min8];
+    // Red, green or blue the largest: sector 0, 2 or 4 plus the difference of the two others
+    // over delta. Chosen without branches (random hues would mispredict them); adding 0.0 to the
+    // quotient and to a hue that is not negative changes no bit.
+    const bool redLargest = red8 == max8;
+    const bool greenLargest = !redLargest && green8 == max8;
+    const double first = redLargest ? g : (greenLargest ? b : r);
+    const double second = redLargest ? b : (greenLargest ? r : g);
+    const double sector = redLargest ? 0.0 : (greenLargest ? 2.0 : 4.0);
+    double hue = (sector + (first - second) / delta) * 60.0;
+    hue += hue < 0.0 ? 360.0 : 0.0;
     result.hue = qRound(hue * 100) / 100;
     return result;
 }
 
 // The 8-bit colour of whole-number hue, saturation and value as QColor's setHsv and rgb give it.
-inline QRgb fromHsv(int hueDegrees, int saturation8, int value8, int alpha8)
+inline QRgb fromHsv(
+    const HsvTables &tables, int hueDegrees, int saturation8, int value8, int alpha8)
 {
-    const int hue16 = hueDegrees == -1 ? Undefined16 : (hueDegrees % 360) * 100;
-    const int saturation16 = saturation8 * 0x101;
-    const int value16 = value8 * 0x101;
-    int red16;
-    int green16;
-    int blue16;
-    if (saturation16 == 0 || hue16 == Undefined16) {
-        red16 = green16 = blue16 = value16;
-    } else {
-        const double h = hue16 == 36000 ? 0 : hue16 / 6000.0;
-        const double s = saturation16 / Full16;
-        const double v = value16 / Full16;
-        const int i = int(h);
-        const double f = h - i;
-        const double p = v * (1.0 - s);
-        if (i & 1) {
-            const double q = v * (1.0 - (s * f));
-            switch (i) {
-            case 1:
-                red16 = qRound(q * Full16);
-                green16 = qRound(v * Full16);
-                blue16 = qRound(p * Full16);
-                break;
-            case 3:
-                red16 = qRound(p * Full16);
-                green16 = qRound(q * Full16);
-                blue16 = qRound(v * Full16);
-                break;
-            default:
-                red16 = qRound(v * Full16);
-                green16 = qRound(p * Full16);
-                blue16 = qRound(q * Full16);
-                break;
-            }
-        } else {
-            const double t = v * (1.0 - (s * (1.0 - f)));
-            switch (i) {
-            case 0:
-                red16 = qRound(v * Full16);
-                green16 = qRound(t * Full16);
-                blue16 = qRound(p * Full16);
-                break;
-            case 2:
-                red16 = qRound(p * Full16);
-                green16 = qRound(v * Full16);
-                blue16 = qRound(t * Full16);
-                break;
-            default:
-                red16 = qRound(t * Full16);
-                green16 = qRound(p * Full16);
-                blue16 = qRound(v * Full16);
-                break;
-            }
-        }
-    }
-    return qRgba(to8(red16), to8(green16), to8(blue16), alpha8);
+    if (saturation8 == 0 || hueDegrees == -1)
+        return qRgba(value8, value8, value8, alpha8);
+    const double h = tables.sector[hueDegrees % 360];
+    const double s = tables.fraction[saturation8];
+    const double v = tables.fraction[value8];
+    const int i = int(h);
+    const double f = h - i;
+    // All of v, p, q and t, placed by the sector without branches.
+    const int values[4] = {tables.valueByte[value8], tables.lowest[saturation8][value8],
+        to8(qRound(v * (1.0 - (s * f)) * Full16)),
+        to8(qRound(v * (1.0 - (s * (1.0 - f))) * Full16))};
+    static const quint8 order[6][3]
+        = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+    return qRgba(values[order[i][0]], values[order[i][1]], values[order[i][2]], alpha8);
 }
 
 // Luminance weights times 1000: 1000 L = 299 R + 587 G + 114 B, an integer.
@@ -151,6 +154,28 @@ inline std::int64_t luminanceTimes1000(QRgb pixel)
 inline double luminance(QRgb pixel)
 {
     return 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel);
+}
+
+// A bounded channel of a sum that is known to lie well inside int's range.
+inline int boundedNear(double value)
+{
+    const int truncated = int(value);
+    return truncated < 0 ? 0 : (truncated > 255 ? 255 : truncated);
+}
+
+// The pixel's components moved by (luminance - mean) * k - (luminance - mean), each truncated
+// toward zero and bounded; alpha kept.
+inline QRgb shifted(QRgb pixel, double k, double mean)
+{
+    const double d = luminance(pixel) - mean;
+    const double shift = d * k - d;
+    // |d| is at most 255: for a moderate k every sum stays far inside int's range.
+    if (std::abs(k) <= 1.0e6) {
+        return qRgba(boundedNear(qRed(pixel) + shift), boundedNear(qGreen(pixel) + shift),
+            boundedNear(qBlue(pixel) + shift), qAlpha(pixel));
+    }
+    return qRgba(boundedChannel(qRed(pixel) + shift), boundedChannel(qGreen(pixel) + shift),
+        boundedChannel(qBlue(pixel) + shift), qAlpha(pixel));
 }
 
 } // namespace
@@ -166,10 +191,25 @@ QImage CalcHSVImage::calcImage(const QImage &source, const HSVValues &f, Filters
     if (source.isNull())
         return QImage();
     QImage result = source.copy();
+    saturationAndValue(result, f, mode, nullptr);
+    return result;
+}
+
+void CalcHSVImage::saturationAndValue(
+    QImage &result, const HSVValues &f, Filters::TYPE_CHANGE mode, LuminanceSum *luminanceSum)
+{
     const bool direct = result.format() == QImage::Format_ARGB32;
     const int width = result.width();
     const int height = result.height();
     const bool add = mode != Filters::MULTIPLY;
+    const HsvTables &tables = hsvTables();
+    // The new saturation and value depend on the old one alone.
+    quint8 newSaturation[256];
+    quint8 newValue[256];
+    for (int v = 0; v < 256; ++v) {
+        newSaturation[v] = quint8(boundedChannel(add ? v + f.saturation : v * f.saturation));
+        newValue[v] = quint8(boundedChannel(add ? v + f.value : v * f.value));
+    }
     // Each pixel alone: rows in any order give the same image.
     for (int y = 0; y < height; ++y) {
         if (stopRequested.load(std::memory_order_relaxed))
@@ -177,18 +217,21 @@ QImage CalcHSVImage::calcImage(const QImage &source, const HSVValues &f, Filters
         QRgb *line = direct ? reinterpret_cast<QRgb *>(result.scanLine(y)) : nullptr;
         for (int x = 0; x < width; ++x) {
             const QRgb pixel = direct ? line[x] : result.pixel(x, y);
-            const Hsv hsv = toHsv(qRed(pixel), qGreen(pixel), qBlue(pixel));
-            const int saturation = boundedChannel(
-                add ? hsv.saturation + f.saturation : hsv.saturation * f.saturation);
-            const int value = boundedChannel(add ? hsv.value + f.value : hsv.value * f.value);
-            const QRgb changed = fromHsv(hsv.hue, saturation, value, qAlpha(pixel));
+            const Hsv hsv = toHsv(tables, qRed(pixel), qGreen(pixel), qBlue(pixel));
+            const int saturation = newSaturation[hsv.saturation];
+            const int value = newValue[hsv.value];
+            const QRgb changed = fromHsv(tables, hsv.hue, saturation, value, qAlpha(pixel));
+            if (luminanceSum) {
+                const std::int64_t weighted = luminanceTimes1000(changed);
+                luminanceSum->sum += weighted;
+                luminanceSum->count += weighted != 0 ? 1 : 0;
+            }
             if (direct)
                 line[x] = changed;
             else
                 result.setPixel(x, y, changed);
         }
     }
-    return result;
 }
 
 QImage CalcHSVImage::changeContrastImage(const QImage &source, double c)
@@ -196,6 +239,12 @@ QImage CalcHSVImage::changeContrastImage(const QImage &source, double c)
     if (source.isNull())
         return QImage();
     QImage result = source.copy();
+    contrast(result, c);
+    return result;
+}
+
+void CalcHSVImage::contrast(QImage &result, double c)
+{
     const double k = c / contrastScale + 1.0;
     const bool direct = result.format() == QImage::Format_ARGB32;
     const int width = result.width();
@@ -209,7 +258,7 @@ QImage CalcHSVImage::changeContrastImage(const QImage &source, double c)
     std::int64_t count = 0;
     for (int y = 0; y < height; ++y) {
         if (stopRequested.load(std::memory_order_relaxed))
-            return result;
+            return;
         for (int x = 0; x < width; ++x) {
             const std::int64_t weighted = luminanceTimes1000(pixelAt(x, y));
             if (weighted != 0) {
@@ -219,7 +268,7 @@ QImage CalcHSVImage::changeContrastImage(const QImage &source, double c)
         }
     }
     if (count == 0)
-        return result;
+        return;
     const double mean = double(sum) / 1000.0 / double(count);
     for (int y = 0; y < height; ++y) {
         if (stopRequested.load(std::memory_order_relaxed))
@@ -229,28 +278,48 @@ QImage CalcHSVImage::changeContrastImage(const QImage &source, double c)
             const QRgb pixel = direct ? line[x] : result.pixel(x, y);
             if (luminanceTimes1000(pixel) == 0)
                 continue;
-            const double d = luminance(pixel) - mean;
-            const double shift = d * k - d;
-            const QRgb changed
-                = qRgba(boundedChannel(qRed(pixel) + shift), boundedChannel(qGreen(pixel) + shift),
-                    boundedChannel(qBlue(pixel) + shift), qAlpha(pixel));
+            const QRgb changed = shifted(pixel, k, mean);
             if (direct)
                 line[x] = changed;
             else
                 result.setPixel(x, y, changed);
         }
     }
-    return result;
 }
 
 QImage CalcHSVImage::compute(const QImage &image, const HSVValues &f, Filters::TYPE_CHANGE mode)
 {
+    if (image.isNull())
+        return QImage();
+    // The converted picture is the work's own (written in place; a picture that was ARGB32
+    // already is copied on the first write).
     QImage work = image.convertToFormat(QImage::Format_ARGB32);
-    work = calcImage(work, f, mode);
-    // With no contrast the shift is exactly 0 for every pixel: nothing to do.
-    if (f.contrast != 0.0)
-        work = changeContrastImage(work, f.contrast);
-    return work.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // With no contrast the shift is exactly 0 for every pixel: nothing more to do.
+    if (f.contrast == 0.0) {
+        saturationAndValue(work, f, mode, nullptr);
+        return work.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    // The luminance of the new pixels is summed while they are made; the shift and the
+    // premultiplication are then one pass into the result, with the arithmetic of the separate
+    // steps.
+    LuminanceSum luminanceSum;
+    saturationAndValue(work, f, mode, &luminanceSum);
+    if (luminanceSum.count == 0 || stopRequested.load(std::memory_order_relaxed))
+        return work.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double k = f.contrast / contrastScale + 1.0;
+    const double mean = double(luminanceSum.sum) / 1000.0 / double(luminanceSum.count);
+    QImage result(work.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < work.height(); ++y) {
+        if (stopRequested.load(std::memory_order_relaxed))
+            break;
+        const QRgb *in = reinterpret_cast<const QRgb *>(work.constScanLine(y));
+        QRgb *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < work.width(); ++x) {
+            const QRgb pixel = in[x];
+            out[x] = qPremultiply(luminanceTimes1000(pixel) == 0 ? pixel : shifted(pixel, k, mean));
+        }
+    }
+    return result;
 }
 
 void CalcHSVImage::start(

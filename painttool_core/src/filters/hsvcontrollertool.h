@@ -68,6 +68,18 @@ protected:
     void run() override;
 
 private:
+    // The luminance (times 1000) of the pixels that are not black, and their number.
+    struct LuminanceSum
+    {
+        qint64 sum = 0;
+        qint64 count = 0;
+    };
+    // The two steps on the picture itself; the first sums the new pixels' luminance when given a
+    // sum.
+    void saturationAndValue(QImage &image, const HSVValues &factors, Filters::TYPE_CHANGE mode,
+        LuminanceSum *luminanceSum);
+    void contrast(QImage &image, double contrast);
+
     HSVValues factors;
     Filters::TYPE_CHANGE typeChange = Filters::MULTIPLY;
     double contrastScale = 100.0;

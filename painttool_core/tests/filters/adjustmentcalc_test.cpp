@@ -276,4 +276,36 @@ TEST(HueSaturation, ContrastMovesAroundTheMeanOfThePixelsThatAreNotBlack)
     EXPECT_EQ(computed.pixel(0, 0), qRgb(150, 75, 0));
 }
 
+TEST(HueSaturation, TheWholeComputationIsTheStepsOneAfterTheOther)
+{
+    // ARGB32, saturation and value, contrast, premultiplied, on pictures with transparency.
+    CalcHSVImage calc;
+    const QImage pictures[] = {
+        AdjustmentReference::seededPicture(61, 37, 71), AdjustmentReference::everyPremultiplied()};
+    const struct
+    {
+        HSVValues factors;
+        Filters::TYPE_CHANGE mode;
+    } cases[] = {
+        {{0, 0, 0}, Filters::ADD},
+        {{20, -10, 15}, Filters::ADD},
+        {{-60, 30, -100}, Filters::ADD},
+        {{0, 0, 250}, Filters::ADD},
+        {{1.5, 0.7, 40}, Filters::MULTIPLY},
+    };
+    for (const QImage &picture : pictures) {
+        for (const auto &c : cases) {
+            const QImage steps
+                = calc.changeContrastImage(
+                          calc.calcImage(
+                              picture.convertToFormat(QImage::Format_ARGB32), c.factors, c.mode),
+                          c.factors.contrast)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(
+                firstDifference(calc.compute(picture, c.factors, c.mode), steps), std::string())
+                << c.factors.saturation << " " << c.factors.value << " " << c.factors.contrast;
+        }
+    }
+}
+
 } // namespace
