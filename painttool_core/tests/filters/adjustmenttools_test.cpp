@@ -27,6 +27,14 @@ namespace {
 
 using namespace AdjustmentToolsSupport;
 
+// A pixel as the layer holds it (premultiplied) and reads it back.
+QImage onePixel(QRgb pixel)
+{
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setPixel(0, 0, qPremultiply(pixel));
+    return image;
+}
+
 class AdjustmentTools : public ::testing::Test
 {
 protected:
@@ -196,6 +204,10 @@ TEST_F(AdjustmentTools, ColourBalanceThroughItsDialog)
         {"alpha +255 on a clear pixel", qRgba(0, 0, 0, 0), 0, 0, 0, 255, qRgb(0, 0, 0)},
         // OK with the defaults still commits (one step), opaque pixels unchanged.
         {"defaults", qRgb(1, 2, 3), 0, 0, 0, 0, qRgb(1, 2, 3)},
+        // The result is committed as computed, not painted onto itself first (which would make
+        // a half-transparent pixel three quarters opaque).
+        {"defaults keep half transparency", qRgba(200, 100, 50, 128), 0, 0, 0, 0,
+            QImage(onePixel(qRgba(200, 100, 50, 128))).pixel(0, 0)},
     };
     int commits = 0;
     for (const auto &c : cases) {
@@ -219,7 +231,7 @@ TEST_F(AdjustmentTools, ColourBalanceThroughItsDialog)
         EXPECT_EQ(at(0), c.out) << c.name;
         EXPECT_FALSE(balance->isActive());
     }
-    EXPECT_EQ(dialogs.dialogs, 5);
+    EXPECT_EQ(dialogs.dialogs, 6);
 }
 
 TEST_F(AdjustmentTools, ColourBalanceMultipliesThroughTheWidgetsSwitch)
@@ -275,6 +287,13 @@ TEST_F(AdjustmentTools, HueSaturationThroughItsDialog)
             EXPECT_EQ(at(i), c.out[i]) << c.name << " " << i;
     }
     EXPECT_EQ(layer->commits, 5);
+
+    // A half-transparent pixel keeps its alpha through the defaults.
+    layer->pixels.fill(Qt::transparent);
+    setPixels({qRgba(200, 100, 50, 128)});
+    dialogs.onDialog = [](QDialog *dialog) { return pressOk(dialog); };
+    trigger(hsv);
+    EXPECT_EQ(qAlpha(at(0)), 128);
 }
 
 TEST_F(AdjustmentTools, CancelAfterMovingSlidersChangesNothingAndReopeningShowsDefaults)
