@@ -50,14 +50,13 @@ struct Hsv
 
 // What the conversions read per 8-bit value, made once with the conversions' own arithmetic so
 // that looking it up gives the same doubles and bytes: the fraction of a component (v * 0x101 /
-// 65535), the saturation byte of a maximum and a minimum, the hue sector of whole degrees, the
-// byte of v (1 - s) for a saturation and a value, and the byte a value reads back as.
+// 65535), the saturation byte of a maximum and a minimum, the hue sector of whole degrees and the
+// byte a value reads back as.
 struct HsvTables
 {
     double fraction[256];
     quint8 saturation[256][256]; // [maximum][minimum], maximum above minimum
     double sector[360];
-    quint8 lowest[256][256]; // [saturation][value]
     quint8 valueByte[256];
 
     HsvTables()
@@ -77,12 +76,6 @@ struct HsvTables
         }
         for (int v8 = 0; v8 < 256; ++v8)
             valueByte[v8] = quint8(to8(qRound(fraction[v8] * Full16)));
-        for (int s8 = 0; s8 < 256; ++s8) {
-            for (int v8 = 0; v8 < 256; ++v8) {
-                const double p = fraction[v8] * (1.0 - fraction[s8]);
-                lowest[s8][v8] = quint8(to8(qRound(p * Full16)));
-            }
-        }
     }
 };
 
@@ -137,7 +130,7 @@ inline QRgb fromHsv(
     const int i = int(h);
     const double f = h - i;
     // All of v, p, q and t, placed by the sector without branches.
-    const int values[4] = {tables.valueByte[value8], tables.lowest[saturation8][value8],
+    const int values[4] = {tables.valueByte[value8], to8(qRound(v * (1.0 - s) * Full16)),
         to8(qRound(v * (1.0 - (s * f)) * Full16)),
         to8(qRound(v * (1.0 - (s * (1.0 - f))) * Full16))};
     static const quint8 order[6][3]
