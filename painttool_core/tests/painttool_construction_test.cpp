@@ -10,6 +10,7 @@
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
+#include "layermgr.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
 #include "visiblesizelayer.h"
@@ -98,13 +99,15 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed, then the adjustment tools and the guides tool, in
-    // the table's order.
+    LayerMgr *manager = facade.layerManager();
+    ASSERT_NE(manager, nullptr);
+    // The colours tool comes first, listed, then the layer manager, the adjustment tools and the
+    // guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, tools.value(PaintToolUuid::Monochrome),
+        QList<Tool *>({colours, manager, tools.value(PaintToolUuid::Monochrome),
             tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
@@ -116,10 +119,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, then the guides tool's boundary, grid and guide links.
+    // The core filter first, the layer manager, then the guides tool's boundary, grid and guide
+    // links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 4);
-    EXPECT_EQ(links.first(), static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    ASSERT_EQ(links.size(), 5);
+    EXPECT_EQ(links.first(),
+        static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)

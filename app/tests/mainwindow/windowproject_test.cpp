@@ -619,9 +619,9 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     const QMap<QString, Tool *> tools = paint->toolsMap();
     EXPECT_EQ(paint->toolPlainList(),
         QList<Tool *>({tools.value(PaintToolUuid::GlobalSettings),
-            tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
-            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
-            tools.value(PaintToolUuid::Guides)}));
+            tools.value(PaintToolUuid::LayerManager), tools.value(PaintToolUuid::Monochrome),
+            tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+            tools.value(PaintToolUuid::HsvController), tools.value(PaintToolUuid::Guides)}));
     EXPECT_EQ(paint->toolPlainList().count(nullptr), 0);
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);
