@@ -100,6 +100,31 @@ public:
     ClipStandIn clip;
 };
 
+// Registers the clip target alone, always on in the main chain (above the layer manager, which
+// registers before it); never the current tool.
+class ClipStandInTool : public Tool
+{
+    Q_OBJECT
+
+public:
+    static inline const QString UUID = QStringLiteral("{c1a55e5a-0000-4000-8000-000000000002}");
+
+    explicit ClipStandInTool(QObject *parent)
+        : Tool(parent)
+    { }
+    QString toolName() const override { return QStringLiteral("Clip stand-in"); }
+    QPixmap toolIcon() const override { return QPixmap(); }
+    QString uuid() const override { return UUID; }
+    void setup(ToolHandler *handler) override
+    {
+        handler->registerTool(UUID, this, false);
+        handler->noActivation(UUID);
+        handler->registerPaintTarget(UUID, &clip, true);
+    }
+
+    ClipStandIn clip;
+};
+
 // Answers every dialog with what the test's function does with it (nothing and Rejected by
 // default) and counts the dialogs and message boxes.
 class ScriptedDialogs : public OVPromptResponder
