@@ -184,12 +184,12 @@ QImage CalcHSVImage::calcImage(const QImage &source, const HSVValues &f, Filters
     if (source.isNull())
         return QImage();
     QImage result = source.copy();
-    saturationAndValue(result, f, mode, nullptr);
+    saturationAndValue(result, f, mode, nullptr, nullptr);
     return result;
 }
 
-void CalcHSVImage::saturationAndValue(
-    QImage &result, const HSVValues &f, Filters::TYPE_CHANGE mode, LuminanceSum *luminanceSum)
+void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filters::TYPE_CHANGE mode,
+    LuminanceSum *luminanceSum, QImage *premultiplied)
 {
     const bool direct = result.format() == QImage::Format_ARGB32;
     const int width = result.width();
@@ -208,6 +208,7 @@ void CalcHSVImage::saturationAndValue(
         if (stopRequested.load(std::memory_order_relaxed))
             break;
         QRgb *line = direct ? reinterpret_cast<QRgb *>(result.scanLine(y)) : nullptr;
+        QRgb *out = premultiplied ? reinterpret_cast<QRgb *>(premultiplied->scanLine(y)) : nullptr;
         for (int x = 0; x < width; ++x) {
             const QRgb pixel = direct ? line[x] : result.pixel(x, y);
             const Hsv hsv = toHsv(tables, qRed(pixel), qGreen(pixel), qBlue(pixel));
@@ -219,7 +220,9 @@ void CalcHSVImage::saturationAndValue(
                 luminanceSum->sum += weighted;
                 luminanceSum->count += weighted != 0 ? 1 : 0;
             }
-            if (direct)
+            if (out)
+                out[x] = qPremultiply(changed);
+            else if (direct)
                 line[x] = changed;
             else
                 result.setPixel(x, y, changed);
@@ -289,16 +292,19 @@ QImage CalcHSVImage::compute(const QImage &image, const HSVValues &f, Filters::T
     QImage work = image.convertToFormat(QImage::Format_ARGB32);
     // With no contrast the shift is exactly 0 for every pixel: nothing more to do.
     if (f.contrast == 0.0) {
-        saturationAndValue(work, f, mode, nullptr);
-        return work.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Written premultiplied straight away, with the arithmetic of the conversion.
+        QImage result(work.size(), QImage::Format_ARGB32_Premultiplied);
+        saturationAndValue(work, f, mode, nullptr, &result);
+        return result;
     }
     // The luminance of the new pixels is summed while they are made; the shift and the
     // premultiplication are then one pass into the result, with the arithmetic of the separate
     // steps.
     LuminanceSum luminanceSum;
-    saturationAndValue(work, f, mode, &luminanceSum);
+    saturationAndValue(work, f, mode, &luminanceSum, nullptr);
     if (luminanceSum.count == 0 || stopRequested.load(std::memory_order_relaxed))
         return work.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The same premultiplication as the conversion, in the pass that shifts.
     const double k = f.contrast / contrastScale + 1.0;
     const double mean = double(luminanceSum.sum) / 1000.0 / double(luminanceSum.count);
     QImage result(work.size(), QImage::Format_ARGB32_Premultiplied);

@@ -74,10 +74,11 @@ private:
         qint64 sum = 0;
         qint64 count = 0;
     };
-    // The two steps on the picture itself; the first sums the new pixels' luminance when given a
-    // sum.
+    // The two steps on the picture itself (ARGB32 or any format). The first sums the new
+    // pixels' luminance when given a sum, and writes them premultiplied into a picture of the
+    // same size when given one (the ARGB32 picture then stays as it was).
     void saturationAndValue(QImage &image, const HSVValues &factors, Filters::TYPE_CHANGE mode,
-        LuminanceSum *luminanceSum);
+        LuminanceSum *luminanceSum, QImage *premultiplied);
     void contrast(QImage &image, double contrast);
 
     HSVValues factors;
