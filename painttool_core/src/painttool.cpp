@@ -1,12 +1,14 @@
 #include "painttool.h"
 
 #include "canvasmateriallayer.h"
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
 #include "filters/hsvcontrollertool.h"
 #include "filters/inversefilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -50,6 +52,16 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createGradientTool(PaintTool &facade)
+{
+    return facade.createTool<GradientTool>();
+}
+
+Tool *createColorPicker(PaintTool &facade)
+{
+    return facade.createTool<ColorPicker>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -69,10 +81,12 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
+        {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {23, &createAdjustment<InverseFilter>},
         {24, &createAdjustment<RGBControllerTool>},
         {25, &createAdjustment<HSVControllerTool>},
+        {28, &createColorPicker},
         {30, &createGuidesTool},
     };
 }
@@ -222,6 +236,14 @@ void PaintTool::afterTool(int number, Tool *tool)
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
+        break;
+    case 28:
+        // The picker writes the shared colours and holds the layer manager.
+        if (auto *picker = qobject_cast<ColorPicker *>(tool)) {
+            picker->setupLayerMgr(qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager)));
+            picker->setupToolGlobalSettings(
+                qobject_cast<ToolGlobalSettings *>(keptTool(PaintToolUuid::GlobalSettings)));
+        }
         break;
     case 30:
         // The primary view gets its rulers and the zero-point corner from the guides tool.

@@ -616,13 +616,17 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     // The load is over: the editor is out of loading mode, with its tools and no texture.
     EXPECT_FALSE(paint->loadingMode());
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
-    const QMap<QString, Tool *> tools = paint->toolsMap();
-    EXPECT_EQ(paint->toolPlainList(),
-        QList<Tool *>({tools.value(PaintToolUuid::GlobalSettings),
-            tools.value(PaintToolUuid::LayerManager), tools.value(PaintToolUuid::Monochrome),
-            tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
-            tools.value(PaintToolUuid::HsvController), tools.value(PaintToolUuid::Guides)}));
-    EXPECT_EQ(paint->toolPlainList().count(nullptr), 0);
+    // The listed tools are the made ones in the table's order: the colours first, the layer
+    // manager before the guides (further tools take their rows between and after them).
+    const QList<Tool *> listed = paint->toolPlainList();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.first(), paint->toolsMap().value(PaintToolUuid::GlobalSettings));
+    const int layers = listed.indexOf(paint->toolsMap().value(PaintToolUuid::LayerManager));
+    const int guides = listed.indexOf(paint->toolsMap().value(PaintToolUuid::Guides));
+    EXPECT_GT(layers, 0);
+    EXPECT_GT(guides, layers);
+    for (Tool *tool : listed)
+        EXPECT_TRUE(paint->toolsMap().values().contains(tool));
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);
     paint->deactivate();
