@@ -1,9 +1,15 @@
 #include "painttool.h"
 
 #include "canvasmateriallayer.h"
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
 #include "exporttool.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "importtool.h"
 #include "innerpaintcanvas.h"
@@ -53,6 +59,11 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createGradientTool(PaintTool &facade)
+{
+    return facade.createTool<GradientTool>();
+}
+
 Tool *createImportTool(PaintTool &facade)
 {
     return facade.createTool<ImportTool>();
@@ -63,9 +74,20 @@ Tool *createExportTool(PaintTool &facade)
     return facade.createTool<ExportTool>();
 }
 
+Tool *createColorPicker(PaintTool &facade)
+{
+    return facade.createTool<ColorPicker>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
+}
+
+template<class T>
+Tool *createAdjustment(PaintTool &facade)
+{
+    return facade.createTool<T>();
 }
 
 // The settings key of the folder last used for an image file.
@@ -79,8 +101,14 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
+        {20, &createGradientTool},
+        {21, &createAdjustment<MonochromeFilter>},
+        {23, &createAdjustment<InverseFilter>},
+        {24, &createAdjustment<RGBControllerTool>},
+        {25, &createAdjustment<HSVControllerTool>},
         {26, &createImportTool},
         {27, &createExportTool},
+        {28, &createColorPicker},
         {30, &createGuidesTool},
     };
 }
@@ -226,12 +254,25 @@ void PaintTool::afterTool(int number, Tool *tool)
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
         break;
+    case 21:
+        // The grayscale tool holds the main chain from the start.
+        if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
+            grayscale->setCanvas(m_mainChain);
+        break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
         break;
     case 27:
         if (auto *exportTool = qobject_cast<ExportTool *>(tool))
             exportTool->setLayerMgr(layerManager());
+        break;
+    case 28:
+        // The picker writes the shared colours and holds the layer manager.
+        if (auto *picker = qobject_cast<ColorPicker *>(tool)) {
+            picker->setupLayerMgr(qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager)));
+            picker->setupToolGlobalSettings(
+                qobject_cast<ToolGlobalSettings *>(keptTool(PaintToolUuid::GlobalSettings)));
+        }
         break;
     case 30:
         // The primary view gets its rulers and the zero-point corner from the guides tool.
