@@ -208,6 +208,8 @@ void ImportTool::loadImage(const QString &path, LoadFlag flag)
     QProgressDialog progress(
         QStringLiteral("Copying files..."), QStringLiteral("Abort Copy"), 0, 100);
     connect(&m_adapter, &GflAdapter::progress, &progress, &QProgressDialog::setValue);
+    // Shown, never run modally: the import goes on while it shows.
+    progress.setWindowModality(Qt::NonModal);
     progress.setValue(0);
     progress.show();
     QCoreApplication::processEvents();

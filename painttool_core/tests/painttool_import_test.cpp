@@ -167,3 +167,23 @@ TEST_F(FacadeImport, ATextureFromAFileThatDoesNotReadMakesNoDocument)
     ASSERT_EQ(answers.prompts.size(), 2);
     EXPECT_EQ(answers.prompts.at(1).title, QStringLiteral("Import Error"));
 }
+
+TEST_F(FacadeImport, ADropWhileAnImportRunsIsRefusedWhole)
+{
+    facade->createNewDocument(QSize(50, 50));
+    KHDocument *document = manager->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const QString first = writePicture(path("first.png"), filled(QSize(10, 10), Qt::blue));
+    const QString second = writePicture(path("second.png"), filled(QSize(20, 20), Qt::red));
+    // Delivered by the event loop passes of the first import.
+    QMetaObject::invokeMethod(
+        facade.get(), [this, second] { drop(second); }, Qt::QueuedConnection);
+
+    drop(first);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(document->layersCount(), 2);
+    // The layer of the first file stays the checked one.
+    EXPECT_TRUE(document->layer(1).isChecked());
+    EXPECT_EQ(document->layer(1).toImage().pixel(15, 15), 0u);
+}
