@@ -39,8 +39,8 @@ bool quickForAdapter(const QByteArray &bytes, const QList<QByteArray> &formats)
     QBuffer lowered(&copy);
     lowered.open(QIODevice::ReadOnly);
     QSize size;
-    if (VAZevir::readPictureSize(lowered, QStringLiteral("input"), size, formats, nullptr,
-            FuzzPixels))
+    if (VAZevir::readPictureSize(
+            lowered, QStringLiteral("input"), size, formats, nullptr, FuzzPixels))
         return true;
     QBuffer full(&copy);
     full.open(QIODevice::ReadOnly);

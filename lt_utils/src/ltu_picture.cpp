@@ -13,7 +13,6 @@ namespace VAZevir {
 
 namespace {
 
-
 bool withinBounds(const QSize &size, qint64 maxPixels)
 {
     return size.width() <= MaxPictureSide && size.height() <= MaxPictureSide
@@ -54,20 +53,18 @@ bool refuse(const QString &name, const QString &reason, QString *error)
     return false;
 }
 
-
 // The header checks shared by reading and probing: the format told by the content must be one
 // of accepted, and the size told by the header must be known and within the bounds. On success
 // size holds it, format the format's name and jpegEnds whether a JPEG ends as it should.
-bool checkHeader(QImageReader &reader, const QString &name,
-    const QList<QByteArray> &accepted, qint64 maxPixels, QSize &size, QByteArray &format,
-    QString *error)
+bool checkHeader(QImageReader &reader, const QString &name, const QList<QByteArray> &accepted,
+    qint64 maxPixels, QSize &size, QByteArray &format, QString *error)
 {
     format = reader.format().toLower();
     if (format.isEmpty())
         return refuse(name, QStringLiteral("not a picture of a known format"), error);
     if (!accepted.contains(format)) {
-        return refuse(
-            name, QStringLiteral("the format %1 is not read").arg(QString::fromLatin1(format)), error);
+        return refuse(name,
+            QStringLiteral("the format %1 is not read").arg(QString::fromLatin1(format)), error);
     }
     size = reader.size();
     // The BMP reader tells the height as the header stores it: negative for rows stored top first.
@@ -100,9 +97,9 @@ void prepareReader(QImageReader &reader)
 
 // The size the header tells, with Qt's GIF reader's frame size widened to the file's screen:
 // it decodes into a picture of the whole screen, whose size is in the header ahead of the frame.
-bool headerSize(QImageReader &reader, const QString &name,
-    const QList<QByteArray> &accepted, qint64 maxPixels, const QByteArray &screenHeader,
-    QSize &size, QByteArray &format, QString *error)
+bool headerSize(QImageReader &reader, const QString &name, const QList<QByteArray> &accepted,
+    qint64 maxPixels, const QByteArray &screenHeader, QSize &size, QByteArray &format,
+    QString *error)
 {
     if (!checkHeader(reader, name, accepted, maxPixels, size, format, error))
         return false;
@@ -146,8 +143,8 @@ bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
     prepareReader(reader);
     QSize size;
     QByteArray format;
-    if (!headerSize(reader, nameForMessages, acceptedFormats, maxPixels, screenHeader,
-            size, format, error))
+    if (!headerSize(
+            reader, nameForMessages, acceptedFormats, maxPixels, screenHeader, size, format, error))
         return false;
     if (format == "jpeg" && !jpegEnds)
         return refuse(nameForMessages, QStringLiteral("it is cut short"), error);
@@ -175,8 +172,8 @@ bool readPictureSize(QIODevice &device, const QString &nameForMessages, QSize &o
     prepareReader(reader);
     QSize size;
     QByteArray format;
-    if (!headerSize(reader, nameForMessages, acceptedFormats, maxPixels, screenHeader,
-            size, format, error))
+    if (!headerSize(
+            reader, nameForMessages, acceptedFormats, maxPixels, screenHeader, size, format, error))
         return false;
     out = size;
     return true;

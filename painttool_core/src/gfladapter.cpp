@@ -92,8 +92,7 @@ bool GflAdapter::writeImage(const QImage &image, const QString &path, QString fo
     QImageWriter writer(&buffer, format.toLatin1());
     writer.setQuality(quality);
     if (!writer.write(image)) {
-        m_error = tr("The picture cannot be written as %1: %2")
-                      .arg(format, writer.errorString());
+        m_error = tr("The picture cannot be written as %1: %2").arg(format, writer.errorString());
         return false;
     }
     buffer.close();

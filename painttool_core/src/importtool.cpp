@@ -182,8 +182,8 @@ void ImportTool::processDrop(const QString &fileName)
 void ImportTool::processDrop(const QString &fileName, ImportTool::LoadFlag flag)
 {
     if (m_importing) {
-        qWarning().noquote() << QStringLiteral("Import of %1 refused: another import runs")
-                                    .arg(fileName);
+        qWarning().noquote()
+            << QStringLiteral("Import of %1 refused: another import runs").arg(fileName);
         return;
     }
     ImportRun run(m_importing);
@@ -220,10 +220,10 @@ void ImportTool::loadImage(const QString &path, LoadFlag flag)
         m_importImage = QImage();
     } else {
         const QSize fileSize = m_adapter.readSize();
-        const QSizeF importSize = flag == ByDocument ? QSizeF(sizeByDocument(path))
-                                                     : sizeByDocumentDpi(path, fileSize);
-        m_importImage = transparentImage(
-            QSize(qRound(importSize.width()), qRound(importSize.height())));
+        const QSizeF importSize
+            = flag == ByDocument ? QSizeF(sizeByDocument(path)) : sizeByDocumentDpi(path, fileSize);
+        m_importImage
+            = transparentImage(QSize(qRound(importSize.width()), qRound(importSize.height())));
         // The width ratio alone scales both directions.
         const double scale = m_importImage.width() / double(fileSize.width());
         const QTransform transform = QTransform::fromScale(scale, scale);

@@ -1172,8 +1172,8 @@ void PaintTool::processDrops(QString fileName)
     // One import at a time: a drop while one runs (its progress lets events through) is refused
     // before anything of it happens.
     if (import && import->isImporting()) {
-        qWarning().noquote() << QStringLiteral("Import of %1 refused: another import runs")
-                                    .arg(fileName);
+        qWarning().noquote()
+            << QStringLiteral("Import of %1 refused: another import runs").arg(fileName);
         return;
     }
     LayerManagerInterface *layerManager = layerManagerInterface();

@@ -128,8 +128,7 @@ TEST_F(ExportToolTest, SeveralLayersAreListedTickedAndDeselectingAllSavesNothing
     answers.finishDialog(QDialog::Accepted, [](const OVPrompt &prompt) {
         auto *dialog = qobject_cast<ExportToolDialog *>(prompt.dialog);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(entriesOf(dialog),
-            QStringList({"0. Ground", "1. Trees", "2. Sky"}));
+        EXPECT_EQ(entriesOf(dialog), QStringList({"0. Ground", "1. Trees", "2. Sky"}));
         EXPECT_EQ(dialog->selectedRows(), QSet<int>({0, 1, 2}));
         EXPECT_EQ(dialog->form()->listView->selectionModel()->selectedRows().size(), 3);
         dialog->form()->btnDeselectAll->click();
@@ -243,8 +242,8 @@ TEST_F(ExportToolTest, TheDialogsQualityReachesTheWriter)
         answers.chooseFile(path(QString::fromLatin1(c.name)), QStringLiteral("jpeg (*.jpeg)"));
         tool.activate();
         EXPECT_EQ(answers.pending(), 0);
-        EXPECT_EQ(contents(path(QString::fromLatin1(c.name))),
-            encoded(composite, "jpeg", c.quality))
+        EXPECT_EQ(
+            contents(path(QString::fromLatin1(c.name))), encoded(composite, "jpeg", c.quality))
             << c.quality;
     }
     EXPECT_LT(QFileInfo(path("low.jpg")).size(), QFileInfo(path("high.jpg")).size());
@@ -291,12 +290,12 @@ TEST_F(ExportToolTest, AFailedExportTellsWhy)
     EXPECT_EQ(told.kind, OVPrompt::Message);
     EXPECT_EQ(told.title, QStringLiteral("Export Error"));
     EXPECT_TRUE(told.text.contains(QStringLiteral("out.png")));
-    EXPECT_GT(told.text.size(), QStringLiteral("The picture could not be exported to ").size()
-            + target.size() + 2)
+    EXPECT_GT(told.text.size(),
+        QStringLiteral("The picture could not be exported to ").size() + target.size() + 2)
         << told.text.toStdString();
     EXPECT_FALSE(QFile::exists(target));
-    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-            | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(ExportToolTest, WithoutADocumentNothingHappens)
@@ -334,8 +333,8 @@ TEST_F(ExportToolTest, PictureOfTheDialogOnThreeLayers)
     const QByteArray shots = qgetenv("OVALDRA_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(shots));
-        EXPECT_TRUE(shown.save(QDir(QString::fromLocal8Bit(shots)).filePath(
-            QStringLiteral("paint_export_dialog.png"))));
+        EXPECT_TRUE(shown.save(QDir(QString::fromLocal8Bit(shots))
+                                   .filePath(QStringLiteral("paint_export_dialog.png"))));
     }
     // The thumbnail: the top rows blue, below them red (the green layer is not ticked), and the
     // backdrop shows nowhere the composite is opaque.

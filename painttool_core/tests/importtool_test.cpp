@@ -47,7 +47,7 @@ protected:
     QTemporaryDir folder;
     ScopedResources settings;
     PaintChain preview;
-    SurfaceTarget previewSurface{QSize(2000, 2000)};
+    SurfaceTarget previewSurface {QSize(2000, 2000)};
     std::unique_ptr<ImportTool> tool;
 };
 
@@ -100,8 +100,7 @@ TEST_F(ImportToolTest, ByDocumentFitsTheFileToTheDocumentByItsWidthRatio)
         {QSize(2000, 400), QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 200), QPoint(998, 198),
             QPoint(500, 201)},
         // Factor 1000 / 500 = 2: a 1000 x 3200 layer of which the top 800 rows show.
-        {QSize(500, 1600), QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 3200), QPoint(998, 798),
-            {}},
+        {QSize(500, 1600), QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 3200), QPoint(998, 798), {}},
     };
     for (const Case &c : cases) {
         // The file's top 400 rows green, the rest blue: after scaling by 2 the import image
@@ -146,8 +145,8 @@ TEST_F(ImportToolTest, ByDocumentDpiScalesByTheResolutions)
     for (const Case &c : cases) {
         KHDocument *document = makeDocument(1, QSize(2000, 2000), 1);
         document->setDpi(c.documentDpi);
-        const QString file = writePicture(
-            path("dpi.png"), filled(QSize(720, 360), Qt::red), c.fileDotsPerMetre);
+        const QString file
+            = writePicture(path("dpi.png"), filled(QSize(720, 360), Qt::red), c.fileDotsPerMetre);
         EXPECT_EQ(tool->sizeByDocumentDpi(file, QSize(720, 360)), QSizeF(c.expected));
         tool->manualActivate();
         tool->loadImage(file, ImportTool::ByDocumentDpi);

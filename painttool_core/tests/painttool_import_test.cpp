@@ -121,8 +121,7 @@ TEST_F(FacadeImport, ADropIntoAnOpenDocumentAddsTheLastLayerAndChecksIt)
 TEST_F(FacadeImport, ATextureFromAFileOffersDrawingsSecondAndTakesTheFilesSizeAndResolution)
 {
     // 120 x 60 at 300 dpi.
-    const QString file
-        = writePicture(path("bark.png"), filled(QSize(120, 60), Qt::green), 11811);
+    const QString file = writePicture(path("bark.png"), filled(QSize(120, 60), Qt::green), 11811);
     ActingPrompts answers;
     answers.chooseFile(file);
     QSignalSpy created(facade.get(), &PaintTool::textureCreated);
