@@ -282,8 +282,9 @@ void ImportTool::visualize(const QPoint &pos)
 void ImportTool::paint()
 {
     KHDocument *document = m_layerManager ? m_layerManager->currentDocument() : nullptr;
-    // A file that did not read adds nothing, and leaves no empty step in the history.
-    if (!document || m_layers.isEmpty())
+    // A file that did not read, or an import of no size, adds nothing: no empty layer and no
+    // empty step in the history.
+    if (!document || m_layers.isEmpty() || m_importRect.isEmpty())
         return;
     UndoStack::instance()->importLayers(document->id(), m_layers, m_importRect);
 }

@@ -59,7 +59,7 @@ public:
     // A pending import is committed first.
     void onDeactivate() override;
     void setCanvas(PaintChain *chain) override { m_canvas = chain; }
-    QString category() const { return SYSTEM_TOOL_CATEGORY; }
+    virtual QString category() const { return SYSTEM_TOOL_CATEGORY; }
     void setVisualisationCanvas(PaintChain *chain) override { m_visualisationCanvas = chain; }
     void setLayerManager(LayerMgr *manager) override { m_layerManager = manager; }
 
@@ -89,7 +89,8 @@ public:
     void loadImage(const QString &path, LoadFlag flag);
     // Moves the framed preview to pos (wiping the last one).
     void visualize(const QPoint &pos);
-    // Commits the pending import to the current document as one undo step.
+    // Commits the pending import to the current document as one undo step; nothing when the
+    // file did not read or the import has no size (a document of no size, such as the empty one).
     void paint();
     // Ends the pending import and deactivates the tool.
     void finishing();

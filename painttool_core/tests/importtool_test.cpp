@@ -310,3 +310,15 @@ TEST_F(ImportToolTest, TheActionAsksForAFileAndRemembersItsFolder)
     EXPECT_EQ(tool->toolActions().first().first, 0x200010u);
     EXPECT_EQ(tool->toolActions().first().second->text(), QStringLiteral("Import..."));
 }
+
+TEST_F(ImportToolTest, AnImportIntoADocumentOfNoSizeAddsNothing)
+{
+    // As the empty document shown while no texture is edited.
+    KHDocument *document = makeDocument(6, QSize(0, 0), 1);
+    startHistory();
+    const QString file = writePicture(path("red.png"), filled(QSize(16, 8), Qt::red));
+    tool->processDrop(file, ImportTool::ByDocument);
+    EXPECT_EQ(document->layersCount(), 1);
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_FALSE(tool->isActive());
+}
