@@ -7,8 +7,10 @@
 #include "layermanagerinterface.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pentool.h"
 #include "placeholders/layermgr.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
@@ -38,6 +40,16 @@ Tool *createCoreMouseEventFilter(PaintTool &facade)
     return facade.createTool<CoreMouseEventFilter>();
 }
 
+Tool *createPenTool(PaintTool &facade)
+{
+    return facade.createTool<PenTool>();
+}
+
+Tool *createShadingTool(PaintTool &facade)
+{
+    return facade.createTool<ShadingTool>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -50,6 +62,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
     return {
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
+        {8, &createPenTool},
+        {22, &createShadingTool},
         {30, &createGuidesTool},
     };
 }
