@@ -280,7 +280,11 @@ void ShadingTool::fillLayer(const QColor &colour)
 {
     // A standard cursor shape has no picture: the bucket shows none during the fill.
     m_cursor->setShape(QCursor(Qt::ArrowCursor).pixmap());
-    activateInStack();
+    // Current already, the bucket holds the chain: a temporary activation would end with no
+    // tool current at all, since the tool to go back to is the bucket itself.
+    const bool temporary = !isActive();
+    if (temporary)
+        activateInStack();
     const QBrush brush =
         m_textures->isShapesEnabled() ? m_textures->brush() : QBrush(colour, Qt::SolidPattern);
     if (m_canvas) {
@@ -288,6 +292,7 @@ void ShadingTool::fillLayer(const QColor &colour)
         path.addRect(QRectF(m_canvas->topTarget().rect()));
         fill(brush, path, m_canvas);
     }
-    deactivateInStack();
+    if (temporary)
+        deactivateInStack();
     m_cursor->setShape(LTStyleValue<QPixmap>(BucketCursorKey));
 }

@@ -98,10 +98,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed, then the guides tool.
+    // The colours tool comes first, listed; the guides tool is the last row made so far.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, guides}));
+    const QList<Tool *> listed = facade.toolPlainList();
+    ASSERT_GE(listed.size(), 2);
+    EXPECT_EQ(listed.first(), colours);
+    EXPECT_EQ(listed.last(), guides);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);

@@ -269,6 +269,14 @@ TEST_F(Bucket, TheLayerCommandsFillThroughATemporaryActivationAndGiveThePrevious
     PaintMouseEvent release = RasterToolRig::event(QEvent::MouseButtonRelease, QPointF(5, 5));
     tool->mouseReleaseEvent(release);
     EXPECT_EQ(qAlpha(at(5, 5)), 0);
+
+    // Current itself, the bucket fills and stays current with its chain.
+    rig.activate(tool);
+    tool->fillBackgroundAction()->trigger();
+    EXPECT_EQ(at(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(rig.facade.currentUuid(), ShadingTool::UUID);
+    rig.release(QPoint(5, 5));
+    EXPECT_EQ(at(5, 5), qRgb(255, 0, 0));
 }
 
 TEST_F(Bucket, TextsActionsAndWidgets)
