@@ -168,6 +168,19 @@ TEST_F(Pen, DragsPreviewTheNewestRegionAndTheReleaseClearsThePreview)
     EXPECT_EQ(rig.mainUpdates, 1);
 }
 
+TEST_F(Pen, AMarkedPointStartsAPreviewedStrokeInTheColourOfItsButton)
+{
+    rig.colours->setColorPen(Qt::red);
+    rig.colours->setColorBrush(Qt::blue);
+    setWidth(5);
+    rig.markPoint(QPoint(30, 30), Qt::RightButton);
+    EXPECT_EQ(tool->path().currentPosition(), QPointF(30, 30));
+    ASSERT_EQ(rig.visualisationCommits().size(), 1);
+    EXPECT_EQ(rig.visualisationCommits().first(), QRect(27, 27, 6, 6));
+    EXPECT_EQ(qUnpremultiply(rig.preview.image.pixel(30, 30)), qRgb(0, 0, 255));
+    EXPECT_TRUE(rig.mainCommits().isEmpty());
+}
+
 TEST_F(Pen, AOnePointReceivedPathPaintsADotOnTheGivenChain)
 {
     SurfaceTarget surface(QSize(40, 40));
@@ -271,6 +284,9 @@ TEST_F(Pen, TextsShortcutAndTheFallbackPen)
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions.first().first, 1u);
     EXPECT_TRUE(tool->activateAction()->isChecked());
+    // The activation gave the cursor the pen: width 3 and round, not the builder's default.
+    EXPECT_EQ(tool->cursorBuilder()->pen().width(), 3);
+    EXPECT_EQ(tool->cursorBuilder()->pen().capStyle(), Qt::RoundCap);
 
     // Made without the shared colours, the pen is the fallback one, and so is the default.
     PenTool bare;
