@@ -2,21 +2,24 @@
 
 #include "canvasmateriallayer.h"
 #include "coremouseeventfilter.h"
+#include "document.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
+#include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
 #include "pentool.h"
-#include "placeholders/layermgr.h"
 #include "scrollcanvas.h"
 #include "shadingtool.h"
+#include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
+#include <QUndoStack>
 #include <QEvent>
 #include <QMetaObject>
 #include <QtDebug>
@@ -38,6 +41,11 @@ Tool *createToolGlobalSettings(PaintTool &facade)
 Tool *createCoreMouseEventFilter(PaintTool &facade)
 {
     return facade.createTool<CoreMouseEventFilter>();
+}
+
+Tool *createLayerManager(PaintTool &facade)
+{
+    return facade.createTool<LayerMgr>();
 }
 
 Tool *createPenTool(PaintTool &facade)
@@ -62,6 +70,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
     return {
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
+        {5, &createLayerManager},
         {8, &createPenTool},
         {22, &createShadingTool},
         {30, &createGuidesTool},
@@ -912,6 +921,8 @@ void PaintTool::onInnerPaintCanvasDestroyed(QObject *widget)
 
 void PaintTool::slotPaintBegin()
 {
+    disconnect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve);
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->beginPainting();
 }
@@ -927,12 +938,41 @@ void PaintTool::slotPaintFinished()
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
+    // Once only, however many strokes ended.
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
 }
 
 void PaintTool::undoCommandReserve(int index)
 {
     (void)index;
     m_mainChain->updateChain();
+}
+
+void PaintTool::setUndoStack(QUndoStack *pStack)
+{
+    UndoStack::instance()->setStack(pStack);
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
+}
+
+void PaintTool::cleanUndo()
+{
+    UndoStack::instance()->clear();
+}
+
+void PaintTool::createNewLayer()
+{
+    LayerMgr *manager = layerManager();
+    KHDocument *document = manager ? manager->currentDocument() : nullptr;
+    if (!document)
+        return;
+    UndoStack::instance()->addLayer(document->id(), document->layersCount(), QImage(), QString());
+}
+
+LayerMgr *PaintTool::layerManager() const
+{
+    return qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager));
 }
 
 void PaintTool::rePrepareDocument(int newId)

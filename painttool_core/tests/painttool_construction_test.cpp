@@ -10,6 +10,7 @@
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
+#include "layermgr.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
 #include "visiblesizelayer.h"
@@ -98,12 +99,16 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed; the guides tool is the last row made so far.
+    LayerMgr *manager = facade.layerManager();
+    ASSERT_NE(manager, nullptr);
+    // The colours tool comes first, listed, then the layer manager; the guides tool is the last
+    // row made so far.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     const QList<Tool *> listed = facade.toolPlainList();
-    ASSERT_GE(listed.size(), 2);
-    EXPECT_EQ(listed.first(), colours);
+    ASSERT_GE(listed.size(), 3);
+    EXPECT_EQ(listed.at(0), colours);
+    EXPECT_EQ(listed.at(1), manager);
     EXPECT_EQ(listed.last(), guides);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
@@ -113,11 +118,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, then the guides tool's boundary, grid and guide links.
+    // The core filter first, the layer manager, then the guides tool's boundary, grid and guide
+    // links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 4);
+    ASSERT_EQ(links.size(), 5);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)
