@@ -48,7 +48,8 @@ public:
     QColor backgroundColor() const override { return Qt::white; }
 };
 
-// A layer of a chain: commits are drawn into its picture; nothing is queued further.
+// A layer of a chain: a commit of the whole picture replaces it, a smaller one is drawn into
+// it; nothing is queued further.
 class Layer : public PaintTarget
 {
 public:
@@ -59,6 +60,10 @@ public:
     QRect inputRect() const override { return image.rect(); }
     void chain(const QImage &source, const QRect &rect) override
     {
+        if (rect == image.rect() && source.size() == image.size()) {
+            image = source;
+            return;
+        }
         QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(rect.topLeft(), source);

@@ -2,6 +2,7 @@
 // shared colours they are given, and the bucket's whole-layer commands switching through the
 // facade's stack of interrupted tools.
 
+#include "paintchain.h"
 #include "painttool.h"
 #include "pentool.h"
 #include "shadingtool.h"
@@ -59,6 +60,25 @@ TEST(PenBucketFacade, TheLayerCommandsGiveTheToolCurrentBeforeThemBack)
     EXPECT_EQ(facade.currentToolUuid(), ShadingTool::UUID);
     EXPECT_TRUE(bucket->isActive());
     EXPECT_TRUE(bucket->activateAction()->isChecked());
+}
+
+TEST(PenBucketFacade, ALayerCommandFillsTheDocumentsLayerThroughTheMainChain)
+{
+    PaintTool facade(nullptr);
+    auto *pen = qobject_cast<PenTool *>(facade.toolsMap().value(PenTool::UUID));
+    auto *bucket = qobject_cast<ShadingTool *>(facade.toolsMap().value(ShadingTool::UUID));
+    auto *colours =
+        qobject_cast<ToolGlobalSettings *>(facade.toolsMap().value(ToolGlobalSettings::UUID));
+    ASSERT_TRUE(pen && bucket && colours);
+    facade.createNewDocument(QSize(20, 12));
+    colours->setColorPen(QColor(10, 200, 30));
+    pen->activate();
+    bucket->fillForegroundAction()->trigger();
+    const QImage image = facade.mainChain()->topTarget();
+    ASSERT_EQ(image.size(), QSize(20, 12));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(10, 200, 30));
+    EXPECT_EQ(image.pixel(19, 11), qRgb(10, 200, 30));
+    EXPECT_EQ(facade.currentToolUuid(), PenTool::UUID);
 }
 
 } // namespace
