@@ -155,20 +155,38 @@ void openCvFill(benchmark::State &state, const QImage &picture)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::Mat mask = cv::Mat::zeros(LayerSize + 2, LayerSize + 2, CV_8UC1);
-        const int filled = cv::floodFill(bgr, mask, cv::Point(Seed.x(), Seed.y()), cv::Scalar(),
-            nullptr, range, range, 4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY
-                | (255 << 8));
+        const int filled
+            = cv::floodFill(bgr, mask, cv::Point(Seed.x(), Seed.y()), cv::Scalar(), nullptr, range,
+                range, 4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8));
         state.SetIterationTime(BenchSupport::secondsSince(start));
         state.counters["pixels"] = filled;
     }
 }
 
-void bucketUniform(benchmark::State &state) { bucketClick(state, uniform()); }
-void stepsUniform(benchmark::State &state) { bucketSteps(state, uniform()); }
-void cvUniform(benchmark::State &state) { openCvFill(state, uniform()); }
-void bucketMaze(benchmark::State &state) { bucketClick(state, maze()); }
-void stepsMaze(benchmark::State &state) { bucketSteps(state, maze()); }
-void cvMaze(benchmark::State &state) { openCvFill(state, maze()); }
+void bucketUniform(benchmark::State &state)
+{
+    bucketClick(state, uniform());
+}
+void stepsUniform(benchmark::State &state)
+{
+    bucketSteps(state, uniform());
+}
+void cvUniform(benchmark::State &state)
+{
+    openCvFill(state, uniform());
+}
+void bucketMaze(benchmark::State &state)
+{
+    bucketClick(state, maze());
+}
+void stepsMaze(benchmark::State &state)
+{
+    bucketSteps(state, maze());
+}
+void cvMaze(benchmark::State &state)
+{
+    openCvFill(state, maze());
+}
 
 double slowestMove = 0;
 
@@ -189,9 +207,8 @@ void penStroke(benchmark::State &state)
     tool.lineStyleOption()->updateItem(pen);
     tool.setCanvas(&chain);
     tool.setVisualisationCanvas(&previewChain);
-    const auto point = [](int i) {
-        return QPoint(100 + i * 3, 2000 + int(800 * std::sin(i * 0.01)));
-    };
+    const auto point
+        = [](int i) { return QPoint(100 + i * 3, 2000 + int(800 * std::sin(i * 0.01))); };
     for (auto _ : state) {
         double slowest = 0;
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -203,8 +220,8 @@ void penStroke(benchmark::State &state)
             tool.mouseMovedEvent(move);
             slowest = std::max(slowest, BenchSupport::secondsSince(moveStart));
         }
-        PaintMouseEvent release =
-            mouseEvent(QEvent::MouseButtonRelease, point(StrokeEvents), Qt::NoButton);
+        PaintMouseEvent release
+            = mouseEvent(QEvent::MouseButtonRelease, point(StrokeEvents), Qt::NoButton);
         tool.mouseReleaseEvent(release);
         state.SetIterationTime(BenchSupport::secondsSince(start));
         state.counters["slowest_move_ms"] = slowest * 1e3;

@@ -1,8 +1,10 @@
 #include "painttool.h"
 
 #include "canvasmateriallayer.h"
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -53,9 +55,19 @@ Tool *createPenTool(PaintTool &facade)
     return facade.createTool<PenTool>();
 }
 
+Tool *createGradientTool(PaintTool &facade)
+{
+    return facade.createTool<GradientTool>();
+}
+
 Tool *createShadingTool(PaintTool &facade)
 {
     return facade.createTool<ShadingTool>();
+}
+
+Tool *createColorPicker(PaintTool &facade)
+{
+    return facade.createTool<ColorPicker>();
 }
 
 Tool *createGuidesTool(PaintTool &facade)
@@ -72,7 +84,9 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
         {8, &createPenTool},
+        {20, &createGradientTool},
         {22, &createShadingTool},
+        {28, &createColorPicker},
         {30, &createGuidesTool},
     };
 }
@@ -217,6 +231,14 @@ void PaintTool::afterTool(int number, Tool *tool)
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
+        break;
+    case 28:
+        // The picker writes the shared colours and holds the layer manager.
+        if (auto *picker = qobject_cast<ColorPicker *>(tool)) {
+            picker->setupLayerMgr(qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager)));
+            picker->setupToolGlobalSettings(
+                qobject_cast<ToolGlobalSettings *>(keptTool(PaintToolUuid::GlobalSettings)));
+        }
         break;
     case 30:
         // The primary view gets its rulers and the zero-point corner from the guides tool.

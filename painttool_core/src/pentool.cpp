@@ -96,8 +96,8 @@ PenTool::PenTool(QObject *parent)
     , m_presets(new ImagesOption(4, QString(), this))
     , m_cursorBuilder(new PenCursorBuilder(this))
 {
-    m_lineStyle->initialize(LineStyleOption::Width | LineStyleOption::Style
-        | LineStyleOption::CapStyle);
+    m_lineStyle->initialize(
+        LineStyleOption::Width | LineStyleOption::Style | LineStyleOption::CapStyle);
     m_settings->addSuboption(m_lineStyle);
     m_settings->addSuboption(m_opacity);
     m_settings->addSuboption(m_useOptimization);
@@ -342,11 +342,10 @@ void PenTool::draw(PaintChain *chain)
     const bool optimize = m_useOptimization->value();
     const QPainterPath regionPath = preview ? newestPart(m_path) : m_path;
     const int half = m_lineStyle->width() / 2;
-    const QPainterPath measured =
-        optimize ? RefinedCurve::refined(regionPath, m_refinement->config()) : regionPath;
-    const QRect rect = bounds(measured)
-                           .adjusted(-(half + 1), -(half + 1), half + 1, half + 1)
-                           .toAlignedRect();
+    const QPainterPath measured
+        = optimize ? RefinedCurve::refined(regionPath, m_refinement->config()) : regionPath;
+    const QRect rect
+        = bounds(measured).adjusted(-(half + 1), -(half + 1), half + 1, half + 1).toAlignedRect();
     if (!chain || rect.isEmpty())
         return;
 
@@ -354,8 +353,8 @@ void PenTool::draw(PaintChain *chain)
     QPainter painter(&piece);
     painter.setPen(pen());
     painter.setRenderHint(QPainter::Antialiasing, m_lineStyle->width() > 1);
-    QPainterPath painted =
-        optimize && !preview ? RefinedCurve::refined(m_path, m_refinement->config()) : m_path;
+    QPainterPath painted
+        = optimize && !preview ? RefinedCurve::refined(m_path, m_refinement->config()) : m_path;
     painted.translate(-rect.topLeft());
     // A click (or a stroke that never moved) is a zero-length line, which the cap makes a dot.
     if (isSinglePoint(painted)) {

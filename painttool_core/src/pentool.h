@@ -33,7 +33,9 @@ class LineStyleOption;
 class PenCursorBuilder;
 class RefinedCurveOption;
 
-class PenTool : public CanvasTool, public Visualiser, public AbstractEventListener,
+class PenTool : public CanvasTool,
+                public Visualiser,
+                public AbstractEventListener,
                 public PathReceiver
 {
     Q_OBJECT

@@ -16,8 +16,7 @@
 
 const QString ShadingTool::UUID = QStringLiteral("{f0ef051f-874e-4fc6-b8fd-64a8c18c0800}");
 const QKeySequence ShadingTool::ACTIVATE_SHORTCUT = QKeySequence(Qt::SHIFT + Qt::Key_G);
-const QKeySequence ShadingTool::FILL_BACK_SHORTCUT =
-    QKeySequence(Qt::CTRL + Qt::Key_Backspace);
+const QKeySequence ShadingTool::FILL_BACK_SHORTCUT = QKeySequence(Qt::CTRL + Qt::Key_Backspace);
 const QKeySequence ShadingTool::FILL_FORE_SHORTCUT = QKeySequence(Qt::ALT + Qt::Key_Backspace);
 
 namespace {
@@ -75,8 +74,8 @@ ShadingTool::ShadingTool(QObject *parent)
     m_activateAction = new QAction(toolIcon(), toolName(), this);
     const QString tip = QStringLiteral("Bucket (")
         + ACTIVATE_SHORTCUT.toString(QKeySequence::PortableText) + QStringLiteral(")");
-    const QString translatedTip =
-        QCoreApplication::translate("ShadingTool", tip.toUtf8().constData());
+    const QString translatedTip
+        = QCoreApplication::translate("ShadingTool", tip.toUtf8().constData());
     m_activateAction->setToolTip(translatedTip);
     m_activateAction->setStatusTip(translatedTip);
     m_activateAction->setCheckable(true);
@@ -285,8 +284,8 @@ void ShadingTool::fillLayer(const QColor &colour)
     const bool temporary = !isActive();
     if (temporary)
         activateInStack();
-    const QBrush brush =
-        m_textures->isShapesEnabled() ? m_textures->brush() : QBrush(colour, Qt::SolidPattern);
+    const QBrush brush
+        = m_textures->isShapesEnabled() ? m_textures->brush() : QBrush(colour, Qt::SolidPattern);
     if (m_canvas) {
         QPainterPath path;
         path.addRect(QRectF(m_canvas->topTarget().rect()));

@@ -67,8 +67,8 @@ TEST(PenBucketFacade, ALayerCommandFillsTheDocumentsLayerThroughTheMainChain)
     PaintTool facade(nullptr);
     auto *pen = qobject_cast<PenTool *>(facade.toolsMap().value(PenTool::UUID));
     auto *bucket = qobject_cast<ShadingTool *>(facade.toolsMap().value(ShadingTool::UUID));
-    auto *colours =
-        qobject_cast<ToolGlobalSettings *>(facade.toolsMap().value(ToolGlobalSettings::UUID));
+    auto *colours
+        = qobject_cast<ToolGlobalSettings *>(facade.toolsMap().value(ToolGlobalSettings::UUID));
     ASSERT_TRUE(pen && bucket && colours);
     facade.createNewDocument(QSize(20, 12));
     colours->setColorPen(QColor(10, 200, 30));

@@ -77,8 +77,8 @@ TEST_F(Pen, TheButtonChoosesTheColourAndTheOpacityReplacesItsAlpha)
         const QColor painted = QColor::fromRgba(rig.document.image.pixel(30, 20));
         const QColor expected = QColor::fromRgba(c.expected);
         EXPECT_NEAR(painted.alpha(), expected.alpha(), 1) << c.opacity;
-        EXPECT_EQ(qUnpremultiply(rig.document.image.pixel(30, 20)) & 0xffffff,
-            c.expected & 0xffffff)
+        EXPECT_EQ(
+            qUnpremultiply(rig.document.image.pixel(30, 20)) & 0xffffff, c.expected & 0xffffff)
             << c.button;
     }
     // The release forgets the background choice.
@@ -92,7 +92,7 @@ TEST_F(Pen, AClickLeavesADotOfThePensWidthAndCap)
         Qt::PenCapStyle cap;
         bool cornerPainted;
     };
-    for (const Case &c : {Case{Qt::RoundCap, false}, Case{Qt::SquareCap, true}}) {
+    for (const Case &c : {Case {Qt::RoundCap, false}, Case {Qt::SquareCap, true}}) {
         rig.document.image.fill(0);
         QPen pen(Qt::black, 10, Qt::SolidLine, c.cap);
         tool->lineStyleOption()->updateItem(pen);
@@ -132,8 +132,8 @@ TEST_F(Pen, UseOptimizationStraightensTheFinalStrokeAndEnablesTheSmoothingContro
     EXPECT_FALSE(slider->isEnabled());
 
     setWidth(1);
-    const QList<QPoint> jitter = {
-        QPoint(10, 50), QPoint(30, 53), QPoint(50, 47), QPoint(70, 50), QPoint(90, 50)};
+    const QList<QPoint> jitter
+        = {QPoint(10, 50), QPoint(30, 53), QPoint(50, 47), QPoint(70, 50), QPoint(90, 50)};
     stroke(jitter);
     EXPECT_EQ(qAlpha(at(30, 53)), 255);
 
@@ -215,10 +215,13 @@ TEST_F(Pen, APresetSetsWidthAndCapEverywhereAndRenewsEveryButton)
     EXPECT_EQ(cursor.size(), QSize(12, 12));
     EXPECT_EQ(cursor.pixel(0, 0), qRgba(0, 0, 0, 255));
 
-    const QImage expected = PenTool::createPreview(PenTool::PREVIEW_SIZE,
-        tool->predefinedPens().at(12)).convertToFormat(QImage::Format_ARGB32);
+    const QImage expected
+        = PenTool::createPreview(PenTool::PREVIEW_SIZE, tool->predefinedPens().at(12))
+              .convertToFormat(QImage::Format_ARGB32);
     for (QToolButton *button : {one, two}) {
-        const QImage icon = button->icon().pixmap(PenTool::PREVIEW_SIZE).toImage()
+        const QImage icon = button->icon()
+                                .pixmap(PenTool::PREVIEW_SIZE)
+                                .toImage()
                                 .convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(icon, expected);
     }
@@ -247,8 +250,8 @@ TEST_F(Pen, ThePresetPopupOpensUnderItsButtonAndAClickedCellIsThePen)
     auto *view = popup->findChild<QTableView *>();
     ASSERT_NE(view, nullptr);
     const QModelIndex cell = view->model()->index(1, 1);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-        view->visualRect(cell).center());
+    QTest::mouseClick(
+        view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
     // Index 5: round, width 15.
     EXPECT_EQ(tool->lineStyleOption()->width(), 15);
     EXPECT_EQ(tool->pen().capStyle(), Qt::RoundCap);

@@ -123,8 +123,8 @@ TEST_F(Bucket, TheButtonOfTheLastReleaseColoursTheNextPathFill)
     // Before any release the path fill takes the foreground colour.
     tool->receviePath(square, &chain);
     EXPECT_EQ(surface.image.pixel(75, 75), qRgb(255, 0, 0));
-    for (const Case &c : {Case{Qt::RightButton, qRgb(0, 0, 255)},
-             Case{Qt::LeftButton, qRgb(255, 0, 0)}, Case{Qt::MiddleButton, qRgb(0, 0, 255)}}) {
+    for (const Case &c : {Case {Qt::RightButton, qRgb(0, 0, 255)},
+             Case {Qt::LeftButton, qRgb(255, 0, 0)}, Case {Qt::MiddleButton, qRgb(0, 0, 255)}}) {
         rig.document.image.fill(0);
         surface.image.fill(0);
         rig.release(QPoint(5, 5), c.button);
