@@ -4,6 +4,10 @@
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
@@ -75,6 +79,12 @@ Tool *createGuidesTool(PaintTool &facade)
     return facade.createTool<GuidesTool>();
 }
 
+template<class T>
+Tool *createAdjustment(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
 } // namespace
 
 QList<PaintTool::ToolRow> PaintTool::toolRows()
@@ -85,7 +95,11 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {5, &createLayerManager},
         {8, &createPenTool},
         {20, &createGradientTool},
+        {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},
+        {23, &createAdjustment<InverseFilter>},
+        {24, &createAdjustment<RGBControllerTool>},
+        {25, &createAdjustment<HSVControllerTool>},
         {28, &createColorPicker},
         {30, &createGuidesTool},
     };
@@ -228,6 +242,11 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
+        break;
+    case 21:
+        // The grayscale tool holds the main chain from the start.
+        if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
+            grayscale->setCanvas(m_mainChain);
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
