@@ -17,7 +17,9 @@
 #include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
@@ -59,9 +61,19 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createPenTool(PaintTool &facade)
+{
+    return facade.createTool<PenTool>();
+}
+
 Tool *createGradientTool(PaintTool &facade)
 {
     return facade.createTool<GradientTool>();
+}
+
+Tool *createShadingTool(PaintTool &facade)
+{
+    return facade.createTool<ShadingTool>();
 }
 
 Tool *createImportTool(PaintTool &facade)
@@ -101,8 +113,10 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
+        {8, &createPenTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
+        {22, &createShadingTool},
         {23, &createAdjustment<InverseFilter>},
         {24, &createAdjustment<RGBControllerTool>},
         {25, &createAdjustment<HSVControllerTool>},
