@@ -50,6 +50,8 @@ class AbstractEventSource;
 class CoreMouseEventFilter;
 class CursorReceiver;
 class ImportTool;
+class Int32GFLFilters;
+class SimpleGFLFilters;
 class LayerManagerInterface;
 class LayerMgr;
 QT_BEGIN_NAMESPACE
@@ -191,6 +193,10 @@ public:
     LayerMgr *layerManager() const;
     // The import tool made by createTools; null when the rows made none.
     ImportTool *importTool() const;
+    // The two filter packs made by createTools (they register nothing, so neither map lists
+    // them); null when the rows made none.
+    SimpleGFLFilters *simpleFilters() const { return m_simpleFilters; }
+    Int32GFLFilters *int32Filters() const { return m_int32Filters; }
     // Empties the paint editor's history (the host's once handed over).
     void cleanUndo();
     QString currentToolUuid() const { return m_currentToolUuid; }
@@ -362,6 +368,12 @@ private:
     void afterTool(int number, Tool *tool);
     // The subsystems that need the layer manager get it (after the filter pack's row).
     void wireLayerManager();
+    // After the filter tools: the filter browser lists them once (also without the image-effect
+    // tool); later calls do nothing.
+    void reloadFiltersOnce();
+    // Hands a filter tool that renders previews the browser's preview chain and its actions to
+    // the browser; nothing without the browser or for another tool.
+    void joinFilterBrowser(Tool *tool);
     void connectConstruction();
     // Withdraws what the canvas registered; touches nothing of the canvas itself.
     void withdrawCanvas(const CanvasRegistration &registration);
@@ -424,6 +436,10 @@ private:
     QStack<QString> m_activationStack;
     bool m_activatingInStack = false;
     bool m_layerManagerWired = false;
+    // The filter packs, and whether the filter browser has listed the filter tools once.
+    SimpleGFLFilters *m_simpleFilters = nullptr;
+    Int32GFLFilters *m_int32Filters = nullptr;
+    bool m_filtersReloaded = false;
     bool m_loadingMode = false;
     // Set while removeDocument deletes a document.
     bool m_removingDocument = false;
