@@ -292,7 +292,7 @@ void FiltersBrowser::mousePressEvent(QMouseEvent *event)
             (label->height() - pixmap.height()) / 2);
         drag->setHotSpot(label->mapFrom(this, event->pos()) - offset);
         const Qt::DropAction result
-            = dragRunner() ? dragRunner()(drag) : drag->exec(Qt::MoveAction);
+            = dragRunner() ? dragRunner()(drag, Qt::MoveAction) : drag->exec(Qt::MoveAction);
         // QDrag::exec deletes the drag itself when it ends; a runner leaves it to us.
         if (dragRunner())
             drag->deleteLater();

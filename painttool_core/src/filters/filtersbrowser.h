@@ -62,9 +62,10 @@ public:
     static const int GroupRole = Qt::UserRole + 1;
     static const int TextRole = Qt::UserRole + 2;
 
-    // Runs a drag of the preview and answers how it ended; the default runs QDrag::exec with the
-    // move action alone. A test puts a runner of its own that delivers the drag to a drop target.
-    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
+    // Runs a drag of the preview offering the actions and answers how it ended; the default runs
+    // QDrag::exec (with the move action alone). A test puts a runner of its own that delivers the
+    // drag to a drop target; the browser deletes the drag afterwards.
+    using DragRunner = std::function<Qt::DropAction(QDrag *drag, Qt::DropActions supported)>;
     static void setDragRunner(const DragRunner &runner);
 
     explicit FiltersBrowser(QWidget *parent = nullptr);

@@ -110,6 +110,7 @@ void Int32GFLFilters::applyGflFilter(const QString &name)
             layout->setContentsMargins(0, 0, 0, 0);
             auto *buttons = new QDialogButtonBox(
                 QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset);
+            buttons->setObjectName(QStringLiteral("buttonBox"));
             {
                 // The panel's widget (with the label, the value control and the buttons in it)
                 // lives in the dialog; the panel object goes first and takes its widget along.
@@ -142,7 +143,10 @@ void Int32GFLFilters::applyGflFilter(const QString &name)
             m_valueOption = nullptr;
             m_previewLabel = nullptr;
         }
-        // Also without a canvas: an application that cannot run leaves nothing active behind.
+        // Also without a canvas: an application that cannot run leaves nothing active behind and
+        // nothing pending.
+        if (!m_canvas)
+            m_pending = PendingFilter();
         deactivate();
     }
     delete m_adapter;
