@@ -108,9 +108,10 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the pen, the gradient tool,
-    // the adjustment tools with the paint bucket among them, the import and export tools, the
-    // colour picker and the guides tool, in the table's order.
+    // The colours tool comes first, listed, then the layer manager, the filter browser's tool,
+    // the pen, the gradient tool, the adjustment tools with the paint bucket among them, the
+    // import and export tools, the colour picker and the guides tool, in the table's order (the
+    // filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
@@ -126,7 +127,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, pen, gradient, tools.value(PaintToolUuid::Monochrome),
+        QList<Tool *>({colours, manager, tools.value(PaintToolUuid::FiltersPack), pen, gradient,
+            tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, guides}));
