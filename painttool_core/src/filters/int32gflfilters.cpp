@@ -86,10 +86,15 @@ void Int32GFLFilters::runRow()
 
 void Int32GFLFilters::applyGflFilter(const QString &name)
 {
-    m_adapter = new GflAdapter(this);
+    // An application's commit updates the main chain, whose new image has the filter browser
+    // preview its current filter, which may be a row of this pack: that nested run has an
+    // adapter of its own and gives the outer one back when it ends.
+    GflAdapter *const outerAdapter = m_adapter;
+    auto *adapter = new GflAdapter(this);
+    m_adapter = adapter;
     if (m_pending.preview) {
         GflFiltersPack::renderPreview(
-            m_previewCanvas, m_adapter, m_pending.operation, m_pending.defaultValue);
+            m_previewCanvas, adapter, m_pending.operation, m_pending.defaultValue);
     } else {
         activateInStack();
         if (m_canvas && m_pending.operation) {
@@ -131,7 +136,7 @@ void Int32GFLFilters::applyGflFilter(const QString &name)
                 reset();
                 preview();
                 if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted) {
-                    GflFiltersPack::applyAsOneStep(this, m_canvas, name, m_adapter,
+                    GflFiltersPack::applyAsOneStep(this, m_canvas, name, adapter,
                         m_pending.operation, m_valueOption ? m_valueOption->value()
                                                            : m_pending.defaultValue);
                 }
@@ -149,8 +154,8 @@ void Int32GFLFilters::applyGflFilter(const QString &name)
             m_pending = PendingFilter();
         deactivate();
     }
-    delete m_adapter;
-    m_adapter = nullptr;
+    delete adapter;
+    m_adapter = outerAdapter;
     m_pending.operation = nullptr;
 }
 

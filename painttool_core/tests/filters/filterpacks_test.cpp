@@ -385,6 +385,10 @@ TEST_F(ShippedFilterPacks, TheBrowserListsPreviewsAndAppliesTheBasicFilters)
     GflAdapter adapter;
     EXPECT_EQ(pixels(document).pixel(2, 1), adapter.posterize(before, 8).pixel(2, 1));
     EXPECT_TRUE(browser()->isEnabled());
+    // The new canvas image had the browser preview "Posterize..." again inside the application:
+    // both runs' adapters are gone.
+    EXPECT_TRUE(int32->findChildren<GflAdapter *>().isEmpty());
+    EXPECT_EQ(browserTool->previewImage().size(), browserTool->previewSource().size());
     stack.undo();
     EXPECT_EQ(pixels(document), before);
 
