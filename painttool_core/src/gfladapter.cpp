@@ -260,56 +260,55 @@ QImage GflAdapter::boxBlur(const QImage &image, int radius)
     // area below 2^19, so a shift of 45 gives the exact quotient.
     const quint64 area = quint64(window) * quint64(window);
     const quint64 reciprocal = ((quint64(1) << 45) + area - 1) / area;
+    const quint64 half = area / 2;
 
-    // Horizontal sums of each row (three channels), then running vertical sums over them.
-    std::vector<quint32> rowSums(size_t(width) * 3 * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        quint32 *sums = rowSums.data() + size_t(y) * size_t(width) * 3;
-        quint32 red = 0;
-        quint32 green = 0;
-        quint32 blue = 0;
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const QRgb pixel = line[qBound(0, dx, width - 1)];
-            red += qRed(pixel);
-            green += qGreen(pixel);
-            blue += qBlue(pixel);
-        }
-        for (int x = 0; x < width; ++x) {
-            sums[3 * x] = red;
-            sums[3 * x + 1] = green;
-            sums[3 * x + 2] = blue;
-            const QRgb leaving = line[qMax(0, x - radius)];
-            const QRgb entering = line[qMin(width - 1, x + radius + 1)];
-            red += qRed(entering) - qRed(leaving);
-            green += qGreen(entering) - qGreen(leaving);
-            blue += qBlue(entering) - qBlue(leaving);
-        }
+    // The four bytes of every pixel of a column summed over the rows of the window (the edge
+    // rows repeated), moved down one row at a time; each output row is then a running sum
+    // along those column sums. Alpha is summed along but never used.
+    const int length = width * 4;
+    std::vector<quint32> columns(size_t(length), 0);
+    for (int dy = -radius; dy <= radius; ++dy) {
+        const uchar *row = source.constScanLine(qBound(0, dy, height - 1));
+        for (int i = 0; i < length; ++i)
+            columns[size_t(i)] += row[i];
     }
     QImage result(source.size(), QImage::Format_ARGB32);
-    const size_t rowLength = size_t(width) * 3;
-    std::vector<quint32> columns(rowLength, 0);
-    for (int dy = -radius; dy <= radius; ++dy) {
-        const quint32 *sums = rowSums.data() + size_t(qBound(0, dy, height - 1)) * rowLength;
-        for (size_t i = 0; i < rowLength; ++i)
-            columns[i] += sums[i];
-    }
-    const quint64 half = area / 2;
+    const quint32 *sums = columns.data();
+    auto columnAt = [sums, width](int x) { return sums + size_t(qBound(0, x, width - 1)) * 4; };
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32 red = quint32(((columns[3 * x] + half) * reciprocal) >> 45);
-            const quint32 green = quint32(((columns[3 * x + 1] + half) * reciprocal) >> 45);
-            const quint32 blue = quint32(((columns[3 * x + 2] + half) * reciprocal) >> 45);
-            out[x] = (line[x] & 0xff000000u) | (qMin(red, 255u) << 16) | (qMin(green, 255u) << 8)
-                | qMin(blue, 255u);
+        quint32 running[3] = {0, 0, 0};
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const quint32 *column = columnAt(dx);
+            running[0] += column[0];
+            running[1] += column[1];
+            running[2] += column[2];
         }
-        const quint32 *leaving = rowSums.data() + size_t(qMax(0, y - radius)) * rowLength;
-        const quint32 *entering
-            = rowSums.data() + size_t(qMin(height - 1, y + radius + 1)) * rowLength;
-        for (size_t i = 0; i < rowLength; ++i)
-            columns[i] += entering[i] - leaving[i];
+        auto step = [&](int x, const quint32 *leaving, const quint32 *entering) {
+            const quint32 blue = quint32(((running[0] + half) * reciprocal) >> 45);
+            const quint32 green = quint32(((running[1] + half) * reciprocal) >> 45);
+            const quint32 red = quint32(((running[2] + half) * reciprocal) >> 45);
+            out[x] = (line[x] & 0xff000000u) | (red << 16) | (green << 8) | blue;
+            running[0] += entering[0] - leaving[0];
+            running[1] += entering[1] - leaving[1];
+            running[2] += entering[2] - leaving[2];
+        };
+        // The window reaches past an edge only near it; in between no index needs bounding.
+        const int innerBegin = qMin(width, radius);
+        const int innerEnd = qMax(innerBegin, width - radius - 1);
+        int x = 0;
+        for (; x < innerBegin; ++x)
+            step(x, columnAt(x - radius), columnAt(x + radius + 1));
+        for (; x < innerEnd; ++x)
+            step(x, sums + size_t(x - radius) * 4, sums + size_t(x + radius + 1) * 4);
+        for (; x < width; ++x)
+            step(x, columnAt(x - radius), columnAt(x + radius + 1));
+        const uchar *leavingRow = source.constScanLine(qMax(0, y - radius));
+        const uchar *enteringRow = source.constScanLine(qMin(height - 1, y + radius + 1));
+        quint32 *update = columns.data();
+        for (int i = 0; i < length; ++i)
+            update[i] += quint32(enteringRow[i]) - quint32(leavingRow[i]);
     }
     return inSourceFormat(result, image);
 }
