@@ -24,7 +24,8 @@ class EntryRecorder
 public:
     explicit EntryRecorder(LayerGroup *entry)
     {
-        QObject::connect(entry, &LayerGroup::pathCleaned, &m_context, [this] { log << "pathCleaned"; });
+        QObject::connect(
+            entry, &LayerGroup::pathCleaned, &m_context, [this] { log << "pathCleaned"; });
         QObject::connect(entry, &LayerGroup::nameChanged, &m_context,
             [this](const QString &name) { log << "nameChanged:" + name; });
         QObject::connect(entry, &LayerGroup::opacityChanged, &m_context,
@@ -33,16 +34,20 @@ public:
             [this](bool visible) { log << QString("visibilityChanged:%1").arg(visible); });
         QObject::connect(entry, QOverload<QImage, QRect>::of(&LayerGroup::updated), &m_context,
             [this](const QImage &, const QRect &) { log << "updated(image,rect)"; });
-        QObject::connect(entry, &LayerGroup::maskChanged, &m_context, [this] { log << "maskChanged"; });
+        QObject::connect(
+            entry, &LayerGroup::maskChanged, &m_context, [this] { log << "maskChanged"; });
         QObject::connect(entry, QOverload<>::of(&LayerGroup::updated), &m_context,
             [this] { log << "updated()"; });
         QObject::connect(entry, &LayerGroup::checked, &m_context, [this] { log << "checked"; });
         QObject::connect(entry, &LayerGroup::cleared, &m_context, [this] { log << "cleared"; });
-        QObject::connect(entry, &LayerGroup::sizeChanged, &m_context, [this] { log << "sizeChanged"; });
+        QObject::connect(
+            entry, &LayerGroup::sizeChanged, &m_context, [this] { log << "sizeChanged"; });
         QObject::connect(
             entry, &LayerGroup::previewUpdated, &m_context, [this] { log << "previewUpdated"; });
-        QObject::connect(entry, &LayerGroup::lockChanged, &m_context, [this] { log << "lockChanged"; });
-        QObject::connect(entry, &LayerGroup::vectorUpdate, &m_context, [this] { log << "vectorUpdate"; });
+        QObject::connect(
+            entry, &LayerGroup::lockChanged, &m_context, [this] { log << "lockChanged"; });
+        QObject::connect(
+            entry, &LayerGroup::vectorUpdate, &m_context, [this] { log << "vectorUpdate"; });
     }
 
     QStringList log;
@@ -148,8 +153,8 @@ TEST_F(LayerGroupFixture, EveryMemberSignalIsRelayedOnceUntilUngrouped)
         for (NormalLayer *layer : {member, base}) {
             recorder.log.clear();
             row.emitOn(layer);
-            EXPECT_EQ(recorder.log, QStringList({row.expected})) << row.expected << " from "
-                                                                 << layer->name().toStdString();
+            EXPECT_EQ(recorder.log, QStringList({row.expected}))
+                << row.expected << " from " << layer->name().toStdString();
         }
     }
     entry.ungroup();
@@ -177,8 +182,8 @@ TEST_F(LayerGroupFixture, GroupOpacityIsCheckedStoredAndAnnounced)
     const QList<Case> cases = {
         {"a half", 0.5, false, {"updated(image,rect)", "updated()", "opacityChanged:50"}, 0.5},
         // 0.57 x 100 is 56.99...; truncated, not rounded.
-        {"truncated percent", 0.57, false, {"updated(image,rect)", "updated()", "opacityChanged:56"},
-            0.57},
+        {"truncated percent", 0.57, false,
+            {"updated(image,rect)", "updated()", "opacityChanged:56"}, 0.57},
         {"above 1", 1.5, false, {}, 1.0},
         {"below 0", -0.1, false, {}, 1.0},
         {"not a number", nan, false, {}, 1.0},

@@ -133,7 +133,8 @@ TEST(LayerManagerVisualization, CompositionCases)
                 QImage mask = filled(Canvas, qRgba(255, 255, 255, 255));
                 mask.setPixel(1, 2, 0);
                 t.setMask(mask);
-                t.setBefore(filled(Canvas, qRgba(0, 255, 0, 255)), QPainter::CompositionMode_SourceOver);
+                t.setBefore(
+                    filled(Canvas, qRgba(0, 255, 0, 255)), QPainter::CompositionMode_SourceOver);
                 t.setCurrentLayerOpacity(0.5);
                 // Without anything above: the mask cuts at full strength despite the opacity.
                 t.setAfter(QImage());
@@ -164,7 +165,8 @@ TEST(LayerManagerVisualization, CompositionCases)
         {"Multiply under the layer at 0.5, Screen for the layers above",
             [&](LayerManagerVisualization &t, const QImage &) {
                 clearSurroundings(t);
-                t.setBefore(filled(Canvas, qRgba(200, 100, 255, 255)), QPainter::CompositionMode_Multiply);
+                t.setBefore(
+                    filled(Canvas, qRgba(200, 100, 255, 255)), QPainter::CompositionMode_Multiply);
                 t.setLayer(filled(Canvas, 0), QPainter::CompositionMode_Screen);
                 t.setAfter(filled(Canvas, qRgba(51, 51, 51, 255)));
                 t.setCurrentLayerOpacity(0.5);
@@ -176,7 +178,8 @@ TEST(LayerManagerVisualization, CompositionCases)
         {"two pieces come out in the order they went in, then the placeholder",
             [&](LayerManagerVisualization &t, const QImage &) {
                 clearSurroundings(t);
-                t.setBefore(filled(Canvas, qRgba(0, 0, 0, 255)), QPainter::CompositionMode_SourceOver);
+                t.setBefore(
+                    filled(Canvas, qRgba(0, 0, 0, 255)), QPainter::CompositionMode_SourceOver);
                 t.chain(filled(QSize(1, 1), red), QRect(0, 0, 1, 1));
                 t.chain(filled(QSize(2, 1), qRgba(0, 255, 0, 255)), QRect(2, 3, 2, 1));
                 EXPECT_EQ(t.affectedArea(), QList<QRect>({QRect(0, 0, 1, 1), QRect(2, 3, 2, 1)}));
@@ -227,7 +230,8 @@ TEST_F(VisualisationDocumentFixture, AStrokeShowsBetweenTheLayersBelowAndAbove)
     QImage mask = filledImage(size, Qt::white);
     for (int y = 0; y < size.height(); ++y)
         mask.setPixel(7, y, 0);
-    manager->slotSetImageList(0, LayerList({transparent(size), transparent(size), transparent(size)}), mask);
+    manager->slotSetImageList(
+        0, LayerList({transparent(size), transparent(size), transparent(size)}), mask);
     KHDocument *document = manager->document(0);
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->layersCount(), 3);

@@ -27,7 +27,8 @@ public:
                 log << "list:" + uuids.join(',');
             });
         QObject::connect(handler, &MaterialHandler::materialAdded, &m_context,
-            [this](const QString &uuid, const QString &, const QImage &) { log << "added:" + uuid; });
+            [this](
+                const QString &uuid, const QString &, const QImage &) { log << "added:" + uuid; });
         QObject::connect(handler, &MaterialHandler::materialRemoved, &m_context,
             [this](const QString &uuid) { log << "removed:" + uuid; });
     }
@@ -73,8 +74,8 @@ TEST(MaterialHandler, ListCases)
             [](MaterialHandler &h) { h.removeMaterial("Z"); }, {}, {"A"}},
         {"removal is case-sensitive", {"abc"}, [](MaterialHandler &h) { h.removeMaterial("ABC"); },
             {}, {"abc"}},
-        {"an addition announces the list before the material",
-            {}, [](MaterialHandler &h) { h.addMaterial("N", "New", swatch(0xff00ff00)); },
+        {"an addition announces the list before the material", {},
+            [](MaterialHandler &h) { h.addMaterial("N", "New", swatch(0xff00ff00)); },
             {"list:N", "added:N"}, {"N"}},
         {"the empty uuid finds an empty material", {"A"},
             [](MaterialHandler &h) {
@@ -89,7 +90,8 @@ TEST(MaterialHandler, ListCases)
     for (const Case &row : cases) {
         MaterialHandler handler;
         for (int i = 0; i < row.added.size(); ++i)
-            handler.addMaterial(row.added.at(i), QStringLiteral("name %1").arg(i), swatch(0xff102030));
+            handler.addMaterial(
+                row.added.at(i), QStringLiteral("name %1").arg(i), swatch(0xff102030));
         MaterialRecorder recorder(&handler);
         row.act(handler);
         EXPECT_EQ(recorder.log, row.expectedLog) << row.name;
