@@ -4,6 +4,10 @@
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
@@ -11,7 +15,9 @@
 #include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
@@ -48,9 +54,19 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createPenTool(PaintTool &facade)
+{
+    return facade.createTool<PenTool>();
+}
+
 Tool *createGradientTool(PaintTool &facade)
 {
     return facade.createTool<GradientTool>();
+}
+
+Tool *createShadingTool(PaintTool &facade)
+{
+    return facade.createTool<ShadingTool>();
 }
 
 Tool *createColorPicker(PaintTool &facade)
@@ -63,6 +79,12 @@ Tool *createGuidesTool(PaintTool &facade)
     return facade.createTool<GuidesTool>();
 }
 
+template<class T>
+Tool *createAdjustment(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
 } // namespace
 
 QList<PaintTool::ToolRow> PaintTool::toolRows()
@@ -71,7 +93,13 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
+        {8, &createPenTool},
         {20, &createGradientTool},
+        {21, &createAdjustment<MonochromeFilter>},
+        {22, &createShadingTool},
+        {23, &createAdjustment<InverseFilter>},
+        {24, &createAdjustment<RGBControllerTool>},
+        {25, &createAdjustment<HSVControllerTool>},
         {28, &createColorPicker},
         {30, &createGuidesTool},
     };
@@ -214,6 +242,11 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
+        break;
+    case 21:
+        // The grayscale tool holds the main chain from the start.
+        if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
+            grayscale->setCanvas(m_mainChain);
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));

@@ -9,8 +9,7 @@ Range::Range(double a, double b)
 
 double Range::scale(double value, const Range &from, const Range &to)
 {
-    // An empty interval maps every value to the start of the other, rather than dividing by 0.
-    if (from.len() == 0.0)
+    if (from.len() == 0.0 || to.len() == 0.0)
         return to.lower();
-    return (value - from.lower()) * to.len() / from.len() + to.lower();
+    return (value - from.lower()) / (from.len() / to.len()) + to.lower();
 }
