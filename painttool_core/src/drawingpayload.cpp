@@ -50,12 +50,16 @@ bool DrawingBounds::sizeWithin(const QSize &size)
 
 bool DrawingBounds::rectWithin(const QRect &rect)
 {
+    return rectWithin(rect.left(), rect.top(), rect.width(), rect.height());
+}
+
+bool DrawingBounds::rectWithin(qint64 left, qint64 top, qint64 width, qint64 height)
+{
     // Corners within maxSide() of the origin keep every edge sum far from overflow.
     const qint64 side = maxSide();
-    const qint64 left = rect.left();
-    const qint64 top = rect.top();
-    return sizeWithin(rect.size()) && left >= -side && top >= -side
-        && left + rect.width() <= side && top + rect.height() <= side;
+    return width >= 1 && height >= 1 && width <= side && height <= side
+        && width * height <= maxPixels() && left >= -side && top >= -side
+        && left + width <= side && top + height <= side;
 }
 
 void DrawingPayload::runInParallel(int count, const std::function<void(int)> &work)

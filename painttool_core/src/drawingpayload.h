@@ -32,6 +32,8 @@ void setPixelLimit(qint64 pixels);
 bool sizeWithin(const QSize &size);
 // A rectangle of a size within the bounds whose corners lie at most maxSide() from the origin.
 bool rectWithin(const QRect &rect);
+// The same for a rectangle given by numbers read, before any QRect is made of them.
+bool rectWithin(qint64 left, qint64 top, qint64 width, qint64 height);
 
 } // namespace DrawingBounds
 

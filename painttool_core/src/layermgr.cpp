@@ -1036,12 +1036,15 @@ bool applyPayload(LayerGroup *entry, const ReadPayload &payload)
     }
     const QHash<QString, QString> &a = payload.attributes;
     bool okX = false, okY = false, okW = false, okH = false;
-    const QRect r(decimal(a.value(QStringLiteral("x_offset")), &okX),
-        decimal(a.value(QStringLiteral("y_offset")), &okY),
-        decimal(a.value(QStringLiteral("width")), &okW),
-        decimal(a.value(QStringLiteral("height")), &okH));
-    if (!(okX && okY && okW && okH) || !DrawingBounds::rectWithin(r) || !growsWithin(entry, r)
-        || !payload.decoded)
+    const int x = decimal(a.value(QStringLiteral("x_offset")), &okX);
+    const int y = decimal(a.value(QStringLiteral("y_offset")), &okY);
+    const int width = decimal(a.value(QStringLiteral("width")), &okW);
+    const int height = decimal(a.value(QStringLiteral("height")), &okH);
+    // Checked before a rectangle is made of the numbers: its edges must not overflow.
+    if (!(okX && okY && okW && okH) || !DrawingBounds::rectWithin(x, y, width, height))
+        return false;
+    const QRect r(x, y, width, height);
+    if (!growsWithin(entry, r) || !payload.decoded)
         return false;
     entry->update(payload.image, r);
     return true;
