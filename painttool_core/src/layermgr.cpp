@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPainterPath>
+#include <QThread>
 #include <QUndoStack>
 #include <QVariant>
 #include <QXmlStreamReader>
@@ -881,6 +882,8 @@ struct ReadPayload
     // Whether the element held any text: a layer without pixels is written without.
     bool present = false;
     bool tooLong = false;
+    // The place among the document's pictures; -1 for none.
+    int queueIndex = -1;
     QImage image;
     bool decoded = false;
 };
@@ -922,7 +925,7 @@ QHash<QString, QString> attributesOf(const QDomElement &element)
 // bound.
 void readBoundedText(QXmlStreamReader &reader, ReadPayload &payload)
 {
-    QString text;
+    QByteArray &text = payload.text;
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -935,12 +938,13 @@ void readBoundedText(QXmlStreamReader &reader, ReadPayload &payload)
             if (text.size() + qint64(chunk.size()) > DrawingBounds::maxPayload()) {
                 payload.tooLong = true;
                 text.clear();
+            } else if (text.isEmpty()) {
+                text = chunk.toLatin1();
             } else {
-                text.append(chunk);
+                text.append(chunk.toLatin1());
             }
         }
     }
-    payload.text = text.toLatin1();
     payload.present = payload.tooLong || !payload.text.trimmed().isEmpty();
 }
 
@@ -961,28 +965,53 @@ ReadPayload domPayload(const QDomElement &element, bool isImage)
     return payload;
 }
 
-// Decodes every picture of the document side by side.
-void decodePictures(ReadDocument &read, bool sceneForm)
+// The pictures of a read document, decoded side by side a few at a time as the build reaches
+// them, so that at most one batch of decoded pictures waits at once.
+class PictureQueue
 {
-    QList<ReadPayload *> pictures;
-    for (ReadLayer &layer : read.layers) {
-        for (ReadPayload &payload : layer.payloads) {
-            if (payload.isImage && !payload.tooLong && payload.present)
-                pictures << &payload;
+public:
+    PictureQueue(ReadDocument &read, bool sceneForm)
+        : m_sceneForm(sceneForm)
+        , m_batch(qBound(1, QThread::idealThreadCount(), 8))
+    {
+        for (ReadLayer &layer : read.layers) {
+            for (ReadPayload &payload : layer.payloads) {
+                if (payload.isImage && !payload.tooLong && payload.present) {
+                    payload.queueIndex = m_pictures.size();
+                    m_pictures << &payload;
+                }
+            }
         }
     }
-    DrawingPayload::runInParallel(pictures.size(), [&pictures, sceneForm](int i) {
-        ReadPayload *payload = pictures.at(i);
-        QByteArray png;
-        if (sceneForm)
-            png = QByteArray::fromBase64(payload->text);
-        else if (!DrawingPayload::pngFromFilePayload(payload->text, png))
+
+    // Decodes the payload, with the next few, unless that is done.
+    void reach(const ReadPayload &payload)
+    {
+        if (payload.queueIndex < m_next)
             return;
-        payload->decoded = DrawingPayload::decodePng(png, payload->image);
-        // What the layer needs is the picture; the text can go at once.
-        payload->text.clear();
-    });
-}
+        // Pictures passed over (of refused layers or rectangles) are never decoded.
+        const int first = payload.queueIndex;
+        const int count = qMin(m_batch, m_pictures.size() - first);
+        m_next = first + count;
+        const bool sceneForm = m_sceneForm;
+        QList<ReadPayload *> &pictures = m_pictures;
+        DrawingPayload::runInParallel(count, [&pictures, first, sceneForm](int i) {
+            ReadPayload *picture = pictures.at(first + i);
+            QByteArray png;
+            if (sceneForm)
+                png = QByteArray::fromBase64(picture->text);
+            else if (!DrawingPayload::pngFromFilePayload(picture->text, png))
+                return;
+            picture->decoded = DrawingPayload::decodePng(png, picture->image);
+        });
+    }
+
+private:
+    bool m_sceneForm;
+    int m_batch;
+    int m_next = 0;
+    QList<ReadPayload *> m_pictures;
+};
 
 int decimal(const QString &text, bool *ok = nullptr)
 {
@@ -1022,8 +1051,9 @@ QFont fontFrom(const QString &family, const QString &size)
     return font;
 }
 
-// Writes one payload into the layer; false when it was refused.
-bool applyPayload(LayerGroup *entry, const ReadPayload &payload)
+// Writes one payload into the layer; false when it was refused. The payload's text and picture
+// go once used.
+bool applyPayload(LayerGroup *entry, ReadPayload &payload, PictureQueue &pictures)
 {
     if (payload.tooLong)
         return false;
@@ -1044,9 +1074,14 @@ bool applyPayload(LayerGroup *entry, const ReadPayload &payload)
     if (!(okX && okY && okW && okH) || !DrawingBounds::rectWithin(x, y, width, height))
         return false;
     const QRect r(x, y, width, height);
-    if (!growsWithin(entry, r) || !payload.decoded)
+    if (!growsWithin(entry, r))
+        return false;
+    pictures.reach(payload);
+    payload.text.clear();
+    if (!payload.decoded)
         return false;
     entry->update(payload.image, r);
+    payload.image = QImage();
     return true;
 }
 
@@ -1058,10 +1093,11 @@ bool variantBool(const QString &text)
 
 // Builds the read layers into the document, on top of what it holds; false when anything was
 // refused.
-bool buildLayers(KHDocument *document, const ReadDocument &read, bool sceneForm)
+bool buildLayers(KHDocument *document, ReadDocument &read, bool sceneForm)
 {
+    PictureQueue pictures(read, sceneForm);
     bool accepted = true;
-    for (const ReadLayer &layer : read.layers) {
+    for (ReadLayer &layer : read.layers) {
         const QHash<QString, QString> &a = layer.attributes;
         bool okOpacity = false;
         const QString opacityText = a.value(QStringLiteral("opacity"));
@@ -1089,8 +1125,8 @@ bool buildLayers(KHDocument *document, const ReadDocument &read, bool sceneForm)
                 a.value(QStringLiteral("fontfamily")), a.value(QStringLiteral("fontsize"))));
             accepted = applyText(entry, text) && accepted;
         }
-        for (const ReadPayload &payload : layer.payloads)
-            accepted = applyPayload(entry, payload) && accepted;
+        for (ReadPayload &payload : layer.payloads)
+            accepted = applyPayload(entry, payload, pictures) && accepted;
         if (isText && sceneForm) {
             Text text = entry->text();
             QFont font = fontFrom(
@@ -1274,10 +1310,12 @@ bool LayerMgr::readDrawing(QIODevice *device, bool &made)
     if (!seenLayers)
         return false;
 
-    decodePictures(read, false);
-
     made = true;
-    const int id = generateDocumentId();
+    // A fresh id: one that documents filled from outside may hold already is passed over, so
+    // that the read never fills a document it did not make.
+    int id = generateDocumentId();
+    while (m_documents.contains(id))
+        id = generateDocumentId();
     KHDocument *document = getExistingDocument(id);
     m_currentDocument = document;
     if (m_layersPanel)
@@ -1398,7 +1436,6 @@ void LayerMgr::loadFromDomElement(const QDomElement &element, int id)
             read.layers << layer;
         }
     }
-    decodePictures(read, true);
     applyGeometry(document, this, read, true);
     buildLayers(document, read, true);
 

@@ -412,6 +412,9 @@ TEST_F(DrawingFiles, BadInputIsRefusedAndLeavesOtherDocumentsAlone)
             false, true, QSize(40, 30), false, 1.0, 72},
         {"header of 4 GB", drawing(size, "", rect, hugeHeader), false, true, QSize(40, 30), false,
             1.0, 72},
+        {"vector not a blob",
+            QByteArray(good).replace("<vector></vector>", "<vector>bm90IGEgYmxvYg==</vector>"),
+            false, true, QSize(40, 30), true, 1.0, 72},
         {"opacity nan", drawing(size, "opacity=\"nan\"", rect, goodImage), true, true,
             QSize(40, 30), true, 1.0, 72},
         {"opacity 7", drawing(size, "opacity=\"7\"", rect, goodImage), true, true, QSize(40, 30),
@@ -571,4 +574,20 @@ TEST_F(DrawingFiles, AFailedSaveKeepsTheOldFileTheNameAndTheMark)
     const QString path = writeFile(QStringLiteral("kept.khd"), old);
     EXPECT_FALSE(manager->saveToFile(path));
     EXPECT_EQ(fileContent(path), old);
+}
+
+TEST_F(DrawingFiles, AReadNeverFillsADocumentFilledFromOutside)
+{
+    twoLayers(3);
+    const QByteArray bytes = fileBytes();
+    // Documents filled from outside take their own ids, the counter's next ones among them.
+    KHDocument *outside = makeDocument(0, QSize(8, 8), 1);
+    makeDocument(1, QSize(8, 8), 1);
+    KHDocument *read = readFile(bytes);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read->id(), 0);
+    EXPECT_NE(read->id(), 1);
+    EXPECT_EQ(read->layersCount(), 2);
+    EXPECT_EQ(outside->layersCount(), 1);
+    EXPECT_EQ(outside->size(), QSize(8, 8));
 }
