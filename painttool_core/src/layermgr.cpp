@@ -459,6 +459,18 @@ QRect LayerMgr::workingRect() const
     return selected.isValid() ? selected.realRect() : QRect();
 }
 
+void LayerMgr::rasterizeSelected()
+{
+    const LayerAdapter selected = m_currentDocument->selectedLayer();
+    if (!selected.isValid() || !(selected.isTextLayer() || selected.isGroup()))
+        return;
+    // Transformed as plain pixels from now on, in one undoable step.
+    QUndoStack *stack = UndoStack::instance()->stack();
+    stack->beginMacro(tr("Rasterize"));
+    UndoStack::instance()->rasterizeLayer(m_currentDocument->id(), selected.index());
+    stack->endMacro();
+}
+
 void LayerMgr::visualize(const QTransform &transform, PaintChain *chain)
 {
     if (!m_currentDocument || !chain)
@@ -467,16 +479,10 @@ void LayerMgr::visualize(const QTransform &transform, PaintChain *chain)
     LayerAdapter selected = m_currentDocument->selectedLayer();
     if (!selected.isValid())
         return;
-    if (selected.isTextLayer() || selected.isGroup()) {
-        // Transformed as plain pixels from now on, in one undoable step.
-        QUndoStack *stack = UndoStack::instance()->stack();
-        stack->beginMacro(tr("Rasterize"));
-        UndoStack::instance()->rasterizeLayer(id, selected.index());
-        stack->endMacro();
-        selected = m_currentDocument->selectedLayer();
-        if (!selected.isValid())
-            return;
-    }
+    rasterizeSelected();
+    selected = m_currentDocument->selectedLayer();
+    if (!selected.isValid())
+        return;
     const QRect documentRect = m_currentDocument->rect();
     const QRect chainRect = chain->documentRect();
     if (documentRect.isEmpty())
@@ -519,9 +525,14 @@ void LayerMgr::save(const QTransform &transform, VectorPaintChain *chain)
 {
     if (!chain || !m_currentDocument)
         return;
+    // A text layer or a group would refuse the drawing below after losing its pixels.
+    rasterizeSelected();
     LayerAdapter selected = m_currentDocument->selectedLayer();
     const QRect working = workingRect();
     if (selected.isValid() && working.isValid()) {
+        // The document refuses drawing on a hidden or locked layer (and says so): then the
+        // layer keeps its pixels.
+        const bool refused = !selected.isVisible() || selected.isLocked();
         QPainterPath path;
         path.addRect(QRectF(working));
         const QRect target = transform.map(path).boundingRect().toRect();
@@ -534,9 +545,11 @@ void LayerMgr::save(const QTransform &transform, VectorPaintChain *chain)
         m_currentDocument->update(blank, working);
         chain->updateChain();
         paintVisualization();
-        selected.clear();
-        m_currentDocument->update(transformed, target);
-        chain->updateChain();
+        if (!refused) {
+            selected.clear();
+            m_currentDocument->update(transformed, target);
+            chain->updateChain();
+        }
     }
     m_previewClearanceRect = QRect();
     m_previewKey = qMakePair(-1, -1);
@@ -575,6 +588,13 @@ void LayerMgr::modifyCanvas(const QRect &rect, const QTransform &transform)
                 record << p + i;
             groups.prepend(record);
             undo->ungroupLayer(id, p);
+        }
+
+        // A text layer takes no pixels while it is one: its text becomes plain pixels first, or
+        // the clearing below would lose it.
+        for (int i = 0; i < document->layersCount(); ++i) {
+            if (document->layer(i).isTextLayer())
+                undo->rasterizeLayer(id, i);
         }
 
         // The new canvas shows rect through the transform; content lands relative to the

@@ -191,6 +191,9 @@ private:
     bool readDrawing(QIODevice *device, bool &made);
     // Whether the current document fits the bounds a read holds it to.
     bool currentWithinReadBounds() const;
+    // Turns the current document's selected text layer or group into plain pixels, as one
+    // undoable step.
+    void rasterizeSelected();
 
     QMap<int, KHDocument *> m_documents;
     MaterialHandler *m_materialHandler = nullptr;

@@ -261,3 +261,66 @@ TEST_F(LayerTransforms, WithoutADocumentNothingIsDone)
     EXPECT_EQ(manager->workingRect(), QRect());
     EXPECT_TRUE(manager->canBeTransformed());
 }
+
+TEST_F(LayerTransforms, ModifyingTheCanvasKeepsTheTextOfATextLayer)
+{
+    KHDocument *document = makeDocument(1, QSize(80, 50), 1);
+    Text text;
+    QFont font = text.font();
+    font.setPointSize(20);
+    text.setFont(font);
+    text.setText(QStringLiteral("W"));
+    text.setPosition(QPoint(20, 10));
+    document->layerGroup(0)->toLayer()->setText(text);
+    const QImage before = document->layerGroup(0)->toImage();
+    ASSERT_FALSE(isTransparent(before));
+
+    manager->modifyCanvas(QRect(10, 5, 70, 45), QTransform());
+    EXPECT_EQ(stack.count(), 1);
+    // The glyph is still there, moved with the canvas.
+    const QImage after = document->layerGroup(0)->toImage();
+    EXPECT_EQ(after, before.copy(QRect(10, 5, 70, 45)));
+
+    stack.undo();
+    EXPECT_EQ(document->layerGroup(0)->toImage(), before);
+    EXPECT_TRUE(document->layerGroup(0)->isTextLayer());
+}
+
+TEST_F(LayerTransforms, ApplyingToALayerThatRefusesDrawingKeepsItsPixels)
+{
+    PaintChain chain;
+    SurfaceTarget surface(QSize(40, 30));
+    chain.addTarget(&surface);
+    VectorPaintChain vectors;
+    struct Case
+    {
+        const char *name;
+        bool hidden;
+        bool text;
+    };
+    for (const Case &c : {Case {"hidden", true, false}, Case {"text", false, true}}) {
+        SCOPED_TRACE(c.name);
+        KHDocument *document = squareDocument();
+        NormalLayer *layer = document->layerGroup(0)->toLayer();
+        if (c.text) {
+            Text text;
+            text.setText(QStringLiteral("M"));
+            text.setPosition(QPoint(20, 2));
+            layer->setText(text);
+        }
+        if (c.hidden)
+            layer->setVisible(false);
+        const QImage before = layer->toImage();
+        prompts.asked.clear();
+        manager->save(QTransform::fromTranslate(4, 0), &vectors);
+        const QImage after = document->layerGroup(0)->toImage();
+        if (c.hidden) {
+            // Refused with its message; nothing is lost.
+            EXPECT_EQ(after, before);
+            EXPECT_FALSE(prompts.asked.isEmpty());
+        } else {
+            // Rasterised first, then moved as pixels.
+            EXPECT_EQ(after, before.copy(QRect(-4, 0, 40, 30)));
+        }
+    }
+}
