@@ -169,8 +169,7 @@ int main(int argc, char **argv)
     reporter.printRatio("save of eight 2048 x 2048 layers / PNG encodes plus qCompress",
         "saveDrawing", "encodeAndCompress", "goal: at most 1.25");
     reporter.printRatio("load of eight 2048 x 2048 layers / inflate plus PNG decodes",
-        "loadDrawing", "inflateAndDecode", "goal: at most 1.25",
-        BenchSupport::RatioSpacing::None);
+        "loadDrawing", "inflateAndDecode", "goal: at most 1.25", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             manager.loadFromIODevice(&again);
             require(manager.currentDocument() && manager.currentDocument()->id() != id,
                 "a written drawing reads into a new document");
-            requireSameShape(shape, shapeOf(manager.currentDocument()),
-                "a written drawing reads back the same");
+            requireSameShape(
+                shape, shapeOf(manager.currentDocument()), "a written drawing reads back the same");
 
             QDomDocument dom;
             QDomElement state = dom.createElement(QStringLiteral("paint"));

@@ -36,9 +36,8 @@ qint64 DrawingBounds::maxPixels()
 
 void DrawingBounds::setPixelLimit(qint64 pixels)
 {
-    g_pixelLimit.store(pixels < 1 || pixels > VAZevir::MaxPicturePixels
-            ? VAZevir::MaxPicturePixels
-            : pixels);
+    g_pixelLimit.store(
+        pixels < 1 || pixels > VAZevir::MaxPicturePixels ? VAZevir::MaxPicturePixels : pixels);
 }
 
 bool DrawingBounds::sizeWithin(const QSize &size)
@@ -58,8 +57,8 @@ bool DrawingBounds::rectWithin(qint64 left, qint64 top, qint64 width, qint64 hei
     // Corners within maxSide() of the origin keep every edge sum far from overflow.
     const qint64 side = maxSide();
     return width >= 1 && height >= 1 && width <= side && height <= side
-        && width * height <= maxPixels() && left >= -side && top >= -side
-        && left + width <= side && top + height <= side;
+        && width * height <= maxPixels() && left >= -side && top >= -side && left + width <= side
+        && top + height <= side;
 }
 
 void DrawingPayload::runInParallel(int count, const std::function<void(int)> &work)

@@ -1,15 +1,15 @@
 #include "layermgr.h"
 
 #include "document.h"
+#include "drawingpayload.h"
 #include "layeradapter.h"
 #include "layergroup.h"
 #include "layerspanel.h"
 #include "materialhandler.h"
 #include "paintchain.h"
-#include "toolhandler.h"
-#include "drawingpayload.h"
 #include "recthelpers.h"
 #include "text.h"
+#include "toolhandler.h"
 #include "undostack.h"
 #include "vectorlayer.h"
 
@@ -1173,8 +1173,8 @@ bool buildLayers(KHDocument *document, ReadDocument &read, bool sceneForm)
 
 // Size and resolution of a read document; a size out of the bounds leaves the size as it was,
 // a resolution of 0 or less reads as the default.
-bool applyGeometry(KHDocument *document, LayerMgr *manager, const ReadDocument &read,
-    bool sceneForm)
+bool applyGeometry(
+    KHDocument *document, LayerMgr *manager, const ReadDocument &read, bool sceneForm)
 {
     const QString widthText = read.attributes.value(QStringLiteral("width"));
     const QString heightText = read.attributes.value(QStringLiteral("height"));
@@ -1405,7 +1405,10 @@ void LayerMgr::saveToDomElement(QDomElement &element, QDomDocument &dom, int id)
             layerElement.setAttribute(QStringLiteral("fontfamily"), font.family());
             layerElement.setAttribute(QStringLiteral("fontsize"), font.pointSize());
             layerElement.setAttribute(QStringLiteral("text_color"),
-                QStringLiteral("%1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+                QStringLiteral("%1,%2,%3")
+                    .arg(colour.red())
+                    .arg(colour.green())
+                    .arg(colour.blue()));
             layerElement.setAttribute(QStringLiteral("text_pos_x"), layer.text.position().x());
             layerElement.setAttribute(QStringLiteral("text_pos_y"), layer.text.position().y());
             layerElement.setAttribute(QStringLiteral("text_content"), layer.text.text());
@@ -1422,8 +1425,7 @@ void LayerMgr::saveToDomElement(QDomElement &element, QDomDocument &dom, int id)
         imageElement.appendChild(dom.createTextNode(QString::fromLatin1(layer.payload)));
         QDomElement vectorElement = dom.createElement(QStringLiteral("vector"));
         layerElement.appendChild(vectorElement);
-        vectorElement.appendChild(
-            dom.createTextNode(QString::fromLatin1(layer.vector.toBase64())));
+        vectorElement.appendChild(dom.createTextNode(QString::fromLatin1(layer.vector.toBase64())));
     }
 }
 
@@ -1440,16 +1442,14 @@ void LayerMgr::loadFromDomElement(const QDomElement &element, int id)
         = element.elementsByTagName(QStringLiteral("layers")).item(0).toElement();
     read.attributes = attributesOf(layersElement);
     if (!layersElement.isNull()) {
-        const QDomNodeList layerElements
-            = layersElement.elementsByTagName(QStringLiteral("layer"));
+        const QDomNodeList layerElements = layersElement.elementsByTagName(QStringLiteral("layer"));
         const int count = qMin(layerElements.count(), DrawingBounds::MaxLayers);
         for (int i = 0; i < count; ++i) {
             const QDomElement layerElement = layerElements.item(i).toElement();
             ReadLayer layer;
             layer.attributes = attributesOf(layerElement);
             layer.payloads << domPayload(
-                layerElement.elementsByTagName(QStringLiteral("image")).item(0).toElement(),
-                true);
+                layerElement.elementsByTagName(QStringLiteral("image")).item(0).toElement(), true);
             layer.payloads << domPayload(
                 layerElement.elementsByTagName(QStringLiteral("vector")).item(0).toElement(),
                 false);

@@ -368,9 +368,9 @@ TEST_F(DrawingFiles, BadInputIsRefusedAndLeavesOtherDocumentsAlone)
     const QByteArray hugeHeader = huge.toBase64();
     auto drawing = [](const QByteArray &size, const QByteArray &layerAttributes,
                        const QByteArray &imageRect, const QByteArray &payload) {
-        return "<?xml version=\"1.0\"?><document><layers " + size
-            + " dpi=\"72\"><layer name=\"L\" " + layerAttributes + "><image " + imageRect + ">"
-            + payload + "</image><vector></vector></layer></layers></document>";
+        return "<?xml version=\"1.0\"?><document><layers " + size + " dpi=\"72\"><layer name=\"L\" "
+            + layerAttributes + "><image " + imageRect + ">" + payload
+            + "</image><vector></vector></layer></layers></document>";
     };
     const QByteArray size = "width=\"40\" height=\"30\"";
     const QByteArray rect = "x_offset=\"1\" y_offset=\"2\" width=\"4\" height=\"4\"";
@@ -390,10 +390,11 @@ TEST_F(DrawingFiles, BadInputIsRefusedAndLeavesOtherDocumentsAlone)
     const QList<Case> cases = {
         {"well formed", good, true, true, QSize(40, 30), true, 1.0, 72},
         {"truncated", good.left(good.size() - 30), false, true, QSize(40, 30), true, 1.0, 72},
-        {"layer before layers", "<document><layer name=\"x\"/><image " + rect + ">" + goodImage
-                + "</image></document>",
+        {"layer before layers",
+            "<document><layer name=\"x\"/><image " + rect + ">" + goodImage + "</image></document>",
             false, false, QSize(), false, 1.0, 0},
-        {"second layers", good.left(good.indexOf("</layers>")) + "<layers width=\"9\" height=\"9\">"
+        {"second layers",
+            good.left(good.indexOf("</layers>")) + "<layers width=\"9\" height=\"9\">"
                 + "<layer name=\"M\"/></layers></layers></document>",
             false, true, QSize(40, 30), true, 1.0, 72},
         {"not a png", drawing(size, "", rect, notPng), false, true, QSize(40, 30), false, 1.0, 72},
@@ -407,8 +408,8 @@ TEST_F(DrawingFiles, BadInputIsRefusedAndLeavesOtherDocumentsAlone)
             drawing(size, "", "x_offset=\"0\" y_offset=\"0\" width=\"2147483647\" height=\"4\"",
                 goodImage),
             false, true, QSize(40, 30), false, 1.0, 72},
-        {"image width 0", drawing(size, "", "x_offset=\"0\" y_offset=\"0\" width=\"0\" height=\"4\"",
-                              goodImage),
+        {"image width 0",
+            drawing(size, "", "x_offset=\"0\" y_offset=\"0\" width=\"0\" height=\"4\"", goodImage),
             false, true, QSize(40, 30), false, 1.0, 72},
         {"header of 4 GB", drawing(size, "", rect, hugeHeader), false, true, QSize(40, 30), false,
             1.0, 72},

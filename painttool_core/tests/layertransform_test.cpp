@@ -75,8 +75,8 @@ TEST_F(LayerTransforms, ThePreviewTransformsTheLayerOncePerLayerAndScale)
     manager->visualize(QTransform(), &zoomed);
     const ReceivedPair scaled = half.received.last();
     EXPECT_LE(qAbs(scaled.rect.width() - 5), 1);
-    EXPECT_EQ(pixel(scaled.image, scaled.rect.width() / 2, scaled.rect.height() / 2),
-        QColor(Qt::blue));
+    EXPECT_EQ(
+        pixel(scaled.image, scaled.rect.width() / 2, scaled.rect.height() / 2), QColor(Qt::blue));
 
     // So does another selected layer.
     manager->slotSetImageList(2, LayerList({transparent(QSize(40, 30))}));
