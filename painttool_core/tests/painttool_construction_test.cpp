@@ -11,11 +11,14 @@
 #include "coremouseeventfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
 #include "painttool.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
@@ -105,19 +108,28 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the gradient tool, the
-    // adjustment tools, the colour picker and the guides tool, in the table's order.
+    // The colours tool comes first, listed, then the layer manager, the pen, the gradient tool,
+    // the adjustment tools with the paint bucket among them, the import and export tools, the
+    // colour picker and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    Tool *pen = facade.toolsMap().value(PenTool::UUID);
+    Tool *bucket = facade.toolsMap().value(ShadingTool::UUID);
     ASSERT_NE(gradient, nullptr);
     ASSERT_NE(picker, nullptr);
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(bucket, nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
+    Tool *import = tools.value(PaintToolUuid::Import);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, gradient, tools.value(PaintToolUuid::Monochrome),
-            tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
-            tools.value(PaintToolUuid::HsvController), picker, guides}));
+        QList<Tool *>({colours, manager, pen, gradient, tools.value(PaintToolUuid::Monochrome),
+            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+            tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
+            picker, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
