@@ -9,9 +9,9 @@
 //   onto an overlay of that size included; goal under 30 ms.
 
 #include "bench_support.h"
+#include "canvasvisualisationlayer.h"
 #include "filters/redeyetool.h"
 #include "filters/removeredeye.h"
-#include "canvasvisualisationlayer.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
 #include "painttarget.h"
@@ -155,7 +155,8 @@ void pointerMove(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         tool.mouseMovedEvent(event);
         state.SetIterationTime(BenchSupport::secondsSince(start));
-        if (tool.currentCorrections().size() != 1 || tool.currentCorrections().first().first.isEmpty())
+        if (tool.currentCorrections().size() != 1
+            || tool.currentCorrections().first().first.isEmpty())
             state.SkipWithError("the move found no pupil");
     }
     tool.setVisualisationCanvas(nullptr);

@@ -155,8 +155,8 @@ int RedEyeTool::minimumEyeSize(const QSize &size) const
 void RedEyeTool::setupContext(RedEyeDetectorContext &context) const
 {
     context.setIsColorMatchFunctor(IsRed(sensitivityModel.value(), 0.513, 1.0, 0.193));
-    context.setIsShapeMatchFunctor(EyeShapeDetector(
-        thresholdModel.value() / 100.0, minimumEyeSize(context.image.size())));
+    context.setIsShapeMatchFunctor(
+        EyeShapeDetector(thresholdModel.value() / 100.0, minimumEyeSize(context.image.size())));
     context.setConverterFunctor(RedEyeCorector(0.513, 1.0, 0.193));
 }
 

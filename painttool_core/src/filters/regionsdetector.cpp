@@ -160,8 +160,7 @@ double EyeShapeDetector::score(const QList<QPoint> &region)
     }
     if (ellipsePoints == 0 || contourPoints == 0)
         return minusInfinity;
-    return 1.0
-        - (double(greenPixels) / contourPoints + double(redPixels) / ellipsePoints) / 2.0;
+    return 1.0 - (double(greenPixels) / contourPoints + double(redPixels) / ellipsePoints) / 2.0;
 }
 
 bool EyeShapeDetector::operator()(const QList<QPoint> &region) const

@@ -184,10 +184,10 @@ void RemoveRedEye::detectEyeRegions(int tolerance, double ratio)
             continue;
         }
         const QImage patch = image.copy(r);
-        const QImage first = m_firstWeightedMask.scaled(
-            r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const QImage second = m_secondWeightedMask.scaled(
-            r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage first
+            = m_firstWeightedMask.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage second
+            = m_secondWeightedMask.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         Histogram histogram;
         histogram.initialize(patch);
         if (!testByMask(histogram, patch, first, tolerance, ratio)

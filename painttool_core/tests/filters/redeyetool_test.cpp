@@ -4,9 +4,9 @@
 // panels, and a picture of the preview at 200 % (kept as red_eye_preview.png when
 // OVALDRA_SCREENSHOT_DIR is set).
 
-#include "redeyepictures.h"
 #include "adjustmenttoolstestsupport.h"
 #include "rastertoolrig.h"
+#include "redeyepictures.h"
 #include "skintestsupport.h"
 
 #include "comboboxoption.h"
@@ -122,7 +122,8 @@ TEST_F(RedEyeToolTest, AMoveOverAPupilPreviewsOnePatchFramedJustOutside)
     // Inside, the corrected patch; nothing outside the frame.
     EXPECT_EQ(shown.copy(box), correction.second.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(qRed(shown.pixel(60, 40)), int((20 + 20 * 0.193) / 1.026));
-    EXPECT_EQ(shown.copy(QRect(0, 0, 200, frame.top())), display.copy(QRect(0, 0, 200, frame.top())));
+    EXPECT_EQ(
+        shown.copy(QRect(0, 0, 200, frame.top())), display.copy(QRect(0, 0, 200, frame.top())));
     EXPECT_EQ(shown.copy(QRect(frame.right() + 1, 0, 200, 120)),
         display.copy(QRect(frame.right() + 1, 0, 200, 120)));
     EXPECT_EQ(stack.count(), 0);
@@ -191,6 +192,19 @@ TEST_F(RedEyeToolTest, ABrightRimPixelIsCorrectedToFullRedNotDarkRed)
     move(QPoint(60, 40));
     release(QPoint(60, 40));
     EXPECT_EQ(layer(document).pixel(50, 40), qRgb(255, 255, 255));
+}
+
+TEST_F(RedEyeToolTest, TheWholeImageSearchKeepsThePupilsAndNotTheBlouse)
+{
+    const QImage picture = face();
+    RedEyeDetectorContext context(picture);
+    tool->setupContext(context);
+    const QList<RedEyeTool::Correction> all = tool->correctAll(context);
+    ASSERT_EQ(all.size(), 2);
+    // Columns first: the left pupil, then the right one. The scan passed the column left of
+    // each pupil before reaching it, so that rim column belongs to neither.
+    EXPECT_EQ(all[0].first, pupilBox(QPoint(60, 40)).adjusted(1, 0, 0, 0));
+    EXPECT_EQ(all[1].first, pupilBox(QPoint(140, 40)).adjusted(1, 0, 0, 0));
 }
 
 TEST_F(RedEyeToolTest, SettingsModeAndPanels)
@@ -271,9 +285,9 @@ TEST(RedEyeToolPicture, TheFramedPreviewOverAFaceAtDoubleZoom)
     LTStyleConfig greySkin;
     ScopedSkinValues skinValues;
     ASSERT_TRUE(readSkin(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR), greySkin));
-    ASSERT_TRUE(lendRequiredKeys(
-        QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"), greySkin,
-        skinValues));
+    ASSERT_TRUE(
+        lendRequiredKeys(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"),
+            greySkin, skinValues));
     ASSERT_FALSE(greySkin.value<QPixmap>(QStringLiteral("red_eye_removal")).isNull());
 
     RedEyeTool tool;

@@ -37,8 +37,8 @@ TEST(RegionsDetectorTest, ASingleRedPixelGivesItselfThenItsRimInNeighbourOrder)
     picture.setPixel(3, 3, Red);
     RedEyeDetectorContext context = contextOn(picture);
     const QList<QPoint> region = RegionsDetector::findRegion(context, QPoint(3, 3));
-    const QList<QPoint> expected {{3, 3}, {2, 3}, {3, 2}, {4, 3}, {3, 4}, {2, 2}, {4, 4}, {2, 4},
-        {4, 2}};
+    const QList<QPoint> expected {
+        {3, 3}, {2, 3}, {3, 2}, {4, 3}, {3, 4}, {2, 2}, {4, 4}, {2, 4}, {4, 2}};
     EXPECT_EQ(region, expected);
     EXPECT_EQ(visitedCount(context), 9);
 }

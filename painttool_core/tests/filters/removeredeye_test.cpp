@@ -44,8 +44,8 @@ TEST(RemoveRedEyeTest, RegionColoursCountUpFromTheCurrentCounter)
     EXPECT_TRUE(Regions::isRegion(first));
     EXPECT_TRUE(Regions::isRegion(second));
     EXPECT_FALSE(Regions::isRegion(int(qRgba(0, 0, 0, 255) | QRgb(Regions::iR + 1))));
-    EXPECT_EQ(Regions::regionsColors.mid(Regions::regionsColors.size() - 2),
-        QList<int>({first, second}));
+    EXPECT_EQ(
+        Regions::regionsColors.mid(Regions::regionsColors.size() - 2), QList<int>({first, second}));
     // The first colour of the program is qRgba(0, 0, 128, 255).
     EXPECT_EQ(QRgb(Regions::regionsColors.first()), qRgba(0, 0, 128, 255));
 }
@@ -80,9 +80,12 @@ TEST(RemoveRedEyeTest, ElongatedRegionsAreDroppedBeforeTheMaskTests)
         const QRect inner(20, 20, c.rect.width() - 2, c.rect.height() - 2);
         for (int x = inner.left(); x <= inner.right(); ++x) {
             for (int y = inner.top(); y <= inner.bottom(); ++y) {
-                const double dx = (x - (inner.left() + inner.right()) / 2.0) / (inner.width() / 2.0);
-                const double dy = (y - (inner.top() + inner.bottom()) / 2.0) / (inner.height() / 2.0);
-                const int red = std::max(150, int(120 + 135 * std::exp(-1.5 * (dx * dx + dy * dy))));
+                const double dx
+                    = (x - (inner.left() + inner.right()) / 2.0) / (inner.width() / 2.0);
+                const double dy
+                    = (y - (inner.top() + inner.bottom()) / 2.0) / (inner.height() / 2.0);
+                const int red
+                    = std::max(150, int(120 + 135 * std::exp(-1.5 * (dx * dx + dy * dy))));
                 picture.setPixel(x, y, qRgb(red, 20, 20));
             }
         }
