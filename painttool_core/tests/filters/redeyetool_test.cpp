@@ -9,6 +9,7 @@
 #include "redeyepictures.h"
 #include "skintestsupport.h"
 
+#include "canvasvisualisationlayer.h"
 #include "comboboxoption.h"
 #include "document.h"
 #include "filters/redeyetool.h"
@@ -64,9 +65,12 @@ protected:
     {
         return document->layer(0).toImage().convertToFormat(QImage::Format_ARGB32);
     }
+    // What the preview chain shows: the image of its bottom, the drawing surface.
     QImage overlay() const
     {
-        return facade.visualisationChain()->topTarget().convertToFormat(QImage::Format_ARGB32);
+        const QList<PaintTarget *> targets = facade.visualisationChain()->targets();
+        return targets.isEmpty() ? QImage()
+                                 : targets.first()->input().convertToFormat(QImage::Format_ARGB32);
     }
     void move(const QPoint &point)
     {
@@ -277,6 +281,44 @@ TEST_F(RedEyeToolTest, WithoutADocumentNothingHappens)
     move(QPoint(3, 3));
     release(QPoint(3, 3));
     EXPECT_EQ(stack.count(), 0);
+}
+
+// On an overlay whose top returns what it holds (a canvas overlay layer), handing it its own
+// image back would leave every preview in place: the tool takes its previews off.
+TEST(RedEyeToolOverlay, PreviewsOnAnOverlayThatKeepsItsContentLeaveNoTrace)
+{
+    const auto blank = [](const QImage &image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    RedEyeTool tool;
+    LayerStandIn layer;
+    layer.pixels = face();
+    PaintChain main;
+    main.addTarget(&layer);
+    CanvasVisualisationLayer surface;
+    surface.resize(layer.pixels.size());
+    PaintChain preview;
+    preview.addTarget(&surface);
+    tool.setCanvas(&main);
+    tool.setVisualisationCanvas(&preview);
+
+    PaintMouseEvent first = RasterToolRig::event(QEvent::MouseMove, QPointF(60, 40));
+    tool.mouseMovedEvent(first);
+    EXPECT_FALSE(blank(surface.input().copy(pupilBox(QPoint(60, 40)))));
+    PaintMouseEvent second = RasterToolRig::event(QEvent::MouseMove, QPointF(140, 40));
+    tool.mouseMovedEvent(second);
+    EXPECT_TRUE(blank(surface.input().copy(QRect(0, 0, 100, 120))));
+    EXPECT_FALSE(blank(surface.input().copy(pupilBox(QPoint(140, 40)))));
+    tool.clearVisualization();
+    EXPECT_TRUE(blank(surface.input()));
+    tool.setVisualisationCanvas(nullptr);
+    tool.setCanvas(nullptr);
 }
 
 // The face at 200 % on a paint canvas with the framed preview of the left pupil on its overlay.
