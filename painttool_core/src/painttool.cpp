@@ -8,6 +8,9 @@
 #include "paintcanvas.h"
 #include "placeholders/layermgr.h"
 #include "scrollcanvas.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include <QAction>
@@ -25,6 +28,21 @@ Tool *createCoreMouseEventFilter(PaintTool &facade)
     return facade.createTool<CoreMouseEventFilter>();
 }
 
+Tool *createCurveTool(PaintTool &facade)
+{
+    return facade.createTool<CurveTool>();
+}
+
+Tool *createShapeTool(PaintTool &facade)
+{
+    return facade.createTool<ShapeTool>();
+}
+
+Tool *createArrowTool(PaintTool &facade)
+{
+    return facade.createTool<ArrowTool>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -36,6 +54,9 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
 {
     return {
         {2, &createCoreMouseEventFilter},
+        {9, &createCurveTool},
+        {10, &createShapeTool},
+        {29, &createArrowTool},
         {30, &createGuidesTool},
     };
 }

@@ -12,6 +12,9 @@
 #include "paintcanvas.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include <QCoreApplication>
@@ -98,7 +101,14 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({guides}));
+    // The curve and shape tools in their rows after the pen's, the arrow tool before the guides.
+    Tool *curve = facade.toolsMap().value(PaintToolUuid::Curve);
+    Tool *shape = facade.toolsMap().value(PaintToolUuid::Shape);
+    Tool *arrow = facade.toolsMap().value(PaintToolUuid::Arrow);
+    EXPECT_NE(qobject_cast<CurveTool *>(curve), nullptr);
+    EXPECT_NE(qobject_cast<ShapeTool *>(shape), nullptr);
+    EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({curve, shape, arrow, guides}));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);

@@ -1,8 +1,8 @@
 #pragma once
 
 // NOT THERE YET: the paint editor's layer manager. Only what the tool wiring needs of it exists:
-// a tool under the layer manager's uuid that announces the size of the current document. It
-// holds no documents or layers; the editor's document calls reach the real one through
+// a tool under the layer manager's uuid that announces the size of the current document and
+// takes the primitive tools' request for a new layer. It holds no documents or layers; the editor's document calls reach the real one through
 // LayerManagerInterface, which this one does not implement.
 
 #include "layermanagerinterface.h"
@@ -34,6 +34,10 @@ public:
         handler->notAutoDeactivate(UUID);
         handler->noActivation(UUID);
     }
+
+    // An undoable new empty layer on top of the current document; without a document, as here,
+    // nothing happens.
+    void addLayer() { }
 
 signals:
     // The current document's size changed.
