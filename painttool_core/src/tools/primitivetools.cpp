@@ -94,6 +94,11 @@ PolylineTool::PolylineTool(QObject *parent)
     container->addSuboption(closedOption);
     closedModel.addItem(closedOption);
     closedModel.addItem(quickClosedOption);
+    // A value set on either option (a stored state read back, say) reaches the model, not only
+    // a click in a box that it made.
+    for (BoolOption *option : {closedOption, quickClosedOption})
+        connect(option, &BoolOption::changed, option, &BoolOption::modelItemChanged,
+            Qt::UniqueConnection);
     quickLabel = new QLabel(closedOption->name());
     quickWidgets.append(qMakePair(4u, quickLabel.data()));
     quickWidgets.append(qMakePair(4u, quickClosedOption->makeWidget()));

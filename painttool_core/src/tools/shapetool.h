@@ -40,7 +40,7 @@ public:
     static const QSize CELL_SIZE;
 
     // The data of the "Shape" entries.
-    enum ShapeType {
+    enum ShapeType : int {
         Rectangle = 0,
         Ellipse = 1,
         RoundedRectangle = 2,
