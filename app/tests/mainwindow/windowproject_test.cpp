@@ -617,7 +617,10 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     EXPECT_FALSE(paint->loadingMode());
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
     EXPECT_EQ(paint->toolPlainList(),
-        QList<Tool *>({paint->toolsMap().value(PaintToolUuid::Guides)}));
+        QList<Tool *>({paint->toolsMap().value(PaintToolUuid::Curve),
+            paint->toolsMap().value(PaintToolUuid::Shape),
+            paint->toolsMap().value(PaintToolUuid::Arrow),
+            paint->toolsMap().value(PaintToolUuid::Guides)}));
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);
     paint->deactivate();
