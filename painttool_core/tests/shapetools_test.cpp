@@ -16,9 +16,11 @@
 #include "vector/khv_modes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -306,6 +308,22 @@ TEST(ShapeToolEntry, TheEntryActivatesTheToolAndIsCheckedWhileActive)
     EXPECT_TRUE(tool->isActive());
     EXPECT_TRUE(entry->isChecked());
     EXPECT_EQ(active.facade.currentUuid(), ShapeTool::UUID);
+}
+
+TEST(ShapeToolEntry, TheKeyUActivatesTheTool)
+{
+    ActiveTool<ShapeTool> active;
+    ShapeTool *tool = active.tool;
+    tool->deactivate();
+    // The window that hosts the editor carries the tools' entries.
+    QWidget window;
+    window.addAction(tool->activationAction());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_U);
+    EXPECT_TRUE(tool->isActive());
+    EXPECT_TRUE(tool->activationAction()->isChecked());
 }
 
 TEST(PrimitiveTools, NamesAndKeys)
