@@ -1417,6 +1417,40 @@ int main(int argc, char **argv)
         p.drawEllipse(QPointF(8, 8), 1.5, 1.5);
     });
 
+    // The shared colours widget: the swatch button (15 x 15, opaque inside a transparent one-pixel
+    // frame, so the frame shows black around the colour), the switch icon (20 x 20, two bent
+    // arrows from one swatch corner to the other) and its highlight, and the reset button's
+    // black-over-white swatches (25 x 25).
+    ok &= savePicture(folder, "global_settings_color_button.png", 15, 15, [](QPainter &p) {
+        p.fillRect(QRect(1, 1, 13, 13), Qt::white);
+    }, false);
+    const auto switchArrows = [](QPainter &p, const QColor &colour) {
+        p.setPen(roundPen(colour, 1.6));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath bend;
+        bend.moveTo(4, 8);
+        bend.cubicTo(4, 3, 9, 3, 14, 3);
+        bend.moveTo(16, 12);
+        bend.cubicTo(16, 17, 11, 17, 6, 17);
+        p.drawPath(bend);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(QPolygonF({QPointF(13, 0), QPointF(17.5, 3), QPointF(13, 6)}));
+        p.drawPolygon(QPolygonF({QPointF(7, 14), QPointF(2.5, 17), QPointF(7, 20)}));
+    };
+    ok &= savePicture(folder, "global_settings_color_switch.png", 20, 20,
+        [switchArrows](QPainter &p) { switchArrows(p, Text); });
+    ok &= savePicture(folder, "global_settings_color_switch_over.png", 20, 20,
+        [switchArrows](QPainter &p) { switchArrows(p, QColor(0xff, 0xff, 0xff)); });
+    ok &= savePicture(folder, "mono_icon.png", 25, 25, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9.5, 9.5, 11, 11));
+        p.setBrush(Qt::black);
+        p.setPen(QPen(Line, 1));
+        p.drawRect(QRectF(4.5, 4.5, 11, 11));
+    }, false);
+
     // The brushes' falloff shapes (the skin folder "brushes_shapemask", beside images/): 64 x 64,
     // an opaque black background that reaches the top-left pixel around one white shape, drawn
     // without antialiasing so that the outline tracer and the soft-edge builder see two colours

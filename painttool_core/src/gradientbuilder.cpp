@@ -2,6 +2,8 @@
 
 #include "gradientoption.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,101 +12,116 @@ namespace {
 
 const double Opaque = 0.999999999;
 
-double slopeOf(double dx, double dy)
+double slopeOf(int dx, int dy)
 {
-    return dx == 0 ? std::numeric_limits<double>::max() : dy / dx;
+    return dx == 0 ? std::numeric_limits<double>::max() : double(dy) / double(dx);
 }
 
 } // namespace
 
+bool GradientBuilder::checkContour(int x, int y, const QImage &shape) const
+{
+    const QRgb value = shape.pixel(x, y);
+    int differing = 0;
+    for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, shape.height() - 1); ++ny) {
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, shape.width() - 1); ++nx) {
+            if ((nx != x || ny != y) && shape.pixel(nx, ny) != value)
+                ++differing;
+        }
+    }
+    return differing > 1;
+}
+
+void GradientBuilder::calcAndStore(int dx, int dy, QMap<double, double> *table) const
+{
+    if (!table)
+        return;
+    const double distance = std::sqrt(double(dx) * dx + double(dy) * dy);
+    // Entries of one slope are kept side by side, the newest first.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    table->insertMulti(slopeOf(dx, dy), distance);
+    QT_WARNING_POP
+}
+
 void GradientBuilder::buildFactors(const QImage &shape)
 {
+    m_size = shape.size();
     m_lower.clear();
     m_upper.clear();
-    m_size = shape.size();
     if (shape.isNull())
         return;
-    const QImage image = shape.convertToFormat(QImage::Format_ARGB32);
+    // Exact 32-bit values are compared; pixel() reads them whatever the format.
+    const QImage image = shape.format() == QImage::Format_ARGB32
+        ? shape
+        : shape.convertToFormat(QImage::Format_ARGB32);
     const int width = image.width();
     const int height = image.height();
     const QRgb background = image.pixel(0, 0);
-    const double centreX = width / 2.0;
-    const double centreY = height / 2.0;
     for (int y = 0; y < height; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            const QRgb colour = row[x];
-            if (colour == background)
+            if (image.pixel(x, y) == background || !checkContour(x, y, image))
                 continue;
-            int differing = 0;
-            for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny) {
-                const QRgb *neighbours = reinterpret_cast<const QRgb *>(image.constScanLine(ny));
-                for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
-                    if ((nx != x || ny != y) && neighbours[nx] != colour)
-                        ++differing;
-                }
-            }
-            if (differing <= 1)
-                continue;
-            const double dx = x - centreX;
-            const double dy = y - centreY;
-            const Factor factor{slopeOf(dx, dy), std::sqrt(dx * dx + dy * dy)};
-            (dy > 0 ? m_lower : m_upper).append(factor);
+            calcAndStore(x - width / 2, y - height / 2, y > height / 2 ? &m_lower : &m_upper);
         }
     }
-    const auto bySlope = [](const Factor &a, const Factor &b) { return a.slope < b.slope; };
-    std::stable_sort(m_lower.begin(), m_lower.end(), bySlope);
-    std::stable_sort(m_upper.begin(), m_upper.end(), bySlope);
 }
 
-double GradientBuilder::contourDistance(const QVector<Factor> &factors, double slope)
+double GradientBuilder::contourDistance(const QMap<double, double> &table, double slope)
 {
-    // The entry with the smallest slope above the pixel's (the last when none is above) and the
-    // one before it, interpolated by slope.
-    auto above = std::upper_bound(factors.begin(), factors.end(), slope,
-        [](double value, const Factor &factor) { return value < factor.slope; });
-    if (above == factors.end())
-        --above;
-    const auto below = (above == factors.begin()) ? above : above - 1;
-    if (above->slope == below->slope)
-        return above->distance;
-    const double t = (slope - below->slope) / (above->slope - below->slope);
-    return below->distance + (above->distance - below->distance) * t;
+    // A: the first entry above the slope (the last when none is); B: the one before it (A itself
+    // at the start). The distance runs from A's at B's slope to B's at A's slope.
+    auto a = table.upperBound(slope);
+    if (a == table.constEnd())
+        --a;
+    auto b = a;
+    if (b != table.constBegin())
+        --b;
+    const double kA = a.key();
+    const double kB = b.key();
+    if (kA == kB)
+        return a.value();
+    return b.value() + (kA - slope) * (a.value() - b.value()) / (kA - kB);
 }
 
 QImage GradientBuilder::buildGradient(double scale, double falloff, GradientOption *profile) const
 {
-    const int width = int(std::lround(m_size.width() * scale));
-    const int height = int(std::lround(m_size.height() * scale));
-    if (width <= 0 || height <= 0 || !std::isfinite(scale) || scale <= 0)
+    if (!m_size.isValid() || !std::isfinite(scale) || scale <= 0)
         return QImage();
-    QImage result(width, height, QImage::Format_ARGB32);
-    result.fill(Qt::transparent);
-    const double centreX = width / 2.0;
-    const double centreY = height / 2.0;
+    const QSize size = m_size * scale;
+    if (size.isEmpty())
+        return QImage();
+    QImage result(size, QImage::Format_ARGB32);
+    result.fill(0);
+    const int width = size.width();
+    const int height = size.height();
+    // A falloff of 0 or less (or not a number) leaves no band: the whole inside is solid.
+    const bool band = falloff > 0;
     const double inner = 1.0 - falloff;
     for (int y = 0; y < height; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(result.scanLine(y));
-        const double dy = y - centreY;
-        const QVector<Factor> &factors = dy > 0 ? m_lower : m_upper;
-        if (factors.isEmpty())
+        const int dy = y - height / 2;
+        const QMap<double, double> &table = dy > 0 ? m_lower : m_upper;
+        // A half without contour stays transparent.
+        if (table.isEmpty())
             continue;
+        QRgb *row = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double dx = x - centreX;
-            const double d = std::sqrt(dx * dx + dy * dy) / scale;
-            const double reach = contourDistance(factors, slopeOf(dx, dy));
-            if (d > reach)
+            const int dx = x - width / 2;
+            const double d = std::sqrt(double(dx) * dx + double(dy) * dy) / scale;
+            const double reach = contourDistance(table, slopeOf(dx, dy));
+            if (!(d <= reach))
                 continue;
             const double ratio = reach > 0 ? d / reach : 0.0;
             double alpha = Opaque;
-            if (ratio >= inner) {
-                const double along = falloff > 0 ? (ratio - inner) / falloff : 1.0;
-                alpha = profile ? profile->alphaAt(along) : 0.0;
+            if (band && ratio >= inner) {
+                alpha = profile ? profile->alphaAt((ratio - inner) / falloff) : 0.0;
                 if (!(alpha >= 0))
                     alpha = 0;
                 alpha = std::min(alpha, Opaque);
             }
-            row[x] = qRgba(0, 0, 0, int(alpha * 255 + 0.5));
+            QColor colour(0, 0, 0);
+            colour.setAlphaF(alpha);
+            row[x] = colour.rgba();
         }
     }
     return result;

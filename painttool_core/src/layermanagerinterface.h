@@ -8,6 +8,8 @@
 // The layer manager is a tool, owned by the facade; nothing here is owned or deleted through the
 // interface. GUI thread only.
 
+#include "layerlist.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -18,27 +20,6 @@ QT_BEGIN_NAMESPACE
 class QDomDocument;
 class QDomElement;
 QT_END_NAMESPACE
-
-// One layer to be created: its picture and its name (empty for a default name).
-struct LayerTemplate
-{
-    QImage image;
-    QString name;
-};
-
-// The layers of a document to be made, bottom first.
-struct LayerList
-{
-    LayerList() = default;
-    // One layer per image, in order, each without a name.
-    LayerList(const QList<QImage> &images)
-    {
-        for (const QImage &image : images)
-            layers.append(LayerTemplate{image, QString()});
-    }
-
-    QList<LayerTemplate> layers;
-};
 
 class LayerManagerInterface
 {

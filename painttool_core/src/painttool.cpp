@@ -1,5 +1,6 @@
 #include "painttool.h"
 
+#include "canvasmateriallayer.h"
 #include "coremouseeventfilter.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
@@ -8,6 +9,7 @@
 #include "paintcanvas.h"
 #include "placeholders/layermgr.h"
 #include "scrollcanvas.h"
+#include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
@@ -16,12 +18,23 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
+#include <QEvent>
+#include <QMetaObject>
 #include <QtDebug>
 
 namespace {
 
+// Sent down the event chain once a further view exists: the tools that show something on every
+// view refresh it there.
+const QEvent::Type ViewCreatedEvent = QEvent::Type(QEvent::User + 106);
+
 // The row of the filter pack, after which the subsystems get the layer manager.
 const int FiltersPackRow = 6;
+
+Tool *createToolGlobalSettings(PaintTool &facade)
+{
+    return facade.createTool<ToolGlobalSettings>();
+}
 
 Tool *createCoreMouseEventFilter(PaintTool &facade)
 {
@@ -53,6 +66,7 @@ Tool *createGuidesTool(PaintTool &facade)
 QList<PaintTool::ToolRow> PaintTool::toolRows()
 {
     return {
+        {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {9, &createCurveTool},
         {10, &createShapeTool},
@@ -100,6 +114,13 @@ PaintTool::~PaintTool()
     // Its destroyed() withdraws what it registered while its widgets still exist.
     delete m_primaryCanvas;
     m_primaryCanvas = nullptr;
+    // A further view the host destroyed already reads null. Each deletion withdraws the view's
+    // registrations through its widgets' destroyed(), so the list is walked over a copy.
+    QList<QPointer<PaintCanvas>> canvases;
+    for (const Viewport &viewport : qAsConst(m_viewports))
+        canvases.append(viewport.canvas);
+    for (const QPointer<PaintCanvas> &canvas : qAsConst(canvases))
+        delete canvas.data();
 }
 
 void PaintTool::setupMetaSystems()
@@ -306,14 +327,21 @@ LayerManagerInterface *PaintTool::layerManagerInterface() const
 
 void PaintTool::setLoadingMode(bool loading)
 {
-    // Leaving loading mode shows the empty document once documents are handled here.
     m_loadingMode = loading;
+    if (!loading)
+        editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
 }
 
 void PaintTool::deactivate()
 {
-    // Nothing is allocated without the texture allocator and the layer manager's documents.
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (layerManager
+        && layerManager->documentIds().contains(LayerManagerInterface::DUMMY_DOCUMENT_ID))
+        setCurrentDocument(LayerManagerInterface::DUMMY_DOCUMENT_ID);
 }
+
+// The texture allocator comes with the texture painting tools: until it is there no id is
+// allocated, so every document but the empty one is shown only through editImage.
 
 void PaintTool::enableAllocation(bool enable)
 {
@@ -338,23 +366,134 @@ int PaintTool::currentIdInAllocator() const
 
 int PaintTool::currentDocumentId() const
 {
-    return -1;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager ? layerManager->currentImageList() : -1;
 }
 
 bool PaintTool::hasDocuments() const
 {
-    return false;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager && layerManager->hasDocuments();
 }
 
 bool PaintTool::currentDocumentIsChanged() const
 {
-    return false;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager && layerManager->isDocumentChanged(layerManager->currentImageList());
 }
 
 bool PaintTool::documentIsChanged(int id) const
 {
-    (void)id;
-    return false;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager && layerManager->isDocumentChanged(id);
+}
+
+void PaintTool::setDpi(int dpi)
+{
+    if (LayerManagerInterface *layerManager = layerManagerInterface())
+        layerManager->setDpi(dpi);
+}
+
+QList<QImage> PaintTool::images(int id) const
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager ? layerManager->images(id) : QList<QImage>();
+}
+
+QImage PaintTool::merged(int id) const
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager ? layerManager->merged(id) : QImage();
+}
+
+QImage PaintTool::merged(int id, const QRect &rect) const
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager ? layerManager->merged(id, rect) : QImage();
+}
+
+void PaintTool::setCurrentDocument(int id)
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    const int current = layerManager->currentImageList();
+    if (isAllocated(id)) {
+        if (id != current)
+            editImage(id);
+        return;
+    }
+    if (current != LayerManagerInterface::DUMMY_DOCUMENT_ID)
+        editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+}
+
+void PaintTool::switchToNextDocument()
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    const int next = layerManager->nextDocumentId();
+    if (next != -1 && next != layerManager->currentImageList())
+        switchDocument(next);
+}
+
+void PaintTool::removeDocument(int id)
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    if (id == layerManager->currentImageList())
+        editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+    // The views' tab bars do not follow the current document: losing a tab moves their current
+    // tab, which would ask for some other document in place of the one just shown.
+    const bool removing = m_removingDocument;
+    m_removingDocument = true;
+    layerManager->deleteDocument(id);
+    m_removingDocument = removing;
+}
+
+void PaintTool::saveToDomElement(QDomElement &element, QDomDocument &document, int id)
+{
+    if (LayerManagerInterface *layerManager = layerManagerInterface())
+        layerManager->saveToDomElement(element, document, id);
+}
+
+void PaintTool::loadFromDomElement(const QDomElement &element, int id)
+{
+    if (LayerManagerInterface *layerManager = layerManagerInterface())
+        layerManager->loadFromDomElement(element, id);
+}
+
+bool PaintTool::loadFile(QString fileName)
+{
+    // The tool lets go of the document it works on before the layer manager replaces it.
+    deactivateCurrentTool();
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager && layerManager->loadFromFile(fileName);
+}
+
+bool PaintTool::saveToFile(QString fileName)
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    return layerManager && layerManager->saveToFile(fileName);
+}
+
+void PaintTool::addMaterialTemplate(QString uuid, QString name, QImage preview)
+{
+    if (LayerManagerInterface *layerManager = layerManagerInterface())
+        layerManager->addMaterialTemplate(uuid, name, preview);
+}
+
+void PaintTool::removeMaterialTemplate(QString uuid)
+{
+    if (LayerManagerInterface *layerManager = layerManagerInterface())
+        layerManager->removeMaterialTemplate(uuid);
+}
+
+void PaintTool::updateZefTemplates()
+{
+    if (Tool *filterTool = keptTool(PaintToolUuid::ZefFilter))
+        QMetaObject::invokeMethod(filterTool, "showUpdateFiltersDialog");
 }
 
 void PaintTool::addActionToBlock(QAction *action)
@@ -658,16 +797,122 @@ void PaintTool::viewportDeleted()
     m_primaryCanvas = nullptr;
 }
 
+PaintCanvas *PaintTool::createViewport()
+{
+    auto *canvas = new PaintCanvas();
+    ScrollCanvas *scrollArea = canvas->scrollArea();
+    InnerPaintCanvas *innerCanvas = canvas->canvas();
+    Viewport viewport;
+    viewport.canvas = canvas;
+    viewport.innerCanvas = innerCanvas;
+    viewport.innerObject = innerCanvas;
+    viewport.scrollObject = scrollArea;
+    viewport.surface = innerCanvas;
+    viewport.previewSurface = innerCanvas;
+    viewport.eventSource = innerCanvas;
+    viewport.innerReceiver = innerCanvas;
+    viewport.scrollReceiver = scrollArea;
+    viewport.menuCanvas = innerCanvas;
+    viewport.canvasOverlay = innerCanvas->visualisation();
+    viewport.scrollOverlay = scrollArea->scrollCanvasVisualisation();
+    viewport.materialLayer = innerCanvas->materialLayer();
+    m_viewports.append(viewport);
+
+    connect(scrollArea, &QObject::destroyed, this, &PaintTool::onScrollCanvasDestroyed);
+    connect(innerCanvas, &QObject::destroyed, this, &PaintTool::onInnerPaintCanvasDestroyed);
+
+    // The new view's surfaces go below every other target of the chains. The visible-size chain
+    // keeps serving the primary view alone.
+    m_vectorPaintSystem->prependTarget(viewport.surface);
+    m_visualisationSystem->prependTarget(viewport.previewSurface);
+    m_visualisationOnTopSystem->prependTarget(viewport.canvasOverlay);
+    m_visualisationOnTopSystem->prependTarget(viewport.scrollOverlay);
+    m_materialPaintSystem->prependTarget(viewport.materialLayer);
+
+    m_eventSubsystem->addEventSource(viewport.eventSource);
+    m_cursorsSubsystem->addReceiver(viewport.innerReceiver);
+    m_cursorsSubsystem->addReceiver(viewport.scrollReceiver);
+    m_contextMenuSubsystem.addCanvas(innerCanvas);
+    // The viewport subsystem forgets the scroll area by itself when it is destroyed.
+    m_viewportGeometrySubsystem.addViewport(scrollArea);
+
+    auto *guides = qobject_cast<GuidesTool *>(keptTool(PaintToolUuid::Guides));
+    if (guides) {
+        const auto rulers = guides->createRulers();
+        scrollArea->setRulers(rulers.first, rulers.second, guides->createPos0Changer());
+    }
+
+    Tool *manager = keptTool(PaintToolUuid::LayerManager);
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (layerManager) {
+        const QList<int> ids = layerManager->documentIds();
+        for (int id : ids)
+            canvas->addDocument(id, layerManager->documentName(id));
+    }
+
+    connectEnds(innerCanvas, SIGNAL(dropFile(QString)), this, SLOT(processDrops(QString)));
+    connectEnds(manager, SIGNAL(sizeChanged(QSize)), innerCanvas, SLOT(resize(QSize)));
+    connectEnds(
+        manager, SIGNAL(sizeChanged(QSize)), scrollArea, SLOT(resizeVisualisationLayer(QSize)));
+    if (layerManager && layerManager->currentImageList() != -1)
+        innerCanvas->resize(layerManager->documentSize(layerManager->currentImageList()));
+
+    connectEnds(
+        manager, SIGNAL(documentAdded(int, QString)), canvas, SLOT(addDocument(int, QString)));
+    connectEnds(manager, SIGNAL(documentRemoved(int)), canvas, SLOT(removeDocument(int)));
+    connectEnds(manager, SIGNAL(documentNameChanged(int, QString)), canvas,
+        SLOT(updateDocumectName(int, QString)));
+    connectEnds(canvas, SIGNAL(closeDocument(int)), manager, SIGNAL(documentRemovRequest(int)));
+    connectEnds(canvas, SIGNAL(chooseDocument(int)), this, SLOT(switchDocument(int)));
+    connectEnds(guides, SIGNAL(setVisibleRulers(bool)), scrollArea, SLOT(setVisibleRulers(bool)));
+    connectEnds(scrollArea, SIGNAL(addingGuide(QPoint, Qt::Orientation)), guides,
+        SLOT(processAddingGuide(QPoint, Qt::Orientation)));
+    connectEnds(scrollArea, SIGNAL(endAddingGuide(QPoint)), guides, SLOT(endCreatingGuide(QPoint)));
+    connect(innerCanvas, &InnerPaintCanvas::aboutToBeShown, this,
+        &PaintTool::viewportAboutToBeShown);
+
+    m_mainChain->updateChain();
+    QEvent created(ViewCreatedEvent);
+    m_eventSubsystem->chain()->generatedEvent(created);
+    emit viewportAboutToBeShown();
+    return canvas;
+}
+
+bool PaintTool::haveVisibleViewport() const
+{
+    for (const Viewport &viewport : m_viewports) {
+        // A view whose drawing surface is gone shows nothing of the documents.
+        if (viewport.canvas && viewport.innerCanvas && viewport.canvas->isVisible())
+            return true;
+    }
+    return false;
+}
+
 void PaintTool::onScrollCanvasDestroyed(QObject *widget)
 {
-    (void)widget;
-    // Further canvases come with the documents and viewports of the editor.
+    for (Viewport &viewport : m_viewports) {
+        if (viewport.scrollWithdrawn || viewport.scrollObject != widget)
+            continue;
+        viewport.scrollWithdrawn = true;
+        m_cursorsSubsystem->removeReceiver(viewport.scrollReceiver);
+        m_visualisationOnTopSystem->removeTarget(viewport.scrollOverlay);
+    }
 }
 
 void PaintTool::onInnerPaintCanvasDestroyed(QObject *widget)
 {
-    (void)widget;
-    // Further canvases come with the documents and viewports of the editor.
+    for (Viewport &viewport : m_viewports) {
+        if (viewport.innerWithdrawn || viewport.innerObject != widget)
+            continue;
+        viewport.innerWithdrawn = true;
+        m_cursorsSubsystem->removeReceiver(viewport.innerReceiver);
+        m_eventSubsystem->removeEventSource(viewport.eventSource);
+        m_visualisationSystem->removeTarget(viewport.previewSurface);
+        m_vectorPaintSystem->removeTarget(viewport.surface);
+        m_visualisationOnTopSystem->removeTarget(viewport.canvasOverlay);
+        m_contextMenuSubsystem.removeCanvas(viewport.menuCanvas);
+        m_materialPaintSystem->removeTarget(viewport.materialLayer);
+    }
 }
 
 // Painting and documents.
@@ -681,22 +926,160 @@ void PaintTool::slotPaintBegin()
 void PaintTool::slotPaintFinished()
 {
     m_mainChain->updateChain();
+    for (const Viewport &viewport : qAsConst(m_viewports)) {
+        if (viewport.canvas && viewport.innerCanvas)
+            viewport.innerCanvas->clearVisualisation();
+    }
     if (m_primaryCanvas)
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
 }
 
+void PaintTool::undoCommandReserve(int index)
+{
+    (void)index;
+    m_mainChain->updateChain();
+}
+
+void PaintTool::rePrepareDocument(int newId)
+{
+    const QString leavingTool = m_currentToolUuid;
+    deactivateCurrentTool();
+
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    const int current = layerManager ? layerManager->currentImageList() : -1;
+    if (current != -1) {
+        QByteArray state;
+        QBuffer buffer(&state);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        for (Option *option : qAsConst(m_options))
+            option->serialize(&stream);
+        buffer.close();
+        m_optionStates.insert(current, state);
+        if (!leavingTool.isEmpty())
+            m_activeTools.insert(current, leavingTool);
+    }
+
+    QByteArray entered = m_optionStates.value(newId, m_defaultOptionState);
+    QBuffer buffer(&entered);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    for (Option *option : qAsConst(m_options)) {
+        // A state stored before a further view was made holds nothing for that view's option:
+        // it keeps what it shows rather than reading an exhausted stream.
+        if (buffer.atEnd())
+            break;
+        option->deserialize(&stream);
+    }
+
+    const auto tool = m_activeTools.constFind(newId);
+    if (tool != m_activeTools.constEnd() && !m_noAutoActivationSet.contains(*tool)) {
+        if (Tool *returning = keptTool(*tool))
+            returning->activate();
+    }
+}
+
+void PaintTool::editImage(int id)
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    rePrepareDocument(id);
+    layerManager->editImage(id);
+}
+
 void PaintTool::switchDocument(int id)
 {
-    // Documents are switched once the editor keeps its per-document state.
-    (void)id;
+    if (m_removingDocument)
+        return;
+    editImage(id);
+    m_mainChain->updateChain();
+}
+
+int PaintTool::makeDocument(const LayerList &layers)
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return -1;
+    const int id = layerManager->generateDocumentId();
+    rePrepareDocument(id);
+    layerManager->slotSetImageList(id, layers);
+    return id;
+}
+
+void PaintTool::createNewDocument(QSize size, bool addLayer)
+{
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    QList<QImage> images;
+    if (addLayer) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        images.append(image);
+    }
+    const int id = makeDocument(LayerList(images));
+    if (!addLayer)
+        layerManager->setDocumentSize(id, size);
+    layerManager->setDocumentChanged(id, false);
+}
+
+void PaintTool::createNewDocument(QImage img, bool addLayer)
+{
+    // The image is the document's one layer whatever addLayer says.
+    (void)addLayer;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    makeDocument(LayerList(QList<QImage>{img}));
+    layerManager->paintVisualization();
+    m_mainChain->updateChain();
+    m_visualisationChain->updateChain();
+}
+
+void PaintTool::prepareDocument(QSize size, int id, LayerList lst)
+{
+    (void)size;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    rePrepareDocument(id);
+    layerManager->slotSetImageList(id, lst);
+}
+
+void PaintTool::prepareDocument(QSize size, int id, LayerList lst, QImage mask)
+{
+    (void)size;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    rePrepareDocument(id);
+    layerManager->slotSetImageList(id, lst, mask);
+}
+
+void PaintTool::resizeDocument(QSize size)
+{
+    (void)size;
 }
 
 void PaintTool::processDrops(QString fileName)
 {
-    // Dropped files are opened once the import tool exists.
+    // Opening the dropped file is the import tool's; what follows it is the facade's: the last
+    // layer becomes the checked one and the transform tools take the new content.
     (void)fileName;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    const int current = layerManager ? layerManager->currentImageList() : -1;
+    if (current != -1) {
+        const int layers = layerManager->layersCount(current);
+        if (layers > 0) {
+            layerManager->setSelectedLayerChecked(current, false);
+            layerManager->setLayerChecked(current, layers - 1, true);
+        }
+    }
+    if (Tool *transform = keptTool(PaintToolUuid::TransformGroup))
+        transform->activate();
 }
 
 void PaintTool::onAtlasChanged()
@@ -717,8 +1100,25 @@ void PaintTool::onUvHighLightChanged()
 
 void PaintTool::onAllocateRequest(QSize size, int docId, bool bLoad)
 {
-    // Textures are allocated once the allocator and the documents exist.
-    (void)size;
-    (void)docId;
-    (void)bLoad;
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!layerManager)
+        return;
+    const int id = docId == -1 ? layerManager->generateDocumentId() : docId;
+    // Loading a texture from a file comes with the import tool; until then the request ends
+    // here, as a cancelled file prompt does.
+    if (bLoad)
+        return;
+
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    rePrepareDocument(id);
+    layerManager->slotSetImageList(id, LayerList(QList<QImage>{image}));
+
+    layerManager->paintVisualization();
+    m_mainChain->updateChain();
+    m_visualisationChain->updateChain();
+    if (id != LayerManagerInterface::DUMMY_DOCUMENT_ID)
+        emit textureAllocatedByUser();
+    if (docId == -1)
+        emit textureCreated(id);
 }

@@ -4,7 +4,9 @@
 // paint editor. It builds the editor's five paint chains, its primary canvas and the sixteen
 // subsystems that wire the active tool's role objects in, creates the tools from a table of rows
 // in a fixed order, is the ToolHandler every tool registers its roles with (by the tool's uuid),
-// and switches the active tool over all subsystems in one fixed order.
+// and switches the active tool over all subsystems in one fixed order. Documents are the layer
+// manager's; the facade switches them, keeping the states of all options and the current tool
+// per document in memory for its lifetime, and makes further views on them.
 //
 // Ownership: the chains, the subsystems made on the heap and every tool are QObject children of
 // the facade. The primary canvas and the further canvases have no parent; the facade deletes
@@ -17,6 +19,7 @@
 
 #include "genericsubsystem.h"
 #include "interfacesubsystems.h"
+#include "layerlist.h"
 #include "paintsystems.h"
 #include "tool.h"
 #include "toolhandler.h"
@@ -30,6 +33,8 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QStack>
@@ -37,9 +42,13 @@
 
 QT_BEGIN_NAMESPACE
 class QAction;
+class QDomDocument;
+class QDomElement;
 QT_END_NAMESPACE
 
+class AbstractEventSource;
 class CoreMouseEventFilter;
+class CursorReceiver;
 class LayerManagerInterface;
 class Option;
 class PaintCanvas;
@@ -148,6 +157,27 @@ public:
     bool hasDocuments() const;
     bool currentDocumentIsChanged() const;
     bool documentIsChanged(int id) const;
+    void setDpi(int dpi);
+    QList<QImage> images(int id) const;
+    QImage merged(int id) const;
+    QImage merged(int id, const QRect &rect) const;
+    // Makes the document current when it is allocated; any other id shows the empty document.
+    void setCurrentDocument(int id);
+    // Switches to the document after the current one, when there is another.
+    void switchToNextDocument();
+    // A current document is first left for the empty one; then the layer manager deletes it.
+    void removeDocument(int id);
+    // The scene file's document elements, forwarded to the layer manager.
+    void saveToDomElement(QDomElement &element, QDomDocument &document, int id);
+    void loadFromDomElement(const QDomElement &element, int id);
+
+    // Viewports: one more canvas on the same documents, without parent (the host places it and
+    // may destroy it; the facade deletes it at the end when it still exists). It shows a tab per
+    // document and has rulers of its own.
+    PaintCanvas *createViewport();
+    // Whether any canvas made by createViewport still exists with its drawing surface and is
+    // visible.
+    bool haveVisibleViewport() const;
     // The single-key shortcuts of the action go while a text-entry tool is active.
     void addActionToBlock(QAction *action);
     // Deactivates the current tool, if any, and forgets it.
@@ -236,6 +266,26 @@ signals:
     void currentAllocated(bool allocated);
 
 public slots:
+    // Deactivates the current tool, then lets the layer manager read the drawing file.
+    bool loadFile(QString fileName);
+    bool saveToFile(QString fileName);
+    // Stores the state of the document left, brings back that of the document id (the default
+    // the first time), then makes id current.
+    void editImage(int id);
+    // A new current document, unchanged: one transparent layer of size, or none and only the
+    // size when addLayer is false.
+    void createNewDocument(QSize size, bool addLayer = true);
+    // A new current document of the image alone (whatever addLayer says).
+    void createNewDocument(QImage img, bool addLayer = true);
+    // Document id becomes current with the layers given (and the mask); size is not used.
+    void prepareDocument(QSize size, int id, LayerList lst);
+    void prepareDocument(QSize size, int id, LayerList lst, QImage mask);
+    // Does nothing: the layer manager resizes documents itself.
+    void resizeDocument(QSize size);
+    void addMaterialTemplate(QString uuid, QString name, QImage preview);
+    void removeMaterialTemplate(QString uuid);
+    // Asks the image-effect filter tool to offer its updates.
+    void updateZefTemplates();
     void onScrollCanvasDestroyed(QObject *widget);
     void onInnerPaintCanvasDestroyed(QObject *widget);
 
@@ -244,6 +294,8 @@ private slots:
     void viewportDeleted();
     void slotPaintBegin();
     void slotPaintFinished();
+    // An undo, redo or push outside a stroke: the main chain shows the result (index unused).
+    void undoCommandReserve(int index);
     void switchDocument(int id);
     void processDrops(QString fileName);
     void onAtlasChanged();
@@ -265,6 +317,28 @@ private:
         PaintTarget *materialLayer = nullptr;
     };
 
+    // A canvas made by createViewport. Everything it gave the chains and subsystems is kept as
+    // the very pointers given, taken while it was whole: a widget being destroyed is compared by
+    // address only, never converted or followed.
+    struct Viewport
+    {
+        QPointer<PaintCanvas> canvas;
+        QPointer<InnerPaintCanvas> innerCanvas;
+        const QObject *innerObject = nullptr;
+        const QObject *scrollObject = nullptr;
+        VectorPaintTarget *surface = nullptr;
+        PaintTarget *previewSurface = nullptr;
+        AbstractEventSource *eventSource = nullptr;
+        CursorReceiver *innerReceiver = nullptr;
+        CursorReceiver *scrollReceiver = nullptr;
+        InnerPaintCanvas *menuCanvas = nullptr;
+        VectorPaintTarget *canvasOverlay = nullptr;
+        VectorPaintTarget *scrollOverlay = nullptr;
+        PaintTarget *materialLayer = nullptr;
+        bool innerWithdrawn = false;
+        bool scrollWithdrawn = false;
+    };
+
     void construct(const QList<ToolRow> &rows);
     void setupMetaSystems();
     void createTools(const QList<ToolRow> &rows);
@@ -277,6 +351,12 @@ private:
     void withdrawCanvas(const CanvasRegistration &registration);
     // Connects by signature when both ends exist; a connection that fails is warned about.
     bool connectEnds(QObject *sender, const char *signal, QObject *receiver, const char *method);
+
+    // Puts away the option states and the current tool under the current document and brings
+    // back those of newId (the default states the first time). The current document stays.
+    void rePrepareDocument(int newId);
+    // Asks the layer manager for a new id and makes it a current document of the layers.
+    int makeDocument(const LayerList &layers);
 
     Tool *keptTool(const QString &uuid) const { return m_toolsMap.value(uuid, nullptr); }
     GlobalSettings *globalSettingsTool() const;
@@ -316,8 +396,13 @@ private:
     QSet<QString> m_noAutoActivationSet;
     QList<Option *> m_options;
     QByteArray m_defaultOptionState;
+    QMap<int, QByteArray> m_optionStates;
+    QMap<int, QString> m_activeTools;
+    QList<Viewport> m_viewports;
     QStack<QString> m_activationStack;
     bool m_activatingInStack = false;
     bool m_layerManagerWired = false;
     bool m_loadingMode = false;
+    // Set while removeDocument deletes a document.
+    bool m_removingDocument = false;
 };

@@ -55,14 +55,19 @@ void ScrollCanvas::setCursorBuilder(CursorBuilder *builder)
     drawCursor();
 }
 
+InnerPaintCanvas *ScrollCanvas::canvas() const
+{
+    return m_canvas;
+}
+
 int ScrollCanvas::scale() const
 {
-    return int(m_canvas->scaleFactor() * 100);
+    return m_canvas ? int(m_canvas->scaleFactor() * 100) : 100;
 }
 
 QRect ScrollCanvas::visibleViewportArea() const
 {
-    return m_canvas->visibleRegion().boundingRect();
+    return m_canvas ? m_canvas->visibleRegion().boundingRect() : QRect();
 }
 
 QRect ScrollCanvas::viewportArea() const
@@ -87,12 +92,14 @@ VectorPaintTarget *ScrollCanvas::scrollCanvasVisualisation() const
 
 void ScrollCanvas::setCanvasSize(QSize size)
 {
-    m_canvas->resize(size);
+    if (m_canvas)
+        m_canvas->resize(size);
 }
 
 void ScrollCanvas::emitVisibleRectChanged()
 {
-    emit visibleRectChanged(m_canvas->rect(), visibleViewportArea());
+    if (m_canvas)
+        emit visibleRectChanged(m_canvas->rect(), visibleViewportArea());
 }
 
 void ScrollCanvas::setVisibleRect(QRect visibleRect)
@@ -110,7 +117,7 @@ void ScrollCanvas::setScale(int scale)
 {
     // A zoom text that is no number reads as 0, which is no zoom: the canvas's image position
     // would divide by it.
-    if (scale <= 0 || m_canvas->scaleFactor() * 100 == double(scale))
+    if (!m_canvas || scale <= 0 || m_canvas->scaleFactor() * 100 == double(scale))
         return;
     m_canvas->setScale(scale);
     if (m_horizontalRuler)
@@ -180,6 +187,8 @@ void ScrollCanvas::setVisibleRulers(bool visible)
 
 void ScrollCanvas::documentChanged()
 {
+    if (!m_canvas)
+        return;
     if (m_horizontalRuler)
         m_horizontalRuler->translate(m_canvas->x());
     if (m_verticalRuler)
@@ -207,7 +216,7 @@ void ScrollCanvas::canvasGeometryChanged(QRect rect)
 void ScrollCanvas::drawCursor()
 {
     if (m_cursorBuilder)
-        setCursor(m_cursorBuilder->makeCursor(m_canvas->scaleFactor()));
+        setCursor(m_cursorBuilder->makeCursor(m_canvas ? m_canvas->scaleFactor() : 1.0));
     else
         setCursor(Qt::ArrowCursor);
 }
@@ -235,6 +244,8 @@ void ScrollCanvas::setPos0Rulers(QPoint p)
 
 QPoint ScrollCanvas::imagePosition(QPoint p) const
 {
+    if (!m_canvas)
+        return p;
     const QPoint c = m_canvas->mapFrom(this, p);
     const double factor = m_canvas->scaleFactor();
     return QPoint(qRound(c.x() / factor), qRound(c.y() / factor));
@@ -263,7 +274,7 @@ void ScrollCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->pos();
     setCurrentPosRulers(p);
-    if (m_originDrag)
+    if (m_originDrag && m_canvas)
         m_canvas->showAxis(p - m_scrollArea->pos());
     const bool inside = QRect(0, 0, m_scrollArea->width(), m_scrollArea->height()).contains(p);
     if (m_horizontalGuideDrag && inside) {
@@ -282,7 +293,7 @@ void ScrollCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->pos();
-        if (m_originDrag) {
+        if (m_originDrag && m_canvas) {
             setPos0Rulers(p);
             m_canvas->setZeroOffset(p - m_canvas->pos() - QPoint(RulerBar::SIZE, RulerBar::SIZE));
             m_originDrag = false;
@@ -306,7 +317,8 @@ void ScrollCanvas::mouseDoubleClickEvent(QMouseEvent *event)
             m_horizontalRuler->resetPos0();
         if (m_verticalRuler)
             m_verticalRuler->resetPos0();
-        m_canvas->setZeroOffset(QPoint(0, 0));
+        if (m_canvas)
+            m_canvas->setZeroOffset(QPoint(0, 0));
         m_originDrag = false;
     }
     event->ignore();

@@ -39,7 +39,8 @@ public:
 
     void setCursorBuilder(CursorBuilder *builder) override;
 
-    InnerPaintCanvas *canvas() const { return m_canvas; }
+    // The canvas; null once it has been destroyed.
+    InnerPaintCanvas *canvas() const;
     PaintableScrollArea *paintableScrollArea() const { return m_scrollArea; }
     HorizontalRulerBar *horizontalRuler() const { return m_horizontalRuler; }
     VerticalRulerBar *verticalRuler() const { return m_verticalRuler; }
@@ -100,7 +101,8 @@ private:
     QPoint imagePosition(QPoint p) const;
     bool isOver(const QWidget *widget, QPoint p) const;
 
-    InnerPaintCanvas *m_canvas;
+    // Guarded: the canvas may be destroyed before the scroll area; what needs it then does nothing.
+    QPointer<InnerPaintCanvas> m_canvas;
     PaintableScrollArea *m_scrollArea;
     QPointer<HorizontalRulerBar> m_horizontalRuler;
     QPointer<VerticalRulerBar> m_verticalRuler;

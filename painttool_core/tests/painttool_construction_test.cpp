@@ -101,14 +101,20 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The curve and shape tools in their rows after the pen's, the arrow tool before the guides.
+    // The colours tool comes first, listed; the curve and shape tools in their rows after the
+    // pen's, the arrow tool before the guides.
+    Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
+    ASSERT_NE(colours, nullptr);
     Tool *curve = facade.toolsMap().value(PaintToolUuid::Curve);
     Tool *shape = facade.toolsMap().value(PaintToolUuid::Shape);
     Tool *arrow = facade.toolsMap().value(PaintToolUuid::Arrow);
     EXPECT_NE(qobject_cast<CurveTool *>(curve), nullptr);
     EXPECT_NE(qobject_cast<ShapeTool *>(shape), nullptr);
     EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({curve, shape, arrow, guides}));
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, curve, shape, arrow, guides}));
+    EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
+    // Every tool made after the colours tool has its shared colours.
+    EXPECT_EQ(arrow->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);

@@ -279,8 +279,10 @@ TEST(PaintToolRegistration, EachOperationLandsInItsSubsystem)
             none, none},
         {"registerCanvasImageListener", R::CanvasImageListener,
             [](Editor &e) {
+                // Counted from here: the empty document made at construction announced one.
+                const int before = e.probe->canvasImages;
                 e.facade->mainChain()->notify();
-                EXPECT_EQ(e.probe->canvasImages, 1);
+                EXPECT_EQ(e.probe->canvasImages, before + 1);
             },
             none, none},
         {"registerTextSource", R::TextSourceRole, none, none,

@@ -617,7 +617,8 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     EXPECT_FALSE(paint->loadingMode());
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
     EXPECT_EQ(paint->toolPlainList(),
-        QList<Tool *>({paint->toolsMap().value(PaintToolUuid::Curve),
+        QList<Tool *>({paint->toolsMap().value(PaintToolUuid::GlobalSettings),
+            paint->toolsMap().value(PaintToolUuid::Curve),
             paint->toolsMap().value(PaintToolUuid::Shape),
             paint->toolsMap().value(PaintToolUuid::Arrow),
             paint->toolsMap().value(PaintToolUuid::Guides)}));

@@ -42,6 +42,13 @@ FacadeDouble::FacadeDouble()
         &contextMenuSubsystem, &shortcutSubsystem, &viewportSubsystem};
 }
 
+GlobalSettings *FacadeDouble::globalSettings() const
+{
+    // The colours tool's uuid, as the editor keys it.
+    return dynamic_cast<GlobalSettings *>(
+        tools.value(QStringLiteral("{7d77cb38-d785-434c-9c84-d9d700b557ed}"), nullptr));
+}
+
 void FacadeDouble::setLayerManager(LayerMgr *manager, MutableCanvas *canvas)
 {
     layerSubsystem->setLayerManager(manager);

@@ -28,15 +28,20 @@ class FacadeDouble : public QObject, public ToolHandler
 public:
     FacadeDouble();
 
-    // Creates a T with the facade as parent and runs its setup.
+    // Creates a T with the facade as parent, gives it the colours tool's shared colours when
+    // one was registered (as the editor does) and runs its setup.
     template<class T>
     T *createTool()
     {
         T *tool = new T();
         tool->setParent(this);
+        if (GlobalSettings *colours = globalSettings())
+            tool->setGlobalSettings(colours);
         tool->setup(this);
         return tool;
     }
+    // The registered colours tool's shared colours; null while none was registered.
+    GlobalSettings *globalSettings() const;
     // Gives the layer generators the manager and the canvas modifiers the real canvas.
     void setLayerManager(LayerMgr *manager, MutableCanvas *canvas);
     // Appends a further subsystem to the switched list (tests record the calls with one).

@@ -1,0 +1,216 @@
+// The weighted stroke path and the growing stroke image of the brush engine.
+
+#include "painterpath.h"
+#include "stretchimage.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// (0, 0) -> (10, 0) -> (10, 10) with the weights 0.2, 0.6, 1.0: two segments of 10.
+PainterPath threePoints()
+{
+    PainterPath path;
+    path.moveTo(PointEx(QPointF(0, 0), 0.2));
+    path.lineTo(PointEx(QPointF(10, 0), 0.6));
+    path.lineTo(PointEx(QPointF(10, 10), 1.0));
+    return path;
+}
+
+} // namespace
+
+TEST(PainterPathTest, WeightFollowsTheStraightSegments)
+{
+    // target = 20 t: 0.25 -> 5, halfway along the first segment: 0.5 x 0.2 + 0.5 x 0.6 = 0.4;
+    // 0.75 -> 15, halfway along the second: 0.8. Beyond the end (1.2): 0.0.
+    struct Case
+    {
+        double t;
+        double weight;
+    };
+    const Case cases[] = {{0, 0.2}, {0.25, 0.4}, {0.5, 0.6}, {0.75, 0.8}, {1.0, 1.0}, {1.2, 0.0}};
+    const PainterPath path = threePoints();
+    for (const Case &c : cases)
+        EXPECT_NEAR(path.weightAtPercent(c.t), c.weight, 1e-12) << c.t;
+    // Continuous across the middle point.
+    EXPECT_NEAR(path.weightAtPercent(0.5 - 1e-9), path.weightAtPercent(0.5 + 1e-9), 1e-6);
+    EXPECT_DOUBLE_EQ(path.weightAtPercent(1.0), 1.0);
+
+    // The point at a fraction carries the weight of the same fraction.
+    const PointEx quarter = path.pointAtPercent(0.25);
+    EXPECT_NEAR(quarter.x(), 5, 1e-9);
+    EXPECT_NEAR(quarter.weight(), 0.4, 1e-12);
+    // The lookup by length finds the same position and weight.
+    const PointEx byLength = path.pointAtLength(15);
+    EXPECT_NEAR(byLength.x(), 10, 1e-9);
+    EXPECT_NEAR(byLength.y(), 5, 1e-9);
+    EXPECT_NEAR(byLength.weight(), 0.8, 1e-12);
+}
+
+TEST(PainterPathTest, EmptySingleAndDegeneratePaths)
+{
+    PainterPath empty;
+    EXPECT_DOUBLE_EQ(empty.weightAtPercent(0.5), 1.0);
+    EXPECT_DOUBLE_EQ(empty.pointsExLength(), 0.0);
+
+    PainterPath single;
+    single.moveTo(PointEx(QPointF(3, 4), 0.3));
+    for (double t : {0.0, 0.5, 1.0, 7.0})
+        EXPECT_DOUBLE_EQ(single.weightAtPercent(t), 0.3) << t;
+    EXPECT_DOUBLE_EQ(single.pointsExLength(), 0.0);
+
+    // Consecutive points at one place: the zero-length segment answers its start weight, and no
+    // weight is ever NaN, also when the whole path has no length.
+    PainterPath still;
+    still.moveTo(PointEx(QPointF(5, 5), 0.25));
+    still.lineTo(PointEx(QPointF(5, 5), 0.75));
+    for (double t : {0.0, 0.5, 1.0}) {
+        EXPECT_FALSE(std::isnan(still.weightAtPercent(t))) << t;
+        EXPECT_DOUBLE_EQ(still.weightAtPercent(t), 0.25) << t;
+    }
+    PainterPath stop = threePoints();
+    stop.lineTo(PointEx(QPointF(10, 10), 0.1));
+    stop.lineTo(PointEx(QPointF(20, 10), 0.5));
+    // 20 of 30: exactly the end of the second segment, which reaches it first: 1.0.
+    EXPECT_DOUBLE_EQ(stop.weightAtPercent(20.0 / 30.0), 1.0);
+}
+
+TEST(PainterPathTest, RecordingRulesAndTheTwoMeasures)
+{
+    PainterPath path;
+    path.moveTo(PointEx(QPointF(1, 1)));
+    path.moveTo(PointEx(QPointF(1, 1)));
+    EXPECT_EQ(path.recordedPoints().size(), 1);
+    path.lineTo(PointEx(QPointF(4, 5)));
+    path.lineTo(PointEx(QPointF(4, 5)));
+    EXPECT_EQ(path.recordedPoints().size(), 3);
+    EXPECT_DOUBLE_EQ(path.recordedPoints().at(0).weight(), 1.0);
+
+    // A second subpath: the straight jump (4, 5) -> (4, 25) counts for the weights only.
+    path.moveTo(PointEx(QPointF(4, 25)));
+    path.lineTo(PointEx(QPointF(7, 29)));
+    EXPECT_DOUBLE_EQ(path.pointsExLength(), 5 + 20 + 5);
+    EXPECT_NEAR(path.length(), 10, 1e-9);
+    EXPECT_NEAR(QPainterPath(path).length(), 10, 1e-9);
+
+    // One cubic: start, two control points, end, all of weight 1.0.
+    QPainterPath curve;
+    curve.moveTo(0, 0);
+    curve.cubicTo(QPointF(10, 0), QPointF(10, 10), QPointF(0, 10));
+    const PainterPath copied(curve);
+    ASSERT_EQ(copied.recordedPoints().size(), 4);
+    for (const PointEx &point : copied.recordedPoints())
+        EXPECT_DOUBLE_EQ(point.weight(), 1.0);
+    EXPECT_EQ(QPointF(copied.recordedPoints().at(1)), QPointF(10, 0));
+    // The weight measure runs over the control points: 10 + 10 + 10.
+    EXPECT_DOUBLE_EQ(copied.pointsExLength(), 30);
+    EXPECT_EQ(copied.elementCount(), curve.elementCount());
+    EXPECT_NEAR(copied.length(), curve.length(), 1e-9);
+    EXPECT_EQ(copied.boundingRect(), curve.boundingRect());
+}
+
+TEST(PainterPathTest, StraightRunAnswersAsThePainterPath)
+{
+    PainterPath path;
+    path.moveTo(PointEx(QPointF(2, 3), 0.5));
+    const QPointF corners[] = {{2.001, 3}, {40, 3}, {40, 60}, {-7, 8}};
+    for (const QPointF &corner : corners)
+        path.lineTo(PointEx(corner, 0.5));
+    const QPainterPath plain = path;
+    EXPECT_NEAR(path.length(), plain.length(), 1e-9);
+    EXPECT_NEAR(path.boundingRect().left(), plain.boundingRect().left(), 1e-12);
+    EXPECT_NEAR(path.boundingRect().bottom(), plain.boundingRect().bottom(), 1e-12);
+    for (double d = 0; d < plain.length(); d += 7.5) {
+        const QPointF expected = plain.pointAtPercent(plain.percentAtLength(d));
+        const PointEx found = path.pointAtLength(d);
+        EXPECT_NEAR(found.x(), expected.x(), 1e-6) << d;
+        EXPECT_NEAR(found.y(), expected.y(), 1e-6) << d;
+    }
+}
+
+TEST(StretchImageTest, GrowsWithAMarginInsideTheCanvasAndExactlyOutside)
+{
+    const QRect canvas(0, 0, 1000, 1000);
+    struct Case
+    {
+        QRect request;
+        QRect covered;
+    };
+    const Case cases[] = {
+        // (500, 500, 20 x 20) widened by 100 / 101: (400, 400) to (620, 620).
+        {QRect(500, 500, 20, 20), QRect(QPoint(400, 400), QPoint(620, 620))},
+        // Cut at the canvas: (850, 850) to (999, 999).
+        {QRect(950, 950, 20, 20), QRect(QPoint(850, 850), QPoint(999, 999))},
+        // Reaching outside the canvas: exactly the request, unclipped.
+        {QRect(-10, -10, 20, 20), QRect(-10, -10, 20, 20)},
+    };
+    for (const Case &c : cases) {
+        const StretchImage empty(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(empty.isNull());
+        const StretchImage grown = empty.ensureRect(c.request, canvas);
+        EXPECT_FALSE(grown.isNull());
+        EXPECT_EQ(grown.realRect(), c.covered) << c.request.x();
+        EXPECT_EQ(grown.size(), c.covered.size());
+        EXPECT_EQ(grown.maxRect(), canvas);
+    }
+
+    // Covered already: the same pixels come back.
+    const StretchImage first = StretchImage(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+                                   .ensureRect(QRect(500, 500, 20, 20), canvas);
+    const StretchImage second = first.ensureRect(QRect(510, 510, 20, 20), canvas);
+    EXPECT_EQ(second.realRect(), first.realRect());
+    EXPECT_EQ(second.constBits(), first.constBits());
+}
+
+TEST(StretchImageTest, PaintedPixelsKeepTheirCanvasPlaceAcrossGrowth)
+{
+    const QRect canvas(0, 0, 1000, 1000);
+    StretchImage image = StretchImage(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+                             .ensureRect(QRect(500, 500, 20, 20), canvas);
+    {
+        QPainter painter(&image);
+        painter.setTransform(image.transformForPainter());
+        painter.fillRect(QRect(505, 506, 3, 2), Qt::red);
+    }
+    image = image.ensureRect(QRect(100, 900, 10, 10), canvas);
+    // (400, 400)-(620, 620) united with (100, 900)-(109, 909), widened, cut: (0, 300)-(721, 999).
+    EXPECT_EQ(image.realRect(), QRect(QPoint(0, 300), QPoint(721, 999)));
+    const QImage piece = image.copy(QRect(500, 500, 20, 20));
+    EXPECT_EQ(piece.size(), QSize(20, 20));
+    EXPECT_EQ(piece.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(piece.pixel(5, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(piece.pixel(7, 7), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(piece.pixel(8, 6)), 0);
+    EXPECT_EQ(qAlpha(piece.pixel(5, 5)), 0);
+    // Half outside the covered area: the rest reads transparent.
+    const QImage edge = image.copy(QRect(990, 990, 20, 20));
+    EXPECT_EQ(edge.size(), QSize(20, 20));
+    EXPECT_EQ(qAlpha(edge.pixel(15, 15)), 0);
+}
+
+TEST(StretchImageTest, CopiesOfUntouchedAreasAndFailedGrowth)
+{
+    const QRect canvas(0, 0, 1000, 1000);
+    const StretchImage empty(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    for (const StretchImage &image : {empty, empty.ensureRect(QRect(10, 10, 5, 5), canvas)}) {
+        const QImage far = image.copy(QRect(700, 700, 30, 20));
+        ASSERT_EQ(far.size(), QSize(30, 20));
+        for (int y = 0; y < far.height(); ++y) {
+            for (int x = 0; x < far.width(); ++x)
+                ASSERT_EQ(far.pixel(x, y), 0u);
+        }
+    }
+
+    // A growth that cannot be allocated keeps the image and its pixels.
+    StretchImage image = empty.ensureRect(QRect(10, 10, 5, 5), canvas);
+    image.setPixel(QPoint(0, 0), qRgba(0, 0, 255, 255));
+    const StretchImage kept = image.ensureRect(QRect(-300000000, 0, 600000000, 1), canvas);
+    EXPECT_EQ(kept.realRect(), image.realRect());
+    EXPECT_FALSE(kept.QImage::isNull());
+    EXPECT_EQ(kept.pixel(0, 0), qRgba(0, 0, 255, 255));
+}
