@@ -279,7 +279,7 @@ TEST(BrushOptionTest, NamePromptRefusesEmptyAndExistingNames)
     for (const Case &c : cases) {
         BrushOption brush(QStringLiteral("Brush"));
         const QStringList before = BrushTemplatesLoader::instance()->presetNameList();
-        ScriptedPrompts prompts;
+        QueuedPrompts prompts;
         for (const QString &text : c.texts)
             prompts.enterText(text);
         for (QMessageBox::StandardButton button : c.buttons)
@@ -316,7 +316,7 @@ TEST(BrushOptionTest, SavedPresetReachesOpenPopupsAndLaterOnes)
     std::unique_ptr<QWidget> open(brush.widgetPresets());
     auto *openList = static_cast<BrushTemplatesWidget *>(
         static_cast<ButtonContainer *>(open.get())->innerWidget())->ui()->listWidget;
-    ScriptedPrompts prompts;
+    QueuedPrompts prompts;
     prompts.enterText(QStringLiteral("A"));
     prompts.enterText(QStringLiteral("B"));
     // The popup's "Save Current Brush" asks through the option, as the panel's "Save" does.

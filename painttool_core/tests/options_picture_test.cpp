@@ -2,13 +2,15 @@
 // integer, a zoom and a real-valued option in one form panel (kept as paint_options_numeric.png
 // when OVALDRA_SCREENSHOT_DIR is set), and the navigator panel beside a text option panel (kept
 // as paint_options_navigator_text.png), and a colour-and-alpha gradient strip with three stops
-// above the paint bucket's texture settings (kept as paint_gradient_textures.png).
+// above the paint bucket's texture settings (kept as paint_gradient_textures.png), and the
+// selection tool's settings panel with its button row (kept as selection_settings.png).
 
 #include "gradientoption.h"
 #include "imagesoption.h"
 #include "navigatorwidget.h"
 #include "resourcestestsupport.h"
 #include "scaleoption.h"
+#include "selectiontoolsettings.h"
 #include "skintestsupport.h"
 #include "textoption.h"
 #include "valueoptions.h"
@@ -262,6 +264,56 @@ TEST_F(OptionsPicture, AGradientStripAboveTheTextureSettings)
     const QImage picture = host.grab().toImage();
     ASSERT_FALSE(picture.isNull());
     keep(picture, QStringLiteral("paint_gradient_textures.png"));
+}
+
+TEST_F(OptionsPicture, TheSelectionSettingsPanelWithItsButtonRow)
+{
+    SelectionToolSettings settings(nullptr);
+    QWidget host;
+    host.setAutoFillBackground(true);
+    auto *hostLayout = new QVBoxLayout(&host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget *panel = settings.makeWidget();
+    hostLayout->addWidget(panel);
+    host.resize(360, host.sizeHint().height());
+    host.show();
+    QCoreApplication::processEvents();
+
+    auto *form = qobject_cast<QFormLayout *>(panel->layout());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->rowCount(), 7);
+    const QStringList labels {"Smoothing", "Optimization", "Transform Content", "Circle",
+        "Square", "Position"};
+    for (int row = 0; row < 6; ++row) {
+        auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), labels.at(row));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(form->itemAt(row, QFormLayout::FieldRole)->widget()->isVisible());
+    }
+    // The position's two fields in pixels, the three buttons side by side and left to right.
+    const QList<QSpinBox *> fields
+        = form->itemAt(5, QFormLayout::FieldRole)->widget()->findChildren<QSpinBox *>();
+    ASSERT_EQ(fields.size(), 2);
+    for (QSpinBox *field : fields)
+        EXPECT_EQ(field->text(), QStringLiteral("0px"));
+    const QList<QPushButton *> buttons
+        = form->itemAt(6, QFormLayout::SpanningRole)->widget()->findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 3);
+    QStringList texts;
+    for (QPushButton *button : buttons) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_GT(button->width(), 0);
+        texts.append(button->text());
+    }
+    EXPECT_EQ(texts, (QStringList {"Save", "Load", "Create Layer"}));
+    EXPECT_LT(buttons.at(0)->x(), buttons.at(1)->x());
+    EXPECT_LT(buttons.at(1)->x(), buttons.at(2)->x());
+    EXPECT_EQ(buttons.at(0)->y(), buttons.at(2)->y());
+
+    const QImage picture = host.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    keep(picture, QStringLiteral("selection_settings.png"));
 }
 
 } // namespace

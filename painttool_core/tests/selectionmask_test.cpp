@@ -158,4 +158,33 @@ TEST(SelectionMask, MergedTakesNewPixelsInsideOnly)
     EXPECT_EQ(half.pixel(15, 5), qRgba(0, 0, 255, 255));
 }
 
+// Translucent pictures through an antialiased mask: the result is the old picture outside and the
+// new one inside, both drawn at the origin over a transparent picture of the mask's size, whether
+// the old picture covers the whole mask or only part of it.
+TEST(SelectionMask, MergedComposesBothPartsOverTransparency)
+{
+    const QRect maskRect(10, 10, 30, 20);
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(12.5, 11.5, 20, 15));
+    const QImage mask = SelectionMask::createMask(ellipse, maskRect, 1);
+    const QImage newImage = filled(QSize(30, 20), qPremultiply(qRgba(0, 200, 40, 160)));
+    const QRect oldRects[] = {maskRect, QRect(20, 15, 30, 20)};
+    for (const QRect &oldRect : oldRects) {
+        const QImage oldImage = filled(oldRect.size(), qPremultiply(qRgba(250, 10, 0, 90)));
+        QImage expected(maskRect.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QPointF(0, 0),
+                SelectionMask::clearedInner(oldImage, oldRect, mask, maskRect));
+            painter.drawImage(QPointF(0, 0),
+                SelectionMask::clearedOuter(newImage, maskRect, mask, maskRect));
+        }
+        const QImage result
+            = SelectionMask::merged(oldImage, oldRect, newImage, maskRect, mask, maskRect);
+        EXPECT_EQ(result.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(result, expected) << oldRect.x();
+    }
+}
+
 } // namespace

@@ -74,12 +74,13 @@ private:
 };
 
 // Answers text prompts and message boxes from two queues (an empty queue: Cancel) and keeps
-// every prompt. Installed for its lifetime.
-class ScriptedPrompts : public OVPromptResponder
+// every prompt. Installed for its lifetime. (Unlike the shared scripted responder, an empty
+// queue is an answer here, not a fault.)
+class QueuedPrompts : public OVPromptResponder
 {
 public:
-    ScriptedPrompts() { m_previous = OVUserPrompts::setResponder(this); }
-    ~ScriptedPrompts() override { OVUserPrompts::setResponder(m_previous); }
+    QueuedPrompts() { m_previous = OVUserPrompts::setResponder(this); }
+    ~QueuedPrompts() override { OVUserPrompts::setResponder(m_previous); }
 
     void enterText(const QString &text) { m_texts.append(text); }
     void pressButton(QMessageBox::StandardButton button) { m_buttons.append(button); }
