@@ -10,6 +10,7 @@
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
+#include "layermgr.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
 #include "tools/arrowtool.h"
@@ -101,8 +102,10 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed; the curve and shape tools in their rows after the
-    // pen's, the arrow tool before the guides.
+    LayerMgr *manager = facade.layerManager();
+    ASSERT_NE(manager, nullptr);
+    // The colours tool comes first, listed, then the layer manager; the curve and shape tools in
+    // their rows after the pen's, the arrow tool before the guides.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Tool *curve = facade.toolsMap().value(PaintToolUuid::Curve);
@@ -111,7 +114,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_NE(qobject_cast<CurveTool *>(curve), nullptr);
     EXPECT_NE(qobject_cast<ShapeTool *>(shape), nullptr);
     EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, curve, shape, arrow, guides}));
+    EXPECT_EQ(facade.toolPlainList(),
+        QList<Tool *>({colours, manager, curve, shape, arrow, guides}));
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // Every tool made after the colours tool has its shared colours.
     EXPECT_EQ(arrow->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
@@ -122,11 +126,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, then the guides tool's boundary, grid and guide links.
+    // The core filter first, the layer manager, then the guides tool's boundary, grid and guide
+    // links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 4);
+    ASSERT_EQ(links.size(), 5);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)

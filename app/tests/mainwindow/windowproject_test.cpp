@@ -618,6 +618,7 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
     EXPECT_EQ(paint->toolPlainList(),
         QList<Tool *>({paint->toolsMap().value(PaintToolUuid::GlobalSettings),
+            paint->toolsMap().value(PaintToolUuid::LayerManager),
             paint->toolsMap().value(PaintToolUuid::Curve),
             paint->toolsMap().value(PaintToolUuid::Shape),
             paint->toolsMap().value(PaintToolUuid::Arrow),

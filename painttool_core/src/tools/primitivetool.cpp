@@ -4,7 +4,7 @@
 #include "option.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
-#include "placeholders/layermgr.h"
+#include "layermgr.h"
 #include "toolhandler.h"
 #include "vectorlayer.h"
 
