@@ -1,21 +1,27 @@
-// The shape and arrow tools in the real editor facade: input on the primary canvas passes the
-// event chain to the active tool, the primitives land in the current layer's vector, and the
+// The shape and arrow tools in the real editor facade with its layer manager and a 200 x 200
+// document: input on the primary canvas passes the event chain to the active tool, the
+// primitives land in the current layer's vector as undoable steps, and the
 // arrow tool shows the shape's points and handles over the canvas (kept as
 // paint_shape_tools.png when OVALDRA_SCREENSHOT_DIR is set).
 
 #include "skintestsupport.h"
-#include "vectortooltestsupport.h"
 
-#include "canvasvisualisationlayer.h"
 #include "comboboxoption.h"
+#include "document.h"
+#include "imagesoption.h"
 #include "innerpaintcanvas.h"
+#include "layergroup.h"
+#include "layermgr.h"
 #include "paintcanvas.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
 #include "tools/arrowtool.h"
 #include "tools/shapetool.h"
+#include "undostack.h"
 #include "valueoptions.h"
-#include "imagesoption.h"
+#include "vector/khv_modes.h"
+#include "vector/khv_shape.h"
+#include "vectorlayer.h"
 
 #include "ltui_styleparser.h"
 
@@ -25,36 +31,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using namespace VectorToolTestSupport;
-
 namespace {
-
-// The current layer's vector that also hands its blob down to the canvas below it on every
-// update of the chain, as the layer manager does, so that the canvas draws it.
-class ShownLayerVectorTarget : public LayerVectorTarget
-{
-public:
-    void vectorChain(const QByteArray &data, const QRect &rect) override
-    {
-        LayerVectorTarget::vectorChain(data, rect);
-        if (!hidden)
-            pending.append(image.rect());
-    }
-    QList<QRect> vectorAffectedArea() override
-    {
-        const QList<QRect> rects = pending;
-        pending.clear();
-        return rects;
-    }
-    QByteArray vectorOutput() override { return blob; }
-
-    QList<QRect> pending;
-};
 
 // Input on a widget as the window system delivers it.
 void mouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton button,
@@ -106,24 +89,43 @@ protected:
             skin.set(name, greySkin.value<QVariant>(name));
         }
 
+        UndoStack::instance()->setStack(nullptr);
+        UndoStack::instance()->setStack(&stack);
         facadeHolder = std::make_unique<PaintTool>(nullptr);
         PaintTool &facade = *facadeHolder;
-        facade.registerVectorTarget(QStringLiteral("{document}"), &document);
-        inner = facade.viewport()->canvas();
-        inner->resize(QSize(200, 200));
+        // A 200 x 200 document of one paper-coloured layer.
         QImage paper(200, 200, QImage::Format_ARGB32_Premultiplied);
         paper.fill(qRgb(236, 232, 222));
-        inner->chain(paper, paper.rect());
+        manager = facade.layerManager();
+        ASSERT_NE(manager, nullptr);
+        facade.createNewDocument(paper);
+        document = manager->currentDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->size(), QSize(200, 200));
+        inner = facade.viewport()->canvas();
         shapes = qobject_cast<ShapeTool *>(facade.toolsMap().value(ShapeTool::UUID));
         arrow = qobject_cast<ArrowTool *>(facade.toolsMap().value(ArrowTool::UUID));
     }
 
-    void TearDown() override { facadeHolder.reset(); }
+    void TearDown() override
+    {
+        facadeHolder.reset();
+        UndoStack::instance()->setStack(nullptr);
+    }
+
+    // The curves of the main shape of the current layer.
+    int layerCurves() const
+    {
+        VectorLayer *vector = document->layerGroup(0)->vectorLayer();
+        return vector && vector->hasShape() ? vector->shape()->impl()->curves.size() : 0;
+    }
 
     LTStyleConfig greySkin;
     ScopedSkinValues skin;
-    ShownLayerVectorTarget document;
+    QUndoStack stack;
     std::unique_ptr<PaintTool> facadeHolder;
+    LayerMgr *manager = nullptr;
+    KHDocument *document = nullptr;
     InnerPaintCanvas *inner = nullptr;
     ShapeTool *shapes = nullptr;
     ArrowTool *arrow = nullptr;
@@ -146,15 +148,16 @@ TEST_F(VectorToolsInTheEditor, CanvasInputDrawsShapesAndTheArrowToolEditsThem)
     // A rectangle, an ellipse and a pentagon, away from the document's edges.
     shapes->shape()->setCurrentIndex(0);
     dragOn(inner, QPoint(20, 24), QPoint(90, 84));
-    EXPECT_EQ(document.curveCount(), 4);
-    EXPECT_EQ(document.shapePath().boundingRect(), QRectF(20, 24, 70, 60));
+    EXPECT_EQ(layerCurves(), 4);
+    EXPECT_EQ(document->layerGroup(0)->vectorLayer()->currentShapePath().boundingRect(),
+        QRectF(20, 24, 70, 60));
     shapes->shape()->setCurrentIndex(2);
     dragOn(inner, QPoint(110, 30), QPoint(180, 80));
-    EXPECT_EQ(document.curveCount(), 8);
+    EXPECT_EQ(layerCurves(), 8);
     shapes->shape()->setCurrentIndex(3);
     shapes->ngon()->setValue(5);
     dragOn(inner, QPoint(60, 100), QPoint(150, 180));
-    EXPECT_EQ(document.curveCount(), 13);
+    EXPECT_EQ(layerCurves(), 13);
 
     // Escape on the canvas drops a rectangle being dragged.
     shapes->shape()->setCurrentIndex(0);
@@ -162,8 +165,8 @@ TEST_F(VectorToolsInTheEditor, CanvasInputDrawsShapesAndTheArrowToolEditsThem)
     mouse(inner, QEvent::MouseMove, QPoint(50, 170), Qt::NoButton, Qt::LeftButton);
     keyOn(inner, Qt::Key_Escape);
     mouse(inner, QEvent::MouseButtonRelease, QPoint(50, 170), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(document.curveCount(), 13);
-    EXPECT_EQ(document.commits.size(), 3);
+    EXPECT_EQ(layerCurves(), 13);
+    EXPECT_EQ(stack.count(), 3);
 
     // The arrow tool takes the layer's shape; a click on a point of the ellipse makes its curve
     // the current one, whose handles show.
@@ -175,8 +178,9 @@ TEST_F(VectorToolsInTheEditor, CanvasInputDrawsShapesAndTheArrowToolEditsThem)
     mouse(inner, QEvent::MouseButtonPress, QPoint(180, 55), Qt::LeftButton, Qt::LeftButton);
     mouse(inner, QEvent::MouseButtonRelease, QPoint(180, 55), Qt::LeftButton, Qt::NoButton);
     // The release committed the unchanged shape once more.
-    EXPECT_EQ(document.commits.size(), 4);
-    EXPECT_EQ(document.curveCount(), 13);
+    EXPECT_EQ(stack.count(), 4);
+    EXPECT_EQ(stack.command(3)->text(), QStringLiteral("Vector drawing"));
+    EXPECT_EQ(layerCurves(), 13);
 
     PaintCanvas *view = facade.viewport();
     view->resize(640, 540);
@@ -190,10 +194,13 @@ TEST_F(VectorToolsInTheEditor, CanvasInputDrawsShapesAndTheArrowToolEditsThem)
         QDir().mkpath(QString::fromLocal8Bit(folder));
         shown.save(QString::fromLocal8Bit(folder) + QStringLiteral("/paint_shape_tools.png"));
     }
-    // The rectangle's left edge (x = 20 in the document, 40 on the canvas at 200 %) is drawn over
-    // the paper in the drawing's dark line.
-    const QPoint edge = inner->mapTo(view, QPoint(40, 108));
-    const QColor onEdge(shown.pixel(edge));
-    EXPECT_LT(onEdge.lightness(), 160) << onEdge.name().toStdString();
+    // The rectangle's left edge (x = 20 in the document, 40 on the canvas at 200 %) is drawn
+    // over the paper in the drawing's dark line; inside the rectangle the paper shows.
+    int darkest = 255;
+    for (int x = 36; x <= 46; ++x)
+        darkest = qMin(darkest, QColor(shown.pixel(inner->mapTo(view, QPoint(x, 108)))).lightness());
+    EXPECT_LT(darkest, 160);
+    const QColor inside(shown.pixel(inner->mapTo(view, QPoint(80, 108))));
+    EXPECT_GT(inside.lightness(), 200) << inside.name().toStdString();
     view->hide();
 }
