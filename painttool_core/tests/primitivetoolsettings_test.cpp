@@ -4,6 +4,7 @@
 #include "resourcestestsupport.h"
 #include "skintestsupport.h"
 
+#include "tablewidget.h"
 #include "tool.h"
 #include "tools/primitivetoolsettings.h"
 
@@ -13,7 +14,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -246,8 +246,8 @@ TEST(PrimitiveToolSettings, AShapeTileTakesTheBackgroundColourAndAnImageTileKeep
     FixedColours colours;
     panel.setGlobalSettings(&colours);
     panel.setBrushWidth(40);
-    QTableWidget shapes(0, 1);
-    QTableWidget images(0, 1);
+    TableWidget shapes;
+    TableWidget images;
     panel.loadImages(folder.path(), BrushView::AlphaMask, &shapes);
     panel.loadImages(folder.path(), BrushView::Image, &images);
     // The *.png and *.bmp files in the folder's order; the jpg is not listed.

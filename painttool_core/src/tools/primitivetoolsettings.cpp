@@ -2,6 +2,7 @@
 
 #include "imagesoption.h"
 #include "ltui_styleconfig.h"
+#include "tablewidget.h"
 #include "tool.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 const double PrimitiveToolSettings::DefaultLineWidth = 1.0;
@@ -207,8 +207,8 @@ void PrimitiveToolSettings::enableBrushSettingsOption(const QString &label)
     auto *tabs = new QTabWidget(texturePanel);
     // The skin names its brush folders inside the skin, as the picture tables read them.
     const auto tileTable = [this](const char *folderKey, BrushView::Type type) {
-        auto *table = new QTableWidget();
-        table->setColumnCount(1);
+        // The layers' table, without dragging rows.
+        auto *table = new TableWidget();
         loadImages(ImagesModel::skinFolder(LTStyleConfig::instance()->value<QString>(
                        QString::fromLatin1(folderKey))),
             type, table);
@@ -235,7 +235,7 @@ void PrimitiveToolSettings::enableBrushOptions(bool enabled)
 }
 
 void PrimitiveToolSettings::loadImages(
-    const QString &folder, BrushView::Type type, QTableWidget *table)
+    const QString &folder, BrushView::Type type, TableWidget *table)
 {
     const QFileInfoList entries
         = QDir(folder).entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.bmp")});

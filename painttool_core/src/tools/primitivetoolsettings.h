@@ -23,10 +23,10 @@ QT_BEGIN_NAMESPACE
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
-class QTableWidget;
 QT_END_NAMESPACE
 
 class GlobalSettings;
+class TableWidget;
 
 class PrimitiveToolSettings : public ToolWidget
 {
@@ -99,7 +99,7 @@ public:
     // the background colour.
     QBrush createBrush() const;
     // Fills the table with a tile per "*.png" and "*.bmp" file of folder, in the folder's order.
-    void loadImages(const QString &folder, BrushView::Type type, QTableWidget *table);
+    void loadImages(const QString &folder, BrushView::Type type, TableWidget *table);
     // The style boxes show the names of the current values.
     void updateUi();
 
@@ -110,8 +110,8 @@ public:
     QCheckBox *fillableCheck() const { return fillableBox; }
     QCheckBox *plainColorCheck() const { return plainColorBox; }
     QWidget *textures() const { return texturePanel; }
-    QTableWidget *shapeTiles() const { return shapesTable; }
-    QTableWidget *imageTiles() const { return imagesTable; }
+    TableWidget *shapeTiles() const { return shapesTable; }
+    TableWidget *imageTiles() const { return imagesTable; }
     IntOption *opacityEditor() { return &opacityOption; }
     IntOption *sizeEditor() { return &sizeOption; }
     IntOption *falloffEditor() { return &falloffOption; }
@@ -167,7 +167,7 @@ private:
     IntOption falloffOption;
     IntOption offsetOption;
     QWidget *texturePanel = nullptr;
-    QTableWidget *shapesTable = nullptr;
-    QTableWidget *imagesTable = nullptr;
+    TableWidget *shapesTable = nullptr;
+    TableWidget *imagesTable = nullptr;
     BrushView *activeBrushView = nullptr;
 };
