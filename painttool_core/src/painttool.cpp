@@ -1,8 +1,10 @@
 #include "painttool.h"
 
 #include "canvasmateriallayer.h"
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -64,6 +66,16 @@ Tool *createArrowTool(PaintTool &facade)
     return facade.createTool<ArrowTool>();
 }
 
+Tool *createGradientTool(PaintTool &facade)
+{
+    return facade.createTool<GradientTool>();
+}
+
+Tool *createColorPicker(PaintTool &facade)
+{
+    return facade.createTool<ColorPicker>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -79,6 +91,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {5, &createLayerManager},
         {9, &createCurveTool},
         {10, &createShapeTool},
+        {20, &createGradientTool},
+        {28, &createColorPicker},
         {29, &createArrowTool},
         {30, &createGuidesTool},
     };
@@ -224,6 +238,14 @@ void PaintTool::afterTool(int number, Tool *tool)
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
+        break;
+    case 28:
+        // The picker writes the shared colours and holds the layer manager.
+        if (auto *picker = qobject_cast<ColorPicker *>(tool)) {
+            picker->setupLayerMgr(qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager)));
+            picker->setupToolGlobalSettings(
+                qobject_cast<ToolGlobalSettings *>(keptTool(PaintToolUuid::GlobalSettings)));
+        }
         break;
     case 30:
         // The primary view gets its rulers and the zero-point corner from the guides tool.

@@ -621,6 +621,8 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
             paint->toolsMap().value(PaintToolUuid::LayerManager),
             paint->toolsMap().value(PaintToolUuid::Curve),
             paint->toolsMap().value(PaintToolUuid::Shape),
+            paint->toolsMap().value(PaintToolUuid::Gradient),
+            paint->toolsMap().value(PaintToolUuid::ColorPicker),
             paint->toolsMap().value(PaintToolUuid::Arrow),
             paint->toolsMap().value(PaintToolUuid::Guides)}));
     EXPECT_FALSE(paint->isAllocated(-2));
