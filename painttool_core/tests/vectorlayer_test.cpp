@@ -5,6 +5,7 @@
 #include "genericvectoritem.h"
 #include "griditem.h"
 #include "guideitem.h"
+#include "selectionitem.h"
 #include "transformitem.h"
 #include "vector/khv_shape.h"
 #include "vectorcursor.h"
@@ -250,8 +251,12 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
         GenericVectorItemFactory::createObject(QStringLiteral("GuideItem")));
     std::unique_ptr<GenericVectorItem> grid(
         GenericVectorItemFactory::createObject(QStringLiteral("GridItem")));
+    std::unique_ptr<GenericVectorItem> outline(
+        GenericVectorItemFactory::createObject(QStringLiteral("SelectionItem")));
     ASSERT_NE(dynamic_cast<GuideItem *>(guide.get()), nullptr);
     ASSERT_NE(dynamic_cast<GridItem *>(grid.get()), nullptr);
+    ASSERT_NE(dynamic_cast<SelectionItem *>(outline.get()), nullptr);
+    EXPECT_EQ(outline->parentItem(), nullptr);
     std::unique_ptr<GenericVectorItem> control(
         GenericVectorItemFactory::createObject(QStringLiteral("TransformItem")));
     ASSERT_NE(dynamic_cast<TransformItem *>(control.get()), nullptr);
@@ -261,7 +266,7 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
     EXPECT_FALSE(GenericVectorItemFactory::registerClass(
         QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); }));
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")), nullptr);
-    for (const char *id : {"SelectionItem", "CropItem", "RectItem", ""})
+    for (const char *id : {"CropItem", "RectItem", ""})
         EXPECT_EQ(GenericVectorItemFactory::createObject(QString::fromLatin1(id)), nullptr) << id;
 }
 
