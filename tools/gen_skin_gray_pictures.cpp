@@ -12,6 +12,7 @@
 #include "skingraypalette.h"
 
 #include <QColor>
+#include <QConicalGradient>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -1145,6 +1146,28 @@ int main(int argc, char **argv)
         p.setPen(roundPen(Text, 1.2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(3.5, 3.5, 15, 15));
+    });
+    // The adjustment tools' icons, the size of the tool bar icons: "rgb_filter", red, green and
+    // blue discs overlapping; "hsv_filter", a ring of hues around a grey centre.
+    ok &= savePicture(folder, "rgb_filter.png", 22, 22, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.setBrush(QColor(230, 40, 40));
+        p.drawEllipse(QPointF(8, 8.5), 5.5, 5.5);
+        p.setBrush(QColor(40, 200, 40));
+        p.drawEllipse(QPointF(14, 8.5), 5.5, 5.5);
+        p.setBrush(QColor(50, 80, 240));
+        p.drawEllipse(QPointF(11, 14), 5.5, 5.5);
+    });
+    ok &= savePicture(folder, "hsv_filter.png", 22, 22, [](QPainter &p) {
+        QConicalGradient hues(QPointF(11, 11), 0);
+        for (int step = 0; step <= 6; ++step)
+            hues.setColorAt(step / 6.0, QColor::fromHsv((step * 60) % 360, 230, 240));
+        p.setPen(Qt::NoPen);
+        p.setBrush(hues);
+        p.drawEllipse(QPointF(11, 11), 9, 9);
+        p.setBrush(QColor(128, 128, 128));
+        p.drawEllipse(QPointF(11, 11), 4, 4);
     });
     // "rulers_on": two rulers meeting in a corner, with ticks.
     ok &= savePicture(folder, "rulers_on.png", 22, 22, [](QPainter &p) {

@@ -4,6 +4,10 @@
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
@@ -81,6 +85,12 @@ Tool *createGuidesTool(PaintTool &facade)
     return facade.createTool<GuidesTool>();
 }
 
+template<class T>
+Tool *createAdjustment(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
 } // namespace
 
 QList<PaintTool::ToolRow> PaintTool::toolRows()
@@ -92,6 +102,10 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {9, &createCurveTool},
         {10, &createShapeTool},
         {20, &createGradientTool},
+        {21, &createAdjustment<MonochromeFilter>},
+        {23, &createAdjustment<InverseFilter>},
+        {24, &createAdjustment<RGBControllerTool>},
+        {25, &createAdjustment<HSVControllerTool>},
         {28, &createColorPicker},
         {29, &createArrowTool},
         {30, &createGuidesTool},
@@ -235,6 +249,11 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
+        break;
+    case 21:
+        // The grayscale tool holds the main chain from the start.
+        if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
+            grayscale->setCanvas(m_mainChain);
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));

@@ -71,8 +71,8 @@ TEST(PaintToolConstruction, ThePrimaryCanvasIsTheBottomOfItsChains)
     // The scroll area's overlay first, then the surface's own.
     EXPECT_EQ(facade.onTopChain()->targets(),
         QList<PaintTarget *>({scroll->scrollCanvasVisualisation(), inner->visualisation()}));
-    EXPECT_EQ(facade.visibleSizeChain()->targets(),
-        QList<PaintTarget *>({inner->visibleSizeLayer()}));
+    EXPECT_EQ(
+        facade.visibleSizeChain()->targets(), QList<PaintTarget *>({inner->visibleSizeLayer()}));
     EXPECT_TRUE(facade.materialChain()->targets().isEmpty());
     EXPECT_EQ(facade.subsystems().size(), 16);
     // The chains are the facade's.
@@ -90,7 +90,7 @@ TEST(PaintToolConstruction, HoldsTheCoreFilterUnlistedAndNoCurrentTool)
     CoreMouseEventFilter *filter = facade.coreMouseEventFilter();
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->parent(), &facade);
-    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *>{{CoreMouseEventFilter::UUID, filter}}));
+    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *> {{CoreMouseEventFilter::UUID, filter}}));
     EXPECT_TRUE(facade.toolPlainList().isEmpty());
     EXPECT_TRUE(facade.tools().isEmpty());
     EXPECT_TRUE(facade.currentToolUuid().isEmpty());
@@ -109,8 +109,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the layer manager, the curve and shape tools (in
-    // their rows after the pen's), the gradient tool, the colour picker, the arrow tool and the
-    // guides tool.
+    // their rows after the pen's), the gradient tool, the adjustment tools, the colour picker, the
+    // arrow tool and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
@@ -123,8 +123,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_NE(qobject_cast<CurveTool *>(curve), nullptr);
     EXPECT_NE(qobject_cast<ShapeTool *>(shape), nullptr);
     EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
+    const QMap<QString, Tool *> tools = facade.toolsMap();
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, curve, shape, gradient, picker, arrow, guides}));
+        QList<Tool *>({colours, manager, curve, shape, gradient,
+            tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
+            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
+            picker, arrow, guides}));
+    EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // Every tool made after the colours tool has its shared colours.
@@ -226,7 +231,8 @@ TEST(PaintToolConstruction, TheLayerManagersSignalsReachTheCanvasAndTheHost)
     // The new document size gives the surface a picture of that size.
     emit manager->sizeChanged(QSize(20, 10));
     EXPECT_EQ(canvas->canvas()->documentSize(), QSize(20, 10));
-    auto *selection = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
+    auto *selection
+        = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->resizes, QList<QSize>({QSize(20, 10)}));
 
@@ -277,8 +283,8 @@ TEST(PaintToolConstruction, AStrokeLocksTheLayerAndItsEndRefreshesTheChain)
 
 TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
 {
-    auto *facade = new PaintTool(nullptr,
-        {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
+    auto *facade = new PaintTool(
+        nullptr, {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
     auto *manager = qobject_cast<LayerManagerStandIn *>(facade->toolsMap().value(LayerMgr::UUID));
     auto *brush = qobject_cast<BrushStandIn *>(facade->toolsMap().value(PaintToolUuid::Brush));
     ASSERT_TRUE(manager && brush);
@@ -300,7 +306,8 @@ TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
     brush->deactivate();
     brush->activate();
     brush->beginPainting();
-    facade->mainChain()->commit(QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
+    facade->mainChain()->commit(
+        QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
     brush->finishPainting();
     facade->mainChain()->updateChain();
     facade->visualisationChain()->updateChain();
