@@ -15,7 +15,9 @@
 #include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
@@ -55,6 +57,11 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createPenTool(PaintTool &facade)
+{
+    return facade.createTool<PenTool>();
+}
+
 Tool *createCurveTool(PaintTool &facade)
 {
     return facade.createTool<CurveTool>();
@@ -73,6 +80,11 @@ Tool *createArrowTool(PaintTool &facade)
 Tool *createGradientTool(PaintTool &facade)
 {
     return facade.createTool<GradientTool>();
+}
+
+Tool *createShadingTool(PaintTool &facade)
+{
+    return facade.createTool<ShadingTool>();
 }
 
 Tool *createColorPicker(PaintTool &facade)
@@ -99,10 +111,12 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
+        {8, &createPenTool},
         {9, &createCurveTool},
         {10, &createShapeTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
+        {22, &createShadingTool},
         {23, &createAdjustment<InverseFilter>},
         {24, &createAdjustment<RGBControllerTool>},
         {25, &createAdjustment<HSVControllerTool>},

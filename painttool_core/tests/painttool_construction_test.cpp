@@ -15,7 +15,9 @@
 #include "paintcanvas.h"
 #include "layermgr.h"
 #include "painttool.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
@@ -108,15 +110,19 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the curve and shape tools (in
-    // their rows after the pen's), the gradient tool, the adjustment tools, the colour picker, the
-    // arrow tool and the guides tool, in the table's order.
+    // The colours tool comes first, listed, then the layer manager, the pen, the curve and shape
+    // tools, the gradient tool, the adjustment tools with the paint bucket among them, the colour
+    // picker, the arrow tool and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    Tool *pen = facade.toolsMap().value(PenTool::UUID);
+    Tool *bucket = facade.toolsMap().value(ShadingTool::UUID);
     ASSERT_NE(gradient, nullptr);
     ASSERT_NE(picker, nullptr);
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(bucket, nullptr);
     Tool *curve = facade.toolsMap().value(PaintToolUuid::Curve);
     Tool *shape = facade.toolsMap().value(PaintToolUuid::Shape);
     Tool *arrow = facade.toolsMap().value(PaintToolUuid::Arrow);
@@ -125,8 +131,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, curve, shape, gradient,
-            tools.value(PaintToolUuid::Monochrome), tools.value(PaintToolUuid::Inverse),
+        QList<Tool *>({colours, manager, pen, curve, shape, gradient,
+            tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
             picker, arrow, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
