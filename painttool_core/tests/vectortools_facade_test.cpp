@@ -13,8 +13,10 @@
 #include "layergroup.h"
 #include "layermgr.h"
 #include "paintcanvas.h"
+#include "pentool.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "tools/arrowtool.h"
 #include "tools/shapetool.h"
 #include "undostack.h"
@@ -138,6 +140,12 @@ TEST_F(VectorToolsInTheEditor, CanvasInputDrawsShapesAndTheArrowToolEditsThem)
     ASSERT_NE(shapes, nullptr);
     ASSERT_NE(arrow, nullptr);
     PaintTool &facade = *facadeHolder;
+    // The tools that take paths and are made before the arrow tool are offered by it.
+    QStringList receivers;
+    for (const auto &receiver : arrow->knownReceivers())
+        receivers << receiver.first;
+    EXPECT_TRUE(receivers.contains(PenTool::UUID));
+    EXPECT_TRUE(receivers.contains(ShadingTool::UUID));
     // The skin's entry pictures and chooser pictures reached the tools.
     EXPECT_FALSE(arrow->toolIcon().isNull());
     EXPECT_FALSE(shapes->toolIcon().isNull());
