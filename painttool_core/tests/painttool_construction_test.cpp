@@ -11,6 +11,7 @@
 #include "coremouseeventfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
@@ -111,8 +112,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the layer manager, the pen, the curve and shape
-    // tools, the gradient tool, the adjustment tools with the paint bucket among them, the colour
-    // picker, the arrow tool and the guides tool, in the table's order.
+    // tools, the gradient tool, the adjustment tools with the paint bucket among them, the import
+    // and export tools, the colour picker, the arrow tool and the guides tool, in the table's
+    // order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
@@ -130,11 +132,14 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_NE(qobject_cast<ShapeTool *>(shape), nullptr);
     EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
+    Tool *import = tools.value(PaintToolUuid::Import);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
         QList<Tool *>({colours, manager, pen, curve, shape, gradient,
             tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
-            picker, arrow, guides}));
+            import, tools.value(PaintToolUuid::Export), picker, arrow, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
