@@ -1,7 +1,10 @@
 #include "painttool.h"
 
+#include "brushtool.h"
 #include "canvasmateriallayer.h"
+#include "clonetool.h"
 #include "coremouseeventfilter.h"
+#include "erasertool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -38,6 +41,21 @@ Tool *createCoreMouseEventFilter(PaintTool &facade)
     return facade.createTool<CoreMouseEventFilter>();
 }
 
+Tool *createBrushTool(PaintTool &facade)
+{
+    return facade.createTool<BrushTool>();
+}
+
+Tool *createCloneTool(PaintTool &facade)
+{
+    return facade.createTool<CloneTool>();
+}
+
+Tool *createEraserTool(PaintTool &facade)
+{
+    return facade.createTool<EraserTool>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -50,6 +68,9 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
     return {
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
+        {11, &createBrushTool},
+        {12, &createCloneTool},
+        {14, &createEraserTool},
         {30, &createGuidesTool},
     };
 }
