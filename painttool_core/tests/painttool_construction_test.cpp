@@ -98,10 +98,15 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed, then the guides tool.
+    // The colours tool comes first, listed, then the brush, the clone stamp and the eraser, then
+    // the guides tool.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, guides}));
+    Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
+    Tool *clone = facade.toolsMap().value(PaintToolUuid::Clone);
+    Tool *eraser = facade.toolsMap().value(PaintToolUuid::Eraser);
+    ASSERT_TRUE(brush && clone && eraser);
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, brush, clone, eraser, guides}));
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
