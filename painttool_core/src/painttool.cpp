@@ -4,20 +4,23 @@
 #include "canvasmateriallayer.h"
 #include "clonetool.h"
 #include "coremouseeventfilter.h"
+#include "document.h"
 #include "erasertool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
+#include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
-#include "placeholders/layermgr.h"
 #include "scrollcanvas.h"
+#include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
+#include <QUndoStack>
 #include <QEvent>
 #include <QMetaObject>
 #include <QtDebug>
@@ -39,6 +42,11 @@ Tool *createToolGlobalSettings(PaintTool &facade)
 Tool *createCoreMouseEventFilter(PaintTool &facade)
 {
     return facade.createTool<CoreMouseEventFilter>();
+}
+
+Tool *createLayerManager(PaintTool &facade)
+{
+    return facade.createTool<LayerMgr>();
 }
 
 Tool *createBrushTool(PaintTool &facade)
@@ -68,6 +76,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
     return {
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
+        {5, &createLayerManager},
         {11, &createBrushTool},
         {12, &createCloneTool},
         {14, &createEraserTool},
@@ -919,6 +928,8 @@ void PaintTool::onInnerPaintCanvasDestroyed(QObject *widget)
 
 void PaintTool::slotPaintBegin()
 {
+    disconnect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve);
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->beginPainting();
 }
@@ -934,12 +945,41 @@ void PaintTool::slotPaintFinished()
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
+    // Once only, however many strokes ended.
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
 }
 
 void PaintTool::undoCommandReserve(int index)
 {
     (void)index;
     m_mainChain->updateChain();
+}
+
+void PaintTool::setUndoStack(QUndoStack *pStack)
+{
+    UndoStack::instance()->setStack(pStack);
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
+}
+
+void PaintTool::cleanUndo()
+{
+    UndoStack::instance()->clear();
+}
+
+void PaintTool::createNewLayer()
+{
+    LayerMgr *manager = layerManager();
+    KHDocument *document = manager ? manager->currentDocument() : nullptr;
+    if (!document)
+        return;
+    UndoStack::instance()->addLayer(document->id(), document->layersCount(), QImage(), QString());
+}
+
+LayerMgr *PaintTool::layerManager() const
+{
+    return qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager));
 }
 
 void PaintTool::rePrepareDocument(int newId)

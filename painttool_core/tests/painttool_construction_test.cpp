@@ -10,6 +10,7 @@
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
+#include "layermgr.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
 #include "visiblesizelayer.h"
@@ -98,15 +99,18 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed, then the brush, the clone stamp and the eraser, then
-    // the guides tool.
+    LayerMgr *manager = facade.layerManager();
+    ASSERT_NE(manager, nullptr);
+    // The colours tool comes first, listed, then the layer manager, the brush, the clone stamp,
+    // the eraser and the guides tool.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
     Tool *clone = facade.toolsMap().value(PaintToolUuid::Clone);
     Tool *eraser = facade.toolsMap().value(PaintToolUuid::Eraser);
     ASSERT_TRUE(brush && clone && eraser);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, brush, clone, eraser, guides}));
+    EXPECT_EQ(facade.toolPlainList(),
+        QList<Tool *>({colours, manager, brush, clone, eraser, guides}));
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
@@ -115,11 +119,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, then the guides tool's boundary, grid and guide links.
+    // The core filter first, the layer manager, then the guides tool's boundary, grid and guide
+    // links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 4);
+    ASSERT_EQ(links.size(), 5);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)
