@@ -1,6 +1,7 @@
 // The brush, the clone stamp and the eraser in the editor's own tool table: made in the order of
 // their rows, each plugged into the main and visualisation chains, the event chain's end and the
-// cursor while current, and unplugged again when it leaves.
+// cursor while current, and unplugged again when it leaves; and strokes through the real chains
+// into the current document's layer, each one step of the undo history.
 
 #include "brushtool.h"
 #include "clonetool.h"
@@ -9,8 +10,13 @@
 #include "brushtestsupport.h"
 
 #include "eventchain.h"
+#include "paintmouseevent.h"
 #include "painttool.h"
 #include "toolsubsystems.h"
+#include "undostack.h"
+
+#include <QMouseEvent>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +57,51 @@ TEST(BrushToolsInTheFacade, RegisterInTheirRowsOrderAndPlugInWhileCurrent)
             static_cast<AbstractEventListener *>(brush));
         EXPECT_NE(facade.cursorsSubsystem()->currentBuilder(), brush->settings()->brushCursor());
     }
+}
+
+TEST(BrushToolsInTheFacade, StrokesReachTheCurrentDocumentsLayerAndUndoAsOneStep)
+{
+    BrushSkin skin;
+    PaintTool facade(nullptr);
+    facade.createNewDocument(QSize(64, 64));
+    const int id = facade.currentDocumentId();
+    auto *brush = qobject_cast<BrushTool *>(facade.toolsMap().value(BrushTool::UUID));
+    auto *eraser = qobject_cast<EraserTool *>(facade.toolsMap().value(EraserTool::UUID));
+    ASSERT_TRUE(brush && eraser);
+    QUndoStack *undo = UndoStack::instance()->stack();
+    ASSERT_NE(undo, nullptr);
+    const int steps = undo->count();
+
+    const auto stroke = [&facade](BaseBrushTool *tool, const QPointF &from, const QPointF &to) {
+        tool->sizeModel().setValue(10, nullptr);
+        tool->activate();
+        AbstractEventListener *end = facade.eventSubsystem()->chain()->eventEndPoint();
+        ASSERT_EQ(end, static_cast<AbstractEventListener *>(tool));
+        PaintMouseEvent press(QMouseEvent(
+            QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        end->mousePressEvent(press);
+        PaintMouseEvent move(
+            QMouseEvent(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+        end->mouseMovedEvent(move);
+        PaintMouseEvent release(QMouseEvent(
+            QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        end->mouseReleaseEvent(release);
+        tool->deactivate();
+    };
+
+    stroke(brush, QPointF(10, 32), QPointF(50, 32));
+    ASSERT_EQ(facade.images(id).size(), 1);
+    EXPECT_GT(qAlpha(facade.images(id).first().pixel(30, 32)), 200);
+    EXPECT_EQ(qAlpha(facade.images(id).first().pixel(30, 5)), 0);
+    EXPECT_EQ(undo->count(), steps + 1);
+
+    stroke(eraser, QPointF(25, 32), QPointF(35, 32));
+    EXPECT_EQ(qAlpha(facade.images(id).first().pixel(30, 32)), 0);
+    EXPECT_GT(qAlpha(facade.images(id).first().pixel(12, 32)), 200);
+    EXPECT_EQ(undo->count(), steps + 2);
+
+    undo->undo();
+    EXPECT_GT(qAlpha(facade.images(id).first().pixel(30, 32)), 200);
+    undo->undo();
+    EXPECT_EQ(qAlpha(facade.images(id).first().pixel(30, 32)), 0);
 }
