@@ -1347,6 +1347,32 @@ int main(int argc, char **argv)
         p.drawRect(QRectF(3.5, 19, 18, 2));
     });
 
+    // The gradient tool's icon (25 x 25: a framed strip from black to white) and the colour
+    // picker's icon (25 x 25) and pointer (20 x 20), a dropper whose tip is the bottom-left
+    // pixel, where the pointer's hot spot sits.
+    ok &= savePicture(folder, "gradient_tool_icon.png", 25, 25, [](QPainter &p) {
+        QLinearGradient strip(QPointF(4, 0), QPointF(21, 0));
+        strip.setColorAt(0, Qt::black);
+        strip.setColorAt(1, Qt::white);
+        p.setPen(QPen(Border, 1));
+        p.setBrush(strip);
+        p.drawRect(QRectF(3.5, 6.5, 18, 12));
+    }, false);
+    const auto dropper = [](QPainter &p, double scale) {
+        p.scale(scale, scale);
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 18), QPointF(12, 8));
+        p.setPen(QPen(QColor(0x10, 0x10, 0x10), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 18), QPointF(12, 8));
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 1));
+        p.setBrush(QColor(0x10, 0x10, 0x10));
+        p.drawEllipse(QPointF(14.5, 5.5), 3.5, 3.5);
+    };
+    ok &= savePicture(folder, "color_picker_icon.png", 25, 25,
+        [dropper](QPainter &p) { dropper(p, 1.25); });
+    ok &= savePicture(folder, "colorPicker_cursor.png", 20, 20,
+        [dropper](QPainter &p) { dropper(p, 1.0); });
+
     // The brushes' falloff shapes (the skin folder "brushes_shapemask", beside images/): 64 x 64,
     // an opaque black background that reaches the top-left pixel around one white shape, drawn
     // without antialiasing so that the outline tracer and the soft-edge builder see two colours

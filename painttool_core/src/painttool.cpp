@@ -3,9 +3,11 @@
 #include "brushtool.h"
 #include "canvasmateriallayer.h"
 #include "clonetool.h"
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
 #include "erasertool.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -64,6 +66,16 @@ Tool *createEraserTool(PaintTool &facade)
     return facade.createTool<EraserTool>();
 }
 
+Tool *createGradientTool(PaintTool &facade)
+{
+    return facade.createTool<GradientTool>();
+}
+
+Tool *createColorPicker(PaintTool &facade)
+{
+    return facade.createTool<ColorPicker>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -80,6 +92,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {11, &createBrushTool},
         {12, &createCloneTool},
         {14, &createEraserTool},
+        {20, &createGradientTool},
+        {28, &createColorPicker},
         {30, &createGuidesTool},
     };
 }
@@ -224,6 +238,14 @@ void PaintTool::afterTool(int number, Tool *tool)
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
+        break;
+    case 28:
+        // The picker writes the shared colours and holds the layer manager.
+        if (auto *picker = qobject_cast<ColorPicker *>(tool)) {
+            picker->setupLayerMgr(qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager)));
+            picker->setupToolGlobalSettings(
+                qobject_cast<ToolGlobalSettings *>(keptTool(PaintToolUuid::GlobalSettings)));
+        }
         break;
     case 30:
         // The primary view gets its rulers and the zero-point corner from the guides tool.

@@ -1,18 +1,22 @@
 // The editor facade as it stands after construction: where the primary canvas's surfaces sit in
 // the five chains, that its input goes through the core filter to the active tool, which tools it
-// holds, how the layer manager's signals reach the canvas, and that a primary canvas deleted from
-// outside is let go of everywhere, so that later tool switches and chain updates touch nothing of
-// it and the facade's destructor deletes nothing twice.
+// holds (the colour picker with the layer manager and the shared colours), how the layer
+// manager's signals reach the canvas, and that a primary canvas deleted from outside is let go
+// of everywhere, so that later tool switches and chain updates touch nothing of it and the
+// facade's destructor deletes nothing twice.
 
 #include "facadestandins.h"
 
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
+#include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
 #include <QCoreApplication>
@@ -102,16 +106,24 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the layer manager, the brush, the clone stamp,
-    // the eraser and the guides tool.
+    // the eraser, the gradient tool, the colour picker and the guides tool.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
     Tool *clone = facade.toolsMap().value(PaintToolUuid::Clone);
     Tool *eraser = facade.toolsMap().value(PaintToolUuid::Eraser);
     ASSERT_TRUE(brush && clone && eraser);
+    auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
+    auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    ASSERT_NE(gradient, nullptr);
+    ASSERT_NE(picker, nullptr);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, brush, clone, eraser, guides}));
+        QList<Tool *>({colours, manager, brush, clone, eraser, gradient, picker, guides}));
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
+    EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
+    // The picker holds the layer manager and writes the colours tool's colours.
+    EXPECT_EQ(picker->layerManager(), manager);
+    EXPECT_EQ(picker->toolGlobalSettings(), colours);
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);
@@ -126,6 +138,45 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
     EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
+}
+
+TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousTool)
+{
+    QImage desktop(64, 48, QImage::Format_ARGB32);
+    desktop.fill(QColor(12, 34, 56));
+    setDesktopSnapshotFunction([desktop] { return DesktopSnapshot {desktop, desktop.rect()}; });
+    PaintTool facade(nullptr,
+        {{1, &make<ToolGlobalSettings>}, {5, &make<LayerManagerStandIn>},
+            {20, &make<GradientTool>}, {28, &make<ColorPicker>}});
+    auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    auto *colours = qobject_cast<ToolGlobalSettings *>(
+        facade.toolsMap().value(PaintToolUuid::GlobalSettings));
+    Tool *gradient = facade.toolsMap().value(PaintToolUuid::Gradient);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(picker->layerManager(), facade.toolsMap().value(PaintToolUuid::LayerManager));
+    EXPECT_EQ(picker->toolGlobalSettings(), colours);
+
+    gradient->activate();
+    picker->action()->trigger();
+    EXPECT_EQ(facade.currentToolUuid(), PaintToolUuid::ColorPicker);
+    FullPicker *window = picker->window();
+    ASSERT_NE(window, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+        Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
+        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    EXPECT_EQ(colours->backgroundColor(), QColor(12, 34, 56));
+    EXPECT_EQ(colours->foregroundColor(), QColor(Qt::black));
+    // Back to the tool that was current before, through the editor's stack.
+    EXPECT_EQ(facade.currentToolUuid(), PaintToolUuid::Gradient);
+    EXPECT_TRUE(gradient->isActive());
+    EXPECT_EQ(picker->window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setDesktopSnapshotFunction(DesktopSnapshotFunction());
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)
