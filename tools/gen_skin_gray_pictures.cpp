@@ -12,6 +12,7 @@
 #include "skingraypalette.h"
 
 #include <QColor>
+#include <QConicalGradient>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -1146,6 +1147,28 @@ int main(int argc, char **argv)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(3.5, 3.5, 15, 15));
     });
+    // The adjustment tools' icons, the size of the tool bar icons: "rgb_filter", red, green and
+    // blue discs overlapping; "hsv_filter", a ring of hues around a grey centre.
+    ok &= savePicture(folder, "rgb_filter.png", 22, 22, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.setBrush(QColor(230, 40, 40));
+        p.drawEllipse(QPointF(8, 8.5), 5.5, 5.5);
+        p.setBrush(QColor(40, 200, 40));
+        p.drawEllipse(QPointF(14, 8.5), 5.5, 5.5);
+        p.setBrush(QColor(50, 80, 240));
+        p.drawEllipse(QPointF(11, 14), 5.5, 5.5);
+    });
+    ok &= savePicture(folder, "hsv_filter.png", 22, 22, [](QPainter &p) {
+        QConicalGradient hues(QPointF(11, 11), 0);
+        for (int step = 0; step <= 6; ++step)
+            hues.setColorAt(step / 6.0, QColor::fromHsv((step * 60) % 360, 230, 240));
+        p.setPen(Qt::NoPen);
+        p.setBrush(hues);
+        p.drawEllipse(QPointF(11, 11), 9, 9);
+        p.setBrush(QColor(128, 128, 128));
+        p.drawEllipse(QPointF(11, 11), 4, 4);
+    });
     // "rulers_on": two rulers meeting in a corner, with ticks.
     ok &= savePicture(folder, "rulers_on.png", 22, 22, [](QPainter &p) {
         p.setPen(roundPen(Text, 1.2));
@@ -1279,6 +1302,35 @@ int main(int argc, char **argv)
         p.setBrush(QColor(0x10, 0x10, 0x10));
         p.drawEllipse(QPointF(8, 8), 1.5, 1.5);
     });
+
+    // The pen and the paint bucket: the pen's tool icon (a nib drawing a curl), the bucket's tool
+    // icon (a tipped pail pouring a drop) and the bucket's pointer during a fill (16 x 16, the
+    // pail drawn small with a light outline so that it shows on dark and light pixels).
+    ok &= savePicture(folder, "pen_icon.png", 28, 28, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath curl;
+        curl.moveTo(4, 23);
+        curl.cubicTo(8, 15, 12, 25, 15, 19);
+        p.drawPath(curl);
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(15, 19), QPointF(24, 6), QPointF(26, 8), QPointF(17, 21)}));
+    });
+    const auto pail = [](QPainter &p, const QColor &outline, const QColor &fill, double scale) {
+        p.save();
+        p.scale(scale, scale);
+        p.setPen(roundPen(outline, 1.6));
+        p.setBrush(fill);
+        p.drawPolygon(QPolygonF({QPointF(6, 11), QPointF(14, 3), QPointF(23, 12), QPointF(15, 20)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x4a, 0x8a, 0xd8));
+        p.drawEllipse(QPointF(6, 20), 2.5, 3.5);
+        p.restore();
+    };
+    ok &= savePicture(folder, "shading_icon.png", 28, 28,
+        [pail](QPainter &p) { pail(p, Text, Background, 1.0); });
+    ok &= savePicture(folder, "bucket_cursor.png", 16, 16,
+        [pail](QPainter &p) { pail(p, QColor(0xff, 0xff, 0xff), QColor(0x10, 0x10, 0x10), 0.6); });
 
     // The shared colours widget: the swatch button (15 x 15, opaque inside a transparent one-pixel
     // frame, so the frame shows black around the colour), the switch icon (20 x 20, two bent

@@ -7,6 +7,10 @@
 #include "coremouseeventfilter.h"
 #include "document.h"
 #include "erasertool.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
@@ -14,7 +18,9 @@
 #include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
@@ -51,6 +57,11 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createPenTool(PaintTool &facade)
+{
+    return facade.createTool<PenTool>();
+}
+
 Tool *createBrushTool(PaintTool &facade)
 {
     return facade.createTool<BrushTool>();
@@ -71,6 +82,11 @@ Tool *createGradientTool(PaintTool &facade)
     return facade.createTool<GradientTool>();
 }
 
+Tool *createShadingTool(PaintTool &facade)
+{
+    return facade.createTool<ShadingTool>();
+}
+
 Tool *createColorPicker(PaintTool &facade)
 {
     return facade.createTool<ColorPicker>();
@@ -81,6 +97,12 @@ Tool *createGuidesTool(PaintTool &facade)
     return facade.createTool<GuidesTool>();
 }
 
+template<class T>
+Tool *createAdjustment(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
 } // namespace
 
 QList<PaintTool::ToolRow> PaintTool::toolRows()
@@ -89,10 +111,16 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
+        {8, &createPenTool},
         {11, &createBrushTool},
         {12, &createCloneTool},
         {14, &createEraserTool},
         {20, &createGradientTool},
+        {21, &createAdjustment<MonochromeFilter>},
+        {22, &createShadingTool},
+        {23, &createAdjustment<InverseFilter>},
+        {24, &createAdjustment<RGBControllerTool>},
+        {25, &createAdjustment<HSVControllerTool>},
         {28, &createColorPicker},
         {30, &createGuidesTool},
     };
@@ -235,6 +263,11 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
+        break;
+    case 21:
+        // The grayscale tool holds the main chain from the start.
+        if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
+            grayscale->setCanvas(m_mainChain);
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));

@@ -15,7 +15,9 @@
 #include "paintcanvas.h"
 #include "layermgr.h"
 #include "painttool.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
@@ -68,8 +70,8 @@ TEST(PaintToolConstruction, ThePrimaryCanvasIsTheBottomOfItsChains)
     // The scroll area's overlay first, then the surface's own.
     EXPECT_EQ(facade.onTopChain()->targets(),
         QList<PaintTarget *>({scroll->scrollCanvasVisualisation(), inner->visualisation()}));
-    EXPECT_EQ(facade.visibleSizeChain()->targets(),
-        QList<PaintTarget *>({inner->visibleSizeLayer()}));
+    EXPECT_EQ(
+        facade.visibleSizeChain()->targets(), QList<PaintTarget *>({inner->visibleSizeLayer()}));
     EXPECT_TRUE(facade.materialChain()->targets().isEmpty());
     EXPECT_EQ(facade.subsystems().size(), 16);
     // The chains are the facade's.
@@ -87,7 +89,7 @@ TEST(PaintToolConstruction, HoldsTheCoreFilterUnlistedAndNoCurrentTool)
     CoreMouseEventFilter *filter = facade.coreMouseEventFilter();
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->parent(), &facade);
-    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *>{{CoreMouseEventFilter::UUID, filter}}));
+    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *> {{CoreMouseEventFilter::UUID, filter}}));
     EXPECT_TRUE(facade.toolPlainList().isEmpty());
     EXPECT_TRUE(facade.tools().isEmpty());
     EXPECT_TRUE(facade.currentToolUuid().isEmpty());
@@ -105,8 +107,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the brush, the clone stamp,
-    // the eraser, the gradient tool, the colour picker and the guides tool.
+    // The colours tool comes first, listed, then the layer manager, the pen, the brush, the clone
+    // stamp, the eraser, the gradient tool, the adjustment tools with the paint bucket among them,
+    // the colour picker and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
@@ -115,10 +118,19 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_TRUE(brush && clone && eraser);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    Tool *pen = facade.toolsMap().value(PenTool::UUID);
+    Tool *bucket = facade.toolsMap().value(ShadingTool::UUID);
     ASSERT_NE(gradient, nullptr);
     ASSERT_NE(picker, nullptr);
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(bucket, nullptr);
+    const QMap<QString, Tool *> tools = facade.toolsMap();
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, brush, clone, eraser, gradient, picker, guides}));
+        QList<Tool *>({colours, manager, pen, brush, clone, eraser, gradient,
+            tools.value(PaintToolUuid::Monochrome),
+            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+            tools.value(PaintToolUuid::HsvController), picker, guides}));
+    EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // The picker holds the layer manager and writes the colours tool's colours.
@@ -218,7 +230,8 @@ TEST(PaintToolConstruction, TheLayerManagersSignalsReachTheCanvasAndTheHost)
     // The new document size gives the surface a picture of that size.
     emit manager->sizeChanged(QSize(20, 10));
     EXPECT_EQ(canvas->canvas()->documentSize(), QSize(20, 10));
-    auto *selection = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
+    auto *selection
+        = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->resizes, QList<QSize>({QSize(20, 10)}));
 
@@ -269,8 +282,8 @@ TEST(PaintToolConstruction, AStrokeLocksTheLayerAndItsEndRefreshesTheChain)
 
 TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
 {
-    auto *facade = new PaintTool(nullptr,
-        {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
+    auto *facade = new PaintTool(
+        nullptr, {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
     auto *manager = qobject_cast<LayerManagerStandIn *>(facade->toolsMap().value(LayerMgr::UUID));
     auto *brush = qobject_cast<BrushStandIn *>(facade->toolsMap().value(PaintToolUuid::Brush));
     ASSERT_TRUE(manager && brush);
@@ -292,7 +305,8 @@ TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
     brush->deactivate();
     brush->activate();
     brush->beginPainting();
-    facade->mainChain()->commit(QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
+    facade->mainChain()->commit(
+        QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
     brush->finishPainting();
     facade->mainChain()->updateChain();
     facade->visualisationChain()->updateChain();
