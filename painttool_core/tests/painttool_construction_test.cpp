@@ -11,6 +11,7 @@
 #include "coremouseeventfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
@@ -109,7 +110,7 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the layer manager, the pen, the brush, the clone
     // stamp, the eraser, the gradient tool, the adjustment tools with the paint bucket among them,
-    // the colour picker and the guides tool, in the table's order.
+    // the import and export tools, the colour picker and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
@@ -125,11 +126,15 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(pen, nullptr);
     ASSERT_NE(bucket, nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
+    Tool *import = tools.value(PaintToolUuid::Import);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
         QList<Tool *>({colours, manager, pen, brush, clone, eraser, gradient,
             tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
-            tools.value(PaintToolUuid::HsvController), picker, guides}));
+            tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
+            picker, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
