@@ -1519,6 +1519,39 @@ int main(int argc, char **argv)
         p.drawRect(QRectF(4.5, 4.5, 11, 11));
     }, false);
 
+    // The brush tools' icons (25 x 25, the paint tools' size): the brush, a round brush on a
+    // slanted handle; the eraser, a slanted block with a light end; the clone stamp, a stamp with
+    // its knob above a wide foot.
+    ok &= savePicture(folder, "brush_icon.png", 25, 25, [](QPainter &p) {
+        p.setPen(roundPen(Line, 2.4));
+        p.drawLine(QPointF(20, 4), QPointF(11, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        QPainterPath tip;
+        tip.moveTo(12, 11);
+        tip.cubicTo(15, 14, 12, 20, 4, 21);
+        tip.cubicTo(5, 15, 8, 11, 12, 11);
+        p.drawPath(tip);
+    });
+    ok &= savePicture(folder, "eraser_icon.png", 25, 25, [](QPainter &p) {
+        p.translate(12.5, 12.5);
+        p.rotate(-40);
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Line);
+        p.drawRoundedRect(QRectF(-9, -5, 11, 10), 1.5, 1.5);
+        p.setBrush(QColor(0xff, 0xff, 0xff));
+        p.drawRoundedRect(QRectF(2, -5, 7, 10), 1.5, 1.5);
+    });
+    ok &= savePicture(folder, "clone_stamp_icon.png", 25, 25, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Text);
+        p.drawEllipse(QPointF(12.5, 6), 4, 4);
+        p.drawRect(QRectF(10.5, 9, 4, 6));
+        p.drawRoundedRect(QRectF(4.5, 15, 16, 4), 1.5, 1.5);
+        p.setBrush(Line);
+        p.drawRect(QRectF(3.5, 19, 18, 2));
+    });
+
     // The gradient tool's icon (25 x 25: a framed strip from black to white) and the colour
     // picker's icon (25 x 25) and pointer (20 x 20), a dropper whose tip is the bottom-left
     // pixel, where the pointer's hot spot sits.

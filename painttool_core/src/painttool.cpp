@@ -1,9 +1,12 @@
 #include "painttool.h"
 
+#include "brushtool.h"
 #include "canvasmateriallayer.h"
+#include "clonetool.h"
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "erasertool.h"
 #include "exporttool.h"
 #include "filters/hsvcontrollertool.h"
 #include "filters/inversefilter.h"
@@ -84,6 +87,21 @@ Tool *createArrowTool(PaintTool &facade)
     return facade.createTool<ArrowTool>();
 }
 
+Tool *createBrushTool(PaintTool &facade)
+{
+    return facade.createTool<BrushTool>();
+}
+
+Tool *createCloneTool(PaintTool &facade)
+{
+    return facade.createTool<CloneTool>();
+}
+
+Tool *createEraserTool(PaintTool &facade)
+{
+    return facade.createTool<EraserTool>();
+}
+
 Tool *createGradientTool(PaintTool &facade)
 {
     return facade.createTool<GradientTool>();
@@ -134,6 +152,9 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {8, &createPenTool},
         {9, &createCurveTool},
         {10, &createShapeTool},
+        {11, &createBrushTool},
+        {12, &createCloneTool},
+        {14, &createEraserTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},

@@ -112,11 +112,15 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the layer manager, the pen, the curve and shape
-    // tools, the gradient tool, the adjustment tools with the paint bucket among them, the import
-    // and export tools, the colour picker, the arrow tool and the guides tool, in the table's
-    // order.
+    // tools, the brush, the clone stamp, the eraser, the gradient tool, the adjustment tools with
+    // the paint bucket among them, the import and export tools, the colour picker, the arrow tool
+    // and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
+    Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
+    Tool *clone = facade.toolsMap().value(PaintToolUuid::Clone);
+    Tool *eraser = facade.toolsMap().value(PaintToolUuid::Eraser);
+    ASSERT_TRUE(brush && clone && eraser);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
     Tool *pen = facade.toolsMap().value(PenTool::UUID);
@@ -136,7 +140,7 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, pen, curve, shape, gradient,
+        QList<Tool *>({colours, manager, pen, curve, shape, brush, clone, eraser, gradient,
             tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
             import, tools.value(PaintToolUuid::Export), picker, arrow, guides}));
