@@ -1,9 +1,12 @@
 #include "painttool.h"
 
+#include "brushtool.h"
 #include "canvasmateriallayer.h"
+#include "clonetool.h"
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "erasertool.h"
 #include "exporttool.h"
 #include "filters/filterpackfile.h"
 #include "filters/filterspacktool.h"
@@ -26,6 +29,9 @@
 #include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include "ltui_userprompts.h"
@@ -70,6 +76,36 @@ Tool *createLayerManager(PaintTool &facade)
 Tool *createPenTool(PaintTool &facade)
 {
     return facade.createTool<PenTool>();
+}
+
+Tool *createCurveTool(PaintTool &facade)
+{
+    return facade.createTool<CurveTool>();
+}
+
+Tool *createShapeTool(PaintTool &facade)
+{
+    return facade.createTool<ShapeTool>();
+}
+
+Tool *createArrowTool(PaintTool &facade)
+{
+    return facade.createTool<ArrowTool>();
+}
+
+Tool *createBrushTool(PaintTool &facade)
+{
+    return facade.createTool<BrushTool>();
+}
+
+Tool *createCloneTool(PaintTool &facade)
+{
+    return facade.createTool<CloneTool>();
+}
+
+Tool *createEraserTool(PaintTool &facade)
+{
+    return facade.createTool<EraserTool>();
 }
 
 Tool *createGradientTool(PaintTool &facade)
@@ -132,6 +168,11 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {5, &createLayerManager},
         {6, &createFiltersPack},
         {8, &createPenTool},
+        {9, &createCurveTool},
+        {10, &createShapeTool},
+        {11, &createBrushTool},
+        {12, &createCloneTool},
+        {14, &createEraserTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},
@@ -141,6 +182,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {26, &createImportTool},
         {27, &createExportTool},
         {28, &createColorPicker},
+        {29, &createArrowTool},
         {30, &createGuidesTool},
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
