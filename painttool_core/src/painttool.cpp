@@ -370,7 +370,12 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 35: {
         // The packs never register, so no paint system hands them the main chain: they hold it
         // from the start, like the grayscale tool. Their rows come from the shipped description.
-        const QList<FilterPackRow> rows = FilterPackFile::readFile(FilterPackFile::shippedPath());
+        // Read once for both packs.
+        if (!m_basicFiltersRead) {
+            m_basicFilters = FilterPackFile::readFile(FilterPackFile::shippedPath());
+            m_basicFiltersRead = true;
+        }
+        const QList<FilterPackRow> &rows = m_basicFilters;
         if (auto *simple = qobject_cast<SimpleGFLFilters *>(tool)) {
             simple->addRows(rows);
             simple->setCanvas(m_mainChain);

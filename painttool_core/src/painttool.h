@@ -17,6 +17,7 @@
 // Tools of later parts of the editor are found in the tool map by the uuids below; the
 // connections the facade makes to them are made by signature and only when both ends exist.
 
+#include "filters/filterpackfile.h"
 #include "genericsubsystem.h"
 #include "interfacesubsystems.h"
 #include "layerlist.h"
@@ -440,6 +441,9 @@ private:
     SimpleGFLFilters *m_simpleFilters = nullptr;
     Int32GFLFilters *m_int32Filters = nullptr;
     bool m_filtersReloaded = false;
+    // The rows of the shipped description of basic filters, read when the first pack is made.
+    QList<FilterPackRow> m_basicFilters;
+    bool m_basicFiltersRead = false;
     bool m_loadingMode = false;
     // Set while removeDocument deletes a document.
     bool m_removingDocument = false;
