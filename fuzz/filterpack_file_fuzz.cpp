@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     simple.addRows(rows);
     int32.addRows(rows);
     require(simple.toolActions().size() == simpleRows, "the simple pack lists its rows");
-    require(int32.toolActions().size() == rows.size() - simpleRows, "the int32 pack lists its rows");
+    require(
+        int32.toolActions().size() == rows.size() - simpleRows, "the int32 pack lists its rows");
     for (const auto &entry : int32.toolActions())
         require(entry.second->text().endsWith(QLatin1String("...")), "int32 entries end in dots");
 

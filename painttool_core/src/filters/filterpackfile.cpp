@@ -45,13 +45,15 @@ GflAdapter::FilterOperation operation(FilterPackRow::Pack pack, const QString &k
     return nullptr;
 }
 
-QList<FilterPackRow> readBytes(const QByteArray &bytes, const QString &source, QStringList *warnings)
+QList<FilterPackRow> readBytes(
+    const QByteArray &bytes, const QString &source, QStringList *warnings)
 {
     QList<FilterPackRow> rows;
     if (bytes.size() > MaximumFileSize) {
-        warn(warnings, QStringLiteral("Filter description %1: larger than %2 bytes, not read")
-                           .arg(source)
-                           .arg(MaximumFileSize));
+        warn(warnings,
+            QStringLiteral("Filter description %1: larger than %2 bytes, not read")
+                .arg(source)
+                .arg(MaximumFileSize));
         return rows;
     }
     QDomDocument document;
@@ -61,14 +63,16 @@ QList<FilterPackRow> readBytes(const QByteArray &bytes, const QString &source, Q
         return rows;
     }
     const QString tag = QStringLiteral("filter");
-    for (QDomElement element = document.documentElement().firstChildElement(tag);
-         !element.isNull(); element = element.nextSiblingElement(tag)) {
+    for (QDomElement element = document.documentElement().firstChildElement(tag); !element.isNull();
+         element = element.nextSiblingElement(tag)) {
         const QString where = QStringLiteral("Filter description %1, line %2: ")
                                   .arg(source)
                                   .arg(element.lineNumber());
         if (rows.size() == MaximumRows) {
-            warn(warnings, where + QStringLiteral("more than %1 filters, the rest is not read")
-                                       .arg(MaximumRows));
+            warn(warnings,
+                where
+                    + QStringLiteral("more than %1 filters, the rest is not read")
+                          .arg(MaximumRows));
             break;
         }
         FilterPackRow row;
@@ -91,8 +95,9 @@ QList<FilterPackRow> readBytes(const QByteArray &bytes, const QString &source, Q
         row.name = element.attribute(QStringLiteral("name")).trimmed();
         if (row.name.isEmpty() || row.name.size() > MaximumNameLength) {
             warn(warnings,
-                where + QStringLiteral("a name of 1 to %1 characters is needed, skipped")
-                            .arg(MaximumNameLength));
+                where
+                    + QStringLiteral("a name of 1 to %1 characters is needed, skipped")
+                          .arg(MaximumNameLength));
             continue;
         }
         row.description = element.attribute(QStringLiteral("description"));
@@ -101,7 +106,8 @@ QList<FilterPackRow> readBytes(const QByteArray &bytes, const QString &source, Q
                 || !integerAttribute(element, QStringLiteral("minimum"), &row.minimum)
                 || !integerAttribute(element, QStringLiteral("maximum"), &row.maximum)) {
                 warn(warnings,
-                    where + QStringLiteral("default, minimum and maximum must be integers, skipped"));
+                    where
+                        + QStringLiteral("default, minimum and maximum must be integers, skipped"));
                 continue;
             }
             if (row.minimum > row.maximum) {
@@ -109,10 +115,12 @@ QList<FilterPackRow> readBytes(const QByteArray &bytes, const QString &source, Q
                 continue;
             }
             if (row.defaultValue < row.minimum || row.defaultValue > row.maximum) {
-                warn(warnings, where + QStringLiteral("default %1 outside %2..%3, clamped")
-                                           .arg(row.defaultValue)
-                                           .arg(row.minimum)
-                                           .arg(row.maximum));
+                warn(warnings,
+                    where
+                        + QStringLiteral("default %1 outside %2..%3, clamped")
+                              .arg(row.defaultValue)
+                              .arg(row.minimum)
+                              .arg(row.maximum));
                 row.defaultValue = qBound(row.minimum, row.defaultValue, row.maximum);
             }
         }
@@ -125,8 +133,8 @@ QList<FilterPackRow> readFile(const QString &path, QStringList *warnings)
 {
     QByteArray bytes;
     QString reason;
-    if (!VAZevir::readFileBounded(path, MaximumFileSize, &bytes, &reason,
-            QStringLiteral("the filter description"))) {
+    if (!VAZevir::readFileBounded(
+            path, MaximumFileSize, &bytes, &reason, QStringLiteral("the filter description"))) {
         warn(warnings, QStringLiteral("Filter description %1: not read (%2)").arg(path, reason));
         return {};
     }

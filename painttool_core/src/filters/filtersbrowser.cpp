@@ -86,8 +86,8 @@ FiltersBrowser::FiltersBrowser(QWidget *parent)
         &FiltersBrowser::onCurrentGroupIndexChanged);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
-        &FiltersBrowser::onCurrentFilterChanged);
+    connect(
+        m_tree, &QTreeWidget::itemSelectionChanged, this, &FiltersBrowser::onCurrentFilterChanged);
     connect(m_tree, &QTreeWidget::itemActivated, this, &FiltersBrowser::onFilterActivated);
     ui->filtersList->setModel(m_tree->model());
     connect(ui->filtersList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -144,7 +144,8 @@ void FiltersBrowser::setCurrentGroup(const QString &groupName)
 {
     if (!m_groups.contains(groupName))
         return;
-    const int index = ui->groupsList->findText(groupName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index
+        = ui->groupsList->findText(groupName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index != -1 && index != ui->groupsList->currentIndex())
         ui->groupsList->setCurrentIndex(index);
     rebuild();
@@ -288,8 +289,8 @@ void FiltersBrowser::mousePressEvent(QMouseEvent *event)
         auto *drag = new QDrag(this);
         drag->setMimeData(mime);
         drag->setPixmap(pixmap);
-        const QPoint offset((label->width() - pixmap.width()) / 2,
-            (label->height() - pixmap.height()) / 2);
+        const QPoint offset(
+            (label->width() - pixmap.width()) / 2, (label->height() - pixmap.height()) / 2);
         drag->setHotSpot(label->mapFrom(this, event->pos()) - offset);
         const Qt::DropAction result
             = dragRunner() ? dragRunner()(drag, Qt::MoveAction) : drag->exec(Qt::MoveAction);

@@ -25,8 +25,8 @@ FiltersPackTool::FiltersPackTool(QObject *parent)
     , m_previewChain(new PaintChain(this))
 {
     m_previewChain->addTarget(&m_previewTarget);
-    connect(m_previewChain, &PaintChain::imageChanged, this,
-        &FiltersPackTool::onPreviewImageChanged);
+    connect(
+        m_previewChain, &PaintChain::imageChanged, this, &FiltersPackTool::onPreviewImageChanged);
 
     auto *action = new QAction(toolIcon(), toolName(), this);
     action->setCheckable(true);
@@ -138,8 +138,7 @@ void FiltersPackTool::updatePreview()
     QImage shown(m_previewImage.size(), QImage::Format_ARGB32);
     shown.fill(Qt::transparent);
     QPainter painter(&shown);
-    painter.fillRect(
-        shown.rect(), QBrush(LTStyleValue<QPixmap>(QStringLiteral("background"))));
+    painter.fillRect(shown.rect(), QBrush(LTStyleValue<QPixmap>(QStringLiteral("background"))));
     painter.drawImage(0, 0, m_previewImage);
     painter.end();
     m_browser->setPreviewImage(shown);

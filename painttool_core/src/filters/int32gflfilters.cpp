@@ -137,8 +137,8 @@ void Int32GFLFilters::applyGflFilter(const QString &name)
                 preview();
                 if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted) {
                     GflFiltersPack::applyAsOneStep(this, m_canvas, name, adapter,
-                        m_pending.operation, m_valueOption ? m_valueOption->value()
-                                                           : m_pending.defaultValue);
+                        m_pending.operation,
+                        m_valueOption ? m_valueOption->value() : m_pending.defaultValue);
                 }
             }
             if (m_valueOption)
@@ -174,16 +174,16 @@ void Int32GFLFilters::preview()
         m_previewLabel->setPixmap(QPixmap());
         return;
     }
-    const QImage scaled = top.scaled(QSize(DialogPreviewSide, DialogPreviewSide),
-        Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QImage scaled = top.scaled(
+        QSize(DialogPreviewSide, DialogPreviewSide), Qt::KeepAspectRatio, Qt::FastTransformation);
     QPixmap shown(scaled.size());
     shown.fill(Qt::transparent);
     QPainter painter(&shown);
     painter.fillRect(shown.rect(),
         QBrush(LTStyleConfig::instance()->value<QImage>(QStringLiteral("background"))));
     painter.drawImage(shown.rect(),
-        (m_adapter->*m_pending.operation)(scaled, m_valueOption ? m_valueOption->value()
-                                                                : m_pending.defaultValue));
+        (m_adapter->*m_pending.operation)(
+            scaled, m_valueOption ? m_valueOption->value() : m_pending.defaultValue));
     painter.end();
     m_previewLabel->setPixmap(shown);
 }

@@ -18,8 +18,8 @@ bool isPreviewTrigger(const QAction *action)
     return preview.isValid() && preview.toBool();
 }
 
-void renderPreview(PaintChain *previewChain, GflAdapter *adapter,
-    GflAdapter::FilterOperation operation, int value)
+void renderPreview(
+    PaintChain *previewChain, GflAdapter *adapter, GflAdapter::FilterOperation operation, int value)
 {
     if (!previewChain || !adapter || !operation)
         return;
@@ -30,8 +30,8 @@ void renderPreview(PaintChain *previewChain, GflAdapter *adapter,
     previewChain->updateChain();
 }
 
-void applyAsOneStep(CanvasTool *tool, PaintChain *chain, const QString &name,
-    GflAdapter *adapter, GflAdapter::FilterOperation operation, int value)
+void applyAsOneStep(CanvasTool *tool, PaintChain *chain, const QString &name, GflAdapter *adapter,
+    GflAdapter::FilterOperation operation, int value)
 {
     if (!chain || !adapter || !operation)
         return;

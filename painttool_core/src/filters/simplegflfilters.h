@@ -31,8 +31,8 @@ void renderPreview(PaintChain *previewChain, GflAdapter *adapter,
 // Applies the filter to the main chain's top image as one undo step named name: the undo macro,
 // beginPainting, the commit over the chain's document rectangle, the chain's update (which hands
 // the result to the document), finishPainting. Nothing without a chain or an image there.
-void applyAsOneStep(CanvasTool *tool, PaintChain *chain, const QString &name,
-    GflAdapter *adapter, GflAdapter::FilterOperation operation, int value);
+void applyAsOneStep(CanvasTool *tool, PaintChain *chain, const QString &name, GflAdapter *adapter,
+    GflAdapter::FilterOperation operation, int value);
 
 } // namespace GflFiltersPack
 

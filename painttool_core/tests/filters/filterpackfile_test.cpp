@@ -60,25 +60,29 @@ TEST(FilterPackFile, BadRowsAreSkippedWithTheirLineAndDefaultsClamped)
     const QList<Case> cases = {
         {"unknown pack", R"(<filter pack="float" operation="sepia" name="A"/>)", false,
             "unknown pack"},
-        {"operation of the other pack",
-            R"(<filter pack="simple" operation="posterize" name="A"/>)", false,
-            "unknown operation"},
-        {"unknown operation", R"(<filter pack="int32" operation="../x" name="A" default="1" minimum="0" maximum="2"/>)",
+        {"operation of the other pack", R"(<filter pack="simple" operation="posterize" name="A"/>)",
+            false, "unknown operation"},
+        {"unknown operation",
+            R"(<filter pack="int32" operation="../x" name="A" default="1" minimum="0" maximum="2"/>)",
             false, "unknown operation"},
         {"empty name", R"(<filter pack="simple" operation="sepia" name="  "/>)", false, "name"},
         {"long name",
             "<filter pack=\"simple\" operation=\"sepia\" name=\"" + QByteArray(65, 'n') + "\"/>",
             false, "name"},
-        {"real number", R"(<filter pack="int32" operation="boxblur" name="A" default="1.5" minimum="0" maximum="2"/>)",
+        {"real number",
+            R"(<filter pack="int32" operation="boxblur" name="A" default="1.5" minimum="0" maximum="2"/>)",
             false, "integers"},
-        {"missing maximum", R"(<filter pack="int32" operation="boxblur" name="A" default="1" minimum="0"/>)",
-            false, "integers"},
-        {"minimum above maximum", R"(<filter pack="int32" operation="boxblur" name="A" default="1" minimum="5" maximum="2"/>)",
+        {"missing maximum",
+            R"(<filter pack="int32" operation="boxblur" name="A" default="1" minimum="0"/>)", false,
+            "integers"},
+        {"minimum above maximum",
+            R"(<filter pack="int32" operation="boxblur" name="A" default="1" minimum="5" maximum="2"/>)",
             false, "minimum above maximum"},
-        {"default above", R"(<filter pack="int32" operation="boxblur" name="A" default="99" minimum="0" maximum="7"/>)",
+        {"default above",
+            R"(<filter pack="int32" operation="boxblur" name="A" default="99" minimum="0" maximum="7"/>)",
             true, "clamped"},
-        {"a name of 64", "<filter pack=\"simple\" operation=\"emboss\" name=\""
-                + QByteArray(64, 'n') + "\"/>",
+        {"a name of 64",
+            "<filter pack=\"simple\" operation=\"emboss\" name=\"" + QByteArray(64, 'n') + "\"/>",
             true, nullptr},
     };
     for (const Case &test : cases) {
@@ -101,7 +105,8 @@ TEST(FilterPackFile, BadRowsAreSkippedWithTheirLineAndDefaultsClamped)
     }
     QStringList warnings;
     const QList<FilterPackRow> clamped = FilterPackFile::readBytes(
-        document(R"(<filter pack="int32" operation="posterize" name="P" default="-3" minimum="2" maximum="9"/>)"),
+        document(
+            R"(<filter pack="int32" operation="posterize" name="P" default="-3" minimum="2" maximum="9"/>)"),
         QStringLiteral("x"), &warnings);
     ASSERT_EQ(clamped.size(), 1);
     EXPECT_EQ(clamped.at(0).defaultValue, 2);
@@ -148,7 +153,9 @@ TEST(FilterPackFile, WholeFilesThatCannotBeReadGiveNoRowsAndOneWarning)
             }},
         {"over 1 MiB", [&](QStringList *w) { return FilterPackFile::readFile(large, w); }},
         {"nested 9 deep",
-            [&](QStringList *w) { return FilterPackFile::readBytes(deep, QStringLiteral("d"), w); }},
+            [&](QStringList *w) {
+                return FilterPackFile::readBytes(deep, QStringLiteral("d"), w);
+            }},
         {"not well-formed",
             [&](QStringList *w) {
                 return FilterPackFile::readBytes("<filters><filter", QStringLiteral("m"), w);

@@ -86,8 +86,8 @@ protected:
                 editorRow(34), editorRow(35)}));
         facade->setUndoStack(&stack);
         manager = facade->layerManager();
-        browserTool = qobject_cast<FiltersPackTool *>(
-            facade->toolsMap().value(FiltersPackTool::UUID));
+        browserTool
+            = qobject_cast<FiltersPackTool *>(facade->toolsMap().value(FiltersPackTool::UUID));
         simple = facade->simpleFilters();
         int32 = facade->int32Filters();
     }
@@ -180,10 +180,10 @@ TEST_F(FilterPacks, AnInt32RowIsListedWithDotsAndItsDialogHasTheRowsRange)
         int32->addRows({int32Row(name, test.minimum, test.minimum, test.maximum)});
     }
     browserTool->reloadFilters();
-    EXPECT_EQ(listed(),
-        QStringList({"Blur0...", "Blur10...", "Blur-10...", "Blur7..."}));
+    EXPECT_EQ(listed(), QStringList({"Blur0...", "Blur10...", "Blur-10...", "Blur7..."}));
     EXPECT_EQ(int32->toolActions().first().first, 0x20000u);
-    EXPECT_EQ(int32->toolActions().first().second->statusTip(), QStringLiteral("Blur0 description"));
+    EXPECT_EQ(
+        int32->toolActions().first().second->statusTip(), QStringLiteral("Blur0 description"));
 
     open();
     for (int index = 0; index < cases.size(); ++index) {

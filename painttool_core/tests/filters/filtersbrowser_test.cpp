@@ -165,8 +165,8 @@ protected:
     {
         QLabel *label = browser->form()->label_Preview;
         const QPoint at = label->mapTo(browser, label->rect().center());
-        QMouseEvent press(QEvent::MouseButtonPress, at, browser->mapToGlobal(at), button, button,
-            Qt::NoModifier);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, browser->mapToGlobal(at), button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(browser, &press);
     }
 

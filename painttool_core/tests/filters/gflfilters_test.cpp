@@ -27,8 +27,8 @@ QRgb boxMean(const QImage &image, int x, int y, int radius)
     int sums[3] = {0, 0, 0};
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
-            const QRgb pixel = image.pixel(qBound(0, x + dx, image.width() - 1),
-                qBound(0, y + dy, image.height() - 1));
+            const QRgb pixel = image.pixel(
+                qBound(0, x + dx, image.width() - 1), qBound(0, y + dy, image.height() - 1));
             sums[0] += qRed(pixel);
             sums[1] += qGreen(pixel);
             sums[2] += qBlue(pixel);
@@ -85,10 +85,19 @@ TEST(GflFilters, PosterizeMapsEveryChannelThroughItsTable)
         int expected;
     };
     const QList<Case> cases = {
-        {2, 0, 0}, {2, 127, 0}, {2, 128, 255}, {2, 255, 255},
-        {4, 42, 0}, {4, 43, 85}, {4, 128, 170}, {4, 213, 255},
+        {2, 0, 0},
+        {2, 127, 0},
+        {2, 128, 255},
+        {2, 255, 255},
+        {4, 42, 0},
+        {4, 43, 85},
+        {4, 128, 170},
+        {4, 213, 255},
         // Outside 2..256: the nearer bound.
-        {1, 128, 255}, {-5, 100, 0}, {1000, 77, 77}, {256, 200, 200},
+        {1, 128, 255},
+        {-5, 100, 0},
+        {1000, 77, 77},
+        {256, 200, 200},
     };
     GflAdapter adapter;
     for (const Case &test : cases) {
