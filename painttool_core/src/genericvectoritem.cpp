@@ -1,5 +1,6 @@
 #include "genericvectoritem.h"
 
+#include "genericrectitem.h"
 #include "griditem.h"
 #include "guideitem.h"
 
@@ -28,6 +29,7 @@ QMap<QString, GenericVectorItemFactory::Creator> &GenericVectorItemFactory::crea
         items.insert(QStringLiteral("GuideItem"),
             [] { return new GuideItem(QPoint(), 0, Qt::Horizontal, nullptr); });
         items.insert(QStringLiteral("GridItem"), [] { return new GridItem(nullptr); });
+        items.insert(GenericRectItem::CLASS_ID, [] { return new GenericRectItem(QRectF(), nullptr); });
         return items;
     }();
     return map;

@@ -8,6 +8,7 @@
 #include "option.h"
 #include "paintcanvas.h"
 #include "placeholders/layermgr.h"
+#include "scale.h"
 #include "scrollcanvas.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
@@ -38,6 +39,11 @@ Tool *createCoreMouseEventFilter(PaintTool &facade)
     return facade.createTool<CoreMouseEventFilter>();
 }
 
+Tool *createScale(PaintTool &facade)
+{
+    return facade.createTool<Scale>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -50,6 +56,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
     return {
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
+        {3, &createScale},
         {30, &createGuidesTool},
     };
 }
@@ -1003,6 +1010,8 @@ void PaintTool::createNewDocument(QSize size, bool addLayer)
     if (!addLayer)
         layerManager->setDocumentSize(id, size);
     layerManager->setDocumentChanged(id, false);
+    if (Scale *scale = scaleTool())
+        scale->fitToVisible();
 }
 
 void PaintTool::createNewDocument(QImage img, bool addLayer)
@@ -1016,6 +1025,13 @@ void PaintTool::createNewDocument(QImage img, bool addLayer)
     layerManager->paintVisualization();
     m_mainChain->updateChain();
     m_visualisationChain->updateChain();
+    if (Scale *scale = scaleTool())
+        scale->fitToVisible();
+}
+
+Scale *PaintTool::scaleTool() const
+{
+    return qobject_cast<Scale *>(keptTool(PaintToolUuid::Scale));
 }
 
 void PaintTool::prepareDocument(QSize size, int id, LayerList lst)

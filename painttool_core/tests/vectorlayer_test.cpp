@@ -257,7 +257,7 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
     EXPECT_FALSE(GenericVectorItemFactory::registerClass(
         QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); }));
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")), nullptr);
-    for (const char *id : {"TransformItem", "SelectionItem", "CropItem", "RectItem", ""})
+    for (const char *id : {"TransformItem", "SelectionItem", "CropItem", ""})
         EXPECT_EQ(GenericVectorItemFactory::createObject(QString::fromLatin1(id)), nullptr) << id;
 }
 
