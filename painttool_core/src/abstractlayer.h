@@ -205,9 +205,13 @@ public slots:
 signals:
     void materialChanged(Material material);
 
+public:
+    // The coverage mask over r: the layer's own data, less what coverage (the entries above,
+    // over r, at r's size) hides. The document calls it after every change.
+    void updateMaterialMask(const QImage &coverage, const QRect &r);
+
 private:
     void initMaterialMask();
-    void updateMaterialMask(const QImage &image, const QRect &r);
 
     QImage m_materialCanvas;
     Material m_material;

@@ -2,20 +2,23 @@
 
 #include "canvasmateriallayer.h"
 #include "coremouseeventfilter.h"
+#include "document.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
+#include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
-#include "placeholders/layermgr.h"
 #include "scale.h"
 #include "scrollcanvas.h"
+#include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
+#include <QUndoStack>
 #include <QEvent>
 #include <QMetaObject>
 #include <QtDebug>
@@ -44,6 +47,11 @@ Tool *createScale(PaintTool &facade)
     return facade.createTool<Scale>();
 }
 
+Tool *createLayerManager(PaintTool &facade)
+{
+    return facade.createTool<LayerMgr>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
@@ -57,6 +65,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {3, &createScale},
+        {5, &createLayerManager},
         {30, &createGuidesTool},
     };
 }
@@ -905,6 +914,8 @@ void PaintTool::onInnerPaintCanvasDestroyed(QObject *widget)
 
 void PaintTool::slotPaintBegin()
 {
+    disconnect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve);
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->beginPainting();
 }
@@ -920,12 +931,41 @@ void PaintTool::slotPaintFinished()
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
+    // Once only, however many strokes ended.
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
 }
 
 void PaintTool::undoCommandReserve(int index)
 {
     (void)index;
     m_mainChain->updateChain();
+}
+
+void PaintTool::setUndoStack(QUndoStack *pStack)
+{
+    UndoStack::instance()->setStack(pStack);
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this,
+        &PaintTool::undoCommandReserve, Qt::UniqueConnection);
+}
+
+void PaintTool::cleanUndo()
+{
+    UndoStack::instance()->clear();
+}
+
+void PaintTool::createNewLayer()
+{
+    LayerMgr *manager = layerManager();
+    KHDocument *document = manager ? manager->currentDocument() : nullptr;
+    if (!document)
+        return;
+    UndoStack::instance()->addLayer(document->id(), document->layersCount(), QImage(), QString());
+}
+
+LayerMgr *PaintTool::layerManager() const
+{
+    return qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager));
 }
 
 void PaintTool::rePrepareDocument(int newId)

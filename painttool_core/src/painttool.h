@@ -50,6 +50,10 @@ class AbstractEventSource;
 class CoreMouseEventFilter;
 class CursorReceiver;
 class LayerManagerInterface;
+class LayerMgr;
+QT_BEGIN_NAMESPACE
+class QUndoStack;
+QT_END_NAMESPACE
 class Option;
 class PaintCanvas;
 class Scale;
@@ -183,6 +187,10 @@ public:
     void addActionToBlock(QAction *action);
     // Deactivates the current tool, if any, and forgets it.
     void deactivateCurrentTool();
+    // The layer manager made by createTools; null when the rows made none.
+    LayerMgr *layerManager() const;
+    // Empties the paint editor's history (the host's once handed over).
+    void cleanUndo();
     QString currentToolUuid() const { return m_currentToolUuid; }
 
     // The chains: main, previews, on top, visible size, material.
@@ -269,6 +277,9 @@ signals:
     void currentAllocated(bool allocated);
 
 public slots:
+    // The paint commands go on the host's history from now on (the facade's own steps are taken
+    // back); every step of it refreshes the display, except while a stroke is painted.
+    void setUndoStack(QUndoStack *pStack);
     // Deactivates the current tool, then lets the layer manager read the drawing file.
     bool loadFile(QString fileName);
     bool saveToFile(QString fileName);
@@ -299,6 +310,8 @@ private slots:
     void slotPaintFinished();
     // An undo, redo or push outside a stroke: the main chain shows the result (index unused).
     void undoCommandReserve(int index);
+    // An undoable empty layer on top of the current document; nothing without one.
+    void createNewLayer();
     void switchDocument(int id);
     void processDrops(QString fileName);
     void onAtlasChanged();

@@ -1,6 +1,6 @@
 #include "viewportgeometrysubsystem.h"
 
-#include "placeholders/layermgr.h"
+#include "layermgr.h"
 #include "scrollcanvas.h"
 #include "toolroles.h"
 

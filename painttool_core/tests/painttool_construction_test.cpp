@@ -10,6 +10,7 @@
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
+#include "layermgr.h"
 #include "scale.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
@@ -99,13 +100,16 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     PaintTool facade(nullptr);
     auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
     ASSERT_NE(guides, nullptr);
-    // The colours tool comes first, listed, then the navigation tool and the guides tool.
+    LayerMgr *manager = facade.layerManager();
+    ASSERT_NE(manager, nullptr);
+    // The colours tool comes first, listed, then the navigation tool, the layer manager and the
+    // guides tool.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(facade.toolsMap().value(PaintToolUuid::Scale), scale);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, scale, guides}));
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, scale, manager, guides}));
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
@@ -114,13 +118,14 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, the navigation tool, then the guides tool's boundary, grid and
-    // guide links.
+    // The core filter first, the navigation tool, the layer manager, then the guides tool's
+    // boundary, grid and guide links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 5);
+    ASSERT_EQ(links.size(), 6);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
     EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));
+    EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)

@@ -3,7 +3,7 @@
 
 #include "painttestsupport.h"
 
-#include "placeholders/layermgr.h"
+#include "layermgr.h"
 #include "toolsubsystems.h"
 #include "transforminteractor.h"
 #include "vectorinteractor.h"

@@ -4,7 +4,7 @@
 
 #include "facadedouble.h"
 
-#include "placeholders/layermgr.h"
+#include "layermgr.h"
 
 #include <QSignalSpy>
 

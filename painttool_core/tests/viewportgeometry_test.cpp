@@ -5,7 +5,7 @@
 
 #include "facadedouble.h"
 #include "innerpaintcanvas.h"
-#include "placeholders/layermgr.h"
+#include "layermgr.h"
 #include "scrollcanvas.h"
 #include "viewportgeometrysubsystem.h"
 

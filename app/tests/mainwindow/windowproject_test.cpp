@@ -618,6 +618,7 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
     EXPECT_EQ(paint->toolPlainList(),
         QList<Tool *>({paint->toolsMap().value(PaintToolUuid::GlobalSettings),
+            paint->toolsMap().value(PaintToolUuid::LayerManager),
             paint->toolsMap().value(PaintToolUuid::Guides)}));
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);

@@ -11,7 +11,7 @@
 #include "layermanagerinterface.h"
 #include "option.h"
 #include "painttool.h"
-#include "placeholders/layermgr.h"
+#include "layermgr.h"
 
 #include <QAction>
 #include <QDataStream>
@@ -65,12 +65,7 @@ public:
 // current, never deactivated by others, an always-on preview target, the transform receiver of
 // priority 0, the text source), the document calls recorded or answered from a current id, and
 // the document signals the facade connects to.
-class LayerManagerStandIn
-    : public LayerMgr
-    , public LayerManagerInterface
-    , public TransformReceiver
-    , public MutableCanvas
-    , public TextSource
+class LayerManagerStandIn : public LayerMgr
 {
     Q_OBJECT
 
@@ -81,7 +76,9 @@ public:
 
     void setup(ToolHandler *handler) override
     {
-        LayerMgr::setup(handler);
+        handler->registerTool(LayerMgr::UUID, this, true);
+        handler->notAutoDeactivate(LayerMgr::UUID);
+        handler->noActivation(LayerMgr::UUID);
         handler->registerVisualisationTarget(LayerMgr::UUID, &alwaysOnPreview, true);
         handler->registerTransformReceiver(LayerMgr::UUID, this, 0);
         handler->registerTextSource(this);
@@ -142,14 +139,6 @@ public:
     int modifications = 0;
     QList<bool> textModes;
 
-signals:
-    void imageChanged(int idList);
-    void imageListChanged();
-    void documentAdded(int id, QString title);
-    void documentRemoved(int id);
-    void documentNameChanged(int index, QString name);
-    void documentRemovRequest(int id);
-    void dpiChanged(int dpi);
 };
 
 // A tool that can play every role. It registers itself (listed) and then the handler's

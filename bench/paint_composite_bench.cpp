@@ -1,0 +1,192 @@
+// The paint document's compositing against pixman on the same images. A whole recomposite of a
+// 4096 x 4096 document of six full layers at opacity 0.8 (and of an odd 1021 x 1084 one), against
+// pixman compositing the same six images OVER each other with a solid 0.8 mask into a cleared
+// image. Goal: at most 2. A stroke update of a 256 x 256 rectangle of the 4096 x 4096 document
+// (and of an odd 253 x 259 one), against the same pixman work on that rectangle. Goal: at most 2.
+
+#include "bench_support.h"
+
+#include "document.h"
+#include "layergroup.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <array>
+#include <memory>
+
+#include <pixman.h>
+
+namespace {
+
+const int Layers = 6;
+const double Opacity = 0.8;
+
+void application()
+{
+    static int argc = 1;
+    static char name[] = "paint_composite_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+// A full layer: a gradient of partly transparent colour, different per layer.
+QImage layerImage(const QSize &size, int index)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = 128 + ((x + y + index * 37) & 127);
+            line[x] = qPremultiply(
+                qRgba((x * 7 + index * 40) & 255, (y * 3) & 255, (index * 50) & 255, alpha));
+        }
+    }
+    return image;
+}
+
+// The document with its layers, made once per size.
+struct Scene
+{
+    explicit Scene(const QSize &size)
+    {
+        application();
+        document = std::make_unique<KHDocument>(0, size, nullptr, QImage());
+        for (int i = 0; i < Layers; ++i) {
+            images << layerImage(size, i);
+            document->insertLayer(
+                -1, QStringLiteral("Layer"), Opacity, true, images.last(), QString());
+        }
+    }
+
+    std::unique_ptr<KHDocument> document;
+    QList<QImage> images;
+};
+
+Scene &scene(const QSize &size)
+{
+    static Scene large(QSize(4096, 4096));
+    static Scene odd(QSize(1021, 1084));
+    return size.width() == 4096 ? large : odd;
+}
+
+void recomposite(benchmark::State &state, const QSize &size, const QRect &rect)
+{
+    Scene &s = scene(size);
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        s.document->updateWithMaskAndMaterial(rect);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(s.document->merge(QRect(0, 0, 1, 1), true).pixel(0, 0));
+    }
+}
+
+pixman_image_t *wrap(const QImage &image)
+{
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
+        reinterpret_cast<uint32_t *>(const_cast<uchar *>(image.constBits())),
+        int(image.bytesPerLine()));
+}
+
+void pixmanOver(benchmark::State &state, const QSize &size, const QRect &rect)
+{
+    Scene &s = scene(size);
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    target.fill(0);
+    pixman_image_t *destination = wrap(target);
+    QList<pixman_image_t *> sources;
+    for (const QImage &image : qAsConst(s.images))
+        sources << wrap(image);
+    const pixman_color_t solid = {0, 0, 0, quint16(Opacity * 0xffff)};
+    pixman_image_t *mask = pixman_image_create_solid_fill(&solid);
+    const pixman_color_t clear = {0, 0, 0, 0};
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        pixman_image_fill_rectangles(PIXMAN_OP_SRC, destination, &clear, 1,
+            std::array<pixman_rectangle16_t, 1> {
+                {{qint16(rect.x()), qint16(rect.y()), quint16(rect.width()),
+                    quint16(rect.height())}}}
+                .data());
+        for (pixman_image_t *source : qAsConst(sources)) {
+            pixman_image_composite32(PIXMAN_OP_OVER, source, mask, destination, rect.x(), rect.y(),
+                0, 0, rect.x(), rect.y(), rect.width(), rect.height());
+        }
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(target.constBits()[0]);
+    }
+    pixman_image_unref(mask);
+    for (pixman_image_t *source : qAsConst(sources))
+        pixman_image_unref(source);
+    pixman_image_unref(destination);
+}
+
+const QSize Large(4096, 4096);
+const QSize Odd(1021, 1084);
+
+void wholeLarge(benchmark::State &state)
+{
+    recomposite(state, Large, QRect());
+}
+void pixmanWholeLarge(benchmark::State &state)
+{
+    pixmanOver(state, Large, QRect(QPoint(), Large));
+}
+void wholeOdd(benchmark::State &state)
+{
+    recomposite(state, Odd, QRect());
+}
+void pixmanWholeOdd(benchmark::State &state)
+{
+    pixmanOver(state, Odd, QRect(QPoint(), Odd));
+}
+void stroke256(benchmark::State &state)
+{
+    recomposite(state, Large, QRect(1000, 700, 256, 256));
+}
+void pixmanStroke256(benchmark::State &state)
+{
+    pixmanOver(state, Large, QRect(1000, 700, 256, 256));
+}
+void strokeOdd(benchmark::State &state)
+{
+    recomposite(state, Large, QRect(1001, 703, 253, 259));
+}
+void pixmanStrokeOdd(benchmark::State &state)
+{
+    pixmanOver(state, Large, QRect(1001, 703, 253, 259));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    BenchSupport::registerTimed({
+        {"wholeLarge", wholeLarge, 5},
+        {"pixmanWholeLarge", pixmanWholeLarge, 5},
+        {"wholeOdd", wholeOdd, 20},
+        {"pixmanWholeOdd", pixmanWholeOdd, 20},
+        {"stroke256", stroke256, 500},
+        {"pixmanStroke256", pixmanStroke256, 500},
+        {"strokeOdd", strokeOdd, 500},
+        {"pixmanStrokeOdd", pixmanStrokeOdd, 500},
+    });
+    BenchSupport::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("whole recomposite of 4096 x 4096, six layers at 0.8 / pixman OVER",
+        "wholeLarge", "pixmanWholeLarge", "goal: at most 2");
+    reporter.printRatio("whole recomposite of 1021 x 1084, six layers at 0.8 / pixman OVER",
+        "wholeOdd", "pixmanWholeOdd", "goal: at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("256 x 256 stroke update of 4096 x 4096 / pixman OVER on the rectangle",
+        "stroke256", "pixmanStroke256", "goal: at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("253 x 259 stroke update of 4096 x 4096 / pixman OVER on the rectangle",
+        "strokeOdd", "pixmanStrokeOdd", "goal: at most 2", BenchSupport::RatioSpacing::None);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,745 @@
+#include "document.h"
+
+#include "layergroup.h"
+#include "layermanagervisualization.h"
+#include "materialhandler.h"
+#include "undostack.h"
+#include "vectorlayer.h"
+
+#include "ltui_userprompts.h"
+
+#include <QAtomicInteger>
+#include <QLoggingCategory>
+#include <QUndoStack>
+
+#ifdef QT_NO_DEBUG
+Q_LOGGING_CATEGORY(lcDocument, "ovaldra.paint.document", QtInfoMsg)
+#else
+Q_LOGGING_CATEGORY(lcDocument, "ovaldra.paint.document", QtDebugMsg)
+#endif
+
+namespace {
+
+QImage transparentImage(const QSize &size)
+{
+    if (size.isEmpty())
+        return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    return image;
+}
+
+// The image at the new size, its content anchored at the top left; null for an empty size.
+QImage resizedImage(const QImage &image, const QSize &size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return QImage();
+    QImage resized(size, image.isNull() ? QImage::Format_ARGB32_Premultiplied : image.format());
+    resized.fill(0);
+    if (!image.isNull()) {
+        QPainter painter(&resized);
+        painter.drawImage(0, 0, image);
+    }
+    return resized;
+}
+
+quint64 nextSerial()
+{
+    static QAtomicInteger<quint64> serial(0);
+    return ++serial;
+}
+
+} // namespace
+
+KHDocument::KHDocument(int id, const QSize &size, MaterialHandler *materialHandler,
+    const QImage &mask, QObject *parent)
+    : QObject(parent)
+    , m_size(size.isValid() ? size : QSize(1, 1))
+    , m_mask(mask)
+    , m_id(id)
+    , m_compositeWithMaskAndMaterial(transparentImage(size.isValid() ? size : QSize()))
+    , m_compositeWithoutMaskAndMaterial(transparentImage(size.isValid() ? size : QSize()))
+    , m_materialHandler(materialHandler)
+    , m_serial(nextSerial())
+{
+    if (m_materialHandler) {
+        connect(m_materialHandler, &MaterialHandler::materialRemoved, this,
+            &KHDocument::materialRemoved);
+    }
+}
+
+KHDocument::~KHDocument()
+{
+    clear();
+}
+
+QString KHDocument::name() const
+{
+    return m_changed ? m_name + QStringLiteral("*") : m_name;
+}
+
+QList<LayerAdapter> KHDocument::layers() const
+{
+    QList<LayerAdapter> handles;
+    for (int i = 0; i < m_layerGroups.size(); ++i)
+        handles << LayerAdapter(i, m_id);
+    return handles;
+}
+
+LayerGroup *KHDocument::selectedGroup() const
+{
+    if (m_pinnedGroup)
+        return m_pinnedGroup;
+    return m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
+}
+
+LayerAdapter KHDocument::selectedLayer() const
+{
+    LayerGroup *entry = selectedGroup();
+    if (!entry)
+        return LayerAdapter(-1, m_id);
+    return LayerAdapter(layerPos(entry->toLayer()), m_id);
+}
+
+LayerGroup *KHDocument::layerGroup(int index) const
+{
+    if (index < 0 || index >= m_layerGroups.size())
+        return nullptr;
+    return m_layerGroups.at(index);
+}
+
+int KHDocument::layerPos(QObject *object) const
+{
+    auto *layer = qobject_cast<NormalLayer *>(object);
+    if (!layer)
+        return -1;
+    for (int i = 0; i < m_layerGroups.size(); ++i) {
+        if (m_layerGroups.at(i)->toLayer() == layer)
+            return i;
+    }
+    return -1;
+}
+
+QList<QImage> KHDocument::images() const
+{
+    QList<QImage> result;
+    for (LayerGroup *entry : m_layerGroups)
+        result << entry->toLayer()->toImage();
+    return result;
+}
+
+QImage KHDocument::input() const
+{
+    if (m_checkedGroups.isEmpty())
+        return QImage();
+    return m_checkedGroups.first()->toLayer()->toImage();
+}
+
+QByteArray KHDocument::vectorInput() const
+{
+    if (!m_checkedGroups.isEmpty()) {
+        LayerGroup *entry = m_checkedGroups.first();
+        if (entry->isVisibleVector() && entry->vectorLayer())
+            return entry->vectorLayer()->serealize();
+    }
+    VectorLayer empty;
+    return empty.serealize();
+}
+
+QList<QRect> KHDocument::vectorRects() const
+{
+    if (m_checkedGroups.isEmpty())
+        return {};
+    return m_checkedGroups.first()->updatedVectorRects();
+}
+
+QList<QRect> KHDocument::currentRects() const
+{
+    QList<QRect> rects;
+    if (m_currentRect.isValid())
+        rects << m_currentRect;
+    for (LayerGroup *entry : m_layerGroups)
+        rects << entry->updatedRects();
+    return rects;
+}
+
+QImage KHDocument::merge(const QRect &r, bool withMaskAndMaterial) const
+{
+    if (!r.isValid())
+        return QImage();
+    const QImage &composite
+        = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
+    if (composite.isNull())
+        return QImage();
+    return composite.copy(r);
+}
+
+QList<MaterialMask> KHDocument::materialMasks() const
+{
+    QList<MaterialMask> masks;
+    for (LayerGroup *entry : m_layerGroups) {
+        if (auto *layer = qobject_cast<MaterialLayer *>(entry->toLayer()))
+            masks << layer->materialMask();
+    }
+    return masks;
+}
+
+void KHDocument::setChanged(bool changed)
+{
+    if (changed == m_changed)
+        return;
+    m_changed = changed;
+    if (m_changed)
+        emit this->changed();
+}
+
+void KHDocument::setDpi(int dpi)
+{
+    m_dpi = dpi;
+    emit dpiChanged(dpi);
+}
+
+void KHDocument::setSize(const QSize &size)
+{
+    setChanged(true);
+    m_size = size;
+    m_compositeWithMaskAndMaterial = resizedImage(m_compositeWithMaskAndMaterial, size);
+    m_compositeWithoutMaskAndMaterial = resizedImage(m_compositeWithoutMaskAndMaterial, size);
+    if (!m_mask.isNull())
+        m_mask = resizedImage(m_mask, size);
+    emit sizeChanged(m_size);
+}
+
+void KHDocument::setMask(const QImage &mask)
+{
+    setChanged(true);
+    m_mask = mask;
+    for (LayerGroup *entry : qAsConst(m_layerGroups))
+        entry->setMask(mask);
+    const QRect area = mask.isNull() ? rect() : mask.rect();
+    layerUpdated(QImage(), area);
+    m_currentRect = area;
+}
+
+void KHDocument::connectEntry(LayerGroup *entry)
+{
+    connect(entry, QOverload<>::of(&LayerGroup::updated), this, &KHDocument::updatedLayer);
+    connect(
+        entry, QOverload<QImage, QRect>::of(&LayerGroup::updated), this, &KHDocument::layerUpdated);
+    connect(entry, &LayerGroup::visibilityChanged, this, &KHDocument::layerVisibilityChanged);
+    connect(entry, &LayerGroup::vectorUpdate, this, &KHDocument::vectorUpdated);
+}
+
+void KHDocument::insertLayer(int position, const QString &name, double opacity, bool visible,
+    const QImage &image, const QString &materialUuid)
+{
+    setChanged(true);
+    const int count = m_layerGroups.size();
+    if (position == -1 || position > count)
+        position = count;
+    if (position < 0)
+        position = 0;
+
+    NormalLayer *layer = nullptr;
+    if (materialUuid.isEmpty()) {
+        layer = image.isNull() ? new NormalLayer(m_size, QStringLiteral("New Layer"))
+                               : new NormalLayer(image, QStringLiteral("New Layer"));
+    } else {
+        layer = image.isNull() ? new MaterialLayer(m_size, QStringLiteral("New Material Layer"))
+                               : new MaterialLayer(image, QStringLiteral("New Material Layer"));
+    }
+    if (layer->size() != m_size) {
+        qCDebug(lcDocument) << "Document"
+                            << "Try adding list of Layers. Layer size & document size are differnt!"
+                            << "Layer size = " << layer->size() << "Document size = " << m_size;
+        // Refused: the layer belongs to no one, so it goes now.
+        delete layer;
+        emit addedLayer();
+        return;
+    }
+
+    layer->setParent(this);
+    connect(
+        this, &KHDocument::sizeChanged, layer, QOverload<const QSize &>::of(&NormalLayer::resize));
+    connect(layer, &NormalLayer::checked, this, &KHDocument::checkLayer);
+    connect(layer, QOverload<>::of(&NormalLayer::updated), this, &KHDocument::updatedLayer);
+    connect(layer, QOverload<QImage, QRect>::of(&NormalLayer::updated), this,
+        &KHDocument::layerUpdated);
+    connect(layer, &NormalLayer::visibilityChanged, this, &KHDocument::layerVisibilityChanged);
+    connect(layer, &NormalLayer::lockChange, this, &KHDocument::lockChanged);
+
+    layer->setName(name);
+    layer->setOpacity(opacity);
+    layer->setVisible(visible);
+
+    for (LayerGroup *entry : qAsConst(m_layerGroups))
+        entry->setChecked(false);
+
+    auto *entry = new LayerGroup(layer, this);
+    m_layerGroups.insert(position, entry);
+    layer->setChecked(true);
+    connectEntry(entry);
+
+    if (layer->type() == 1) {
+        auto *materialLayer = static_cast<MaterialLayer *>(layer);
+        connect(materialLayer, &MaterialLayer::materialChanged, this, &KHDocument::materialChanged);
+        materialLayer->setMaterial(
+            m_materialHandler ? m_materialHandler->material(materialUuid) : Material());
+    }
+    if (layer->rect().isValid())
+        layerUpdated(layer->realLayerData(), layer->realLayerRect());
+    if (!m_mask.isNull())
+        layer->setMask(m_mask);
+    if (m_background != 0) {
+        QImage fill(m_size, QImage::Format_ARGB32_Premultiplied);
+        fill.fill(m_background == 1 ? Qt::white : Qt::black);
+        layer->update(fill, layer->rect());
+        m_background = 0;
+    }
+    emit addedLayer();
+}
+
+void KHDocument::addNormalLayer()
+{
+    setChanged(true);
+    insertLayer(-1, QStringLiteral("New Layer"), 1.0, true, QImage(), QString());
+}
+
+void KHDocument::removeLayer(int index)
+{
+    setChanged(true);
+    if (index < 0 || index >= m_layerGroups.size())
+        return;
+    LayerGroup *entry = m_layerGroups.at(index);
+    if (m_pinnedGroup == entry)
+        m_pinnedGroup = nullptr;
+    const bool wasSelected = selectedLayer().index() == index;
+    entry->toLayer()->setChecked(false);
+    m_checkedGroups.removeAll(entry);
+    m_layerGroups.removeAt(index);
+    emit removedLayer();
+    if (wasSelected && !m_layerGroups.isEmpty())
+        m_layerGroups.last()->toLayer()->setChecked(true);
+    m_currentRect = rect();
+    layerUpdated(QImage(), rect());
+    // Nothing of the document may hear it any more.
+    disconnect(entry, nullptr, this, nullptr);
+    entry->deleteLater();
+}
+
+void KHDocument::clear()
+{
+    setChanged(true);
+    while (!m_layerGroups.isEmpty())
+        removeLayer(0);
+}
+
+void KHDocument::swapLayers(int first, int second)
+{
+    const int count = m_layerGroups.size();
+    if (first < 0 || first >= count || second < 0 || second >= count)
+        return;
+    setChanged(true);
+    LayerGroup *moved = m_layerGroups.at(second);
+    // Neighbours change order only where they overlap; a longer move changes the order of the
+    // moved entry against every entry it passes, anywhere under its content.
+    const bool neighbours = qAbs(first - second) <= 1;
+    const QRect area = neighbours
+        ? m_layerGroups.at(first)->realGroupRect().intersected(moved->realGroupRect())
+        : moved->realGroupRect();
+    if (first < second) {
+        m_layerGroups.insert(first, moved);
+        m_layerGroups.removeAt(second + 1);
+    } else {
+        m_layerGroups.insert(first + 1, moved);
+        m_layerGroups.removeAt(second);
+    }
+    if (area.isValid()) {
+        updateWithMaskAndMaterial(area);
+        updateWithoutMaskAndMaterial(area);
+        updateMaterialMasks(area);
+    }
+    m_currentRect = area;
+    emit updateLayer(first);
+}
+
+void KHDocument::mergeLayers(const QList<int> &indices)
+{
+    if (indices.isEmpty())
+        return;
+    QList<int> unlocked;
+    for (int index : indices) {
+        LayerGroup *entry = layerGroup(index);
+        if (entry && !entry->isLocked())
+            unlocked << index;
+    }
+    if (unlocked.isEmpty())
+        return;
+    const int target = unlocked.first();
+    QRect area;
+    for (int index : unlocked)
+        area = area.united(m_layerGroups.at(index)->realGroupRect());
+    if (area.isEmpty())
+        return;
+
+    QImage merged = transparentImage(area.size());
+    {
+        QPainter painter(&merged);
+        for (int index : unlocked) {
+            LayerGroup *entry = m_layerGroups.at(index);
+            if (!entry->isVisible() || entry->type() != 0)
+                continue;
+            painter.setOpacity(entry->opacity());
+            painter.setCompositionMode(entry->compositionMode());
+            painter.drawImage(0, 0, entry->dataForRect(area));
+        }
+        if (!m_mask.isNull()) {
+            // The mask clips; it is not itself a layer and carries no opacity.
+            painter.setOpacity(1.0);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(0, 0, m_mask.copy(area));
+        }
+    }
+
+    UndoStack *undo = UndoStack::instance();
+    QUndoStack *stack = undo->stack();
+    stack->beginMacro(tr("Merge"));
+    for (int i = unlocked.size() - 1; i >= 0; --i) {
+        if (unlocked.at(i) != target)
+            undo->removeLayer(layer(unlocked.at(i)));
+    }
+    VectorLayer empty;
+    undo->drawLayerVector(layer(target), empty.serealize(), QRectF(layer(target).rect()));
+    undo->rasterizeLayer(m_id, target);
+    undo->drawLayer(layer(target), merged, area);
+    stack->endMacro();
+}
+
+void KHDocument::groupLayers(const QList<int> &indices)
+{
+    if (indices.size() < 2)
+        return;
+    LayerGroup *target = layerGroup(indices.last());
+    if (!target)
+        return;
+    QList<LayerGroup *> others;
+    for (int i = 0; i < indices.size() - 1; ++i) {
+        LayerGroup *entry = layerGroup(indices.at(i));
+        if (entry && entry != target && !others.contains(entry))
+            others << entry;
+    }
+    for (LayerGroup *entry : qAsConst(others)) {
+        // A listed group gives every member, so none is left in no entry.
+        const QList<NormalLayer *> members = entry->ungroup();
+        for (NormalLayer *member : members)
+            target->group(member);
+        target->group(entry->toLayer());
+    }
+    for (int i = others.size() - 1; i >= 0; --i)
+        removeLayer(m_layerGroups.indexOf(others.at(i)));
+}
+
+QList<int> KHDocument::ungroupLayers(int index)
+{
+    setChanged(true);
+    LayerGroup *entry = layerGroup(index);
+    if (!entry)
+        return {};
+    m_currentRect = m_currentRect.united(entry->realGroupRect());
+    const QList<NormalLayer *> released = entry->ungroup();
+    QList<int> positions;
+    for (int i = 0; i < released.size(); ++i) {
+        auto *group = new LayerGroup(released.at(i), this);
+        m_layerGroups.insert(index + i, group);
+        connectEntry(group);
+        positions << index + i;
+        emit addedLayer();
+    }
+    positions << index + released.size();
+    updateWithMaskAndMaterial(m_currentRect);
+    updateWithoutMaskAndMaterial(m_currentRect);
+    return positions;
+}
+
+void KHDocument::cloneLayer(int index, int to)
+{
+    if (index < 0 || index >= m_layerGroups.size())
+        return;
+    if (to == -1)
+        to = index + 1;
+    if (m_layerGroups.at(index)->isGroup()) {
+        refuse(tr("Clone action for grouped layers is not applicable."));
+        return;
+    }
+    UndoStack::instance()->cloneLayer(m_id, index, to);
+}
+
+void KHDocument::refuse(const QString &text)
+{
+    OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"), text);
+}
+
+void KHDocument::update(const QImage &image, const QRect &r)
+{
+    setChanged(true);
+    if (m_checkedGroups.isEmpty() || image.isNull() || r.isEmpty())
+        return;
+    const LayerAdapter selected = selectedLayer();
+    if (!selected.isVisible()) {
+        refuse(tr("You are trying to draw on invisible layer."));
+        return;
+    }
+    if (selected.isTextLayer()) {
+        refuse(tr("You are trying to draw on text layer. You can only edit text here."));
+        return;
+    }
+    if (selected.isLocked()) {
+        refuse(tr("The layer is locked, to unlock use the unlock button."));
+        return;
+    }
+    UndoStack::instance()->drawLayer(selected, image, r);
+}
+
+void KHDocument::updateVector(const QByteArray &blob, const QRectF &rect)
+{
+    setChanged(true);
+    if (m_checkedGroups.isEmpty() || blob.isNull() || rect.isEmpty())
+        return;
+    const LayerAdapter selected = selectedLayer();
+    if (!selected.isVisibleVector()) {
+        refuse(tr("The vector drawing is hidden on current layer. Please show vector and try "
+                  "again."));
+        return;
+    }
+    if (selected.isTextLayer()) {
+        refuse(tr("You are trying to draw on text layer. You can only edit text here."));
+        return;
+    }
+    if (selected.isLocked()) {
+        refuse(tr("The layer is locked, to unlock use the unlock button."));
+        return;
+    }
+    UndoStack::instance()->drawLayerVector(selected, blob, rect);
+}
+
+void KHDocument::setCompositionModeToLayer(int mode)
+{
+    LayerGroup *entry = selectedGroup();
+    if (entry)
+        entry->setCompositionMode(QPainter::CompositionMode(mode));
+    const QRect area = entry ? entry->rect() : rect();
+    updateWithMaskAndMaterial(area);
+    updateWithoutMaskAndMaterial(area);
+    emit layerCompositionModeChanged();
+}
+
+void KHDocument::lockLayer()
+{
+    if (!m_checkedGroups.isEmpty())
+        m_pinnedGroup = m_checkedGroups.first();
+}
+
+void KHDocument::unlockLayer()
+{
+    m_pinnedGroup = nullptr;
+}
+
+void KHDocument::cleanRects()
+{
+    for (LayerGroup *entry : qAsConst(m_layerGroups))
+        entry->cleanRects();
+    m_currentRect = QRect();
+}
+
+void KHDocument::updateMerge(const QRect &r)
+{
+    layerUpdated(QImage(), r);
+}
+
+void KHDocument::layerUpdated(const QImage &image, const QRect &r)
+{
+    (void)image;
+    if (m_importMode)
+        return;
+    updateWithMaskAndMaterial(r);
+    updateWithoutMaskAndMaterial(r);
+    updateMaterialMasks(r);
+    emit imageChanged(m_id);
+}
+
+void KHDocument::updatedLayer()
+{
+    setChanged(true);
+    emit updateLayer(layerPos(sender()));
+}
+
+void KHDocument::checkLayer(bool checked)
+{
+    auto *layer = qobject_cast<NormalLayer *>(sender());
+    const int index = layerPos(layer);
+    if (index < 0)
+        return;
+    LayerGroup *entry = m_layerGroups.at(index);
+    if (m_pinnedGroup) {
+        NormalLayer *pinned = m_pinnedGroup->toLayer();
+        const bool layerBlocked = layer->blockSignals(true);
+        const bool pinnedBlocked = pinned->blockSignals(true);
+        layer->setChecked(false);
+        pinned->setChecked(true);
+        pinned->blockSignals(pinnedBlocked);
+        layer->blockSignals(layerBlocked);
+        return;
+    }
+    if (checked) {
+        if (!m_checkedGroups.contains(entry))
+            m_checkedGroups.append(entry);
+        emit layerChecked(true);
+    } else {
+        emit layerChecked(false);
+        m_checkedGroups.removeAll(entry);
+    }
+}
+
+void KHDocument::vectorUpdated()
+{
+    if (auto *entry = qobject_cast<LayerGroup *>(sender()))
+        emit vectorUpdate(layerPos(entry->toLayer()));
+}
+
+void KHDocument::materialChanged(const Material &material)
+{
+    (void)material;
+    emit layerMaterialChanged(layerPos(sender()));
+}
+
+void KHDocument::materialRemoved(const QString &uuid)
+{
+    QList<LayerGroup *> bound;
+    for (LayerGroup *entry : qAsConst(m_layerGroups)) {
+        auto *layer = qobject_cast<MaterialLayer *>(entry->toLayer());
+        if (layer && layer->materialUuid() == uuid)
+            bound << entry;
+    }
+    for (LayerGroup *entry : qAsConst(bound))
+        removeLayer(m_layerGroups.indexOf(entry));
+    m_currentRect = rect();
+    layerUpdated(QImage(), rect());
+}
+
+void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMaterial)
+{
+    if (m_size.isEmpty() || target.isNull())
+        return;
+    const QRect area = r.isValid() ? r.intersected(target.rect()) : target.rect();
+    if (area.isEmpty())
+        return;
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (withMaskAndMaterial && !m_mask.isNull())
+        painter.drawImage(area.topLeft(), m_mask.copy(area));
+    painter.setClipRect(area);
+    for (LayerGroup *entry : qAsConst(m_layerGroups)) {
+        if (!entry->isVisible() || (!withMaskAndMaterial && entry->type() != 0))
+            continue;
+        painter.setOpacity(entry->opacity());
+        painter.setCompositionMode(entry->compositionMode());
+        if (entry->isGroup()) {
+            painter.drawImage(area.topLeft(), entry->dataForRect(area));
+            continue;
+        }
+        // A single layer is drawn from its own data, clipped to the area: no copy of it.
+        const NormalLayer *layer = entry->toLayer();
+        const QRect content = layer->realLayerRect().intersected(area);
+        if (!content.isEmpty() && !layer->realLayerData().isNull()) {
+            painter.drawImage(content, layer->realLayerData(),
+                content.translated(-layer->realLayerRect().topLeft()));
+        }
+    }
+    if (!m_mask.isNull()) {
+        // The mask clips at full strength, whatever the last entry's opacity was.
+        painter.setOpacity(1.0);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(area.topLeft(), m_mask.copy(area));
+    }
+}
+
+void KHDocument::updateWithMaskAndMaterial(const QRect &r)
+{
+    composite(m_compositeWithMaskAndMaterial, r, true);
+}
+
+void KHDocument::updateWithoutMaskAndMaterial(const QRect &r)
+{
+    composite(m_compositeWithoutMaskAndMaterial, r, false);
+}
+
+void KHDocument::updateMaterialMasks(const QRect &r)
+{
+    if (r.isNull() || r.isEmpty())
+        return;
+    QImage coverage = transparentImage(r.size());
+    for (int i = m_layerGroups.size() - 1; i >= 0; --i) {
+        LayerGroup *entry = m_layerGroups.at(i);
+        if (auto *layer = qobject_cast<MaterialLayer *>(entry->toLayer()))
+            layer->updateMaterialMask(coverage, r);
+        QPainter painter(&coverage);
+        painter.drawImage(0, 0, entry->dataForRect(r));
+    }
+}
+
+void KHDocument::setupVisualisation(LayerManagerVisualization *visualization)
+{
+    if (m_importMode || m_size.isEmpty() || !visualization)
+        return;
+    QImage work = transparentImage(m_size);
+    LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
+    if (current) {
+        {
+            QPainter painter(&work);
+            painter.setCompositionMode(current->compositionMode());
+            const QImage image = current->realGroupImage(false);
+            if (!image.isNull())
+                painter.drawImage(current->realGroupRect().topLeft(), image);
+        }
+        visualization->setLayer(work, current->compositionMode());
+        visualization->setLayerVisible(current->isVisible());
+        visualization->setLocked(current->isLocked());
+        visualization->setCurrentLayerOpacity(current->opacity());
+        work = transparentImage(m_size);
+        auto *material = qobject_cast<MaterialLayer *>(current->toLayer());
+        visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
+    }
+    visualization->setMask(m_mask);
+    visualization->setAfter(work);
+    visualization->setBefore(work, QPainter::CompositionMode_SourceOver);
+
+    // The work image is copied on write, so the images handed over stay as they were.
+    work = transparentImage(m_size);
+    auto *painter = new QPainter(&work);
+    if (!m_mask.isNull())
+        painter->drawImage(0, 0, m_mask);
+    bool drawn = false;
+    for (LayerGroup *entry : qAsConst(m_layerGroups)) {
+        if (entry == current) {
+            delete painter;
+            visualization->setBefore(drawn ? work : QImage(), current->compositionMode());
+            drawn = false;
+            work = transparentImage(m_size);
+            painter = new QPainter(&work);
+            continue;
+        }
+        if (!entry->isVisible())
+            continue;
+        const QImage image = entry->realGroupImage(true);
+        if (!image.isNull()) {
+            painter->setOpacity(entry->opacity());
+            painter->setCompositionMode(entry->compositionMode());
+            painter->drawImage(entry->realGroupRect().topLeft(), image);
+        }
+        drawn = true;
+    }
+    delete painter;
+    visualization->setAfter(drawn ? work : QImage());
+}
