@@ -110,8 +110,11 @@ QList<QPair<unsigned int, QWidget *>> Scale::toolWidgets(int places)
         }
         widgets.append({1, panel});
     }
-    if (places & 4)
-        widgets.append({4, m_zoomSlider.makeWidget()});
+    if (places & 4) {
+        QWidget *slider = m_zoomSlider.makeWidget();
+        m_sliderWidgets.append(slider);
+        widgets.append({4, slider});
+    }
     if (places & 64)
         widgets.append({64, m_comboPanel.makeWidget()});
     return widgets;
@@ -229,7 +232,7 @@ void Scale::activateHand()
     setCursorPixmap(QStringLiteral("open_hand_cursor"));
     m_mode = Hand;
     activate();
-    for (const QPointer<QWidget> &widget : m_zoomSlider.makedWidgets()) {
+    for (const QPointer<QWidget> &widget : qAsConst(m_sliderWidgets)) {
         if (widget)
             widget->hide();
     }
@@ -242,7 +245,7 @@ void Scale::activateZoom()
     m_mode = Zoom;
     m_zoomOut = false;
     setCursorPixmap(QStringLiteral("zoom_in_cursor"));
-    for (const QPointer<QWidget> &widget : m_zoomSlider.makedWidgets()) {
+    for (const QPointer<QWidget> &widget : qAsConst(m_sliderWidgets)) {
         if (widget)
             widget->show();
     }

@@ -34,6 +34,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -187,6 +188,9 @@ private:
 
     ScaleOption m_scaleOption;
     ScaleIntOption m_zoomSlider;
+    // The slider widgets handed out (the slider keeps its containers apart from its made widgets),
+    // hidden by the hand and shown by the zoom tool; destroyed ones read null.
+    QList<QPointer<QWidget>> m_sliderWidgets;
     DiscretValueComboBoxOption m_zoomCombo;
     Option m_comboPanel;
     Model<int> m_zoomModel;
