@@ -136,6 +136,92 @@ TEST(NavigatorWidget, PaintsTheBackdropThePictureAndAFrameOfBlackAndWhite)
     EXPECT_EQ(QColor(navigator.grab().toImage().pixel(0, 40)), QColor(0, 0, 255));
 }
 
+TEST(NavigatorWidget, DragStepsKeepTheFrameInsideWithTheFarEdgeWinning)
+{
+    struct Case
+    {
+        QSize bounds;
+        QRectF frame;
+        QPointF delta;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {QSize(70, 70), QRectF(40, 30, 20, 10), QPointF(50, -50), QRectF(50, 0, 20, 10)},
+        {QSize(70, 70), QRectF(40, 30, 20, 10), QPointF(-5, 7.5), QRectF(35, 37.5, 20, 10)},
+        // Wider than the thumbnail: whatever the horizontal step, the right edge ends at 70.
+        {QSize(70, 70), QRectF(0, 30, 100, 10), QPointF(5, 0), QRectF(-30, 30, 100, 10)},
+        {QSize(70, 70), QRectF(0, 30, 100, 10), QPointF(-40, 0), QRectF(-30, 30, 100, 10)},
+        {QSize(70, 70), QRectF(-30, 30, 100, 10), QPointF(80, 0), QRectF(-30, 30, 100, 10)},
+        // Higher than it: the bottom edge ends at the bottom.
+        {QSize(70, 35), QRectF(10, 0, 20, 50), QPointF(0, 3), QRectF(10, -15, 20, 50)},
+        // After a resize to 70 x 35 the frame stays inside 0 ... 70 and 0 ... 35.
+        {QSize(70, 35), QRectF(10, 10, 20, 10), QPointF(100, 100), QRectF(50, 25, 20, 10)},
+        {QSize(70, 35), QRectF(10, 10, 20, 10), QPointF(-100, -100), QRectF(0, 0, 20, 10)},
+    };
+    for (const Case &c : cases) {
+        NavigatorWidget navigator;
+        navigator.resize(c.bounds);
+        navigator.setNavigationRect(c.frame);
+        ASSERT_EQ(navigator.navigationRect(), c.frame);
+        QSignalSpy updated(&navigator, &NavigatorWidget::navigationRectUpdated);
+        navigator.moveNavigationRect(c.delta);
+        EXPECT_EQ(navigator.navigationRect(), c.expected) << c.frame.x() << " " << c.delta.x();
+        ASSERT_EQ(updated.count(), 1);
+        EXPECT_EQ(updated.at(0).at(0).toRectF(), c.expected);
+        // The plain translation moves without a report.
+        navigator.translatedNavigationRect(QPointF(0, 0));
+        EXPECT_EQ(updated.count(), 1);
+    }
+    EXPECT_EQ(NavigatorWidget::DEFAULT_SIZE, 70);
+    EXPECT_EQ(NavigatorWidget::LINE_WIDTH, 1);
+}
+
+TEST(NavigatorWidget, ButtonsFrameSwitchAndTheFrameThatCoversTheWholeThumbnail)
+{
+    QImage backdrop(8, 8, QImage::Format_ARGB32);
+    backdrop.fill(QColor(0, 0, 255));
+    ScopedSkinValues skin;
+    skin.set(QStringLiteral("background"), backdrop);
+
+    // A frame equal to the bounds is left out; one pixel smaller is drawn.
+    NavigatorWidget whole;
+    EXPECT_TRUE(whole.isVisibleNavigationRect());
+    whole.setNavigationRect(QRectF(0, 0, 70, 70));
+    EXPECT_TRUE(closeTo(whole.grab().toImage().pixel(0, 35), QColor(0, 0, 255)));
+    whole.setNavigationRect(QRectF(0, 0, 69, 69));
+    EXPECT_FALSE(closeTo(whole.grab().toImage().pixel(0, 35), QColor(0, 0, 255), 40));
+    // A frame that equals the stored one but for rounding noise is no change.
+    whole.setNavigationRect(QRectF(0, 0, 69 + 1e-13, 69));
+    EXPECT_EQ(whole.navigationRect(), QRectF(0, 0, 69, 69));
+
+    // With the frame off nothing is drawn, but a drag still moves it and reports it.
+    NavigatorWidget hidden;
+    hidden.setNavigationRect(QRectF(20, 20, 20, 20));
+    hidden.setVisibleNavigationRect(false);
+    QSignalSpy updated(&hidden, &NavigatorWidget::navigationRectUpdated);
+    sendMouse(&hidden, QEvent::MouseButtonPress, QPointF(25, 25));
+    sendMouse(&hidden, QEvent::MouseMove, QPointF(30, 35), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(hidden.navigationRect(), QRectF(25, 30, 20, 20));
+    EXPECT_TRUE(closeTo(hidden.grab().toImage().pixel(24, 40), QColor(0, 0, 255)));
+    EXPECT_TRUE(closeTo(hidden.grab().toImage().pixel(25, 40), QColor(0, 0, 255)));
+    sendMouse(&hidden, QEvent::MouseButtonRelease, QPointF(30, 35), Qt::LeftButton);
+    ASSERT_EQ(updated.count(), 2);
+
+    // A right press inside the frame starts no drag; its release reports nothing, a left
+    // release anywhere reports the frame.
+    updated.clear();
+    // Every mouse event is taken, so none reaches the panel behind.
+    EXPECT_TRUE(sendMouse(&hidden, QEvent::MouseButtonPress, QPointF(30, 35), Qt::RightButton));
+    EXPECT_FALSE(hidden.isDragging());
+    sendMouse(&hidden, QEvent::MouseMove, QPointF(50, 50), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(hidden.navigationRect(), QRectF(25, 30, 20, 20));
+    sendMouse(&hidden, QEvent::MouseButtonRelease, QPointF(50, 50), Qt::RightButton);
+    EXPECT_EQ(updated.count(), 0);
+    sendMouse(&hidden, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(0).toRectF(), QRectF(25, 30, 20, 20));
+}
+
 TEST(NavigatorLayoutWidget, HoldsTheNavigatorAfterATenPixelGapInASeventyPixelRow)
 {
     auto *navigator = new NavigatorWidget;
