@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QWheelEvent>
 #include <QWidget>
@@ -418,7 +419,22 @@ void Scale::sizeChanged(const QSize &size)
     m_scaleOption.resize(thumbnail);
     if (size.width() <= 30 && size.height() <= 30)
         m_scaleOption.setVisibleNavigationRect(false);
-    slotSetVisibleArea(m_scaleOption.navigationRectDeserialized());
+    const QRectF restored = m_scaleOption.navigationRectDeserialized();
+    slotSetVisibleArea(restored);
+    // The canvas may take the new size only after this notification (its own connection to the
+    // document comes later), so a view restored to a document larger than the one before would
+    // be held inside the old canvas. Once the document switch is over, a restored rectangle is
+    // set again, unless another size came in meanwhile.
+    const int generation = ++m_sizeGeneration;
+    if (restored.isNull())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, restored] {
+            if (generation == m_sizeGeneration)
+                slotSetVisibleArea(restored);
+        },
+        Qt::QueuedConnection);
 }
 
 void Scale::slotSetVisibleArea(QRectF navigationRect)

@@ -215,6 +215,8 @@ private:
     bool m_moved = false;
     // Set by the temporary activations: the tool stays engaged until it is deactivated.
     bool m_inStack = false;
+    // Counts the document sizes told, so a queued restore of the view knows it is still current.
+    int m_sizeGeneration = 0;
     QAction *m_handAction = nullptr;
     QAction *m_zoomAction = nullptr;
     ViewportGeometrySubsystem *m_viewport = nullptr;
