@@ -194,6 +194,9 @@ TEST_F(NavigationOnViews, TheNavigatorFollowsTheViewAndItsFrameScrollsIt)
     EXPECT_EQ(thumbnail->size(), QSize(70, 53));
     EXPECT_EQ(thumbnail->image().size(), QSize(640, 480));
     scale->setScale(200);
+    // The frame follows the zoom at once: 800 x 600 canvas pixels at 200 per cent.
+    EXPECT_NEAR(thumbnail->navigationRect().width(), 800 * ratio / 2, 1e-9);
+    EXPECT_NEAR(thumbnail->navigationRect().height(), 600 * ratio / 2, 1e-9);
     scrollTo(QPoint(100, 100));
     ASSERT_EQ(shown().topLeft(), QPoint(100, 100));
     // The frame is the view in thumbnail pixels: canvas pixels times ratio / 2.
