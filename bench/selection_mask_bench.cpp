@@ -12,9 +12,17 @@
 // Uniting a 101st lasso region into a 100-region selection whose union is cached, the next full
 // path included, against one QPainterPath::united of the cached full path with that region.
 // Goal: at most 1.2.
+//
+// The preview clip of a held selection: SelectorVisualization::chain of a 64 x 64 preview (and
+// its output) with a 10,000-point lasso held over a 4096 x 4096 document, on the lasso's edge and
+// inside it, against merged of the same three 64 x 64 images cut beforehand (the step it stands
+// on). Goal: at most 1.3.
 
 #include "khselection.h"
+#include "paintchain.h"
+#include "painttarget.h"
 #include "selectionmask.h"
+#include "selectorvisualization.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -204,5 +212,68 @@ void BM_QtUnitedWithCachedPath(benchmark::State &state)
         benchmark::DoNotOptimize(full.united(added));
 }
 BENCHMARK(BM_QtUnitedWithCachedPath)->Unit(benchmark::kMillisecond);
+
+// The document below the preview link: a 4096 x 4096 picture.
+class DocumentBelow : public PaintTarget
+{
+public:
+    DocumentBelow()
+        : picture(4096, 4096, QImage::Format_ARGB32_Premultiplied)
+    {
+        picture.fill(qRgba(0, 0, 200, 255));
+    }
+    QImage input() override { return picture; }
+    QRect inputRect() const override { return picture.rect(); }
+
+    QImage picture;
+};
+
+// Where the 64 x 64 preview lies: across the lasso's right edge (the radius wanders round
+// 0.375 x 4096 = 1536 from the centre 2048), or well inside it.
+QRect previewRect(int where)
+{
+    return where == 0 ? QRect(2048 + 1536 - 32, 2048 - 32, 64, 64) : QRect(1900, 1900, 64, 64);
+}
+
+QImage previewPicture()
+{
+    QImage preview(64, 64, QImage::Format_ARGB32_Premultiplied);
+    preview.fill(qRgba(0, 180, 0, 255));
+    return preview;
+}
+
+void BM_SelectorVisualizationChain(benchmark::State &state)
+{
+    DocumentBelow below;
+    SelectorVisualization link;
+    PaintChain chain;
+    chain.addTarget(&below);
+    chain.addTarget(&link);
+    link.setSceneSize(QSize(4096, 4096));
+    link.setSelection(KHSelection(lassoPath(4096, 4096), 0.0));
+    link.setState(SelectorVisualization::SelectionHeld);
+    link.clear();
+    link.output(QRect());
+    const QImage preview = previewPicture();
+    const QRect rect = previewRect(int(state.range(0)));
+    for (auto _ : state) {
+        link.chain(preview, rect);
+        benchmark::DoNotOptimize(link.output(rect));
+    }
+}
+BENCHMARK(BM_SelectorVisualizationChain)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_MergedPreviewSteps(benchmark::State &state)
+{
+    DocumentBelow below;
+    const QRect rect = previewRect(int(state.range(0)));
+    const QImage mask = SelectionMask::createMask(lassoPath(4096, 4096), QRect(0, 0, 4096, 4096), 0)
+                            .copy(rect);
+    const QImage old = below.picture.copy(rect);
+    const QImage preview = previewPicture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SelectionMask::merged(old, rect, preview, rect, mask, rect));
+}
+BENCHMARK(BM_MergedPreviewSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "skingraypalette.h"
 
 #include <QColor>
+#include <QConicalGradient>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -1146,6 +1147,28 @@ int main(int argc, char **argv)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(3.5, 3.5, 15, 15));
     });
+    // The adjustment tools' icons, the size of the tool bar icons: "rgb_filter", red, green and
+    // blue discs overlapping; "hsv_filter", a ring of hues around a grey centre.
+    ok &= savePicture(folder, "rgb_filter.png", 22, 22, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.setBrush(QColor(230, 40, 40));
+        p.drawEllipse(QPointF(8, 8.5), 5.5, 5.5);
+        p.setBrush(QColor(40, 200, 40));
+        p.drawEllipse(QPointF(14, 8.5), 5.5, 5.5);
+        p.setBrush(QColor(50, 80, 240));
+        p.drawEllipse(QPointF(11, 14), 5.5, 5.5);
+    });
+    ok &= savePicture(folder, "hsv_filter.png", 22, 22, [](QPainter &p) {
+        QConicalGradient hues(QPointF(11, 11), 0);
+        for (int step = 0; step <= 6; ++step)
+            hues.setColorAt(step / 6.0, QColor::fromHsv((step * 60) % 360, 230, 240));
+        p.setPen(Qt::NoPen);
+        p.setBrush(hues);
+        p.drawEllipse(QPointF(11, 11), 9, 9);
+        p.setBrush(QColor(128, 128, 128));
+        p.drawEllipse(QPointF(11, 11), 4, 4);
+    });
     // "rulers_on": two rulers meeting in a corner, with ticks.
     ok &= savePicture(folder, "rulers_on.png", 22, 22, [](QPainter &p) {
         p.setPen(roundPen(Text, 1.2));
@@ -1373,6 +1396,32 @@ int main(int argc, char **argv)
         p.setPen(QPen(Line, 1));
         p.drawRect(QRectF(4.5, 4.5, 11, 11));
     }, false);
+
+    // The gradient tool's icon (25 x 25: a framed strip from black to white) and the colour
+    // picker's icon (25 x 25) and pointer (20 x 20), a dropper whose tip is the bottom-left
+    // pixel, where the pointer's hot spot sits.
+    ok &= savePicture(folder, "gradient_tool_icon.png", 25, 25, [](QPainter &p) {
+        QLinearGradient strip(QPointF(4, 0), QPointF(21, 0));
+        strip.setColorAt(0, Qt::black);
+        strip.setColorAt(1, Qt::white);
+        p.setPen(QPen(Border, 1));
+        p.setBrush(strip);
+        p.drawRect(QRectF(3.5, 6.5, 18, 12));
+    }, false);
+    const auto dropper = [](QPainter &p, double scale) {
+        p.scale(scale, scale);
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 18), QPointF(12, 8));
+        p.setPen(QPen(QColor(0x10, 0x10, 0x10), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 18), QPointF(12, 8));
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 1));
+        p.setBrush(QColor(0x10, 0x10, 0x10));
+        p.drawEllipse(QPointF(14.5, 5.5), 3.5, 3.5);
+    };
+    ok &= savePicture(folder, "color_picker_icon.png", 25, 25,
+        [dropper](QPainter &p) { dropper(p, 1.25); });
+    ok &= savePicture(folder, "colorPicker_cursor.png", 20, 20,
+        [dropper](QPainter &p) { dropper(p, 1.0); });
 
     // The brushes' falloff shapes (the skin folder "brushes_shapemask", beside images/): 64 x 64,
     // an opaque black background that reaches the top-left pixel around one white shape, drawn

@@ -3,8 +3,9 @@
 // tools and Process Language button, the saved and unsaved marks of templates, the tool browser's
 // mark of inapplicable sub-tools, the template browsers' add, copy and save actions, the object
 // preview's visible and invisible marks, the project tree's lock mark and the project browser's
-// property buttons, the node panel's preset colour swatches and colour removal, and one picture for every icon id of the built-in tool
-// tables.
+// property buttons, the node panel's preset colour swatches and colour removal, the paint
+// editor's selectors and selection mode buttons, and one picture for every icon id of the
+// built-in tool tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
 // tables get a badge: a rounded tile in one of eight hues with one of ten shapes on it; the tile
@@ -697,5 +698,88 @@ int main(int argc, char **argv)
             p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
             p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
         });
+    // The paint editor's selectors and their four mode buttons: a dashed outline of the shape a
+    // selector draws; the mode buttons show two overlapping squares with the part the mode keeps
+    // filled.
+    const auto dashedOutline = [](QPainter &p, const QPainterPath &path) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(Border, 2.4));
+        p.drawPath(path);
+        QPen dash = pen(Text, 1.6);
+        dash.setCapStyle(Qt::FlatCap);
+        dash.setDashPattern({2.0, 1.2});
+        p.setPen(dash);
+        p.drawPath(path);
+    };
+    ok &= save(out, "rectangle_selection_icon", [&](QPainter &p) {
+        QPainterPath path;
+        path.addRect(QRectF(5, 7, 18, 14));
+        dashedOutline(p, path);
+    });
+    ok &= save(out, "elliptic_selection_icon", [&](QPainter &p) {
+        QPainterPath path;
+        path.addEllipse(QRectF(4, 7, 20, 14));
+        dashedOutline(p, path);
+    });
+    ok &= save(out, "lasso_selection_icon", [&](QPainter &p) {
+        QPainterPath loop;
+        loop.moveTo(9, 18);
+        loop.cubicTo(2, 16, 3, 6, 13, 5);
+        loop.cubicTo(23, 4, 26, 12, 19, 16);
+        loop.cubicTo(16, 18, 12, 18, 10, 17);
+        dashedOutline(p, loop);
+        p.setPen(pen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath rope;
+        rope.moveTo(10, 17);
+        rope.cubicTo(7, 20, 9, 24, 12, 24);
+        p.drawPath(rope);
+    });
+    ok &= save(out, "selection_icon", [&](QPainter &p) {
+        QPainterPath path;
+        path.moveTo(5, 20);
+        path.lineTo(9, 6);
+        path.lineTo(20, 9);
+        path.lineTo(23, 21);
+        path.closeSubpath();
+        dashedOutline(p, path);
+    });
+    const QRectF first(4.5, 6.5, 12, 12);
+    const QRectF second(11.5, 9.5, 12, 12);
+    const auto modeButton = [&](QPainter &p, const QPainterPath &kept) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        p.drawPath(kept);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(Text, 1.2));
+        p.drawRect(first);
+        p.drawRect(second);
+    };
+    QPainterPath firstPath;
+    firstPath.addRect(first);
+    QPainterPath secondPath;
+    secondPath.addRect(second);
+    ok &= save(out, "selection_replace", [&](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        p.drawPath(secondPath);
+        QPen dash = pen(Line, 1.2);
+        dash.setDashPattern({2.0, 1.5});
+        p.setPen(dash);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(first);
+        p.setPen(pen(Text, 1.2));
+        p.drawRect(second);
+    });
+    ok &= save(out, "selection_union", [&](QPainter &p) {
+        modeButton(p, firstPath.united(secondPath));
+    });
+    ok &= save(out, "selection_subtract", [&](QPainter &p) {
+        modeButton(p, firstPath.subtracted(secondPath));
+    });
+    ok &= save(out, "selection_intersect", [&](QPainter &p) {
+        modeButton(p, firstPath.intersected(secondPath));
+    });
+
     return ok ? 0 : 1;
 }

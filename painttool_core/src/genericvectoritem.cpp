@@ -3,6 +3,8 @@
 #include "genericrectitem.h"
 #include "griditem.h"
 #include "guideitem.h"
+#include "selectionitem.h"
+#include "transformitem.h"
 
 #include <QStringList>
 
@@ -29,6 +31,8 @@ QMap<QString, GenericVectorItemFactory::Creator> &GenericVectorItemFactory::crea
         items.insert(QStringLiteral("GuideItem"),
             [] { return new GuideItem(QPoint(), 0, Qt::Horizontal, nullptr); });
         items.insert(QStringLiteral("GridItem"), [] { return new GridItem(nullptr); });
+        items.insert(QStringLiteral("SelectionItem"), [] { return new SelectionItem(nullptr); });
+        items.insert(TransformItem::CLASS_ID, [] { return new TransformItem(nullptr); });
         items.insert(GenericRectItem::CLASS_ID, [] { return new GenericRectItem(QRectF(), nullptr); });
         return items;
     }();

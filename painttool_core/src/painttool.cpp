@@ -1,8 +1,14 @@
 #include "painttool.h"
 
 #include "canvasmateriallayer.h"
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -52,9 +58,25 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createGradientTool(PaintTool &facade)
+{
+    return facade.createTool<GradientTool>();
+}
+
+Tool *createColorPicker(PaintTool &facade)
+{
+    return facade.createTool<ColorPicker>();
+}
+
 Tool *createGuidesTool(PaintTool &facade)
 {
     return facade.createTool<GuidesTool>();
+}
+
+template<class T>
+Tool *createAdjustment(PaintTool &facade)
+{
+    return facade.createTool<T>();
 }
 
 } // namespace
@@ -66,6 +88,12 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {2, &createCoreMouseEventFilter},
         {3, &createScale},
         {5, &createLayerManager},
+        {20, &createGradientTool},
+        {21, &createAdjustment<MonochromeFilter>},
+        {23, &createAdjustment<InverseFilter>},
+        {24, &createAdjustment<RGBControllerTool>},
+        {25, &createAdjustment<HSVControllerTool>},
+        {28, &createColorPicker},
         {30, &createGuidesTool},
     };
 }
@@ -208,8 +236,21 @@ void PaintTool::afterTool(int number, Tool *tool)
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
         break;
+    case 21:
+        // The grayscale tool holds the main chain from the start.
+        if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
+            grayscale->setCanvas(m_mainChain);
+        break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
+        break;
+    case 28:
+        // The picker writes the shared colours and holds the layer manager.
+        if (auto *picker = qobject_cast<ColorPicker *>(tool)) {
+            picker->setupLayerMgr(qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager)));
+            picker->setupToolGlobalSettings(
+                qobject_cast<ToolGlobalSettings *>(keptTool(PaintToolUuid::GlobalSettings)));
+        }
         break;
     case 30:
         // The primary view gets its rulers and the zero-point corner from the guides tool.

@@ -7,7 +7,6 @@
 #include "toolsettingswidgets.h"
 
 #include "ltui_dockwidgettitlebar.h"
-#include "ltui_styleparser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,12 +49,7 @@ protected:
     {
         // The grey skin read into a store of its own; the keys used here are lent to the
         // program's store for the test.
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
-        LTStyleParser parser;
-        const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
-        QDir::setCurrent(previous);
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(readSkin(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR), greySkin));
         for (const char *key : SkinKeys) {
             const QString name = QString::fromLatin1(key);
             ASSERT_TRUE(greySkin.containsValue(name)) << key;

@@ -18,13 +18,11 @@
 #include "ltui_colorfield.h"
 
 #include "ltui_style.h"
-#include "ltui_styleparser.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -50,22 +48,9 @@ class OptionsPicture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
-        LTStyleParser parser;
-        const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
-        QDir::setCurrent(previous);
-        ASSERT_TRUE(loaded);
-        QFile requiredKeys(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"));
-        ASSERT_TRUE(requiredKeys.open(QIODevice::ReadOnly | QIODevice::Text));
-        while (!requiredKeys.atEnd()) {
-            const QString line = QString::fromUtf8(requiredKeys.readLine()).trimmed();
-            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (line.startsWith(QLatin1Char('#')) || parts.size() != 2)
-                continue;
-            if (greySkin.containsValue(parts.at(1)))
-                skin.set(parts.at(1), greySkin.value<QVariant>(parts.at(1)));
-        }
+        ASSERT_TRUE(readSkin(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR), greySkin));
+        ASSERT_TRUE(lendRequiredKeys(
+            QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"), greySkin, skin));
         previousStyle = QApplication::style()->objectName();
         // The application owns the style and deletes it when the previous one comes back.
         QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));

@@ -1,12 +1,15 @@
 // The editor facade as it stands after construction: where the primary canvas's surfaces sit in
 // the five chains, that its input goes through the core filter to the active tool, which tools it
-// holds, how the layer manager's signals reach the canvas, and that a primary canvas deleted from
-// outside is let go of everywhere, so that later tool switches and chain updates touch nothing of
-// it and the facade's destructor deletes nothing twice.
+// holds (the colour picker with the layer manager and the shared colours), how the layer
+// manager's signals reach the canvas, and that a primary canvas deleted from outside is let go
+// of everywhere, so that later tool switches and chain updates touch nothing of it and the
+// facade's destructor deletes nothing twice.
 
 #include "facadestandins.h"
 
+#include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "gradienttool.h"
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
@@ -14,6 +17,7 @@
 #include "scale.h"
 #include "painttool.h"
 #include "scrollcanvas.h"
+#include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
 #include <QCoreApplication>
@@ -65,8 +69,8 @@ TEST(PaintToolConstruction, ThePrimaryCanvasIsTheBottomOfItsChains)
     // The scroll area's overlay first, then the surface's own.
     EXPECT_EQ(facade.onTopChain()->targets(),
         QList<PaintTarget *>({scroll->scrollCanvasVisualisation(), inner->visualisation()}));
-    EXPECT_EQ(facade.visibleSizeChain()->targets(),
-        QList<PaintTarget *>({inner->visibleSizeLayer()}));
+    EXPECT_EQ(
+        facade.visibleSizeChain()->targets(), QList<PaintTarget *>({inner->visibleSizeLayer()}));
     EXPECT_TRUE(facade.materialChain()->targets().isEmpty());
     EXPECT_EQ(facade.subsystems().size(), 16);
     // The chains are the facade's.
@@ -84,7 +88,7 @@ TEST(PaintToolConstruction, HoldsTheCoreFilterUnlistedAndNoCurrentTool)
     CoreMouseEventFilter *filter = facade.coreMouseEventFilter();
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->parent(), &facade);
-    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *>{{CoreMouseEventFilter::UUID, filter}}));
+    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *> {{CoreMouseEventFilter::UUID, filter}}));
     EXPECT_TRUE(facade.toolPlainList().isEmpty());
     EXPECT_TRUE(facade.tools().isEmpty());
     EXPECT_TRUE(facade.currentToolUuid().isEmpty());
@@ -102,15 +106,29 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the navigation tool, the layer manager and the
-    // guides tool.
+    // The colours tool comes first, listed, then the navigation tool, the layer manager, the
+    // gradient tool, the adjustment tools, the colour picker and the guides tool, in the table's
+    // order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(facade.toolsMap().value(PaintToolUuid::Scale), scale);
-    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({colours, scale, manager, guides}));
+    auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
+    auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    ASSERT_NE(gradient, nullptr);
+    ASSERT_NE(picker, nullptr);
+    const QMap<QString, Tool *> tools = facade.toolsMap();
+    EXPECT_EQ(facade.toolPlainList(),
+        QList<Tool *>({colours, scale, manager, gradient, tools.value(PaintToolUuid::Monochrome),
+            tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+            tools.value(PaintToolUuid::HsvController), picker, guides}));
+    EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
+    EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
+    // The picker holds the layer manager and writes the colours tool's colours.
+    EXPECT_EQ(picker->layerManager(), manager);
+    EXPECT_EQ(picker->toolGlobalSettings(), colours);
     ScrollCanvas *scroll = facade.viewport()->scrollArea();
     ASSERT_NE(scroll->horizontalRuler(), nullptr);
     ASSERT_NE(scroll->verticalRuler(), nullptr);
@@ -126,6 +144,45 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
     EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));
     EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
+}
+
+TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousTool)
+{
+    QImage desktop(64, 48, QImage::Format_ARGB32);
+    desktop.fill(QColor(12, 34, 56));
+    setDesktopSnapshotFunction([desktop] { return DesktopSnapshot {desktop, desktop.rect()}; });
+    PaintTool facade(nullptr,
+        {{1, &make<ToolGlobalSettings>}, {5, &make<LayerManagerStandIn>},
+            {20, &make<GradientTool>}, {28, &make<ColorPicker>}});
+    auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    auto *colours = qobject_cast<ToolGlobalSettings *>(
+        facade.toolsMap().value(PaintToolUuid::GlobalSettings));
+    Tool *gradient = facade.toolsMap().value(PaintToolUuid::Gradient);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(picker->layerManager(), facade.toolsMap().value(PaintToolUuid::LayerManager));
+    EXPECT_EQ(picker->toolGlobalSettings(), colours);
+
+    gradient->activate();
+    picker->action()->trigger();
+    EXPECT_EQ(facade.currentToolUuid(), PaintToolUuid::ColorPicker);
+    FullPicker *window = picker->window();
+    ASSERT_NE(window, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+        Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
+        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    EXPECT_EQ(colours->backgroundColor(), QColor(12, 34, 56));
+    EXPECT_EQ(colours->foregroundColor(), QColor(Qt::black));
+    // Back to the tool that was current before, through the editor's stack.
+    EXPECT_EQ(facade.currentToolUuid(), PaintToolUuid::Gradient);
+    EXPECT_TRUE(gradient->isActive());
+    EXPECT_EQ(picker->window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setDesktopSnapshotFunction(DesktopSnapshotFunction());
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)
@@ -167,7 +224,8 @@ TEST(PaintToolConstruction, TheLayerManagersSignalsReachTheCanvasAndTheHost)
     // The new document size gives the surface a picture of that size.
     emit manager->sizeChanged(QSize(20, 10));
     EXPECT_EQ(canvas->canvas()->documentSize(), QSize(20, 10));
-    auto *selection = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
+    auto *selection
+        = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->resizes, QList<QSize>({QSize(20, 10)}));
 
@@ -218,8 +276,8 @@ TEST(PaintToolConstruction, AStrokeLocksTheLayerAndItsEndRefreshesTheChain)
 
 TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
 {
-    auto *facade = new PaintTool(nullptr,
-        {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
+    auto *facade = new PaintTool(
+        nullptr, {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
     auto *manager = qobject_cast<LayerManagerStandIn *>(facade->toolsMap().value(LayerMgr::UUID));
     auto *brush = qobject_cast<BrushStandIn *>(facade->toolsMap().value(PaintToolUuid::Brush));
     ASSERT_TRUE(manager && brush);
@@ -241,7 +299,8 @@ TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
     brush->deactivate();
     brush->activate();
     brush->beginPainting();
-    facade->mainChain()->commit(QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
+    facade->mainChain()->commit(
+        QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
     brush->finishPainting();
     facade->mainChain()->updateChain();
     facade->visualisationChain()->updateChain();

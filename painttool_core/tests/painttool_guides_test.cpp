@@ -10,7 +10,6 @@
 #include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
-#include "ltui_styleparser.h"
 #include "paintcanvas.h"
 #include "painttool.h"
 #include "positioningoption.h"
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -52,22 +50,9 @@ class GuidesOnViews : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
-        LTStyleParser parser;
-        const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
-        QDir::setCurrent(previous);
-        ASSERT_TRUE(loaded);
-        QFile requiredKeys(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"));
-        ASSERT_TRUE(requiredKeys.open(QIODevice::ReadOnly | QIODevice::Text));
-        while (!requiredKeys.atEnd()) {
-            const QString line = QString::fromUtf8(requiredKeys.readLine()).trimmed();
-            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (line.startsWith(QLatin1Char('#')) || parts.size() != 2)
-                continue;
-            if (greySkin.containsValue(parts.at(1)))
-                skin.set(parts.at(1), greySkin.value<QVariant>(parts.at(1)));
-        }
+        ASSERT_TRUE(readSkin(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR), greySkin));
+        ASSERT_TRUE(lendRequiredKeys(
+            QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"), greySkin, skin));
 
         facade = new PaintTool(nullptr,
             {{5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}, {30, &make<GuidesTool>}});

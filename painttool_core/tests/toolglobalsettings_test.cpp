@@ -7,7 +7,6 @@
 #include "toolglobalsettings.h"
 
 #include "ltui_style.h"
-#include "ltui_styleparser.h"
 #include "ltui_userprompts.h"
 
 #include <QAction>
@@ -360,12 +359,7 @@ TEST(ColoursPicture, TheWidgetWithTheGreySkin)
 {
     // The grey skin's own pictures and size.
     LTStyleConfig greySkin;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
-    LTStyleParser parser;
-    const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
-    QDir::setCurrent(previous);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(readSkin(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR), greySkin));
     ScopedSkinValues skin;
     for (const char *key : {"global_settings_color_switch", "global_settings_color_switch_over",
              "global_settings_color_button", "global_settings.size", "mono_icon"}) {

@@ -5,6 +5,8 @@
 #include "genericvectoritem.h"
 #include "griditem.h"
 #include "guideitem.h"
+#include "selectionitem.h"
+#include "transformitem.h"
 #include "vector/khv_shape.h"
 #include "vectorcursor.h"
 #include "vectorlayer.h"
@@ -249,15 +251,22 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
         GenericVectorItemFactory::createObject(QStringLiteral("GuideItem")));
     std::unique_ptr<GenericVectorItem> grid(
         GenericVectorItemFactory::createObject(QStringLiteral("GridItem")));
+    std::unique_ptr<GenericVectorItem> outline(
+        GenericVectorItemFactory::createObject(QStringLiteral("SelectionItem")));
     ASSERT_NE(dynamic_cast<GuideItem *>(guide.get()), nullptr);
     ASSERT_NE(dynamic_cast<GridItem *>(grid.get()), nullptr);
+    ASSERT_NE(dynamic_cast<SelectionItem *>(outline.get()), nullptr);
+    EXPECT_EQ(outline->parentItem(), nullptr);
+    std::unique_ptr<GenericVectorItem> control(
+        GenericVectorItemFactory::createObject(QStringLiteral("TransformItem")));
+    ASSERT_NE(dynamic_cast<TransformItem *>(control.get()), nullptr);
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("guideitem")), nullptr);
 
     // Only the ids of the vector items join; those whose class is not built yet make nothing.
     EXPECT_FALSE(GenericVectorItemFactory::registerClass(
         QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); }));
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")), nullptr);
-    for (const char *id : {"TransformItem", "SelectionItem", "CropItem", ""})
+    for (const char *id : {"CropItem", ""})
         EXPECT_EQ(GenericVectorItemFactory::createObject(QString::fromLatin1(id)), nullptr) << id;
 }
 

@@ -616,10 +616,17 @@ TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
     // The load is over: the editor is out of loading mode, with its tools and no texture.
     EXPECT_FALSE(paint->loadingMode());
     EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
-    EXPECT_EQ(paint->toolPlainList(),
-        QList<Tool *>({paint->toolsMap().value(PaintToolUuid::GlobalSettings),
-            paint->toolsMap().value(PaintToolUuid::LayerManager),
-            paint->toolsMap().value(PaintToolUuid::Guides)}));
+    // The listed tools are the made ones in the table's order: the colours first, the layer
+    // manager before the guides (further tools take their rows between and after them).
+    const QList<Tool *> listed = paint->toolPlainList();
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.first(), paint->toolsMap().value(PaintToolUuid::GlobalSettings));
+    const int layers = listed.indexOf(paint->toolsMap().value(PaintToolUuid::LayerManager));
+    const int guides = listed.indexOf(paint->toolsMap().value(PaintToolUuid::Guides));
+    EXPECT_GT(layers, 0);
+    EXPECT_GT(guides, layers);
+    for (Tool *tool : listed)
+        EXPECT_TRUE(paint->toolsMap().values().contains(tool));
     EXPECT_FALSE(paint->isAllocated(-2));
     paint->enableAllocation(true);
     paint->deactivate();

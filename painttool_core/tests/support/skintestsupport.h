@@ -2,13 +2,18 @@
 
 // Skin values for the widget tests: the program's skin store is shared by the whole process, so
 // a test sets the keys it needs for its lifetime and puts back what was there (a key that was
-// absent gets an empty value, which reads as a missing one).
+// absent gets an empty value, which reads as a missing one). A shipped skin can be read into a
+// store of the test's own and its required keys lent to the program's store.
 
 #include "ltui_styleconfig.h"
+#include "ltui_styleparser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class ScopedSkinValues
@@ -35,3 +40,35 @@ public:
 private:
     QList<QPair<QString, QVariant>> m_previous;
 };
+
+// Reads the "styles.xml" of folder (a shipped skin, whose pictures and includes are named from
+// its own folder) strictly into store; the current folder is put back. False when it does not
+// load.
+inline bool readSkin(const QString &folder, LTStyleConfig &store)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+    LTStyleParser parser;
+    const bool loaded = parser.load(QStringLiteral("styles.xml"), store, false);
+    QDir::setCurrent(previous);
+    return loaded;
+}
+
+// Lends every key of the required-keys list (lines "<type> <key>", "#" comments) that store has
+// to the program's store, for lent's lifetime. False when the list cannot be read.
+inline bool lendRequiredKeys(
+    const QString &requiredKeysFile, const LTStyleConfig &store, ScopedSkinValues &lent)
+{
+    QFile requiredKeys(requiredKeysFile);
+    if (!requiredKeys.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!requiredKeys.atEnd()) {
+        const QString line = QString::fromUtf8(requiredKeys.readLine()).trimmed();
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (line.startsWith(QLatin1Char('#')) || parts.size() != 2)
+            continue;
+        if (store.containsValue(parts.at(1)))
+            lent.set(parts.at(1), store.value<QVariant>(parts.at(1)));
+    }
+    return true;
+}

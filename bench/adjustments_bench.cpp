@@ -1,0 +1,352 @@
+// The paint editor's adjustments on a seeded 6000 x 4000 ARGB32 picture (random colours and
+// alpha), one thread, each against a peer library on the same pixels:
+// - Histogram::initialize against libvips' vips_hist_find on the same four bands: goal at most
+//   1.5 x;
+// - Histogram::levels (black 20, middle 100, white 230, output 10 to 240 on every channel) and
+//   Histogram::curves (a curve through four points on every channel) against vips_maplut with
+//   the same table, written to memory: goals at most 1.5 x;
+// - CalcRGBImage::calcImage in add mode (+10, -20, +30, 0) on the premultiplied picture against
+//   vips_linear with the same offsets to uchar: goal at most 1.5 x;
+// - CalcHSVImage's whole computation (saturation +20, value -10, contrast +15) against OpenCV's
+//   cvtColor BGR2HSV_FULL, the additions and cvtColor HSV2BGR_FULL on one OpenCV thread: goal at
+//   most 4 x;
+// - MonochromeFilter::convertImage on the premultiplied picture against vips_recomb with the grey
+//   weights: goal at most 2 x;
+// - the inversion of the premultiplied picture against vips_invert on the colour bands: goal at
+//   most 2 x;
+// - every computation on a 250 x 250 preview: goal under 10 ms each.
+// The ratios are printed after the run.
+
+#include "bench_support.h"
+
+#include "filters/histogram.h"
+#include "filters/hsvcontrollertool.h"
+#include "filters/inversefilter.h"
+#include "filters/monochromefilter.h"
+#include "filters/rgbcontrollertool.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+// Qt's "signals" keyword would break GLib's headers, which use it as a name.
+#undef signals
+#include <vips/vips.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int Width = 6000;
+const int Height = 4000;
+const int PreviewSide = 250;
+
+QImage seeded(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    QRandomGenerator random(6000);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate();
+    }
+    return image;
+}
+
+const QImage &picture()
+{
+    static const QImage image = seeded(Width, Height);
+    return image;
+}
+
+const QImage &premultiplied()
+{
+    static const QImage image = picture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+const QImage &preview()
+{
+    static const QImage image
+        = seeded(PreviewSide, PreviewSide).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+Histogram::LevelsConfig levelsConfig()
+{
+    Histogram::LevelsConfig config(0x7010E);
+    config.iMin = qRgba(20, 20, 20, 20);
+    config.iMid = qRgba(100, 100, 100, 100);
+    config.iMax = qRgba(230, 230, 230, 230);
+    config.oMin = qRgba(10, 10, 10, 10);
+    config.oMax = qRgba(240, 240, 240, 240);
+    return config;
+}
+
+Histogram::CurvesConfig curvesConfig()
+{
+    Histogram::CurvesConfig config(0xF0000);
+    config.curve = Interpolant({{0, 0}, {64, 90}, {190, 170}, {255, 255}});
+    return config;
+}
+
+const RGBValues BalanceFactors {10, -20, 30, 0};
+const HSVValues HsvFactors {20, -10, 15};
+
+// A computation of ours, timed per call.
+template<class Compute>
+void timed(benchmark::State &state, Compute compute)
+{
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        const QImage result = compute();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result.isNull())
+            state.SkipWithError("no result");
+    }
+}
+
+void histogramInitialize(benchmark::State &state)
+{
+    Histogram histogram;
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        histogram.initialize(picture());
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    benchmark::DoNotOptimize(histogram.counts[0][17]);
+}
+
+void histogramLevels(benchmark::State &state)
+{
+    const Histogram::LevelsConfig config = levelsConfig();
+    timed(state, [&] { return Histogram::levels(picture(), config); });
+}
+
+void histogramCurves(benchmark::State &state)
+{
+    const Histogram::CurvesConfig config = curvesConfig();
+    timed(state, [&] { return Histogram::curves(picture(), config); });
+}
+
+void colourBalance(benchmark::State &state)
+{
+    timed(state,
+        [] { return CalcRGBImage::calcImage(premultiplied(), BalanceFactors, Filters::ADD); });
+}
+
+void hueSaturation(benchmark::State &state)
+{
+    CalcHSVImage calc;
+    timed(state, [&] { return calc.compute(premultiplied(), HsvFactors, Filters::ADD); });
+}
+
+void grayscale(benchmark::State &state)
+{
+    timed(state, [] { return MonochromeFilter::convertImage(premultiplied()); });
+}
+
+void inversion(benchmark::State &state)
+{
+    timed(state, [] { return InverseFilter::invertedImage(premultiplied(), QImage::InvertRgb); });
+}
+
+void previewAll(benchmark::State &state, int which)
+{
+    CalcHSVImage calc;
+    const Histogram::LevelsConfig levels = levelsConfig();
+    const Histogram::CurvesConfig curves = curvesConfig();
+    timed(state, [&] {
+        switch (which) {
+        case 0:
+            return Histogram::levels(preview(), levels);
+        case 1:
+            return Histogram::curves(preview(), curves);
+        case 2:
+            return CalcRGBImage::calcImage(preview(), BalanceFactors, Filters::ADD);
+        case 3:
+            return calc.compute(preview(), HsvFactors, Filters::ADD);
+        case 4:
+            return MonochromeFilter::convertImage(preview());
+        default:
+            return InverseFilter::invertedImage(preview(), QImage::InvertRgb);
+        }
+    });
+}
+
+// The picture's bytes as libvips sees them: four uchar bands (B, G, R, A in memory).
+VipsImage *vipsPicture(const QImage &image)
+{
+    return vips_image_new_from_memory(image.constBits(), size_t(image.sizeInBytes()), image.width(),
+        image.height(), 4, VIPS_FORMAT_UCHAR);
+}
+
+// Runs make on the picture's vips image and writes its output to memory, timed.
+template<class Make>
+void vipsTimed(benchmark::State &state, const QImage &image, Make make)
+{
+    vips_concurrency_set(1);
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        VipsImage *in = vipsPicture(image);
+        VipsImage *out = nullptr;
+        void *memory = nullptr;
+        size_t bytes = 0;
+        if (make(in, &out) == 0)
+            memory = vips_image_write_to_memory(out, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory)
+            state.SkipWithError(vips_error_buffer());
+        g_free(memory);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+void vipsHistFind(benchmark::State &state)
+{
+    vipsTimed(state, picture(),
+        [](VipsImage *in, VipsImage **out) { return vips_hist_find(in, out, nullptr); });
+}
+
+void vipsMaplut(benchmark::State &state, bool curves)
+{
+    const Histogram::ChannelTables tables = curves ? Histogram::curvesTables(curvesConfig())
+                                                   : Histogram::levelsTables(levelsConfig());
+    VipsImage *lut = vips_image_new_from_memory(tables.table[0], 256, 256, 1, 1, VIPS_FORMAT_UCHAR);
+    vipsTimed(state, picture(),
+        [lut](VipsImage *in, VipsImage **out) { return vips_maplut(in, out, lut, nullptr); });
+    g_object_unref(lut);
+}
+
+void vipsLevelsMaplut(benchmark::State &state)
+{
+    vipsMaplut(state, false);
+}
+
+void vipsCurvesMaplut(benchmark::State &state)
+{
+    vipsMaplut(state, true);
+}
+
+void vipsLinear(benchmark::State &state)
+{
+    // Memory order B, G, R, A.
+    double a[4] = {1, 1, 1, 1};
+    double b[4]
+        = {BalanceFactors.blue, BalanceFactors.green, BalanceFactors.red, BalanceFactors.alpha};
+    vipsTimed(state, premultiplied(), [&](VipsImage *in, VipsImage **out) {
+        return vips_linear(in, out, a, b, 4, "uchar", TRUE, nullptr);
+    });
+}
+
+void vipsRecomb(benchmark::State &state)
+{
+    VipsImage *matrix = vips_image_new_matrixv(3, 1, 0.114, 0.587, 0.299);
+    vipsTimed(state, premultiplied(), [matrix](VipsImage *in, VipsImage **out) {
+        VipsImage *colour = nullptr;
+        if (vips_extract_band(in, &colour, 0, "n", 3, nullptr) != 0)
+            return -1;
+        const int made = vips_recomb(colour, out, matrix, nullptr);
+        g_object_unref(colour);
+        return made;
+    });
+    g_object_unref(matrix);
+}
+
+void vipsInvert(benchmark::State &state)
+{
+    vipsTimed(state, premultiplied(), [](VipsImage *in, VipsImage **out) {
+        VipsImage *colour = nullptr;
+        if (vips_extract_band(in, &colour, 0, "n", 3, nullptr) != 0)
+            return -1;
+        const int made = vips_invert(colour, out, nullptr);
+        g_object_unref(colour);
+        return made;
+    });
+}
+
+void openCvHsv(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    cv::Mat bgra(Height, Width, CV_8UC4, const_cast<uchar *>(premultiplied().constBits()));
+    cv::Mat bgr;
+    cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+    cv::Mat hsv;
+    cv::Mat back;
+    const cv::Scalar shift(0, HsvFactors.saturation, HsvFactors.value);
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        cv::cvtColor(bgr, hsv, cv::COLOR_BGR2HSV_FULL);
+        cv::add(hsv, shift, hsv);
+        cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR_FULL);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    benchmark::DoNotOptimize(back.data);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    if (VIPS_INIT(argv[0]) != 0)
+        return 1;
+    vips_cache_set_max(0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    picture();
+    premultiplied();
+    preview();
+    BenchSupport::registerTimed({
+        {"histogramInitialize", histogramInitialize, 5},
+        {"vipsHistFind", vipsHistFind, 5},
+        {"histogramLevels", histogramLevels, 5},
+        {"vipsLevelsMaplut", vipsLevelsMaplut, 5},
+        {"histogramCurves", histogramCurves, 5},
+        {"vipsCurvesMaplut", vipsCurvesMaplut, 5},
+        {"colourBalance", colourBalance, 5},
+        {"vipsLinear", vipsLinear, 5},
+        {"hueSaturation", hueSaturation, 3},
+        {"openCvHsv", openCvHsv, 5},
+        {"grayscale", grayscale, 5},
+        {"vipsRecomb", vipsRecomb, 5},
+        {"inversion", inversion, 5},
+        {"vipsInvert", vipsInvert, 5},
+    });
+    const char *previewNames[] = {"previewLevels", "previewCurves", "previewColourBalance",
+        "previewHueSaturation", "previewGrayscale", "previewInversion"};
+    for (int which = 0; which < 6; ++which) {
+        BenchSupport::registerTimed(
+            previewNames[which], [which](benchmark::State &state) { previewAll(state, which); },
+            20);
+    }
+    BenchSupport::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("Histogram::initialize / vips_hist_find, four bands", "histogramInitialize",
+        "vipsHistFind", "at most 1.5");
+    reporter.printRatio("Histogram::levels / vips_maplut with its table", "histogramLevels",
+        "vipsLevelsMaplut", "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Histogram::curves / vips_maplut with its table", "histogramCurves",
+        "vipsCurvesMaplut", "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("CalcRGBImage::calcImage, add / vips_linear to uchar", "colourBalance",
+        "vipsLinear", "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("CalcHSVImage, saturation, value, contrast / OpenCV HSV there and back",
+        "hueSaturation", "openCvHsv", "at most 4", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("MonochromeFilter::convertImage / vips_recomb with the grey weights",
+        "grayscale", "vipsRecomb", "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("inversion / vips_invert on the colour bands", "inversion", "vipsInvert",
+        "at most 2", BenchSupport::RatioSpacing::None);
+    for (int which = 0; which < 6; ++which) {
+        reporter.printTime((std::string(previewNames[which]) + ", 250 x 250").c_str(),
+            previewNames[which], "under 10 ms",
+            which == 0 ? BenchSupport::RatioSpacing::BlankLineBefore
+                       : BenchSupport::RatioSpacing::None);
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+// The records of the raster tools' vector items, which travel inside vector-layer blobs of
+// drawing files and of the scene's "vector" elements: the input is read as a selection outline
+// item's record and as a vector-layer blob (as it stands and compressed) that may hold such
+// items. Every read must end with bounded allocation; what a reader accepts is written, and the
+// written form must read back the same.
+
+#include "fuzz_support.h"
+
+#include "selectionitem.h"
+#include "vectorlayer.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QRectF>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void ensureApplication()
+{
+    static const bool made = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz_raster_tool_items";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        return true;
+    }();
+    Q_UNUSED(made)
+}
+
+QByteArray recordOf(GenericVectorItem &item)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    item.serialize(out);
+    return bytes;
+}
+
+bool finite(const QRectF &rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height());
+}
+
+// Reads bytes as one item record: a refused record leaves the item as it was; an accepted one
+// has finite bounds, and what it writes reads back to the same record.
+void checkSelectionItem(const QByteArray &bytes)
+{
+    SelectionItem item(nullptr);
+    const QByteArray fresh = recordOf(item);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    item.deserialize(in);
+    const QByteArray written = recordOf(item);
+    if (in.status() != QDataStream::Ok) {
+        FuzzSupport::require(written == fresh, "a refused outline record changes nothing");
+        return;
+    }
+    FuzzSupport::require(finite(item.boundingRect()), "an outline read has finite bounds");
+    SelectionItem again(nullptr);
+    QDataStream back(written);
+    back.setVersion(QDataStream::Qt_5_15);
+    again.deserialize(back);
+    FuzzSupport::require(back.status() == QDataStream::Ok, "an outline record it wrote reads");
+    FuzzSupport::require(recordOf(again) == written, "an outline record reads back the same");
+}
+
+void checkLayer(const QByteArray &blob)
+{
+    VectorLayer layer;
+    if (!layer.deserealize(blob))
+        return;
+    for (GenericVectorItem *item : layer.genericItems()) {
+        if (auto *outline = dynamic_cast<SelectionItem *>(item))
+            FuzzSupport::require(finite(outline->boundingRect()),
+                "an outline in a layer has finite bounds");
+    }
+    const QByteArray written = layer.serealize();
+    VectorLayer other;
+    FuzzSupport::require(other.deserealize(written), "a vector-layer blob it wrote reads");
+    FuzzSupport::require(other.genericItems().size() == layer.genericItems().size(),
+        "a vector-layer blob keeps its items");
+    FuzzSupport::require(other.serealize() == written, "a vector-layer blob reads back the same");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceQtLog();
+    ensureApplication();
+    const QByteArray bytes = FuzzSupport::bytesOf(data, size);
+    checkSelectionItem(bytes);
+    checkLayer(bytes);
+    checkLayer(qCompress(bytes));
+    return 0;
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+// The hue and saturation tool ("Hue/Saturation..."): changes the saturation and the value of
+// every pixel of the current layer in the hue, saturation and value colour model, keeping its
+// hue, then spreads or gathers the pixels' luminance around their mean (contrast), by values set
+// in a dialog with a live preview. The tool owns its dialog and its computation thread; previews
+// are computed on the thread from a copy of the layer scaled into the 250 x 250 preview, the full
+// image when the user confirms, waited for in a local event loop (a progress dialog with Cancel
+// after half a second). The whole result is committed into the main paint chain as one step.
+//
+// Everything but CalcHSVImage::run lives on the interface thread (see adjustmentframe.h).
+
+#include "filters/adjustmentframe.h"
+#include "filters/filterpreviewwidgets.h"
+#include "tool.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QRect>
+
+#include <atomic>
+
+QT_BEGIN_NAMESPACE
+class QCheckBox;
+class QDialogButtonBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QSpacerItem;
+class QVBoxLayout;
+QT_END_NAMESPACE
+
+// The three factors in order saturation, value, contrast.
+struct HSVValues
+{
+    double saturation = 0.0;
+    double value = 0.0;
+    double contrast = 0.0;
+};
+
+// The hue and saturation computation. Saturation and value are whole numbers 0 to 255 and the
+// hue whole degrees (-1 for a grey), as QColor gives them; the conversions here follow QColor's
+// arithmetic step for step without making colours, so results are the same bit for bit.
+class CalcHSVImage : public AdjustmentComputation
+{
+    Q_OBJECT
+
+public:
+    explicit CalcHSVImage(QObject *parent = nullptr);
+
+    // Saturation and value of every pixel plus (add mode) or times (multiply mode) the factors,
+    // truncated toward zero and bounded to 0 to 255; hue and alpha kept, a grey stays grey. A
+    // null source gives a null image; the loops end early once the stop flag is set.
+    QImage calcImage(const QImage &source, const HSVValues &factors, Filters::TYPE_CHANGE mode);
+    // Every pixel that is not black moves its components away from (positive) or toward
+    // (negative) the mean luminance of those pixels, by (luminance - mean) * contrast / 100.
+    QImage changeContrastImage(const QImage &source, double contrast);
+
+    // The whole computation of one run on an image of any format: ARGB32, saturation and
+    // value, contrast, premultiplied ARGB32.
+    QImage compute(const QImage &image, const HSVValues &factors, Filters::TYPE_CHANGE mode);
+
+public slots:
+    void start(const QImage &image, const HSVValues &factors, Filters::TYPE_CHANGE mode);
+
+protected:
+    void run() override;
+
+private:
+    // The luminance (times 1000) of the pixels that are not black, and their number.
+    struct LuminanceSum
+    {
+        qint64 sum = 0;
+        qint64 count = 0;
+    };
+    // The two steps on the picture itself (ARGB32 or any format). The first sums the new
+    // pixels' luminance when given a sum, and writes them premultiplied into a picture of the
+    // same size when given one (the ARGB32 picture then stays as it was).
+    void saturationAndValue(QImage &image, const HSVValues &factors, Filters::TYPE_CHANGE mode,
+        LuminanceSum *luminanceSum, QImage *premultiplied);
+    void contrast(QImage &image, double contrast);
+
+    HSVValues factors;
+    Filters::TYPE_CHANGE typeChange = Filters::MULTIPLY;
+    double contrastScale = 100.0;
+};
+
+class Ui_HSVControllerSettings
+{
+public:
+    QVBoxLayout *verticalLayout = nullptr;
+    ImagePreview *Preview = nullptr;
+    QHBoxLayout *horizontalLayout = nullptr;
+    QSpacerItem *horizontalSpacer = nullptr;
+    QPushButton *Reset = nullptr;
+    QCheckBox *checkBox = nullptr;
+    QGridLayout *gridLayout = nullptr;
+    QLabel *label_2 = nullptr;
+    ColorSlider *SaturationSlider = nullptr;
+    ColorSpinBox *SaturationSpinBox = nullptr;
+    QLabel *label_3 = nullptr;
+    ColorSlider *ValueSlider = nullptr;
+    ColorSpinBox *ValueSpinBox = nullptr;
+    QLabel *label_4 = nullptr;
+    ColorSlider *ContrastSlider = nullptr;
+    ColorSpinBox *ContrastSpinBox = nullptr;
+    QDialogButtonBox *buttonBox = nullptr;
+
+    void setupUi(QDialog *dialog);
+    void retranslateUi(QDialog *dialog);
+};
+
+// The hue and saturation dialog: a preview, Reset, the hidden "Switch Factor" box (always
+// checked: add mode), one slider and spin box per factor, OK and Cancel. It announces every change
+// of a spin box (changedColor), Reset (resetPreview) and OK (signalApply, after closing).
+class HSVControllerSettings : public QDialog
+{
+    Q_OBJECT
+
+public:
+    HSVControllerSettings(const QImage &image, QWidget *parent = nullptr);
+    ~HSVControllerSettings() override;
+
+    // Saturation, value and contrast back to 0 in add mode.
+    void setDefaultValues();
+    QImage preview() const;
+    HSVValues colorValues() const;
+    // 1 when "Switch Factor" is checked, else 0.
+    Filters::TYPE_CHANGE typeChangeColor() const;
+    // The preview widget's rectangle (0, 0, 250, 250).
+    QRect previewRect() const;
+
+    Ui_HSVControllerSettings *form() const { return ui; }
+
+public slots:
+    void setPreview(const QImage &image);
+
+signals:
+    void signalApply();
+    void changedColor(double value);
+    void resetPreview();
+
+private:
+    Ui_HSVControllerSettings *ui;
+};
+
+class HSVControllerTool : public CanvasTool
+{
+    Q_OBJECT
+
+public:
+    // An identifier as it stands (its last group has thirteen digits): never parsed.
+    static inline const QString UUID = QStringLiteral("{34563cfa-6734-56d3-870e-15e184cf374cd}");
+
+    explicit HSVControllerTool(QObject *parent = nullptr);
+    // Stops the computation and waits for it, then deletes the dialog and the thread.
+    ~HSVControllerTool() override;
+
+    QString toolName() const override;
+    QPixmap toolIcon() const override;
+    QWidget *toolSettings() override { return nullptr; }
+    QString uuid() const override { return UUID; }
+    // Listed; receives the main chain while active.
+    void setup(ToolHandler *handler) override;
+    ActionList toolActions() override { return m_actions; }
+    // With an image in the chain: the scaled preview, the dialog reset to its defaults and run;
+    // then, always, deactivation.
+    void onActivate() override;
+    void setCanvas(PaintChain *chain) override { m_canvas = chain; }
+
+    QString category() const { return QStringLiteral("Filters"); }
+    // The image scaled into the dialog's preview rectangle, aspect ratio kept, fast sampling.
+    QImage scaledPreview(const QImage &image) const;
+
+    HSVControllerSettings *settingsDialog() const { return m_settings; }
+    CalcHSVImage *computation() const { return m_thread; }
+
+public slots:
+    // Restarts the preview computation with the dialog's values; the argument is not used.
+    void updatePreview(double value);
+    void resetPreview();
+
+private slots:
+    void slotApply();
+    // A finished computation's image reaches the dialog when it is a preview (the full-size
+    // result of an application is committed, not shown).
+    void showComputed(const QImage &image);
+
+private:
+    QImage previewSource;
+    PaintChain *m_canvas = nullptr;
+    QString m_name;
+    HSVControllerSettings *m_settings;
+    CalcHSVImage *m_thread;
+    ActionList m_actions;
+};
+
+Q_DECLARE_METATYPE(HSVValues)

@@ -1,0 +1,423 @@
+// Histograms: counting per channel, the chart, the levels and curves mappings (their tables
+// against the literal per-pixel definition for every value of every channel and on whole
+// pictures with transparency, and the edge cases of the definition), and the worker thread's
+// tiles, restarts and stops.
+
+#include "adjustmentreference.h"
+
+#include "filters/histogram.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QPainter>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using AdjustmentReference::firstDifference;
+
+Histogram::LevelsConfig levelsOf(QRgb low, QRgb middle, QRgb high, QRgb outLow, QRgb outHigh)
+{
+    Histogram::LevelsConfig config(0x7010E);
+    config.iMin = low;
+    config.iMid = middle;
+    config.iMax = high;
+    config.oMin = outLow;
+    config.oMax = outHigh;
+    return config;
+}
+
+QRgb grey(int v)
+{
+    return qRgba(v, v, v, v);
+}
+
+TEST(Histogram, CountsEveryChannelAndLeavesBinZeroOutOfTheMaxima)
+{
+    // Seven by five fully transparent pixels: all 35 in bin 0 of each channel.
+    QImage clear(7, 5, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    Histogram histogram;
+    histogram.initialize(clear);
+    for (int channel = 0; channel < 5; ++channel) {
+        EXPECT_EQ(histogram.countChannel(Histogram::Channel(channel), 0), 35);
+        EXPECT_EQ(histogram.maxima[channel], 0);
+        EXPECT_EQ(histogram.minChannel(Histogram::Channel(channel)), 0);
+        EXPECT_EQ(histogram.maxChannel(Histogram::Channel(channel)), 0);
+    }
+
+    // Two opaque pixels (200, 100, 50) and one (10, 20, 30): grey (11 r + 16 g + 5 b) / 32 gives
+    // (2200 + 1600 + 250) / 32 = 126 and (110 + 320 + 150) / 32 = 18.
+    QImage colours(3, 1, QImage::Format_ARGB32);
+    colours.setPixel(0, 0, qRgb(200, 100, 50));
+    colours.setPixel(1, 0, qRgb(200, 100, 50));
+    colours.setPixel(2, 0, qRgb(10, 20, 30));
+    histogram.initialize(colours);
+    EXPECT_EQ(histogram.countChannel(Histogram::ChannelRed, 200), 2);
+    EXPECT_EQ(histogram.countChannel(Histogram::ChannelGreen, 20), 1);
+    EXPECT_EQ(histogram.countChannel(Histogram::ChannelGray, 126), 2);
+    EXPECT_EQ(histogram.countChannel(Histogram::ChannelGray, 18), 1);
+    EXPECT_EQ(histogram.countChannel(Histogram::ChannelAlpha, 255), 3);
+    EXPECT_EQ(histogram.maxima[Histogram::ChannelRed], 2);
+    EXPECT_EQ(histogram.minChannel(Histogram::ChannelBlue), 30);
+    EXPECT_EQ(histogram.maxChannel(Histogram::ChannelBlue), 50);
+    // update adds; initialize starts over.
+    histogram.update(colours);
+    EXPECT_EQ(histogram.countChannel(Histogram::ChannelRed, 200), 4);
+    EXPECT_EQ(histogram.maxima[Histogram::ChannelAlpha], 6);
+
+    Histogram empty;
+    EXPECT_EQ(empty.minChannel(Histogram::ChannelRed), 256);
+    EXPECT_EQ(empty.maxChannel(Histogram::ChannelRed), 0);
+}
+
+TEST(Histogram, ChartScalesToTheTallestBarAndSharesTranslucency)
+{
+    // All-transparent: every maximum 0, so the scale is 1 and the bar of column 0 (35 pixels) is
+    // 35 pixels tall; column 0 of a 300-pixel picture runs past the top and is clipped.
+    QImage clear(20, 15, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    Histogram histogram;
+    histogram.initialize(clear);
+    const QImage tall = histogram.createImage(Histogram::DrawRed);
+    ASSERT_EQ(tall.size(), QSize(256, 256));
+    EXPECT_EQ(tall.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(tall.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(tall.pixel(0, 255), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(tall.pixel(5, 100)), 0);
+
+    // Red 512 times in bin 10 and green 256 times: the scale 256 / 512 makes red 256 tall and
+    // green 128 tall; with translucent bars each has alpha 255 / 2 = 127, and where both are
+    // drawn the shorter (green) lies over the taller.
+    QImage bars(32, 16, QImage::Format_ARGB32);
+    bars.fill(qRgb(10, 0, 0));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 32; ++x)
+            bars.setPixel(x, y, qRgb(10, 10, 0));
+    }
+    histogram.initialize(bars);
+    const QImage chart = histogram.createImage(
+        Histogram::DrawRed | Histogram::DrawGreen | Histogram::DrawTranslucent);
+    EXPECT_EQ(qAlpha(chart.pixel(10, 10)), 127);
+    EXPECT_GT(QColor::fromRgba(chart.pixel(10, 10)).red(), 0);
+    EXPECT_EQ(QColor::fromRgba(chart.pixel(10, 10)).green(), 0);
+    // Green over red at the bottom of the column: both colours, more opaque than either.
+    const QColor both = QColor::fromRgba(chart.pixel(10, 250));
+    EXPECT_GT(both.alpha(), 127);
+    EXPECT_GT(both.green(), 0);
+    EXPECT_GT(both.red(), 0);
+
+    // draw keeps the painter's state and scales the chart into the target.
+    QImage target(256, 128, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    painter.setOpacity(0.5);
+    histogram.draw(&painter, QRect(0, 0, 256, 128), Histogram::DrawRed);
+    EXPECT_DOUBLE_EQ(painter.opacity(), 0.5);
+    painter.end();
+    EXPECT_GT(qAlpha(target.pixel(10, 127)), 0);
+    EXPECT_EQ(qAlpha(target.pixel(100, 10)), 0);
+}
+
+TEST(Histogram, LevelsEdgeCases)
+{
+    const Histogram::LevelsConfig standard(0);
+    const Histogram::LevelsConfig steep
+        = levelsOf(grey(100), grey(150), grey(200), grey(0), grey(255));
+    const Histogram::LevelsConfig inverted
+        = levelsOf(grey(0), grey(128), grey(255), grey(255), grey(0));
+    const Histogram::LevelsConfig atWhite
+        = levelsOf(grey(255), grey(255), grey(255), grey(0), grey(255));
+    const Histogram::LevelsConfig atFifty
+        = levelsOf(grey(50), grey(50), grey(50), grey(0), grey(255));
+    const struct
+    {
+        const char *name;
+        const Histogram::LevelsConfig *config;
+        int in;
+        int out;
+    } cases[] = {
+        // The default middle point 128 gives the exponent 127 / 128. The colour keeps the
+        // fraction in 16 bits and reads it back rounded (x * 255 / 65535): 0 to 29 and 179 to
+        // 255 stay, 30 to 178 come out one higher (128: 0.50467 * 65535 = 33073.6, 33074,
+        // read back 128.69, 129).
+        {"default 0", &standard, 0, 0},
+        {"default 29", &standard, 29, 29},
+        {"default 30", &standard, 30, 31},
+        {"default 128", &standard, 128, 129},
+        {"default 178", &standard, 178, 179},
+        {"default 179", &standard, 179, 179},
+        {"default 255", &standard, 255, 255},
+        // Exponent 1: below the black point 0, 150 is half way (32767.5 rounds to 32768, whose
+        // high byte is 128), above the white point 255.
+        {"steep 99", &steep, 99, 0},
+        {"steep 100", &steep, 100, 0},
+        {"steep 150", &steep, 150, 128},
+        {"steep 200", &steep, 200, 255},
+        {"steep 201", &steep, 201, 255},
+        // Output points 255 and 0 invert what the input step gives.
+        {"inverted 0", &inverted, 0, 255},
+        {"inverted 255", &inverted, 255, 0},
+        // Coinciding black and white points: on them 255 at the top of the scale, else 0.
+        {"coinciding at 255", &atWhite, 255, 255},
+        {"coinciding below 255", &atWhite, 254, 0},
+        {"coinciding at 50", &atFifty, 50, 0},
+        {"coinciding below 50", &atFifty, 49, 0},
+        {"coinciding above 50", &atFifty, 51, 255},
+    };
+    for (const auto &c : cases) {
+        const QRgb mapped = Histogram::map(qRgba(c.in, c.in, c.in, c.in), *c.config);
+        EXPECT_EQ(qRed(mapped), c.out) << c.name;
+        EXPECT_EQ(qAlpha(mapped), c.out) << c.name;
+        const Histogram::ChannelTables tables = Histogram::levelsTables(*c.config);
+        EXPECT_EQ(tables.table[2][c.in], c.out) << c.name;
+    }
+}
+
+TEST(Histogram, LevelsTablesEqualTheLiteralMappingBitForBit)
+{
+    const Histogram::LevelsConfig configs[] = {
+        Histogram::LevelsConfig(0),
+        levelsOf(grey(100), grey(150), grey(200), grey(0), grey(255)),
+        // A different setting per channel, output ranges reversed on two of them.
+        levelsOf(qRgba(10, 0, 30, 5), qRgba(60, 128, 40, 200), qRgba(240, 255, 200, 250),
+            qRgba(20, 0, 255, 10), qRgba(230, 255, 0, 250)),
+        // Middle point on the black point (infinite exponent) and below it (negative).
+        levelsOf(qRgba(40, 40, 40, 40), qRgba(40, 20, 40, 39), qRgba(220, 220, 220, 220), grey(0),
+            grey(255)),
+        // Coinciding points, black point above the white point.
+        levelsOf(qRgba(255, 50, 200, 0), qRgba(255, 50, 150, 0), qRgba(255, 50, 100, 0), grey(0),
+            grey(255)),
+    };
+    const QImage every = AdjustmentReference::everyValue();
+    const QImage seeded = AdjustmentReference::seededPicture(37, 23, 1234);
+    for (const Histogram::LevelsConfig &config : configs) {
+        auto literal = [&config](QRgb rgb) { return AdjustmentReference::levels(rgb, config); };
+        EXPECT_EQ(firstDifference(Histogram::levels(every, config),
+                      AdjustmentReference::mapped(every, literal)),
+            std::string());
+        EXPECT_EQ(firstDifference(Histogram::levels(seeded, config),
+                      AdjustmentReference::mapped(seeded, literal)),
+            std::string());
+        for (int v = 0; v < 256; ++v)
+            EXPECT_EQ(Histogram::map(grey(v), config), literal(grey(v))) << v;
+    }
+    // A picture without alpha keeps its format and stays opaque.
+    const QImage opaque = AdjustmentReference::seededPicture(9, 4, 77, QImage::Format_RGB32);
+    const QImage mapped = Histogram::levels(opaque, configs[2]);
+    EXPECT_EQ(mapped.format(), QImage::Format_RGB32);
+    EXPECT_EQ(firstDifference(mapped,
+                  AdjustmentReference::mapped(opaque,
+                      [&](QRgb rgb) { return AdjustmentReference::levels(rgb, configs[2]); })),
+        std::string());
+    EXPECT_TRUE(Histogram::levels(QImage(), configs[0]).isNull());
+}
+
+TEST(Histogram, CurvesTablesEqualTheLiteralMappingBitForBit)
+{
+    Histogram::CurvesConfig gentle(Histogram::CurveRed | Histogram::CurveBlue);
+    gentle.curve = Interpolant({{0, 0}, {64, 100}, {192, 160}, {255, 255}});
+    Histogram::CurvesConfig overshoot(0xF0000);
+    overshoot.curve = Interpolant({{0, 255}, {128, -20}, {255, 300}});
+    Histogram::CurvesConfig none(0xF0000);
+    const QImage every = AdjustmentReference::everyValue();
+    const QImage seeded = AdjustmentReference::seededPicture(31, 17, 99);
+    for (const Histogram::CurvesConfig *config : {&gentle, &overshoot, &none}) {
+        auto literal = [config](QRgb rgb) { return AdjustmentReference::curves(rgb, *config); };
+        EXPECT_EQ(firstDifference(Histogram::curves(every, *config),
+                      AdjustmentReference::mapped(every, literal)),
+            std::string());
+        EXPECT_EQ(firstDifference(Histogram::curves(seeded, *config),
+                      AdjustmentReference::mapped(seeded, literal)),
+            std::string());
+    }
+    // Green and alpha are left alone by the gentle curve.
+    const QRgb mapped = Histogram::curves(every, gentle).pixel(37, 0);
+    EXPECT_EQ(qGreen(mapped), 255 - 37);
+}
+
+TEST(Histogram, CurvesKeepZeroAndTheLowEightBits)
+{
+    // Through (0, 64): a value of 0 stays 0 all the same.
+    Histogram::CurvesConfig raised(Histogram::CurveRed);
+    raised.curve = Interpolant({{0, 64}, {255, 255}});
+    EXPECT_EQ(Histogram::curvesTables(raised).table[0][0], 0);
+    EXPECT_GE(Histogram::curvesTables(raised).table[0][1], 64);
+
+    // A curve around 260: where its value truncates to 260 the result is 260 & 0xff = 4.
+    Histogram::CurvesConfig high(Histogram::CurveGreen);
+    high.curve = Interpolant({{0, 260.5}, {255, 260.5}});
+    const Histogram::ChannelTables tables = Histogram::curvesTables(high);
+    int checked = 0;
+    for (int v = 1; v < 256; ++v) {
+        if (int(high.curve.valuePointAt(v) / v * v) == 260) {
+            EXPECT_EQ(tables.table[1][v], 4) << v;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 200);
+}
+
+// Receives the thread's signals on the test's thread.
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<Histogram> histograms;
+    QList<QPair<QImage, QRect>> tiles;
+
+public slots:
+    void onHistogram(Histogram histogram) { histograms.append(histogram); }
+    void onProcessed(QImage image, QRect area) { tiles.append(qMakePair(image, area)); }
+};
+
+class HistogramThreadTest : public ::testing::Test
+{
+protected:
+    HistogramThreadTest()
+    {
+        QObject::connect(&thread, &HistogramThread::histogramFinished, &receiver,
+            &Receiver::onHistogram, Qt::QueuedConnection);
+        QObject::connect(&thread, &HistogramThread::processed, &receiver, &Receiver::onProcessed,
+            Qt::QueuedConnection);
+    }
+
+    // Waits for the pass and delivers what it sent.
+    bool finish()
+    {
+        const bool ended = thread.wait(20000);
+        QCoreApplication::sendPostedEvents(&receiver);
+        return ended;
+    }
+
+    static int total(const Histogram &histogram)
+    {
+        int sum = 0;
+        for (int bin = 0; bin < 256; ++bin)
+            sum += histogram.countChannel(Histogram::ChannelRed, bin);
+        return sum;
+    }
+
+    Receiver receiver;
+    HistogramThread thread;
+};
+
+TEST_F(HistogramThreadTest, HistogramGrowsTileByTile)
+{
+    // 1000 x 700 in 256 x 256 tiles: 4 columns and 3 rows, 12 tiles.
+    const QImage picture = AdjustmentReference::seededPicture(1000, 700, 5);
+    thread.buildHistogram(picture, QSize(256, 256));
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(receiver.histograms.size(), 12);
+    int previous = 0;
+    for (const Histogram &histogram : receiver.histograms) {
+        EXPECT_GT(total(histogram), previous);
+        previous = total(histogram);
+    }
+    Histogram whole;
+    whole.initialize(picture);
+    EXPECT_EQ(
+        std::memcmp(receiver.histograms.last().counts, whole.counts, sizeof(whole.counts)), 0);
+    EXPECT_EQ(
+        std::memcmp(receiver.histograms.last().maxima, whole.maxima, sizeof(whole.maxima)), 0);
+}
+
+TEST_F(HistogramThreadTest, LevelsAndCurvesTilesCoverThePicture)
+{
+    const QImage picture = AdjustmentReference::seededPicture(300, 270, 8);
+    const Histogram::LevelsConfig levels
+        = levelsOf(grey(20), grey(90), grey(230), grey(10), grey(240));
+    thread.startProcessing(picture, QSize(256, 256), levels);
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(receiver.tiles.size(), 4);
+    QImage assembled(picture.size(), picture.format());
+    assembled.fill(Qt::transparent);
+    QPainter painter(&assembled);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const auto &tile : receiver.tiles)
+        painter.drawImage(tile.second.topLeft(), tile.first);
+    painter.end();
+    EXPECT_EQ(receiver.tiles.last().second, QRect(256, 256, 44, 14));
+    EXPECT_EQ(firstDifference(assembled, Histogram::levels(picture, levels)), std::string());
+
+    receiver.tiles.clear();
+    Histogram::CurvesConfig curves(Histogram::CurveGreen);
+    curves.curve = Interpolant({{0, 0}, {128, 200}, {255, 255}});
+    thread.startProcessing(picture, QSize(100, 300), curves);
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(receiver.tiles.size(), 3);
+    EXPECT_EQ(receiver.tiles[2].second, QRect(200, 0, 100, 270));
+    EXPECT_EQ(firstDifference(receiver.tiles[2].first,
+                  Histogram::curves(picture.copy(200, 0, 100, 270), curves)),
+        std::string());
+}
+
+TEST_F(HistogramThreadTest, AJobStartedIntoARunningPassCountsExactly)
+{
+    // Many small tiles keep the first pass busy when the second job comes.
+    const QImage busy = AdjustmentReference::seededPicture(1500, 1500, 11);
+    const QImage second = AdjustmentReference::seededPicture(333, 222, 12);
+    thread.buildHistogram(busy, QSize(16, 16));
+    thread.buildHistogram(second, QSize(64, 64));
+    ASSERT_TRUE(finish());
+    ASSERT_FALSE(receiver.histograms.isEmpty());
+    Histogram expected;
+    expected.initialize(second);
+    EXPECT_EQ(
+        std::memcmp(receiver.histograms.last().counts, expected.counts, sizeof(expected.counts)),
+        0);
+    EXPECT_EQ(total(receiver.histograms.last()), 333 * 222);
+}
+
+TEST_F(HistogramThreadTest, AStopEndsWithinOneTile)
+{
+    // The first tile's signal asks for the stop on the worker thread: no second tile follows.
+    const QImage picture = AdjustmentReference::seededPicture(512, 512, 3);
+    int tiles = 0;
+    QObject::connect(
+        &thread, &HistogramThread::processed, &thread,
+        [this, &tiles](QImage, QRect) {
+            ++tiles;
+            thread.stopProcessing();
+        },
+        Qt::DirectConnection);
+    thread.startProcessing(picture, QSize(64, 64), Histogram::LevelsConfig(0));
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(tiles, 1);
+}
+
+TEST_F(HistogramThreadTest, TileSizesBelowOneTakeThePictureAndNullPicturesSendNothing)
+{
+    const QImage picture = AdjustmentReference::seededPicture(90, 40, 21);
+    const struct
+    {
+        QSize tile;
+        int sent;
+    } cases[] = {
+        {QSize(0, 0), 1}, // one tile of the whole picture
+        {QSize(), 1}, // invalid (-1, -1)
+        {QSize(0, 10), 4}, // whole width, four rows of 10
+        {QSize(30, -5), 3}, // three columns, whole height
+    };
+    for (const auto &c : cases) {
+        receiver.histograms.clear();
+        thread.buildHistogram(picture, c.tile);
+        ASSERT_TRUE(finish()) << c.tile.width() << " x " << c.tile.height();
+        ASSERT_EQ(receiver.histograms.size(), c.sent);
+        EXPECT_EQ(total(receiver.histograms.last()), 90 * 40);
+    }
+    receiver.histograms.clear();
+    thread.buildHistogram(QImage(), QSize(16, 16));
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(receiver.histograms.isEmpty());
+}
+
+} // namespace
+
+#include "histogram_test.moc"
