@@ -1362,6 +1362,34 @@ int main(int argc, char **argv)
     ok &= savePicture(folder, "zoom_in_cursor.png", 24, 24, zoomCursor(1));
     ok &= savePicture(folder, "zoom_out_cursor.png", 24, 24, zoomCursor(-1));
     ok &= savePicture(folder, "zoom_impossible_cursor.png", 24, 24, zoomCursor(0));
+    // The pen and the paint bucket: the pen's tool icon (a nib drawing a curl), the bucket's tool
+    // icon (a tipped pail pouring a drop) and the bucket's pointer during a fill (16 x 16, the
+    // pail drawn small with a light outline so that it shows on dark and light pixels).
+    ok &= savePicture(folder, "pen_icon.png", 28, 28, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath curl;
+        curl.moveTo(4, 23);
+        curl.cubicTo(8, 15, 12, 25, 15, 19);
+        p.drawPath(curl);
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(15, 19), QPointF(24, 6), QPointF(26, 8), QPointF(17, 21)}));
+    });
+    const auto pail = [](QPainter &p, const QColor &outline, const QColor &fill, double scale) {
+        p.save();
+        p.scale(scale, scale);
+        p.setPen(roundPen(outline, 1.6));
+        p.setBrush(fill);
+        p.drawPolygon(QPolygonF({QPointF(6, 11), QPointF(14, 3), QPointF(23, 12), QPointF(15, 20)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x4a, 0x8a, 0xd8));
+        p.drawEllipse(QPointF(6, 20), 2.5, 3.5);
+        p.restore();
+    };
+    ok &= savePicture(folder, "shading_icon.png", 28, 28,
+        [pail](QPainter &p) { pail(p, Text, Background, 1.0); });
+    ok &= savePicture(folder, "bucket_cursor.png", 16, 16,
+        [pail](QPainter &p) { pail(p, QColor(0xff, 0xff, 0xff), QColor(0x10, 0x10, 0x10), 0.6); });
 
     // The shared colours widget: the swatch button (15 x 15, opaque inside a transparent one-pixel
     // frame, so the frame shows black around the colour), the switch icon (20 x 20, two bent

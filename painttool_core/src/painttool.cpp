@@ -15,8 +15,10 @@
 #include "layermgr.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pentool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
@@ -58,9 +60,19 @@ Tool *createLayerManager(PaintTool &facade)
     return facade.createTool<LayerMgr>();
 }
 
+Tool *createPenTool(PaintTool &facade)
+{
+    return facade.createTool<PenTool>();
+}
+
 Tool *createGradientTool(PaintTool &facade)
 {
     return facade.createTool<GradientTool>();
+}
+
+Tool *createShadingTool(PaintTool &facade)
+{
+    return facade.createTool<ShadingTool>();
 }
 
 Tool *createColorPicker(PaintTool &facade)
@@ -88,8 +100,10 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {2, &createCoreMouseEventFilter},
         {3, &createScale},
         {5, &createLayerManager},
+        {8, &createPenTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
+        {22, &createShadingTool},
         {23, &createAdjustment<InverseFilter>},
         {24, &createAdjustment<RGBControllerTool>},
         {25, &createAdjustment<HSVControllerTool>},

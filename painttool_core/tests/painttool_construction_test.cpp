@@ -16,7 +16,9 @@
 #include "layermgr.h"
 #include "scale.h"
 #include "painttool.h"
+#include "pentool.h"
 #include "scrollcanvas.h"
+#include "shadingtool.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
@@ -106,9 +108,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the navigation tool, the layer manager, the
-    // gradient tool, the adjustment tools, the colour picker and the guides tool, in the table's
-    // order.
+    // The colours tool comes first, listed, then the navigation tool, the layer manager, the pen,
+    // the gradient tool, the adjustment tools with the paint bucket among them, the colour picker
+    // and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -116,12 +118,16 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_EQ(facade.toolsMap().value(PaintToolUuid::Scale), scale);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
+    Tool *pen = facade.toolsMap().value(PenTool::UUID);
+    Tool *bucket = facade.toolsMap().value(ShadingTool::UUID);
     ASSERT_NE(gradient, nullptr);
     ASSERT_NE(picker, nullptr);
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(bucket, nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, scale, manager, gradient, tools.value(PaintToolUuid::Monochrome),
-            tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+        QList<Tool *>({colours, scale, manager, pen, gradient, tools.value(PaintToolUuid::Monochrome),
+            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), picker, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
