@@ -218,6 +218,17 @@ TEST_F(NavigationOnViews, TheNavigatorFollowsTheViewAndItsFrameScrollsIt)
     EXPECT_NEAR(shown().x(), moved.x() / ratio * 2, 1);
     EXPECT_NEAR(shown().y(), moved.y() / ratio * 2, 1);
     EXPECT_EQ(scale->zoom(), 200);
+
+    // A panel made now shows the document and the frame at once.
+    const auto later = scale->toolWidgets(1);
+    ASSERT_EQ(later.size(), 1);
+    std::unique_ptr<QWidget> laterPanel(later.at(0).second);
+    NavigatorWidget *laterThumbnail = laterPanel->findChild<NavigatorWidget *>();
+    ASSERT_NE(laterThumbnail, nullptr);
+    EXPECT_EQ(laterThumbnail->size(), QSize(70, 53));
+    EXPECT_EQ(laterThumbnail->image().size(), QSize(640, 480));
+    EXPECT_EQ(laterThumbnail->navigationRect(), thumbnail->navigationRect());
+    EXPECT_TRUE(laterThumbnail->isVisibleNavigationRect());
 }
 
 TEST_F(NavigationOnViews, TwoDocumentsKeepTheirOwnZoomAndScrollAcrossASwitch)
