@@ -1169,6 +1169,22 @@ int main(int argc, char **argv)
         p.setBrush(QColor(128, 128, 128));
         p.drawEllipse(QPointF(11, 11), 4, 4);
     });
+    // The red-eye removal tool's icon: an eye (almond outline) with a red pupil and a white
+    // highlight on it.
+    ok &= savePicture(folder, "red_eye_removal.png", 22, 22, [](QPainter &p) {
+        QPainterPath eye;
+        eye.moveTo(2, 11);
+        eye.quadTo(11, 2, 20, 11);
+        eye.quadTo(11, 20, 2, 11);
+        p.setPen(roundPen(Text, 1.2));
+        p.setBrush(QColor(235, 235, 235));
+        p.drawPath(eye);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 30, 30));
+        p.drawEllipse(QPointF(11, 11), 4, 4);
+        p.setBrush(QColor(255, 255, 255));
+        p.drawEllipse(QPointF(9.5, 9.5), 1.2, 1.2);
+    });
     // "rulers_on": two rulers meeting in a corner, with ticks.
     ok &= savePicture(folder, "rulers_on.png", 22, 22, [](QPainter &p) {
         p.setPen(roundPen(Text, 1.2));

@@ -125,7 +125,11 @@ TEST(LayerManagerVisualization, StartsWithOnePixelImagesAndKeepsWhatItIsGiven)
     EXPECT_EQ(v.layerCM(), QPainter::CompositionMode_Screen);
     EXPECT_TRUE(v.isLocked() && v.isTextLayer() && v.isWorkWithText() && !v.isLayerVisible());
     EXPECT_DOUBLE_EQ(v.currentLayerOpacity(), 0.25);
-    // As a paint target it queues like any other.
+    // Hidden and locked, its layer takes no pieces; shown and unlocked, it composes them.
+    v.chain(current, QRect(0, 0, 3, 3));
+    EXPECT_TRUE(v.affectedArea().isEmpty());
+    v.setLocked(false);
+    v.setLayerVisible(true);
     v.chain(current, QRect(0, 0, 3, 3));
     EXPECT_EQ(v.affectedArea().size(), 1);
 }
@@ -181,12 +185,10 @@ TEST_F(RealSizeTest, BelowFullScaleTheImagesAreScaledToTheDocumentSizeRounded)
     EXPECT_EQ(realSize.layerCache().pixel(3, 3), qRgb(255, 0, 0));
     EXPECT_EQ(realSize.inputRect(), QRect(0, 0, 21, 16));
 
-    // Without a layer image the rectangle is the visualisation's own, scaled.
+    // Without a cached layer image the rectangle is the visualisation's own (its layer's),
+    // scaled.
     LayerManagerVisualization bare;
-    SurfaceTarget surface(QSize(40, 30));
-    PaintChain chain;
-    chain.addTarget(&surface);
-    chain.addTarget(&bare);
+    bare.setLayer(filled(QSize(40, 30), 0), QPainter::CompositionMode_SourceOver);
     LayerManagerRealSizeVisialisation scaled(&bare);
     scaled.scaleChanged(25);
     EXPECT_EQ(scaled.inputRect(), QRect(0, 0, 10, 8));
@@ -288,6 +290,21 @@ TEST_F(RealSizeTest, BeforeTheChangeAtHalfOpacityAfterAndMaskComposeToTheCompute
             EXPECT_TRUE(near(premultiplied.pixel(x, y), expected, 1))
                 << x << "," << y << " " << std::hex << premultiplied.pixel(x, y) << " "
                 << expected;
+}
+
+TEST_F(RealSizeTest, AClearMaskCutsWholeWhateverTheLayersOpacityWithNothingAbove)
+{
+    const QSize document(4, 4);
+    visualization.setLayer(filled(document, 0), QPainter::CompositionMode_SourceOver);
+    visualization.setMask(filled(document, qRgba(255, 255, 255, 0), QImage::Format_ARGB32));
+    visualization.setCurrentLayerOpacity(0.5);
+    const QRect rect(1, 1, 2, 2);
+    realSize.chain(filled(rect.size(), qRgb(255, 0, 0)), rect);
+    const QImage composed = realSize.output(rect);
+    ASSERT_EQ(composed.size(), rect.size());
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x)
+            EXPECT_EQ(qAlpha(composed.pixel(x, y)), 0) << x << "," << y;
 }
 
 TEST_F(RealSizeTest, AMaterialShowsOnlyWhereTheNewPaintIs)
