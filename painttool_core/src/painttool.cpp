@@ -23,6 +23,9 @@
 #include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include "ltui_userprompts.h"
@@ -70,6 +73,21 @@ Tool *createLayerManager(PaintTool &facade)
 Tool *createPenTool(PaintTool &facade)
 {
     return facade.createTool<PenTool>();
+}
+
+Tool *createCurveTool(PaintTool &facade)
+{
+    return facade.createTool<CurveTool>();
+}
+
+Tool *createShapeTool(PaintTool &facade)
+{
+    return facade.createTool<ShapeTool>();
+}
+
+Tool *createArrowTool(PaintTool &facade)
+{
+    return facade.createTool<ArrowTool>();
 }
 
 Tool *createGradientTool(PaintTool &facade)
@@ -121,6 +139,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {3, &createScale},
         {5, &createLayerManager},
         {8, &createPenTool},
+        {9, &createCurveTool},
+        {10, &createShapeTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},
@@ -130,6 +150,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {26, &createImportTool},
         {27, &createExportTool},
         {28, &createColorPicker},
+        {29, &createArrowTool},
         {30, &createGuidesTool},
     };
 }
