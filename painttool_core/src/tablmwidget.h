@@ -14,7 +14,8 @@ class TabLMWidget : public QWidget
     Q_PROPERTY(int preferenceBackground READ background WRITE setBackground)
 
 public:
-    enum Background { Transparent = 0, White = 1, Black = 2 };
+    // A fixed underlying type: any stored int is a value of it.
+    enum Background : int { Transparent = 0, White = 1, Black = 2 };
 
     explicit TabLMWidget(QWidget *parent = nullptr);
 
