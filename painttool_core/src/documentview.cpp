@@ -51,105 +51,147 @@ struct CompositionModeEntry
 };
 
 const CompositionModeEntry CompositionModes[] = {
-        {QPainter::CompositionMode_SourceOver, QT_TRANSLATE_NOOP("DocumentView", "Source Over"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "This is the default mode. The alpha of the source is used to blend the pixel on top of the destination.")},
-        {QPainter::CompositionMode_DestinationOver, QT_TRANSLATE_NOOP("DocumentView", "Destination Over"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The alpha of the destination is used to blend it on top of the source pixels. This mode is the inverse of \"Source Over\".")},
-        {QPainter::CompositionMode_Clear, QT_TRANSLATE_NOOP("DocumentView", "Clear"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The pixels in the destination are cleared (set to fully transparent) independent of the source.")},
-        {QPainter::CompositionMode_Source, QT_TRANSLATE_NOOP("DocumentView", "Source"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The output is the source pixel. (This means a basic copy operation and is identical to SourceOver when the source pixel is opaque).")},
-        {QPainter::CompositionMode_Destination, QT_TRANSLATE_NOOP("DocumentView", "Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Destination, The output is the destination pixel. This means that the blending has no effect. This mode is the inverse of \"Source\".")},
-        {QPainter::CompositionMode_SourceIn, QT_TRANSLATE_NOOP("DocumentView", "Source In"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The output is the source where the alpha is reduced by that of the destination.")},
-        {QPainter::CompositionMode_DestinationIn, QT_TRANSLATE_NOOP("DocumentView", "Destination In"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The output is the destination where the alpha is reduced by that of the source. This mode is the inverse of \"Source In\".")},
-        {QPainter::CompositionMode_SourceOut, QT_TRANSLATE_NOOP("DocumentView", "Source Out"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The output is the source where the alpha is reduced by the inverse of destination.")},
-        {QPainter::CompositionMode_DestinationOut, QT_TRANSLATE_NOOP("DocumentView", "Destination Out"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The output is the destination where the alpha is reduced by the inverse of the source. This mode is the inverse of \"Source Out\".")},
-        {QPainter::CompositionMode_SourceAtop, QT_TRANSLATE_NOOP("DocumentView", "Source Atop"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The source pixel is blended on top of the destination with the alpha of the source pixel reduced by the alpha of the destination pixel.")},
-        {QPainter::CompositionMode_DestinationAtop, QT_TRANSLATE_NOOP("DocumentView", "Destination Atop"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The destination pixel is blended on top of the source with the alpha of the destination pixel is reduced by the alpha of the destination pixel. This mode is the inverse of \"Source Atop\".")},
-        {QPainter::CompositionMode_Xor, QT_TRANSLATE_NOOP("DocumentView", "Xor"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The source whose alpha is reduced with the inverse of the destination alpha is merged with the destination whose alpha is reduced by the inverse of the source alpha. \"Xor\" is not the same as the bitwise Xor.")},
-        {QPainter::CompositionMode_Plus, QT_TRANSLATE_NOOP("DocumentView", "Plus"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Both the alpha and color of the source and destination pixels are added together.")},
-        {QPainter::CompositionMode_Multiply, QT_TRANSLATE_NOOP("DocumentView", "Multiply"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The output is the source color multiplied by the destination. Multiplying a color with white leaves the color unchanged while multiplying a color with black produces black.")},
-        {QPainter::CompositionMode_Screen, QT_TRANSLATE_NOOP("DocumentView", "Screen"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The source and destination colors are inverted and then multiplied. Screening a color with white produces white whereas screening a color with black leaves the color unchanged.")},
-        {QPainter::CompositionMode_Overlay, QT_TRANSLATE_NOOP("DocumentView", "Overlay"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Multiplies or screens the colors depending on the destination color. The destination color is mixed with the source color to reflect the lightness or darkness of the destination.")},
-        {QPainter::CompositionMode_Darken, QT_TRANSLATE_NOOP("DocumentView", "Darken"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The darker of the source and destination colors is selected.")},
-        {QPainter::CompositionMode_Lighten, QT_TRANSLATE_NOOP("DocumentView", "Lighten"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The lighter of the source and destination colors is selected.")},
-        {QPainter::CompositionMode_ColorDodge, QT_TRANSLATE_NOOP("DocumentView", "Color Dodge"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The destination color is brightened to reflect the source color. A black source color leaves the destination color unchanged.")},
-        {QPainter::CompositionMode_ColorBurn, QT_TRANSLATE_NOOP("DocumentView", "Color Burn"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "The destination color is darkened to reflect the source color. A white source color leaves the destination color unchanged.")},
-        {QPainter::CompositionMode_HardLight, QT_TRANSLATE_NOOP("DocumentView", "Hard Light"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Multiplies or screens the colors depending on the source color. A light source color will lighten the destination color whereas a dark source color will darken the destination color.")},
-        {QPainter::CompositionMode_SoftLight, QT_TRANSLATE_NOOP("DocumentView", "Soft Light"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Darkens or lightens the colors depending on the source color. Similar to \"Hard Light\".")},
-        {QPainter::CompositionMode_Difference, QT_TRANSLATE_NOOP("DocumentView", "Difference"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Subtracts the darker of the colors from the lighter. Painting with white inverts the destination color whereas painting with black leaves the destination color unchanged.")},
-        {QPainter::CompositionMode_Exclusion, QT_TRANSLATE_NOOP("DocumentView", "Exclusion"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Similar to Difference but with a lower contrast. Painting with white inverts the destination color whereas painting with black leaves the destination color unchanged.")},
-        {QPainter::RasterOp_SourceOrDestination, QT_TRANSLATE_NOOP("DocumentView", "Source Or Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise OR operation on the source and destination pixels [src OR dst].")},
-        {QPainter::RasterOp_SourceAndDestination, QT_TRANSLATE_NOOP("DocumentView", "Source And Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise AND operation on the source and destination pixels [src AND dst].")},
-        {QPainter::RasterOp_SourceXorDestination, QT_TRANSLATE_NOOP("DocumentView", "Source Xor Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise XOR operation on the source and destination pixels [src XOR dst].")},
-        {QPainter::RasterOp_NotSourceAndNotDestination, QT_TRANSLATE_NOOP("DocumentView", "Not Source And Not Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise NOR operation on the source and destination pixels [[NOT src] AND [NOT dst]].")},
-        {QPainter::RasterOp_NotSourceOrNotDestination, QT_TRANSLATE_NOOP("DocumentView", "Not Source Or Not Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise NAND operation on the source and destination pixels [[NOT src] OR [NOT dst]].")},
-        {QPainter::RasterOp_NotSourceXorDestination, QT_TRANSLATE_NOOP("DocumentView", "Not Source Xor Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise operation where the source pixels are inverted and then XOR with the destination [[NOT src] XOR dst].")},
-        {QPainter::RasterOp_NotSource, QT_TRANSLATE_NOOP("DocumentView", "Not Source"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise operation where the source pixels are inverted [NOT src].")},
-        {QPainter::RasterOp_NotSourceAndDestination, QT_TRANSLATE_NOOP("DocumentView", "Not Source And Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise operation where the source is inverted and then AND with the destination [[NOT src] AND dst].")},
-        {QPainter::RasterOp_SourceAndNotDestination, QT_TRANSLATE_NOOP("DocumentView", "Source And Not Destination"),
-            QT_TRANSLATE_NOOP("DocumentView",
-                "Does a bitwise operation where the source is AND with the inverted destination pixels [src AND [NOT dst]].")},
+    {QPainter::CompositionMode_SourceOver, QT_TRANSLATE_NOOP("DocumentView", "Source Over"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "This is the default mode. The alpha of the source is used to blend the pixel on top "
+            "of the destination.")},
+    {QPainter::CompositionMode_DestinationOver,
+        QT_TRANSLATE_NOOP("DocumentView", "Destination Over"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The alpha of the destination is used to blend it on top of the source pixels. This "
+            "mode is the inverse of \"Source Over\".")},
+    {QPainter::CompositionMode_Clear, QT_TRANSLATE_NOOP("DocumentView", "Clear"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The pixels in the destination are cleared (set to fully transparent) independent of "
+            "the source.")},
+    {QPainter::CompositionMode_Source, QT_TRANSLATE_NOOP("DocumentView", "Source"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The output is the source pixel. (This means a basic copy operation and is identical "
+            "to SourceOver when the source pixel is opaque).")},
+    {QPainter::CompositionMode_Destination, QT_TRANSLATE_NOOP("DocumentView", "Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Destination, The output is the destination pixel. This means that the blending has no "
+            "effect. This mode is the inverse of \"Source\".")},
+    {QPainter::CompositionMode_SourceIn, QT_TRANSLATE_NOOP("DocumentView", "Source In"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The output is the source where the alpha is reduced by that of the destination.")},
+    {QPainter::CompositionMode_DestinationIn, QT_TRANSLATE_NOOP("DocumentView", "Destination In"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The output is the destination where the alpha is reduced by that of the source. This "
+            "mode is the inverse of \"Source In\".")},
+    {QPainter::CompositionMode_SourceOut, QT_TRANSLATE_NOOP("DocumentView", "Source Out"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The output is the source where the alpha is reduced by the inverse of destination.")},
+    {QPainter::CompositionMode_DestinationOut, QT_TRANSLATE_NOOP("DocumentView", "Destination Out"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The output is the destination where the alpha is reduced by the inverse of the "
+            "source. This mode is the inverse of \"Source Out\".")},
+    {QPainter::CompositionMode_SourceAtop, QT_TRANSLATE_NOOP("DocumentView", "Source Atop"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The source pixel is blended on top of the destination with the alpha of the source "
+            "pixel reduced by the alpha of the destination pixel.")},
+    {QPainter::CompositionMode_DestinationAtop,
+        QT_TRANSLATE_NOOP("DocumentView", "Destination Atop"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The destination pixel is blended on top of the source with the alpha of the "
+            "destination pixel is reduced by the alpha of the destination pixel. This mode is the "
+            "inverse of \"Source Atop\".")},
+    {QPainter::CompositionMode_Xor, QT_TRANSLATE_NOOP("DocumentView", "Xor"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The source whose alpha is reduced with the inverse of the destination alpha is merged "
+            "with the destination whose alpha is reduced by the inverse of the source alpha. "
+            "\"Xor\" is not the same as the bitwise Xor.")},
+    {QPainter::CompositionMode_Plus, QT_TRANSLATE_NOOP("DocumentView", "Plus"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Both the alpha and color of the source and destination pixels are added together.")},
+    {QPainter::CompositionMode_Multiply, QT_TRANSLATE_NOOP("DocumentView", "Multiply"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The output is the source color multiplied by the destination. Multiplying a color "
+            "with white leaves the color unchanged while multiplying a color with black produces "
+            "black.")},
+    {QPainter::CompositionMode_Screen, QT_TRANSLATE_NOOP("DocumentView", "Screen"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The source and destination colors are inverted and then multiplied. Screening a color "
+            "with white produces white whereas screening a color with black leaves the color "
+            "unchanged.")},
+    {QPainter::CompositionMode_Overlay, QT_TRANSLATE_NOOP("DocumentView", "Overlay"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Multiplies or screens the colors depending on the destination color. The destination "
+            "color is mixed with the source color to reflect the lightness or darkness of the "
+            "destination.")},
+    {QPainter::CompositionMode_Darken, QT_TRANSLATE_NOOP("DocumentView", "Darken"),
+        QT_TRANSLATE_NOOP(
+            "DocumentView", "The darker of the source and destination colors is selected.")},
+    {QPainter::CompositionMode_Lighten, QT_TRANSLATE_NOOP("DocumentView", "Lighten"),
+        QT_TRANSLATE_NOOP(
+            "DocumentView", "The lighter of the source and destination colors is selected.")},
+    {QPainter::CompositionMode_ColorDodge, QT_TRANSLATE_NOOP("DocumentView", "Color Dodge"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The destination color is brightened to reflect the source color. A black source color "
+            "leaves the destination color unchanged.")},
+    {QPainter::CompositionMode_ColorBurn, QT_TRANSLATE_NOOP("DocumentView", "Color Burn"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "The destination color is darkened to reflect the source color. A white source color "
+            "leaves the destination color unchanged.")},
+    {QPainter::CompositionMode_HardLight, QT_TRANSLATE_NOOP("DocumentView", "Hard Light"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Multiplies or screens the colors depending on the source color. A light source color "
+            "will lighten the destination color whereas a dark source color will darken the "
+            "destination color.")},
+    {QPainter::CompositionMode_SoftLight, QT_TRANSLATE_NOOP("DocumentView", "Soft Light"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Darkens or lightens the colors depending on the source color. Similar to \"Hard "
+            "Light\".")},
+    {QPainter::CompositionMode_Difference, QT_TRANSLATE_NOOP("DocumentView", "Difference"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Subtracts the darker of the colors from the lighter. Painting with white inverts the "
+            "destination color whereas painting with black leaves the destination color "
+            "unchanged.")},
+    {QPainter::CompositionMode_Exclusion, QT_TRANSLATE_NOOP("DocumentView", "Exclusion"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Similar to Difference but with a lower contrast. Painting with white inverts the "
+            "destination color whereas painting with black leaves the destination color "
+            "unchanged.")},
+    {QPainter::RasterOp_SourceOrDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Source Or Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise OR operation on the source and destination pixels [src OR dst].")},
+    {QPainter::RasterOp_SourceAndDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Source And Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise AND operation on the source and destination pixels [src AND dst].")},
+    {QPainter::RasterOp_SourceXorDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Source Xor Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise XOR operation on the source and destination pixels [src XOR dst].")},
+    {QPainter::RasterOp_NotSourceAndNotDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Not Source And Not Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise NOR operation on the source and destination pixels [[NOT src] AND [NOT "
+            "dst]].")},
+    {QPainter::RasterOp_NotSourceOrNotDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Not Source Or Not Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise NAND operation on the source and destination pixels [[NOT src] OR [NOT "
+            "dst]].")},
+    {QPainter::RasterOp_NotSourceXorDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Not Source Xor Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise operation where the source pixels are inverted and then XOR with the "
+            "destination [[NOT src] XOR dst].")},
+    {QPainter::RasterOp_NotSource, QT_TRANSLATE_NOOP("DocumentView", "Not Source"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise operation where the source pixels are inverted [NOT src].")},
+    {QPainter::RasterOp_NotSourceAndDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Not Source And Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise operation where the source is inverted and then AND with the "
+            "destination [[NOT src] AND dst].")},
+    {QPainter::RasterOp_SourceAndNotDestination,
+        QT_TRANSLATE_NOOP("DocumentView", "Source And Not Destination"),
+        QT_TRANSLATE_NOOP("DocumentView",
+            "Does a bitwise operation where the source is AND with the inverted destination pixels "
+            "[src AND [NOT dst]].")},
 };
 
 QPixmap skinPixmap(const QString &key)
@@ -271,12 +313,12 @@ DocumentView::DocumentView(KHDocument *document, MaterialHandler *handler, QWidg
     ui->tableWidget->setRowCount(0);
 
     connect(ui->btnAddNormalLayer, &QAbstractButton::clicked, this, &DocumentView::addLayer);
-    connect(ui->btnAddMaterialLayer, &QAbstractButton::clicked, this,
-        &DocumentView::addMaterialLayer);
+    connect(
+        ui->btnAddMaterialLayer, &QAbstractButton::clicked, this, &DocumentView::addMaterialLayer);
     connect(ui->btnRemove, &QAbstractButton::clicked, this, &DocumentView::removeSelectedLayers);
     if (m_handler) {
-        connect(m_handler, &MaterialHandler::materialListChange, this,
-            &DocumentView::matListChanged);
+        connect(
+            m_handler, &MaterialHandler::materialListChange, this, &DocumentView::matListChanged);
     }
     connect(m_document, &KHDocument::addedLayer, this, &DocumentView::addedLayer);
     connect(m_document, &KHDocument::removedLayer, this, &DocumentView::removedLayer);
@@ -286,8 +328,8 @@ DocumentView::DocumentView(KHDocument *document, MaterialHandler *handler, QWidg
     connect(this, &DocumentView::needDeleteDocument, m_document, &KHDocument::needDeleted);
     connect(ui->btnMerge, &QAbstractButton::clicked, this, &DocumentView::mergeSelected);
     connect(ui->btnLock, &QAbstractButton::clicked, this, &DocumentView::lockSelected);
-    connect(ui->btnVisible, &QAbstractButton::clicked, this,
-        &DocumentView::changeVisibilitySelected);
+    connect(
+        ui->btnVisible, &QAbstractButton::clicked, this, &DocumentView::changeVisibilitySelected);
     connect(ui->btnClone, &QAbstractButton::clicked, this, &DocumentView::cloneSelected);
     connect(ui->btnVectorVisibility, &QAbstractButton::clicked, this,
         &DocumentView::changeVectorVisibilitySelected);
@@ -380,8 +422,8 @@ void DocumentView::addAbstractLayer(int layer, int row)
     ui->tableWidget->setRowHeight(row, view->height());
     ui->tableWidget->setCellWidget(row, 0, view);
     if (m_handler) {
-        connect(m_handler, &MaterialHandler::materialListChange, view,
-            &LayerView::materialListChanged);
+        connect(
+            m_handler, &MaterialHandler::materialListChange, view, &LayerView::materialListChanged);
     }
     connect(view, &LayerView::checked, this, &DocumentView::layerChecked);
     connect(view, &LayerView::startDraggin, ui->tableWidget, &TableWidget::startDraggin);
@@ -515,8 +557,8 @@ void DocumentView::addMaterialLayer()
 {
     if (!m_handler || m_handler->materials().isEmpty())
         return;
-    UndoStack::instance()->addLayer(m_document->id(), m_document->layersCount(), QImage(),
-        m_handler->materials().first().uuid);
+    UndoStack::instance()->addLayer(
+        m_document->id(), m_document->layersCount(), QImage(), m_handler->materials().first().uuid);
 }
 
 void DocumentView::removeSelectedLayers()

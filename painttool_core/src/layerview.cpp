@@ -86,8 +86,8 @@ void Ui_AbstractLayerView::setupUi(QWidget *AbstractLayerView)
 
     retranslateUi(AbstractLayerView);
     QObject::connect(hsOpacity, &QSlider::valueChanged, sbOpacity, &QSpinBox::setValue);
-    QObject::connect(sbOpacity, qOverload<int>(&QSpinBox::valueChanged), hsOpacity,
-        &QSlider::setValue);
+    QObject::connect(
+        sbOpacity, qOverload<int>(&QSpinBox::valueChanged), hsOpacity, &QSlider::setValue);
     QMetaObject::connectSlotsByName(AbstractLayerView);
 }
 
@@ -401,9 +401,9 @@ void LayerView::controlMaterilalChange(int i)
 
 void LayerView::paintEvent(QPaintEvent *event)
 {
-    QLinearGradient gradient = LTStyleConfig::instance()->value<QLinearGradient>(
-        m_layer.isChecked() ? QStringLiteral("LayerView.backgroundGradient")
-                            : QStringLiteral("LayerView.backgroundGradientUnChecked"));
+    QLinearGradient gradient = LTStyleConfig::instance()->value<QLinearGradient>(m_layer.isChecked()
+            ? QStringLiteral("LayerView.backgroundGradient")
+            : QStringLiteral("LayerView.backgroundGradientUnChecked"));
     const QRect area = rect();
     gradient.setStart(area.topLeft());
     gradient.setFinalStop(area.bottomLeft());

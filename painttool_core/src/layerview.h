@@ -56,8 +56,8 @@ public:
     enum DropMark { NoMark = 0, TopMark = 1, BottomMark = 2 };
     static const QColor DropBarColour;
 
-    LayerView(const LayerAdapter &layer, const QList<Material> &materials,
-        QWidget *parent = nullptr);
+    LayerView(
+        const LayerAdapter &layer, const QList<Material> &materials, QWidget *parent = nullptr);
     ~LayerView() override;
 
     int layerId() const { return m_layer.index(); }

@@ -4,6 +4,7 @@
 // and context menu.
 
 #include "layerstestsupport.h"
+#include "skintestsupport.h"
 
 #include "documentview.h"
 #include "documentviewpushbutton.h"
@@ -175,8 +176,8 @@ TEST_F(ListFixture, OperationsOnTheSelection)
         {"add puts a layer on top", {}, &DocumentView::addLayer, {"New Layer"}, 7},
         {"remove 2 and 5 as two steps", {2, 5}, &DocumentView::removeSelectedLayers,
             {"Remove Layer", "Remove Layer"}, 4},
-        {"remove with every layer checked", {0, 1, 2, 3, 4, 5},
-            &DocumentView::removeSelectedLayers, {}, 6},
+        {"remove with every layer checked", {0, 1, 2, 3, 4, 5}, &DocumentView::removeSelectedLayers,
+            {}, 6},
         {"group with one checked", {3}, &DocumentView::groupSelected, {}, 6},
         {"merge with one checked", {3}, &DocumentView::mergeSelected, {}, 6},
         {"merge two checked", {2, 3}, &DocumentView::mergeSelected, {"Merge"}, 5},
@@ -258,6 +259,8 @@ TEST_F(ListFixture, GroupingMovesTheLayersTogetherAsOneStep)
     EXPECT_EQ(document->layer(0).name(), QStringLiteral("L0"));
     EXPECT_EQ(document->layer(2).name(), QStringLiteral("L2"));
     EXPECT_EQ(document->layer(3).name(), QStringLiteral("L5"));
+    EXPECT_EQ(view->form()->tableWidget->rowCount(), 4);
+    EXPECT_TRUE(view->rowOf(1)->layer().isGroup());
 
     // The button now ungroups the checked group.
     check({1});
@@ -265,6 +268,8 @@ TEST_F(ListFixture, GroupingMovesTheLayersTogetherAsOneStep)
     ASSERT_EQ(pushed(), QStringList({"Group", "Ungroup"}));
     EXPECT_EQ(document->layersCount(), 6);
     EXPECT_FALSE(document->layer(1).isGroup());
+    EXPECT_EQ(view->form()->tableWidget->rowCount(), 6);
+    EXPECT_EQ(view->rowOf(5)->name(), QStringLiteral("L5"));
     stack.undo();
     stack.undo();
     EXPECT_EQ(names(), QStringList({"L0", "L1", "L2", "L3", "L4", "L5"}));
@@ -423,12 +428,12 @@ TEST_F(ListFixture, ThePanelShowsOneListAndItsActionsPressOnlyItsButtons)
 TEST_F(ListFixture, ForwardingSlotsActOnlyOnTheShownList)
 {
     LayerMgrSettings panel(manager->materialHandler());
-    const QList<void (LayerMgrSettings::*)()> forwards = {&LayerMgrSettings::actionAddLayer,
-        &LayerMgrSettings::actionRemoveSelectedLeyers, &LayerMgrSettings::actionGroupLayers,
-        &LayerMgrSettings::actionMergeLayers, &LayerMgrSettings::actionUngroupLayers,
-        &LayerMgrSettings::actionCloneLayers, &LayerMgrSettings::actionRasterizeLayer,
-        &LayerMgrSettings::actionChangeLayerVisibility,
-        &LayerMgrSettings::actionChangeVectorVisibility};
+    const QList<void (LayerMgrSettings::*)()> forwards
+        = {&LayerMgrSettings::actionAddLayer, &LayerMgrSettings::actionRemoveSelectedLeyers,
+            &LayerMgrSettings::actionGroupLayers, &LayerMgrSettings::actionMergeLayers,
+            &LayerMgrSettings::actionUngroupLayers, &LayerMgrSettings::actionCloneLayers,
+            &LayerMgrSettings::actionRasterizeLayer, &LayerMgrSettings::actionChangeLayerVisibility,
+            &LayerMgrSettings::actionChangeVectorVisibility};
     check({1, 2});
     auto runAll = [&] {
         for (auto slot : forwards)
@@ -472,14 +477,37 @@ TEST_F(ListFixture, ARightReleasePopsTheEmptyMenuAtThePointer)
 // OVALDRA_SCREENSHOT_DIR says.
 TEST_F(ListFixture, PanelPicture)
 {
+    LTStyleConfig greySkin;
+    ASSERT_TRUE(readSkin(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR), greySkin));
+    ScopedSkinValues skin;
+    ASSERT_TRUE(lendRequiredKeys(
+        QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"), greySkin, skin));
+    // Lists made under the skin: every button has its picture.
+    manager->deleteDocument(document->id());
+    document = makeDocument(0, QSize(8, 8), 6);
+    view = manager->layersPanel()->view(document);
+    ASSERT_NE(view, nullptr);
+    const Ui_DocumentView *ui = view->form();
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui->btnAddNormalLayer),
+             static_cast<QAbstractButton *>(ui->btnRemove),
+             static_cast<QAbstractButton *>(ui->btnMerge),
+             static_cast<QAbstractButton *>(ui->btnGroup),
+             static_cast<QAbstractButton *>(ui->btnLock),
+             static_cast<QAbstractButton *>(ui->btnVisible),
+             static_cast<QAbstractButton *>(ui->btnClone),
+             static_cast<QAbstractButton *>(ui->btnVectorVisibility)})
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
     manager->materialHandler()->addMaterial(
         QStringLiteral("m-1"), QStringLiteral("Oak"), filledImage(QSize(8, 8), Qt::darkYellow));
     paint(document, 2, QRect(0, 0, 5, 5), Qt::red);
     paint(document, 3, QRect(2, 2, 5, 5), Qt::blue);
     UndoStack::instance()->groupLayers(document->id(), {2, 3});
     document->layer(1).setLocked(true);
-    UndoStack::instance()->addLayer(document->id(), document->layersCount(), QImage(),
-        QStringLiteral("m-1"));
+    UndoStack::instance()->addLayer(
+        document->id(), document->layersCount(), QImage(), QStringLiteral("m-1"));
+    document->layer(4).setChecked(true);
+    view->updateLayersPreview();
+    EXPECT_FALSE(view->rowOf(1)->form()->lblLock->icon().isNull());
     LayerMgrSettings *panel = manager->layersPanel();
     panel->showDocument(document);
     panel->resize(320, 480);

@@ -46,8 +46,8 @@ protected:
         QLinearGradient checkedGradient;
         checkedGradient.setColorAt(0, Qt::darkBlue);
         checkedGradient.setColorAt(1, Qt::darkBlue);
-        skin.set(QStringLiteral("LayerView.backgroundGradient"),
-            QVariant::fromValue(checkedGradient));
+        skin.set(
+            QStringLiteral("LayerView.backgroundGradient"), QVariant::fromValue(checkedGradient));
         QLinearGradient uncheckedGradient;
         uncheckedGradient.setColorAt(0, Qt::darkGreen);
         uncheckedGradient.setColorAt(1, Qt::darkGreen);
@@ -126,26 +126,26 @@ TEST_F(RowFixture, CommitsSendOnlyChanges)
         QStringList expected;
     };
     const QList<Case> cases = {
-        {"slider released at the old 55", [](const Ui_AbstractLayerView *ui) {
-             emit ui->hsOpacity->endChange();
-         }, {}},
-        {"spin box left unchanged", [](const Ui_AbstractLayerView *ui) {
-             emit ui->sbOpacity->editingFinished();
-         }, {}},
-        {"name left unchanged", [](const Ui_AbstractLayerView *ui) {
-             emit ui->txtName->editingFinished();
-         }, {}},
-        {"slider moved without release", [](const Ui_AbstractLayerView *ui) {
-             ui->hsOpacity->setValue(20);
-         }, {}},
-        {"slider moved and released", [](const Ui_AbstractLayerView *ui) {
-             ui->hsOpacity->setValue(20);
-             emit ui->hsOpacity->endChange();
-         }, {"Change opacity"}},
-        {"name edited", [](const Ui_AbstractLayerView *ui) {
-             ui->txtName->setText(QStringLiteral("Sky"));
-             emit ui->txtName->editingFinished();
-         }, {"Rename layer"}},
+        {"slider released at the old 55",
+            [](const Ui_AbstractLayerView *ui) { emit ui->hsOpacity->endChange(); }, {}},
+        {"spin box left unchanged",
+            [](const Ui_AbstractLayerView *ui) { emit ui->sbOpacity->editingFinished(); }, {}},
+        {"name left unchanged",
+            [](const Ui_AbstractLayerView *ui) { emit ui->txtName->editingFinished(); }, {}},
+        {"slider moved without release",
+            [](const Ui_AbstractLayerView *ui) { ui->hsOpacity->setValue(20); }, {}},
+        {"slider moved and released",
+            [](const Ui_AbstractLayerView *ui) {
+                ui->hsOpacity->setValue(20);
+                emit ui->hsOpacity->endChange();
+            },
+            {"Change opacity"}},
+        {"name edited",
+            [](const Ui_AbstractLayerView *ui) {
+                ui->txtName->setText(QStringLiteral("Sky"));
+                emit ui->txtName->editingFinished();
+            },
+            {"Rename layer"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,8 +199,7 @@ TEST_F(RowFixture, PressesMovesAndReleases)
         QSignalSpy stops(view.get(), &LayerView::stopDraggin);
         mouse(view.get(), QEvent::MouseButtonPress, c.button, c.button);
         for (int i = 0; i < c.moves; ++i) {
-            mouse(view.get(), QEvent::MouseMove, Qt::NoButton, c.button,
-                QPoint(30 + i, 31 + i));
+            mouse(view.get(), QEvent::MouseMove, Qt::NoButton, c.button, QPoint(30 + i, 31 + i));
         }
         mouse(view.get(), QEvent::MouseButtonRelease, c.button, Qt::NoButton);
         EXPECT_EQ(checks.count(), c.checkedSignals);
@@ -373,8 +372,8 @@ TEST_F(RowFixture, MaterialChooser)
     UndoStack::instance()->addLayer(document->id(), 6, QImage(), QStringLiteral("m-1"));
     ASSERT_EQ(document->layer(6).type(), 1);
     auto view = row(6, handler->materials());
-    QObject::connect(handler, &MaterialHandler::materialListChange, view.get(),
-        &LayerView::materialListChanged);
+    QObject::connect(
+        handler, &MaterialHandler::materialListChange, view.get(), &LayerView::materialListChanged);
     QComboBox *chooser = view->form()->cbMaterial;
     EXPECT_FALSE(chooser->isHidden());
     ASSERT_EQ(chooser->count(), 1);

@@ -21,8 +21,8 @@
 
 namespace {
 
-void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-    Qt::MouseButtons buttons)
+void sendMouse(
+    QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -166,12 +166,12 @@ TEST(LayerPreviewSliderTest, TheWheelLeavesTheValueAndADragEndsOnce)
 
     QSignalSpy ends(&slider, &LayerPreviewSlider::endChange);
     const int handle = slider.style()->sliderPositionFromValue(0, 100, 40, slider.width());
-    sendMouse(&slider, QEvent::MouseButtonPress, QPoint(handle + 2, 10), Qt::LeftButton,
-        Qt::LeftButton);
+    sendMouse(
+        &slider, QEvent::MouseButtonPress, QPoint(handle + 2, 10), Qt::LeftButton, Qt::LeftButton);
     sendMouse(&slider, QEvent::MouseMove, QPoint(handle + 40, 10), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(ends.count(), 0);
-    sendMouse(&slider, QEvent::MouseButtonRelease, QPoint(handle + 40, 10), Qt::LeftButton,
-        Qt::NoButton);
+    sendMouse(
+        &slider, QEvent::MouseButtonRelease, QPoint(handle + 40, 10), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(ends.count(), 1);
     EXPECT_GT(slider.value(), 40);
 }
@@ -191,8 +191,8 @@ TEST(DragPreviewTest, FramelessChildThatLetsMouseEventsThrough)
     EXPECT_EQ(preview->pos(), QPoint(4, 9));
     for (QEvent::Type type :
         {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-            Qt::NoModifier);
+        QMouseEvent event(
+            type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         event.accept();
         // Sent straight to the handler, as the event does not propagate to the parent test.
         QApplication::sendEvent(preview, &event);
@@ -267,10 +267,10 @@ TEST(LayerManagerViewContainerTest, NineActionsWithTheirTipsAndFlag)
 {
     QObject owner;
     auto *container = new LayerManagerViewContainer(&owner);
-    const QStringList texts = {"Add New Layer", "Remove Selected Layers",
-        "Group/Ungroup Selected Layers", "Lock/Unlock Selected Layers", "Merge Selected Layers",
-        "Clone Selected Layers", "Rasterize Selected Layers", "Hide/Show Selected Layers",
-        "Hide/Show Vector"};
+    const QStringList texts
+        = {"Add New Layer", "Remove Selected Layers", "Group/Ungroup Selected Layers",
+            "Lock/Unlock Selected Layers", "Merge Selected Layers", "Clone Selected Layers",
+            "Rasterize Selected Layers", "Hide/Show Selected Layers", "Hide/Show Vector"};
     const ActionList actions = container->actions();
     ASSERT_EQ(actions.size(), texts.size());
     for (int i = 0; i < actions.size(); ++i) {
