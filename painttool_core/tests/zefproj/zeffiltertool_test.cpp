@@ -1,0 +1,262 @@
+#include "zeffiltertool.h"
+
+#include "chaintestsupport.h"
+#include "paintchain.h"
+#include "zeffilterdialog.h"
+
+#include "ltui_userprompts.h"
+#include "ltzn_nodegraph.h"
+#include "ltzn_script.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDomDocument>
+#include <QFile>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers dialogs by a step of the test and records every message box.
+class ToolPrompts : public OVPromptResponder
+{
+public:
+    ToolPrompts() { m_previous = OVUserPrompts::setResponder(this); }
+    ~ToolPrompts() override { OVUserPrompts::setResponder(m_previous); }
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        OVPromptAnswer reply;
+        if (prompt.kind == OVPrompt::Message) {
+            messages.append(prompt.title + QStringLiteral(": ") + prompt.text);
+            reply.button = QMessageBox::Ok;
+        } else if (prompt.kind == OVPrompt::Dialog) {
+            ++dialogs;
+            reply.dialogResult = onDialog ? onDialog(prompt.dialog) : 0;
+        } else if (prompt.kind == OVPrompt::OpenFile) {
+            reply.text = fileAnswer;
+        }
+        return reply;
+    }
+    std::function<int(QDialog *)> onDialog;
+    QStringList messages;
+    QString fileAnswer;
+    int dialogs = 0;
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
+class ZefFilterToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(storage.isValid());
+        previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
+        qputenv("OVALDRA_STORAGE_DIR", storage.path().toLocal8Bit());
+        surface.image = QImage(40, 20, QImage::Format_ARGB32);
+        surface.image.fill(qRgba(200, 40, 10, 255));
+        chain.addTarget(&surface);
+    }
+    void TearDown() override { qputenv("OVALDRA_STORAGE_DIR", previousStorage); }
+
+    // A pass-through project (source straight to result), with a script node marked with
+    // scriptUuid when one is given.
+    QString writeProject(const QString &name, const QString &scriptUuid = QString())
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(0);
+        LTZEFNodes::ZEFNodeGraph graph(nullptr);
+        EXPECT_EQ(graph.setUp(&image, nullptr, nullptr, false), 0);
+        if (!scriptUuid.isEmpty())
+            graph.addNode(new LTZEFNodes::NodeScript(-1), -1);
+        const std::unique_ptr<QDomDocument> stored(graph.store(false));
+        QDomElement nodes = stored->documentElement().firstChildElement(QStringLiteral("nodes"));
+        for (QDomElement e = nodes.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (QUuid(e.attribute(QStringLiteral("uuid"))) == LTZEFNodes::NodeScript::m_descriptor.uuid)
+                e.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
+        }
+        return writeBytes(name, stored->toByteArray());
+    }
+    QString writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = storage.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir storage;
+    QByteArray previousStorage;
+    SurfaceTarget surface {QSize(40, 20)};
+    PaintChain chain;
+};
+
+TEST_F(ZefFilterToolTest, MenuActionsAndConstants)
+{
+    ZefFilterTool tool;
+    EXPECT_EQ(tool.uuid(), QStringLiteral("c1f8f657-aa96-446a-ad55-e32d174baa7b"));
+    EXPECT_EQ(tool.toolName(), QStringLiteral("ZEF filters pack"));
+    EXPECT_EQ(tool.category(), QStringLiteral("Filters"));
+    EXPECT_EQ(ZefFilterTool::PrevireSize, QSize(320, 320));
+    EXPECT_EQ(ZefFilterTool::UuidRoleId, 256);
+    EXPECT_EQ(ZefFilterTool::GraphPointerRoleId, 257);
+    EXPECT_EQ(ZefFilterTool::NodeTypeRoleId, 258);
+    EXPECT_EQ(ZefFilterTool::NodeIdRoleId, 259);
+    EXPECT_EQ(ZefFilterTool::TemplatesLocation(), storage.path() + QStringLiteral("/templates"));
+    EXPECT_EQ(ZefFilterTool::ScriptsLocation(), storage.path() + QStringLiteral("/scripts"));
+    const ActionList actions = tool.toolActions();
+    ASSERT_EQ(actions.size(), 5);
+    const QStringList texts {"ZEF Filters...", "ZEF Effects...", "", "Load Local ZEF Project...",
+        "Download Zefyrine filters..."};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(actions.at(i).first, 0x100u);
+        EXPECT_EQ(actions.at(i).second->text(), texts.at(i));
+    }
+    EXPECT_TRUE(actions.at(2).second->isSeparator());
+    QProgressDialog *progress = tool.progress();
+    EXPECT_EQ(progress->labelText(), QStringLiteral("Processing..."));
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(progress->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(progress->minimumDuration(), 100);
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(ZefFilterToolTest, EmptyStorageLoadsNothingAndAnnounces)
+{
+    ZefFilterTool tool;
+    QSignalSpy changed(&tool, &ZefFilterTool::filtersListChanged);
+    tool.loadLocal();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(tool.loadedTemplates().isEmpty());
+    EXPECT_EQ(tool.findTemplateByUuid(QStringLiteral("anything")), nullptr);
+    EXPECT_FALSE(tool.isRegisteredScript(QStringLiteral("anything")));
+    EXPECT_EQ(tool.toolActions().size(), 5);
+}
+
+TEST_F(ZefFilterToolTest, UpdateWithoutWebServiceSaysSoAndLeavesButtonsOff)
+{
+    ZefFilterTool tool;
+    ToolPrompts prompts;
+    prompts.onDialog = [&](QDialog *) {
+        EXPECT_EQ(tool.dialog()->updateForm()->statusLabel->text(),
+            QStringLiteral("The web service is not available."));
+        EXPECT_FALSE(tool.dialog()->updateForm()->install->isEnabled());
+        return 0;
+    };
+    tool.showUpdateFiltersDialog();
+    EXPECT_EQ(prompts.dialogs, 1);
+}
+
+TEST_F(ZefFilterToolTest, UnreadableLocalProjectShowsOneBoxAndNothingElse)
+{
+    struct Case
+    {
+        const char *what;
+        QString path;
+    };
+    const Case cases[] = {
+        {"missing", storage.filePath(QStringLiteral("none.zefsg"))},
+        {"not XML", writeBytes(QStringLiteral("junk.zefsg"), "this is not xml")},
+        {"a folder", storage.path()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ZefFilterTool tool;
+        tool.setCanvas(&chain);
+        ToolPrompts prompts;
+        tool.onLoadLocalZefProject(c.path);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages.at(0),
+            QStringLiteral("Information: The project %1 could not be read.")
+                .arg(QFileInfo(c.path).fileName()));
+        EXPECT_EQ(prompts.dialogs, 0);
+        EXPECT_EQ(tool.dialog()->currentMode(), ZefFilterDialog::NoMode);
+    }
+}
+
+TEST_F(ZefFilterToolTest, LocalProjectPreviewsInItsOwnDialogAndRejectCommitsNothing)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    const QString path = writeProject(QStringLiteral("pass.zefsg"));
+    QImage shown;
+    prompts.onDialog = [&](QDialog *dialog) {
+        EXPECT_EQ(dialog, tool.dialog());
+        EXPECT_EQ(tool.dialog()->currentMode(), ZefFilterDialog::PreviewMode);
+        EXPECT_EQ(tool.dialog()->form()->treeWidget->topLevelItemCount(), 1);
+        EXPECT_EQ(tool.dialog()->form()->treeWidget->currentItem()->text(0), QStringLiteral("pass"));
+        EXPECT_NE(tool.getCurrentGraph(), nullptr);
+        // No settings panel for a local project.
+        EXPECT_EQ(tool.settings(), nullptr);
+        shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+        return 0;
+    };
+    const int received = surface.received.size();
+    tool.onLoadLocalZefProject(path);
+    EXPECT_EQ(prompts.dialogs, 1);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    // The 40 x 20 image fits 320 x 320 as 320 x 160, passed through unchanged.
+    ASSERT_EQ(shown.size(), QSize(320, 160));
+    EXPECT_EQ(QColor(shown.pixel(100, 50)), QColor(200, 40, 10));
+    EXPECT_EQ(surface.received.size(), received);
+}
+
+TEST_F(ZefFilterToolTest, LocalProjectWithMissingScriptNodeTellsTheUser)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    const QString missing = QStringLiteral("{0d0d0d0d-1111-2222-3333-444444444444}");
+    tool.onLoadLocalZefProject(writeProject(QStringLiteral("script.zefsg"), missing));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages.at(0),
+        QStringLiteral("Information: The project uses script nodes that are not installed or may "
+                       "not run: %1. They pass their input through.")
+            .arg(missing));
+    EXPECT_EQ(prompts.dialogs, 1);
+}
+
+TEST_F(ZefFilterToolTest, AcceptedLocalProjectRendersAndCommitsOnce)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    prompts.onDialog = [](QDialog *) { return int(QDialog::Accepted); };
+    QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+    const int received = surface.received.size();
+    tool.onLoadLocalZefProject(writeProject(QStringLiteral("pass.zefsg")));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tool.filterRenderer()->completedSucceeded());
+    EXPECT_EQ(surface.received.size(), received + 1);
+    EXPECT_FALSE(tool.progress()->isVisible());
+}
+
+TEST_F(ZefFilterToolTest, AcceptWithoutCurrentItemDeactivatesAndCommitsNothing)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    prompts.onDialog = [](QDialog *) { return int(QDialog::Accepted); };
+    QSignalSpy deactivated(&tool, &Tool::deactivated);
+    const int received = surface.received.size();
+    tool.showFiltersDialog();
+    EXPECT_EQ(prompts.dialogs, 1);
+    EXPECT_GE(deactivated.count(), 1);
+    EXPECT_FALSE(tool.filterRenderer()->isRunning());
+    EXPECT_EQ(surface.received.size(), received);
+}
+
+} // namespace
