@@ -4,6 +4,8 @@
 #include "paintchain.h"
 #include "zeffilterdialog.h"
 
+#include "ltf_template.h"
+#include "ltparamcrucial.h"
 #include "ltui_userprompts.h"
 #include "ltzn_nodegraph.h"
 #include "ltzn_script.h"
@@ -12,7 +14,9 @@
 
 #include <QAction>
 #include <QDomDocument>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -85,6 +89,34 @@ protected:
                 e.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
         }
         return writeBytes(name, stored->toByteArray());
+    }
+    // An installed project: a root holding one pass-through project graph named name, whose
+    // element carries the template (type, uuid, name).
+    QString writeInstalled(const QString &file, const QString &name, const QString &type,
+        const QString &uuid)
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(0);
+        LTZEFNodes::ZEFNodeGraph root(nullptr);
+        LTZEFNodes::ZEFNodeGraph *project = root.addSubGraph(-1);
+        EXPECT_NE(project, nullptr);
+        project->setName(name);
+        EXPECT_EQ(project->setUp(&image, nullptr, nullptr, false), 0);
+        const std::unique_ptr<QDomDocument> stored(root.store(false));
+        QDomElement graphElement;
+        const QDomNodeList graphs = stored->documentElement().elementsByTagName(QStringLiteral("graph"));
+        for (int i = 0; i < graphs.count() && graphElement.isNull(); ++i) {
+            if (graphs.at(i).toElement() != stored->documentElement())
+                graphElement = graphs.at(i).toElement();
+        }
+        EXPECT_FALSE(graphElement.isNull()) << stored->toString().toStdString();
+        LTTemplate record {QString()};
+        record.setName(name);
+        record.setType(type);
+        record.setUuid(uuid);
+        record.store(*stored, graphElement, 0);
+        QDir().mkpath(storage.filePath(QStringLiteral("templates")));
+        return writeBytes(QStringLiteral("templates/") + file, stored->toByteArray());
     }
     QString writeBytes(const QString &name, const QByteArray &bytes)
     {
@@ -257,6 +289,84 @@ TEST_F(ZefFilterToolTest, AcceptWithoutCurrentItemDeactivatesAndCommitsNothing)
     EXPECT_GE(deactivated.count(), 1);
     EXPECT_FALSE(tool.filterRenderer()->isRunning());
     EXPECT_EQ(surface.received.size(), received);
+}
+
+TEST_F(ZefFilterToolTest, InstalledProjectsFillListsActionsAndLookups)
+{
+    const QString filterUuid = QStringLiteral("{aaaaaaaa-1111-2222-3333-444444444444}");
+    const QString effectUuid = QStringLiteral("{bbbbbbbb-1111-2222-3333-444444444444}");
+    const QString otherUuid = QStringLiteral("{cccccccc-1111-2222-3333-444444444444}");
+    const QString filterPath = writeInstalled(QStringLiteral("a.xml"), QStringLiteral("Glow"),
+        QStringLiteral("Filter"), filterUuid);
+    writeInstalled(QStringLiteral("b.xml"), QStringLiteral("Aged"), QStringLiteral("Special FX"),
+        effectUuid);
+    writeInstalled(QStringLiteral("c.xml"), QStringLiteral("Odd"), QStringLiteral("Scene"), otherUuid);
+    writeBytes(QStringLiteral("templates/junk.xml"), "not xml");
+    QDir().mkpath(storage.filePath(QStringLiteral("templates/sub")));
+    ASSERT_TRUE(QFile::link(filterPath, storage.filePath(QStringLiteral("templates/link.xml"))));
+
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    tool.setup(nullptr);
+    EXPECT_EQ(tool.loadedTemplates().size(), 3);
+    // Found ignoring case, also a type listed nowhere.
+    ASSERT_NE(tool.findTemplateByUuid(filterUuid.toUpper()), nullptr);
+    EXPECT_EQ(tool.findTemplateByUuid(filterUuid)->name(), QStringLiteral("Glow"));
+    ASSERT_NE(tool.findTemplateByUuid(otherUuid), nullptr);
+    EXPECT_EQ(ZefFilterTool::projectKind(tool.findTemplateByUuid(otherUuid)), 0);
+
+    const ActionList actions = tool.toolActions();
+    ASSERT_EQ(actions.size(), 7);
+    QMap<QString, unsigned> flags;
+    for (int i = 5; i < actions.size(); ++i)
+        flags.insert(actions.at(i).second->text(), actions.at(i).first);
+    EXPECT_EQ(flags.value(QStringLiteral("Glow")), 0x40000u);
+    EXPECT_EQ(flags.value(QStringLiteral("Aged")), 0x80000u);
+
+    ToolPrompts prompts;
+    QStringList listed;
+    prompts.onDialog = [&](QDialog *) {
+        listed.clear();
+        QTreeWidget *list = tool.dialog()->form()->treeWidget;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed.append(list->topLevelItem(i)->text(0));
+        return 0;
+    };
+    tool.showFiltersDialog();
+    EXPECT_EQ(listed, QStringList {QStringLiteral("Glow")});
+    tool.showEffectsDialog();
+    EXPECT_EQ(listed, QStringList {QStringLiteral("Aged")});
+
+    // Replaced on disk and reloaded: the new version is found, nothing is listed twice.
+    writeInstalled(QStringLiteral("a.xml"), QStringLiteral("Glow 2"), QStringLiteral("Filter"),
+        filterUuid);
+    tool.showFiltersDialog();
+    EXPECT_EQ(listed, QStringList {QStringLiteral("Glow 2")});
+    EXPECT_EQ(tool.findTemplateByUuid(filterUuid)->name(), QStringLiteral("Glow 2"));
+    EXPECT_EQ(tool.loadedTemplates().size(), 3);
+    EXPECT_EQ(tool.toolActions().size(), 7);
+}
+
+TEST_F(ZefFilterToolTest, SelectedProjectShowsItsSettingsPanelAndPreview)
+{
+    const QString uuid = QStringLiteral("{dddddddd-1111-2222-3333-444444444444}");
+    writeInstalled(QStringLiteral("d.xml"), QStringLiteral("Plain"), QStringLiteral("Filter"), uuid);
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    tool.setup(nullptr);
+    ToolPrompts prompts;
+    QImage shown;
+    prompts.onDialog = [&](QDialog *) {
+        EXPECT_EQ(tool.dialog()->currentMode(), ZefFilterDialog::PreviewMode);
+        EXPECT_NE(tool.settings(), nullptr);
+        EXPECT_EQ(tool.dialog()->settingsWidget(), static_cast<QWidget *>(tool.settings()));
+        shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+        return 0;
+    };
+    tool.showSpecifiedFilterDialog(uuid.toUpper());
+    EXPECT_EQ(prompts.dialogs, 1);
+    ASSERT_EQ(shown.size(), QSize(320, 160));
+    EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(200, 40, 10));
 }
 
 } // namespace
