@@ -34,6 +34,7 @@
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
 #include "visiblesizelayer.h"
+#include "zeffiltertool.h"
 
 #include "ltui_userprompts.h"
 
@@ -193,6 +194,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {30, &createGuidesTool},
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
+        {36, &createFilterPack<ZefFilterTool>},
     };
 }
 

@@ -5,6 +5,7 @@
 // of everywhere, so that later tool switches and chain updates touch nothing of it and the
 // facade's destructor deletes nothing twice.
 
+#include "zeffiltertool.h"
 #include "facadestandins.h"
 
 #include "colorpicker.h"
@@ -115,8 +116,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     // The colours tool comes first, listed, then the navigation tool, the layer manager, the
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
     // eraser, the gradient tool, the adjustment tools with the paint bucket among them, the import
-    // and export tools, the colour picker, the arrow tool and the guides tool, in the table's
-    // order (the filter packs register nothing).
+    // and export tools, the colour picker, the arrow tool, the guides tool and the image-effect
+    // project tool, in the table's order (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -149,7 +150,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             curve, shape, brush, clone, eraser, gradient, tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
-            picker, arrow, guides}));
+            picker, arrow, guides, tools.value(PaintToolUuid::ZefFilter)}));
+    EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
