@@ -18,6 +18,7 @@
 #include "pentool.h"
 #include "scrollcanvas.h"
 #include "shadingtool.h"
+#include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
@@ -59,6 +60,11 @@ Tool *createPenTool(PaintTool &facade)
     return facade.createTool<PenTool>();
 }
 
+Tool *createTextTool(PaintTool &facade)
+{
+    return facade.createTool<TextTool>();
+}
+
 Tool *createGradientTool(PaintTool &facade)
 {
     return facade.createTool<GradientTool>();
@@ -94,6 +100,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
         {8, &createPenTool},
+        {13, &createTextTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},
