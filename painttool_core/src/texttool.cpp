@@ -196,7 +196,9 @@ void TextTool::refresh()
     setTextChanged();
     clearVisualization();
     sendTextToVisualize();
-    sendTextToSource();
+    // The layer repaints what the commit changed over the preview: show the frame again.
+    if (sendTextToSource())
+        sendTextToVisualize();
 }
 
 void TextTool::changeOption(QFont font, Qt::Alignment alignment, QColor color)
@@ -261,9 +263,13 @@ void TextTool::clearVisualization()
 {
     if (!m_visualisedRect.isValid() || !m_vectorChain || !m_visualisationChain)
         return;
-    const QImage under = m_vectorChain->topTarget().copy(m_visualisedRect);
-    m_visualisationChain->commit(under, m_visualisedRect);
-    m_visualisationChain->updateChain();
+    const QImage document = m_vectorChain->topTarget();
+    // Only the part over the document can be restored; a text near the edge reaches past it.
+    const QRect area = m_visualisedRect & document.rect();
+    if (!area.isEmpty()) {
+        m_visualisationChain->commit(document.copy(area), area);
+        m_visualisationChain->updateChain();
+    }
     m_visualisedRect = QRect();
 }
 
@@ -300,7 +306,10 @@ void TextTool::sendTextToVisualize()
         painter.drawImage(QPoint(0, 0), image);
     }
     m_visualisedRect = rect.adjusted(-3, -3, 3, 3);
-    m_visualisationChain->commit(base, rect);
+    const QRect shown = rect & m_visualisationChain->topTarget().rect();
+    if (shown.isEmpty())
+        return;
+    m_visualisationChain->commit(base.copy(shown.translated(-rect.topLeft())), shown);
     m_visualisationChain->updateChain();
 }
 
@@ -319,15 +328,16 @@ void TextTool::closeMacro()
     m_textChanged = false;
 }
 
-void TextTool::sendTextToSource()
+bool TextTool::sendTextToSource()
 {
     if (!m_textSource || !m_textSource->isVisible() || !m_textChanged)
-        return;
+        return false;
     openMacro();
     if (!m_text.text().isEmpty())
         addTextLayer();
     m_textSource->setText(m_text);
     closeMacro();
+    return true;
 }
 
 void TextTool::addTextLayerSlot()

@@ -111,7 +111,8 @@ public:
     void requestTextFromSource();
     void clearVisualization();
     void sendTextToVisualize();
-    void sendTextToSource();
+    // True when the text was handed to the source (one macro recorded).
+    bool sendTextToSource();
 
     TextOption *option() const { return m_option; }
     TextCursor *cursor() const { return m_cursor; }

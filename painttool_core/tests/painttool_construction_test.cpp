@@ -107,9 +107,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the pen, the gradient tool,
-    // the adjustment tools with the paint bucket among them, the colour picker and the guides
-    // tool, in the table's order.
+    // The colours tool comes first, listed, then the layer manager, the pen, the text tool, the
+    // gradient tool, the adjustment tools with the paint bucket among them, the colour picker and
+    // the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
@@ -122,9 +122,10 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(bucket, nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, pen, gradient, tools.value(PaintToolUuid::Monochrome),
-            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
-            tools.value(PaintToolUuid::HsvController), picker, guides}));
+        QList<Tool *>({colours, manager, pen, tools.value(PaintToolUuid::Text), gradient,
+            tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
+            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
+            picker, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
