@@ -13,15 +13,6 @@ namespace VAZevir {
 
 namespace {
 
-// The formats read, as QImageReader names them. Other formats Qt can read (SVG, ICO, XPM, the
-// PNM family) are left out: nothing the program reads is drawn in them, and each is one more
-// decoder open to outside bytes.
-bool isAcceptedFormat(const QByteArray &format)
-{
-    return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp"
-        || format == "gif";
-}
-
 bool withinBounds(const QSize &size, qint64 maxPixels)
 {
     return size.width() <= MaxPictureSide && size.height() <= MaxPictureSide
@@ -62,40 +53,27 @@ bool refuse(const QString &name, const QString &reason, QString *error)
     return false;
 }
 
-} // namespace
-
-bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out, QString *error,
-    qint64 maxPixels)
+// The header checks shared by reading and probing: the format told by the content must be one
+// of accepted, and the size told by the header must be known and within the bounds. On success
+// size holds it, format the format's name and jpegEnds whether a JPEG ends as it should.
+bool checkHeader(QImageReader &reader, const QString &name, const QList<QByteArray> &accepted,
+    qint64 maxPixels, QSize &size, QByteArray &format, QString *error)
 {
-    maxPixels = qMin(maxPixels, MaxPicturePixels);
-    const bool jpegEnds = hasJpegEnd(device);
-    const QByteArray screenHeader = device.peek(10);
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    // The decoder's own bound, in MiB: the largest accepted picture at 8 bytes a pixel (16-bit
-    // channels), so that it never refuses what the size check lets through.
-    reader.setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)));
-#endif
-    const QByteArray format = reader.format().toLower();
+    format = reader.format().toLower();
     if (format.isEmpty())
-        return refuse(nameForMessages, QStringLiteral("not a picture of a known format"), error);
-    if (!isAcceptedFormat(format)) {
-        return refuse(nameForMessages,
+        return refuse(name, QStringLiteral("not a picture of a known format"), error);
+    if (!accepted.contains(format)) {
+        return refuse(name,
             QStringLiteral("the format %1 is not read").arg(QString::fromLatin1(format)), error);
     }
-    QSize size = reader.size();
+    size = reader.size();
     // The BMP reader tells the height as the header stores it: negative for rows stored top first.
     if (format == "bmp" && size.height() < 0 && size.height() > INT_MIN)
         size.setHeight(-size.height());
     if (!size.isValid() || size.isEmpty())
-        return refuse(nameForMessages, QStringLiteral("its size cannot be told"), error);
-    // Qt's GIF reader tells the size of the first frame but decodes into a picture of the
-    // file's whole screen, whose size is in the header ahead of it.
-    if (format == "gif")
-        size = size.expandedTo(gifScreenSize(screenHeader));
+        return refuse(name, QStringLiteral("its size cannot be told"), error);
     if (!withinBounds(size, maxPixels)) {
-        return refuse(nameForMessages,
+        return refuse(name,
             QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
                 .arg(size.width())
                 .arg(size.height())
@@ -103,6 +81,71 @@ bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
                 .arg(maxPixels),
             error);
     }
+    return true;
+}
+
+// A reader over device that tells the format by the content alone.
+void prepareReader(QImageReader &reader)
+{
+    reader.setDecideFormatFromContent(true);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // The decoder's own bound, in MiB: the largest accepted picture at 8 bytes a pixel (16-bit
+    // channels), so that it never refuses what the size check lets through.
+    reader.setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)));
+#endif
+}
+
+// The size the header tells, with Qt's GIF reader's frame size widened to the file's screen:
+// it decodes into a picture of the whole screen, whose size is in the header ahead of the frame.
+bool headerSize(QImageReader &reader, const QString &name, const QList<QByteArray> &accepted,
+    qint64 maxPixels, const QByteArray &screenHeader, QSize &size, QByteArray &format,
+    QString *error)
+{
+    if (!checkHeader(reader, name, accepted, maxPixels, size, format, error))
+        return false;
+    if (format == "gif") {
+        size = size.expandedTo(gifScreenSize(screenHeader));
+        if (!withinBounds(size, maxPixels)) {
+            return refuse(name,
+                QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(MaxPictureSide)
+                    .arg(maxPixels),
+                error);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QByteArray> defaultPictureFormats()
+{
+    // Other formats Qt can read (SVG, ICO, XPM, the PNM family) are left out: nothing these
+    // callers read is drawn in them, and each is one more decoder open to outside bytes.
+    return {"png", "jpeg", "jpg", "bmp", "gif"};
+}
+
+bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out, QString *error,
+    qint64 maxPixels)
+{
+    return readPicture(device, nameForMessages, out, defaultPictureFormats(), error, maxPixels);
+}
+
+bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
+    const QList<QByteArray> &acceptedFormats, QString *error, qint64 maxPixels)
+{
+    maxPixels = qMin(maxPixels, MaxPicturePixels);
+    const bool jpegEnds = hasJpegEnd(device);
+    const QByteArray screenHeader = device.peek(10);
+    QImageReader reader(&device);
+    prepareReader(reader);
+    QSize size;
+    QByteArray format;
+    if (!headerSize(
+            reader, nameForMessages, acceptedFormats, maxPixels, screenHeader, size, format, error))
+        return false;
     if (format == "jpeg" && !jpegEnds)
         return refuse(nameForMessages, QStringLiteral("it is cut short"), error);
     QImage image;
@@ -117,6 +160,22 @@ bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
             error);
     }
     out = image;
+    return true;
+}
+
+bool readPictureSize(QIODevice &device, const QString &nameForMessages, QSize &out,
+    const QList<QByteArray> &acceptedFormats, QString *error, qint64 maxPixels)
+{
+    maxPixels = qMin(maxPixels, MaxPicturePixels);
+    const QByteArray screenHeader = device.peek(10);
+    QImageReader reader(&device);
+    prepareReader(reader);
+    QSize size;
+    QByteArray format;
+    if (!headerSize(
+            reader, nameForMessages, acceptedFormats, maxPixels, screenHeader, size, format, error))
+        return false;
+    out = size;
     return true;
 }
 

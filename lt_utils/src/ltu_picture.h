@@ -5,6 +5,9 @@
 // header first, and a picture is decoded only when both are acceptable, so that a small file
 // cannot make the decoder allocate gigabytes or run a decoder nobody needs.
 
+#include <QByteArray>
+#include <QList>
+#include <QSize>
 #include <QString>
 
 QT_BEGIN_NAMESPACE
@@ -29,6 +32,23 @@ constexpr qint64 MaxPicturePixels = qint64(1) << 28;
 // only lower the bound in all (a fuzz run keeps its inputs quick with it).
 bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
     QString *error = nullptr, qint64 maxPixels = MaxPicturePixels);
+
+// readPicture accepting the formats named in acceptedFormats (as QImageReader names them, lower
+// case) in place of the four above; everything else is checked the same way.
+bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
+    const QList<QByteArray> &acceptedFormats, QString *error = nullptr,
+    qint64 maxPixels = MaxPicturePixels);
+
+// The checks of readPicture up to the decoding: the size of the picture held by device as its
+// header tells it, without decoding a pixel. Answers false (with the reason in *error and a
+// warning naming nameForMessages) where readPicture would refuse before decoding; a picture that
+// passes may still fail to decode. out is set only on success.
+bool readPictureSize(QIODevice &device, const QString &nameForMessages, QSize &out,
+    const QList<QByteArray> &acceptedFormats, QString *error = nullptr,
+    qint64 maxPixels = MaxPicturePixels);
+
+// The four formats readPicture accepts without a list of its own.
+QList<QByteArray> defaultPictureFormats();
 
 // readPicture of the file fileName (named so in messages); a file that cannot be opened is
 // refused the same way.

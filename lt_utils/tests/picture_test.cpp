@@ -238,5 +238,81 @@ TEST_F(PictureTest, AFileIsToldByItsContentAndNamedInWarnings)
     }
 }
 
+TEST_F(PictureTest, ACallersFormatListTakesThePlaceOfTheFourFormats)
+{
+    QByteArray ppm;
+    {
+        QBuffer buffer(&ppm);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(samplePicture().save(&buffer, "PPM"));
+    }
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QList<QByteArray> formats;
+        bool read;
+    };
+    const Case cases[] = {
+        {"PPM among the formats", ppm, {"png", "ppm"}, true},
+        {"PPM not among them", ppm, {"png", "jpeg"}, false},
+        {"PNG left out", encoded("PNG"), {"ppm"}, false},
+        {"no formats at all", encoded("PNG"), {}, false},
+        {"the default list", encoded("BMP"), defaultPictureFormats(), true},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QImage picture = untouched();
+        QString error;
+        EXPECT_EQ(readPicture(device, QStringLiteral("sample"), picture, c.formats, &error), c.read)
+            << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(picture.size(), c.read ? QSize(5, 3) : QSize(2, 2)) << c.what;
+        EXPECT_EQ(error.isEmpty(), c.read) << c.what;
+    }
+    EXPECT_EQ(defaultPictureFormats(), QList<QByteArray>({"png", "jpeg", "jpg", "bmp", "gif"}));
+}
+
+TEST_F(PictureTest, TheSizeProbeTellsTheHeadersSizeUnderTheSameChecks)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QSize size; // invalid: refused
+    };
+    const Case cases[] = {
+        {"PNG", encoded("PNG"), QSize(5, 3)},
+        {"BMP stored top first", bmpWithHeight(-3), QSize(5, 3)},
+        // The screen, as the decoder makes it, not the 1 x 1 frame.
+        {"GIF of a 40 x 30 screen", gifScreen(40, 30), QSize(40, 30)},
+        // The header is whole: the probe does not decode, so it cannot tell the cut.
+        {"JPEG cut inside its scan", jpegInsideScan(), QSize(5, 3)},
+        {"PNG claiming 100000 x 100000", pngClaiming(100000, 100000, true), QSize()},
+        {"GIF whose screen is too high", gifScreen(6400, 32256), QSize()},
+        {"text", QByteArray("hello, picture"), QSize()},
+    };
+    for (const Case &c : cases) {
+        warnings().clear();
+        QByteArray bytes = c.bytes;
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QSize size(-7, -7);
+        QString error;
+        const bool told = readPictureSize(
+            device, QStringLiteral("probe"), size, defaultPictureFormats(), &error);
+        EXPECT_EQ(told, c.size.isValid()) << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(size, c.size.isValid() ? c.size : QSize(-7, -7)) << c.what;
+        EXPECT_EQ(warnings().isEmpty(), told) << c.what;
+    }
+    // The lowered bound in all applies as for reading: 15 pixels.
+    QByteArray bytes = encoded("PNG");
+    QBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    QSize size;
+    EXPECT_FALSE(readPictureSize(device, QStringLiteral("probe"), size, {"png"}, nullptr, 14));
+}
+
 } // namespace
 } // namespace VAZevir

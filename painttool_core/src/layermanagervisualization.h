@@ -1,9 +1,15 @@
 #pragma once
 
-// The layer manager's holder of the images of live compositing: the current layer, its mask,
-// the layers below and above it composed, the material pattern, the two composition modes and
-// the current layer's state. The visible-size compositing reads it; the layer manager fills it.
-// As a paint target it keeps the base behaviour. Owned by the layer manager; GUI thread only.
+// The live compositing target: every piece of the current layer that passes it (an image and the
+// document rectangle it covers) is queued composed as the document will show it: over the
+// flattened layers below with the current layer's opacity and composition mode, shaped by the
+// material pattern of a material layer, under the flattened layers above, and cut by the
+// document's mask. Pieces of a hidden or locked layer, or of a text layer the text tool is not
+// working on, are dropped; with no surrounding image at all a piece passes uncopied. The images
+// are canvas-sized (their parts are cut by the piece's rectangle in document coordinates); the
+// document's set-up replaces them whenever the composition can change. The visible-size
+// compositing reads the same images and flags through the getters. Owned by the layer manager;
+// GUI thread only.
 
 #include "painttarget.h"
 
@@ -13,9 +19,20 @@
 class LayerManagerVisualization : public PaintTarget
 {
 public:
-    // Mask, before and after start as 1 x 1 transparent ARGB32 images, layer and material null,
-    // both modes SourceOver, visible, not text, not locked, opacity 1.0.
+    // The mask starts as a 1 x 1 opaque white ARGB32 image, before and after as 1 x 1
+    // transparent ones; layer and material null, both modes SourceOver, visible, not text, not
+    // locked, opacity 1.0.
     LayerManagerVisualization();
+
+    // The current layer's image and its rectangle.
+    QImage input() override { return m_layer; }
+    QRect inputRect() const override { return m_layer.rect(); }
+    // Composes the piece (image covers rect) and queues it with rect; see the class comment.
+    void chain(const QImage &image, const QRect &rect) override;
+    // The oldest composed piece, removed with its rectangle; a 1 x 1 transparent ARGB32 image
+    // when nothing is queued. The rectangle argument is not used.
+    QImage output(const QRect &rect) override;
+    QList<QRect> affectedArea() override { return PaintTarget::affectedArea(); }
 
     void setMask(const QImage &mask) { m_mask = mask; }
     // The layers below, composed, and the mode the current layer is drawn over them with.

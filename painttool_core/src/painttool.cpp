@@ -4,12 +4,14 @@
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "exporttool.h"
 #include "filters/hsvcontrollertool.h"
 #include "filters/inversefilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
 #include "layermgr.h"
@@ -23,9 +25,14 @@
 #include "toolglobalsettings.h"
 #include "visiblesizelayer.h"
 
+#include "ltui_userprompts.h"
+
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QUndoStack>
 #include <QEvent>
 #include <QMetaObject>
@@ -75,6 +82,16 @@ Tool *createShadingTool(PaintTool &facade)
     return facade.createTool<ShadingTool>();
 }
 
+Tool *createImportTool(PaintTool &facade)
+{
+    return facade.createTool<ImportTool>();
+}
+
+Tool *createExportTool(PaintTool &facade)
+{
+    return facade.createTool<ExportTool>();
+}
+
 Tool *createColorPicker(PaintTool &facade)
 {
     return facade.createTool<ColorPicker>();
@@ -90,6 +107,9 @@ Tool *createAdjustment(PaintTool &facade)
 {
     return facade.createTool<T>();
 }
+
+// The settings key of the folder last used for an image file.
+const QString LastImageLocationKey = QStringLiteral("image_file_path");
 
 } // namespace
 
@@ -107,6 +127,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {23, &createAdjustment<InverseFilter>},
         {24, &createAdjustment<RGBControllerTool>},
         {25, &createAdjustment<HSVControllerTool>},
+        {26, &createImportTool},
+        {27, &createExportTool},
         {28, &createColorPicker},
         {30, &createGuidesTool},
     };
@@ -141,6 +163,9 @@ void PaintTool::construct(const QList<ToolRow> &rows)
 
     setupMetaSystems();
     createTools(rows);
+    // The primary view accepts dropped files of the suffixes the import tool reads.
+    if (ImportTool *import = importTool())
+        innerCanvas->setSupportSufixes(import->supportSufixes());
     connectConstruction();
     // The empty document is shown from the start.
     onAllocateRequest(QSize(0, 0), LayerManagerInterface::DUMMY_DOCUMENT_ID, false);
@@ -257,6 +282,10 @@ void PaintTool::afterTool(int number, Tool *tool)
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
+        break;
+    case 27:
+        if (auto *exportTool = qobject_cast<ExportTool *>(tool))
+            exportTool->setLayerMgr(layerManager());
         break;
     case 28:
         // The picker writes the shared colours and holds the layer manager.
@@ -892,6 +921,9 @@ PaintCanvas *PaintTool::createViewport()
         scrollArea->setRulers(rulers.first, rulers.second, guides->createPos0Changer());
     }
 
+    if (ImportTool *import = importTool())
+        innerCanvas->setSupportSufixes(import->supportSufixes());
+
     Tool *manager = keptTool(PaintToolUuid::LayerManager);
     LayerManagerInterface *layerManager = layerManagerInterface();
     if (layerManager) {
@@ -1023,7 +1055,12 @@ LayerMgr *PaintTool::layerManager() const
     return qobject_cast<LayerMgr *>(keptTool(PaintToolUuid::LayerManager));
 }
 
-void PaintTool::rePrepareDocument(int newId)
+ImportTool *PaintTool::importTool() const
+{
+    return qobject_cast<ImportTool *>(keptTool(PaintToolUuid::Import));
+}
+
+void PaintTool::storeCurrentDocumentState()
 {
     const QString leavingTool = m_currentToolUuid;
     deactivateCurrentTool();
@@ -1042,6 +1079,11 @@ void PaintTool::rePrepareDocument(int newId)
         if (!leavingTool.isEmpty())
             m_activeTools.insert(current, leavingTool);
     }
+}
+
+void PaintTool::rePrepareDocument(int newId)
+{
+    storeCurrentDocumentState();
 
     QByteArray entered = m_optionStates.value(newId, m_defaultOptionState);
     QBuffer buffer(&entered);
@@ -1147,10 +1189,30 @@ void PaintTool::resizeDocument(QSize size)
 
 void PaintTool::processDrops(QString fileName)
 {
-    // Opening the dropped file is the import tool's; what follows it is the facade's: the last
-    // layer becomes the checked one and the transform tools take the new content.
-    (void)fileName;
+    ImportTool *import = importTool();
+    // One import at a time: a drop while one runs (its progress lets events through) is refused
+    // before anything of it happens.
+    if (import && import->isImporting()) {
+        qWarning().noquote()
+            << QStringLiteral("Import of %1 refused: another import runs").arg(fileName);
+        return;
+    }
     LayerManagerInterface *layerManager = layerManagerInterface();
+    if (import) {
+        import->manualActivate();
+        bool created = false;
+        if (layerManager && !layerManager->hasDocuments()) {
+            // A file that does not read gives no size: no document is made for it, and the
+            // import tells the user why.
+            const QSize size = import->checkImageSize(fileName);
+            if (!size.isEmpty()) {
+                createNewDocument(size, false);
+                created = true;
+            }
+        }
+        import->processDrop(fileName, created ? ImportTool::ByDocumentDpi : ImportTool::ByDocument);
+    }
+    // The last layer becomes the checked one and the transform tools take the new content.
     const int current = layerManager ? layerManager->currentImageList() : -1;
     if (current != -1) {
         const int layers = layerManager->layersCount(current);
@@ -1185,15 +1247,15 @@ void PaintTool::onAllocateRequest(QSize size, int docId, bool bLoad)
     if (!layerManager)
         return;
     const int id = docId == -1 ? layerManager->generateDocumentId() : docId;
-    // Loading a texture from a file comes with the import tool; until then the request ends
-    // here, as a cancelled file prompt does.
-    if (bLoad)
-        return;
-
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0);
-    rePrepareDocument(id);
-    layerManager->slotSetImageList(id, LayerList(QList<QImage>{image}));
+    if (bLoad) {
+        if (!loadAllocation(id))
+            return;
+    } else {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        rePrepareDocument(id);
+        layerManager->slotSetImageList(id, LayerList(QList<QImage>{image}));
+    }
 
     layerManager->paintVisualization();
     m_mainChain->updateChain();
@@ -1202,4 +1264,35 @@ void PaintTool::onAllocateRequest(QSize size, int docId, bool bLoad)
         emit textureAllocatedByUser();
     if (docId == -1)
         emit textureCreated(id);
+}
+
+bool PaintTool::loadAllocation(int id)
+{
+    ImportTool *import = importTool();
+    LayerManagerInterface *layerManager = layerManagerInterface();
+    if (!import || !layerManager)
+        return false;
+    QStringList filters = import->openFilter().split(QStringLiteral(";;"));
+    filters.insert(1, tr("Khorvane drawings (*.khd)"));
+    const QString folder = QSettings().value(LastImageLocationKey, QDir::homePath()).toString();
+    const QString fileName = OVUserPrompts::openFileName(
+        nullptr, tr("Open File"), folder, filters.join(QStringLiteral(";;")));
+    if (fileName.isEmpty())
+        return false;
+    // The folder of the file, as the import and export prompts keep it.
+    QSettings().setValue(LastImageLocationKey, QFileInfo(fileName).absolutePath());
+    // A file that does not read gives no size: no document is made for it.
+    const QSize size = import->checkSize(fileName);
+    if (size.isEmpty()) {
+        import->reportUnreadable(fileName);
+        return false;
+    }
+    // The settings of the document left are put away before the new one becomes current.
+    storeCurrentDocumentState();
+    layerManager->slotSetImageList(id, LayerList());
+    layerManager->setDocumentSize(id, size);
+    layerManager->setDocumentDpi(id, import->checkDpi(fileName));
+    import->importFile(fileName);
+    rePrepareDocument(id);
+    return true;
 }

@@ -49,6 +49,7 @@ QT_END_NAMESPACE
 class AbstractEventSource;
 class CoreMouseEventFilter;
 class CursorReceiver;
+class ImportTool;
 class LayerManagerInterface;
 class LayerMgr;
 QT_BEGIN_NAMESPACE
@@ -188,6 +189,8 @@ public:
     void deactivateCurrentTool();
     // The layer manager made by createTools; null when the rows made none.
     LayerMgr *layerManager() const;
+    // The import tool made by createTools; null when the rows made none.
+    ImportTool *importTool() const;
     // Empties the paint editor's history (the host's once handed over).
     void cleanUndo();
     QString currentToolUuid() const { return m_currentToolUuid; }
@@ -368,6 +371,12 @@ private:
     // Puts away the option states and the current tool under the current document and brings
     // back those of newId (the default states the first time). The current document stays.
     void rePrepareDocument(int newId);
+    // The first half of rePrepareDocument: deactivates the current tool and puts the option
+    // states and that tool away under the current document (nothing without one).
+    void storeCurrentDocumentState();
+    // The loading path of an allocation: asks for a file and imports it into document id, made
+    // of the file's size and resolution. False when nothing was chosen or the file does not read.
+    bool loadAllocation(int id);
     // Asks the layer manager for a new id and makes it a current document of the layers.
     int makeDocument(const LayerList &layers);
 

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QIcon>
 
+const QString SYSTEM_TOOL_CATEGORY = QStringLiteral("System tools");
+
 ActionList::operator QList<QAction *>() const
 {
     QList<QAction *> actions;

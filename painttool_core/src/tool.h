@@ -19,6 +19,9 @@ QT_END_NAMESPACE
 
 class CursorBuilder;
 class PaintChain;
+
+// The category of the editor's system tools (import, export and the like): "System tools".
+extern const QString SYSTEM_TOOL_CATEGORY;
 class ToolHandler;
 
 // The actions a tool offers, each with its flags: 0x1 the tool's own selection action, 0x2000 a

@@ -11,6 +11,7 @@
 #include "coremouseeventfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
@@ -108,8 +109,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the layer manager, the pen, the text tool, the
-    // gradient tool, the adjustment tools with the paint bucket among them, the colour picker and
-    // the guides tool, in the table's order.
+    // gradient tool, the adjustment tools with the paint bucket among them, the import and export
+    // tools, the colour picker and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
@@ -121,11 +122,14 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(pen, nullptr);
     ASSERT_NE(bucket, nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
+    Tool *import = tools.value(PaintToolUuid::Import);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
         QList<Tool *>({colours, manager, pen, tools.value(PaintToolUuid::Text), gradient,
             tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
-            picker, guides}));
+            import, tools.value(PaintToolUuid::Export), picker, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));

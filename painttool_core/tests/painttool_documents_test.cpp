@@ -9,6 +9,7 @@
 #include "canvasmateriallayer.h"
 #include "canvasvisualisationlayer.h"
 #include "guidestool.h"
+#include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "painttool.h"
@@ -17,12 +18,16 @@
 #include "valueoptions.h"
 #include "visiblesizelayer.h"
 
+#include "scriptedprompts.h"
+
+#include <QDir>
 #include <QEvent>
 #include <QMap>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -446,7 +451,7 @@ TEST(PaintToolDocuments, AllocationsAnnounceByTheirIdAndRemovingTheCurrentShowsT
     ASSERT_EQ(facade.images(-2).size(), 1);
     EXPECT_TRUE(facade.images(-2).first().isNull());
 
-    // A load request ends before anything is made while files cannot be opened here.
+    // Without the import tool a load request ends before anything is made.
     const QList<int> before = manager->documentIds();
     allocate(facade, QSize(), 41, true);
     EXPECT_EQ(manager->documentIds(), before);
@@ -709,4 +714,40 @@ TEST(PaintToolDocuments, LoadingLetsTheToolGoFirstAndDropsCheckTheLastLayer)
     manager->checks.clear();
     emit facade.viewport()->canvas()->dropFile(QStringLiteral("bark.png"));
     EXPECT_TRUE(manager->checks.isEmpty());
+}
+
+TEST(PaintToolDocuments, LoadingATextureFromAFilePutsAwayTheSettingsOfTheDocumentLeft)
+{
+    QList<PaintTool::ToolRow> rows = settingsRows();
+    rows.last() = {26, &make<ImportTool>};
+    PaintTool facade(nullptr, rows);
+    auto *pen = toolOf<PenSettings>(facade, PaintToolUuid::Pen);
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(facade.importTool(), nullptr);
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("bark.png"));
+    ASSERT_TRUE(QImage(12, 6, QImage::Format_ARGB32).save(file));
+
+    facade.createNewDocument(QSize(8, 8));
+    const int first = facade.currentDocumentId();
+    pen->width.setValue(11);
+    pen->activate();
+    {
+        ScriptedPrompts prompts;
+        prompts.chooseFile(file);
+        allocate(facade, QSize(), -1, true);
+        EXPECT_EQ(prompts.pendingAnswers(), 0);
+    }
+    const int loaded = facade.currentDocumentId();
+    ASSERT_NE(loaded, first);
+    EXPECT_EQ(managerOf(facade)->documentSize(loaded), QSize(12, 6));
+    EXPECT_FALSE(pen->isActive());
+    pen->width.setValue(30);
+
+    // The document left before the load comes back with its settings and its tool.
+    facade.editImage(first);
+    EXPECT_EQ(pen->width.value(), 11);
+    EXPECT_EQ(facade.currentToolUuid(), PaintToolUuid::Pen);
+    facade.editImage(loaded);
+    EXPECT_EQ(pen->width.value(), 30);
 }

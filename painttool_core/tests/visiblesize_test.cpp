@@ -125,7 +125,11 @@ TEST(LayerManagerVisualization, StartsWithOnePixelImagesAndKeepsWhatItIsGiven)
     EXPECT_EQ(v.layerCM(), QPainter::CompositionMode_Screen);
     EXPECT_TRUE(v.isLocked() && v.isTextLayer() && v.isWorkWithText() && !v.isLayerVisible());
     EXPECT_DOUBLE_EQ(v.currentLayerOpacity(), 0.25);
-    // As a paint target it queues like any other.
+    // Hidden and locked, its layer takes no pieces; shown and unlocked, it composes them.
+    v.chain(current, QRect(0, 0, 3, 3));
+    EXPECT_TRUE(v.affectedArea().isEmpty());
+    v.setLocked(false);
+    v.setLayerVisible(true);
     v.chain(current, QRect(0, 0, 3, 3));
     EXPECT_EQ(v.affectedArea().size(), 1);
 }
@@ -181,12 +185,10 @@ TEST_F(RealSizeTest, BelowFullScaleTheImagesAreScaledToTheDocumentSizeRounded)
     EXPECT_EQ(realSize.layerCache().pixel(3, 3), qRgb(255, 0, 0));
     EXPECT_EQ(realSize.inputRect(), QRect(0, 0, 21, 16));
 
-    // Without a layer image the rectangle is the visualisation's own, scaled.
+    // Without a cached layer image the rectangle is the visualisation's own (its layer's),
+    // scaled.
     LayerManagerVisualization bare;
-    SurfaceTarget surface(QSize(40, 30));
-    PaintChain chain;
-    chain.addTarget(&surface);
-    chain.addTarget(&bare);
+    bare.setLayer(filled(QSize(40, 30), 0), QPainter::CompositionMode_SourceOver);
     LayerManagerRealSizeVisialisation scaled(&bare);
     scaled.scaleChanged(25);
     EXPECT_EQ(scaled.inputRect(), QRect(0, 0, 10, 8));

@@ -1,0 +1,206 @@
+// The live compositing of one stroke piece on an 8192 x 8192 document: a 256 x 256 piece (and an
+// odd 251 x 263 one) with the layers below, the layers above, the mask and a material pattern
+// set and the layer at opacity 0.5, composed and handed out by LayerManagerVisualization, against
+// pixman compositing the same images over that rectangle (the material IN the piece, that OVER
+// the layers below at the opacity, the layers above OVER it, the result IN the mask). Goal: at
+// most 1.5.
+//
+// A piece with nothing around the layer (no mask, below, above or material) passes through.
+// Goal: at most 2 microseconds for its chain and output.
+
+#include "bench_support.h"
+
+#include "layermanagervisualization.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <pixman.h>
+
+#include <cstdio>
+
+namespace {
+
+const QSize Document(8192, 8192);
+
+// A noisy pattern per role, so that no step can take a shortcut over flat colour.
+QImage pattern(QSize size, int seed, int alphaFloor)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int v = (x * 131 + y * 71 + seed * 37) & 255;
+            const int alpha = alphaFloor + (v * (255 - alphaFloor)) / 255;
+            line[x] = qPremultiply(qRgba(v, 255 - v, (v * 3) & 255, alpha));
+        }
+    }
+    return image;
+}
+
+// The document's images, made once for every run.
+struct Surroundings
+{
+    Surroundings()
+        : before(pattern(Document, 1, 255))
+        , after(pattern(Document, 2, 0))
+        , mask(pattern(Document, 3, 0))
+        , material(pattern(Document, 4, 255))
+    { }
+
+    QImage before;
+    QImage after;
+    QImage mask;
+    QImage material;
+};
+
+Surroundings &surroundings()
+{
+    static Surroundings images;
+    return images;
+}
+
+// Where a piece of the size goes: off the document's origin, crossing no border.
+QRect pieceRect(QSize size)
+{
+    return QRect(QPoint(3001, 4093), size);
+}
+
+void compose(benchmark::State &state, QSize size)
+{
+    const Surroundings &images = surroundings();
+    LayerManagerVisualization target;
+    target.setBefore(images.before, QPainter::CompositionMode_SourceOver);
+    target.setAfter(images.after);
+    target.setMask(images.mask);
+    target.setMaterialPattern(images.material);
+    target.setCurrentLayerOpacity(0.5);
+    const QImage piece = pattern(size, 6, 0);
+    const QRect rect = pieceRect(size);
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        target.chain(piece, rect);
+        const QImage composed = target.output(rect);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (composed.size() != size)
+            state.SkipWithError("nothing was composed");
+    }
+}
+
+pixman_image_t *wrap(const QImage &image)
+{
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
+        reinterpret_cast<uint32_t *>(const_cast<uchar *>(image.constBits())),
+        int(image.bytesPerLine()));
+}
+
+void pixmanCompose(benchmark::State &state, QSize size)
+{
+    const Surroundings &images = surroundings();
+    const QImage piece = pattern(size, 6, 0);
+    const QRect rect = pieceRect(size);
+    pixman_image_t *before = wrap(images.before);
+    pixman_image_t *after = wrap(images.after);
+    pixman_image_t *mask = wrap(images.mask);
+    pixman_image_t *material = wrap(images.material);
+    pixman_image_t *paint = wrap(piece);
+    const pixman_color_t half = {0x8000, 0x8000, 0x8000, 0x8000};
+    pixman_image_t *opacity = pixman_image_create_solid_fill(&half);
+    const int w = rect.width();
+    const int h = rect.height();
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        pixman_image_t *composed = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+        pixman_image_t *painted = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+        pixman_image_composite32(
+            PIXMAN_OP_SRC, before, nullptr, composed, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
+        pixman_image_composite32(
+            PIXMAN_OP_SRC, material, nullptr, painted, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
+        pixman_image_composite32(
+            PIXMAN_OP_IN_REVERSE, paint, nullptr, painted, 0, 0, 0, 0, 0, 0, w, h);
+        pixman_image_composite32(
+            PIXMAN_OP_OVER, painted, opacity, composed, 0, 0, 0, 0, 0, 0, w, h);
+        pixman_image_composite32(
+            PIXMAN_OP_OVER, after, nullptr, composed, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
+        pixman_image_composite32(
+            PIXMAN_OP_IN_REVERSE, mask, nullptr, composed, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
+        const uint32_t corner = pixman_image_get_data(composed)[0];
+        pixman_image_unref(painted);
+        pixman_image_unref(composed);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(corner);
+    }
+    for (pixman_image_t *image : {before, after, mask, material, paint, opacity})
+        pixman_image_unref(image);
+}
+
+void passThrough(benchmark::State &state)
+{
+    LayerManagerVisualization target;
+    target.setMask(QImage());
+    target.setBefore(QImage(), QPainter::CompositionMode_SourceOver);
+    target.setAfter(QImage());
+    const QImage piece = pattern(QSize(256, 256), 6, 0);
+    const QRect rect = pieceRect(piece.size());
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        target.chain(piece, rect);
+        const QImage passed = target.output(rect);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (passed.constBits() != piece.constBits())
+            state.SkipWithError("the piece was copied");
+    }
+}
+
+// The best times, with one more line in microseconds for what takes far below a millisecond.
+class Reporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printMicroseconds(const char *what, const char *measured, const char *goal) const
+    {
+        const auto found = best.find(measured);
+        if (found != best.end())
+            std::printf("%s: %.3f us (%s)\n", what, found->second * 1e6, goal);
+    }
+};
+
+void compose256(benchmark::State &state)
+{
+    compose(state, QSize(256, 256));
+}
+void pixmanCompose256(benchmark::State &state)
+{
+    pixmanCompose(state, QSize(256, 256));
+}
+void composeOdd(benchmark::State &state)
+{
+    compose(state, QSize(251, 263));
+}
+void pixmanComposeOdd(benchmark::State &state)
+{
+    pixmanCompose(state, QSize(251, 263));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    BenchSupport::registerTimed({
+        {"compose256", compose256, 1000},
+        {"pixmanCompose256", pixmanCompose256, 1000},
+        {"composeOdd", composeOdd, 1000},
+        {"pixmanComposeOdd", pixmanComposeOdd, 1000},
+        {"passThrough", passThrough, 20000},
+    });
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("live compositing of a 256 x 256 piece on 8192 x 8192 / pixman",
+        "compose256", "pixmanCompose256", "goal: at most 1.5");
+    reporter.printRatio("live compositing of a 251 x 263 piece on 8192 x 8192 / pixman",
+        "composeOdd", "pixmanComposeOdd", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printMicroseconds("a 256 x 256 piece passed through with nothing around the layer",
+        "passThrough", "goal: at most 2 us");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,271 @@
+// The live compositing target: which pieces it queues, how it lays a piece between the layers
+// below and above with the layer's opacity, modes, material and the mask, what it hands out
+// with nothing queued, and the same through a real document and layer manager.
+
+#include "chaintestsupport.h"
+#include "layerstestsupport.h"
+
+#include "layermanagervisualization.h"
+#include "paintchain.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QSize Canvas(4, 4);
+
+QImage filled(const QSize &size, QRgb premultipliedColour)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(premultipliedColour);
+    return image;
+}
+
+QRgb premultipliedAt(const QImage &image, int x, int y)
+{
+    const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return reinterpret_cast<const QRgb *>(converted.constScanLine(y))[x];
+}
+
+void expectPixel(const QImage &image, int x, int y, QRgb expected, const std::string &what)
+{
+    ASSERT_FALSE(image.isNull()) << what;
+    const QRgb actual = premultipliedAt(image, x, y);
+    EXPECT_NEAR(qRed(actual), qRed(expected), 1) << what << " red at " << x << "," << y;
+    EXPECT_NEAR(qGreen(actual), qGreen(expected), 1) << what << " green at " << x << "," << y;
+    EXPECT_NEAR(qBlue(actual), qBlue(expected), 1) << what << " blue at " << x << "," << y;
+    EXPECT_NEAR(qAlpha(actual), qAlpha(expected), 1) << what << " alpha at " << x << "," << y;
+}
+
+// Nothing around the layer: every image null.
+void clearSurroundings(LayerManagerVisualization &target)
+{
+    target.setMask(QImage());
+    target.setBefore(QImage(), QPainter::CompositionMode_SourceOver);
+    target.setAfter(QImage());
+    target.setMaterialPattern(QImage());
+}
+
+} // namespace
+
+TEST(LayerManagerVisualization, StartsWithItsInitialImagesAndState)
+{
+    const LayerManagerVisualization target;
+    ASSERT_EQ(target.mask().size(), QSize(1, 1));
+    EXPECT_EQ(target.mask().pixel(0, 0), qRgba(255, 255, 255, 255));
+    EXPECT_EQ(target.before().size(), QSize(1, 1));
+    EXPECT_EQ(qAlpha(target.before().pixel(0, 0)), 0);
+    EXPECT_EQ(target.after().size(), QSize(1, 1));
+    EXPECT_EQ(qAlpha(target.after().pixel(0, 0)), 0);
+    EXPECT_TRUE(target.layer().isNull());
+    EXPECT_TRUE(target.material().isNull());
+    EXPECT_EQ(target.beforeCM(), QPainter::CompositionMode_SourceOver);
+    EXPECT_EQ(target.layerCM(), QPainter::CompositionMode_SourceOver);
+    EXPECT_TRUE(target.isLayerVisible());
+    EXPECT_FALSE(target.isTextLayer());
+    EXPECT_FALSE(target.isWorkWithText());
+    EXPECT_FALSE(target.isLocked());
+    EXPECT_DOUBLE_EQ(target.currentLayerOpacity(), 1.0);
+}
+
+TEST(LayerManagerVisualization, CompositionCases)
+{
+    const QRgb red = qRgba(255, 0, 0, 255);
+    struct Case
+    {
+        const char *name;
+        std::function<void(LayerManagerVisualization &, const QImage &piece)> run;
+    };
+    const QList<Case> cases = {
+        {"a fresh target composes: transparent but for the white mask's pixel (0, 0)",
+            [&](LayerManagerVisualization &t, const QImage &piece) {
+                t.chain(piece, QRect(QPoint(0, 0), Canvas));
+                const QImage out = t.output(QRect());
+                ASSERT_EQ(out.size(), Canvas);
+                EXPECT_NE(out.cacheKey(), piece.cacheKey());
+                expectPixel(out, 0, 0, red, "the mask's pixel");
+                expectPixel(out, 1, 0, 0, "beyond the mask");
+                expectPixel(out, 3, 3, 0, "beyond the mask");
+                // A piece away from (0, 0) is cut away whole.
+                t.chain(filled(QSize(2, 2), red), QRect(2, 2, 2, 2));
+                const QImage away = t.output(QRect());
+                expectPixel(away, 0, 0, 0, "away from the mask");
+                expectPixel(away, 1, 1, 0, "away from the mask");
+            }},
+        {"nothing around the layer: the very image given is queued",
+            [&](LayerManagerVisualization &t, const QImage &piece) {
+                clearSurroundings(t);
+                t.chain(piece, QRect(1, 1, 4, 4));
+                EXPECT_EQ(t.affectedArea(), QList<QRect>({QRect(1, 1, 4, 4)}));
+                const QImage out = t.output(QRect());
+                EXPECT_EQ(out.cacheKey(), piece.cacheKey());
+                EXPECT_EQ(out.constBits(), piece.constBits());
+            }},
+        {"a locked or hidden layer, or an invalid rectangle, queues nothing",
+            [&](LayerManagerVisualization &t, const QImage &piece) {
+                t.setLocked(true);
+                t.chain(piece, QRect(QPoint(0, 0), Canvas));
+                EXPECT_TRUE(t.affectedArea().isEmpty());
+                t.setLocked(false);
+                t.setLayerVisible(false);
+                t.chain(piece, QRect(QPoint(0, 0), Canvas));
+                EXPECT_TRUE(t.affectedArea().isEmpty());
+                t.setLayerVisible(true);
+                t.chain(piece, QRect());
+                EXPECT_TRUE(t.affectedArea().isEmpty());
+            }},
+        {"a text layer queues only while the text tool works on it",
+            [&](LayerManagerVisualization &t, const QImage &piece) {
+                clearSurroundings(t);
+                t.setIsTextLayer(true);
+                t.chain(piece, QRect(QPoint(0, 0), Canvas));
+                EXPECT_TRUE(t.affectedArea().isEmpty());
+                t.setWorkWithText(true);
+                t.chain(piece, QRect(QPoint(0, 0), Canvas));
+                EXPECT_EQ(t.affectedArea().size(), 1);
+            }},
+        {"a transparent mask pixel is transparent whatever lies below or above",
+            [&](LayerManagerVisualization &t, const QImage &piece) {
+                QImage mask = filled(Canvas, qRgba(255, 255, 255, 255));
+                mask.setPixel(1, 2, 0);
+                t.setMask(mask);
+                t.setBefore(
+                    filled(Canvas, qRgba(0, 255, 0, 255)), QPainter::CompositionMode_SourceOver);
+                t.setCurrentLayerOpacity(0.5);
+                // Without anything above: the mask cuts at full strength despite the opacity.
+                t.setAfter(QImage());
+                t.chain(piece, QRect(QPoint(0, 0), Canvas));
+                expectPixel(t.output(QRect()), 1, 2, 0, "no layers above");
+                t.setAfter(filled(Canvas, qRgba(0, 0, 200, 200)));
+                t.chain(piece, QRect(QPoint(0, 0), Canvas));
+                const QImage out = t.output(QRect());
+                expectPixel(out, 1, 2, 0, "layers above");
+                // Elsewhere: red at 0.5 over green (127.5, 127.5, 0, 255), then blue of alpha 200
+                // over that keeps 55/255: (27.5, 27.5, 200, 255).
+                expectPixel(out, 0, 0, qRgba(28, 27, 200, 255), "unmasked");
+            }},
+        {"a material shows its own pixel at the painted alpha times the opacity",
+            [&](LayerManagerVisualization &t, const QImage &) {
+                clearSurroundings(t);
+                t.setMaterialPattern(filled(Canvas, qRgba(0, 0, 255, 255)));
+                t.setCurrentLayerOpacity(0.5);
+                // Red painted at alpha 128: blue at 128 x 0.5 = 64.
+                t.chain(filled(QSize(2, 2), qRgba(128, 0, 0, 128)), QRect(1, 1, 2, 2));
+                const QImage out = t.output(QRect());
+                ASSERT_EQ(out.size(), QSize(2, 2));
+                expectPixel(out, 0, 0, qRgba(0, 0, 64, 64), "shaped material");
+                // Unpainted pixels stay clear.
+                t.chain(filled(QSize(2, 2), 0), QRect(1, 1, 2, 2));
+                expectPixel(t.output(QRect()), 1, 1, 0, "nothing painted");
+            }},
+        {"Multiply under the layer at 0.5, Screen for the layers above",
+            [&](LayerManagerVisualization &t, const QImage &) {
+                clearSurroundings(t);
+                t.setBefore(
+                    filled(Canvas, qRgba(200, 100, 255, 255)), QPainter::CompositionMode_Multiply);
+                t.setLayer(filled(Canvas, 0), QPainter::CompositionMode_Screen);
+                t.setAfter(filled(Canvas, qRgba(51, 51, 51, 255)));
+                t.setCurrentLayerOpacity(0.5);
+                t.chain(filled(Canvas, qRgba(0, 255, 51, 255)), QRect(QPoint(0, 0), Canvas));
+                // Multiply at 0.5 over opaque d: d x (s / 2 + 1 / 2): (100, 100, 153).
+                // Screen with 51: s + d - s x d / 255: (131, 131, 173).
+                expectPixel(t.output(QRect()), 2, 2, qRgba(131, 131, 173, 255), "modes");
+            }},
+        {"two pieces come out in the order they went in, then the placeholder",
+            [&](LayerManagerVisualization &t, const QImage &) {
+                clearSurroundings(t);
+                t.setBefore(
+                    filled(Canvas, qRgba(0, 0, 0, 255)), QPainter::CompositionMode_SourceOver);
+                t.chain(filled(QSize(1, 1), red), QRect(0, 0, 1, 1));
+                t.chain(filled(QSize(2, 1), qRgba(0, 255, 0, 255)), QRect(2, 3, 2, 1));
+                EXPECT_EQ(t.affectedArea(), QList<QRect>({QRect(0, 0, 1, 1), QRect(2, 3, 2, 1)}));
+                const QImage first = t.output(QRect(2, 3, 2, 1));
+                EXPECT_EQ(first.size(), QSize(1, 1));
+                expectPixel(first, 0, 0, red, "first");
+                EXPECT_EQ(t.affectedArea(), QList<QRect>({QRect(2, 3, 2, 1)}));
+                const QImage second = t.output(QRect());
+                EXPECT_EQ(second.size(), QSize(2, 1));
+                expectPixel(second, 1, 0, qRgba(0, 255, 0, 255), "second");
+                EXPECT_TRUE(t.affectedArea().isEmpty());
+            }},
+        {"empty queues hand out a 1 x 1 transparent image, not a null one",
+            [&](LayerManagerVisualization &t, const QImage &) {
+                const QImage out = t.output(QRect(0, 0, 4, 4));
+                ASSERT_FALSE(out.isNull());
+                EXPECT_EQ(out.size(), QSize(1, 1));
+                EXPECT_EQ(out.format(), QImage::Format_ARGB32);
+                EXPECT_EQ(out.pixel(0, 0), 0u);
+            }},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        LayerManagerVisualization target;
+        row.run(target, filled(Canvas, red));
+    }
+}
+
+TEST(LayerManagerVisualization, InputIsTheCurrentLayer)
+{
+    LayerManagerVisualization target;
+    EXPECT_TRUE(target.input().isNull());
+    const QImage layer = filled(QSize(6, 3), 0);
+    target.setLayer(layer, QPainter::CompositionMode_Darken);
+    EXPECT_EQ(target.input().cacheKey(), layer.cacheKey());
+    EXPECT_EQ(target.inputRect(), QRect(0, 0, 6, 3));
+    EXPECT_EQ(target.layerCM(), QPainter::CompositionMode_Darken);
+}
+
+using VisualisationDocumentFixture = LayersFixture;
+
+// A stroke on the middle of three layers, seen through the manager's live compositing on a chain
+// of its own: between the layer below (opaque green) and the one above (red at alpha 128 over
+// the right half), cut by the document's mask (clear in the last column).
+TEST_F(VisualisationDocumentFixture, AStrokeShowsBetweenTheLayersBelowAndAbove)
+{
+    const QSize size(8, 8);
+    QImage mask = filledImage(size, Qt::white);
+    for (int y = 0; y < size.height(); ++y)
+        mask.setPixel(7, y, 0);
+    manager->slotSetImageList(
+        0, LayerList({transparent(size), transparent(size), transparent(size)}), mask);
+    KHDocument *document = manager->document(0);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->layersCount(), 3);
+    paint(document, 0, QRect(QPoint(0, 0), size), QColor(0, 255, 0));
+    document->layerGroup(2)->toLayer()->update(
+        filled(QSize(4, 8), qRgba(128, 0, 0, 128)), QRect(4, 0, 4, 8));
+    manager->setLayerChecked(0, 2, false);
+    manager->setLayerChecked(0, 1, true);
+    ASSERT_EQ(document->selectedLayer().index(), 1);
+    manager->paintVisualization();
+
+    SurfaceTarget surface(size);
+    PaintChain chain;
+    chain.addTarget(&surface);
+    chain.addTarget(manager->visualization());
+    chain.commit(filled(QSize(7, 8), qRgba(0, 0, 255, 255)), QRect(1, 0, 7, 8));
+    chain.updateChain();
+    ASSERT_EQ(surface.received.size(), 1);
+    const QImage &seen = surface.image;
+    // Blue stroke over green, nothing above.
+    expectPixel(seen, 2, 3, qRgba(0, 0, 255, 255), "below the stroke, nothing above");
+    // Red at 128 over blue keeps 127/255 of it: (128, 0, 127, 255).
+    expectPixel(seen, 5, 3, qRgba(128, 0, 127, 255), "under the layer above");
+    // The mask's clear column.
+    expectPixel(seen, 7, 3, 0, "masked");
+    // Outside the stroke nothing reached the surface.
+    expectPixel(seen, 0, 3, 0, "outside the stroke");
+
+    // Hidden, the current layer shows nothing new.
+    document->layer(1).setVisible(false);
+    EXPECT_FALSE(manager->visualization()->isLayerVisible());
+    chain.commit(filled(QSize(1, 1), qRgba(255, 255, 0, 255)), QRect(0, 0, 1, 1));
+    chain.updateChain();
+    EXPECT_EQ(surface.received.size(), 1);
+    expectPixel(seen, 0, 0, 0, "hidden layer");
+    chain.removeTarget(manager->visualization());
+}
