@@ -90,6 +90,10 @@ public:
     VectorLayer *vectorLayer() const { return m_vectorLayer; }
     QRect realLayerRect() const { return m_realLayerRect; }
     QImage realLayerData() const { return m_realLayerData; }
+    // The pixels that lay under the drawn text before it was drawn, and where the text lies; a
+    // null image and rectangle while no text is drawn.
+    QImage textBackground() const { return m_textBackground; }
+    QRect textRect() const { return m_textRect; }
     bool isNull() const { return m_size.isNull(); }
     bool hasVector() const;
     QList<QRect> updatedRects() const { return m_updatedRects; }

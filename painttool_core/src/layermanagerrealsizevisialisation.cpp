@@ -151,6 +151,8 @@ void LayerManagerRealSizeVisialisation::chain(const QImage &image, const QRect &
             drawPart(painter, m_afterCache, rect);
         }
         if (!m_maskCache.isNull()) {
+            // The layer's opacity ends with the layer: the mask always cuts at full strength.
+            painter.setOpacity(1.0);
             painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             drawPart(painter, m_maskCache, rect);
         }

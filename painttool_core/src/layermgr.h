@@ -29,6 +29,7 @@
 #include <QTransform>
 
 class KHDocument;
+class QIODevice;
 class LayerManagerViewContainer;
 class LayerMgrSettings;
 class MaterialHandler;
@@ -141,6 +142,12 @@ public:
     void updateDocumentIdSequence(int id);
     void setImportMode(bool on);
 
+    // The drawing XML of the current document, written to an open device; nothing without a
+    // current document or for a document that a read would refuse.
+    void saveToIODevice(QIODevice *device);
+    // Reads drawing XML from an open device into a new document, which becomes current.
+    void loadFromIODevice(QIODevice *device);
+
 public slots:
     void paintVisualization() override;
     bool loadFromFile(const QString &fileName) override;
@@ -176,6 +183,17 @@ private slots:
 
 private:
     void sendEvent(int type);
+    // The drawing XML of the current document into bytes; false (bytes left empty) without a
+    // current document or for one out of the read bounds.
+    bool writeDrawing(QByteArray &bytes) const;
+    // Reads a drawing; made tells whether a document was made (only then is it current), the
+    // answer whether everything read was accepted.
+    bool readDrawing(QIODevice *device, bool &made);
+    // Whether the current document fits the bounds a read holds it to.
+    bool currentWithinReadBounds() const;
+    // Turns the current document's selected text layer or group into plain pixels, as one
+    // undoable step.
+    void rasterizeSelected();
 
     QMap<int, KHDocument *> m_documents;
     MaterialHandler *m_materialHandler = nullptr;

@@ -1,9 +1,12 @@
 #include "painttool.h"
 
+#include "brushtool.h"
 #include "canvasmateriallayer.h"
+#include "clonetool.h"
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "erasertool.h"
 #include "exporttool.h"
 #include "filters/hsvcontrollertool.h"
 #include "filters/inversefilter.h"
@@ -23,6 +26,9 @@
 #include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include "ltui_userprompts.h"
@@ -67,9 +73,39 @@ Tool *createPenTool(PaintTool &facade)
     return facade.createTool<PenTool>();
 }
 
+Tool *createCurveTool(PaintTool &facade)
+{
+    return facade.createTool<CurveTool>();
+}
+
+Tool *createShapeTool(PaintTool &facade)
+{
+    return facade.createTool<ShapeTool>();
+}
+
+Tool *createArrowTool(PaintTool &facade)
+{
+    return facade.createTool<ArrowTool>();
+}
+
+Tool *createBrushTool(PaintTool &facade)
+{
+    return facade.createTool<BrushTool>();
+}
+
+Tool *createCloneTool(PaintTool &facade)
+{
+    return facade.createTool<CloneTool>();
+}
+
 Tool *createTextTool(PaintTool &facade)
 {
     return facade.createTool<TextTool>();
+}
+
+Tool *createEraserTool(PaintTool &facade)
+{
+    return facade.createTool<EraserTool>();
 }
 
 Tool *createGradientTool(PaintTool &facade)
@@ -120,7 +156,12 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
         {8, &createPenTool},
+        {9, &createCurveTool},
+        {10, &createShapeTool},
+        {11, &createBrushTool},
+        {12, &createCloneTool},
         {13, &createTextTool},
+        {14, &createEraserTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},
@@ -130,6 +171,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {26, &createImportTool},
         {27, &createExportTool},
         {28, &createColorPicker},
+        {29, &createArrowTool},
         {30, &createGuidesTool},
     };
 }

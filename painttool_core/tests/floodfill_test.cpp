@@ -172,6 +172,33 @@ TEST(FloodFillTest, EveryMarkValueWorks)
     }
 }
 
+TEST(FloodFillTest, TheMaskOfARectangleIsThatPartOfTheWholeMask)
+{
+    // A fill across several state tiles of a large picture: a 100-pixel-wide bar along row 70.
+    QImage image = filled(300, 150, qRgba(40, 40, 40, 255));
+    for (int x = 50; x < 150; ++x)
+        image.setPixel(x, 70, qRgba(250, 250, 250, 255));
+    FloodFill fill(image, 5);
+    fill.buildMask(QPoint(60, 70), Mark);
+    EXPECT_EQ(fill.countPoints(), 100);
+    EXPECT_EQ(fill.rectRegion(), QRect(50, 70, 100, 1));
+    const QImage whole = fill.mask();
+    for (const QRect &rect : {QRect(40, 60, 30, 20), QRect(140, 65, 200, 10), QRect(-5, -5, 60, 80),
+             QRect(200, 0, 50, 50)}) {
+        const QImage part = fill.maskInRect(rect);
+        ASSERT_EQ(part.size(), rect.size());
+        for (int y = 0; y < rect.height(); ++y) {
+            for (int x = 0; x < rect.width(); ++x) {
+                const QPoint at = rect.topLeft() + QPoint(x, y);
+                const QRgb expected
+                    = whole.rect().contains(at) ? whole.pixel(at) : FloodFill::ORIGINAL_VALUE;
+                ASSERT_EQ(part.pixel(x, y), expected) << at.x() << " " << at.y();
+            }
+        }
+    }
+    EXPECT_TRUE(fill.maskInRect(QRect()).isNull());
+}
+
 TEST(FloodFillTest, NothingToFill)
 {
     FloodFill none(QImage(), 10);

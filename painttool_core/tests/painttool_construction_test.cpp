@@ -20,6 +20,9 @@
 #include "scrollcanvas.h"
 #include "shadingtool.h"
 #include "toolglobalsettings.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include <QCoreApplication>
@@ -108,11 +111,16 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the pen, the text tool, the
-    // gradient tool, the adjustment tools with the paint bucket among them, the import and export
-    // tools, the colour picker and the guides tool, in the table's order.
+    // The colours tool comes first, listed, then the layer manager, the pen, the curve and shape
+    // tools, the brush, the clone stamp, the text tool, the eraser, the gradient tool, the
+    // adjustment tools with the paint bucket among them, the import and export tools, the colour
+    // picker, the arrow tool and the guides tool, in the table's order.
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
+    Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
+    Tool *clone = facade.toolsMap().value(PaintToolUuid::Clone);
+    Tool *eraser = facade.toolsMap().value(PaintToolUuid::Eraser);
+    ASSERT_TRUE(brush && clone && eraser);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
     Tool *pen = facade.toolsMap().value(PenTool::UUID);
@@ -121,18 +129,27 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(picker, nullptr);
     ASSERT_NE(pen, nullptr);
     ASSERT_NE(bucket, nullptr);
+    Tool *curve = facade.toolsMap().value(PaintToolUuid::Curve);
+    Tool *shape = facade.toolsMap().value(PaintToolUuid::Shape);
+    Tool *arrow = facade.toolsMap().value(PaintToolUuid::Arrow);
+    EXPECT_NE(qobject_cast<CurveTool *>(curve), nullptr);
+    EXPECT_NE(qobject_cast<ShapeTool *>(shape), nullptr);
+    EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
     Tool *import = tools.value(PaintToolUuid::Import);
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, pen, tools.value(PaintToolUuid::Text), gradient,
+        QList<Tool *>({colours, manager, pen, curve, shape, brush, clone,
+            tools.value(PaintToolUuid::Text), eraser, gradient,
             tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
-            import, tools.value(PaintToolUuid::Export), picker, guides}));
+            import, tools.value(PaintToolUuid::Export), picker, arrow, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
+    // Every tool made after the colours tool has its shared colours.
+    EXPECT_EQ(arrow->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // The picker holds the layer manager and writes the colours tool's colours.
     EXPECT_EQ(picker->layerManager(), manager);
     EXPECT_EQ(picker->toolGlobalSettings(), colours);

@@ -292,6 +292,21 @@ TEST_F(RealSizeTest, BeforeTheChangeAtHalfOpacityAfterAndMaskComposeToTheCompute
                 << expected;
 }
 
+TEST_F(RealSizeTest, AClearMaskCutsWholeWhateverTheLayersOpacityWithNothingAbove)
+{
+    const QSize document(4, 4);
+    visualization.setLayer(filled(document, 0), QPainter::CompositionMode_SourceOver);
+    visualization.setMask(filled(document, qRgba(255, 255, 255, 0), QImage::Format_ARGB32));
+    visualization.setCurrentLayerOpacity(0.5);
+    const QRect rect(1, 1, 2, 2);
+    realSize.chain(filled(rect.size(), qRgb(255, 0, 0)), rect);
+    const QImage composed = realSize.output(rect);
+    ASSERT_EQ(composed.size(), rect.size());
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x)
+            EXPECT_EQ(qAlpha(composed.pixel(x, y)), 0) << x << "," << y;
+}
+
 TEST_F(RealSizeTest, AMaterialShowsOnlyWhereTheNewPaintIs)
 {
     const QSize document(4, 4);

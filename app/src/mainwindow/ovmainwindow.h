@@ -242,6 +242,7 @@ public slots:
 
     // Start-up completion, two seconds after construction: closes the splash screen, installs
     // missing basic content and asks the web service for the newest version and the scripts.
+    // Runs once: a later call (the timer after an early one) does nothing.
     void finishSplashScreen();
     void productVersionRetrieved();
     void getScriptList();
@@ -537,6 +538,8 @@ private:
     // Cleared when a download starts, set by scriptDownloadReceived.
     bool scriptDownloadDone = true;
     bool scriptDownloadInProgress = false;
+    // Set by the first finishSplashScreen.
+    bool startUpFinished = false;
     // End of render results, text log and script hooks
 
     // Scene-view context menu

@@ -10,6 +10,9 @@
 
 void OVMainWindow::finishSplashScreen()
 {
+    if (startUpFinished)
+        return;
+    startUpFinished = true;
     if (splash)
         splash->finish(this);
 

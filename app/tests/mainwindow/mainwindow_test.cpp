@@ -378,6 +378,13 @@ TEST_F(WindowTest, OnlineStartUpCompletionSendsTheVersionRequest)
     // The service reports this program's own version: no further dialog.
     WebServiceFixture::waitFor([&] { return !w->apiInteractor.isMethodInProgress(&w->scriptListRequest); });
     EXPECT_EQ(prompts->prompts().size(), 1);
+
+    // Completion runs once: the window's own timer (or any later call) after an early completion
+    // opens no second download dialog and sends no second version request.
+    w->finishSplashScreen();
+    WebServiceFixture::waitFor([] { return false; }, 300);
+    EXPECT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(web.service.log().size(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------

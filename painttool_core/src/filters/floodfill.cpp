@@ -38,17 +38,45 @@ QRect FloodFill::rectRegion() const
     return QRect(QPoint(m_minX, m_minY), QPoint(m_maxX, m_maxY));
 }
 
+FloodFill::State FloodFill::stateAt(int x, int y) const
+{
+    const std::vector<unsigned char> &tile
+        = m_state[size_t(y >> TileShift) * size_t(m_tilesX) + size_t(x >> TileShift)];
+    if (tile.empty())
+        return Original;
+    return State(tile[size_t((y & (TileSide - 1)) << TileShift) + size_t(x & (TileSide - 1))]);
+}
+
 FloodFill::State FloodFill::stateAt(const QPoint &point) const
 {
-    if (!m_pixels.rect().contains(point) || m_state.empty())
+    if (!m_pixels.rect().contains(point) || !m_filled)
         return Original;
-    return State(m_state[size_t(point.y()) * size_t(m_pixels.width()) + size_t(point.x())]);
+    return stateAt(point.x(), point.y());
+}
+
+unsigned char &FloodFill::stateRef(int x, int y)
+{
+    std::vector<unsigned char> &tile
+        = m_state[size_t(y >> TileShift) * size_t(m_tilesX) + size_t(x >> TileShift)];
+    if (tile.empty())
+        tile.assign(size_t(TileSide) * size_t(TileSide), Original);
+    return tile[size_t((y & (TileSide - 1)) << TileShift) + size_t(x & (TileSide - 1))];
+}
+
+void FloodFill::resetState()
+{
+    m_tilesX = (m_pixels.width() + TileSide - 1) >> TileShift;
+    m_tilesY = (m_pixels.height() + TileSide - 1) >> TileShift;
+    m_state.clear();
+    m_state.resize(size_t(m_tilesX) * size_t(m_tilesY));
+    m_filled = true;
+    m_maskCurrent = false;
 }
 
 void FloodFill::edge(const QPoint &point)
 {
-    if (m_pixels.rect().contains(point) && !m_state.empty())
-        m_state[size_t(point.y()) * size_t(m_pixels.width()) + size_t(point.x())] = Queued;
+    if (m_pixels.rect().contains(point) && m_filled)
+        stateRef(point.x(), point.y()) = Queued;
 }
 
 bool FloodFill::isEdge(const QPoint &point) const
@@ -58,10 +86,10 @@ bool FloodFill::isEdge(const QPoint &point) const
 
 void FloodFill::analysed(const QPoint &point)
 {
-    if (!m_pixels.rect().contains(point) || m_state.empty())
+    if (!m_pixels.rect().contains(point) || !m_filled)
         return;
-    m_state[size_t(point.y()) * size_t(m_pixels.width()) + size_t(point.x())] = Filled;
-    m_fillMask.setPixel(point, m_markValue);
+    stateRef(point.x(), point.y()) = Filled;
+    m_maskCurrent = false;
 }
 
 bool FloodFill::isAnalysed(const QPoint &point) const
@@ -102,14 +130,15 @@ void FloodFill::spanFill(const QPoint &seed, const Test &test)
     // every taken run of a row has the rows above and below searched along it.
     const int width = m_pixels.width();
     const int height = m_pixels.height();
-    auto claim = [&](unsigned char *state, int x, int y) {
-        if (state[x] != Original)
+    auto claim = [&](int x, int y) {
+        unsigned char &state = stateRef(x, y);
+        if (state != Original)
             return false;
         if (!test(x, y)) {
-            state[x] = Rejected;
+            state = Rejected;
             return false;
         }
-        state[x] = Filled;
+        state = Filled;
         return true;
     };
     struct Span
@@ -118,12 +147,12 @@ void FloodFill::spanFill(const QPoint &seed, const Test &test)
     };
     std::vector<Span> pending;
     // Takes the run through x in row y, x itself taken already, and queues it.
-    auto takeRun = [&](unsigned char *state, int x, int y) {
+    auto takeRun = [&](int x, int y) {
         int left = x;
-        while (left > 0 && claim(state, left - 1, y))
+        while (left > 0 && claim(left - 1, y))
             --left;
         int right = x;
-        while (right + 1 < width && claim(state, right + 1, y))
+        while (right + 1 < width && claim(right + 1, y))
             ++right;
         recalcRect(QPoint(left, y));
         recalcRect(QPoint(right, y));
@@ -131,19 +160,17 @@ void FloodFill::spanFill(const QPoint &seed, const Test &test)
         pending.push_back({left, right, y});
         return right;
     };
-    unsigned char *seedRow = m_state.data() + size_t(seed.y()) * size_t(width);
-    seedRow[seed.x()] = Filled; // never tested
-    takeRun(seedRow, seed.x(), seed.y());
+    stateRef(seed.x(), seed.y()) = Filled; // never tested
+    takeRun(seed.x(), seed.y());
     while (!pending.empty()) {
         const Span span = pending.back();
         pending.pop_back();
         for (const int y : {span.y - 1, span.y + 1}) {
             if (y < 0 || y >= height)
                 continue;
-            unsigned char *state = m_state.data() + size_t(y) * size_t(width);
             for (int x = span.left; x <= span.right; ++x) {
-                if (claim(state, x, y))
-                    x = takeRun(state, x, y) + 1;
+                if (claim(x, y))
+                    x = takeRun(x, y) + 1;
             }
         }
     }
@@ -153,13 +180,15 @@ void FloodFill::buildMask(const QPoint &seed, QRgb value)
 {
     m_markValue = value;
     m_pointCount = 0;
+    m_fillMask = QImage();
+    m_maskCurrent = false;
     if (m_image.isNull()) {
-        m_fillMask = QImage();
+        m_filled = false;
+        m_state.clear();
+        m_maskCurrent = true;
         return;
     }
-    const int width = m_pixels.width();
-    const int height = m_pixels.height();
-    m_state.assign(size_t(width) * size_t(height), Original);
+    resetState();
     if (m_pixels.rect().contains(seed)) {
         m_seedColor = m_image.pixel(seed);
         // The two tests of this file are called directly, any other through the virtual call.
@@ -181,18 +210,35 @@ void FloodFill::buildMask(const QPoint &seed, QRgb value)
             spanFill(seed, [this](int x, int y) { return checkColor(QPoint(x, y)); });
         }
     }
-    // The mask in one pass from the fill's state.
-    m_fillMask = QImage(m_image.size(), QImage::Format_ARGB32);
+}
+
+QImage FloodFill::mask() const
+{
+    if (!m_maskCurrent) {
+        m_fillMask = m_filled ? maskInRect(m_pixels.rect()) : QImage();
+        m_maskCurrent = true;
+    }
+    return m_fillMask;
+}
+
+QImage FloodFill::maskInRect(const QRect &rect) const
+{
+    if (rect.isEmpty())
+        return QImage();
+    QImage mask(rect.size(), QImage::Format_ARGB32);
+    mask.fill(ORIGINAL_VALUE);
+    if (!m_filled)
+        return mask;
+    const QRect inside = rect & m_pixels.rect();
     const QRgb mark = m_markValue;
-    const QRgb untouched = ORIGINAL_VALUE;
-    for (int y = 0; y < height; ++y) {
-        QRgb *mask = reinterpret_cast<QRgb *>(m_fillMask.scanLine(y));
-        const unsigned char *state = m_state.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const QRgb filled = 0u - QRgb(state[x] == Filled);
-            mask[x] = (mark & filled) | (untouched & ~filled);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(mask.scanLine(y - rect.top())) - rect.left();
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (stateAt(x, y) == Filled)
+                line[x] = mark;
         }
     }
+    return mask;
 }
 
 QImage FloodFill::buildMask(const QImage &image, const QPoint &seed, QRgb value, int tolerance)

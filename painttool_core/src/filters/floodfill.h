@@ -32,7 +32,13 @@ public:
     // then every 4-neighbour that passes checkColor, and so on. A seed outside the image or a
     // null image fills nothing (a null image gives a null mask).
     void buildMask(const QPoint &seed, QRgb value);
-    QImage mask() const { return m_fillMask; }
+    // The whole mask, made on the first call after a fill (the fill itself costs what its area
+    // costs, not the image's).
+    QImage mask() const;
+    // The part of the mask over rect (the image's size when rect is the image rectangle): the
+    // mark at the filled pixels, ORIGINAL_VALUE elsewhere and outside the image. Costs what the
+    // rectangle costs.
+    QImage maskInRect(const QRect &rect) const;
     int countPoints() const { return m_pointCount; }
     // The bounding rectangle of the filled pixels, edges included; empty before a fill that took
     // anything.
@@ -58,7 +64,9 @@ protected:
     // The colour of a pixel of the source, which must lie in the image.
     QRgb colorAt(const QPoint &point) const;
 
-    QImage m_fillMask;
+    // Made from the fill's state on demand (mask()); null until then.
+    mutable QImage m_fillMask;
+    mutable bool m_maskCurrent = false;
     QImage m_image;
     int m_tolerance = 0;
     QRgb m_seedColor = 0;
@@ -74,7 +82,14 @@ private:
     // once).
     enum State : unsigned char { Original = 0, Queued = 1, Filled = 2, Rejected = 3 };
 
+    // The state lives in square tiles made (all Original) when a pixel of theirs is first
+    // written, so a fill touches only the tiles its area and rim cover.
+    static const int TileShift = 6;
+    static const int TileSide = 1 << TileShift;
     State stateAt(const QPoint &point) const;
+    State stateAt(int x, int y) const;
+    unsigned char &stateRef(int x, int y);
+    void resetState();
     template <typename Test>
     void spanFill(const QPoint &seed, const Test &test);
 
@@ -82,7 +97,10 @@ private:
     QImage m_pixels;
     const uchar *m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;
-    std::vector<unsigned char> m_state;
+    int m_tilesX = 0;
+    int m_tilesY = 0;
+    std::vector<std::vector<unsigned char>> m_state;
+    bool m_filled = false;
 };
 
 // The fill through red pixels: a pixel passes when testRed holds for it at the threshold.
