@@ -1169,6 +1169,26 @@ int main(int argc, char **argv)
         p.setBrush(QColor(128, 128, 128));
         p.drawEllipse(QPointF(11, 11), 4, 4);
     });
+    // The filter browser: "filterspack_icon", three stacked frames with a warm, a grey and a cool
+    // square; "download_filters", an arrow down onto a tray.
+    ok &= savePicture(folder, "filterspack_icon.png", 22, 22, [](QPainter &p) {
+        const QColor fills[3] = {QColor(220, 150, 60), QColor(150, 150, 150), QColor(70, 130, 220)};
+        for (int layer = 0; layer < 3; ++layer) {
+            const double offset = 2.5 + layer * 4;
+            p.setPen(roundPen(Text, 1.0));
+            p.setBrush(fills[layer]);
+            p.drawRect(QRectF(offset, offset, 9, 9));
+        }
+    });
+    ok &= savePicture(folder, "download_filters.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(11, 3), QPointF(11, 13));
+        p.drawLine(QPointF(6.5, 9), QPointF(11, 13.5));
+        p.drawLine(QPointF(15.5, 9), QPointF(11, 13.5));
+        p.drawPolyline(QPolygonF({QPointF(3.5, 14), QPointF(3.5, 18.5), QPointF(18.5, 18.5),
+            QPointF(18.5, 14)}));
+    });
     // The red-eye removal tool's icon: an eye (almond outline) with a red pupil and a white
     // highlight on it.
     ok &= savePicture(folder, "red_eye_removal.png", 22, 22, [](QPainter &p) {

@@ -111,10 +111,11 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the pen, the curve and shape
-    // tools, the brush, the clone stamp, the text tool, the eraser, the gradient tool, the
-    // adjustment tools with the paint bucket among them, the import and export tools, the colour
-    // picker, the arrow tool and the guides tool, in the table's order.
+    // The colours tool comes first, listed, then the layer manager, the filter browser's tool,
+    // the pen, the curve and shape tools, the brush, the clone stamp, the text tool, the eraser,
+    // the gradient tool, the adjustment tools with the paint bucket among them, the import and
+    // export tools, the colour picker, the arrow tool and the guides tool, in the table's order
+    // (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
@@ -140,8 +141,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, pen, curve, shape, brush, clone,
-            tools.value(PaintToolUuid::Text), eraser, gradient,
+        QList<Tool *>({colours, manager, tools.value(PaintToolUuid::FiltersPack), pen, curve,
+            shape, brush, clone, tools.value(PaintToolUuid::Text), eraser, gradient,
             tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
             import, tools.value(PaintToolUuid::Export), picker, arrow, guides}));
