@@ -1476,6 +1476,65 @@ int main(int argc, char **argv)
         p.drawEllipse(QPointF(8, 8), 1.5, 1.5);
     });
 
+    // The navigation tool: its tool icon, the hand and zoom tool icons and the navigator's switch
+    // (22 x 22, the tool bar's size), and the pointers (24 x 24, hot spot at the centre): an open
+    // and a closed hand, and a magnifier with a plus, a minus or a bar across for no zoom.
+    const auto magnifier = [](QPainter &p, const QColor &colour, double scale, int sign) {
+        p.setPen(roundPen(colour, 1.6 * scale));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(9.5, 9.5) * scale, 6 * scale, 6 * scale);
+        p.setPen(roundPen(colour, 2.6 * scale));
+        p.drawLine(QPointF(14, 14) * scale, QPointF(19.5, 19.5) * scale);
+        p.setPen(roundPen(colour, 1.6 * scale));
+        if (sign != 0)
+            p.drawLine(QPointF(6.5, 9.5) * scale, QPointF(12.5, 9.5) * scale);
+        if (sign > 0)
+            p.drawLine(QPointF(9.5, 6.5) * scale, QPointF(9.5, 12.5) * scale);
+        if (sign == 0)
+            p.drawLine(QPointF(5.5, 13.5) * scale, QPointF(13.5, 5.5) * scale);
+    };
+    const auto hand = [](QPainter &p, const QColor &fill, const QColor &rim, bool open) {
+        QPainterPath palm;
+        palm.addRoundedRect(QRectF(6, 10, 12, 10), 4, 4);
+        if (open) {
+            for (int finger = 0; finger < 4; ++finger)
+                palm.addRoundedRect(QRectF(6 + finger * 3, 3 + (finger % 3 == 0 ? 2 : 0), 3, 10),
+                    1.5, 1.5);
+            palm.addRoundedRect(QRectF(2, 10, 6, 3), 1.5, 1.5);
+        } else {
+            palm.addRoundedRect(QRectF(6, 7, 12, 6), 3, 3);
+        }
+        p.setPen(QPen(rim, 1.2));
+        p.setBrush(fill);
+        p.drawPath(palm.simplified());
+    };
+    ok &= savePicture(folder, "scale_icon.png", 22, 22,
+        [magnifier](QPainter &p) { magnifier(p, Text, 1.0, 1); });
+    ok &= savePicture(folder, "zoom_icon.png", 22, 22,
+        [magnifier](QPainter &p) { magnifier(p, Text, 1.0, 1); });
+    ok &= savePicture(folder, "hand_icon.png", 22, 22,
+        [hand](QPainter &p) { hand(p, Text, Background, true); });
+    ok &= savePicture(folder, "navigation_switch.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(3.5, 5.5, 15, 11));
+        p.setPen(roundPen(Text, 1.2));
+        p.drawRect(QRectF(9.5, 8.5, 6, 5));
+    });
+    ok &= savePicture(folder, "open_hand_cursor.png", 24, 24,
+        [hand](QPainter &p) { hand(p, Qt::white, QColor(0x10, 0x10, 0x10), true); });
+    ok &= savePicture(folder, "fisted_hand_cursor.png", 24, 24,
+        [hand](QPainter &p) { hand(p, Qt::white, QColor(0x10, 0x10, 0x10), false); });
+    const auto zoomCursor = [magnifier](int sign) {
+        return [magnifier, sign](QPainter &p) {
+            magnifier(p, Qt::white, 1.1, sign);
+            p.translate(0.3, 0.3);
+            magnifier(p, QColor(0x10, 0x10, 0x10), 1.05, sign);
+        };
+    };
+    ok &= savePicture(folder, "zoom_in_cursor.png", 24, 24, zoomCursor(1));
+    ok &= savePicture(folder, "zoom_out_cursor.png", 24, 24, zoomCursor(-1));
+    ok &= savePicture(folder, "zoom_impossible_cursor.png", 24, 24, zoomCursor(0));
     // The pen and the paint bucket: the pen's tool icon (a nib drawing a curl), the bucket's tool
     // icon (a tipped pail pouring a drop) and the bucket's pointer during a fill (16 x 16, the
     // pail drawn small with a light outline so that it shows on dark and light pixels).

@@ -25,6 +25,7 @@
 #include "option.h"
 #include "paintcanvas.h"
 #include "pentool.h"
+#include "scale.h"
 #include "scrollcanvas.h"
 #include "shadingtool.h"
 #include "texttool.h"
@@ -67,6 +68,11 @@ Tool *createToolGlobalSettings(PaintTool &facade)
 Tool *createCoreMouseEventFilter(PaintTool &facade)
 {
     return facade.createTool<CoreMouseEventFilter>();
+}
+
+Tool *createScale(PaintTool &facade)
+{
+    return facade.createTool<Scale>();
 }
 
 Tool *createLayerManager(PaintTool &facade)
@@ -171,6 +177,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
     return {
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
+        {3, &createScale},
         {5, &createLayerManager},
         {6, &createFiltersPack},
         {8, &createPenTool},
@@ -1260,6 +1267,8 @@ void PaintTool::createNewDocument(QSize size, bool addLayer)
     if (!addLayer)
         layerManager->setDocumentSize(id, size);
     layerManager->setDocumentChanged(id, false);
+    if (Scale *scale = scaleTool())
+        scale->fitToVisible();
 }
 
 void PaintTool::createNewDocument(QImage img, bool addLayer)
@@ -1273,6 +1282,13 @@ void PaintTool::createNewDocument(QImage img, bool addLayer)
     layerManager->paintVisualization();
     m_mainChain->updateChain();
     m_visualisationChain->updateChain();
+    if (Scale *scale = scaleTool())
+        scale->fitToVisible();
+}
+
+Scale *PaintTool::scaleTool() const
+{
+    return qobject_cast<Scale *>(keptTool(PaintToolUuid::Scale));
 }
 
 void PaintTool::prepareDocument(QSize size, int id, LayerList lst)

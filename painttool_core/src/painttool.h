@@ -60,6 +60,7 @@ class QUndoStack;
 QT_END_NAMESPACE
 class Option;
 class PaintCanvas;
+class Scale;
 class ScrollCanvas;
 class InnerPaintCanvas;
 
@@ -227,6 +228,8 @@ public:
     QList<Option *> options() const { return m_options; }
     QByteArray defaultOptionState() const { return m_defaultOptionState; }
     CoreMouseEventFilter *coreMouseEventFilter() const { return m_coreMouseEventFilter; }
+    // The navigation tool (zoom, hand and navigator); null when the rows made none.
+    Scale *scaleTool() const;
 
     // ToolHandler.
     void registerTool(const QString &uuid, Tool *tool, bool listed) override;
@@ -294,7 +297,7 @@ public slots:
     // the first time), then makes id current.
     void editImage(int id);
     // A new current document, unchanged: one transparent layer of size, or none and only the
-    // size when addLayer is false.
+    // size when addLayer is false. Either form ends by fitting the document to the view.
     void createNewDocument(QSize size, bool addLayer = true);
     // A new current document of the image alone (whatever addLayer says).
     void createNewDocument(QImage img, bool addLayer = true);

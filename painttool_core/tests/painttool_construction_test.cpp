@@ -15,6 +15,7 @@
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
+#include "scale.h"
 #include "painttool.h"
 #include "pentool.h"
 #include "scrollcanvas.h"
@@ -111,13 +112,16 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the filter browser's tool,
-    // the pen, the curve and shape tools, the brush, the clone stamp, the text tool, the eraser,
-    // the gradient tool, the adjustment tools with the paint bucket among them, the import and
-    // export tools, the colour picker, the arrow tool and the guides tool, in the table's order
-    // (the filter packs register nothing).
+    // The colours tool comes first, listed, then the navigation tool, the layer manager, the
+    // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
+    // text tool, the eraser, the gradient tool, the adjustment tools with the paint bucket among
+    // them, the import and export tools, the colour picker, the arrow tool and the guides tool, in
+    // the table's order (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
+    Scale *scale = facade.scaleTool();
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(facade.toolsMap().value(PaintToolUuid::Scale), scale);
     Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
     Tool *clone = facade.toolsMap().value(PaintToolUuid::Clone);
     Tool *eraser = facade.toolsMap().value(PaintToolUuid::Eraser);
@@ -141,8 +145,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, tools.value(PaintToolUuid::FiltersPack), pen, curve,
-            shape, brush, clone, tools.value(PaintToolUuid::Text), eraser, gradient,
+        QList<Tool *>({colours, scale, manager, tools.value(PaintToolUuid::FiltersPack), pen,
+            curve, shape, brush, clone, tools.value(PaintToolUuid::Text), eraser, gradient,
             tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
             tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
             import, tools.value(PaintToolUuid::Export), picker, arrow, guides}));
@@ -161,13 +165,14 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, the layer manager, then the guides tool's boundary, grid and guide
-    // links.
+    // The core filter first, the navigation tool, the layer manager, then the guides tool's
+    // boundary, grid and guide links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 5);
+    ASSERT_EQ(links.size(), 6);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
-    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
+    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));
+    EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
 }
 
 TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousTool)
