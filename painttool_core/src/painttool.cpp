@@ -5,8 +5,10 @@
 #include "coremouseeventfilter.h"
 #include "document.h"
 #include "exporttool.h"
+#include "filters/curvesfilter.h"
 #include "filters/hsvcontrollertool.h"
 #include "filters/inversefilter.h"
+#include "filters/levelsfilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
 #include "gradienttool.h"
@@ -124,6 +126,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {27, &createExportTool},
         {28, &createColorPicker},
         {30, &createGuidesTool},
+        {31, &createAdjustment<LevelsFilter>},
+        {32, &createAdjustment<CurvesFilter>},
     };
 }
 
