@@ -21,17 +21,26 @@
 //   250 ms;
 // - a levels preview restart of the tool (stop, start, one 256 x 256 tile delivered by the
 //   histogram thread) against computing that tile's histogram and its mapping directly: goals at
-//   most 3 x and under 15 ms.
+//   most 3 x and under 15 ms;
+// - GflAdapter::posterize (8 tones) against vips_maplut with the same table: goal at most 1.5 x;
+// - GflAdapter::boxBlur of radius 10 against OpenCV's blur over 21 x 21 on one OpenCV thread:
+//   goal at most 2 x;
+// - one filter browser preview (the box blur of the shipped description on the canvas image
+//   reduced to 128 x 128, over the tiled background, into the browser): goal under 20 ms.
 // The ratios are printed after the run.
 
 #include "bench_support.h"
 
+#include "filters/filterpackfile.h"
+#include "filters/filterspacktool.h"
 #include "filters/histogram.h"
 #include "filters/hsvcontrollertool.h"
+#include "filters/int32gflfilters.h"
 #include "filters/inversefilter.h"
 #include "filters/levelsfilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
+#include "gfladapter.h"
 #include "paintchain.h"
 #include "painttarget.h"
 
@@ -42,6 +51,7 @@
 #undef signals
 #include <vips/vips.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -371,6 +381,69 @@ void vipsInvert(benchmark::State &state)
     });
 }
 
+void posterize(benchmark::State &state)
+{
+    GflAdapter adapter;
+    timed(state, [&] { return adapter.posterize(picture(), 8); });
+}
+
+void vipsPosterizeMaplut(benchmark::State &state)
+{
+    const QVector<uchar> table = GflAdapter::posterizeTable(8);
+    VipsImage *lut
+        = vips_image_new_from_memory(table.constData(), 256, 256, 1, 1, VIPS_FORMAT_UCHAR);
+    vipsTimed(state, picture(),
+        [lut](VipsImage *in, VipsImage **out) { return vips_maplut(in, out, lut, nullptr); });
+    g_object_unref(lut);
+}
+
+void boxBlur(benchmark::State &state)
+{
+    GflAdapter adapter;
+    timed(state, [&] { return adapter.boxBlur(picture(), 10); });
+}
+
+void openCvBlur(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    cv::Mat bgra(Height, Width, CV_8UC4, const_cast<uchar *>(picture().constBits()));
+    cv::Mat blurred;
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        cv::blur(bgra, blurred, cv::Size(21, 21));
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    benchmark::DoNotOptimize(blurred.data);
+}
+
+// The browser's preview of the shipped box blur: the canvas image is delivered once (reduced to
+// 128 x 128), then each iteration previews the filter as a selection in the browser does.
+void browserPreview(benchmark::State &state)
+{
+    FiltersPackTool browserTool;
+    Int32GFLFilters pack;
+    FilterPackRow row;
+    row.pack = FilterPackRow::Int32;
+    row.operation = &GflAdapter::boxBlur;
+    row.name = QStringLiteral("Box Blur");
+    row.defaultValue = 3;
+    row.minimum = 1;
+    row.maximum = 50;
+    pack.addRows({row});
+    pack.setPreviewCanvas(browserTool.previewCanvas());
+    browserTool.loadFilters(pack.toolActions(), &pack);
+    browserTool.reloadFilters();
+    QMetaObject::invokeMethod(&browserTool, "onCanvasImageChanged", Q_ARG(QImage, premultiplied()));
+    QAction *action = pack.toolActions().first().second;
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        QMetaObject::invokeMethod(&browserTool, "previewFilter", Q_ARG(QAction *, action));
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (browserTool.previewImage().isNull())
+            state.SkipWithError("no preview");
+    }
+}
+
 void openCvHsv(benchmark::State &state)
 {
     cv::setNumThreads(1);
@@ -422,6 +495,11 @@ int main(int argc, char **argv)
         {"curvesApply", curvesApply, 5},
         {"levelsPreviewRestart", levelsPreviewRestart, 50},
         {"levelsPreviewDirect", levelsPreviewDirect, 50},
+        {"posterize", posterize, 5},
+        {"vipsPosterizeMaplut", vipsPosterizeMaplut, 5},
+        {"boxBlur", boxBlur, 5},
+        {"openCvBlur", openCvBlur, 5},
+        {"browserPreview", browserPreview, 20},
     });
     const char *previewNames[] = {"previewLevels", "previewCurves", "previewColourBalance",
         "previewHueSaturation", "previewGrayscale", "previewInversion"};
@@ -460,11 +538,17 @@ int main(int argc, char **argv)
         BenchSupport::RatioSpacing::None);
     reporter.printTime("levels preview restart, one 256 x 256 tile", "levelsPreviewRestart",
         "under 15 ms", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("GflAdapter::posterize, 8 tones / vips_maplut with its table", "posterize",
+        "vipsPosterizeMaplut", "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("GflAdapter::boxBlur, radius 10 / cv::blur 21 x 21, one thread", "boxBlur",
+        "openCvBlur", "at most 2", BenchSupport::RatioSpacing::None);
     for (int which = 0; which < 6; ++which) {
         reporter.printTime((std::string(previewNames[which]) + ", 250 x 250").c_str(),
             previewNames[which], "under 10 ms",
             which == 0 ? BenchSupport::RatioSpacing::BlankLineBefore
                        : BenchSupport::RatioSpacing::None);
     }
+    reporter.printTime("filter browser preview, box blur on 128 x 128", "browserPreview",
+        "under 20 ms", BenchSupport::RatioSpacing::None);
     return 0;
 }
