@@ -157,7 +157,7 @@ void LevelsFilter::onActivate()
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset);
     buttons->setObjectName(QStringLiteral("buttonBox"));
 
-    // The panel goes before the dialog, so the dialog (which owns it) goes first.
+    // Declared before the dialog, so the dialog, which owns the panel, is destroyed first.
     Option panel;
     QDialog dialog;
     dialog.setWindowTitle(toolName());

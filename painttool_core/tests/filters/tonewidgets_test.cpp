@@ -376,4 +376,17 @@ TEST_F(CurveEditor, OnePointPerXTheLastMadeOrMovedAndAFiniteCurve)
     EXPECT_FALSE(widget.grab().isNull());
 }
 
+TEST_F(CurveEditor, RemovingEveryPointLeavesAFiniteCurve)
+{
+    hover(1, 1);
+    click(1, 1, Qt::ControlModifier);
+    hover(254, 254);
+    click(254, 254, Qt::ControlModifier);
+    const QList<QPointF> points = widget.points();
+    const Interpolant curve(points);
+    for (int x = 0; x <= 255; ++x)
+        ASSERT_TRUE(std::isfinite(curve.valuePointAt(x))) << x;
+    EXPECT_FALSE(widget.grab().isNull());
+}
+
 } // namespace
