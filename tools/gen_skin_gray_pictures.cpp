@@ -1169,6 +1169,27 @@ int main(int argc, char **argv)
         p.setBrush(QColor(128, 128, 128));
         p.drawEllipse(QPointF(11, 11), 4, 4);
     });
+    // The levels tool's icon: three bars, black, grey and white, rising left to right; the
+    // curves tool's icon: an S-shaped tone curve over a framed grey square.
+    ok &= savePicture(folder, "levels_icon.png", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        const int tops[3] = {13, 8, 3};
+        const QColor fills[3] = {QColor(20, 20, 20), QColor(128, 128, 128), QColor(245, 245, 245)};
+        for (int bar = 0; bar < 3; ++bar) {
+            p.setBrush(fills[bar]);
+            p.drawRect(QRectF(2.5 + bar * 6, tops[bar] + 0.5, 5, 18 - tops[bar]));
+        }
+    });
+    ok &= savePicture(folder, "curves_icon.png", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(QColor(128, 128, 128));
+        p.drawRect(QRectF(2.5, 2.5, 17, 17));
+        QPainterPath curve;
+        curve.moveTo(3, 19);
+        curve.cubicTo(QPointF(11, 19), QPointF(11, 3), QPointF(19, 3));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(245, 245, 245), 1.5));
+        p.drawPath(curve);
     // The filter browser: "filterspack_icon", three stacked frames with a warm, a grey and a cool
     // square; "download_filters", an arrow down onto a tray.
     ok &= savePicture(folder, "filterspack_icon.png", 22, 22, [](QPainter &p) {
