@@ -11,22 +11,7 @@
 
 #include "filters/factoradjustmenttool.h"
 
-#include <QDialog>
-#include <QImage>
-#include <QRect>
-
 #include <atomic>
-
-QT_BEGIN_NAMESPACE
-class QCheckBox;
-class QDialogButtonBox;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QSpacerItem;
-class QVBoxLayout;
-QT_END_NAMESPACE
 
 // The four factors in order red, green, blue, alpha.
 struct RGBValues
