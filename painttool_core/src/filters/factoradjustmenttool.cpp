@@ -116,6 +116,16 @@ void FactorSettingsDialog::bindForm(const QImage &image, ImagePreview *preview,
     checkBox->hide();
 }
 
+void FactorSettingsDialog::resetFactors(
+    std::initializer_list<std::pair<ColorSlider *, ColorSpinBox *>> factors)
+{
+    for (const auto &factor : factors) {
+        factor.first->setDefaultValues();
+        factor.second->setDefaultValues();
+    }
+    m_checkBox->setChecked(true);
+}
+
 QImage FactorSettingsDialog::preview() const
 {
     return m_preview->image();

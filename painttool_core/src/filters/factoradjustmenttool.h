@@ -17,6 +17,7 @@
 #include <QRect>
 
 #include <initializer_list>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 class QCheckBox;
@@ -103,6 +104,9 @@ protected:
     void bindForm(const QImage &image, ImagePreview *preview, QDialogButtonBox *buttonBox,
         QPushButton *reset, QCheckBox *checkBox, std::initializer_list<ColorSlider *> sliders,
         std::initializer_list<ColorSpinBox *> spinBoxes, Filters::COLOR_MODEL model);
+    // Each slider, then its spin box, back to its default in the order given; then "Switch Factor"
+    // checked (add mode).
+    void resetFactors(std::initializer_list<std::pair<ColorSlider *, ColorSpinBox *>> factors);
 
 private:
     ImagePreview *m_preview = nullptr;

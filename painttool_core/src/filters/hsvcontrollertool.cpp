@@ -376,13 +376,8 @@ HSVControllerSettings::~HSVControllerSettings()
 
 void HSVControllerSettings::setDefaultValues()
 {
-    ui->SaturationSlider->setDefaultValues();
-    ui->SaturationSpinBox->setDefaultValues();
-    ui->ValueSlider->setDefaultValues();
-    ui->ValueSpinBox->setDefaultValues();
-    ui->ContrastSlider->setDefaultValues();
-    ui->ContrastSpinBox->setDefaultValues();
-    ui->checkBox->setChecked(true);
+    resetFactors({{ui->SaturationSlider, ui->SaturationSpinBox},
+        {ui->ValueSlider, ui->ValueSpinBox}, {ui->ContrastSlider, ui->ContrastSpinBox}});
 }
 
 HSVValues HSVControllerSettings::colorValues() const

@@ -117,15 +117,8 @@ RGBControllerSettings::~RGBControllerSettings()
 
 void RGBControllerSettings::setDefaultValues()
 {
-    ui->alphaSlider->setDefaultValues();
-    ui->alphaSpinBox->setDefaultValues();
-    ui->redSlider->setDefaultValues();
-    ui->redSpinBox->setDefaultValues();
-    ui->greenSlider->setDefaultValues();
-    ui->greenSpinBox->setDefaultValues();
-    ui->blueSlider->setDefaultValues();
-    ui->blueSpinBox->setDefaultValues();
-    ui->checkBox->setChecked(true);
+    resetFactors({{ui->alphaSlider, ui->alphaSpinBox}, {ui->redSlider, ui->redSpinBox},
+        {ui->greenSlider, ui->greenSpinBox}, {ui->blueSlider, ui->blueSpinBox}});
 }
 
 RGBValues RGBControllerSettings::colorValues() const
