@@ -19,6 +19,7 @@
 #include "paintcanvas.h"
 #include "pentool.h"
 #include "scrollcanvas.h"
+#include "selectiontool.h"
 #include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
@@ -59,6 +60,11 @@ Tool *createCoreMouseEventFilter(PaintTool &facade)
 Tool *createLayerManager(PaintTool &facade)
 {
     return facade.createTool<LayerMgr>();
+}
+
+Tool *createSelectionTool(PaintTool &facade)
+{
+    return facade.createTool<SelectionTool>();
 }
 
 Tool *createPenTool(PaintTool &facade)
@@ -113,6 +119,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {5, &createLayerManager},
+        {7, &createSelectionTool},
         {8, &createPenTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
@@ -263,6 +270,12 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 5:
         connectEnds(tool, SIGNAL(imageChanged(int)), this, SIGNAL(imageChanged(int)));
         connectEnds(tool, SIGNAL(imageListChanged()), m_mainChain, SLOT(updateChain()));
+        break;
+    case 7:
+        // The selection follows the document's size. The image size tool's request to drop
+        // the selection joins when that tool exists.
+        connectEnds(keptTool(PaintToolUuid::LayerManager), SIGNAL(sizeChanged(QSize)), tool,
+            SLOT(resize(QSize)));
         break;
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
@@ -806,9 +819,14 @@ void PaintTool::onToolActivated(QString uuid)
     if (layerManager && textTool)
         layerManager->setWorkWithText(uuid == textTool->uuid());
 
-    // The magic wand takes Shift for itself; every other tool leaves it to the core filter.
-    if (m_coreMouseEventFilter)
-        m_coreMouseEventFilter->setFilrerEnabled(uuid != PaintToolUuid::MagicWand);
+    // The selectors and the magic wand take Shift for themselves; every other tool leaves it to
+    // the core filter.
+    if (m_coreMouseEventFilter) {
+        auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection));
+        const bool selecting = uuid == PaintToolUuid::MagicWand
+            || (selection && selection->isRegisteredSelector(uuid));
+        m_coreMouseEventFilter->setFilrerEnabled(!selecting);
+    }
 }
 
 void PaintTool::onToolDeactivated(QString uuid)
@@ -1011,6 +1029,8 @@ void PaintTool::slotPaintFinished()
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
+    if (auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection)))
+        selection->clearVisualization();
     // Once only, however many strokes ended.
     connect(UndoStack::instance(), &UndoStack::indexChanged, this,
         &PaintTool::undoCommandReserve, Qt::UniqueConnection);
@@ -1214,6 +1234,9 @@ void PaintTool::processDrops(QString fileName)
             layerManager->setLayerChecked(current, layers - 1, true);
         }
     }
+    // The dropped picture is the new content: no selection stays over it.
+    if (auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection)))
+        selection->removeSelection();
     if (Tool *transform = keptTool(PaintToolUuid::TransformGroup))
         transform->activate();
 }
