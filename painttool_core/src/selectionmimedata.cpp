@@ -11,7 +11,8 @@ SelectionMimeData::SelectionMimeData() = default;
 
 bool SelectionMimeData::hasFormat(const QString &mimeType) const
 {
-    return QMimeData::hasFormat(mimeType);
+    // The base's own answer asks formats(), which always lists the outline type.
+    return QMimeData::formats().contains(mimeType);
 }
 
 QStringList SelectionMimeData::formats() const

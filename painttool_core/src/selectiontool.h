@@ -48,10 +48,10 @@ class SelectionTool : public Tool,
 public:
     static const QString UUID;
     // The generated event sent down the event chain when the selection changed or was cancelled.
-    static const int SelectionChangedEvent = 1105;
+    static constexpr int SelectionChangedEvent = 1105;
     // Images larger than this on a side, or of more pixels in all, are not pasted.
-    static const int MaxPasteSide = 16384;
-    static const qint64 MaxPastePixels = qint64(1) << 28;
+    static constexpr int MaxPasteSide = 16384;
+    static constexpr qint64 MaxPastePixels = qint64(1) << 28;
 
     explicit SelectionTool(QObject *parent = nullptr);
     ~SelectionTool() override;
