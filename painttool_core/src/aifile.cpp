@@ -19,9 +19,19 @@ const int AIFile::MaxElements = 1000000;
 namespace {
 
 // One number of the format: an optional minus sign, digits, and an optional point followed by
-// digits. No plus sign, no exponent, no leading point.
-const QString Number = QStringLiteral("(-?\\d+(?:\\.\\d+)?)");
-const QString Space = QStringLiteral("\\s+");
+// digits. No plus sign, no exponent, no leading point. The same numbers as the plain pattern
+// match, found in linear time: a match never starts inside a run of digits (the leftmost match
+// starts at the run's beginning anyway) and the runs are taken possessively (what follows a run
+// is never a digit, so giving digits back never helps). A long line of digits would otherwise
+// cost time quadratic in its length.
+const QString Number = QStringLiteral("(-?(?<!\\d)\\d++(?:\\.\\d++)?)");
+const QString Space = QStringLiteral("\\s++");
+
+bool within(const QPointF &point)
+{
+    return std::fabs(point.x()) <= AIFile::MaxCoordinate
+        && std::fabs(point.y()) <= AIFile::MaxCoordinate;
+}
 
 QString numbers(int count)
 {
@@ -195,13 +205,13 @@ QPainterPath AIFile::pathFromAIFormat(const QByteArray &bytes)
         }
         QRegularExpressionMatch m = move.match(text);
         if (m.hasMatch()) {
-            if (capturedNumbers(m, 2, v) && room(1))
+            if (capturedNumbers(m, 2, v) && room(1) && within(QPointF(v[0], height - v[1])))
                 path.moveTo(v[0], height - v[1]);
             continue;
         }
         m = line.match(text);
         if (m.hasMatch()) {
-            if (capturedNumbers(m, 2, v) && room(1))
+            if (capturedNumbers(m, 2, v) && room(1) && within(QPointF(v[0], height - v[1])))
                 path.lineTo(v[0], height - v[1]);
             continue;
         }
@@ -210,6 +220,8 @@ QPainterPath AIFile::pathFromAIFormat(const QByteArray &bytes)
             if (capturedNumbers(m, 4, v) && room(3)) {
                 const QPointF first(v[0], height - v[1]);
                 const QPointF end(v[2], height - v[3]);
+                if (!within(first) || !within(end))
+                    continue;
                 // "v": the current point is the first control; "y": the end point is the second.
                 const QChar op = m.captured(5).at(0).toLower();
                 if (op == QLatin1Char('v'))
@@ -221,9 +233,13 @@ QPainterPath AIFile::pathFromAIFormat(const QByteArray &bytes)
         }
         m = cubic.match(text);
         if (m.hasMatch()) {
-            if (capturedNumbers(m, 6, v) && room(3))
-                path.cubicTo(QPointF(v[0], height - v[1]), QPointF(v[2], height - v[3]),
-                    QPointF(v[4], height - v[5]));
+            if (capturedNumbers(m, 6, v) && room(3)) {
+                const QPointF first(v[0], height - v[1]);
+                const QPointF second(v[2], height - v[3]);
+                const QPointF end(v[4], height - v[5]);
+                if (within(first) && within(second) && within(end))
+                    path.cubicTo(first, second, end);
+            }
             continue;
         }
     }

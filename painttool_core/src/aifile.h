@@ -5,7 +5,8 @@
 // operators, so it also reads simple outlines written by other programs.
 //
 // Files are outside input: the reader refuses files above MaxFileSize, skips a line holding a
-// number that is not finite or lies beyond MaxCoordinate in magnitude, and stops adding at
+// number that is not finite or lies beyond MaxCoordinate in magnitude (also once mapped into
+// the path), and stops adding at
 // MaxElements path elements. The writer prints only numbers the reader's pattern accepts (no
 // exponent form). Stateless: callers make an instance on the stack for each call; any thread.
 #include <QPainterPath>

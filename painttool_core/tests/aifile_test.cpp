@@ -245,3 +245,14 @@ TEST(AIFile, AFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(AIFile().savePath(name, QRectF(0, 0, 20, 20), path));
     EXPECT_TRUE(QFileInfo(name).isDir());
 }
+
+TEST(AIFile, ALongLineOfDigitsIsReadInLinearTime)
+{
+    // Quadratic matching would take minutes on four MiB; a linear one well under a second.
+    const QByteArray digits(4 * 1024 * 1024, '7');
+    const QByteArray text = QByteArray("%%BoundingBox: 0 0 100 100\n0 0 m\n") + digits
+        + QByteArray(" 5 l\n") + digits + QByteArray("\n3 4 l\n");
+    const QPainterPath path = AIFile().pathFromAIFormat(text);
+    ASSERT_EQ(path.elementCount(), 2);
+    EXPECT_EQ(QPointF(path.elementAt(1)), QPointF(3, 96));
+}
