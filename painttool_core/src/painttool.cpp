@@ -271,12 +271,6 @@ void PaintTool::afterTool(int number, Tool *tool)
         connectEnds(tool, SIGNAL(imageChanged(int)), this, SIGNAL(imageChanged(int)));
         connectEnds(tool, SIGNAL(imageListChanged()), m_mainChain, SLOT(updateChain()));
         break;
-    case 7:
-        // The selection follows the document's size. The image size tool's request to drop
-        // the selection joins when that tool exists.
-        connectEnds(keptTool(PaintToolUuid::LayerManager), SIGNAL(sizeChanged(QSize)), tool,
-            SLOT(resize(QSize)));
-        break;
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
             SLOT(onClearRegionRequest()));
