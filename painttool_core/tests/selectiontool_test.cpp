@@ -377,12 +377,16 @@ TEST_F(SelectionToolTest, CreateLayerAddsOneLayerWithACopy)
     const int layers = manager->currentDocument()->layersCount();
     emit tool->settings()->createLayer();
     ASSERT_EQ(manager->currentDocument()->layersCount(), layers + 1);
-    const QImage top = manager->currentDocument()->selectedLayer().toImage();
+    const LayerAdapter added = manager->currentDocument()->layer(layers);
+    // The selected pixels at their place in the new layer, nothing around them.
+    const QImage copy = added.dataForRect(QRect(10, 10, 20, 20));
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_EQ(copy.pixelColor(10, 10), Paper);
+    const QImage around = added.dataForRect(QRect(100, 100, 10, 10));
+    EXPECT_TRUE(around.isNull() || qAlpha(around.pixel(5, 5)) == 0);
+    // The layer it came from keeps them.
     EXPECT_EQ(manager->currentDocument()->layer(0).toImage().pixelColor(15, 15), Paper);
-    // The new layer holds the pixels at the same place (its own rectangle may be smaller).
-    const QImage merged = manager->merged(0);
-    EXPECT_EQ(merged.pixelColor(15, 15), Paper);
-    EXPECT_FALSE(top.isNull());
+    EXPECT_FALSE(tool->visualization()->hasContent());
 }
 
 TEST_F(SelectionToolTest, SaveAndLoadTheOutline)
