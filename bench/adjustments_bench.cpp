@@ -14,16 +14,26 @@
 //   weights: goal at most 2 x;
 // - the inversion of the premultiplied picture against vips_invert on the colour bands: goal at
 //   most 2 x;
-// - every computation on a 250 x 250 preview: goal under 10 ms each.
+// - every computation on a 250 x 250 preview: goal under 10 ms each;
+// - GflAdapter::posterize (8 tones) against vips_maplut with the same table: goal at most 1.5 x;
+// - GflAdapter::boxBlur of radius 10 against OpenCV's blur over 21 x 21 on one OpenCV thread:
+//   goal at most 2 x;
+// - one filter browser preview (the box blur of the shipped description on the canvas image
+//   reduced to 128 x 128, over the tiled background, into the browser): goal under 20 ms.
 // The ratios are printed after the run.
 
 #include "bench_support.h"
 
+#include "filters/filterpackfile.h"
+#include "filters/filterspacktool.h"
 #include "filters/histogram.h"
 #include "filters/hsvcontrollertool.h"
+#include "filters/int32gflfilters.h"
 #include "filters/inversefilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
+#include "gfladapter.h"
+#include "paintchain.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -32,7 +42,8 @@
 #undef signals
 #include <vips/vips.h>
 
-#include <QGuiApplication>
+#include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -271,6 +282,69 @@ void vipsInvert(benchmark::State &state)
     });
 }
 
+void posterize(benchmark::State &state)
+{
+    GflAdapter adapter;
+    timed(state, [&] { return adapter.posterize(picture(), 8); });
+}
+
+void vipsPosterizeMaplut(benchmark::State &state)
+{
+    const QVector<uchar> table = GflAdapter::posterizeTable(8);
+    VipsImage *lut
+        = vips_image_new_from_memory(table.constData(), 256, 256, 1, 1, VIPS_FORMAT_UCHAR);
+    vipsTimed(state, picture(),
+        [lut](VipsImage *in, VipsImage **out) { return vips_maplut(in, out, lut, nullptr); });
+    g_object_unref(lut);
+}
+
+void boxBlur(benchmark::State &state)
+{
+    GflAdapter adapter;
+    timed(state, [&] { return adapter.boxBlur(picture(), 10); });
+}
+
+void openCvBlur(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    cv::Mat bgra(Height, Width, CV_8UC4, const_cast<uchar *>(picture().constBits()));
+    cv::Mat blurred;
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        cv::blur(bgra, blurred, cv::Size(21, 21));
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    benchmark::DoNotOptimize(blurred.data);
+}
+
+// The browser's preview of the shipped box blur: the canvas image is delivered once (reduced to
+// 128 x 128), then each iteration previews the filter as a selection in the browser does.
+void browserPreview(benchmark::State &state)
+{
+    FiltersPackTool browserTool;
+    Int32GFLFilters pack;
+    FilterPackRow row;
+    row.pack = FilterPackRow::Int32;
+    row.operation = &GflAdapter::boxBlur;
+    row.name = QStringLiteral("Box Blur");
+    row.defaultValue = 3;
+    row.minimum = 1;
+    row.maximum = 50;
+    pack.addRows({row});
+    pack.setPreviewCanvas(browserTool.previewCanvas());
+    browserTool.loadFilters(pack.toolActions(), &pack);
+    browserTool.reloadFilters();
+    QMetaObject::invokeMethod(&browserTool, "onCanvasImageChanged", Q_ARG(QImage, premultiplied()));
+    QAction *action = pack.toolActions().first().second;
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        QMetaObject::invokeMethod(&browserTool, "previewFilter", Q_ARG(QAction *, action));
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (browserTool.previewImage().isNull())
+            state.SkipWithError("no preview");
+    }
+}
+
 void openCvHsv(benchmark::State &state)
 {
     cv::setNumThreads(1);
@@ -299,7 +373,7 @@ int main(int argc, char **argv)
         return 1;
     vips_cache_set_max(0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     picture();
     premultiplied();
     preview();
@@ -318,6 +392,11 @@ int main(int argc, char **argv)
         {"vipsRecomb", vipsRecomb, 5},
         {"inversion", inversion, 5},
         {"vipsInvert", vipsInvert, 5},
+        {"posterize", posterize, 5},
+        {"vipsPosterizeMaplut", vipsPosterizeMaplut, 5},
+        {"boxBlur", boxBlur, 5},
+        {"openCvBlur", openCvBlur, 5},
+        {"browserPreview", browserPreview, 20},
     });
     const char *previewNames[] = {"previewLevels", "previewCurves", "previewColourBalance",
         "previewHueSaturation", "previewGrayscale", "previewInversion"};
@@ -342,11 +421,17 @@ int main(int argc, char **argv)
         "grayscale", "vipsRecomb", "at most 2", BenchSupport::RatioSpacing::None);
     reporter.printRatio("inversion / vips_invert on the colour bands", "inversion", "vipsInvert",
         "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("GflAdapter::posterize, 8 tones / vips_maplut with its table", "posterize",
+        "vipsPosterizeMaplut", "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("GflAdapter::boxBlur, radius 10 / cv::blur 21 x 21, one thread", "boxBlur",
+        "openCvBlur", "at most 2", BenchSupport::RatioSpacing::None);
     for (int which = 0; which < 6; ++which) {
         reporter.printTime((std::string(previewNames[which]) + ", 250 x 250").c_str(),
             previewNames[which], "under 10 ms",
             which == 0 ? BenchSupport::RatioSpacing::BlankLineBefore
                        : BenchSupport::RatioSpacing::None);
     }
+    reporter.printTime("filter browser preview, box blur on 128 x 128", "browserPreview",
+        "under 20 ms", BenchSupport::RatioSpacing::None);
     return 0;
 }

@@ -1169,6 +1169,26 @@ int main(int argc, char **argv)
         p.setBrush(QColor(128, 128, 128));
         p.drawEllipse(QPointF(11, 11), 4, 4);
     });
+    // The filter browser: "filterspack_icon", three stacked frames with a warm, a grey and a cool
+    // square; "download_filters", an arrow down onto a tray.
+    ok &= savePicture(folder, "filterspack_icon.png", 22, 22, [](QPainter &p) {
+        const QColor fills[3] = {QColor(220, 150, 60), QColor(150, 150, 150), QColor(70, 130, 220)};
+        for (int layer = 0; layer < 3; ++layer) {
+            const double offset = 2.5 + layer * 4;
+            p.setPen(roundPen(Text, 1.0));
+            p.setBrush(fills[layer]);
+            p.drawRect(QRectF(offset, offset, 9, 9));
+        }
+    });
+    ok &= savePicture(folder, "download_filters.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(11, 3), QPointF(11, 13));
+        p.drawLine(QPointF(6.5, 9), QPointF(11, 13.5));
+        p.drawLine(QPointF(15.5, 9), QPointF(11, 13.5));
+        p.drawPolyline(QPolygonF({QPointF(3.5, 14), QPointF(3.5, 18.5), QPointF(18.5, 18.5),
+            QPointF(18.5, 14)}));
+    });
     // The red-eye removal tool's icon: an eye (almond outline) with a red pupil and a white
     // highlight on it.
     ok &= savePicture(folder, "red_eye_removal.png", 22, 22, [](QPainter &p) {
@@ -1232,6 +1252,143 @@ int main(int argc, char **argv)
     };
     ok &= savePicture(folder, "over_pivot.png", 24, 24, pivotPicture(false));
     ok &= savePicture(folder, "move_pivot.png", 24, 24, pivotPicture(true));
+
+    // The vector tools' entries, the size of the tool bar icons: the arrow tool (a pointer over
+    // a curve's node), its polyline mode (a polyline with a plus), the free-hand curve, the shape
+    // tool (a square behind a circle), the line and the Bezier curve (a curve with the handle of
+    // its control point).
+    const auto node = [](QPainter &p, const QPointF &at, bool filled) {
+        p.setPen(roundPen(Text, 1.0));
+        p.setBrush(filled ? QBrush(Text) : QBrush(Background));
+        p.drawRect(QRectF(at - QPointF(2, 2), QSizeF(4, 4)));
+    };
+    ok &= savePicture(folder, "vector_pen_controls_icon.png", 22, 22, [node](QPainter &p) {
+        p.setPen(roundPen(Line, 1.2));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath curve(QPointF(3, 18));
+        curve.cubicTo(QPointF(6, 6), QPointF(14, 20), QPointF(19, 7));
+        p.drawPath(curve);
+        node(p, QPointF(3, 18), false);
+        node(p, QPointF(19, 7), false);
+        p.setPen(roundPen(Border, 1.0));
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(8, 3), QPointF(8, 15), QPointF(10.5, 12.5),
+            QPointF(12.5, 16.5), QPointF(14, 15.8), QPointF(12, 11.8), QPointF(15.5, 11.5)}));
+    });
+    ok &= savePicture(folder, "vector_controls_add_icon.png", 22, 22, [node](QPainter &p) {
+        p.setPen(roundPen(Line, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(3, 18), QPointF(8, 6), QPointF(14, 14)}));
+        node(p, QPointF(3, 18), false);
+        node(p, QPointF(8, 6), false);
+        node(p, QPointF(14, 14), true);
+        p.setPen(roundPen(QColor(0xe0, 0xa0, 0x40), 1.8));
+        p.drawLine(QPointF(17, 2.5), QPointF(17, 9.5));
+        p.drawLine(QPointF(13.5, 6), QPointF(20.5, 6));
+    });
+    ok &= savePicture(folder, "vector_pen_icon.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath stroke(QPointF(3, 16));
+        stroke.cubicTo(QPointF(5, 4), QPointF(10, 4), QPointF(11, 11));
+        stroke.cubicTo(QPointF(12, 18), QPointF(17, 18), QPointF(19, 6));
+        p.drawPath(stroke);
+    });
+    ok &= savePicture(folder, "shape_icon.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Line, 1.2));
+        p.setBrush(Background);
+        p.drawRect(QRectF(2.5, 2.5, 11, 11));
+        p.setPen(roundPen(Text, 1.2));
+        p.setBrush(BackgroundDark);
+        p.drawEllipse(QPointF(13.5, 13.5), 6, 6);
+    });
+    ok &= savePicture(folder, "line_icon.png", 22, 22, [node](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.drawLine(QPointF(4, 18), QPointF(18, 4));
+        node(p, QPointF(4, 18), false);
+        node(p, QPointF(18, 4), false);
+    });
+    ok &= savePicture(folder, "bizier_icon.png", 22, 22, [node](QPainter &p) {
+        p.setPen(roundPen(Line, 1.0));
+        p.drawLine(QPointF(3, 18), QPointF(11, 3));
+        p.drawLine(QPointF(11, 3), QPointF(19, 18));
+        p.setPen(roundPen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath curve(QPointF(3, 18));
+        curve.quadTo(QPointF(11, 3), QPointF(19, 18));
+        p.drawPath(curve);
+        node(p, QPointF(3, 18), false);
+        node(p, QPointF(19, 18), false);
+        p.setPen(roundPen(Text, 1.0));
+        p.setBrush(Text);
+        p.drawEllipse(QPointF(11, 3), 2, 2);
+    });
+    // The arrow tool's cursors, hot spot at the centre: "over_object" (a point of the shape under
+    // the pointer) a cross hair around an outlined node, "move_object" (a point held) a filled
+    // node with arrows four ways.
+    const auto objectPicture = [](bool moving) {
+        return [moving](QPainter &p) {
+            const QPointF c(12, 12);
+            QPainterPath marks;
+            if (moving) {
+                for (int quarter = 0; quarter < 4; ++quarter) {
+                    QTransform turn;
+                    turn.translate(c.x(), c.y());
+                    turn.rotate(quarter * 90);
+                    marks.addPolygon(turn.map(QPolygonF(
+                        {QPointF(-3, -7), QPointF(0, -11), QPointF(3, -7), QPointF(-3, -7)})));
+                }
+            } else {
+                for (int quarter = 0; quarter < 4; ++quarter) {
+                    QTransform turn;
+                    turn.translate(c.x(), c.y());
+                    turn.rotate(quarter * 90);
+                    marks.moveTo(turn.map(QPointF(0, -6)));
+                    marks.lineTo(turn.map(QPointF(0, -11)));
+                }
+            }
+            const QRectF box(c - QPointF(3.5, 3.5), QSizeF(7, 7));
+            p.setPen(roundPen(Qt::black, 2.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(marks);
+            p.drawRect(box);
+            p.setPen(roundPen(Qt::white, 1.0));
+            p.setBrush(moving ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+            p.drawPath(marks);
+            p.drawRect(box);
+        };
+    };
+    ok &= savePicture(folder, "over_object.png", 24, 24, objectPicture(false));
+    ok &= savePicture(folder, "move_object.png", 24, 24, objectPicture(true));
+    // The shape tool's chooser (36 x 36 cells): rectangle, rounded rectangle, ellipse and
+    // pentagon, outlined on a light fill.
+    const auto shapePicture = [](const QPainterPath &outline) {
+        return [outline](QPainter &p) {
+            p.setPen(roundPen(Text, 1.6));
+            p.setBrush(QColor(0x6a, 0x78, 0x94));
+            p.drawPath(outline);
+        };
+    };
+    QPainterPath rectangle;
+    rectangle.addRect(QRectF(5.5, 8.5, 25, 19));
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(5.5, 8.5, 25, 19), 6, 6);
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(4.5, 7.5, 27, 21));
+    QPainterPath pentagon;
+    for (int corner = 0; corner < 5; ++corner) {
+        const double angle = M_PI / 2 + corner * 2 * M_PI / 5;
+        const QPointF vertex(18 + 13 * std::cos(angle), 19 - 13 * std::sin(angle));
+        if (corner == 0)
+            pentagon.moveTo(vertex);
+        else
+            pentagon.lineTo(vertex);
+    }
+    pentagon.closeSubpath();
+    ok &= savePicture(folder, "shape_rectangle.png", 36, 36, shapePicture(rectangle));
+    ok &= savePicture(folder, "shape_rounded_rectangle.png", 36, 36, shapePicture(rounded));
+    ok &= savePicture(folder, "shape_ellipse.png", 36, 36, shapePicture(ellipse));
+    ok &= savePicture(folder, "shape_ngon.png", 36, 36, shapePicture(pentagon));
 
     // The paint bucket's fill textures (the skin folder "brushes_images", beside images/): four
     // tileable 64 x 64 patterns, each repeating seamlessly across its edges.
@@ -1319,6 +1476,65 @@ int main(int argc, char **argv)
         p.drawEllipse(QPointF(8, 8), 1.5, 1.5);
     });
 
+    // The navigation tool: its tool icon, the hand and zoom tool icons and the navigator's switch
+    // (22 x 22, the tool bar's size), and the pointers (24 x 24, hot spot at the centre): an open
+    // and a closed hand, and a magnifier with a plus, a minus or a bar across for no zoom.
+    const auto magnifier = [](QPainter &p, const QColor &colour, double scale, int sign) {
+        p.setPen(roundPen(colour, 1.6 * scale));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(9.5, 9.5) * scale, 6 * scale, 6 * scale);
+        p.setPen(roundPen(colour, 2.6 * scale));
+        p.drawLine(QPointF(14, 14) * scale, QPointF(19.5, 19.5) * scale);
+        p.setPen(roundPen(colour, 1.6 * scale));
+        if (sign != 0)
+            p.drawLine(QPointF(6.5, 9.5) * scale, QPointF(12.5, 9.5) * scale);
+        if (sign > 0)
+            p.drawLine(QPointF(9.5, 6.5) * scale, QPointF(9.5, 12.5) * scale);
+        if (sign == 0)
+            p.drawLine(QPointF(5.5, 13.5) * scale, QPointF(13.5, 5.5) * scale);
+    };
+    const auto hand = [](QPainter &p, const QColor &fill, const QColor &rim, bool open) {
+        QPainterPath palm;
+        palm.addRoundedRect(QRectF(6, 10, 12, 10), 4, 4);
+        if (open) {
+            for (int finger = 0; finger < 4; ++finger)
+                palm.addRoundedRect(QRectF(6 + finger * 3, 3 + (finger % 3 == 0 ? 2 : 0), 3, 10),
+                    1.5, 1.5);
+            palm.addRoundedRect(QRectF(2, 10, 6, 3), 1.5, 1.5);
+        } else {
+            palm.addRoundedRect(QRectF(6, 7, 12, 6), 3, 3);
+        }
+        p.setPen(QPen(rim, 1.2));
+        p.setBrush(fill);
+        p.drawPath(palm.simplified());
+    };
+    ok &= savePicture(folder, "scale_icon.png", 22, 22,
+        [magnifier](QPainter &p) { magnifier(p, Text, 1.0, 1); });
+    ok &= savePicture(folder, "zoom_icon.png", 22, 22,
+        [magnifier](QPainter &p) { magnifier(p, Text, 1.0, 1); });
+    ok &= savePicture(folder, "hand_icon.png", 22, 22,
+        [hand](QPainter &p) { hand(p, Text, Background, true); });
+    ok &= savePicture(folder, "navigation_switch.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(3.5, 5.5, 15, 11));
+        p.setPen(roundPen(Text, 1.2));
+        p.drawRect(QRectF(9.5, 8.5, 6, 5));
+    });
+    ok &= savePicture(folder, "open_hand_cursor.png", 24, 24,
+        [hand](QPainter &p) { hand(p, Qt::white, QColor(0x10, 0x10, 0x10), true); });
+    ok &= savePicture(folder, "fisted_hand_cursor.png", 24, 24,
+        [hand](QPainter &p) { hand(p, Qt::white, QColor(0x10, 0x10, 0x10), false); });
+    const auto zoomCursor = [magnifier](int sign) {
+        return [magnifier, sign](QPainter &p) {
+            magnifier(p, Qt::white, 1.1, sign);
+            p.translate(0.3, 0.3);
+            magnifier(p, QColor(0x10, 0x10, 0x10), 1.05, sign);
+        };
+    };
+    ok &= savePicture(folder, "zoom_in_cursor.png", 24, 24, zoomCursor(1));
+    ok &= savePicture(folder, "zoom_out_cursor.png", 24, 24, zoomCursor(-1));
+    ok &= savePicture(folder, "zoom_impossible_cursor.png", 24, 24, zoomCursor(0));
     // The pen and the paint bucket: the pen's tool icon (a nib drawing a curl), the bucket's tool
     // icon (a tipped pail pouring a drop) and the bucket's pointer during a fill (16 x 16, the
     // pail drawn small with a light outline so that it shows on dark and light pixels).
@@ -1381,6 +1597,39 @@ int main(int argc, char **argv)
         p.setPen(QPen(Line, 1));
         p.drawRect(QRectF(4.5, 4.5, 11, 11));
     }, false);
+
+    // The brush tools' icons (25 x 25, the paint tools' size): the brush, a round brush on a
+    // slanted handle; the eraser, a slanted block with a light end; the clone stamp, a stamp with
+    // its knob above a wide foot.
+    ok &= savePicture(folder, "brush_icon.png", 25, 25, [](QPainter &p) {
+        p.setPen(roundPen(Line, 2.4));
+        p.drawLine(QPointF(20, 4), QPointF(11, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        QPainterPath tip;
+        tip.moveTo(12, 11);
+        tip.cubicTo(15, 14, 12, 20, 4, 21);
+        tip.cubicTo(5, 15, 8, 11, 12, 11);
+        p.drawPath(tip);
+    });
+    ok &= savePicture(folder, "eraser_icon.png", 25, 25, [](QPainter &p) {
+        p.translate(12.5, 12.5);
+        p.rotate(-40);
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Line);
+        p.drawRoundedRect(QRectF(-9, -5, 11, 10), 1.5, 1.5);
+        p.setBrush(QColor(0xff, 0xff, 0xff));
+        p.drawRoundedRect(QRectF(2, -5, 7, 10), 1.5, 1.5);
+    });
+    ok &= savePicture(folder, "clone_stamp_icon.png", 25, 25, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Text);
+        p.drawEllipse(QPointF(12.5, 6), 4, 4);
+        p.drawRect(QRectF(10.5, 9, 4, 6));
+        p.drawRoundedRect(QRectF(4.5, 15, 16, 4), 1.5, 1.5);
+        p.setBrush(Line);
+        p.drawRect(QRectF(3.5, 19, 18, 2));
+    });
 
     // The gradient tool's icon (25 x 25: a framed strip from black to white) and the colour
     // picker's icon (25 x 25) and pointer (20 x 20), a dropper whose tip is the bottom-left

@@ -1,5 +1,6 @@
 #include "genericvectoritem.h"
 
+#include "genericrectitem.h"
 #include "griditem.h"
 #include "guideitem.h"
 #include "selectionitem.h"
@@ -32,6 +33,7 @@ QMap<QString, GenericVectorItemFactory::Creator> &GenericVectorItemFactory::crea
         items.insert(QStringLiteral("GridItem"), [] { return new GridItem(nullptr); });
         items.insert(QStringLiteral("SelectionItem"), [] { return new SelectionItem(nullptr); });
         items.insert(TransformItem::CLASS_ID, [] { return new TransformItem(nullptr); });
+        items.insert(GenericRectItem::CLASS_ID, [] { return new GenericRectItem(QRectF(), nullptr); });
         return items;
     }();
     return map;

@@ -21,6 +21,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class GflAdapter : public QObject
 {
@@ -48,6 +49,8 @@ public:
 
     // One layer of a file: the rectangle it covers on the file's canvas and its pixels.
     using Layers = QList<QPair<QRect, QImage>>;
+    // A filter operation: a picture and one integer in, the filtered picture out.
+    using FilterOperation = QImage (GflAdapter::*)(const QImage &, int);
 
     explicit GflAdapter(QObject *parent = nullptr);
 
@@ -84,6 +87,27 @@ public:
 
     // The names of the formats read: those of the table, as the picture reader takes them.
     QList<QByteArray> readableFormats() const;
+
+    // The filter operations of the filter packs: each takes a picture and one integer and answers
+    // a new picture of the same size and format (ARGB32 or ARGB32 premultiplied; other formats
+    // come back as ARGB32 premultiplied) whose every pixel keeps the source's alpha. The colours
+    // are worked on unpremultiplied. A null picture gives a null picture.
+    //
+    // The classic sepia tone (the weights 0.393 0.769 0.189 / 0.349 0.686 0.168 / 0.272 0.534
+    // 0.131, each channel capped at 255, truncated); the integer is not used.
+    QImage sepia(const QImage &image, int unused);
+    // Relief under light from the top left: the 3 x 3 kernel -2 -1 0 / -1 1 1 / 0 1 2 on each
+    // colour channel, the edge pixels repeated outward, capped to 0..255; the integer is not used.
+    QImage emboss(const QImage &image, int unused);
+    // levels tones per colour channel (2 to 256, a value outside is taken as the nearer bound):
+    // the channel value v becomes round(round(v (levels - 1) / 255) 255 / (levels - 1)).
+    QImage posterize(const QImage &image, int levels);
+    // Each colour channel the mean over the (2 radius + 1) square around the pixel, the edge
+    // pixels repeated outward, rounded to the nearest; radius below 1 gives a copy, above 200 is
+    // taken as 200.
+    QImage boxBlur(const QImage &image, int radius);
+    // The posterize table: entry v is what posterize makes of the channel value v.
+    static QVector<uchar> posterizeTable(int levels);
 
 signals:
     // Progress of a read, 0 to 100. This adapter decodes in one step and emits nothing.

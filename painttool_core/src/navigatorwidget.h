@@ -23,6 +23,11 @@ class NavigatorWidget : public QWidget
     Q_OBJECT
 
 public:
+    // The side of a new thumbnail, and the longest side of the previews the zoom tool computes.
+    static constexpr int DEFAULT_SIZE = 70;
+    // The pen width of the frame.
+    static constexpr int LINE_WIDTH = 1;
+
     explicit NavigatorWidget(QWidget *parent = nullptr);
 
     // The frame in thumbnail pixels; (0, 0, 2, 2) at first.
@@ -33,8 +38,18 @@ public:
     QImage image() const { return m_image; }
     bool isDragging() const { return m_dragging; }
 
+    // One drag step: the frame moves by delta, kept inside the thumbnail, is repainted and
+    // reported with navigationRectUpdated.
+    void moveNavigationRect(const QPointF &delta);
+    // The frame moves by limitMovementAbroad(delta); nothing is painted or reported.
+    void translatedNavigationRect(const QPointF &delta);
+    // delta cut so that the frame stays inside the thumbnail: each of top, bottom, left and
+    // right is held at its edge, the far edge (bottom, right) last, so a frame larger than the
+    // thumbnail in one direction ends aligned to the far edge.
+    QPointF limitMovementAbroad(const QPointF &delta) const;
+
 public slots:
-    // An invalid rectangle, and the frame already shown, are ignored.
+    // An invalid rectangle, and one fuzzily equal to the frame, are ignored.
     void setNavigationRect(const QRectF &rect);
     void setVisibleNavigationRect(bool visible);
     void setImage(const QImage &image);
@@ -43,7 +58,7 @@ public slots:
     void resize(const QSize &size);
 
 signals:
-    // The frame while the user drags it (once per move) and once more when the drag ends.
+    // The frame while the user drags it (once per move) and at every left release.
     void navigationRectUpdated(QRectF newRect);
     // From the resize event, with the widget's new size.
     void resized(QSize size);
@@ -52,7 +67,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // A left press inside the frame starts a drag; moves shift the frame with the pointer, kept
-    // inside the thumbnail; the left release ends it.
+    // inside the thumbnail; the left release ends it and reports the frame, dragged or not. Every
+    // mouse event is accepted, so none reaches the panel behind.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -61,23 +77,26 @@ private:
     QImage m_image;
     QRectF m_thumbnailRect;
     QRectF m_navigationRect;
-    bool m_visibleNavigationRect = false;
+    bool m_visibleNavigationRect = true;
     bool m_dragging = false;
     QPointF m_lastPosition;
 };
 
-// The row of a settings panel that holds a navigator: 70 pixels high, a 10-pixel gap, the
-// navigator, then free space, without margins. Its layout is re-activated whenever the
-// navigator reports a new size, so the row follows a thumbnail that grew or shrank.
+// The row of a settings panel that holds a navigator: 70 pixels high, an inner strip of a
+// 10-pixel gap and the navigator, then free space, without margins. Its layout is re-activated
+// whenever the navigator reports a new size, so the row follows a thumbnail that grew or shrank.
 class NavigatorLayoutWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Takes navigator as a child.
+    // Takes navigator into its inner strip.
     NavigatorLayoutWidget(QWidget *navigator, QWidget *parent = nullptr);
 
     QWidget *navigator() const { return m_navigator; }
+
+private slots:
+    void activateLayout(const QSize &size);
 
 private:
     QWidget *m_navigator;

@@ -1,14 +1,21 @@
 #include "painttool.h"
 
+#include "brushtool.h"
 #include "canvasmateriallayer.h"
+#include "clonetool.h"
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "document.h"
+#include "erasertool.h"
 #include "exporttool.h"
+#include "filters/filterpackfile.h"
+#include "filters/filterspacktool.h"
 #include "filters/hsvcontrollertool.h"
+#include "filters/int32gflfilters.h"
 #include "filters/inversefilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
+#include "filters/simplegflfilters.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "importtool.h"
@@ -18,11 +25,15 @@
 #include "option.h"
 #include "paintcanvas.h"
 #include "pentool.h"
+#include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include "ltui_userprompts.h"
@@ -46,6 +57,8 @@ const QEvent::Type ViewCreatedEvent = QEvent::Type(QEvent::User + 106);
 
 // The row of the filter pack, after which the subsystems get the layer manager.
 const int FiltersPackRow = 6;
+// The row of the image-effect tool, the last filter tool the filter browser lists.
+const int ZefFilterRow = 36;
 
 Tool *createToolGlobalSettings(PaintTool &facade)
 {
@@ -55,6 +68,11 @@ Tool *createToolGlobalSettings(PaintTool &facade)
 Tool *createCoreMouseEventFilter(PaintTool &facade)
 {
     return facade.createTool<CoreMouseEventFilter>();
+}
+
+Tool *createScale(PaintTool &facade)
+{
+    return facade.createTool<Scale>();
 }
 
 Tool *createLayerManager(PaintTool &facade)
@@ -70,6 +88,36 @@ Tool *createSelectionTool(PaintTool &facade)
 Tool *createPenTool(PaintTool &facade)
 {
     return facade.createTool<PenTool>();
+}
+
+Tool *createCurveTool(PaintTool &facade)
+{
+    return facade.createTool<CurveTool>();
+}
+
+Tool *createShapeTool(PaintTool &facade)
+{
+    return facade.createTool<ShapeTool>();
+}
+
+Tool *createArrowTool(PaintTool &facade)
+{
+    return facade.createTool<ArrowTool>();
+}
+
+Tool *createBrushTool(PaintTool &facade)
+{
+    return facade.createTool<BrushTool>();
+}
+
+Tool *createCloneTool(PaintTool &facade)
+{
+    return facade.createTool<CloneTool>();
+}
+
+Tool *createEraserTool(PaintTool &facade)
+{
+    return facade.createTool<EraserTool>();
 }
 
 Tool *createGradientTool(PaintTool &facade)
@@ -102,6 +150,17 @@ Tool *createGuidesTool(PaintTool &facade)
     return facade.createTool<GuidesTool>();
 }
 
+Tool *createFiltersPack(PaintTool &facade)
+{
+    return facade.createTool<FiltersPackTool>();
+}
+
+template<class T>
+Tool *createFilterPack(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
 template<class T>
 Tool *createAdjustment(PaintTool &facade)
 {
@@ -118,9 +177,16 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
     return {
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
+        {3, &createScale},
         {5, &createLayerManager},
+        {6, &createFiltersPack},
         {7, &createSelectionTool},
         {8, &createPenTool},
+        {9, &createCurveTool},
+        {10, &createShapeTool},
+        {11, &createBrushTool},
+        {12, &createCloneTool},
+        {14, &createEraserTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},
@@ -130,7 +196,10 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {26, &createImportTool},
         {27, &createExportTool},
         {28, &createColorPicker},
+        {29, &createArrowTool},
         {30, &createGuidesTool},
+        {34, &createFilterPack<SimpleGFLFilters>},
+        {35, &createFilterPack<Int32GFLFilters>},
     };
 }
 
@@ -253,10 +322,13 @@ void PaintTool::createTools(const QList<ToolRow> &rows)
     for (const ToolRow &row : rows) {
         if (row.number > FiltersPackRow)
             wireLayerManager();
+        if (row.number > ZefFilterRow)
+            reloadFiltersOnce();
         Tool *tool = row.create ? row.create(*this) : nullptr;
         afterTool(row.number, tool);
     }
     wireLayerManager();
+    reloadFiltersOnce();
 }
 
 void PaintTool::afterTool(int number, Tool *tool)
@@ -270,6 +342,10 @@ void PaintTool::afterTool(int number, Tool *tool)
     case 5:
         connectEnds(tool, SIGNAL(imageChanged(int)), this, SIGNAL(imageChanged(int)));
         connectEnds(tool, SIGNAL(imageListChanged()), m_mainChain, SLOT(updateChain()));
+        break;
+    case 6:
+        // Kept; the subsystems get the layer manager right after it.
+        wireLayerManager();
         break;
     case 18:
         connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
@@ -304,9 +380,33 @@ void PaintTool::afterTool(int number, Tool *tool)
             guides->updateRulersVisibility();
         }
         break;
+    case 34:
+    case 35: {
+        // The packs never register, so no paint system hands them the main chain: they hold it
+        // from the start, like the grayscale tool. Their rows come from the shipped description.
+        // Read once for both packs.
+        if (!m_basicFiltersRead) {
+            m_basicFilters = FilterPackFile::readFile(FilterPackFile::shippedPath());
+            m_basicFiltersRead = true;
+        }
+        const QList<FilterPackRow> &rows = m_basicFilters;
+        if (auto *simple = qobject_cast<SimpleGFLFilters *>(tool)) {
+            simple->addRows(rows);
+            simple->setCanvas(m_mainChain);
+            m_simpleFilters = simple;
+        } else if (auto *int32 = qobject_cast<Int32GFLFilters *>(tool)) {
+            int32->addRows(rows);
+            int32->setCanvas(m_mainChain);
+            m_int32Filters = int32;
+        }
+        joinFilterBrowser(tool);
+        break;
+    }
     case 36:
+        joinFilterBrowser(tool);
         connectEnds(tool, SIGNAL(filtersListChanged()), keptTool(PaintToolUuid::FiltersPack),
             SLOT(reloadFilters()));
+        reloadFiltersOnce();
         break;
     case 38:
         connectEnds(tool, SIGNAL(changed()), this, SLOT(onAtlasChanged()));
@@ -340,6 +440,26 @@ void PaintTool::wireLayerManager()
         m_viewportGeometrySubsystem.setLayerManager(layerManager);
     if (m_primaryCanvas)
         m_viewportGeometrySubsystem.addViewport(m_primaryCanvas->scrollArea());
+}
+
+void PaintTool::joinFilterBrowser(Tool *tool)
+{
+    auto *browserTool = qobject_cast<FiltersPackTool *>(keptTool(PaintToolUuid::FiltersPack));
+    auto *previewTool = dynamic_cast<FiltersPackPreviewTool *>(tool);
+    auto *canvasTool = qobject_cast<CanvasTool *>(tool);
+    if (!browserTool || !previewTool || !canvasTool)
+        return;
+    previewTool->setPreviewCanvas(browserTool->previewCanvas());
+    browserTool->loadFilters(canvasTool->toolActions(), canvasTool);
+}
+
+void PaintTool::reloadFiltersOnce()
+{
+    if (m_filtersReloaded)
+        return;
+    m_filtersReloaded = true;
+    if (auto *browserTool = qobject_cast<FiltersPackTool *>(keptTool(PaintToolUuid::FiltersPack)))
+        browserTool->reloadFilters();
 }
 
 void PaintTool::connectConstruction()
@@ -1154,6 +1274,8 @@ void PaintTool::createNewDocument(QSize size, bool addLayer)
     if (!addLayer)
         layerManager->setDocumentSize(id, size);
     layerManager->setDocumentChanged(id, false);
+    if (Scale *scale = scaleTool())
+        scale->fitToVisible();
 }
 
 void PaintTool::createNewDocument(QImage img, bool addLayer)
@@ -1167,6 +1289,13 @@ void PaintTool::createNewDocument(QImage img, bool addLayer)
     layerManager->paintVisualization();
     m_mainChain->updateChain();
     m_visualisationChain->updateChain();
+    if (Scale *scale = scaleTool())
+        scale->fitToVisible();
+}
+
+Scale *PaintTool::scaleTool() const
+{
+    return qobject_cast<Scale *>(keptTool(PaintToolUuid::Scale));
 }
 
 void PaintTool::prepareDocument(QSize size, int id, LayerList lst)

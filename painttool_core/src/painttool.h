@@ -17,6 +17,7 @@
 // Tools of later parts of the editor are found in the tool map by the uuids below; the
 // connections the facade makes to them are made by signature and only when both ends exist.
 
+#include "filters/filterpackfile.h"
 #include "genericsubsystem.h"
 #include "interfacesubsystems.h"
 #include "layerlist.h"
@@ -50,6 +51,8 @@ class AbstractEventSource;
 class CoreMouseEventFilter;
 class CursorReceiver;
 class ImportTool;
+class Int32GFLFilters;
+class SimpleGFLFilters;
 class LayerManagerInterface;
 class LayerMgr;
 QT_BEGIN_NAMESPACE
@@ -57,6 +60,7 @@ class QUndoStack;
 QT_END_NAMESPACE
 class Option;
 class PaintCanvas;
+class Scale;
 class ScrollCanvas;
 class InnerPaintCanvas;
 
@@ -191,6 +195,10 @@ public:
     LayerMgr *layerManager() const;
     // The import tool made by createTools; null when the rows made none.
     ImportTool *importTool() const;
+    // The two filter packs made by createTools (they register nothing, so neither map lists
+    // them); null when the rows made none.
+    SimpleGFLFilters *simpleFilters() const { return m_simpleFilters; }
+    Int32GFLFilters *int32Filters() const { return m_int32Filters; }
     // Empties the paint editor's history (the host's once handed over).
     void cleanUndo();
     QString currentToolUuid() const { return m_currentToolUuid; }
@@ -220,6 +228,8 @@ public:
     QList<Option *> options() const { return m_options; }
     QByteArray defaultOptionState() const { return m_defaultOptionState; }
     CoreMouseEventFilter *coreMouseEventFilter() const { return m_coreMouseEventFilter; }
+    // The navigation tool (zoom, hand and navigator); null when the rows made none.
+    Scale *scaleTool() const;
 
     // ToolHandler.
     void registerTool(const QString &uuid, Tool *tool, bool listed) override;
@@ -287,7 +297,7 @@ public slots:
     // the first time), then makes id current.
     void editImage(int id);
     // A new current document, unchanged: one transparent layer of size, or none and only the
-    // size when addLayer is false.
+    // size when addLayer is false. Either form ends by fitting the document to the view.
     void createNewDocument(QSize size, bool addLayer = true);
     // A new current document of the image alone (whatever addLayer says).
     void createNewDocument(QImage img, bool addLayer = true);
@@ -362,6 +372,12 @@ private:
     void afterTool(int number, Tool *tool);
     // The subsystems that need the layer manager get it (after the filter pack's row).
     void wireLayerManager();
+    // After the filter tools: the filter browser lists them once (also without the image-effect
+    // tool); later calls do nothing.
+    void reloadFiltersOnce();
+    // Hands a filter tool that renders previews the browser's preview chain and its actions to
+    // the browser; nothing without the browser or for another tool.
+    void joinFilterBrowser(Tool *tool);
     void connectConstruction();
     // Withdraws what the canvas registered; touches nothing of the canvas itself.
     void withdrawCanvas(const CanvasRegistration &registration);
@@ -424,6 +440,13 @@ private:
     QStack<QString> m_activationStack;
     bool m_activatingInStack = false;
     bool m_layerManagerWired = false;
+    // The filter packs, and whether the filter browser has listed the filter tools once.
+    SimpleGFLFilters *m_simpleFilters = nullptr;
+    Int32GFLFilters *m_int32Filters = nullptr;
+    bool m_filtersReloaded = false;
+    // The rows of the shipped description of basic filters, read when the first pack is made.
+    QList<FilterPackRow> m_basicFilters;
+    bool m_basicFiltersRead = false;
     bool m_loadingMode = false;
     // Set while removeDocument deletes a document.
     bool m_removingDocument = false;

@@ -72,6 +72,9 @@ public:
         ShowSpinBox = 2,
     };
 
+    // The middle a new option starts with.
+    static constexpr int DEFAULT_MIDDLE = 50;
+
     IntOption(int value, const QString &name, QObject *parent = nullptr);
     ~IntOption() override;
 
@@ -119,7 +122,7 @@ private:
     int m_value;
     int m_minimum = 0;
     int m_maximum = 100;
-    int m_middle = 50;
+    int m_middle = DEFAULT_MIDDLE;
     int m_singleStep = 1;
     QString m_spinBoxSuffix;
     int m_flags = ShowSlider | ShowSpinBox;

@@ -9,9 +9,23 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// Antialiased edges are compared within a few steps per channel.
+::testing::AssertionResult closeTo(QRgb pixel, const QColor &expected, int tolerance = 4)
+{
+    const QColor got(pixel);
+    if (std::abs(got.red() - expected.red()) <= tolerance
+        && std::abs(got.green() - expected.green()) <= tolerance
+        && std::abs(got.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got.name().toStdString() << " is not near "
+                                         << expected.name().toStdString();
+}
 
 TEST(NavigatorWidget, StartsAsASeventyPixelSquareWithASmallFrame)
 {
@@ -57,11 +71,12 @@ TEST(NavigatorWidget, AFrameDragMovesWithThePointerStaysInsideAndEndsWithOneMore
     navigator.setNavigationRect(QRectF(10, 10, 20, 20));
     QSignalSpy updated(&navigator, &NavigatorWidget::navigationRectUpdated);
 
-    // A press outside the frame starts nothing.
+    // A press outside the frame starts nothing; its left release reports the frame unmoved.
     sendMouse(&navigator, QEvent::MouseButtonPress, QPointF(50, 50));
     sendMouse(&navigator, QEvent::MouseMove, QPointF(55, 55), Qt::NoButton, Qt::LeftButton);
     sendMouse(&navigator, QEvent::MouseButtonRelease, QPointF(55, 55), Qt::LeftButton);
-    EXPECT_EQ(updated.count(), 0);
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.takeFirst().at(0).toRectF(), QRectF(10, 10, 20, 20));
     EXPECT_EQ(navigator.navigationRect(), QRectF(10, 10, 20, 20));
 
     sendMouse(&navigator, QEvent::MouseButtonPress, QPointF(15, 15));
@@ -107,8 +122,10 @@ TEST(NavigatorWidget, PaintsTheBackdropThePictureAndAFrameOfBlackAndWhite)
     const QImage shown = navigator.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(5, 60)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(shown.pixel(65, 60)), QColor(0, 255, 0));
-    EXPECT_EQ(QColor(shown.pixel(40, 20)), QColor(Qt::black));
-    EXPECT_EQ(QColor(shown.pixel(41, 20)), QColor(Qt::white));
+    // The frame is drawn antialiased on the pixel edges: the black outline darkens the column
+    // outside its left edge, the white one inside lightens the column inside it.
+    EXPECT_TRUE(closeTo(shown.pixel(39, 20), QColor(0, 128, 0)));
+    EXPECT_TRUE(closeTo(shown.pixel(41, 20), QColor(128, 255, 128)));
     EXPECT_EQ(QColor(shown.pixel(50, 20)), QColor(0, 255, 0));
 
     // Without the frame flag, and for a frame that covers the whole thumbnail, no frame.
@@ -119,11 +136,98 @@ TEST(NavigatorWidget, PaintsTheBackdropThePictureAndAFrameOfBlackAndWhite)
     EXPECT_EQ(QColor(navigator.grab().toImage().pixel(0, 40)), QColor(0, 0, 255));
 }
 
+TEST(NavigatorWidget, DragStepsKeepTheFrameInsideWithTheFarEdgeWinning)
+{
+    struct Case
+    {
+        QSize bounds;
+        QRectF frame;
+        QPointF delta;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {QSize(70, 70), QRectF(40, 30, 20, 10), QPointF(50, -50), QRectF(50, 0, 20, 10)},
+        {QSize(70, 70), QRectF(40, 30, 20, 10), QPointF(-5, 7.5), QRectF(35, 37.5, 20, 10)},
+        // Wider than the thumbnail: whatever the horizontal step, the right edge ends at 70.
+        {QSize(70, 70), QRectF(0, 30, 100, 10), QPointF(5, 0), QRectF(-30, 30, 100, 10)},
+        {QSize(70, 70), QRectF(0, 30, 100, 10), QPointF(-40, 0), QRectF(-30, 30, 100, 10)},
+        {QSize(70, 70), QRectF(-30, 30, 100, 10), QPointF(80, 0), QRectF(-30, 30, 100, 10)},
+        // Higher than it: the bottom edge ends at the bottom.
+        {QSize(70, 35), QRectF(10, 0, 20, 50), QPointF(0, 3), QRectF(10, -15, 20, 50)},
+        // After a resize to 70 x 35 the frame stays inside 0 ... 70 and 0 ... 35.
+        {QSize(70, 35), QRectF(10, 10, 20, 10), QPointF(100, 100), QRectF(50, 25, 20, 10)},
+        {QSize(70, 35), QRectF(10, 10, 20, 10), QPointF(-100, -100), QRectF(0, 0, 20, 10)},
+    };
+    for (const Case &c : cases) {
+        NavigatorWidget navigator;
+        navigator.resize(c.bounds);
+        navigator.setNavigationRect(c.frame);
+        ASSERT_EQ(navigator.navigationRect(), c.frame);
+        QSignalSpy updated(&navigator, &NavigatorWidget::navigationRectUpdated);
+        navigator.moveNavigationRect(c.delta);
+        EXPECT_EQ(navigator.navigationRect(), c.expected) << c.frame.x() << " " << c.delta.x();
+        ASSERT_EQ(updated.count(), 1);
+        EXPECT_EQ(updated.at(0).at(0).toRectF(), c.expected);
+        // The plain translation moves without a report.
+        navigator.translatedNavigationRect(QPointF(0, 0));
+        EXPECT_EQ(updated.count(), 1);
+    }
+    EXPECT_EQ(NavigatorWidget::DEFAULT_SIZE, 70);
+    EXPECT_EQ(NavigatorWidget::LINE_WIDTH, 1);
+}
+
+TEST(NavigatorWidget, ButtonsFrameSwitchAndTheFrameThatCoversTheWholeThumbnail)
+{
+    QImage backdrop(8, 8, QImage::Format_ARGB32);
+    backdrop.fill(QColor(0, 0, 255));
+    ScopedSkinValues skin;
+    skin.set(QStringLiteral("background"), backdrop);
+
+    // A frame equal to the bounds is left out; one pixel smaller is drawn.
+    NavigatorWidget whole;
+    EXPECT_TRUE(whole.isVisibleNavigationRect());
+    whole.setNavigationRect(QRectF(0, 0, 70, 70));
+    EXPECT_TRUE(closeTo(whole.grab().toImage().pixel(0, 35), QColor(0, 0, 255)));
+    whole.setNavigationRect(QRectF(0, 0, 69, 69));
+    EXPECT_FALSE(closeTo(whole.grab().toImage().pixel(0, 35), QColor(0, 0, 255), 40));
+    // A frame that equals the stored one but for rounding noise is no change.
+    whole.setNavigationRect(QRectF(0, 0, 69 + 1e-13, 69));
+    EXPECT_EQ(whole.navigationRect(), QRectF(0, 0, 69, 69));
+
+    // With the frame off nothing is drawn, but a drag still moves it and reports it.
+    NavigatorWidget hidden;
+    hidden.setNavigationRect(QRectF(20, 20, 20, 20));
+    hidden.setVisibleNavigationRect(false);
+    QSignalSpy updated(&hidden, &NavigatorWidget::navigationRectUpdated);
+    sendMouse(&hidden, QEvent::MouseButtonPress, QPointF(25, 25));
+    sendMouse(&hidden, QEvent::MouseMove, QPointF(30, 35), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(hidden.navigationRect(), QRectF(25, 30, 20, 20));
+    EXPECT_TRUE(closeTo(hidden.grab().toImage().pixel(24, 40), QColor(0, 0, 255)));
+    EXPECT_TRUE(closeTo(hidden.grab().toImage().pixel(25, 40), QColor(0, 0, 255)));
+    sendMouse(&hidden, QEvent::MouseButtonRelease, QPointF(30, 35), Qt::LeftButton);
+    ASSERT_EQ(updated.count(), 2);
+
+    // A right press inside the frame starts no drag; its release reports nothing, a left
+    // release anywhere reports the frame.
+    updated.clear();
+    // Every mouse event is taken, so none reaches the panel behind.
+    EXPECT_TRUE(sendMouse(&hidden, QEvent::MouseButtonPress, QPointF(30, 35), Qt::RightButton));
+    EXPECT_FALSE(hidden.isDragging());
+    sendMouse(&hidden, QEvent::MouseMove, QPointF(50, 50), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(hidden.navigationRect(), QRectF(25, 30, 20, 20));
+    sendMouse(&hidden, QEvent::MouseButtonRelease, QPointF(50, 50), Qt::RightButton);
+    EXPECT_EQ(updated.count(), 0);
+    sendMouse(&hidden, QEvent::MouseButtonRelease, QPointF(2, 2), Qt::LeftButton);
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(0).toRectF(), QRectF(25, 30, 20, 20));
+}
+
 TEST(NavigatorLayoutWidget, HoldsTheNavigatorAfterATenPixelGapInASeventyPixelRow)
 {
     auto *navigator = new NavigatorWidget;
     NavigatorLayoutWidget row(navigator);
-    EXPECT_EQ(navigator->parentWidget(), &row);
+    EXPECT_TRUE(row.isAncestorOf(navigator));
+    EXPECT_EQ(row.navigator(), navigator);
     EXPECT_EQ(row.minimumHeight(), 70);
     EXPECT_EQ(row.maximumHeight(), 70);
     row.resize(200, 70);

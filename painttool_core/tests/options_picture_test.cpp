@@ -186,10 +186,15 @@ TEST_F(OptionsPicture, TheNavigatorPanelBesideATextOptionPanel)
     EXPECT_TRUE(thumbnailWidget->isVisible());
     EXPECT_EQ(thumbnailWidget->size(), QSize(64, 48));
     EXPECT_EQ(thumbnailWidget->navigationRect(), QRectF(12, 8, 30, 22));
-    // The frame's black outline, and the backdrop where the picture is transparent.
+    // The frame's black outline darkens the column outside its left edge and its white one
+    // lightens the column inside (drawn antialiased on the pixel edges), and the backdrop shows
+    // where the picture is transparent.
     const QImage shown = thumbnailWidget->grab().toImage();
-    EXPECT_EQ(QColor(shown.pixel(12, 20)), QColor(Qt::black));
-    EXPECT_EQ(QColor(shown.pixel(13, 20)), QColor(Qt::white));
+    const QColor outside(shown.pixel(11, 20));
+    const QColor inside(shown.pixel(13, 20));
+    const QColor sky(shown.pixel(20, 20));
+    EXPECT_LT(outside.lightness(), sky.lightness() - 40);
+    EXPECT_GT(inside.lightness(), sky.lightness() + 10);
     EXPECT_NE(qAlpha(shown.pixel(55, 40)), 0);
     EXPECT_NE(navigatorPanel->findChild<QSpinBox *>(), nullptr);
     EXPECT_EQ(navigatorPanel->findChild<QSpinBox *>()->value(), 100);

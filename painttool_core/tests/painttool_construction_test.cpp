@@ -15,6 +15,7 @@
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "layermgr.h"
+#include "scale.h"
 #include "painttool.h"
 #include "pentool.h"
 #include "scrollcanvas.h"
@@ -22,6 +23,9 @@
 #include "selectorkinds.h"
 #include "shadingtool.h"
 #include "toolglobalsettings.h"
+#include "tools/arrowtool.h"
+#include "tools/primitivetools.h"
+#include "tools/shapetool.h"
 #include "visiblesizelayer.h"
 
 #include <QCoreApplication>
@@ -110,11 +114,20 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(guides, nullptr);
     LayerMgr *manager = facade.layerManager();
     ASSERT_NE(manager, nullptr);
-    // The colours tool comes first, listed, then the layer manager, the pen, the gradient tool,
-    // the adjustment tools with the paint bucket among them, the import and export tools, the
-    // colour picker and the guides tool, in the table's order.
+    // The colours tool comes first, listed, then the navigation tool, the layer manager, the
+    // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
+    // eraser, the gradient tool, the adjustment tools with the paint bucket among them, the import
+    // and export tools, the colour picker, the arrow tool and the guides tool, in the table's
+    // order (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
+    Scale *scale = facade.scaleTool();
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(facade.toolsMap().value(PaintToolUuid::Scale), scale);
+    Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
+    Tool *clone = facade.toolsMap().value(PaintToolUuid::Clone);
+    Tool *eraser = facade.toolsMap().value(PaintToolUuid::Eraser);
+    ASSERT_TRUE(brush && clone && eraser);
     auto *gradient = qobject_cast<GradientTool *>(facade.toolsMap().value(PaintToolUuid::Gradient));
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
     Tool *pen = facade.toolsMap().value(PenTool::UUID);
@@ -123,6 +136,12 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(picker, nullptr);
     ASSERT_NE(pen, nullptr);
     ASSERT_NE(bucket, nullptr);
+    Tool *curve = facade.toolsMap().value(PaintToolUuid::Curve);
+    Tool *shape = facade.toolsMap().value(PaintToolUuid::Shape);
+    Tool *arrow = facade.toolsMap().value(PaintToolUuid::Arrow);
+    EXPECT_NE(qobject_cast<CurveTool *>(curve), nullptr);
+    EXPECT_NE(qobject_cast<ShapeTool *>(shape), nullptr);
+    EXPECT_NE(qobject_cast<ArrowTool *>(arrow), nullptr);
     const QMap<QString, Tool *> tools = facade.toolsMap();
     Tool *import = tools.value(PaintToolUuid::Import);
     ASSERT_NE(import, nullptr);
@@ -131,14 +150,18 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     Tool *selection = tools.value(PaintToolUuid::Selection);
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, manager, selection, tools.value(FreeSelector::UUID),
-            tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, gradient, tools.value(PaintToolUuid::Monochrome),
+        QList<Tool *>({colours, scale, manager, tools.value(PaintToolUuid::FiltersPack),
+            selection, tools.value(FreeSelector::UUID), tools.value(EllipticSelector::UUID),
+            tools.value(RectSelector::UUID), pen, curve, shape, brush, clone, eraser, gradient,
+            tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
-            picker, guides}));
+            picker, arrow, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
+    // Every tool made after the colours tool has its shared colours.
+    EXPECT_EQ(arrow->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // The picker holds the layer manager and writes the colours tool's colours.
     EXPECT_EQ(picker->layerManager(), manager);
     EXPECT_EQ(picker->toolGlobalSettings(), colours);
@@ -149,14 +172,15 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, the layer manager, the selection tool, then the guides tool's
-    // boundary, grid and guide links.
+    // The core filter first, the navigation tool, the layer manager, the selection tool, then
+    // the guides tool's boundary, grid and guide links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 6);
+    ASSERT_EQ(links.size(), 7);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
-    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(manager));
-    EXPECT_EQ(links.at(2),
+    EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));
+    EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
+    EXPECT_EQ(links.at(3),
         static_cast<AbstractMouseEventLink *>(qobject_cast<SelectionTool *>(selection)));
 }
 

@@ -266,7 +266,7 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
     EXPECT_FALSE(GenericVectorItemFactory::registerClass(
         QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); }));
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")), nullptr);
-    for (const char *id : {"CropItem", "RectItem", ""})
+    for (const char *id : {"CropItem", ""})
         EXPECT_EQ(GenericVectorItemFactory::createObject(QString::fromLatin1(id)), nullptr) << id;
 }
 

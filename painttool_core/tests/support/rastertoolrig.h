@@ -13,11 +13,13 @@
 #include "toolglobalsettings.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QWheelEvent>
 
 // What the event chain is fed from: forwards every event to the chain's first listener.
 class RigEventSource : public AbstractMouseEventLink
@@ -59,11 +61,23 @@ public:
     void sendMove(PaintMouseEvent &event) { source.mouseMoveEvent(event); }
     void sendMoved(PaintMouseEvent &event) { source.mouseMovedEvent(event); }
     void sendRelease(PaintMouseEvent &event) { source.mouseReleaseEvent(event); }
+    void sendDoubleClick(PaintMouseEvent &event) { source.mouseDoubleClickEvent(event); }
+    void sendWheel(QWheelEvent &event) { source.wheelEvent(event); }
+    void sendKeyPress(QKeyEvent &event) { source.keyPressEvent(event); }
+    void sendKeyRelease(QKeyEvent &event) { source.keyReleaseEvent(event); }
 
     // The rectangles committed to each chain, in order.
     QList<QRect> mainCommits() const { return rects(document.received); }
     QList<QRect> visualisationCommits() const { return rects(preview.received); }
     QList<QRect> onTopCommits() const { return rects(onTop.received); }
+    // The rectangles of the vector layers committed to the on-top chain, in order.
+    QList<QRect> onTopVectorCommits() const
+    {
+        QList<QRect> list;
+        for (const ReceivedContent &content : onTop.vectorReceived)
+            list.append(content.rect);
+        return list;
+    }
     // Forgets what was recorded (the pictures stay).
     void clearRecords();
 

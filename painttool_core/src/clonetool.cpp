@@ -1,0 +1,181 @@
+#include "clonetool.h"
+
+#include "brushoption.h"
+#include "brushsettings.h"
+#include "ltui_styleconfig.h"
+#include "paintchain.h"
+#include "paintmouseevent.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStatusTipEvent>
+#include <QTransform>
+
+const QString CloneTool::UUID = QStringLiteral("{204728bd-ad9c-48e4-b632-501d7fc6dc9c}");
+const QKeySequence CloneTool::ACTIVATE_SHORTCUT = QKeySequence(Qt::Key_S);
+
+CloneTool::CloneTool(QObject *parent)
+    : BaseBrushTool(parent)
+    , m_settings(new BaseBrushOption(tr("Brush option"), this, true))
+    , m_button(new ToolButton(nullptr))
+{
+    m_settings->setModel(&sizeModel(), SizeRole);
+    m_settings->setModel(&falloffModel(), FalloffRole);
+    m_settings->setModel(&offsetModel(), OffsetRole);
+    m_settings->setModel(&opacityModel(), OpacityRole);
+    m_settings->setModel(&falloffShapeModel(), FalloffShapeRole);
+    m_settings->setModel(&colourStopsModel(), FalloffProfileRole);
+
+    m_button->setText(toolName());
+    m_button->setIcon(toolIcon().toImage());
+    m_button->setModel(&sizeModel(), SizeRole);
+    m_button->setModel(&opacityModel(), OpacityRole);
+    m_button->setModel(&falloffModel(), FalloffRole);
+    m_button->setModel(&falloffShapeModel(), FalloffShapeRole);
+    m_button->setModel(&colourStopsModel(), FalloffProfileRole);
+
+    const QString tip = QStringLiteral("Clone (")
+        + ACTIVATE_SHORTCUT.toString(QKeySequence::PortableText) + QStringLiteral(")");
+    m_action = new QAction(QIcon(toolIcon()), toolName(), this);
+    m_action->setToolTip(tr(tip.toLatin1().constData()));
+    m_action->setStatusTip(tr(tip.toLatin1().constData()));
+    m_action->setCheckable(true);
+    m_action->setChecked(false);
+    m_action->setShortcut(ACTIVATE_SHORTCUT);
+    connect(m_action, &QAction::triggered, this, &Tool::activate);
+    m_actions.append(qMakePair(1u, m_action));
+}
+
+CloneTool::~CloneTool()
+{
+    delete m_button.data();
+}
+
+QString CloneTool::toolName() const
+{
+    return tr("Clone Tool");
+}
+
+QPixmap CloneTool::toolIcon() const
+{
+    return LTStyleValue<QPixmap>(QStringLiteral("clone_stamp_icon"));
+}
+
+QList<QPair<unsigned int, QWidget *>> CloneTool::toolWidgets(int places)
+{
+    QList<QPair<unsigned int, QWidget *>> widgets;
+    if (places & 8)
+        widgets.append(qMakePair(8u, m_settings->makeWidget()));
+    if ((places & 4) && m_button)
+        widgets.append(qMakePair(4u, static_cast<QWidget *>(m_button.data())));
+    widgets.append(BaseBrushTool::toolWidgets(places));
+    return widgets;
+}
+
+void CloneTool::onActivate()
+{
+    m_action->setChecked(true);
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        return;
+    const QString tip = tr("Use ")
+        + QKeySequence(Qt::CTRL).toString(QKeySequence::PortableText)
+        + tr("Left mouse click to set the clone source");
+    QStatusTipEvent event(tip);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+void CloneTool::onDeactivate()
+{
+    BaseBrushTool::onDeactivate();
+    m_strokeBegun = false;
+    m_displacement = QPointF();
+    m_strokeOrigin = QPointF();
+    m_action->setChecked(false);
+}
+
+void CloneTool::keyPressEvent(QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Control) {
+        BaseBrushTool::keyPressEvent(event);
+        return;
+    }
+    BrushCursor *cursor = m_settings->brushCursor();
+    cursor->setShowOnlyCursor(true);
+    cursor->setCursorStyleName(QStringLiteral("clone_stamp_set"));
+    event.accept();
+}
+
+void CloneTool::keyReleaseEvent(QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Control) {
+        BaseBrushTool::keyReleaseEvent(event);
+        return;
+    }
+    BrushCursor *cursor = m_settings->brushCursor();
+    cursor->setShowOnlyCursor(false);
+    cursor->setCursorStyleName(QStringLiteral("clone_stamp_drag"));
+    event.accept();
+}
+
+void CloneTool::mousePressEvent(PaintMouseEvent &event)
+{
+    m_displacement = QPointF();
+    if (event.modifiers() & Qt::ControlModifier) {
+        m_source = event.localPos();
+        m_sampledRect = QRectF();
+        // A Ctrl press while a stroke is open leaves that stroke to its own release.
+        if (!m_strokeBegun)
+            m_strokeOrigin = QPointF();
+        return;
+    }
+    m_strokeOrigin = event.localPos();
+    m_strokeBegun = true;
+    BaseBrushTool::mousePressEvent(event);
+}
+
+void CloneTool::mouseMoveEvent(PaintMouseEvent &event)
+{
+    if (event.modifiers() & Qt::ControlModifier)
+        m_source = event.localPos();
+    event.ignore();
+}
+
+void CloneTool::mouseReleaseEvent(PaintMouseEvent &event)
+{
+    if (m_strokeBegun) {
+        m_strokeBegun = false;
+        BaseBrushTool::mouseReleaseEvent(event);
+    }
+    m_displacement = QPointF();
+    m_strokeOrigin = QPointF();
+}
+
+void CloneTool::paintBrushPoint(const QRect &rect, QPainter *painter, PaintChain *chain,
+    double weight)
+{
+    if (!chain)
+        return;
+    const QPoint centre = rect.center();
+    QRectF target = QTransform().scale(weight, weight).mapRect(QRectF(rect));
+    target.moveCenter(QPointF(centre));
+    m_displacement = QPointF(centre) - m_strokeOrigin;
+    const QImage stamp = brush();
+    m_sampledRect = QRectF(QPointF(0, 0), QSizeF(stamp.size()));
+    m_sampledRect.moveCenter(m_source + m_displacement);
+    // Outside the image the copy is transparent.
+    m_sampledImage = chain->topTarget().copy(m_sampledRect.toRect());
+    if (m_sampledImage.isNull())
+        return;
+    if (m_sampledImage.format() != QImage::Format_ARGB32_Premultiplied)
+        m_sampledImage = m_sampledImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter mask(&m_sampledImage);
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        mask.drawImage(QPoint(0, 0), stamp);
+    }
+    painter->drawImage(target, m_sampledImage);
+}

@@ -1,0 +1,162 @@
+// The eraser on the raster tool rig: the erasing submission against its definition (every
+// channel of the layer pixel times 1 - a x p), and strokes: opacity 0 still commits, buttons and
+// colours play no part, and the preview shows the erased layer.
+
+#include "erasertool.h"
+
+#include "brushtestsupport.h"
+#include "rastertoolrig.h"
+
+#include <QPainter>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QRgb Red = qRgba(200, 40, 20, 255);
+
+class Eraser : public ::testing::Test
+{
+protected:
+    Eraser()
+        : rig(QSize(100, 100))
+    {
+        eraser = rig.createTool<EraserTool>();
+        eraser->sizeModel().setValue(20, nullptr);
+        rig.document.image.fill(Red);
+        // The preview shows the layer as the editor's visualisation does.
+        rig.preview.image.fill(Red);
+        // The host's settings panel: the falloff's colour stops are read through it.
+        settingsPanel = eraser->toolWidgets(8).first().second;
+        rig.activate(eraser);
+    }
+    ~Eraser() override { delete settingsPanel.data(); }
+
+    BrushSkin skin;
+    RasterToolRig rig;
+    EraserTool *eraser = nullptr;
+    QPointer<QWidget> settingsPanel;
+};
+
+bool near(int a, int b)
+{
+    return std::abs(a - b) <= 1;
+}
+
+} // namespace
+
+TEST_F(Eraser, TheSubmissionTakesAwayAlphaTimesOpacity)
+{
+    // Premultiplied layer pixels; each channel becomes c x (1 - a x p): 255 x (1 - 1 x 1) = 0,
+    // 200 x (1 - 0.5 x 1) = 100, 200 x (1 - 1 x 0.5) = 100, 40 x (1 - 0.25 x 0.5) = 35.
+    struct Case
+    {
+        QRgb layer;
+        int stampAlpha;
+        int opacity;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {qRgba(200, 40, 20, 255), 255, 100, qRgba(0, 0, 0, 0)},
+        {qRgba(200, 40, 20, 255), 128, 100, qRgba(100, 20, 10, 127)},
+        {qRgba(200, 40, 20, 255), 255, 50, qRgba(100, 20, 10, 127)},
+        {qRgba(40, 40, 40, 40), 64, 50, qRgba(35, 35, 35, 35)},
+        {qRgba(200, 40, 20, 255), 0, 100, qRgba(200, 40, 20, 255)},
+        {qRgba(200, 40, 20, 255), 255, 0, qRgba(200, 40, 20, 255)},
+        {qRgba(0, 0, 0, 0), 255, 100, qRgba(0, 0, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stampAlpha * 1000 + c.opacity);
+        rig.document.image.fill(c.layer);
+        rig.clearRecords();
+        eraser->opacityModel().setValue(c.opacity, nullptr);
+        QImage stroke(10, 10, QImage::Format_ARGB32_Premultiplied);
+        // The stamp's colour does not matter: a premultiplied blue of the alpha.
+        stroke.fill(qRgba(0, 0, c.stampAlpha, c.stampAlpha));
+        const QRect rect(30, 30, 10, 10);
+        eraser->submit(rect, stroke, eraser->canvas());
+        ASSERT_EQ(rig.mainCommits(), QList<QRect>{rect});
+        EXPECT_EQ(rig.mainUpdates, 1);
+        const QRgb got = rig.document.image.pixel(35, 35);
+        EXPECT_TRUE(near(qRed(got), qRed(c.expected))) << qRed(got);
+        EXPECT_TRUE(near(qGreen(got), qGreen(c.expected))) << qGreen(got);
+        EXPECT_TRUE(near(qBlue(got), qBlue(c.expected))) << qBlue(got);
+        EXPECT_TRUE(near(qAlpha(got), qAlpha(c.expected))) << qAlpha(got);
+        // Outside the rectangle nothing changes.
+        EXPECT_EQ(rig.document.image.pixel(20, 35), c.layer);
+    }
+}
+
+TEST_F(Eraser, AStrokeErasesInProportionToTheStampsAlphaAndCommitsEvenAtOpacityZero)
+{
+    struct Case
+    {
+        int opacity;
+        double centreKept; // fraction of alpha kept at the solid centre
+    };
+    const Case cases[] = {{100, 0.0}, {50, 0.5}, {0, 1.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.opacity);
+        rig.document.image.fill(Red);
+        rig.clearRecords();
+        eraser->opacityModel().setValue(c.opacity, nullptr);
+        rig.press(QPointF(50, 50));
+        const QImage stamp = eraser->brush();
+        rig.release(QPointF(50, 50));
+        ASSERT_FALSE(rig.mainCommits().isEmpty());
+        EXPECT_EQ(rig.mainUpdates, 1);
+        const QImage &layer = rig.document.image;
+        EXPECT_TRUE(near(qAlpha(layer.pixel(50, 50)), qRound(255 * c.centreKept)))
+            << qAlpha(layer.pixel(50, 50));
+        // Across the soft edge the alpha left is 255 x (1 - a x p) of the stamp's alpha there;
+        // the stamp (20 across) lies at (40, 40), its centre on (50, 50).
+        QRect stampRect(QPoint(0, 0), stamp.size());
+        stampRect.moveCenter(QPoint(50, 50));
+        int partial = 0;
+        for (int x = stampRect.left(); x <= stampRect.right(); ++x) {
+            const int a = qAlpha(stamp.pixel(x - stampRect.left(), 50 - stampRect.top()));
+            const int expected = qRound(255 * (1.0 - a / 255.0 * c.opacity / 100.0));
+            EXPECT_LE(std::abs(qAlpha(layer.pixel(x, 50)) - expected), 2) << x;
+            if (a > 10 && a < 245)
+                ++partial;
+        }
+        EXPECT_GT(partial, 0);
+        // Outside the stamp the layer keeps its paint.
+        EXPECT_EQ(layer.pixel(20, 50), Red);
+    }
+}
+
+TEST_F(Eraser, ButtonsAndColoursPlayNoPart)
+{
+    QList<QImage> results;
+    const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton};
+    const QColor foregrounds[] = {QColor(Qt::black), QColor(10, 200, 30)};
+    for (Qt::MouseButton button : buttons) {
+        for (const QColor &foreground : foregrounds) {
+            rig.document.image.fill(Red);
+            rig.colours->setColorPen(foreground);
+            rig.press(QPointF(40, 50), button);
+            rig.drag(QPointF(60, 50), 1.0, button);
+            rig.release(QPointF(60, 50), button);
+            results.append(rig.document.image.copy());
+        }
+    }
+    for (int i = 1; i < results.size(); ++i)
+        EXPECT_EQ(results.at(i), results.first()) << i;
+    EXPECT_EQ(qAlpha(results.first().pixel(50, 50)), 0);
+}
+
+TEST_F(Eraser, ThePreviewShowsTheErasedLayerBeforeTheRelease)
+{
+    rig.press(QPointF(40, 50));
+    rig.drag(QPointF(60, 50));
+    // Shown, not yet committed.
+    EXPECT_EQ(qAlpha(rig.preview.image.pixel(50, 50)), 0);
+    EXPECT_EQ(rig.document.image.pixel(50, 50), Red);
+    EXPECT_TRUE(rig.mainCommits().isEmpty());
+    rig.release(QPointF(60, 50));
+    EXPECT_EQ(qAlpha(rig.document.image.pixel(50, 50)), 0);
+}
