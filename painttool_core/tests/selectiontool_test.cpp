@@ -7,6 +7,7 @@
 #include "aifile.h"
 #include "coremouseeventfilter.h"
 #include "paintchain.h"
+#include "paintmouseevent.h"
 #include "painttool.h"
 #include "selectiontool.h"
 #include "selectiontoolsettings.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -142,6 +144,38 @@ TEST_F(SelectionToolTest, PaintingIsClippedToTheHeldSelection)
     paint(QRect(300, 300, 20, 20));
     EXPECT_EQ(layer(), after);
     EXPECT_EQ(history.count(), steps);
+}
+
+TEST_F(SelectionToolTest, APenStrokeAcrossTheSelectionChangesTheInsideOnly)
+{
+    select(QRectF(100, 100, 50, 50));
+    Tool *pen = facade->toolsMap().value(PaintToolUuid::Pen);
+    ASSERT_NE(pen, nullptr);
+    pen->activate();
+    EXPECT_EQ(tool->visualization()->state(), SelectorVisualization::SelectionHeld);
+    AbstractEventListener *endPoint = facade->eventSubsystem()->chain()->eventEndPoint();
+    ASSERT_EQ(endPoint, dynamic_cast<AbstractEventListener *>(pen));
+    const auto send = [endPoint](QEvent::Type type, const QPointF &position) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        PaintMouseEvent event(QMouseEvent(type, position, button, held, Qt::NoModifier));
+        if (type == QEvent::MouseButtonPress)
+            endPoint->mousePressEvent(event);
+        else if (type == QEvent::MouseMove)
+            endPoint->mouseMovedEvent(event);
+        else
+            endPoint->mouseReleaseEvent(event);
+    };
+    // A horizontal stroke at y = 125 from x = 50 to x = 200.
+    send(QEvent::MouseButtonPress, QPointF(50, 125));
+    for (int x = 60; x <= 200; x += 10)
+        send(QEvent::MouseMove, QPointF(x, 125));
+    send(QEvent::MouseButtonRelease, QPointF(200, 125));
+    const QImage after = layer();
+    EXPECT_NE(after.pixelColor(125, 125), Paper);
+    EXPECT_EQ(after.pixelColor(70, 125), Paper);
+    EXPECT_EQ(after.pixelColor(180, 125), Paper);
 }
 
 TEST_F(SelectionToolTest, SelectionsUnderFourSquarePixelsAreEmpty)
