@@ -8,11 +8,13 @@
 #include "document.h"
 #include "erasertool.h"
 #include "exporttool.h"
+#include "filters/curvesfilter.h"
 #include "filters/filterpackfile.h"
 #include "filters/filterspacktool.h"
 #include "filters/hsvcontrollertool.h"
 #include "filters/int32gflfilters.h"
 #include "filters/inversefilter.h"
+#include "filters/levelsfilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
 #include "filters/simplegflfilters.h"
@@ -198,6 +200,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {28, &createColorPicker},
         {29, &createArrowTool},
         {30, &createGuidesTool},
+        {31, &createAdjustment<LevelsFilter>},
+        {32, &createAdjustment<CurvesFilter>},
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
     };

@@ -9,6 +9,8 @@
 
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "filters/curvesfilter.h"
+#include "filters/levelsfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "importtool.h"
@@ -156,7 +158,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
-            picker, arrow, guides}));
+            picker, arrow, guides, tools.value(LevelsFilter::UUID),
+            tools.value(CurvesFilter::UUID)}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
