@@ -29,6 +29,7 @@
 #include "pentool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
+#include "selectiontool.h"
 #include "shadingtool.h"
 #include "texttool.h"
 #include "undostack.h"
@@ -80,6 +81,11 @@ Tool *createScale(PaintTool &facade)
 Tool *createLayerManager(PaintTool &facade)
 {
     return facade.createTool<LayerMgr>();
+}
+
+Tool *createSelectionTool(PaintTool &facade)
+{
+    return facade.createTool<SelectionTool>();
 }
 
 Tool *createPenTool(PaintTool &facade)
@@ -182,6 +188,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {3, &createScale},
         {5, &createLayerManager},
         {6, &createFiltersPack},
+        {7, &createSelectionTool},
         {8, &createPenTool},
         {9, &createCurveTool},
         {10, &createShapeTool},
@@ -937,9 +944,14 @@ void PaintTool::onToolActivated(QString uuid)
     if (layerManager && textTool)
         layerManager->setWorkWithText(uuid == textTool->uuid());
 
-    // The magic wand takes Shift for itself; every other tool leaves it to the core filter.
-    if (m_coreMouseEventFilter)
-        m_coreMouseEventFilter->setFilrerEnabled(uuid != PaintToolUuid::MagicWand);
+    // The selectors and the magic wand take Shift for themselves; every other tool leaves it to
+    // the core filter.
+    if (m_coreMouseEventFilter) {
+        auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection));
+        const bool selecting = uuid == PaintToolUuid::MagicWand
+            || (selection && selection->isRegisteredSelector(uuid));
+        m_coreMouseEventFilter->setFilrerEnabled(!selecting);
+    }
 }
 
 void PaintTool::onToolDeactivated(QString uuid)
@@ -1142,6 +1154,8 @@ void PaintTool::slotPaintFinished()
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
+    if (auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection)))
+        selection->clearVisualization();
     // Once only, however many strokes ended.
     connect(UndoStack::instance(), &UndoStack::indexChanged, this,
         &PaintTool::undoCommandReserve, Qt::UniqueConnection);
@@ -1354,6 +1368,9 @@ void PaintTool::processDrops(QString fileName)
             layerManager->setLayerChecked(current, layers - 1, true);
         }
     }
+    // The dropped picture is the new content: no selection stays over it.
+    if (auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection)))
+        selection->removeSelection();
     if (Tool *transform = keptTool(PaintToolUuid::TransformGroup))
         transform->activate();
 }
