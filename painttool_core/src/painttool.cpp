@@ -31,6 +31,7 @@
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "shadingtool.h"
+#include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
@@ -117,6 +118,11 @@ Tool *createCloneTool(PaintTool &facade)
     return facade.createTool<CloneTool>();
 }
 
+Tool *createTextTool(PaintTool &facade)
+{
+    return facade.createTool<TextTool>();
+}
+
 Tool *createEraserTool(PaintTool &facade)
 {
     return facade.createTool<EraserTool>();
@@ -188,6 +194,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {10, &createShapeTool},
         {11, &createBrushTool},
         {12, &createCloneTool},
+        {13, &createTextTool},
         {14, &createEraserTool},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},

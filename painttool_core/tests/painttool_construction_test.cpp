@@ -118,9 +118,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the navigation tool, the layer manager, the
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
-    // eraser, the gradient tool, the adjustment tools with the paint bucket among them, the import
-    // and export tools, the colour picker, the arrow tool and the guides tool, in the table's
-    // order (the filter packs register nothing).
+    // text tool, the eraser, the gradient tool, the adjustment tools with the paint bucket among
+    // them, the import and export tools, the colour picker, the arrow tool and the guides tool, in
+    // the table's order (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -154,12 +154,12 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_EQ(facade.toolPlainList(),
         QList<Tool *>({colours, scale, manager, tools.value(PaintToolUuid::FiltersPack),
             selection, tools.value(FreeSelector::UUID), tools.value(EllipticSelector::UUID),
-            tools.value(RectSelector::UUID), pen, curve, shape, brush, clone, eraser, gradient,
-            tools.value(PaintToolUuid::Monochrome),
-            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
-            tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
-            picker, arrow, guides, tools.value(LevelsFilter::UUID),
-            tools.value(CurvesFilter::UUID)}));
+            tools.value(RectSelector::UUID), pen, curve, shape, brush, clone,
+            tools.value(PaintToolUuid::Text), eraser, gradient,
+            tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
+            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
+            import, tools.value(PaintToolUuid::Export), picker, arrow, guides,
+            tools.value(LevelsFilter::UUID), tools.value(CurvesFilter::UUID)}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
