@@ -10,6 +10,8 @@
 
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "filters/curvesfilter.h"
+#include "filters/levelsfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "importtool.h"
@@ -20,6 +22,8 @@
 #include "painttool.h"
 #include "pentool.h"
 #include "scrollcanvas.h"
+#include "selectiontool.h"
+#include "selectorkinds.h"
 #include "shadingtool.h"
 #include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
@@ -115,9 +119,10 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the navigation tool, the layer manager, the
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
-    // eraser, the gradient tool, the adjustment tools with the paint bucket among them, the import
-    // and export tools, the colour picker, the arrow tool, the guides tool and the image-effect
-    // project tool, in the table's order (the filter packs register nothing).
+    // text tool, the eraser, the gradient tool, the adjustment tools with the paint bucket among
+    // them, the import and export tools, the colour picker, the arrow tool, the guides tool, the
+    // levels and curves tools and the image-effect project tool, in the table's order (the filter
+    // packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -145,12 +150,19 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     Tool *import = tools.value(PaintToolUuid::Import);
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
+    // The selection tool, then its selectors in ascending order of uuid.
+    Tool *selection = tools.value(PaintToolUuid::Selection);
+    ASSERT_NE(selection, nullptr);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, scale, manager, tools.value(PaintToolUuid::FiltersPack), pen,
-            curve, shape, brush, clone, eraser, gradient, tools.value(PaintToolUuid::Monochrome),
-            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
-            tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
-            picker, arrow, guides, tools.value(PaintToolUuid::ZefFilter)}));
+        QList<Tool *>({colours, scale, manager, tools.value(PaintToolUuid::FiltersPack),
+            selection, tools.value(FreeSelector::UUID), tools.value(EllipticSelector::UUID),
+            tools.value(RectSelector::UUID), pen, curve, shape, brush, clone,
+            tools.value(PaintToolUuid::Text), eraser, gradient,
+            tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
+            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
+            import, tools.value(PaintToolUuid::Export), picker, arrow, guides,
+            tools.value(LevelsFilter::UUID), tools.value(CurvesFilter::UUID),
+            tools.value(PaintToolUuid::ZefFilter)}));
     EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
@@ -167,14 +179,16 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, the navigation tool, the layer manager, then the guides tool's
-    // boundary, grid and guide links.
+    // The core filter first, the navigation tool, the layer manager, the selection tool, then
+    // the guides tool's boundary, grid and guide links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 6);
+    ASSERT_EQ(links.size(), 7);
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
     EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));
     EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
+    EXPECT_EQ(links.at(3),
+        static_cast<AbstractMouseEventLink *>(qobject_cast<SelectionTool *>(selection)));
 }
 
 TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousTool)
