@@ -55,7 +55,16 @@ void FilterStatusObserver::completed()
 bool FilterStatusObserver::cancelationRequested()
 {
     QMutexLocker lock(&mutex);
-    return cancelRequested;
+    return cancelRequested || jobStopped;
+}
+
+void FilterStatusObserver::setJobStopped(bool stopped)
+{
+    QMutexLocker lock(&mutex);
+    jobStopped = stopped;
+    // A new job starts free of the previous job's cancel.
+    if (!stopped)
+        cancelRequested = false;
 }
 
 qint64 FilterStatusObserver::totalMSec()
@@ -100,6 +109,7 @@ void ZEfFilterRenderer::render(QImage *sourceImage, QImage *resultImage,
         graph = jobGraph;
         name = jobName;
     }
+    observer.setJobStopped(false);
     qDebug("Render: starting...");
     start(QThread::InheritPriority);
 }
@@ -121,6 +131,7 @@ void ZEfFilterRenderer::cancel()
     if (!isRunning())
         return;
     qDebug("Render: stopping...");
+    observer.setJobStopped(true);
     observer.cancel();
     qDebug("Render: waiting...");
     wait();
@@ -143,7 +154,7 @@ void ZEfFilterRenderer::run()
         return;
     }
     qDebug("Render: PreviewGraph -> filter");
-    if (graph->filter(&observer, 1) < 0) {
+    if (observer.cancelationRequested() || graph->filter(&observer, 1) < 0) {
         succeeded = false;
         return;
     }

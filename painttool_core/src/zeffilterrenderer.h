@@ -41,6 +41,9 @@ public:
 
     // During a pass: elapsed milliseconds at the last report; after completed(): the pass's total.
     qint64 totalMSec();
+    // The renderer's job-long stop request, which started() does not clear: a cancel that comes
+    // before the pass has started is not lost.
+    void setJobStopped(bool stopped);
 
 signals:
     void percentCompleted(int pc);
@@ -52,6 +55,7 @@ public slots:
 private:
     QMutex mutex;
     bool cancelRequested = false;
+    bool jobStopped = false;
     double lastPercent = 0.0;
     QElapsedTimer clock;
     qint64 lastMSec = 0;

@@ -1,6 +1,6 @@
 #include "zeffilterrenderer.h"
 
-#include "zeftestnodes.h"
+#include "zefslowgraph.h"
 
 #include "ltn_terminal.h"
 #include "ltzn_nodegraph.h"
@@ -15,46 +15,7 @@
 
 namespace {
 
-using ZefTest::term;
-
-// Passes its input on, spending rowMSec on the first pixel of every row, so a pass over an image
-// of h rows takes about h × rowMSec and polls for cancel between rows.
-class SlowNode : public ZefTest::PassNode
-{
-public:
-    explicit SlowNode(int msec)
-        : LTNodes::NodePublisher(this)
-        , LTNodes::Node(0, QStringLiteral("slow"), nullptr)
-        , PassNode(QStringLiteral("slow"))
-        , rowMSec(msec)
-    { }
-    QRgb getSample3(const QPoint &p) const override
-    {
-        if (p.x() == 0)
-            QThread::msleep(rowMSec);
-        return PassNode::getSample3(p);
-    }
-    unsigned long rowMSec;
-};
-
-// source → slow → result (colour); the source's alpha goes to the result.
-struct SlowGraph
-{
-    SlowGraph(const QImage &image, int rowMSec)
-        : graph(nullptr)
-    {
-        EXPECT_EQ(graph.setUp(&image, nullptr, nullptr, false), 0);
-        slow = new SlowNode(rowMSec);
-        EXPECT_NE(graph.addNode(slow, -1), nullptr);
-        LTNodes::Node *source = graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
-        LTNodes::Node *result = graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
-        term(result, "rgb")->disconnectAll(false);
-        EXPECT_EQ(term(source, "rgb")->connect(term(slow, "in")), 0);
-        EXPECT_EQ(term(slow, "out")->connect(term(result, "rgb")), 0);
-    }
-    LTZEFNodes::ZEFNodeGraph graph;
-    SlowNode *slow;
-};
+using ZefSlow::SlowGraph;
 
 QImage picture(int w, int h)
 {
@@ -210,6 +171,30 @@ TEST(ZEfFilterRenderer, CancelStopsARunningJobAndClearsSuccess)
     EXPECT_FALSE(renderer.isRunning());
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(renderer.completedSucceeded());
+}
+
+TEST(ZEfFilterRenderer, CancelBeforeThePassStartsIsNotLost)
+{
+    QImage source = picture(4, 2000);
+    SlowGraph slow(source, 5);
+    ZEfFilterRenderer renderer;
+    QImage result;
+    for (int i = 0; i < 3; ++i) {
+        renderer.render(&source, &result, &slow.graph, QStringLiteral("Long"));
+        QElapsedTimer clock;
+        clock.start();
+        renderer.cancel();
+        EXPECT_LT(clock.elapsed(), 5000) << i;
+        EXPECT_FALSE(renderer.completedSucceeded());
+    }
+    // The cancels of earlier jobs do not stop the next one.
+    QImage small = picture(5, 5);
+    SlowGraph quick(small, 0);
+    QSignalSpy finished(&renderer, &QThread::finished);
+    renderer.render(&small, &result, &quick.graph, QStringLiteral("Quick"));
+    renderer.wait();
+    EXPECT_TRUE(renderer.completedSucceeded());
+    EXPECT_EQ(result.size(), small.size());
 }
 
 TEST(ZEfFilterRenderer, RenderDuringAJobCancelsItAndRunsTheNewOne)

@@ -3,6 +3,7 @@
 #include "chaintestsupport.h"
 #include "paintchain.h"
 #include "zeffilterdialog.h"
+#include "zefslowgraph.h"
 
 #include "ltf_template.h"
 #include "ltparamcrucial.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QDomDocument>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -367,6 +369,77 @@ TEST_F(ZefFilterToolTest, SelectedProjectShowsItsSettingsPanelAndPreview)
     EXPECT_EQ(prompts.dialogs, 1);
     ASSERT_EQ(shown.size(), QSize(320, 160));
     EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(200, 40, 10));
+}
+
+TEST_F(ZefFilterToolTest, CancelInTheProgressDialogCommitsNothingAndDeactivates)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    // 20 rows of 1 s: far longer than the test.
+    QImage image(4, 20, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph slow(image, 1000);
+    slow.graph.setName(QStringLiteral("Slow"));
+    QSignalSpy deactivated(&tool, &Tool::deactivated);
+    QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+    const int received = surface.received.size();
+    tool.apply(&slow.graph, true);
+    ASSERT_TRUE(tool.filterRenderer()->isRunning());
+    EXPECT_EQ(tool.progress()->windowTitle(), QStringLiteral("Slow..."));
+    EXPECT_EQ(tool.filterRenderer()->jobName(), QStringLiteral("Slow"));
+
+    // Met while the render runs: a browser preview is skipped at once, nothing waits.
+    PaintChain preview;
+    SurfaceTarget previewSurface {QSize(8, 8)};
+    preview.addTarget(&previewSurface);
+    tool.setPreviewCanvas(&preview);
+    QElapsedTimer clock;
+    clock.start();
+    tool.apply(&slow.graph, false);
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_TRUE(previewSurface.received.isEmpty());
+
+    QElapsedTimer cancelClock;
+    cancelClock.start();
+    emit tool.progress()->canceled();
+    EXPECT_FALSE(tool.filterRenderer()->isRunning());
+    EXPECT_LT(cancelClock.elapsed(), 5000);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tool.filterRenderer()->completedSucceeded());
+    EXPECT_EQ(surface.received.size(), received);
+    EXPECT_GE(deactivated.count(), 1);
+}
+
+TEST_F(ZefFilterToolTest, BrowserPreviewRendersOnThePreviewChain)
+{
+    ZefFilterTool tool;
+    PaintChain preview;
+    SurfaceTarget previewSurface {QSize(8, 8)};
+    previewSurface.image.fill(qRgba(1, 2, 3, 255));
+    preview.addTarget(&previewSurface);
+    tool.setPreviewCanvas(&preview);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph pass(image, 0);
+    tool.apply(&pass.graph, false);
+    ASSERT_EQ(previewSurface.received.size(), 1);
+    EXPECT_EQ(previewSurface.received.at(0).rect, QRect(0, 0, 8, 8));
+    EXPECT_EQ(QColor(previewSurface.image.pixel(3, 3)), QColor(1, 2, 3));
+    // The main chain is not touched.
+    EXPECT_TRUE(surface.received.isEmpty());
+}
+
+TEST_F(ZefFilterToolTest, AGraphPointerTheToolDidNotLoadIsNoCurrentGraph)
+{
+    ZefFilterTool tool;
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph foreign(image, 0);
+    auto *item = new QTreeWidgetItem();
+    item->setData(0, ZefFilterTool::GraphPointerRoleId, QVariant::fromValue<void *>(&foreign.graph));
+    tool.dialog()->addFilterItem(item, true);
+    EXPECT_EQ(tool.getCurrentGraph(), nullptr);
 }
 
 } // namespace
