@@ -120,6 +120,14 @@ protected:
         QDir().mkpath(storage.filePath(QStringLiteral("templates")));
         return writeBytes(QStringLiteral("templates/") + file, stored->toByteArray());
     }
+    // A file one byte over the project bound (sparse: nothing is written).
+    QString oversized(const QString &name)
+    {
+        const QString path = writeBytes(name, "<graph/>");
+        QFile file(path);
+        EXPECT_TRUE(file.resize(64 * 1024 * 1024 + 1));
+        return path;
+    }
     QString writeBytes(const QString &name, const QByteArray &bytes)
     {
         const QString path = storage.filePath(name);
@@ -203,6 +211,7 @@ TEST_F(ZefFilterToolTest, UnreadableLocalProjectShowsOneBoxAndNothingElse)
         {"missing", storage.filePath(QStringLiteral("none.zefsg"))},
         {"not XML", writeBytes(QStringLiteral("junk.zefsg"), "this is not xml")},
         {"a folder", storage.path()},
+        {"over 64 MiB", oversized(QStringLiteral("big.zefsg"))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,6 +313,7 @@ TEST_F(ZefFilterToolTest, InstalledProjectsFillListsActionsAndLookups)
         effectUuid);
     writeInstalled(QStringLiteral("c.xml"), QStringLiteral("Odd"), QStringLiteral("Scene"), otherUuid);
     writeBytes(QStringLiteral("templates/junk.xml"), "not xml");
+    oversized(QStringLiteral("templates/big.xml"));
     QDir().mkpath(storage.filePath(QStringLiteral("templates/sub")));
     ASSERT_TRUE(QFile::link(filterPath, storage.filePath(QStringLiteral("templates/link.xml"))));
 
