@@ -19,6 +19,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A double truncated toward zero and bounded to a channel; values far outside are bounded first,
@@ -50,13 +54,16 @@ struct Hsv
 
 // What the conversions read per 8-bit value, made once with the conversions' own arithmetic so
 // that looking it up gives the same doubles and bytes: the fraction of a component (v * 0x101 /
-// 65535), the saturation byte of a maximum and a minimum, the hue sector of whole degrees and the
-// byte a value reads back as.
+// 65535), the saturation byte of a maximum and a minimum, the hue sector of whole degrees, its
+// whole part and the rest (int(h) and h - int(h), 360 degrees read as 0) and the byte a value
+// reads back as.
 struct HsvTables
 {
     double fraction[256];
     quint8 saturation[256][256]; // [maximum][minimum], maximum above minimum
     double sector[360];
+    int sectorWhole[361];
+    double sectorRest[361];
     quint8 valueByte[256];
 
     HsvTables()
@@ -73,6 +80,11 @@ struct HsvTables
         for (int hue = 0; hue < 360; ++hue) {
             const int hue16 = hue * 100;
             sector[hue] = hue16 == 36000 ? 0 : hue16 / 6000.0;
+        }
+        for (int hue = 0; hue <= 360; ++hue) {
+            const double h = sector[hue % 360];
+            sectorWhole[hue] = int(h);
+            sectorRest[hue] = h - sectorWhole[hue];
         }
         for (int v8 = 0; v8 < 256; ++v8)
             valueByte[v8] = quint8(to8(qRound(fraction[v8] * Full16)));
@@ -138,6 +150,98 @@ inline QRgb fromHsv(
     return qRgba(values[order[i][0]], values[order[i][1]], values[order[i][2]], alpha8);
 }
 
+#if defined(__SSE2__)
+// The place of v, p, q and t in red, green and blue per sector (as in fromHsv).
+constexpr quint8 SectorOrder[6][3]
+    = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+
+// toHsv, the new saturation and value, and fromHsv for two ARGB32 pixels at once. Why the bytes
+// are those of the scalar functions: every double is made by the same IEEE operations on the same
+// operands in the same order, only two at a time in the lanes of an SSE2 register (SSE2 adds,
+// subtracts, multiplies and divides round exactly as scalar double arithmetic does, and the file is
+// built without contraction to fused multiply-add); qRound of a number that is not negative is
+// int(x + 0.5), which the truncating conversion gives; the integer steps are the scalar ones.
+// A grey (or a new saturation of 0) is made from its value alone, as fromHsv does; its lane is
+// computed with a harmless delta of 1 and thrown away.
+inline void changeTwo(const HsvTables &tables, const quint8 *newSaturation, const quint8 *newValue,
+    const QRgb *in, QRgb *out)
+{
+    static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
+    int max8[2];
+    int min8[2];
+    int first8[2];
+    int second8[2];
+    int sector[2];
+    int deltaMax8[2];
+    int deltaMin8[2];
+    for (int k = 0; k < 2; ++k) {
+        const int red8 = qRed(in[k]);
+        const int green8 = qGreen(in[k]);
+        const int blue8 = qBlue(in[k]);
+        max8[k] = std::max(std::max(red8, green8), blue8);
+        min8[k] = std::min(std::min(red8, green8), blue8);
+        const bool grey = max8[k] == min8[k];
+        const bool redLargest = red8 == max8[k];
+        const bool greenLargest = !redLargest && green8 == max8[k];
+        first8[k] = redLargest ? green8 : (greenLargest ? blue8 : red8);
+        second8[k] = redLargest ? blue8 : (greenLargest ? red8 : green8);
+        sector[k] = redLargest ? 0 : (greenLargest ? 1 : 2);
+        deltaMax8[k] = grey ? 255 : max8[k];
+        deltaMin8[k] = grey ? 0 : min8[k];
+    }
+    // Two table doubles in the lanes of one register (lane 0 the first pixel's).
+    const auto lanes = [](const double *table, const int *index) {
+        return _mm_set_pd(table[index[1]], table[index[0]]);
+    };
+    // (sector + (first - second) / delta) * 60, plus 360 when negative, then qRound(hue * 100).
+    const __m128d delta
+        = _mm_sub_pd(lanes(tables.fraction, deltaMax8), lanes(tables.fraction, deltaMin8));
+    __m128d hue = _mm_div_pd(
+        _mm_sub_pd(lanes(tables.fraction, first8), lanes(tables.fraction, second8)), delta);
+    hue = _mm_mul_pd(_mm_add_pd(lanes(SectorStart, sector), hue), _mm_set1_pd(60.0));
+    hue = _mm_add_pd(hue, _mm_and_pd(_mm_cmplt_pd(hue, _mm_setzero_pd()), _mm_set1_pd(360.0)));
+    const __m128i hue100
+        = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(hue, _mm_set1_pd(100.0)), _mm_set1_pd(0.5)));
+    const int hundredths[2]
+        = {_mm_cvtsi128_si32(hue100), _mm_cvtsi128_si32(_mm_srli_si128(hue100, 4))};
+
+    int saturation8[2];
+    int value8[2];
+    int hueDegrees[2];
+    bool greyOut[2];
+    for (int k = 0; k < 2; ++k) {
+        saturation8[k] = newSaturation[tables.saturation[max8[k]][min8[k]]];
+        value8[k] = newValue[max8[k]];
+        greyOut[k] = saturation8[k] == 0 || max8[k] == min8[k];
+        hueDegrees[k] = greyOut[k] ? 0 : hundredths[k] / 100;
+    }
+    // v * (1 - s), v * (1 - s * f) and v * (1 - s * (1 - f)), each times 65535 and rounded.
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d s = lanes(tables.fraction, saturation8);
+    const __m128d v = lanes(tables.fraction, value8);
+    const __m128d f = lanes(tables.sectorRest, hueDegrees);
+    const auto rounded16 = [](__m128d x) {
+        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(Full16)), _mm_set1_pd(0.5)));
+    };
+    const __m128i p = rounded16(_mm_mul_pd(v, _mm_sub_pd(one, s)));
+    const __m128i q = rounded16(_mm_mul_pd(v, _mm_sub_pd(one, _mm_mul_pd(s, f))));
+    const __m128i t = rounded16(_mm_mul_pd(v, _mm_sub_pd(one, _mm_mul_pd(s, _mm_sub_pd(one, f)))));
+    const int p16[2] = {_mm_cvtsi128_si32(p), _mm_cvtsi128_si32(_mm_srli_si128(p, 4))};
+    const int q16[2] = {_mm_cvtsi128_si32(q), _mm_cvtsi128_si32(_mm_srli_si128(q, 4))};
+    const int t16[2] = {_mm_cvtsi128_si32(t), _mm_cvtsi128_si32(_mm_srli_si128(t, 4))};
+    for (int k = 0; k < 2; ++k) {
+        const int alpha8 = qAlpha(in[k]);
+        if (greyOut[k]) {
+            out[k] = qRgba(value8[k], value8[k], value8[k], alpha8);
+            continue;
+        }
+        const int values[4] = {tables.valueByte[value8[k]], to8(p16[k]), to8(q16[k]), to8(t16[k])};
+        const quint8 *order = SectorOrder[tables.sectorWhole[hueDegrees[k]]];
+        out[k] = qRgba(values[order[0]], values[order[1]], values[order[2]], alpha8);
+    }
+}
+#endif
+
 // Luminance weights times 1000: 1000 L = 299 R + 587 G + 114 B, an integer.
 inline std::int64_t luminanceTimes1000(QRgb pixel)
 {
@@ -169,6 +273,57 @@ inline QRgb shifted(QRgb pixel, double k, double mean)
     }
     return qRgba(boundedChannel(qRed(pixel) + shift), boundedChannel(qGreen(pixel) + shift),
         boundedChannel(qBlue(pixel) + shift), qAlpha(pixel));
+}
+
+#if defined(__SSE2__)
+// shifted for two pixels at once, for a k of at most 1e6 in size: the luminance, d * k - d and the
+// sums with the components are the same IEEE operations in the same order on two lanes, the
+// truncating conversion is int(), and the two saturating packs bound to 0 to 255 as boundedNear
+// does. Black pixels stay as they are.
+inline void shiftedTwo(const QRgb *in, QRgb *out, double k, double mean)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // Memory order B, G, R, A of each pixel, widened to 32 bits.
+    const __m128i words
+        = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(in)), zero);
+    const __m128i first = _mm_unpacklo_epi16(words, zero);
+    const __m128i second = _mm_unpackhi_epi16(words, zero);
+    const __m128i blueGreen = _mm_unpacklo_epi32(first, second); // B0 B1 G0 G1
+    const __m128i redAlpha = _mm_unpackhi_epi32(first, second); // R0 R1 A0 A1
+    const __m128d red = _mm_cvtepi32_pd(redAlpha);
+    const __m128d green = _mm_cvtepi32_pd(_mm_srli_si128(blueGreen, 8));
+    const __m128d blue = _mm_cvtepi32_pd(blueGreen);
+    const __m128d luminance = _mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.299), red), _mm_mul_pd(_mm_set1_pd(0.587), green)),
+        _mm_mul_pd(_mm_set1_pd(0.114), blue));
+    const __m128d d = _mm_sub_pd(luminance, _mm_set1_pd(mean));
+    const __m128d shift = _mm_sub_pd(_mm_mul_pd(d, _mm_set1_pd(k)), d);
+    const __m128i newRed = _mm_cvttpd_epi32(_mm_add_pd(red, shift));
+    const __m128i newGreen = _mm_cvttpd_epi32(_mm_add_pd(green, shift));
+    const __m128i newBlue = _mm_cvttpd_epi32(_mm_add_pd(blue, shift));
+    const __m128i bg = _mm_unpacklo_epi32(newBlue, newGreen); // B0 G0 B1 G1
+    const __m128i ra = _mm_unpacklo_epi32(newRed, _mm_srli_si128(redAlpha, 8)); // R0 A0 R1 A1
+    const __m128i packed = _mm_packus_epi16(
+        _mm_packs_epi32(_mm_unpacklo_epi64(bg, ra), _mm_unpackhi_epi64(bg, ra)), zero);
+    QRgb moved[2];
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(moved), packed);
+    for (int i = 0; i < 2; ++i)
+        out[i] = luminanceTimes1000(in[i]) == 0 ? in[i] : moved[i];
+}
+#endif
+
+// shifted for a line of ARGB32 pixels (black ones kept), two at a time where that is exact.
+inline void shiftLine(const QRgb *in, QRgb *out, int width, double k, double mean)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (std::abs(k) <= 1.0e6) {
+        for (; x + 1 < width; x += 2)
+            shiftedTwo(in + x, out + x, k, mean);
+    }
+#endif
+    for (; x < width; ++x)
+        out[x] = luminanceTimes1000(in[x]) == 0 ? in[x] : shifted(in[x], k, mean);
 }
 
 } // namespace
@@ -208,13 +363,9 @@ void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filter
         if (stopRequested.load(std::memory_order_relaxed))
             break;
         QRgb *line = direct ? reinterpret_cast<QRgb *>(result.scanLine(y)) : nullptr;
+        // May be the line itself: every pixel is read before it is written.
         QRgb *out = premultiplied ? reinterpret_cast<QRgb *>(premultiplied->scanLine(y)) : nullptr;
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = direct ? line[x] : result.pixel(x, y);
-            const Hsv hsv = toHsv(tables, qRed(pixel), qGreen(pixel), qBlue(pixel));
-            const int saturation = newSaturation[hsv.saturation];
-            const int value = newValue[hsv.value];
-            const QRgb changed = fromHsv(tables, hsv.hue, saturation, value, qAlpha(pixel));
+        const auto store = [&](int x, QRgb changed) {
             if (luminanceSum) {
                 const std::int64_t weighted = luminanceTimes1000(changed);
                 luminanceSum->sum += weighted;
@@ -226,6 +377,24 @@ void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filter
                 line[x] = changed;
             else
                 result.setPixel(x, y, changed);
+        };
+        int x = 0;
+#if defined(__SSE2__)
+        if (direct) {
+            for (; x + 1 < width; x += 2) {
+                QRgb changed[2];
+                changeTwo(tables, newSaturation, newValue, line + x, changed);
+                store(x, changed[0]);
+                store(x + 1, changed[1]);
+            }
+        }
+#endif
+        for (; x < width; ++x) {
+            const QRgb pixel = direct ? line[x] : result.pixel(x, y);
+            const Hsv hsv = toHsv(tables, qRed(pixel), qGreen(pixel), qBlue(pixel));
+            const int saturation = newSaturation[hsv.saturation];
+            const int value = newValue[hsv.value];
+            store(x, fromHsv(tables, hsv.hue, saturation, value, qAlpha(pixel)));
         }
     }
 }
@@ -269,16 +438,15 @@ void CalcHSVImage::contrast(QImage &result, double c)
     for (int y = 0; y < height; ++y) {
         if (stopRequested.load(std::memory_order_relaxed))
             break;
-        QRgb *line = direct ? reinterpret_cast<QRgb *>(result.scanLine(y)) : nullptr;
+        if (direct) {
+            QRgb *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+            shiftLine(line, line, width, k, mean);
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
-            const QRgb pixel = direct ? line[x] : result.pixel(x, y);
-            if (luminanceTimes1000(pixel) == 0)
-                continue;
-            const QRgb changed = shifted(pixel, k, mean);
-            if (direct)
-                line[x] = changed;
-            else
-                result.setPixel(x, y, changed);
+            const QRgb pixel = result.pixel(x, y);
+            if (luminanceTimes1000(pixel) != 0)
+                result.setPixel(x, y, shifted(pixel, k, mean));
         }
     }
 }
@@ -292,10 +460,10 @@ QImage CalcHSVImage::compute(const QImage &image, const HSVValues &f, Filters::T
     QImage work = image.convertToFormat(QImage::Format_ARGB32);
     // With no contrast the shift is exactly 0 for every pixel: nothing more to do.
     if (f.contrast == 0.0) {
-        // Written premultiplied straight away, with the arithmetic of the conversion.
-        QImage result(work.size(), QImage::Format_ARGB32_Premultiplied);
-        saturationAndValue(work, f, mode, nullptr, &result);
-        return result;
+        // Written premultiplied in place straight away, with the arithmetic of the conversion.
+        saturationAndValue(work, f, mode, nullptr, &work);
+        work.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return work;
     }
     // The luminance of the new pixels is summed while they are made; the shift and the
     // premultiplication are then one pass into the result, with the arithmetic of the separate
@@ -304,21 +472,19 @@ QImage CalcHSVImage::compute(const QImage &image, const HSVValues &f, Filters::T
     saturationAndValue(work, f, mode, &luminanceSum, nullptr);
     if (luminanceSum.count == 0 || stopRequested.load(std::memory_order_relaxed))
         return work.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // The same premultiplication as the conversion, in the pass that shifts.
+    // The same premultiplication as the conversion, in the pass that shifts, in place.
     const double k = f.contrast / contrastScale + 1.0;
     const double mean = double(luminanceSum.sum) / 1000.0 / double(luminanceSum.count);
-    QImage result(work.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < work.height(); ++y) {
         if (stopRequested.load(std::memory_order_relaxed))
             break;
-        const QRgb *in = reinterpret_cast<const QRgb *>(work.constScanLine(y));
-        QRgb *out = reinterpret_cast<QRgb *>(result.scanLine(y));
-        for (int x = 0; x < work.width(); ++x) {
-            const QRgb pixel = in[x];
-            out[x] = qPremultiply(luminanceTimes1000(pixel) == 0 ? pixel : shifted(pixel, k, mean));
-        }
+        QRgb *line = reinterpret_cast<QRgb *>(work.scanLine(y));
+        shiftLine(line, line, work.width(), k, mean);
+        for (int x = 0; x < work.width(); ++x)
+            line[x] = qPremultiply(line[x]);
     }
-    return result;
+    work.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return work;
 }
 
 void CalcHSVImage::start(
