@@ -155,40 +155,71 @@ inline QRgb fromHsv(
 constexpr quint8 SectorOrder[6][3]
     = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
 
-// toHsv, the new saturation and value, and fromHsv for two ARGB32 pixels at once. Why the bytes
-// are those of the scalar functions: every double is made by the same IEEE operations on the same
-// operands in the same order, only two at a time in the lanes of an SSE2 register (SSE2 adds,
-// subtracts, multiplies and divides round exactly as scalar double arithmetic does, and the file is
-// built without contraction to fused multiply-add); qRound of a number that is not negative is
-// int(x + 0.5), which the truncating conversion gives; the integer steps are the scalar ones.
-// A grey (or a new saturation of 0) is made from its value alone, as fromHsv does; its lane is
-// computed with a harmless delta of 1 and thrown away.
+// The integer part of toHsv for four pixels, lane k the pixel k's: the largest and the smallest
+// component, the two components of the hue's difference, the sector (0, 1 or 2 for red, green
+// or blue the largest, red winning ties, then green) and the components of the delta (255 and 0
+// for a grey, so that its thrown-away lane divides by 1).
+struct HueInputs
+{
+    alignas(16) int max8[4];
+    alignas(16) int min8[4];
+    alignas(16) int first8[4];
+    alignas(16) int second8[4];
+    alignas(16) int sector[4];
+    alignas(16) int deltaMax8[4];
+    alignas(16) int deltaMin8[4];
+};
+
+inline void hueInputs(const QRgb *in, HueInputs &inputs)
+{
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+    const __m128i byte = _mm_set1_epi32(0xff);
+    const __m128i red = _mm_and_si128(_mm_srli_epi32(pixels, 16), byte);
+    const __m128i green = _mm_and_si128(_mm_srli_epi32(pixels, 8), byte);
+    const __m128i blue = _mm_and_si128(pixels, byte);
+    // The components are below 256: the 16-bit comparisons order the 32-bit lanes.
+    const __m128i max8 = _mm_max_epi16(_mm_max_epi16(red, green), blue);
+    const __m128i min8 = _mm_min_epi16(_mm_min_epi16(red, green), blue);
+    const __m128i redLargest = _mm_cmpeq_epi32(red, max8);
+    const __m128i greenLargest = _mm_andnot_si128(redLargest, _mm_cmpeq_epi32(green, max8));
+    const __m128i blueLargest
+        = _mm_andnot_si128(_mm_or_si128(redLargest, greenLargest), _mm_set1_epi32(-1));
+    const auto pick = [&](__m128i ifRed, __m128i ifGreen, __m128i ifBlue) {
+        return _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(redLargest, ifRed), _mm_and_si128(greenLargest, ifGreen)),
+            _mm_and_si128(blueLargest, ifBlue));
+    };
+    const __m128i grey = _mm_cmpeq_epi32(max8, min8);
+    _mm_store_si128(reinterpret_cast<__m128i *>(inputs.max8), max8);
+    _mm_store_si128(reinterpret_cast<__m128i *>(inputs.min8), min8);
+    _mm_store_si128(reinterpret_cast<__m128i *>(inputs.first8), pick(green, blue, red));
+    _mm_store_si128(reinterpret_cast<__m128i *>(inputs.second8), pick(blue, red, green));
+    _mm_store_si128(reinterpret_cast<__m128i *>(inputs.sector),
+        pick(_mm_setzero_si128(), _mm_set1_epi32(1), _mm_set1_epi32(2)));
+    _mm_store_si128(reinterpret_cast<__m128i *>(inputs.deltaMax8),
+        _mm_or_si128(_mm_andnot_si128(grey, max8), _mm_and_si128(grey, byte)));
+    _mm_store_si128(reinterpret_cast<__m128i *>(inputs.deltaMin8), _mm_andnot_si128(grey, min8));
+}
+
+// toHsv, the new saturation and value, and fromHsv for the two pixels from lane `at` of the
+// inputs on. Why the bytes are those of the scalar functions: every double is made by the same
+// IEEE operations on the same operands in the same order, only two at a time in the lanes of an
+// SSE2 register (SSE2 adds, subtracts, multiplies and divides round exactly as scalar double
+// arithmetic does, and the file is built without contraction to fused multiply-add); qRound of a
+// number that is not negative is int(x + 0.5), which the truncating conversion gives; the integer
+// steps are the scalar ones. A grey (or a new saturation of 0) is made from its value alone, as
+// fromHsv does; its lane is computed with a harmless delta of 1 and thrown away.
 inline void changeTwo(const HsvTables &tables, const quint8 *newSaturation, const quint8 *newValue,
-    const QRgb *in, QRgb *out)
+    const HueInputs &inputs, int at, const QRgb *in, QRgb *out)
 {
     static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
-    int max8[2];
-    int min8[2];
-    int first8[2];
-    int second8[2];
-    int sector[2];
-    int deltaMax8[2];
-    int deltaMin8[2];
-    for (int k = 0; k < 2; ++k) {
-        const int red8 = qRed(in[k]);
-        const int green8 = qGreen(in[k]);
-        const int blue8 = qBlue(in[k]);
-        max8[k] = std::max(std::max(red8, green8), blue8);
-        min8[k] = std::min(std::min(red8, green8), blue8);
-        const bool grey = max8[k] == min8[k];
-        const bool redLargest = red8 == max8[k];
-        const bool greenLargest = !redLargest && green8 == max8[k];
-        first8[k] = redLargest ? green8 : (greenLargest ? blue8 : red8);
-        second8[k] = redLargest ? blue8 : (greenLargest ? red8 : green8);
-        sector[k] = redLargest ? 0 : (greenLargest ? 1 : 2);
-        deltaMax8[k] = grey ? 255 : max8[k];
-        deltaMin8[k] = grey ? 0 : min8[k];
-    }
+    const int *max8 = inputs.max8 + at;
+    const int *min8 = inputs.min8 + at;
+    const int *first8 = inputs.first8 + at;
+    const int *second8 = inputs.second8 + at;
+    const int *sector = inputs.sector + at;
+    const int *deltaMax8 = inputs.deltaMax8 + at;
+    const int *deltaMin8 = inputs.deltaMin8 + at;
     // Two table doubles in the lanes of one register (lane 0 the first pixel's).
     const auto lanes = [](const double *table, const int *index) {
         return _mm_set_pd(table[index[1]], table[index[0]]);
@@ -381,11 +412,14 @@ void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filter
         int x = 0;
 #if defined(__SSE2__)
         if (direct) {
-            for (; x + 1 < width; x += 2) {
-                QRgb changed[2];
-                changeTwo(tables, newSaturation, newValue, line + x, changed);
-                store(x, changed[0]);
-                store(x + 1, changed[1]);
+            HueInputs inputs;
+            for (; x + 3 < width; x += 4) {
+                QRgb changed[4];
+                hueInputs(line + x, inputs);
+                changeTwo(tables, newSaturation, newValue, inputs, 0, line + x, changed);
+                changeTwo(tables, newSaturation, newValue, inputs, 2, line + x + 2, changed + 2);
+                for (int k = 0; k < 4; ++k)
+                    store(x + k, changed[k]);
             }
         }
 #endif
