@@ -357,6 +357,35 @@ inline void shiftLine(const QRgb *in, QRgb *out, int width, double k, double mea
         out[x] = luminanceTimes1000(in[x]) == 0 ? in[x] : shifted(in[x], k, mean);
 }
 
+// qPremultiply for a line. Four pixels at a time in 16-bit SSE2 lanes, per component
+// (c * a + ((c * a) >> 8) + 0x80) >> 8: the same value as Qt's packed arithmetic, whose sums
+// (at most 65407) never carry into the next component; alpha kept.
+inline void premultiplyLine(QRgb *line, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    const auto premultiplied = [](__m128i components) {
+        // Each pixel's alpha in its four lanes.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(components, 0xff), 0xff);
+        const __m128i t = _mm_mullo_epi16(components, a);
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+    };
+    for (; x + 3 < width; x += 4) {
+        auto *at = reinterpret_cast<__m128i *>(line + x);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i colour = _mm_packus_epi16(premultiplied(_mm_unpacklo_epi8(pixels, zero)),
+            premultiplied(_mm_unpackhi_epi8(pixels, zero)));
+        _mm_storeu_si128(
+            at, _mm_or_si128(_mm_andnot_si128(alpha, colour), _mm_and_si128(alpha, pixels)));
+    }
+#endif
+    for (; x < width; ++x)
+        line[x] = qPremultiply(line[x]);
+}
+
 } // namespace
 
 CalcHSVImage::CalcHSVImage(QObject *parent)
@@ -403,7 +432,7 @@ void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filter
                 luminanceSum->count += weighted != 0 ? 1 : 0;
             }
             if (out)
-                out[x] = qPremultiply(changed);
+                out[x] = changed;
             else if (direct)
                 line[x] = changed;
             else
@@ -430,6 +459,8 @@ void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filter
             const int value = newValue[hsv.value];
             store(x, fromHsv(tables, hsv.hue, saturation, value, qAlpha(pixel)));
         }
+        if (out)
+            premultiplyLine(out, width);
     }
 }
 
@@ -514,8 +545,7 @@ QImage CalcHSVImage::compute(const QImage &image, const HSVValues &f, Filters::T
             break;
         QRgb *line = reinterpret_cast<QRgb *>(work.scanLine(y));
         shiftLine(line, line, work.width(), k, mean);
-        for (int x = 0; x < work.width(); ++x)
-            line[x] = qPremultiply(line[x]);
+        premultiplyLine(line, work.width());
     }
     work.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     return work;
