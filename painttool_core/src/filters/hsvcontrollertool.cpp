@@ -209,8 +209,8 @@ inline void hueInputs(const QRgb *in, HueInputs &inputs)
 // number that is not negative is int(x + 0.5), which the truncating conversion gives; the integer
 // steps are the scalar ones. A grey (or a new saturation of 0) is made from its value alone, as
 // fromHsv does; its lane is computed with a harmless delta of 1 and thrown away.
-inline void changeTwo(const HsvTables &tables, const quint8 *newSaturation, const quint8 *newValue,
-    const HueInputs &inputs, int at, const QRgb *in, QRgb *out)
+Q_ALWAYS_INLINE void changeTwo(const HsvTables &tables, const quint8 *newSaturation,
+    const quint8 *newValue, const HueInputs &inputs, int at, const QRgb *in, QRgb *out)
 {
     static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
     const int *max8 = inputs.max8 + at;
@@ -357,6 +357,45 @@ inline void shiftLine(const QRgb *in, QRgb *out, int width, double k, double mea
         out[x] = luminanceTimes1000(in[x]) == 0 ? in[x] : shifted(in[x], k, mean);
 }
 
+#if defined(__SSE2__)
+// Sums of luminanceTimes1000 and counts of the pixels where it is not 0, four pixels at a time:
+// one multiply-add of 16-bit lanes gives the same integers, summed in 64-bit lanes.
+struct LuminanceLanes
+{
+    __m128i sum = _mm_setzero_si128();
+    __m128i zeros = _mm_setzero_si128(); // 32-bit lanes, at most a quarter of a line each
+    int pixels = 0;
+
+    void add(__m128i four)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        // Memory order B, G, R, A: B 114 + G 587 and R 299 + A 0 per pixel.
+        const __m128i weights = _mm_set_epi16(0, 299, 587, 114, 0, 299, 587, 114);
+        const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
+        const __m128 high
+            = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
+        const __m128i luminance
+            = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+                _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))));
+        sum = _mm_add_epi64(sum, _mm_unpacklo_epi32(luminance, zero));
+        sum = _mm_add_epi64(sum, _mm_unpackhi_epi32(luminance, zero));
+        zeros = _mm_sub_epi32(zeros, _mm_cmpeq_epi32(luminance, zero));
+        pixels += 4;
+    }
+
+    void addTo(qint64 &totalSum, qint64 &totalCount) const
+    {
+        alignas(16) qint64 sums[2];
+        alignas(16) qint32 zeroCounts[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sums), sum);
+        _mm_store_si128(reinterpret_cast<__m128i *>(zeroCounts), zeros);
+        totalSum += sums[0] + sums[1];
+        totalCount
+            += pixels - (qint64(zeroCounts[0]) + zeroCounts[1] + zeroCounts[2] + zeroCounts[3]);
+    }
+};
+#endif
+
 // qPremultiply for a line. Four pixels at a time in 16-bit SSE2 lanes, per component
 // (c * a + ((c * a) >> 8) + 0x80) >> 8: the same value as Qt's packed arithmetic, whose sums
 // (at most 65407) never carry into the next component; alpha kept.
@@ -442,14 +481,20 @@ void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filter
 #if defined(__SSE2__)
         if (direct) {
             HueInputs inputs;
+            LuminanceLanes lanes;
+            QRgb *target = out ? out : line;
             for (; x + 3 < width; x += 4) {
-                QRgb changed[4];
+                alignas(16) QRgb changed[4];
                 hueInputs(line + x, inputs);
                 changeTwo(tables, newSaturation, newValue, inputs, 0, line + x, changed);
                 changeTwo(tables, newSaturation, newValue, inputs, 2, line + x + 2, changed + 2);
-                for (int k = 0; k < 4; ++k)
-                    store(x + k, changed[k]);
+                const __m128i four = _mm_load_si128(reinterpret_cast<const __m128i *>(changed));
+                if (luminanceSum)
+                    lanes.add(four);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(target + x), four);
             }
+            if (luminanceSum)
+                lanes.addTo(luminanceSum->sum, luminanceSum->count);
         }
 #endif
         for (; x < width; ++x) {
