@@ -130,6 +130,10 @@ inline Hsv toHsv(const HsvTables &tables, int red8, int green8, int blue8)
     return result;
 }
 
+// The place of v, p, q and t in red, green and blue per sector of 60 degrees.
+constexpr quint8 SectorOrder[6][3]
+    = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+
 // The 8-bit colour of whole-number hue, saturation and value as QColor's setHsv and rgb give it.
 inline QRgb fromHsv(
     const HsvTables &tables, int hueDegrees, int saturation8, int value8, int alpha8)
@@ -145,16 +149,11 @@ inline QRgb fromHsv(
     const int values[4] = {tables.valueByte[value8], to8(qRound(v * (1.0 - s) * Full16)),
         to8(qRound(v * (1.0 - (s * f)) * Full16)),
         to8(qRound(v * (1.0 - (s * (1.0 - f))) * Full16))};
-    static const quint8 order[6][3]
-        = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
-    return qRgba(values[order[i][0]], values[order[i][1]], values[order[i][2]], alpha8);
+    const quint8 *order = SectorOrder[i];
+    return qRgba(values[order[0]], values[order[1]], values[order[2]], alpha8);
 }
 
 #if defined(__SSE2__)
-// The place of v, p, q and t in red, green and blue per sector (as in fromHsv).
-constexpr quint8 SectorOrder[6][3]
-    = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
-
 // The integer part of toHsv for four pixels, lane k the pixel k's: the largest and the smallest
 // component, the two components of the hue's difference, the sector (0, 1 or 2 for red, green
 // or blue the largest, red winning ties, then green) and the components of the delta (255 and 0
