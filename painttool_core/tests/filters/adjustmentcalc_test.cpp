@@ -215,6 +215,28 @@ TEST(HueSaturation, SaturationAndValueEqualTheDefinitionOnSeededColours)
     EXPECT_TRUE(calc.calcImage(QImage(), HSVValues(), Filters::ADD).isNull());
 }
 
+TEST(HueSaturation, ColoursSpreadOverTheCubeAreTheSameInEveryFormat)
+{
+    // A million colours, every 17th of the cube (each component takes every value), with four
+    // alphas: ARGB32 lines are changed four pixels at a time, other formats one pixel at a time
+    // through pixel and setPixel.
+    QImage every(1021, 1027, QImage::Format_ARGB32);
+    for (int y = 0; y < every.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(every.scanLine(y));
+        for (int x = 0; x < every.width(); ++x) {
+            const quint32 colour = ((quint32(y) * 1021u + quint32(x)) * 17u) & 0xffffffu;
+            line[x] = colour | (quint32(0x3f + 0x40 * (x % 4)) << 24);
+        }
+    }
+    const QImage other = every.convertToFormat(QImage::Format_RGBA8888);
+    CalcHSVImage calc;
+    const HSVValues factors {-37.5, 12.25, 0};
+    EXPECT_EQ(
+        firstDifference(calc.calcImage(every, factors, Filters::ADD),
+            calc.calcImage(other, factors, Filters::ADD).convertToFormat(QImage::Format_ARGB32)),
+        std::string());
+}
+
 TEST(HueSaturation, EdgeCases)
 {
     CalcHSVImage calc;
