@@ -5,6 +5,7 @@
 #include "clonetool.h"
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "croptool.h"
 #include "document.h"
 #include "erasertool.h"
 #include "exporttool.h"
@@ -18,6 +19,7 @@
 #include "filters/simplegflfilters.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "histogramtool.h"
 #include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -150,6 +152,12 @@ Tool *createFiltersPack(PaintTool &facade)
 }
 
 template<class T>
+Tool *createRow(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
+template<class T>
 Tool *createFilterPack(PaintTool &facade)
 {
     return facade.createTool<T>();
@@ -172,6 +180,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {3, &createScale},
+        {4, &createRow<HistogramTool>},
         {5, &createLayerManager},
         {6, &createFiltersPack},
         {8, &createPenTool},
@@ -180,6 +189,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {11, &createBrushTool},
         {12, &createCloneTool},
         {14, &createEraserTool},
+        {19, &createRow<CropTool>},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},
