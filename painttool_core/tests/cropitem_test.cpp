@@ -9,6 +9,7 @@
 #include "vectorlayer.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -292,4 +293,48 @@ TEST(ItemStreams, PensAndBrushesReadBackWhileBadCountsAreRefused)
     textureIn.setVersion(QDataStream::Qt_5_15);
     QBrush brush;
     EXPECT_FALSE(itemstreams::readBrush(textureIn, brush));
+}
+
+// With OVALDRA_SCREENSHOT_DIR set: a frame over a 640 x 480 document at 100 % and at 200 %
+// (the 200 % view shows the frame's top-left quarter), side by side, as crop_frame.png.
+TEST(CropFrameItem, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    ScopedSkinValues skin;
+    skin.set(QStringLiteral("transform_center"),
+        QPixmap(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/images/transform_center.png")));
+    QImage document(640, 480, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&document);
+        QLinearGradient sky(0, 0, 0, 480);
+        sky.setColorAt(0, QColor(70, 130, 200));
+        sky.setColorAt(1, QColor(230, 200, 120));
+        painter.fillRect(document.rect(), sky);
+        painter.setBrush(QColor(40, 110, 40));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(200, 520), 320, 200);
+        painter.drawEllipse(QPointF(520, 540), 260, 180);
+    }
+    QImage shot(640 + 10 + 640, 480, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(QColor(60, 60, 60));
+    QPainter painter(&shot);
+    for (const double zoom : {1.0, 2.0}) {
+        const QRectF view = zoom == 1.0 ? QRectF(0, 0, 640, 480) : QRectF(0, 0, 320, 240);
+        const QRectF target(zoom == 1.0 ? 0 : 650, 0, 640, 480);
+        painter.save();
+        painter.setClipRect(target);
+        painter.drawImage(target, document, view);
+        VectorLayer layer(nullptr);
+        layer.setSceneRect(QRect(0, 0, 640, 480));
+        auto *item = new CropItem(nullptr);
+        item->setOuterRect(QRect(0, 0, 640, 480));
+        item->setInnerRect(QRect(100, 80, 400, 300));
+        layer.addGenericItem(item);
+        layer.render(&painter, target, view);
+        painter.restore();
+    }
+    painter.end();
+    EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("crop_frame.png"))));
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
@@ -173,4 +174,25 @@ TEST(HistogramPanel, DestroyingTheToolDuringACountWaitsForTheThread)
     tool.reset();
     // Whatever the thread had queued died with the tool.
     QCoreApplication::processEvents();
+}
+
+// With OVALDRA_SCREENSHOT_DIR set: the panel's label over a colourful canvas, as
+// histogram_panel.png.
+TEST(HistogramPanel, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    HistogramTool tool;
+    std::unique_ptr<QWidget> label(tool.toolWidgets(1).first().second);
+    label->resize(300, 150);
+    label->setStyleSheet(QStringLiteral("background: #3c3c3c"));
+    QImage canvas(256, 256, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            canvas.setPixel(x, y, qRgb(x, (x + y) / 2, 255 - y / 2));
+    tool.onCanvasImageChanged(canvas);
+    ASSERT_TRUE(spinUntil([&] { return !tool.picture().isNull(); }));
+    label->show();
+    EXPECT_TRUE(label->grab().save(QDir(folder).filePath(QStringLiteral("histogram_panel.png"))));
 }

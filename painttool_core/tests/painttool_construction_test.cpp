@@ -9,15 +9,17 @@
 
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "croptool.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "histogramtool.h"
 #include "importtool.h"
 #include "innerpaintcanvas.h"
-#include "paintcanvas.h"
 #include "layermgr.h"
-#include "scale.h"
+#include "paintcanvas.h"
 #include "painttool.h"
 #include "pentool.h"
+#include "scale.h"
 #include "scrollcanvas.h"
 #include "shadingtool.h"
 #include "toolglobalsettings.h"
@@ -145,12 +147,15 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, scale, manager, tools.value(PaintToolUuid::FiltersPack), pen,
-            curve, shape, brush, clone, eraser, gradient, tools.value(PaintToolUuid::Monochrome),
+        QList<Tool *>({colours, scale, tools.value(PaintToolUuid::Histogram), manager,
+            tools.value(PaintToolUuid::FiltersPack), pen, curve, shape, brush, clone, eraser,
+            tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
+    EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
+    EXPECT_NE(qobject_cast<CropTool *>(tools.value(PaintToolUuid::Crop)), nullptr);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // Every tool made after the colours tool has its shared colours.
@@ -169,8 +174,7 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     // boundary, grid and guide links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
     ASSERT_EQ(links.size(), 6);
-    EXPECT_EQ(links.first(),
-        static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    EXPECT_EQ(links.first(), static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
     EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));
     EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
 }
@@ -181,8 +185,8 @@ TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousT
     desktop.fill(QColor(12, 34, 56));
     setDesktopSnapshotFunction([desktop] { return DesktopSnapshot {desktop, desktop.rect()}; });
     PaintTool facade(nullptr,
-        {{1, &make<ToolGlobalSettings>}, {5, &make<LayerManagerStandIn>},
-            {20, &make<GradientTool>}, {28, &make<ColorPicker>}});
+        {{1, &make<ToolGlobalSettings>}, {5, &make<LayerManagerStandIn>}, {20, &make<GradientTool>},
+            {28, &make<ColorPicker>}});
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
     auto *colours = qobject_cast<ToolGlobalSettings *>(
         facade.toolsMap().value(PaintToolUuid::GlobalSettings));
@@ -201,8 +205,8 @@ TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousT
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
         Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
-        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &release);
     EXPECT_EQ(colours->backgroundColor(), QColor(12, 34, 56));
     EXPECT_EQ(colours->foregroundColor(), QColor(Qt::black));
