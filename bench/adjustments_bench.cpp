@@ -15,6 +15,13 @@
 // - the inversion of the premultiplied picture against vips_invert on the colour bands: goal at
 //   most 2 x;
 // - every computation on a 250 x 250 preview: goal under 10 ms each;
+// - the levels and curves tools' Apply on the premultiplied picture held by a layer at the top of
+//   a paint chain (the straight colours of the working image, the mapping, the commit that paints
+//   it back into the layer) against vips_maplut with the same table: goals at most 2 x and under
+//   250 ms;
+// - a levels preview restart of the tool (stop, start, one 256 x 256 tile delivered by the
+//   histogram thread) against computing that tile's histogram and its mapping directly: goals at
+//   most 3 x and under 15 ms;
 // - GflAdapter::posterize (8 tones) against vips_maplut with the same table: goal at most 1.5 x;
 // - GflAdapter::boxBlur of radius 10 against OpenCV's blur over 21 x 21 on one OpenCV thread:
 //   goal at most 2 x;
@@ -30,10 +37,12 @@
 #include "filters/hsvcontrollertool.h"
 #include "filters/int32gflfilters.h"
 #include "filters/inversefilter.h"
+#include "filters/levelsfilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
 #include "gfladapter.h"
 #include "paintchain.h"
+#include "painttarget.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -45,8 +54,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -186,6 +197,94 @@ void previewAll(benchmark::State &state, int which)
         default:
             return InverseFilter::invertedImage(preview(), QImage::InvertRgb);
         }
+    });
+}
+
+// The current layer at the top of the main chain: the working image is its picture; a commit
+// paints into it with Source, as the layer manager does.
+class LayerTarget : public PaintTarget
+{
+public:
+    QImage input() override { return pixels; }
+    QRect inputRect() const override { return pixels.rect(); }
+    void chain(const QImage &image, const QRect &rect) override
+    {
+        QPainter painter(&pixels);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(rect.topLeft(), image);
+    }
+    QImage output(const QRect &) override { return QImage(); }
+    QList<QRect> affectedArea() override { return {}; }
+
+    QImage pixels;
+};
+
+// The tools' Apply step: the straight working image, the mapping, the commit and the update.
+void toneApply(benchmark::State &state, bool curves)
+{
+    LayerTarget layer;
+    layer.pixels = premultiplied().copy();
+    PaintChain chain;
+    chain.addTarget(&layer);
+    const Histogram::LevelsConfig levels = levelsConfig();
+    const Histogram::CurvesConfig curve = curvesConfig();
+    timed(state, [&] {
+        const QImage working = LevelsFilter::workingImage(&chain);
+        const QImage final
+            = curves ? Histogram::curves(working, curve) : Histogram::levels(working, levels);
+        chain.commit(final, final.rect());
+        chain.updateChain();
+        return final;
+    });
+}
+
+void levelsApply(benchmark::State &state)
+{
+    toneApply(state, false);
+}
+
+void curvesApply(benchmark::State &state)
+{
+    toneApply(state, true);
+}
+
+// The levels tool's rebuild without a dialog (reset values) on the 24 MP layer, until the one
+// tile is delivered.
+void levelsPreviewRestart(benchmark::State &state)
+{
+    LayerTarget layer;
+    layer.pixels = premultiplied();
+    PaintChain chain;
+    chain.addTarget(&layer);
+    LevelsFilter tool(nullptr);
+    tool.setCanvas(&chain);
+    std::atomic_int delivered {0};
+    QObject::connect(
+        tool.previewThread(), &HistogramThread::processed, tool.previewThread(),
+        [&delivered](QImage, QRect) { ++delivered; }, Qt::DirectConnection);
+    for (auto _ : state) {
+        const int before = delivered.load();
+        const auto start = BenchSupport::Clock::now();
+        tool.rebuild();
+        tool.previewThread()->wait();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (delivered.load() != before + 1)
+            state.SkipWithError("no tile delivered");
+        // The queued copies for the tool (it has no dialog and drops them).
+        QCoreApplication::processEvents();
+    }
+}
+
+// What the restart stands on: the tile's histogram and its mapping, on this thread.
+void levelsPreviewDirect(benchmark::State &state)
+{
+    const QImage tile = LevelsFilter::previewSource(premultiplied());
+    const Histogram::LevelsConfig levels(0x7010E);
+    timed(state, [&] {
+        Histogram histogram;
+        histogram.initialize(tile);
+        benchmark::DoNotOptimize(histogram.counts[0][0]);
+        return Histogram::levels(tile, levels);
     });
 }
 
@@ -392,6 +491,10 @@ int main(int argc, char **argv)
         {"vipsRecomb", vipsRecomb, 5},
         {"inversion", inversion, 5},
         {"vipsInvert", vipsInvert, 5},
+        {"levelsApply", levelsApply, 5},
+        {"curvesApply", curvesApply, 5},
+        {"levelsPreviewRestart", levelsPreviewRestart, 50},
+        {"levelsPreviewDirect", levelsPreviewDirect, 50},
         {"posterize", posterize, 5},
         {"vipsPosterizeMaplut", vipsPosterizeMaplut, 5},
         {"boxBlur", boxBlur, 5},
@@ -421,6 +524,20 @@ int main(int argc, char **argv)
         "grayscale", "vipsRecomb", "at most 2", BenchSupport::RatioSpacing::None);
     reporter.printRatio("inversion / vips_invert on the colour bands", "inversion", "vipsInvert",
         "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("levels Apply (straight colours, mapping, commit) / vips_maplut",
+        "levelsApply", "vipsLevelsMaplut", "at most 2",
+        BenchSupport::RatioSpacing::BlankLineBefore);
+    reporter.printRatio("curves Apply (straight colours, mapping, commit) / vips_maplut",
+        "curvesApply", "vipsCurvesMaplut", "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printTime("levels Apply, 6000 x 4000", "levelsApply", "under 250 ms",
+        BenchSupport::RatioSpacing::None);
+    reporter.printTime("curves Apply, 6000 x 4000", "curvesApply", "under 250 ms",
+        BenchSupport::RatioSpacing::None);
+    reporter.printRatio("levels preview restart / the tile's histogram and mapping",
+        "levelsPreviewRestart", "levelsPreviewDirect", "at most 3",
+        BenchSupport::RatioSpacing::None);
+    reporter.printTime("levels preview restart, one 256 x 256 tile", "levelsPreviewRestart",
+        "under 15 ms", BenchSupport::RatioSpacing::None);
     reporter.printRatio("GflAdapter::posterize, 8 tones / vips_maplut with its table", "posterize",
         "vipsPosterizeMaplut", "at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio("GflAdapter::boxBlur, radius 10 / cv::blur 21 x 21, one thread", "boxBlur",

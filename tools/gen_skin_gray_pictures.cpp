@@ -1169,6 +1169,27 @@ int main(int argc, char **argv)
         p.setBrush(QColor(128, 128, 128));
         p.drawEllipse(QPointF(11, 11), 4, 4);
     });
+    // The levels tool's icon: three bars, black, grey and white, rising left to right; the
+    // curves tool's icon: an S-shaped tone curve over a framed grey square.
+    ok &= savePicture(folder, "levels_icon.png", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        const int tops[3] = {13, 8, 3};
+        const QColor fills[3] = {QColor(20, 20, 20), QColor(128, 128, 128), QColor(245, 245, 245)};
+        for (int bar = 0; bar < 3; ++bar) {
+            p.setBrush(fills[bar]);
+            p.drawRect(QRectF(2.5 + bar * 6, tops[bar] + 0.5, 5, 18 - tops[bar]));
+        }
+    });
+    ok &= savePicture(folder, "curves_icon.png", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(QColor(128, 128, 128));
+        p.drawRect(QRectF(2.5, 2.5, 17, 17));
+        QPainterPath curve;
+        curve.moveTo(3, 19);
+        curve.cubicTo(QPointF(11, 19), QPointF(11, 3), QPointF(19, 3));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(245, 245, 245), 1.5));
+        p.drawPath(curve);
     // The filter browser: "filterspack_icon", three stacked frames with a warm, a grey and a cool
     // square; "download_filters", an arrow down onto a tray.
     ok &= savePicture(folder, "filterspack_icon.png", 22, 22, [](QPainter &p) {
@@ -1784,6 +1805,78 @@ int main(int argc, char **argv)
         shade.setColorAt(1.0, QColor(0x2e, 0x2e, 0x2e));
         p.fillRect(QRectF(0, 0, 163, 314), shade);
         emblem(p, QPointF(81.5, 120), 136, 82, 18);
+    });
+
+    // The layers panel: the list's buttons (group, visibility, vector, clone, and the hover forms
+    // of merge, plus, minus and lock) and the row's marks (the eye while the pointer is over it and
+    // when shown, the vector mark, the lock), in the skin's light grey on transparent.
+    const QColor LayerMark(0xdc, 0xdc, 0xdc);
+    const QColor LayerHover(0xf4, 0xf4, 0xf4);
+    auto eye = [](QColor colour) {
+        return [colour](QPainter &p) {
+            p.setPen(roundPen(colour, 1.4));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath lid;
+            lid.moveTo(2, 9);
+            lid.quadTo(9, 2, 16, 9);
+            lid.quadTo(9, 16, 2, 9);
+            p.drawPath(lid);
+            p.setBrush(colour);
+            p.drawEllipse(QPointF(9, 9), 2.4, 2.4);
+        };
+    };
+    ok &= savePicture(folder, "visibility_lm.png", 18, 18, eye(LayerMark));
+    ok &= savePicture(folder, "visibility_hover.png", 18, 18, eye(LayerHover));
+    ok &= savePicture(folder, "group_layer.png", 22, 22, [LayerMark](QPainter &p) {
+        p.setPen(roundPen(LayerMark, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(3.5, 8.5, 11, 10));
+        p.drawRect(QRectF(7.5, 3.5, 11, 10));
+    });
+    ok &= savePicture(folder, "clone_layer.png", 20, 20, [LayerMark](QPainter &p) {
+        p.setPen(roundPen(LayerMark, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(2.5, 6.5, 10, 10));
+        p.drawRect(QRectF(7.5, 2.5, 10, 10));
+        p.drawLine(QPointF(12.5, 5), QPointF(12.5, 10));
+        p.drawLine(QPointF(10, 7.5), QPointF(15, 7.5));
+    });
+    ok &= savePicture(folder, "vector_visible.png", 18, 18, [LayerMark](QPainter &p) {
+        p.setPen(roundPen(LayerMark, 1.4));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath curve;
+        curve.moveTo(3, 14);
+        curve.cubicTo(5, 3, 13, 15, 15, 4);
+        p.drawPath(curve);
+        p.setBrush(LayerMark);
+        p.drawRect(QRectF(1.5, 12.5, 3, 3));
+        p.drawRect(QRectF(13.5, 2.5, 3, 3));
+    });
+    ok &= savePicture(folder, "merge_hover.png", 22, 22, [LayerHover](QPainter &p) {
+        p.setPen(roundPen(LayerHover, 1.6));
+        p.drawLine(QPointF(5, 4), QPointF(11, 11));
+        p.drawLine(QPointF(17, 4), QPointF(11, 11));
+        p.drawLine(QPointF(11, 11), QPointF(11, 18));
+        p.drawLine(QPointF(8, 15), QPointF(11, 18));
+        p.drawLine(QPointF(14, 15), QPointF(11, 18));
+    });
+    ok &= savePicture(folder, "plus_hover.png", 22, 22, [LayerHover](QPainter &p) {
+        p.setPen(roundPen(LayerHover, 2));
+        p.drawLine(QPointF(11, 5), QPointF(11, 17));
+        p.drawLine(QPointF(5, 11), QPointF(17, 11));
+    });
+    ok &= savePicture(folder, "minus_hover.png", 22, 22, [LayerHover](QPainter &p) {
+        p.setPen(roundPen(LayerHover, 2));
+        p.drawLine(QPointF(5, 11), QPointF(17, 11));
+    });
+    ok &= savePicture(folder, "lock_hover.png", 11, 16, [LayerHover](QPainter &p) {
+        p.setPen(roundPen(LayerHover, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(2.5, 1.5, 6, 8), 0, 180 * 16);
+        p.drawLine(QPointF(2.5, 5.5), QPointF(2.5, 8));
+        p.drawLine(QPointF(8.5, 5.5), QPointF(8.5, 8));
+        p.setBrush(LayerHover);
+        p.drawRoundedRect(QRectF(1, 8, 9, 7), 1.2, 1.2);
     });
 
     return ok ? 0 : 1;

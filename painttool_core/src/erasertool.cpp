@@ -2,6 +2,7 @@
 
 #include "brushoption.h"
 #include "brushsettings.h"
+#include "brushtoolparts.h"
 #include "ltui_styleconfig.h"
 #include "paintchain.h"
 
@@ -17,31 +18,11 @@ EraserTool::EraserTool(QObject *parent)
     , m_settings(new BaseBrushOption(tr("Brush option"), this, true))
     , m_button(new ToolButton(nullptr))
 {
-    m_settings->setModel(&sizeModel(), SizeRole);
-    m_settings->setModel(&falloffModel(), FalloffRole);
-    m_settings->setModel(&offsetModel(), OffsetRole);
-    m_settings->setModel(&opacityModel(), OpacityRole);
-    m_settings->setModel(&falloffShapeModel(), FalloffShapeRole);
-    m_settings->setModel(&colourStopsModel(), FalloffProfileRole);
+    BrushToolParts::bindModels(*this, m_settings);
 
-    m_button->setText(toolName());
-    m_button->setIcon(toolIcon().toImage());
-    m_button->setModel(&sizeModel(), SizeRole);
-    m_button->setModel(&opacityModel(), OpacityRole);
-    m_button->setModel(&falloffModel(), FalloffRole);
-    m_button->setModel(&falloffShapeModel(), FalloffShapeRole);
-    m_button->setModel(&colourStopsModel(), FalloffProfileRole);
+    BrushToolParts::bindModels(*this, m_button.data());
 
-    const QString tip = QStringLiteral("Eraser (")
-        + ACTIVATE_SHORTCUT.toString(QKeySequence::PortableText) + QStringLiteral(")");
-    m_action = new QAction(QIcon(toolIcon()), toolName(), this);
-    m_action->setToolTip(tr(tip.toLatin1().constData()));
-    m_action->setStatusTip(tr(tip.toLatin1().constData()));
-    m_action->setCheckable(true);
-    m_action->setChecked(false);
-    m_action->setShortcut(ACTIVATE_SHORTCUT);
-    connect(m_action, &QAction::triggered, this, &Tool::activate);
-    m_actions.append(qMakePair(1u, m_action));
+    m_action = BrushToolParts::makeAction(*this, "Eraser", ACTIVATE_SHORTCUT, m_actions);
 }
 
 EraserTool::~EraserTool()
@@ -61,11 +42,8 @@ QPixmap EraserTool::toolIcon() const
 
 QList<QPair<unsigned int, QWidget *>> EraserTool::toolWidgets(int places)
 {
-    QList<QPair<unsigned int, QWidget *>> widgets;
-    if (places & 8)
-        widgets.append(qMakePair(8u, m_settings->makeWidget()));
-    if ((places & 4) && m_button)
-        widgets.append(qMakePair(4u, static_cast<QWidget *>(m_button.data())));
+    QList<QPair<unsigned int, QWidget *>> widgets
+        = BrushToolParts::settingsWidgets(places, m_settings, m_button.data());
     widgets.append(BaseBrushTool::toolWidgets(places));
     return widgets;
 }

@@ -11,6 +11,28 @@ QImage transparentImage(const QSize &size)
     return image;
 }
 
+// Hands the relay every pair of a layer's signal and the group's signal that repeats it: connect
+// or disconnect, in the same order.
+template<class Relay>
+void relaySignals(NormalLayer *layer, LayerGroup *group, Relay relay)
+{
+    relay(layer, &NormalLayer::pathCleaned, group, &LayerGroup::pathCleaned);
+    relay(layer, &NormalLayer::nameChanged, group, &LayerGroup::nameChanged);
+    relay(layer, &NormalLayer::opacityChanged, group, &LayerGroup::opacityChanged);
+    relay(layer, &NormalLayer::visibilityChanged, group, &LayerGroup::visibilityChanged);
+    relay(layer, QOverload<QImage, QRect>::of(&NormalLayer::updated), group,
+        QOverload<QImage, QRect>::of(&LayerGroup::updated));
+    relay(layer, &NormalLayer::maskChanged, group, &LayerGroup::maskChanged);
+    relay(layer, QOverload<>::of(&NormalLayer::updated), group,
+        QOverload<>::of(&LayerGroup::updated));
+    relay(layer, &NormalLayer::checked, group, &LayerGroup::checked);
+    relay(layer, &NormalLayer::cleared, group, &LayerGroup::cleared);
+    relay(layer, &NormalLayer::sizeChanged, group, &LayerGroup::sizeChanged);
+    relay(layer, &NormalLayer::previewUpdated, group, &LayerGroup::previewUpdated);
+    relay(layer, &NormalLayer::vectorUpdate, group, &LayerGroup::vectorUpdate);
+    relay(layer, &NormalLayer::lockChange, group, &LayerGroup::lockChanged);
+}
+
 } // namespace
 
 LayerGroup::LayerGroup(NormalLayer *layer, QObject *parent)
@@ -182,38 +204,14 @@ void LayerGroup::cleanRects()
 
 void LayerGroup::connectSignals(NormalLayer *layer)
 {
-    connect(layer, &NormalLayer::pathCleaned, this, &LayerGroup::pathCleaned);
-    connect(layer, &NormalLayer::nameChanged, this, &LayerGroup::nameChanged);
-    connect(layer, &NormalLayer::opacityChanged, this, &LayerGroup::opacityChanged);
-    connect(layer, &NormalLayer::visibilityChanged, this, &LayerGroup::visibilityChanged);
-    connect(layer, QOverload<QImage, QRect>::of(&NormalLayer::updated), this,
-        QOverload<QImage, QRect>::of(&LayerGroup::updated));
-    connect(layer, &NormalLayer::maskChanged, this, &LayerGroup::maskChanged);
-    connect(
-        layer, QOverload<>::of(&NormalLayer::updated), this, QOverload<>::of(&LayerGroup::updated));
-    connect(layer, &NormalLayer::checked, this, &LayerGroup::checked);
-    connect(layer, &NormalLayer::cleared, this, &LayerGroup::cleared);
-    connect(layer, &NormalLayer::sizeChanged, this, &LayerGroup::sizeChanged);
-    connect(layer, &NormalLayer::previewUpdated, this, &LayerGroup::previewUpdated);
-    connect(layer, &NormalLayer::vectorUpdate, this, &LayerGroup::vectorUpdate);
-    connect(layer, &NormalLayer::lockChange, this, &LayerGroup::lockChanged);
+    relaySignals(layer, this, [](auto *sender, auto signal, auto *receiver, auto slot) {
+        QObject::connect(sender, signal, receiver, slot);
+    });
 }
 
 void LayerGroup::disconnectSignals(NormalLayer *layer)
 {
-    disconnect(layer, &NormalLayer::pathCleaned, this, &LayerGroup::pathCleaned);
-    disconnect(layer, &NormalLayer::nameChanged, this, &LayerGroup::nameChanged);
-    disconnect(layer, &NormalLayer::opacityChanged, this, &LayerGroup::opacityChanged);
-    disconnect(layer, &NormalLayer::visibilityChanged, this, &LayerGroup::visibilityChanged);
-    disconnect(layer, QOverload<QImage, QRect>::of(&NormalLayer::updated), this,
-        QOverload<QImage, QRect>::of(&LayerGroup::updated));
-    disconnect(layer, &NormalLayer::maskChanged, this, &LayerGroup::maskChanged);
-    disconnect(
-        layer, QOverload<>::of(&NormalLayer::updated), this, QOverload<>::of(&LayerGroup::updated));
-    disconnect(layer, &NormalLayer::checked, this, &LayerGroup::checked);
-    disconnect(layer, &NormalLayer::cleared, this, &LayerGroup::cleared);
-    disconnect(layer, &NormalLayer::sizeChanged, this, &LayerGroup::sizeChanged);
-    disconnect(layer, &NormalLayer::previewUpdated, this, &LayerGroup::previewUpdated);
-    disconnect(layer, &NormalLayer::vectorUpdate, this, &LayerGroup::vectorUpdate);
-    disconnect(layer, &NormalLayer::lockChange, this, &LayerGroup::lockChanged);
+    relaySignals(layer, this, [](auto *sender, auto signal, auto *receiver, auto slot) {
+        QObject::disconnect(sender, signal, receiver, slot);
+    });
 }

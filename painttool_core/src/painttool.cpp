@@ -9,11 +9,13 @@
 #include "document.h"
 #include "erasertool.h"
 #include "exporttool.h"
+#include "filters/curvesfilter.h"
 #include "filters/filterpackfile.h"
 #include "filters/filterspacktool.h"
 #include "filters/hsvcontrollertool.h"
 #include "filters/int32gflfilters.h"
 #include "filters/inversefilter.h"
+#include "filters/levelsfilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
 #include "filters/simplegflfilters.h"
@@ -29,6 +31,7 @@
 #include "pentool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
+#include "selectiontool.h"
 #include "shadingtool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
@@ -79,6 +82,11 @@ Tool *createScale(PaintTool &facade)
 Tool *createLayerManager(PaintTool &facade)
 {
     return facade.createTool<LayerMgr>();
+}
+
+Tool *createSelectionTool(PaintTool &facade)
+{
+    return facade.createTool<SelectionTool>();
 }
 
 Tool *createPenTool(PaintTool &facade)
@@ -183,6 +191,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {4, &createRow<HistogramTool>},
         {5, &createLayerManager},
         {6, &createFiltersPack},
+        {7, &createSelectionTool},
         {8, &createPenTool},
         {9, &createCurveTool},
         {10, &createShapeTool},
@@ -201,6 +210,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {28, &createColorPicker},
         {29, &createArrowTool},
         {30, &createGuidesTool},
+        {31, &createAdjustment<LevelsFilter>},
+        {32, &createAdjustment<CurvesFilter>},
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
     };
@@ -936,9 +947,14 @@ void PaintTool::onToolActivated(QString uuid)
     if (layerManager && textTool)
         layerManager->setWorkWithText(uuid == textTool->uuid());
 
-    // The magic wand takes Shift for itself; every other tool leaves it to the core filter.
-    if (m_coreMouseEventFilter)
-        m_coreMouseEventFilter->setFilrerEnabled(uuid != PaintToolUuid::MagicWand);
+    // The selectors and the magic wand take Shift for themselves; every other tool leaves it to
+    // the core filter.
+    if (m_coreMouseEventFilter) {
+        auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection));
+        const bool selecting = uuid == PaintToolUuid::MagicWand
+            || (selection && selection->isRegisteredSelector(uuid));
+        m_coreMouseEventFilter->setFilrerEnabled(!selecting);
+    }
 }
 
 void PaintTool::onToolDeactivated(QString uuid)
@@ -1141,6 +1157,8 @@ void PaintTool::slotPaintFinished()
         m_primaryCanvas->canvas()->clearVisualisation();
     if (LayerManagerInterface *layerManager = layerManagerInterface())
         layerManager->endPainting();
+    if (auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection)))
+        selection->clearVisualization();
     // Once only, however many strokes ended.
     connect(UndoStack::instance(), &UndoStack::indexChanged, this,
         &PaintTool::undoCommandReserve, Qt::UniqueConnection);
@@ -1353,6 +1371,9 @@ void PaintTool::processDrops(QString fileName)
             layerManager->setLayerChecked(current, layers - 1, true);
         }
     }
+    // The dropped picture is the new content: no selection stays over it.
+    if (auto *selection = qobject_cast<SelectionTool *>(keptTool(PaintToolUuid::Selection)))
+        selection->removeSelection();
     if (Tool *transform = keptTool(PaintToolUuid::TransformGroup))
         transform->activate();
 }

@@ -1,6 +1,7 @@
 #include "tablewidget.h"
 
-#include "layerspanel.h"
+#include "dragpreview.h"
+#include "layerview.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -60,6 +60,7 @@ QCursor TransformCursorBuilder::makeCursor(double scale)
 
 void TransformCursorBuilder::setCursorById(CursorId id)
 {
+    m_requestedId = id;
     // operator[] adds a null entry for an id outside the table, as the table promises.
     setPixmap(m_pixmaps[id]);
 }
@@ -73,6 +74,7 @@ void TransformCursorBuilder::setPixmap(const QPixmap &pixmap)
 
 void TransformCursorBuilder::reset()
 {
+    m_requestedId = Default;
     m_cursor = m_defaultCursor;
     update();
 }

@@ -56,8 +56,11 @@ public:
     void setPixmap(const QPixmap &pixmap);
     // Back to the default cursor; announces the change.
     void reset();
+    // The id last asked for by setCursorById; Default after reset and at construction.
+    CursorId requestedId() const { return m_requestedId; }
 
 private:
+    CursorId m_requestedId = Default;
     QCursor m_cursor;
     QCursor m_defaultCursor;
     QMap<TransformCursorBuilder::CursorId, QPixmap> m_pixmaps;

@@ -21,6 +21,34 @@ bool holds(KHDocument *document, int position)
     return document && position >= 0 && position < document->layersCount();
 }
 
+// The entry at the position when the document holds it, else null.
+LayerGroup *heldEntry(KHDocument *document, int position)
+{
+    return holds(document, position) ? document->layerGroup(position) : nullptr;
+}
+
+// Groups the layers at the positions when the document holds every one of them.
+void groupWhenHeld(KHDocument *document, const QList<int> &positions)
+{
+    bool held = document && !positions.isEmpty();
+    for (int position : positions)
+        held = held && holds(document, position);
+    if (held)
+        document->groupLayers(positions);
+}
+
+// Every layer the contents reach emptied, then given its pixels at its rectangle (none for a
+// null image).
+void refill(KHDocument *document, const QList<QPair<QRect, QImage>> &contents)
+{
+    for (int i = 0; i < contents.size() && i < document->layersCount(); ++i) {
+        NormalLayer *layer = document->layerGroup(i)->toLayer();
+        layer->clear();
+        if (!contents.at(i).second.isNull())
+            layer->update(contents.at(i).second, contents.at(i).first);
+    }
+}
+
 void refreshChain()
 {
     if (LayerMgr *manager = UndoSettings::layerManager())
@@ -181,9 +209,8 @@ DrawLayerCommand::DrawLayerCommand(
 
 void DrawLayerCommand::undo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position)) {
-        NormalLayer *layer = document->layerGroup(m_position)->toLayer();
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        NormalLayer *layer = entry->toLayer();
         if (!m_contained)
             layer->shrinkToRect(m_formerRect);
         if (m_overlap.isValid() && !m_before.isNull())
@@ -194,9 +221,8 @@ void DrawLayerCommand::undo()
 
 void DrawLayerCommand::redo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->toLayer()->update(m_after, m_rect);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->toLayer()->update(m_after, m_rect);
     repaint();
 }
 
@@ -272,9 +298,8 @@ OffLayerCommand::OffLayerCommand(int documentId, int position)
 
 void OffLayerCommand::show(bool visible)
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setVisible(visible);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setVisible(visible);
 }
 
 void OffLayerCommand::undo()
@@ -315,16 +340,14 @@ ChangeLayerNameCommand::ChangeLayerNameCommand(
 
 void ChangeLayerNameCommand::undo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setName(m_oldName);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setName(m_oldName);
 }
 
 void ChangeLayerNameCommand::redo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setName(m_newName);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setName(m_newName);
 }
 
 ChangeLayerOpacityCommand::ChangeLayerOpacityCommand(
@@ -339,17 +362,15 @@ ChangeLayerOpacityCommand::ChangeLayerOpacityCommand(
 
 void ChangeLayerOpacityCommand::undo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setOpacity(m_oldOpacity);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setOpacity(m_oldOpacity);
     repaint();
 }
 
 void ChangeLayerOpacityCommand::redo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setOpacity(m_newOpacity);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setOpacity(m_newOpacity);
     repaint();
 }
 
@@ -385,12 +406,7 @@ void ResizeCommand::redo()
         parts.append(qMakePair(kept.translated(-m_newRect.topLeft()), part));
     }
     layerManager()->resize(m_newRect.size(), m_documentId);
-    for (int i = 0; i < parts.size() && i < document->layersCount(); ++i) {
-        NormalLayer *layer = document->layerGroup(i)->toLayer();
-        layer->clear();
-        if (!parts.at(i).second.isNull())
-            layer->update(parts.at(i).second, parts.at(i).first);
-    }
+    refill(document, parts);
     repaint();
 }
 
@@ -399,12 +415,7 @@ void ResizeCommand::undo()
     KHDocument *document = targetDocument();
     if (document) {
         layerManager()->resize(m_oldRect.size(), m_documentId);
-        for (int i = 0; i < m_savedLayers.size() && i < document->layersCount(); ++i) {
-            NormalLayer *layer = document->layerGroup(i)->toLayer();
-            layer->clear();
-            if (!m_savedLayers.at(i).second.isNull())
-                layer->update(m_savedLayers.at(i).second, m_savedLayers.at(i).first);
-        }
+        refill(document, m_savedLayers);
         m_savedLayers.clear();
     }
     repaint();
@@ -429,12 +440,7 @@ void GroupLayers::undo()
 
 void GroupLayers::redo()
 {
-    KHDocument *document = targetDocument();
-    bool held = document && !m_positions.isEmpty();
-    for (int position : qAsConst(m_positions))
-        held = held && holds(document, position);
-    if (held)
-        document->groupLayers(m_positions);
+    groupWhenHeld(targetDocument(), m_positions);
     repaint();
 }
 
@@ -447,12 +453,7 @@ UngroupLayers::UngroupLayers(int documentId, int position)
 
 void UngroupLayers::undo()
 {
-    KHDocument *document = targetDocument();
-    bool held = document && !m_positions.isEmpty();
-    for (int position : qAsConst(m_positions))
-        held = held && holds(document, position);
-    if (held)
-        document->groupLayers(m_positions);
+    groupWhenHeld(targetDocument(), m_positions);
     repaint();
 }
 
@@ -522,9 +523,8 @@ ClearLayerCommand::ClearLayerCommand(int documentId, int position)
 
 void ClearLayerCommand::redo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position)) {
-        NormalLayer *layer = document->layerGroup(m_position)->toLayer();
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        NormalLayer *layer = entry->toLayer();
         m_rect = layer->realLayerRect();
         m_image = layer->realLayerData();
         layer->clear();
@@ -534,9 +534,8 @@ void ClearLayerCommand::redo()
 
 void ClearLayerCommand::undo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position)) {
-        NormalLayer *layer = document->layerGroup(m_position)->toLayer();
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        NormalLayer *layer = entry->toLayer();
         layer->clear();
         if (!m_image.isNull() && !m_rect.isEmpty())
             layer->update(m_image, m_rect);
@@ -550,24 +549,21 @@ SetTextCommand::SetTextCommand(int documentId, int position, const Text &text)
     , m_newText(text)
 {
     setText(translated("Add text"));
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        m_oldText = document->layerGroup(m_position)->text();
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        m_oldText = entry->text();
 }
 
 void SetTextCommand::undo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setText(m_oldText);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setText(m_oldText);
     repaint();
 }
 
 void SetTextCommand::redo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setText(m_newText);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setText(m_newText);
     repaint();
 }
 
@@ -576,24 +572,20 @@ RasterizeCommand::RasterizeCommand(int documentId, int position)
     , m_position(position)
 {
     setText(translated("Rasterize"));
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        m_text = document->layerGroup(m_position)->text();
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        m_text = entry->text();
 }
 
 void RasterizeCommand::redo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->rasterize();
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->rasterize();
     repaint();
 }
 
 void RasterizeCommand::undo()
 {
-    KHDocument *document = targetDocument();
-    if (holds(document, m_position)) {
-        LayerGroup *entry = document->layerGroup(m_position);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
         entry->clear();
         entry->setText(m_text);
     }
@@ -678,9 +670,8 @@ LockLayerCommand::LockLayerCommand(int documentId, int position)
 
 void LockLayerCommand::lock(bool locked)
 {
-    KHDocument *document = UndoSettings::document(m_documentId, m_serial);
-    if (holds(document, m_position))
-        document->layerGroup(m_position)->setLocked(locked);
+    if (LayerGroup *entry = heldEntry(UndoSettings::document(m_documentId, m_serial), m_position))
+        entry->setLocked(locked);
 }
 
 void LockLayerCommand::undo()

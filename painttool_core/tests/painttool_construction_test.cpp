@@ -10,6 +10,8 @@
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "croptool.h"
+#include "filters/curvesfilter.h"
+#include "filters/levelsfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "histogramtool.h"
@@ -21,6 +23,8 @@
 #include "pentool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
+#include "selectiontool.h"
+#include "selectorkinds.h"
 #include "shadingtool.h"
 #include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
@@ -146,13 +150,19 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     Tool *import = tools.value(PaintToolUuid::Import);
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(facade.importTool(), import);
+    // The selection tool, then its selectors in ascending order of uuid.
+    Tool *selection = tools.value(PaintToolUuid::Selection);
+    ASSERT_NE(selection, nullptr);
     EXPECT_EQ(facade.toolPlainList(),
         QList<Tool *>({colours, scale, tools.value(PaintToolUuid::Histogram), manager,
-            tools.value(PaintToolUuid::FiltersPack), pen, curve, shape, brush, clone, eraser,
-            tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
+            tools.value(PaintToolUuid::FiltersPack), selection, tools.value(FreeSelector::UUID),
+            tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, curve,
+            shape, brush, clone, eraser, tools.value(PaintToolUuid::Crop), gradient,
+            tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
-            picker, arrow, guides}));
+            picker, arrow, guides, tools.value(LevelsFilter::UUID),
+            tools.value(CurvesFilter::UUID)}));
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
     EXPECT_NE(qobject_cast<CropTool *>(tools.value(PaintToolUuid::Crop)), nullptr);
@@ -170,13 +180,16 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
-    // The core filter first, the navigation tool, the layer manager, then the guides tool's
-    // boundary, grid and guide links.
+    // The core filter first, the navigation tool, the layer manager, the selection tool, then
+    // the guides tool's boundary, grid and guide links.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 6);
-    EXPECT_EQ(links.first(), static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+    ASSERT_EQ(links.size(), 7);
+    EXPECT_EQ(links.first(),
+        static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
     EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));
     EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
+    EXPECT_EQ(links.at(3),
+        static_cast<AbstractMouseEventLink *>(qobject_cast<SelectionTool *>(selection)));
 }
 
 TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousTool)

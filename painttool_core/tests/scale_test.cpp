@@ -7,6 +7,7 @@
 
 #include "basebrushtool.h"
 #include "brushoption.h"
+#include "clonetool.h"
 #include "comboboxoption.h"
 #include "coremouseeventfilter.h"
 #include "cursorbuilder.h"
@@ -832,6 +833,19 @@ TEST_F(NavigationInput, AnUnmovedCtrlClickOverTheCloneSetsItsSourceAndPansNothin
     EXPECT_EQ(clone->source, QPoint(300, 200));
     EXPECT_EQ(shownTopLeft(), QPoint(20, 20));
     EXPECT_TRUE(clone->presses.isEmpty());
+    EXPECT_TRUE(rig.mainCommits().isEmpty());
+}
+
+// The same with the program's own clone stamp current.
+TEST_F(NavigationInput, AnUnmovedCtrlClickOverTheCloneStampSetsItsSourceAndPansNothing)
+{
+    CloneTool *stamp = rig.createTool<CloneTool>();
+    ASSERT_NE(stamp, nullptr);
+    stamp->activate();
+    viewport().setVisibleArea(QRect(QPoint(20, 20), scale->visibleArea().size()));
+    click(QPoint(300, 200), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(stamp->cloneSource(), QPointF(300, 200));
+    EXPECT_EQ(shownTopLeft(), QPoint(20, 20));
     EXPECT_TRUE(rig.mainCommits().isEmpty());
 }
 

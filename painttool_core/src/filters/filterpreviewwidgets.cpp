@@ -8,6 +8,29 @@
 
 #include <cmath>
 
+namespace {
+
+// Switches a factor widget to add (type not 0) or multiply mode, keeping the value of the mode it
+// leaves for its return; the switch itself announces nothing. Staying in the same mode leaves
+// nothing to keep for later.
+template<class Widget, class Value>
+void switchTypeFactor(Widget *widget, int type, bool &typeFactor, Value &savedAdd,
+    Value &savedMultiply, void (Widget::*applySettings)())
+{
+    const bool add = type != 0;
+    if (add == typeFactor)
+        return;
+    const QSignalBlocker blocker(widget);
+    if (add)
+        savedMultiply = widget->value();
+    else
+        savedAdd = widget->value();
+    typeFactor = add;
+    (widget->*applySettings)();
+}
+
+} // namespace
+
 ImagePreview::ImagePreview(QWidget *parent)
     : QWidget(parent)
 {
@@ -84,17 +107,8 @@ void ColorSlider::setValueDouble(double factor)
 
 void ColorSlider::setTypeFactor(int type)
 {
-    const bool add = type != 0;
-    // Staying in the same mode leaves nothing to keep for later.
-    if (add == m_typeFactor)
-        return;
-    const QSignalBlocker blocker(this);
-    if (add)
-        m_savedMultiplyValue = value();
-    else
-        m_savedAddValue = value();
-    m_typeFactor = add;
-    applySettings();
+    switchTypeFactor(this, type, m_typeFactor, m_savedAddValue, m_savedMultiplyValue,
+        &ColorSlider::applySettings);
 }
 
 void ColorSlider::setDefaultValues()
@@ -136,16 +150,8 @@ void ColorSpinBox::applySettings()
 
 void ColorSpinBox::setTypeFactor(int type)
 {
-    const bool add = type != 0;
-    if (add == m_typeFactor)
-        return;
-    const QSignalBlocker blocker(this);
-    if (add)
-        m_savedMultiplyValue = value();
-    else
-        m_savedAddValue = value();
-    m_typeFactor = add;
-    applySettings();
+    switchTypeFactor(this, type, m_typeFactor, m_savedAddValue, m_savedMultiplyValue,
+        &ColorSpinBox::applySettings);
 }
 
 void ColorSpinBox::setDefaultValues()

@@ -1,35 +1,16 @@
 #include "filters/hsvcontrollertool.h"
 
-#include "ltui_styleconfig.h"
-#include "ltui_userprompts.h"
-#include "paintchain.h"
-#include "toolhandler.h"
-
-#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
-// A double truncated toward zero and bounded to a channel; values far outside are bounded first,
-// so that the conversion to int is always defined.
-int boundedChannel(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    value = capMax(value, 1.0e6, -1.0e6);
-    return capMax(int(value), 255, 0);
-}
+using FactorAdjustment::boundedChannel;
 
 // QColor keeps 16 bits per component (an 8-bit value v as v * 0x101) and reads 8 bits back
 // rounded, x * 255 / 65535 to the nearest.
@@ -341,74 +322,19 @@ void Ui_HSVControllerSettings::setupUi(QDialog *dialog)
     if (dialog->objectName().isEmpty())
         dialog->setObjectName(QStringLiteral("HSVControllerSettings"));
     dialog->resize(274, 467);
-    verticalLayout = new QVBoxLayout(dialog);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    Preview = new ImagePreview(dialog);
-    Preview->setObjectName(QStringLiteral("Preview"));
-    Preview->setMinimumSize(QSize(250, 250));
-    verticalLayout->addWidget(Preview);
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-    horizontalLayout->addItem(horizontalSpacer);
-    Reset = new QPushButton(dialog);
-    Reset->setObjectName(QStringLiteral("Reset"));
-    horizontalLayout->addWidget(Reset);
-    checkBox = new QCheckBox(dialog);
-    checkBox->setObjectName(QStringLiteral("checkBox"));
-    horizontalLayout->addWidget(checkBox);
-    verticalLayout->addLayout(horizontalLayout);
-    gridLayout = new QGridLayout();
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    const struct
-    {
-        QLabel **label;
-        const char *labelName;
-        ColorSlider **slider;
-        const char *sliderName;
-        ColorSpinBox **spinBox;
-        const char *spinBoxName;
-    } rows[] = {
-        {&label_2, "label_2", &SaturationSlider, "SaturationSlider", &SaturationSpinBox,
-            "SaturationSpinBox"},
-        {&label_3, "label_3", &ValueSlider, "ValueSlider", &ValueSpinBox, "ValueSpinBox"},
-        {&label_4, "label_4", &ContrastSlider, "ContrastSlider", &ContrastSpinBox,
-            "ContrastSpinBox"},
-    };
-    int row = 0;
-    for (const auto &entry : rows) {
-        *entry.label = new QLabel(dialog);
-        (*entry.label)->setObjectName(QString::fromLatin1(entry.labelName));
-        gridLayout->addWidget(*entry.label, row, 0);
-        *entry.slider = new ColorSlider(dialog, Filters::HSV_MODEL, Filters::MULTIPLY);
-        (*entry.slider)->setObjectName(QString::fromLatin1(entry.sliderName));
-        (*entry.slider)->setOrientation(Qt::Horizontal);
-        gridLayout->addWidget(*entry.slider, row, 1);
-        *entry.spinBox = new ColorSpinBox(dialog, Filters::HSV_MODEL, Filters::MULTIPLY);
-        (*entry.spinBox)->setObjectName(QString::fromLatin1(entry.spinBoxName));
-        gridLayout->addWidget(*entry.spinBox, row, 2);
-        ColorSlider *slider = *entry.slider;
-        ColorSpinBox *spinBox = *entry.spinBox;
-        QObject::connect(
-            slider, &ColorSlider::scaleValueChanged, spinBox, &QDoubleSpinBox::setValue);
-        QObject::connect(spinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), slider,
-            &ColorSlider::setValueDouble);
-        QObject::connect(checkBox, &QCheckBox::stateChanged, slider, &ColorSlider::setTypeFactor);
-        QObject::connect(checkBox, &QCheckBox::stateChanged, spinBox, &ColorSpinBox::setTypeFactor);
-        QObject::connect(Reset, &QPushButton::clicked, slider, &ColorSlider::setDefaultValues);
-        QObject::connect(Reset, &QPushButton::clicked, spinBox, &ColorSpinBox::setDefaultValues);
-        ++row;
-    }
-    verticalLayout->addLayout(gridLayout);
-    buttonBox = new QDialogButtonBox(dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    verticalLayout->addWidget(buttonBox);
+    FactorAdjustment::buildForm(dialog,
+        {&verticalLayout, &Preview, "Preview", &horizontalLayout, &horizontalSpacer, 40, &Reset,
+            "Reset", &checkBox, &gridLayout, &buttonBox},
+        {
+            {&label_2, "label_2", &SaturationSlider, "SaturationSlider", &SaturationSpinBox,
+                "SaturationSpinBox"},
+            {&label_3, "label_3", &ValueSlider, "ValueSlider", &ValueSpinBox, "ValueSpinBox"},
+            {&label_4, "label_4", &ContrastSlider, "ContrastSlider", &ContrastSpinBox,
+                "ContrastSpinBox"},
+        },
+        Filters::HSV_MODEL);
     retranslateUi(dialog);
-    QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QMetaObject::connectSlotsByName(dialog);
+    FactorAdjustment::finishForm(dialog, buttonBox);
 }
 
 void Ui_HSVControllerSettings::retranslateUi(QDialog *dialog)
@@ -433,22 +359,13 @@ void Ui_HSVControllerSettings::retranslateUi(QDialog *dialog)
 }
 
 HSVControllerSettings::HSVControllerSettings(const QImage &image, QWidget *parent)
-    : QDialog(parent)
+    : FactorSettingsDialog(parent)
     , ui(new Ui_HSVControllerSettings)
 {
     ui->setupUi(this);
-    ui->Preview->setImage(image);
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &HSVControllerSettings::signalApply);
-    for (ColorSpinBox *spinBox : {ui->SaturationSpinBox, ui->ValueSpinBox, ui->ContrastSpinBox}) {
-        connect(spinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &HSVControllerSettings::changedColor);
-    }
-    connect(ui->Reset, &QPushButton::clicked, this, &HSVControllerSettings::resetPreview);
-    for (ColorSlider *slider : {ui->SaturationSlider, ui->ValueSlider, ui->ContrastSlider})
-        slider->setColorModel(Filters::HSV_MODEL);
-    for (ColorSpinBox *spinBox : {ui->SaturationSpinBox, ui->ValueSpinBox, ui->ContrastSpinBox})
-        spinBox->setColorModel(Filters::HSV_MODEL);
-    ui->checkBox->hide();
+    bindForm(image, ui->Preview, ui->buttonBox, ui->Reset, ui->checkBox,
+        {ui->SaturationSlider, ui->ValueSlider, ui->ContrastSlider},
+        {ui->SaturationSpinBox, ui->ValueSpinBox, ui->ContrastSpinBox}, Filters::HSV_MODEL);
     setDefaultValues();
 }
 
@@ -459,23 +376,8 @@ HSVControllerSettings::~HSVControllerSettings()
 
 void HSVControllerSettings::setDefaultValues()
 {
-    ui->SaturationSlider->setDefaultValues();
-    ui->SaturationSpinBox->setDefaultValues();
-    ui->ValueSlider->setDefaultValues();
-    ui->ValueSpinBox->setDefaultValues();
-    ui->ContrastSlider->setDefaultValues();
-    ui->ContrastSpinBox->setDefaultValues();
-    ui->checkBox->setChecked(true);
-}
-
-QImage HSVControllerSettings::preview() const
-{
-    return ui->Preview->image();
-}
-
-void HSVControllerSettings::setPreview(const QImage &image)
-{
-    ui->Preview->setImage(image);
+    resetFactors({{ui->SaturationSlider, ui->SaturationSpinBox},
+        {ui->ValueSlider, ui->ValueSpinBox}, {ui->ContrastSlider, ui->ContrastSpinBox}});
 }
 
 HSVValues HSVControllerSettings::colorValues() const
@@ -487,114 +389,14 @@ HSVValues HSVControllerSettings::colorValues() const
     return values;
 }
 
-Filters::TYPE_CHANGE HSVControllerSettings::typeChangeColor() const
-{
-    return ui->checkBox->isChecked() ? Filters::ADD : Filters::MULTIPLY;
-}
-
-QRect HSVControllerSettings::previewRect() const
-{
-    return ui->Preview->rect();
-}
-
 HSVControllerTool::HSVControllerTool(QObject *parent)
-    : CanvasTool(parent)
-    , m_name(tr("Hue/Saturation"))
-    , m_settings(new HSVControllerSettings(QImage(), nullptr))
-    , m_thread(new CalcHSVImage())
-{
-    auto *action = new QAction(tr("Hue/Saturation..."), this);
-    action->setToolTip(action->text());
-    action->setStatusTip(action->text());
-    action->setIcon(toolIcon());
-    connect(action, &QAction::triggered, this, &Tool::activate);
-    m_actions.append(qMakePair(72u, action));
-    connect(m_settings, &HSVControllerSettings::signalApply, this, &HSVControllerTool::slotApply);
-    connect(
-        m_settings, &HSVControllerSettings::changedColor, this, &HSVControllerTool::updatePreview);
-    connect(
-        m_settings, &HSVControllerSettings::resetPreview, this, &HSVControllerTool::resetPreview);
-    connect(m_thread, &AdjustmentComputation::calcFinished, this, &HSVControllerTool::showComputed);
-}
+    : FactorAdjustmentTool(tr("Hue/Saturation"), tr("Hue/Saturation..."),
+        QStringLiteral("hsv_filter"), new HSVControllerSettings(QImage(), nullptr),
+        new CalcHSVImage(), parent)
+{ }
 
-HSVControllerTool::~HSVControllerTool()
+void HSVControllerTool::startComputation(const QImage &image)
 {
-    m_thread->stop();
-    m_thread->wait();
-    delete m_settings;
-    delete m_thread;
-}
-
-QString HSVControllerTool::toolName() const
-{
-    return m_name;
-}
-
-QPixmap HSVControllerTool::toolIcon() const
-{
-    return LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("hsv_filter"));
-}
-
-void HSVControllerTool::setup(ToolHandler *handler)
-{
-    handler->registerTool(UUID, this, true);
-    handler->wantDraw(UUID, this);
-}
-
-QImage HSVControllerTool::scaledPreview(const QImage &image) const
-{
-    return AdjustmentFrame::scaledInto(image, m_settings->previewRect());
-}
-
-void HSVControllerTool::onActivate()
-{
-    if (m_canvas) {
-        const QImage image = m_canvas->topTarget();
-        if (!image.isNull()) {
-            previewSource = scaledPreview(image);
-            m_settings->setPreview(previewSource.copy());
-            m_settings->setDefaultValues();
-            OVUserPrompts::execDialog(m_settings);
-        }
-    }
-    deactivate();
-}
-
-void HSVControllerTool::updatePreview(double)
-{
-    if (m_thread->isRunning()) {
-        m_thread->stop();
-        m_thread->wait();
-    }
-    m_thread->start(previewSource, m_settings->colorValues(), m_settings->typeChangeColor());
-}
-
-void HSVControllerTool::resetPreview()
-{
-    m_settings->setPreview(previewSource.copy());
-}
-
-void HSVControllerTool::showComputed(const QImage &image)
-{
-    const QSize box = m_settings->previewRect().size();
-    if (image.width() <= box.width() && image.height() <= box.height())
-        m_settings->setPreview(image);
-}
-
-void HSVControllerTool::slotApply()
-{
-    if (!m_canvas)
-        return;
-    const QImage image = m_canvas->topTarget();
-    if (image.isNull())
-        return;
-    m_thread->stop();
-    m_thread->wait();
-    m_thread->start(image, m_settings->colorValues(), m_settings->typeChangeColor());
-    if (!AdjustmentFrame::waitForComputation(m_thread, toolName()))
-        return;
-    // The chain may have gone while the computation ran (the editor closed the document).
-    if (!m_canvas)
-        return;
-    AdjustmentFrame::commitWhole(this, m_canvas, m_thread->resultCalculation());
+    computation()->start(
+        image, settingsDialog()->colorValues(), settingsDialog()->typeChangeColor());
 }

@@ -10,26 +10,9 @@
 //
 // Everything but CalcHSVImage::run lives on the interface thread (see adjustmentframe.h).
 
-#include "filters/adjustmentframe.h"
-#include "filters/filterpreviewwidgets.h"
-#include "tool.h"
-
-#include <QDialog>
-#include <QImage>
-#include <QRect>
+#include "filters/factoradjustmenttool.h"
 
 #include <atomic>
-
-QT_BEGIN_NAMESPACE
-class QCheckBox;
-class QDialogButtonBox;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QSpacerItem;
-class QVBoxLayout;
-QT_END_NAMESPACE
 
 // The three factors in order saturation, value, contrast.
 struct HSVValues
@@ -114,7 +97,7 @@ public:
 // The hue and saturation dialog: a preview, Reset, the hidden "Switch Factor" box (always
 // checked: add mode), one slider and spin box per factor, OK and Cancel. It announces every change
 // of a spin box (changedColor), Reset (resetPreview) and OK (signalApply, after closing).
-class HSVControllerSettings : public QDialog
+class HSVControllerSettings : public FactorSettingsDialog
 {
     Q_OBJECT
 
@@ -123,29 +106,16 @@ public:
     ~HSVControllerSettings() override;
 
     // Saturation, value and contrast back to 0 in add mode.
-    void setDefaultValues();
-    QImage preview() const;
+    void setDefaultValues() override;
     HSVValues colorValues() const;
-    // 1 when "Switch Factor" is checked, else 0.
-    Filters::TYPE_CHANGE typeChangeColor() const;
-    // The preview widget's rectangle (0, 0, 250, 250).
-    QRect previewRect() const;
 
     Ui_HSVControllerSettings *form() const { return ui; }
-
-public slots:
-    void setPreview(const QImage &image);
-
-signals:
-    void signalApply();
-    void changedColor(double value);
-    void resetPreview();
 
 private:
     Ui_HSVControllerSettings *ui;
 };
 
-class HSVControllerTool : public CanvasTool
+class HSVControllerTool : public FactorAdjustmentTool
 {
     Q_OBJECT
 
@@ -154,46 +124,17 @@ public:
     static inline const QString UUID = QStringLiteral("{34563cfa-6734-56d3-870e-15e184cf374cd}");
 
     explicit HSVControllerTool(QObject *parent = nullptr);
-    // Stops the computation and waits for it, then deletes the dialog and the thread.
-    ~HSVControllerTool() override;
 
-    QString toolName() const override;
-    QPixmap toolIcon() const override;
-    QWidget *toolSettings() override { return nullptr; }
     QString uuid() const override { return UUID; }
-    // Listed; receives the main chain while active.
-    void setup(ToolHandler *handler) override;
-    ActionList toolActions() override { return m_actions; }
-    // With an image in the chain: the scaled preview, the dialog reset to its defaults and run;
-    // then, always, deactivation.
-    void onActivate() override;
-    void setCanvas(PaintChain *chain) override { m_canvas = chain; }
 
-    QString category() const { return QStringLiteral("Filters"); }
-    // The image scaled into the dialog's preview rectangle, aspect ratio kept, fast sampling.
-    QImage scaledPreview(const QImage &image) const;
+    HSVControllerSettings *settingsDialog() const
+    {
+        return static_cast<HSVControllerSettings *>(m_settings);
+    }
+    CalcHSVImage *computation() const { return static_cast<CalcHSVImage *>(m_thread); }
 
-    HSVControllerSettings *settingsDialog() const { return m_settings; }
-    CalcHSVImage *computation() const { return m_thread; }
-
-public slots:
-    // Restarts the preview computation with the dialog's values; the argument is not used.
-    void updatePreview(double value);
-    void resetPreview();
-
-private slots:
-    void slotApply();
-    // A finished computation's image reaches the dialog when it is a preview (the full-size
-    // result of an application is committed, not shown).
-    void showComputed(const QImage &image);
-
-private:
-    QImage previewSource;
-    PaintChain *m_canvas = nullptr;
-    QString m_name;
-    HSVControllerSettings *m_settings;
-    CalcHSVImage *m_thread;
-    ActionList m_actions;
+protected:
+    void startComputation(const QImage &image) override;
 };
 
 Q_DECLARE_METATYPE(HSVValues)

@@ -1,36 +1,11 @@
 #include "filters/rgbcontrollertool.h"
 
-#include "ltui_styleconfig.h"
-#include "ltui_userprompts.h"
-#include "paintchain.h"
-#include "toolhandler.h"
-
-#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 
-#include <cmath>
-
-namespace {
-
-// A double truncated toward zero and bounded to a channel; values far outside are bounded first,
-// so that the conversion to int is always defined.
-int boundedChannel(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    value = capMax(value, 1.0e6, -1.0e6);
-    return capMax(int(value), 255, 0);
-}
-
-} // namespace
+using FactorAdjustment::boundedChannel;
 
 CalcRGBImage::CalcRGBImage(QObject *parent)
     : AdjustmentComputation(parent)
@@ -93,73 +68,18 @@ void Ui_RGBControllerSettings::setupUi(QDialog *dialog)
     if (dialog->objectName().isEmpty())
         dialog->setObjectName(QStringLiteral("RGBControllerSettings"));
     dialog->resize(258, 432);
-    verticalLayout = new QVBoxLayout(dialog);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    preview = new ImagePreview(dialog);
-    preview->setObjectName(QStringLiteral("preview"));
-    preview->setMinimumSize(QSize(250, 250));
-    verticalLayout->addWidget(preview);
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalSpacer = new QSpacerItem(170, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-    horizontalLayout->addItem(horizontalSpacer);
-    reset = new QPushButton(dialog);
-    reset->setObjectName(QStringLiteral("reset"));
-    horizontalLayout->addWidget(reset);
-    checkBox = new QCheckBox(dialog);
-    checkBox->setObjectName(QStringLiteral("checkBox"));
-    horizontalLayout->addWidget(checkBox);
-    verticalLayout->addLayout(horizontalLayout);
-    gridLayout = new QGridLayout();
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    const struct
-    {
-        QLabel **label;
-        const char *labelName;
-        ColorSlider **slider;
-        const char *sliderName;
-        ColorSpinBox **spinBox;
-        const char *spinBoxName;
-    } rows[] = {
-        {&label, "label", &redSlider, "redSlider", &redSpinBox, "redSpinBox"},
-        {&label_2, "label_2", &greenSlider, "greenSlider", &greenSpinBox, "greenSpinBox"},
-        {&label_3, "label_3", &blueSlider, "blueSlider", &blueSpinBox, "blueSpinBox"},
-        {&label_4, "label_4", &alphaSlider, "alphaSlider", &alphaSpinBox, "alphaSpinBox"},
-    };
-    int row = 0;
-    for (const auto &entry : rows) {
-        *entry.label = new QLabel(dialog);
-        (*entry.label)->setObjectName(QString::fromLatin1(entry.labelName));
-        gridLayout->addWidget(*entry.label, row, 0);
-        *entry.slider = new ColorSlider(dialog, Filters::RGB_MODEL, Filters::MULTIPLY);
-        (*entry.slider)->setObjectName(QString::fromLatin1(entry.sliderName));
-        (*entry.slider)->setOrientation(Qt::Horizontal);
-        gridLayout->addWidget(*entry.slider, row, 1);
-        *entry.spinBox = new ColorSpinBox(dialog, Filters::RGB_MODEL, Filters::MULTIPLY);
-        (*entry.spinBox)->setObjectName(QString::fromLatin1(entry.spinBoxName));
-        gridLayout->addWidget(*entry.spinBox, row, 2);
-        ColorSlider *slider = *entry.slider;
-        ColorSpinBox *spinBox = *entry.spinBox;
-        QObject::connect(
-            slider, &ColorSlider::scaleValueChanged, spinBox, &QDoubleSpinBox::setValue);
-        QObject::connect(spinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), slider,
-            &ColorSlider::setValueDouble);
-        QObject::connect(checkBox, &QCheckBox::stateChanged, slider, &ColorSlider::setTypeFactor);
-        QObject::connect(checkBox, &QCheckBox::stateChanged, spinBox, &ColorSpinBox::setTypeFactor);
-        QObject::connect(reset, &QPushButton::clicked, slider, &ColorSlider::setDefaultValues);
-        QObject::connect(reset, &QPushButton::clicked, spinBox, &ColorSpinBox::setDefaultValues);
-        ++row;
-    }
-    verticalLayout->addLayout(gridLayout);
-    buttonBox = new QDialogButtonBox(dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    verticalLayout->addWidget(buttonBox);
+    FactorAdjustment::buildForm(dialog,
+        {&verticalLayout, &preview, "preview", &horizontalLayout, &horizontalSpacer, 170, &reset,
+            "reset", &checkBox, &gridLayout, &buttonBox},
+        {
+            {&label, "label", &redSlider, "redSlider", &redSpinBox, "redSpinBox"},
+            {&label_2, "label_2", &greenSlider, "greenSlider", &greenSpinBox, "greenSpinBox"},
+            {&label_3, "label_3", &blueSlider, "blueSlider", &blueSpinBox, "blueSpinBox"},
+            {&label_4, "label_4", &alphaSlider, "alphaSlider", &alphaSpinBox, "alphaSpinBox"},
+        },
+        Filters::RGB_MODEL);
     retranslateUi(dialog);
-    QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QMetaObject::connectSlotsByName(dialog);
+    FactorAdjustment::finishForm(dialog, buttonBox);
 }
 
 void Ui_RGBControllerSettings::retranslateUi(QDialog *dialog)
@@ -180,24 +100,13 @@ void Ui_RGBControllerSettings::retranslateUi(QDialog *dialog)
 }
 
 RGBControllerSettings::RGBControllerSettings(const QImage &image, QWidget *parent)
-    : QDialog(parent)
+    : FactorSettingsDialog(parent)
     , ui(new Ui_RGBControllerSettings)
 {
     ui->setupUi(this);
-    ui->preview->setImage(image);
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &RGBControllerSettings::signalApply);
-    for (ColorSpinBox *spinBox :
-        {ui->redSpinBox, ui->greenSpinBox, ui->blueSpinBox, ui->alphaSpinBox}) {
-        connect(spinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &RGBControllerSettings::changedColor);
-    }
-    connect(ui->reset, &QPushButton::clicked, this, &RGBControllerSettings::resetPreview);
-    for (ColorSlider *slider : {ui->redSlider, ui->greenSlider, ui->blueSlider, ui->alphaSlider})
-        slider->setColorModel(Filters::RGB_MODEL);
-    for (ColorSpinBox *spinBox :
-        {ui->redSpinBox, ui->greenSpinBox, ui->blueSpinBox, ui->alphaSpinBox})
-        spinBox->setColorModel(Filters::RGB_MODEL);
-    ui->checkBox->hide();
+    bindForm(image, ui->preview, ui->buttonBox, ui->reset, ui->checkBox,
+        {ui->redSlider, ui->greenSlider, ui->blueSlider, ui->alphaSlider},
+        {ui->redSpinBox, ui->greenSpinBox, ui->blueSpinBox, ui->alphaSpinBox}, Filters::RGB_MODEL);
     setDefaultValues();
 }
 
@@ -208,25 +117,8 @@ RGBControllerSettings::~RGBControllerSettings()
 
 void RGBControllerSettings::setDefaultValues()
 {
-    ui->alphaSlider->setDefaultValues();
-    ui->alphaSpinBox->setDefaultValues();
-    ui->redSlider->setDefaultValues();
-    ui->redSpinBox->setDefaultValues();
-    ui->greenSlider->setDefaultValues();
-    ui->greenSpinBox->setDefaultValues();
-    ui->blueSlider->setDefaultValues();
-    ui->blueSpinBox->setDefaultValues();
-    ui->checkBox->setChecked(true);
-}
-
-QImage RGBControllerSettings::preview() const
-{
-    return ui->preview->image();
-}
-
-void RGBControllerSettings::setPreview(const QImage &image)
-{
-    ui->preview->setImage(image);
+    resetFactors({{ui->alphaSlider, ui->alphaSpinBox}, {ui->redSlider, ui->redSpinBox},
+        {ui->greenSlider, ui->greenSpinBox}, {ui->blueSlider, ui->blueSpinBox}});
 }
 
 RGBValues RGBControllerSettings::colorValues() const
@@ -239,114 +131,14 @@ RGBValues RGBControllerSettings::colorValues() const
     return values;
 }
 
-Filters::TYPE_CHANGE RGBControllerSettings::typeChangeColor() const
-{
-    return ui->checkBox->isChecked() ? Filters::ADD : Filters::MULTIPLY;
-}
-
-QRect RGBControllerSettings::previewRect() const
-{
-    return ui->preview->rect();
-}
-
 RGBControllerTool::RGBControllerTool(QObject *parent)
-    : CanvasTool(parent)
-    , m_name(tr("Color Balance"))
-    , m_settings(new RGBControllerSettings(QImage(), nullptr))
-    , m_thread(new CalcRGBImage())
-{
-    auto *action = new QAction(tr("Color Balance..."), this);
-    action->setToolTip(action->text());
-    action->setStatusTip(action->text());
-    action->setIcon(toolIcon());
-    connect(action, &QAction::triggered, this, &Tool::activate);
-    m_actions.append(qMakePair(72u, action));
-    connect(m_settings, &RGBControllerSettings::signalApply, this, &RGBControllerTool::slotApply);
-    connect(
-        m_settings, &RGBControllerSettings::changedColor, this, &RGBControllerTool::updatePreview);
-    connect(
-        m_settings, &RGBControllerSettings::resetPreview, this, &RGBControllerTool::resetPreview);
-    connect(m_thread, &AdjustmentComputation::calcFinished, this, &RGBControllerTool::showComputed);
-}
+    : FactorAdjustmentTool(tr("Color Balance"), tr("Color Balance..."),
+        QStringLiteral("rgb_filter"), new RGBControllerSettings(QImage(), nullptr),
+        new CalcRGBImage(), parent)
+{ }
 
-RGBControllerTool::~RGBControllerTool()
+void RGBControllerTool::startComputation(const QImage &image)
 {
-    m_thread->stop();
-    m_thread->wait();
-    delete m_settings;
-    delete m_thread;
-}
-
-QString RGBControllerTool::toolName() const
-{
-    return m_name;
-}
-
-QPixmap RGBControllerTool::toolIcon() const
-{
-    return LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("rgb_filter"));
-}
-
-void RGBControllerTool::setup(ToolHandler *handler)
-{
-    handler->registerTool(UUID, this, true);
-    handler->wantDraw(UUID, this);
-}
-
-QImage RGBControllerTool::scaledPreview(const QImage &image) const
-{
-    return AdjustmentFrame::scaledInto(image, m_settings->previewRect());
-}
-
-void RGBControllerTool::onActivate()
-{
-    if (m_canvas) {
-        const QImage image = m_canvas->topTarget();
-        if (!image.isNull()) {
-            previewSource = scaledPreview(image);
-            m_settings->setPreview(previewSource.copy());
-            m_settings->setDefaultValues();
-            OVUserPrompts::execDialog(m_settings);
-        }
-    }
-    deactivate();
-}
-
-void RGBControllerTool::updatePreview(double)
-{
-    if (m_thread->isRunning()) {
-        m_thread->stop();
-        m_thread->wait();
-    }
-    m_thread->start(previewSource, m_settings->colorValues(), m_settings->typeChangeColor());
-}
-
-void RGBControllerTool::resetPreview()
-{
-    m_settings->setPreview(previewSource.copy());
-}
-
-void RGBControllerTool::showComputed(const QImage &image)
-{
-    const QSize box = m_settings->previewRect().size();
-    if (image.width() <= box.width() && image.height() <= box.height())
-        m_settings->setPreview(image);
-}
-
-void RGBControllerTool::slotApply()
-{
-    if (!m_canvas)
-        return;
-    const QImage image = m_canvas->topTarget();
-    if (image.isNull())
-        return;
-    m_thread->stop();
-    m_thread->wait();
-    m_thread->start(image, m_settings->colorValues(), m_settings->typeChangeColor());
-    if (!AdjustmentFrame::waitForComputation(m_thread, toolName()))
-        return;
-    // The chain may have gone while the computation ran (the editor closed the document).
-    if (!m_canvas)
-        return;
-    AdjustmentFrame::commitWhole(this, m_canvas, m_thread->resultCalculation());
+    computation()->start(
+        image, settingsDialog()->colorValues(), settingsDialog()->typeChangeColor());
 }

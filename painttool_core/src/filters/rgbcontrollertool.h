@@ -9,26 +9,9 @@
 //
 // Everything but CalcRGBImage::run lives on the interface thread (see adjustmentframe.h).
 
-#include "filters/adjustmentframe.h"
-#include "filters/filterpreviewwidgets.h"
-#include "tool.h"
-
-#include <QDialog>
-#include <QImage>
-#include <QRect>
+#include "filters/factoradjustmenttool.h"
 
 #include <atomic>
-
-QT_BEGIN_NAMESPACE
-class QCheckBox;
-class QDialogButtonBox;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QSpacerItem;
-class QVBoxLayout;
-QT_END_NAMESPACE
 
 // The four factors in order red, green, blue, alpha.
 struct RGBValues
@@ -97,7 +80,7 @@ public:
 // The colour balance dialog: a preview, Reset, the hidden "Switch Factor" box (always checked:
 // add mode), one slider and spin box per factor, OK and Cancel. It announces every change of a
 // spin box (changedColor), Reset (resetPreview) and OK (signalApply, after closing).
-class RGBControllerSettings : public QDialog
+class RGBControllerSettings : public FactorSettingsDialog
 {
     Q_OBJECT
 
@@ -106,29 +89,16 @@ public:
     ~RGBControllerSettings() override;
 
     // Every factor back to 0 in add mode.
-    void setDefaultValues();
-    QImage preview() const;
+    void setDefaultValues() override;
     RGBValues colorValues() const;
-    // 1 when "Switch Factor" is checked, else 0.
-    Filters::TYPE_CHANGE typeChangeColor() const;
-    // The preview widget's rectangle (0, 0, 250, 250).
-    QRect previewRect() const;
 
     Ui_RGBControllerSettings *form() const { return ui; }
-
-public slots:
-    void setPreview(const QImage &image);
-
-signals:
-    void signalApply();
-    void changedColor(double value);
-    void resetPreview();
 
 private:
     Ui_RGBControllerSettings *ui;
 };
 
-class RGBControllerTool : public CanvasTool
+class RGBControllerTool : public FactorAdjustmentTool
 {
     Q_OBJECT
 
@@ -136,46 +106,17 @@ public:
     static inline const QString UUID = QStringLiteral("{84666bdc-2862-4db9-870e-61e813c0ce2b}");
 
     explicit RGBControllerTool(QObject *parent = nullptr);
-    // Stops the computation and waits for it, then deletes the dialog and the thread.
-    ~RGBControllerTool() override;
 
-    QString toolName() const override;
-    QPixmap toolIcon() const override;
-    QWidget *toolSettings() override { return nullptr; }
     QString uuid() const override { return UUID; }
-    // Listed; receives the main chain while active.
-    void setup(ToolHandler *handler) override;
-    ActionList toolActions() override { return m_actions; }
-    // With an image in the chain: the scaled preview, the dialog reset to its defaults and run;
-    // then, always, deactivation.
-    void onActivate() override;
-    void setCanvas(PaintChain *chain) override { m_canvas = chain; }
 
-    QString category() const { return QStringLiteral("Filters"); }
-    // The image scaled into the dialog's preview rectangle, aspect ratio kept, fast sampling.
-    QImage scaledPreview(const QImage &image) const;
+    RGBControllerSettings *settingsDialog() const
+    {
+        return static_cast<RGBControllerSettings *>(m_settings);
+    }
+    CalcRGBImage *computation() const { return static_cast<CalcRGBImage *>(m_thread); }
 
-    RGBControllerSettings *settingsDialog() const { return m_settings; }
-    CalcRGBImage *computation() const { return m_thread; }
-
-public slots:
-    // Restarts the preview computation with the dialog's values; the argument is not used.
-    void updatePreview(double value);
-    void resetPreview();
-
-private slots:
-    void slotApply();
-    // A finished computation's image reaches the dialog when it is a preview (the full-size
-    // result of an application is committed, not shown).
-    void showComputed(const QImage &image);
-
-private:
-    QImage previewSource;
-    PaintChain *m_canvas = nullptr;
-    QString m_name;
-    RGBControllerSettings *m_settings;
-    CalcRGBImage *m_thread;
-    ActionList m_actions;
+protected:
+    void startComputation(const QImage &image) override;
 };
 
 Q_DECLARE_METATYPE(RGBValues)

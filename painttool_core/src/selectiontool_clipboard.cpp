@@ -1,0 +1,213 @@
+// The selection tool's clipboard and file operations: copy, cut and clear, paste into a floating
+// selection, applying floating content, paste into a new layer, and saving and loading the
+// outline as an Illustrator path file.
+#include "selectiontool.h"
+
+#include "aifile.h"
+#include "layermgr.h"
+#include "ltui_userprompts.h"
+#include "paintchain.h"
+#include "selectionmask.h"
+#include "selectionmimedata.h"
+#include "selectiontoolsettings.h"
+#include "selector.h"
+#include "selectorvisualization.h"
+#include "undostack.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+
+bool SelectionTool::copySelection()
+{
+    const KHSelection selection = currentSelection();
+    if (!selection.isValid() || !m_settings)
+        return false;
+    const QRect rect = selection.boundingRect(false).toAlignedRect();
+    const QImage part = previousInput().copy(rect);
+    const QImage content =
+        SelectionMask::clearedOuter(part, rect, selection.fullPath(), rect, 3);
+    bool visible = false;
+    for (int y = 0; y < content.height() && !visible; ++y) {
+        for (int x = 0; x < content.width(); ++x) {
+            if (qAlpha(content.pixel(x, y)) > 0) {
+                visible = true;
+                break;
+            }
+        }
+    }
+    if (!visible)
+        return false;
+    if (m_clipboardFlag) {
+        auto *data = new SelectionMimeData;
+        data->setImageData(QVariant(content));
+        data->setPathData(selection.fullPath());
+        QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    }
+    m_settings->setSelectionContent(content);
+    return true;
+}
+
+void SelectionTool::cutSelection()
+{
+    if (copySelection())
+        clearSelectedRegion();
+}
+
+void SelectionTool::clearSelectedRegion()
+{
+    disconnect(UndoStack::instance(), &UndoStack::indexChanged, this, &SelectionTool::onUndoEvent);
+    onClearRegionRequest();
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this, &SelectionTool::onUndoEvent);
+}
+
+void SelectionTool::onClearRegionRequest()
+{
+    const KHSelection selection = currentSelection();
+    if (!selection.isValid())
+        return;
+    const QRect rect = selection.boundingRect(false).toAlignedRect();
+    const QImage part = previousInput().copy(rect);
+    writeThrough(SelectionMask::clearedInner(part, rect, selection.fullPath(), rect, 1), rect);
+}
+
+void SelectionTool::flushBuffer()
+{
+    const bool hadContent = m_visualization->hasContent();
+    if (hadContent) {
+        m_visualization->setContent(QImage());
+        m_visualization->clear();
+        m_visualization->updateVisualization();
+    }
+    if (!m_settings)
+        return;
+    const QImage content = m_settings->selectionContent();
+    if (hadContent && !content.isNull()) {
+        const QRect rect = currentSelection().boundingRect(false).toAlignedRect();
+        QImage part = previousInput().copy(rect);
+        if (!rect.isEmpty() && !part.isNull()) {
+            {
+                QPainter painter(&part);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.drawImage(0, 0, content);
+            }
+            writeThrough(part, rect);
+        }
+    }
+    m_settings->setSelectionContent(QImage());
+}
+
+void SelectionTool::pasteSelection()
+{
+    paste(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+}
+
+void SelectionTool::paste(const QMimeData *data)
+{
+    if (!data)
+        return;
+    QImage image;
+    QPainterPath path;
+    retrieveClipboardData(data, image, path);
+    if (image.isNull() || path.isEmpty())
+        return;
+    const KHSelection selection(path, m_indentation);
+    if (!selection.isValid())
+        return;
+    Selector *selector = currentSelector();
+    if (!selector || !m_settings)
+        return;
+    selector->setSelection(selection, 1);
+    selector->activateInStack();
+    clearVisualization();
+    m_settings->setCurrentSelection(selection);
+    m_settings->setSelectionContent(image);
+    m_visualization->setContent(image);
+    m_visualization->updateVisualization();
+}
+
+bool SelectionTool::isMimeDataSupported(const QMimeData *data) const
+{
+    return data && (data->hasImage() || data->hasFormat(SelectionMimeData::FormatString));
+}
+
+void SelectionTool::retrieveClipboardData(
+    const QMimeData *data, QImage &image, QPainterPath &path) const
+{
+    if (!data || !data->hasImage())
+        return;
+    image = qvariant_cast<QImage>(data->imageData());
+    // An image beyond the bounds of the picture reader is not taken.
+    if (image.width() > MaxPasteSide || image.height() > MaxPasteSide
+        || qint64(image.width()) * image.height() > MaxPastePixels) {
+        image = QImage();
+        return;
+    }
+    const QRect document(QPoint(0, 0), m_documentSize);
+    QPainterPath stored;
+    const bool hasOutline = data->hasFormat(SelectionMimeData::FormatString)
+        && SelectionMimeData::decodePath(data->data(SelectionMimeData::FormatString), stored);
+    if (hasOutline) {
+        path = stored;
+        const QRect bounds = path.boundingRect().toAlignedRect();
+        if (!document.contains(bounds.topLeft()) || !document.contains(bounds.bottomRight())) {
+            const QPointF shift = QPointF(document.center()) - path.boundingRect().center();
+            path.translate(shift);
+        }
+    } else {
+        // No outline, or one that could not be read: the image's rectangle, centred.
+        QRect rect(QPoint(0, 0), image.size());
+        rect.moveCenter(QPoint(m_documentSize.width() / 2, m_documentSize.height() / 2));
+        path = QPainterPath();
+        path.addRect(QRectF(rect));
+    }
+    const QRectF bounds = path.boundingRect();
+    if (bounds.width() > m_documentSize.width() || bounds.height() > m_documentSize.height())
+        path.translate(-bounds.topLeft());
+}
+
+void SelectionTool::pasteToNewLayer()
+{
+    if (!m_layerManager)
+        return;
+    m_layerManager->addLayer();
+    pasteSelection();
+}
+
+void SelectionTool::copyPasteToNewLayer()
+{
+    if (!m_layerManager || !copySelection())
+        return;
+    m_layerManager->addLayer();
+    pasteSelection();
+    flushBuffer();
+}
+
+void SelectionTool::saveSelection(QString filePath)
+{
+    const KHSelection selection = currentSelection();
+    if (!selection.isValid()) {
+        OVUserPrompts::message(QApplication::activeWindow(), QMessageBox::Critical,
+            tr("Saving Selection"), tr("There is no selection to save"), QMessageBox::Ok);
+        return;
+    }
+    AIFile file;
+    if (!file.savePath(filePath, QRectF(QPointF(0, 0), QSizeF(m_documentSize)),
+            selection.fullPath())) {
+        OVUserPrompts::message(QApplication::activeWindow(), QMessageBox::Critical,
+            tr("Saving Selection"),
+            tr("The selection could not be saved to \"%1\".").arg(filePath), QMessageBox::Ok);
+    }
+}
+
+void SelectionTool::loadSelection(QString filePath)
+{
+    QPainterPath path;
+    AIFile file;
+    file.loadPath(filePath, path);
+    const KHSelection selection(path, m_indentation);
+    Selector *selector = currentSelector();
+    if (selection.isValid() && selector)
+        selector->changeSelection(selection, 1);
+}
