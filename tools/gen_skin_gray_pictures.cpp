@@ -1585,6 +1585,82 @@ int main(int argc, char **argv)
     ok &= savePicture(folder, "bucket_cursor.png", 16, 16,
         [pail](QPainter &p) { pail(p, QColor(0xff, 0xff, 0xff), QColor(0x10, 0x10, 0x10), 0.6); });
 
+    // The text tool: its tool icon (a serif T), its canvas pointer (an I-beam with a light
+    // outline, 16 x 20, hot spot at the centre), and the text bar's buttons (22 x 22): a new text
+    // layer (a page with a plus), bold (a heavy bar stroke), italic (a slanted stroke), underline
+    // (a stroke over a line) and the three alignments (lines flush left, centred, flush right).
+    const auto serifT = [](QPainter &p, const QColor &colour, double scale) {
+        p.save();
+        p.scale(scale, scale);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRect(QRectF(4, 4, 14, 3));
+        p.drawRect(QRectF(9.5, 4, 3, 14));
+        p.drawRect(QRectF(7, 16, 8, 2));
+        p.restore();
+    };
+    ok &= savePicture(folder, "text_icon.png", 28, 28,
+        [serifT](QPainter &p) { serifT(p, Text, 1.25); });
+    ok &= savePicture(folder, "cursor_moved_text.png", 16, 20, [](QPainter &p) {
+        const QPolygonF beam({QPointF(4, 2), QPointF(12, 2), QPointF(12, 4), QPointF(9, 4),
+            QPointF(9, 16), QPointF(12, 16), QPointF(12, 18), QPointF(4, 18), QPointF(4, 16),
+            QPointF(7, 16), QPointF(7, 4), QPointF(4, 4)});
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 1.5));
+        p.setBrush(QColor(0x10, 0x10, 0x10));
+        p.drawPolygon(beam);
+    });
+    ok &= savePicture(folder, "new_text_layer.png", 22, 22, [serifT](QPainter &p) {
+        p.setPen(roundPen(Text, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(3.5, 2.5, 12, 16));
+        serifT(p, Text, 0.55);
+        p.setPen(roundPen(Text, 1.8));
+        p.drawLine(QPointF(17, 13), QPointF(17, 20));
+        p.drawLine(QPointF(13.5, 16.5), QPointF(20.5, 16.5));
+    });
+    ok &= savePicture(folder, "text_bold.png", 22, 22, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawRect(QRectF(6, 4, 4, 14));
+        p.drawRoundedRect(QRectF(6, 4, 10, 7), 3, 3);
+        p.drawRoundedRect(QRectF(6, 10.5, 11, 7.5), 3, 3);
+        p.setBrush(Background);
+        p.drawRect(QRectF(9, 6.5, 4, 2));
+        p.drawRect(QRectF(9, 13, 5, 2.5));
+    });
+    ok &= savePicture(folder, "text_italic.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 2.2));
+        p.drawLine(QPointF(13, 4), QPointF(9, 18));
+        p.drawLine(QPointF(10, 4), QPointF(16, 4));
+        p.drawLine(QPointF(6, 18), QPointF(12, 18));
+    });
+    ok &= savePicture(folder, "text_underline.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 2.0));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath cup;
+        cup.moveTo(6, 3);
+        cup.lineTo(6, 10);
+        cup.cubicTo(6, 16, 16, 16, 16, 10);
+        cup.lineTo(16, 3);
+        p.drawPath(cup);
+        p.drawLine(QPointF(5, 18.5), QPointF(17, 18.5));
+    });
+    const auto alignedLines = [](int alignment) {
+        return [alignment](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Text);
+            const double widths[] = {14, 9, 14, 9};
+            for (int line = 0; line < 4; ++line) {
+                const double width = widths[line];
+                const double x = alignment == 0 ? 4 : alignment == 1 ? 11 - width / 2 : 18 - width;
+                p.drawRect(QRectF(x, 5 + line * 3.5, width, 2));
+            }
+        };
+    };
+    ok &= savePicture(folder, "text_align_left.png", 22, 22, alignedLines(0));
+    ok &= savePicture(folder, "text_align_center.png", 22, 22, alignedLines(1));
+    ok &= savePicture(folder, "text_align_right.png", 22, 22, alignedLines(2));
+
     // The shared colours widget: the swatch button (15 x 15, opaque inside a transparent one-pixel
     // frame, so the frame shows black around the colour), the switch icon (20 x 20, two bent
     // arrows from one swatch corner to the other) and its highlight, and the reset button's

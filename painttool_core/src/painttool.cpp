@@ -33,6 +33,7 @@
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "shadingtool.h"
+#include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
@@ -119,6 +120,11 @@ Tool *createCloneTool(PaintTool &facade)
     return facade.createTool<CloneTool>();
 }
 
+Tool *createTextTool(PaintTool &facade)
+{
+    return facade.createTool<TextTool>();
+}
+
 Tool *createEraserTool(PaintTool &facade)
 {
     return facade.createTool<EraserTool>();
@@ -197,6 +203,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {10, &createShapeTool},
         {11, &createBrushTool},
         {12, &createCloneTool},
+        {13, &createTextTool},
         {14, &createEraserTool},
         {19, &createRow<CropTool>},
         {20, &createGradientTool},

@@ -29,12 +29,25 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color) { m_color = color; }
 
-    // The font's bounding rectangle of the string under the alignment ("\n" separates lines; an
-    // empty string is measured as "_"), with its top-left corner moved to the position.
+    // Characters (UTF-16 units) of the string.
+    int size() const { return m_text.size(); }
+    // Edit the string in place; indices as QString takes them.
+    void insert(int index, QChar character) { m_text.insert(index, character); }
+    void insert(int index, const QString &string) { m_text.insert(index, string); }
+    void remove(int index, int count) { m_text.remove(index, count); }
+    void clear() { m_text.clear(); }
+
+    // The font's bounding rectangle of the lines ("\n" separates them; an empty string is
+    // measured as "_"), of the same size under every alignment, with its top-left corner moved
+    // to the position: the alignment only places shorter lines inside the longest one's width.
     QRect rect() const;
     // The string drawn in the font and colour into a transparent ARGB32 premultiplied image of
-    // rect()'s size; a null image for an empty string.
+    // rect()'s size; a null image for an empty string, and also when the rectangle is too large
+    // to allocate (a huge point size), so callers check isNull() before painting on it.
     QImage toImage() const;
+    // Whether an image of the size may be made for a text (each side at most 32767 pixels, at
+    // most 2 GiB of pixels); the text tool holds its preview to the same bound.
+    static bool isRenderableSize(const QSize &size);
 
 private:
     QString m_text;

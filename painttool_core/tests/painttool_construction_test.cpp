@@ -120,9 +120,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the navigation tool, the layer manager, the
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
-    // eraser, the gradient tool, the adjustment tools with the paint bucket among them, the import
-    // and export tools, the colour picker, the arrow tool and the guides tool, in the table's
-    // order (the filter packs register nothing).
+    // text tool, the eraser, the gradient tool, the adjustment tools with the paint bucket among
+    // them, the import and export tools, the colour picker, the arrow tool and the guides tool, in
+    // the table's order (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -157,8 +157,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
         QList<Tool *>({colours, scale, tools.value(PaintToolUuid::Histogram), manager,
             tools.value(PaintToolUuid::FiltersPack), selection, tools.value(FreeSelector::UUID),
             tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, curve,
-            shape, brush, clone, eraser, tools.value(PaintToolUuid::Crop), gradient,
-            tools.value(PaintToolUuid::Monochrome),
+            shape, brush, clone, tools.value(PaintToolUuid::Text), eraser,
+            tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides, tools.value(LevelsFilter::UUID),

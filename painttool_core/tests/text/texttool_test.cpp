@@ -1,0 +1,500 @@
+// The text tool in the editor's own facade over the real layer manager: layers added for text,
+// one "Text Changed" macro per edit on the host history, edit mode, the mouse, undo, the bars,
+// hidden layers and the format taken over from a layer without any commit.
+
+#include "texttestsupport.h"
+
+#include "layerstestsupport.h"
+#include "skintestsupport.h"
+
+#include "paintmouseevent.h"
+#include "painttool.h"
+#include "pentool.h"
+#include "textcursor.h"
+#include "textoption.h"
+#include "texttool.h"
+#include "texttopoption.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+const QString TextChanged = QStringLiteral("Text Changed");
+
+class TextToolFacade : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UndoStack::instance()->setStack(nullptr);
+        QPixmap pointer(16, 20);
+        pointer.fill(Qt::black);
+        skin.set(QStringLiteral("cursor_moved_text"), pointer);
+        facade = std::make_unique<PaintTool>(nullptr);
+        facade->setUndoStack(&host);
+        manager = facade->layerManager();
+        tool = qobject_cast<TextTool *>(facade->toolsMap().value(TextTool::UUID));
+        ASSERT_NE(manager, nullptr);
+        ASSERT_NE(tool, nullptr);
+    }
+    void TearDown() override
+    {
+        facade.reset();
+        UndoStack::instance()->setStack(nullptr);
+    }
+
+    void openDocument(const QList<QImage> &layers)
+    {
+        manager->slotSetImageList(0, LayerList(layers));
+        facade->editImage(0);
+        ASSERT_NE(manager->currentDocument(), nullptr);
+    }
+    KHDocument *document() const { return manager->currentDocument(); }
+    void newLayer() { QMetaObject::invokeMethod(facade.get(), "createNewLayer"); }
+    int macros() const
+    {
+        int count = 0;
+        for (int index = 0; index < host.count(); ++index)
+            count += host.text(index) == TextChanged ? 1 : 0;
+        return count;
+    }
+    AbstractEventListener *endPoint() const
+    {
+        return facade->eventSubsystem()->chain()->eventEndPoint();
+    }
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+        const QString &text = QString())
+    {
+        QKeyEvent event = keyEvent(code, modifiers, text);
+        endPoint()->keyPressEvent(event);
+    }
+    void type(const QString &string)
+    {
+        for (const QChar character : string)
+            key(Qt::Key_unknown, Qt::NoModifier, QString(character));
+    }
+    void mouse(QEvent::Type type, const QPoint &position)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        PaintMouseEvent event(QMouseEvent(type, position, button, held, Qt::NoModifier));
+        if (type == QEvent::MouseButtonPress)
+            endPoint()->mousePressEvent(event);
+        else if (type == QEvent::MouseButtonRelease)
+            endPoint()->mouseReleaseEvent(event);
+        else
+            endPoint()->mouseMovedEvent(event);
+    }
+    void click(const QPoint &position)
+    {
+        mouse(QEvent::MouseButtonPress, position);
+        mouse(QEvent::MouseButtonRelease, position);
+    }
+    // The selected layer becomes layer index (unchecking the others first), as the layers
+    // panel does.
+    void select(int index)
+    {
+        for (int other = 0; other < document()->layersCount(); ++other) {
+            if (other != index)
+                document()->layer(other).setChecked(false);
+        }
+        document()->layer(index).setChecked(true);
+    }
+
+    QUndoStack host;
+    ScopedSkinValues skin;
+    std::unique_ptr<PaintTool> facade;
+    LayerMgr *manager = nullptr;
+    TextTool *tool = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextToolFacade, TheEditorMakesTheToolInItsRowWithItsIdentity)
+{
+    EXPECT_TRUE(facade->toolPlainList().contains(tool));
+    EXPECT_EQ(tool->uuid(), PaintToolUuid::Text);
+    EXPECT_EQ(tool->toolName(), QStringLiteral("Text Tool"));
+    EXPECT_EQ(tool->category(), QStringLiteral("Shape tools"));
+    EXPECT_EQ(tool->toolSettings(), nullptr);
+    EXPECT_EQ(tool->option()->font().family(), QStringLiteral("Times"));
+    EXPECT_EQ(tool->option()->font().pointSize(), 24);
+    EXPECT_EQ(tool->option()->name(), QStringLiteral("Select"));
+    EXPECT_EQ(tool->cursor()->parent(), tool);
+    EXPECT_EQ(tool->cursor()->text(), &tool->text());
+
+    const ActionList actions = tool->toolActions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions.at(0).first, 0x800u);
+    EXPECT_EQ(actions.at(0).second, tool->shortcutAction());
+    EXPECT_EQ(actions.at(1).first, 1u);
+    QAction *main = actions.at(1).second;
+    EXPECT_EQ(main, tool->action());
+    EXPECT_EQ(main->text(), QStringLiteral("text tool"));
+    EXPECT_EQ(main->toolTip(), QStringLiteral("Text tool (T)"));
+    EXPECT_EQ(main->statusTip(), QStringLiteral("Text tool (T)"));
+    EXPECT_TRUE(main->isCheckable());
+    EXPECT_FALSE(main->isChecked());
+    EXPECT_EQ(TextTool::ACTIVATE_SHORTCUT, QKeySequence(Qt::Key_T));
+}
+
+TEST_F(TextToolFacade, TheFirstCharacterOnAPaintedLayerAddsOneLayerInTheSameMacro)
+{
+    openDocument({filledImage(QSize(60, 40), Qt::red)});
+    ASSERT_EQ(document()->layersCount(), 1);
+    tool->activate();
+    ASSERT_EQ(facade->currentToolUuid(), TextTool::UUID);
+    EXPECT_TRUE(tool->isInputting());
+    EXPECT_TRUE(tool->action()->isChecked());
+    EXPECT_EQ(host.count(), 0);
+
+    type(QStringLiteral("a"));
+    EXPECT_EQ(document()->layersCount(), 2);
+    ASSERT_EQ(host.count(), 1);
+    EXPECT_EQ(host.text(0), TextChanged);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("a"));
+    EXPECT_TRUE(manager->isTextLayer());
+    // The painted layer kept its pixels.
+    EXPECT_EQ(document()->layer(0).text().text(), QString());
+
+    type(QStringLiteral("bc"));
+    EXPECT_EQ(document()->layersCount(), 2);
+    EXPECT_EQ(host.count(), 3);
+    EXPECT_EQ(macros(), 3);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("abc"));
+
+    // Undoing the last key reloads the layer's text into the tool and shows it.
+    host.undo();
+    EXPECT_EQ(manager->text().text(), QStringLiteral("ab"));
+    EXPECT_EQ(tool->text().text(), QStringLiteral("ab"));
+    EXPECT_TRUE(tool->isInputting());
+    EXPECT_TRUE(tool->visualisedRect().isValid());
+    EXPECT_EQ(tool->cursor()->pos(), 2);
+    // Undoing the first key takes the added layer back with it.
+    host.undo();
+    host.undo();
+    EXPECT_EQ(document()->layersCount(), 1);
+}
+
+TEST_F(TextToolFacade, ALayerWithoutPixelsTakesTheText)
+{
+    openDocument({filledImage(QSize(60, 40), Qt::red)});
+    newLayer();
+    ASSERT_EQ(document()->layersCount(), 2);
+    ASSERT_FALSE(manager->hasRasterData());
+    host.clear();
+    tool->activate();
+    type(QStringLiteral("xy"));
+    EXPECT_EQ(document()->layersCount(), 2);
+    EXPECT_EQ(macros(), 2);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("xy"));
+}
+
+TEST_F(TextToolFacade, EachKeyIsOneMacroAndControlKeysInsertNothing)
+{
+    openDocument({transparent(QSize(60, 40))});
+    newLayer();
+    host.clear();
+    tool->activate();
+    struct Step
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+        const char *expected;
+        bool inputting;
+    };
+    const Step steps[] = {
+        {"a letter", Qt::Key_Q, Qt::NoModifier, "q", "q", true},
+        {"escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", "q", true},
+        {"tab", Qt::Key_Tab, Qt::NoModifier, "\t", "q", true},
+        {"shift and return breaks the line", Qt::Key_Return, Qt::ShiftModifier, "\r", "q\n", true},
+        {"shift and a letter", Qt::Key_R, Qt::ShiftModifier, "R", "q\nR", true},
+        {"return ends editing", Qt::Key_Return, Qt::NoModifier, "\r", "q\nR", false},
+        {"a letter starts editing again", Qt::Key_S, Qt::NoModifier, "s", "q\nRs", true},
+    };
+    int expectedMacros = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        key(step.key, step.modifiers, QString::fromLatin1(step.text));
+        if (step.inputting)
+            ++expectedMacros;
+        EXPECT_EQ(manager->text().text(), QString::fromLatin1(step.expected));
+        EXPECT_EQ(tool->isInputting(), step.inputting);
+        EXPECT_EQ(tool->cursor()->isActivated(), step.inputting);
+        EXPECT_EQ(tool->visualisedRect().isValid(), step.inputting);
+        EXPECT_EQ(macros(), expectedMacros);
+    }
+}
+
+TEST_F(TextToolFacade, AClickMovesTheInsertionPointButAReleaseAfterADragDoesNot)
+{
+    openDocument({transparent(QSize(200, 100))});
+    newLayer();
+    tool->activate();
+    click(QPoint(20, 30));
+    type(QStringLiteral("abcd"));
+    const Text committed = manager->text();
+    const QPoint start = committed.position();
+
+    // A click on the first character's box puts the insertion point after it.
+    TextCursor probe;
+    Text measured = committed;
+    probe.setText(&measured);
+    const QPoint second = probe.lastCharserRect(1).center();
+    click(second);
+    EXPECT_EQ(tool->cursor()->pos(), 1);
+
+    // A drag from inside the text moves it by the pointer's way; its release keeps the
+    // insertion point the press put at the end.
+    const int before = macros();
+    mouse(QEvent::MouseButtonPress, second);
+    mouse(QEvent::MouseMove, second + QPoint(7, 5));
+    mouse(QEvent::MouseMove, second + QPoint(12, 9));
+    mouse(QEvent::MouseButtonRelease, second + QPoint(12, 9));
+    EXPECT_EQ(tool->cursor()->pos(), 4);
+    EXPECT_EQ(manager->text().position(), start + QPoint(12, 9));
+    EXPECT_EQ(macros(), before + 2);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("abcd"));
+}
+
+TEST_F(TextToolFacade, AClickOnAnEmptyTextLayerStartsTheTextRaisedByHalfThePointer)
+{
+    openDocument({filledImage(QSize(120, 80), Qt::white)});
+    newLayer();
+    tool->activate();
+    click(QPoint(30, 50));
+    // The pointer picture is 20 high.
+    EXPECT_EQ(tool->text().position(), QPoint(30, 40));
+    type(QStringLiteral("T"));
+    EXPECT_EQ(manager->text().position(), QPoint(30, 40));
+    EXPECT_EQ(document()->layersCount(), 2);
+}
+
+TEST_F(TextToolFacade, TheNewLayerButtonAddsATextLayerWithoutTextAndEndsEditing)
+{
+    openDocument({transparent(QSize(60, 40))});
+    newLayer();
+    tool->activate();
+    type(QStringLiteral("old"));
+    host.clear();
+    const QList<QPair<unsigned int, QWidget *>> widgets = tool->toolWidgets(4);
+    ASSERT_EQ(widgets.size(), 1);
+    std::unique_ptr<QWidget> bar(widgets.at(0).second);
+    auto *topBar = qobject_cast<TextTopOption *>(bar.get());
+    ASSERT_NE(topBar, nullptr);
+    topBar->ui()->btnAddText->click();
+
+    EXPECT_EQ(document()->layersCount(), 3);
+    EXPECT_TRUE(manager->isTextLayer());
+    EXPECT_TRUE(manager->text().text().isEmpty());
+    EXPECT_FALSE(tool->isInputting());
+    EXPECT_TRUE(tool->text().text().isEmpty());
+    EXPECT_EQ(host.count(), 1);
+    EXPECT_EQ(host.text(0), TextChanged);
+    EXPECT_EQ(document()->layer(1).text().text(), QStringLiteral("old"));
+
+    // The next click edits the new layer.
+    click(QPoint(5, 30));
+    type(QStringLiteral("n"));
+    EXPECT_EQ(document()->layersCount(), 3);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("n"));
+}
+
+TEST_F(TextToolFacade, BarsShowAFormatChangeAndADeletedBarIsSkipped)
+{
+    openDocument({transparent(QSize(60, 40))});
+    newLayer();
+    tool->activate();
+    type(QStringLiteral("fmt"));
+    auto *kept = qobject_cast<TextTopOption *>(tool->toolWidgets(4).at(0).second);
+    auto *minimal = qobject_cast<TextTopOption *>(tool->toolWidgets(4 | 0x40000).at(0).second);
+    auto *dropped = qobject_cast<TextTopOption *>(tool->toolWidgets(4).at(0).second);
+    ASSERT_TRUE(kept && minimal && dropped);
+    EXPECT_FALSE(kept->isMinimalModeEnabled());
+    EXPECT_TRUE(minimal->isMinimalModeEnabled());
+    delete dropped;
+    ASSERT_EQ(tool->topBars().size(), 3);
+    EXPECT_TRUE(tool->topBars().at(2).isNull());
+
+    const int before = macros();
+    kept->ui()->btnBold->click();
+    EXPECT_EQ(macros(), before + 1);
+    EXPECT_TRUE(minimal->font().bold());
+    EXPECT_TRUE(minimal->ui()->btnBold->isDefault());
+    EXPECT_TRUE(tool->option()->font().bold());
+    EXPECT_TRUE(manager->text().font().bold());
+
+    QFont larger = kept->font();
+    larger.setPointSize(33);
+    tool->changeOption(larger, Qt::Alignment(2), QColor(Qt::blue));
+    EXPECT_EQ(macros(), before + 2);
+    for (TextTopOption *bar : {kept, minimal}) {
+        EXPECT_EQ(bar->font().pointSize(), 33);
+        EXPECT_EQ(bar->alignment(), Qt::Alignment(2));
+        EXPECT_EQ(bar->color(), QColor(Qt::blue));
+    }
+    EXPECT_EQ(manager->text().font().pointSize(), 33);
+    EXPECT_EQ(manager->text().color(), QColor(Qt::blue));
+    EXPECT_EQ(manager->text().alignment(), Qt::Alignment(2));
+    delete kept;
+    delete minimal;
+}
+
+TEST_F(TextToolFacade, TheSettingsPanelComesBeforeTheBarAndTheFormHoldsTheOption)
+{
+    const auto plain = tool->toolWidgets(8 | 4);
+    ASSERT_EQ(plain.size(), 2);
+    EXPECT_EQ(plain.at(0).first, 8u);
+    EXPECT_EQ(plain.at(1).first, 4u);
+    EXPECT_NE(qobject_cast<TextTopOption *>(plain.at(1).second), nullptr);
+    const auto compact = tool->toolWidgets(8 | 0x8000);
+    ASSERT_EQ(compact.size(), 1);
+    auto *form = qobject_cast<QFormLayout *>(compact.at(0).second->layout());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->count(), 1);
+    for (const auto &pair : plain + compact)
+        delete pair.second;
+    // Bars deleted by their host drop out.
+    ASSERT_EQ(tool->topBars().size(), 1);
+    EXPECT_TRUE(tool->topBars().at(0).isNull());
+}
+
+TEST_F(TextToolFacade, AHiddenLayerDeactivatesSilentlyAndKeysShowTheMessage)
+{
+    PromptRecorder prompts;
+    openDocument({filledImage(QSize(60, 40), Qt::red)});
+    document()->layer(0).setVisible(false);
+    ASSERT_FALSE(manager->isVisible());
+    tool->activate();
+    EXPECT_FALSE(tool->isActive());
+    EXPECT_FALSE(tool->action()->isChecked());
+    EXPECT_NE(facade->currentToolUuid(), TextTool::UUID);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    // Keys reaching the tool (without a source or on a hidden layer) only warn.
+    QKeyEvent letter = keyEvent(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    tool->keyPressEvent(letter);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.at(0).title, QStringLiteral("Information"));
+    EXPECT_EQ(prompts.asked.at(0).text, QStringLiteral("You are trying to draw on invisible layer."));
+    EXPECT_EQ(prompts.asked.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(host.count(), 0);
+    EXPECT_EQ(tool->text().text(), QString());
+}
+
+TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown)
+{
+    openDocument({transparent(QSize(100, 60))});
+    newLayer();
+    tool->activate();
+    type(QStringLiteral("w"));
+    const int before = macros();
+    // Hidden while editing: a format change reaches the working text but commits nothing.
+    document()->layer(1).setVisible(false);
+    QFont larger = tool->option()->font();
+    larger.setPointSize(30);
+    tool->changeOption(larger, Qt::Alignment(1), QColor(Qt::black));
+    EXPECT_TRUE(tool->isTextChanged());
+    EXPECT_EQ(macros(), before);
+    document()->layer(1).setVisible(true);
+    // The 100 ms timer commits once 500 ms have passed without a change.
+    for (int waited = 0; waited < 3000 && macros() == before; waited += 50)
+        QTest::qWait(50);
+    EXPECT_EQ(macros(), before + 1);
+    EXPECT_EQ(manager->text().font().pointSize(), 30);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("w"));
+    EXPECT_FALSE(tool->isTextChanged());
+}
+
+TEST_F(TextToolFacade, SwitchingTextLayersAndActivatingCommitNothing)
+{
+    openDocument({transparent(QSize(100, 60))});
+    newLayer();
+    newLayer();
+    ASSERT_EQ(document()->layersCount(), 3);
+    // Two text layers in their own formats, made directly on the layers.
+    Text first;
+    first.setText(QStringLiteral("first"));
+    QFont serif = testFont(18);
+    serif.setItalic(true);
+    first.setFont(serif);
+    first.setColor(QColor(Qt::red));
+    first.setPosition(QPoint(2, 2));
+    Text second = first;
+    second.setText(QStringLiteral("second"));
+    second.setFont(testFont(26));
+    second.setColor(QColor(Qt::green));
+    select(1);
+    manager->setText(first);
+    select(2);
+    manager->setText(second);
+    host.clear();
+
+    const auto bar = tool->toolWidgets(4);
+    std::unique_ptr<QWidget> owned(bar.at(0).second);
+    select(1);
+    tool->activate();
+    EXPECT_TRUE(tool->isInputting());
+    EXPECT_EQ(tool->text().text(), QStringLiteral("first"));
+    EXPECT_EQ(tool->option()->font().pointSize(), 18);
+    EXPECT_EQ(qobject_cast<TextTopOption *>(owned.get())->font().pointSize(), 18);
+    select(2);
+    EXPECT_EQ(tool->text().text(), QStringLiteral("second"));
+    EXPECT_EQ(tool->option()->font().pointSize(), 26);
+    select(1);
+    EXPECT_EQ(tool->text().text(), QStringLiteral("first"));
+    tool->deactivate();
+    tool->activate();
+    EXPECT_EQ(host.count(), 0);
+    EXPECT_EQ(document()->layersCount(), 3);
+    EXPECT_EQ(document()->layer(2).text().text(), QStringLiteral("second"));
+    EXPECT_EQ(document()->layer(2).text().font().pointSize(), 26);
+}
+
+TEST_F(TextToolFacade, ActivatingOnALayerWithoutTextGivesTheNewValuesFormat)
+{
+    openDocument({transparent(QSize(60, 40))});
+    newLayer();
+    const auto bar = tool->toolWidgets(4);
+    std::unique_ptr<QWidget> owned(bar.at(0).second);
+    tool->activate();
+    const Text fresh;
+    EXPECT_EQ(tool->option()->font(), fresh.font());
+    EXPECT_EQ(tool->option()->alignment(), Qt::Alignment(1));
+    auto *topBar = qobject_cast<TextTopOption *>(owned.get());
+    // The bar's family is the one its font box lists for the font.
+    EXPECT_EQ(topBar->font().pointSize(), fresh.font().pointSize());
+    EXPECT_EQ(topBar->font().bold(), fresh.font().bold());
+    EXPECT_EQ(topBar->alignment(), Qt::Alignment(1));
+    EXPECT_EQ(topBar->color(), QColor(0, 0, 0, 255));
+    EXPECT_EQ(macros(), 0);
+}
+
+TEST_F(TextToolFacade, SingleKeysAreBlockedWhileTheToolIsCurrent)
+{
+    auto *pen = qobject_cast<PenTool *>(facade->toolsMap().value(PenTool::UUID));
+    ASSERT_NE(pen, nullptr);
+    openDocument({transparent(QSize(20, 20))});
+    const QKeySequence penKey = pen->activateAction()->shortcut();
+    ASSERT_FALSE(penKey.isEmpty());
+    tool->activate();
+    ASSERT_TRUE(tool->isActive());
+    EXPECT_TRUE(pen->activateAction()->shortcut().isEmpty());
+    EXPECT_TRUE(tool->shortcutAction()->shortcut().isEmpty());
+    pen->activate();
+    EXPECT_FALSE(tool->isActive());
+    EXPECT_FALSE(tool->isInputting());
+    EXPECT_FALSE(tool->cursor()->isActivated());
+    EXPECT_EQ(pen->activateAction()->shortcut(), penKey);
+    EXPECT_EQ(tool->shortcutAction()->shortcut(), QKeySequence(Qt::Key_T));
+}
