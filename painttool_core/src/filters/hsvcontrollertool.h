@@ -59,7 +59,8 @@ private:
     };
     // The two steps on the picture itself (ARGB32 or any format). The first sums the new
     // pixels' luminance when given a sum, and writes them premultiplied into a picture of the
-    // same size when given one (the ARGB32 picture then stays as it was).
+    // same size when given one (the ARGB32 picture then stays as it was, unless it is that
+    // picture: each line is read before it is written).
     void saturationAndValue(QImage &image, const HSVValues &factors, Filters::TYPE_CHANGE mode,
         LuminanceSum *luminanceSum, QImage *premultiplied);
     void contrast(QImage &image, double contrast);

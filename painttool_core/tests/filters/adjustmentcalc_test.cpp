@@ -12,6 +12,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,6 +215,28 @@ TEST(HueSaturation, SaturationAndValueEqualTheDefinitionOnSeededColours)
     EXPECT_TRUE(calc.calcImage(QImage(), HSVValues(), Filters::ADD).isNull());
 }
 
+TEST(HueSaturation, ColoursSpreadOverTheCubeAreTheSameInEveryFormat)
+{
+    // A million colours, every 17th of the cube (each component takes every value), with four
+    // alphas: ARGB32 lines are changed four pixels at a time, other formats one pixel at a time
+    // through pixel and setPixel.
+    QImage every(1021, 1027, QImage::Format_ARGB32);
+    for (int y = 0; y < every.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(every.scanLine(y));
+        for (int x = 0; x < every.width(); ++x) {
+            const quint32 colour = ((quint32(y) * 1021u + quint32(x)) * 17u) & 0xffffffu;
+            line[x] = colour | (quint32(0x3f + 0x40 * (x % 4)) << 24);
+        }
+    }
+    const QImage other = every.convertToFormat(QImage::Format_RGBA8888);
+    CalcHSVImage calc;
+    const HSVValues factors {-37.5, 12.25, 0};
+    EXPECT_EQ(
+        firstDifference(calc.calcImage(every, factors, Filters::ADD),
+            calc.calcImage(other, factors, Filters::ADD).convertToFormat(QImage::Format_ARGB32)),
+        std::string());
+}
+
 TEST(HueSaturation, EdgeCases)
 {
     CalcHSVImage calc;
@@ -274,6 +298,65 @@ TEST(HueSaturation, ContrastMovesAroundTheMeanOfThePixelsThatAreNotBlack)
             {0, 50, 0}, Filters::ADD);
     EXPECT_EQ(computed.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(computed.pixel(0, 0), qRgb(150, 75, 0));
+}
+
+// Contrast by its definition, one pixel at a time: the mean luminance (times 1000, summed as
+// integers) of the pixels that are not black, then every component of those pixels plus
+// (L - mean) * k - (L - mean) with k = contrast / 100 + 1, truncated toward zero and bounded.
+QImage contrastByDefinition(const QImage &picture, double contrast)
+{
+    QImage result = picture.copy();
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            const qint64 weighted = 299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel);
+            sum += weighted;
+            count += weighted != 0 ? 1 : 0;
+        }
+    }
+    if (count == 0)
+        return result;
+    const double mean = double(sum) / 1000.0 / double(count);
+    const double k = contrast / 100.0 + 1.0;
+    const auto bounded
+        = [](double value) { return std::clamp(int(std::clamp(value, -1.0, 256.0)), 0, 255); };
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qRed(pixel) == 0 && qGreen(pixel) == 0 && qBlue(pixel) == 0)
+                continue;
+            const double d
+                = 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel) - mean;
+            const double shift = d * k - d;
+            result.setPixel(x, y,
+                qRgba(bounded(qRed(pixel) + shift), bounded(qGreen(pixel) + shift),
+                    bounded(qBlue(pixel) + shift), qAlpha(pixel)));
+        }
+    }
+    return result;
+}
+
+TEST(HueSaturation, ContrastEqualsTheDefinitionOnSeededPictures)
+{
+    // Odd and even widths (a last pixel alone), black pixels among the colours, a picture in
+    // another format, and contrasts from removing all of it to a factor above a million.
+    CalcHSVImage calc;
+    QImage odd = AdjustmentReference::seededPicture(53, 31, 77, QImage::Format_ARGB32);
+    for (int x = 0; x < odd.width(); x += 5)
+        odd.setPixel(x, x % odd.height(), qRgba(0, 0, 0, x));
+    const QImage pictures[]
+        = {odd, AdjustmentReference::seededPicture(64, 20, 78, QImage::Format_ARGB32),
+            AdjustmentReference::seededPicture(37, 9, 79, QImage::Format_RGB32)};
+    for (const QImage &picture : pictures) {
+        for (const double contrast : {-100.0, -37.3, 15.0, 99.9, 250.0, 3.0e8}) {
+            EXPECT_EQ(firstDifference(calc.changeContrastImage(picture, contrast),
+                          contrastByDefinition(picture, contrast)),
+                std::string())
+                << picture.width() << " " << contrast;
+        }
+    }
 }
 
 TEST(HueSaturation, TheWholeComputationIsTheStepsOneAfterTheOther)
