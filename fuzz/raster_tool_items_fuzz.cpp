@@ -1,12 +1,15 @@
 // The records of the raster tools' vector items, which travel inside vector-layer blobs of
-// drawing files and of the scene's "vector" elements: the input is read as a selection outline
-// item's record and as a vector-layer blob (as it stands and compressed) that may hold such
-// items. Every read must end with bounded allocation; what a reader accepts is written, and the
-// written form must read back the same.
+// drawing files and of the scene's "vector" elements: the input is read as the record of a
+// selection outline, a crop frame, a zoom rectangle and a transform line, and as a vector-layer
+// blob (as it stands and compressed) that may hold such items. Every read must end with bounded
+// allocation; what a reader accepts is written, and the written form must read back the same.
 
 #include "fuzz_support.h"
 
+#include "cropitem.h"
+#include "genericrectitem.h"
 #include "selectionitem.h"
+#include "transformitem.h"
 #include "vectorlayer.h"
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -71,6 +75,29 @@ void checkSelectionItem(const QByteArray &bytes)
     FuzzSupport::require(recordOf(again) == written, "an outline record reads back the same");
 }
 
+// The same for the other items: a refused record changes nothing, an accepted one reads back.
+template<typename Item, typename Make>
+void checkItem(const QByteArray &bytes, Make make, const char *refused, const char *same)
+{
+    std::unique_ptr<Item> item(make());
+    const QByteArray fresh = recordOf(*item);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    item->deserialize(in);
+    const QByteArray written = recordOf(*item);
+    if (in.status() != QDataStream::Ok) {
+        FuzzSupport::require(written == fresh, refused);
+        return;
+    }
+    FuzzSupport::require(finite(item->boundingRect()), same);
+    std::unique_ptr<Item> again(make());
+    QDataStream back(written);
+    back.setVersion(QDataStream::Qt_5_15);
+    again->deserialize(back);
+    FuzzSupport::require(back.status() == QDataStream::Ok, same);
+    FuzzSupport::require(recordOf(*again) == written, same);
+}
+
 void checkLayer(const QByteArray &blob)
 {
     VectorLayer layer;
@@ -78,8 +105,8 @@ void checkLayer(const QByteArray &blob)
         return;
     for (GenericVectorItem *item : layer.genericItems()) {
         if (auto *outline = dynamic_cast<SelectionItem *>(item))
-            FuzzSupport::require(finite(outline->boundingRect()),
-                "an outline in a layer has finite bounds");
+            FuzzSupport::require(
+                finite(outline->boundingRect()), "an outline in a layer has finite bounds");
     }
     const QByteArray written = layer.serealize();
     VectorLayer other;
@@ -97,6 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ensureApplication();
     const QByteArray bytes = FuzzSupport::bytesOf(data, size);
     checkSelectionItem(bytes);
+    checkItem<CropItem>(
+        bytes, [] { return new CropItem(nullptr); }, "a refused crop frame record changes nothing",
+        "a crop frame record reads back the same");
+    checkItem<GenericRectItem>(
+        bytes, [] { return new GenericRectItem(QRectF(), nullptr); },
+        "a refused rectangle record changes nothing", "a rectangle record reads back the same");
+    checkItem<TransformItem>(
+        bytes, [] { return new TransformItem(nullptr); },
+        "a refused transform record changes nothing", "a transform record reads back the same");
     checkLayer(bytes);
     checkLayer(qCompress(bytes));
     return 0;

@@ -1739,6 +1739,31 @@ int main(int argc, char **argv)
         p.setBrush(strip);
         p.drawRect(QRectF(3.5, 6.5, 18, 12));
     }, false);
+    // The crop tool's icon (25 x 25: two crossing corner brackets), the centre marker of its frame
+    // (9 x 9: a white cross on a dark one) and the histogram panel's switch (25 x 25: three bars
+    // of a bar chart on a base line).
+    ok &= savePicture(folder, "crop_icon.png", 25, 25, [](QPainter &p) {
+        p.setPen(QPen(Text, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 18), QPointF(22, 18)}));
+        p.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(18, 7), QPointF(18, 22)}));
+    }, false);
+    ok &= savePicture(folder, "transform_center.png", 9, 9, [](QPainter &p) {
+        p.setPen(QPen(QColor(0x10, 0x10, 0x10), 3));
+        p.drawLine(QPointF(4.5, 0.5), QPointF(4.5, 8.5));
+        p.drawLine(QPointF(0.5, 4.5), QPointF(8.5, 4.5));
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 1));
+        p.drawLine(QPointF(4.5, 1.5), QPointF(4.5, 7.5));
+        p.drawLine(QPointF(1.5, 4.5), QPointF(7.5, 4.5));
+    }, false);
+    ok &= savePicture(folder, "histogram_switch.png", 25, 25, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Text);
+        p.drawRect(QRectF(4.5, 12.5, 4, 8));
+        p.drawRect(QRectF(10.5, 5.5, 4, 15));
+        p.drawRect(QRectF(16.5, 9.5, 4, 11));
+        p.setPen(QPen(Text, 1));
+        p.drawLine(QPointF(2, 21.5), QPointF(23, 21.5));
+    }, false);
     const auto dropper = [](QPainter &p, double scale) {
         p.scale(scale, scale);
         p.setPen(QPen(QColor(0xff, 0xff, 0xff), 4, Qt::SolidLine, Qt::RoundCap));

@@ -1,5 +1,6 @@
 #include "genericvectoritem.h"
 
+#include "cropitem.h"
 #include "genericrectitem.h"
 #include "griditem.h"
 #include "guideitem.h"
@@ -34,6 +35,7 @@ QMap<QString, GenericVectorItemFactory::Creator> &GenericVectorItemFactory::crea
         items.insert(QStringLiteral("SelectionItem"), [] { return new SelectionItem(nullptr); });
         items.insert(TransformItem::CLASS_ID, [] { return new TransformItem(nullptr); });
         items.insert(GenericRectItem::CLASS_ID, [] { return new GenericRectItem(QRectF(), nullptr); });
+        items.insert(CropItem::CLASS_ID, [] { return new CropItem(nullptr); });
         return items;
     }();
     return map;

@@ -30,8 +30,9 @@ QDataStream &operator>>(QDataStream &stream, GenericVectorItem *item);
 
 // Re-creates items by class id. It answers exactly the ids of the vector items: "GuideItem",
 // "TransformItem", "SelectionItem", "CropItem", "GridItem" and "RectItem". The paint editor
-// core's own items ("GuideItem", "GridItem", "SelectionItem", "TransformItem", "RectItem") are
-// there from the first use; the others make nothing until their class joins under its id.
+// core's own items ("GuideItem", "GridItem", "SelectionItem", "TransformItem", "RectItem") and
+// the crop frame ("CropItem") are there from the first use; the others make nothing until their
+// class joins under its id.
 class GenericVectorItemFactory
 {
 public:

@@ -5,6 +5,7 @@
 #include "clonetool.h"
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "croptool.h"
 #include "document.h"
 #include "erasertool.h"
 #include "exporttool.h"
@@ -20,6 +21,7 @@
 #include "filters/simplegflfilters.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "histogramtool.h"
 #include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -165,6 +167,12 @@ Tool *createFiltersPack(PaintTool &facade)
 }
 
 template<class T>
+Tool *createRow(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
+template<class T>
 Tool *createFilterPack(PaintTool &facade)
 {
     return facade.createTool<T>();
@@ -187,6 +195,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {1, &createToolGlobalSettings},
         {2, &createCoreMouseEventFilter},
         {3, &createScale},
+        {4, &createRow<HistogramTool>},
         {5, &createLayerManager},
         {6, &createFiltersPack},
         {7, &createSelectionTool},
@@ -197,6 +206,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {12, &createCloneTool},
         {13, &createTextTool},
         {14, &createEraserTool},
+        {19, &createRow<CropTool>},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
         {22, &createShadingTool},

@@ -1,5 +1,6 @@
 #include "transformitem.h"
 
+#include "itemstreams.h"
 #include "khv_checkedstream.h"
 
 #include <QGraphicsSceneHoverEvent>
@@ -107,7 +108,8 @@ void TransformItem::deserialize(QDataStream &stream)
     QPen second;
     QBrush fill;
     if (kind == LineKind) {
-        if (!in.read(line) || !in.read(firstPen) || !in.read(second) || !in.read(fill))
+        if (!in.read(line) || !itemstreams::readPen(stream, firstPen)
+            || !itemstreams::readPen(stream, second) || !itemstreams::readBrush(stream, fill))
             return;
         if (!isFinite(line.p1()) || !isFinite(line.p2())) {
             in.fail();

@@ -10,17 +10,19 @@
 
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
+#include "croptool.h"
 #include "filters/curvesfilter.h"
 #include "filters/levelsfilter.h"
 #include "gradienttool.h"
 #include "guidestool.h"
+#include "histogramtool.h"
 #include "importtool.h"
 #include "innerpaintcanvas.h"
-#include "paintcanvas.h"
 #include "layermgr.h"
-#include "scale.h"
+#include "paintcanvas.h"
 #include "painttool.h"
 #include "pentool.h"
+#include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "selectorkinds.h"
@@ -154,17 +156,19 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     Tool *selection = tools.value(PaintToolUuid::Selection);
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(facade.toolPlainList(),
-        QList<Tool *>({colours, scale, manager, tools.value(PaintToolUuid::FiltersPack),
-            selection, tools.value(FreeSelector::UUID), tools.value(EllipticSelector::UUID),
-            tools.value(RectSelector::UUID), pen, curve, shape, brush, clone,
-            tools.value(PaintToolUuid::Text), eraser, gradient,
-            tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
-            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
-            import, tools.value(PaintToolUuid::Export), picker, arrow, guides,
-            tools.value(LevelsFilter::UUID), tools.value(CurvesFilter::UUID),
-            tools.value(PaintToolUuid::ZefFilter)}));
+        QList<Tool *>({colours, scale, tools.value(PaintToolUuid::Histogram), manager,
+            tools.value(PaintToolUuid::FiltersPack), selection, tools.value(FreeSelector::UUID),
+            tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, curve,
+            shape, brush, clone, tools.value(PaintToolUuid::Text), eraser,
+            tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
+            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+            tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
+            picker, arrow, guides, tools.value(LevelsFilter::UUID),
+            tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ZefFilter)}));
     EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
+    EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
+    EXPECT_NE(qobject_cast<CropTool *>(tools.value(PaintToolUuid::Crop)), nullptr);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // Every tool made after the colours tool has its shared colours.
@@ -197,8 +201,8 @@ TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousT
     desktop.fill(QColor(12, 34, 56));
     setDesktopSnapshotFunction([desktop] { return DesktopSnapshot {desktop, desktop.rect()}; });
     PaintTool facade(nullptr,
-        {{1, &make<ToolGlobalSettings>}, {5, &make<LayerManagerStandIn>},
-            {20, &make<GradientTool>}, {28, &make<ColorPicker>}});
+        {{1, &make<ToolGlobalSettings>}, {5, &make<LayerManagerStandIn>}, {20, &make<GradientTool>},
+            {28, &make<ColorPicker>}});
     auto *picker = qobject_cast<ColorPicker *>(facade.toolsMap().value(PaintToolUuid::ColorPicker));
     auto *colours = qobject_cast<ToolGlobalSettings *>(
         facade.toolsMap().value(PaintToolUuid::GlobalSettings));
@@ -217,8 +221,8 @@ TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousT
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
         Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
-        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &release);
     EXPECT_EQ(colours->backgroundColor(), QColor(12, 34, 56));
     EXPECT_EQ(colours->foregroundColor(), QColor(Qt::black));

@@ -2,6 +2,7 @@
 // factory, items taken out before a read, the guarded reading of hostile blobs, and the
 // conversion of widget mouse events into scene events.
 
+#include "cropitem.h"
 #include "genericvectoritem.h"
 #include "griditem.h"
 #include "guideitem.h"
@@ -179,14 +180,12 @@ TEST(VectorLayerTest, DamagedStreamsKeepWhatWasReadBeforeTheFault)
              out << true << qint32(0) << qint32(1) << QStringLiteral("CropItem") << 1.0;
          }),
             false, 0, 0},
-        {"an item count the bytes cannot hold", blobOf([](QDataStream &out) {
-             out << true << qint32(0) << qint32(100000000);
+        {"an item count the bytes cannot hold",
+            blobOf([](QDataStream &out) { out << true << qint32(0) << qint32(100000000); }), false,
+            0, 0},
+        {"an item count of 2^31 - 1 after a shape and a UV shape", blobOf([&](QDataStream &out) {
+             out << false << shapeBytes << qint32(1) << shapeBytes << qint32(0x7fffffff);
          }),
-            false, 0, 0},
-        {"an item count of 2^31 - 1 after a shape and a UV shape",
-            blobOf([&](QDataStream &out) {
-                out << false << shapeBytes << qint32(1) << shapeBytes << qint32(0x7fffffff);
-            }),
             true, 1, 0},
         {"a UV shape count the bytes cannot hold", blobOf([&](QDataStream &out) {
              out << false << shapeBytes << qint32(50000000) << qint32(0);
@@ -196,10 +195,9 @@ TEST(VectorLayerTest, DamagedStreamsKeepWhatWasReadBeforeTheFault)
              out << true << qint32(2) << shapeBytes << quint32(900);
          }),
             false, 1, 0},
-        {"shape bytes cut short", blobOf([](QDataStream &out) {
-             out << false << quint32(1000) << qint32(0);
-         }),
-            false, 0, 0},
+        {"shape bytes cut short",
+            blobOf([](QDataStream &out) { out << false << quint32(1000) << qint32(0); }), false, 0,
+            0},
     };
     for (const auto &c : cases) {
         VectorLayer layer;
@@ -229,8 +227,7 @@ TEST(VectorLayerTest, DamagedShapeBytesEndOnlyThatShapesRead)
 {
     const QByteArray blob = blobOf([](QDataStream &out) {
         out << false << QByteArray("shape") << qint32(1) << QByteArray("uv island") << qint32(1)
-            << QStringLiteral("GuideItem") << QLineF(0, 7, 50, 7) << quint32(1)
-            << QColor(Qt::red);
+            << QStringLiteral("GuideItem") << QLineF(0, 7, 50, 7) << quint32(1) << QColor(Qt::red);
     });
     VectorLayer layer;
     ASSERT_TRUE(layer.deserealize(blob));
@@ -266,8 +263,11 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
     EXPECT_FALSE(GenericVectorItemFactory::registerClass(
         QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); }));
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")), nullptr);
-    for (const char *id : {"CropItem", ""})
-        EXPECT_EQ(GenericVectorItemFactory::createObject(QString::fromLatin1(id)), nullptr) << id;
+    EXPECT_EQ(GenericVectorItemFactory::createObject(QString()), nullptr);
+    std::unique_ptr<GenericVectorItem> frame(
+        GenericVectorItemFactory::createObject(QStringLiteral("CropItem")));
+    ASSERT_NE(dynamic_cast<CropItem *>(frame.get()), nullptr);
+    EXPECT_EQ(frame->parentItem(), nullptr);
 }
 
 TEST(VectorLayerTest, MouseEventsReachTheSceneAsSceneEvents)
@@ -285,23 +285,23 @@ TEST(VectorLayerTest, MouseEventsReachTheSceneAsSceneEvents)
     EXPECT_EQ(converted->buttonDownScenePos(Qt::LeftButton), QPointF(12.5, 7.25));
     EXPECT_EQ(converted->modifiers(), Qt::ShiftModifier);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-    EXPECT_EQ(VectorLayer::toGraphicsSceneMouseEvent(reinterpret_cast<QMouseEvent *>(&key)),
-        nullptr);
+    EXPECT_EQ(
+        VectorLayer::toGraphicsSceneMouseEvent(reinterpret_cast<QMouseEvent *>(&key)), nullptr);
 
     // A press on a movable guide grabs it and a move drags it.
     VectorLayer layer;
     layer.setSceneRect(0, 0, 100, 100);
     auto *guide = new GuideItem(QPoint(0, 40), 100, Qt::Horizontal);
     layer.addGenericItem(guide);
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(50, 41), Qt::LeftButton, Qt::LeftButton,
-        Qt::NoModifier);
+    QMouseEvent down(
+        QEvent::MouseButtonPress, QPointF(50, 41), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     layer.event(&down);
     EXPECT_EQ(layer.mouseGrabberItem(), guide);
-    QMouseEvent move(QEvent::MouseMove, QPointF(50, 61), Qt::NoButton, Qt::LeftButton,
-        Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(50, 61), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     layer.event(&move);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(50, 61), Qt::LeftButton, Qt::NoButton,
-        Qt::NoModifier);
+    QMouseEvent up(
+        QEvent::MouseButtonRelease, QPointF(50, 61), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     layer.event(&up);
     EXPECT_GT(guide->line().y1(), 40);
 }
@@ -408,11 +408,11 @@ TEST(VectorLayerTest, VectorEditingFeedsTheShapeInsteadOfTheItems)
     layer.addGenericItem(guide);
     layer.setVectorEditing(true);
     QSignalSpy rects(&layer, &VectorLayer::rectsUpdated);
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(50, 41), Qt::LeftButton, Qt::LeftButton,
-        Qt::NoModifier);
+    QMouseEvent down(
+        QEvent::MouseButtonPress, QPointF(50, 41), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     layer.event(&down);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(50, 41), Qt::LeftButton, Qt::NoButton,
-        Qt::NoModifier);
+    QMouseEvent up(
+        QEvent::MouseButtonRelease, QPointF(50, 41), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     layer.event(&up);
     EXPECT_EQ(layer.mouseGrabberItem(), nullptr);
     EXPECT_EQ(guide->line().y1(), 40);

@@ -1,0 +1,149 @@
+#include "itemstreams.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QtEndian>
+
+namespace itemstreams {
+
+namespace {
+
+// Walks the bytes ahead of a stream as Qt writes a pen or a brush, checking only sizes and counts.
+class Lookahead
+{
+public:
+    Lookahead(const QByteArray &bytes, QDataStream::ByteOrder order)
+        : m_bytes(bytes)
+        , m_bigEndian(order == QDataStream::BigEndian)
+    { }
+
+    bool skip(qint64 count)
+    {
+        if (count < 0 || count > m_bytes.size() - m_pos)
+            return false;
+        m_pos += count;
+        return true;
+    }
+
+    bool readUInt8(quint8 &value)
+    {
+        if (m_pos + 1 > m_bytes.size())
+            return false;
+        value = quint8(m_bytes.at(int(m_pos)));
+        ++m_pos;
+        return true;
+    }
+
+    bool readUInt32(quint32 &value)
+    {
+        if (m_pos + 4 > m_bytes.size())
+            return false;
+        const uchar *data = reinterpret_cast<const uchar *>(m_bytes.constData()) + m_pos;
+        value = m_bigEndian ? qFromBigEndian<quint32>(data) : qFromLittleEndian<quint32>(data);
+        m_pos += 4;
+        return true;
+    }
+
+    qint64 left() const { return m_bytes.size() - m_pos; }
+
+private:
+    const QByteArray &m_bytes;
+    bool m_bigEndian;
+    qint64 m_pos = 0;
+};
+
+// Qt's colour record: spec (1), alpha, red, green, blue and padding (2 each).
+constexpr qint64 ColorBytes = 11;
+// A QTransform: nine doubles.
+constexpr qint64 TransformBytes = 72;
+// A QPointF: two doubles.
+constexpr qint64 PointBytes = 16;
+// The most bytes looked at: a longer pen or brush (thousands of dashes or stops) is refused.
+constexpr qint64 LookaheadBytes = 64 * 1024;
+
+bool walkBrush(Lookahead &ahead)
+{
+    quint8 style = 0;
+    if (!ahead.readUInt8(style) || !ahead.skip(ColorBytes))
+        return false;
+    if (style == Qt::TexturePattern)
+        return false;
+    if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
+        || style == Qt::ConicalGradientPattern) {
+        quint32 type = 0;
+        // Type, spread, coordinate mode and interpolation mode.
+        if (!ahead.readUInt32(type) || !ahead.skip(12))
+            return false;
+        quint32 stops = 0;
+        // A stop: its position (double) and its colour.
+        if (!ahead.readUInt32(stops) || qint64(stops) > ahead.left() / (8 + ColorBytes)
+            || !ahead.skip(qint64(stops) * (8 + ColorBytes)))
+            return false;
+        qint64 geometry = 0;
+        if (type == 0)
+            geometry = 2 * PointBytes;
+        else if (type == 1)
+            geometry = 2 * PointBytes + 8;
+        else if (type == 2)
+            geometry = PointBytes + 8;
+        else
+            return false;
+        if (!ahead.skip(geometry))
+            return false;
+    }
+    return ahead.skip(TransformBytes);
+}
+
+bool walkPen(Lookahead &ahead)
+{
+    // Style bits (2), cosmetic flag (1), width (8), then the brush.
+    if (!ahead.skip(3 + 8) || !walkBrush(ahead))
+        return false;
+    quint32 dashes = 0;
+    // Miter limit, then the dash pattern as a count of doubles.
+    if (!ahead.skip(8) || !ahead.readUInt32(dashes) || qint64(dashes) > ahead.left() / 8
+        || !ahead.skip(qint64(dashes) * 8))
+        return false;
+    // Dash offset and the default-width flag.
+    return ahead.skip(8 + 1);
+}
+
+template<typename T, typename Walk>
+bool readChecked(QDataStream &stream, T &value, Walk walk)
+{
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    QIODevice *device = stream.device();
+    if (!device || stream.version() < QDataStream::Qt_5_5) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    // A pen or brush record is small; a cap keeps a long blob of many items from being copied
+    // whole for every field read.
+    const QByteArray ahead = device->peek(qMin<qint64>(device->bytesAvailable(), LookaheadBytes));
+    Lookahead walker(ahead, stream.byteOrder());
+    if (!walk(walker)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    T read;
+    stream >> read;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    value = read;
+    return true;
+}
+
+} // namespace
+
+bool readPen(QDataStream &stream, QPen &pen)
+{
+    return readChecked(stream, pen, walkPen);
+}
+
+bool readBrush(QDataStream &stream, QBrush &brush)
+{
+    return readChecked(stream, brush, walkBrush);
+}
+
+} // namespace itemstreams

@@ -1,0 +1,21 @@
+#pragma once
+
+// Bounded readers of the pen and the brush that vector items keep in their records. Qt's own
+// stream readers trust the counts they find (a pen's dash pattern, a gradient's stops) and reserve
+// room for them before reading, so a damaged record could ask for gigabytes. These readers look at
+// the bytes ahead first (the stream's device must allow peeking, as a buffer does) and read the
+// value through Qt only when every count fits the bytes left and the brush is a plain colour or a
+// gradient (a texture brush is refused: no item writes one). Anything else reads nothing, marks
+// the stream corrupt and answers false; so does a stream already in fault. Streams of version
+// Qt 5.5 or later only. GUI thread only.
+
+#include <QBrush>
+#include <QDataStream>
+#include <QPen>
+
+namespace itemstreams {
+
+bool readPen(QDataStream &stream, QPen &pen);
+bool readBrush(QDataStream &stream, QBrush &brush);
+
+} // namespace itemstreams
