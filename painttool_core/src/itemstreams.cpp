@@ -52,7 +52,7 @@ private:
     qint64 m_pos = 0;
 };
 
-// Qt's colour record: spec (1), alpha, red, green, blue and padding (2 each).
+// Qt's colour record: the colour model (1), alpha, red, green, blue and padding (2 each).
 constexpr qint64 ColorBytes = 11;
 // A QTransform: nine doubles.
 constexpr qint64 TransformBytes = 72;
