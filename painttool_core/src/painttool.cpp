@@ -40,6 +40,7 @@
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
 #include "visiblesizelayer.h"
+#include "zeffiltertool.h"
 
 #include "ltui_userprompts.h"
 
@@ -221,6 +222,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {32, &createAdjustment<CurvesFilter>},
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
+        {36, &createFilterPack<ZefFilterTool>},
     };
 }
 

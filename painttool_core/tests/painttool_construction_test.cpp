@@ -5,6 +5,7 @@
 // of everywhere, so that later tool switches and chain updates touch nothing of it and the
 // facade's destructor deletes nothing twice.
 
+#include "zeffiltertool.h"
 #include "facadestandins.h"
 
 #include "colorpicker.h"
@@ -121,8 +122,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     // The colours tool comes first, listed, then the navigation tool, the layer manager, the
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
     // text tool, the eraser, the gradient tool, the adjustment tools with the paint bucket among
-    // them, the import and export tools, the colour picker, the arrow tool and the guides tool, in
-    // the table's order (the filter packs register nothing).
+    // them, the import and export tools, the colour picker, the arrow tool, the guides tool, the
+    // levels and curves tools and the image-effect project tool, in the table's order (the filter
+    // packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -162,7 +164,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides, tools.value(LevelsFilter::UUID),
-            tools.value(CurvesFilter::UUID)}));
+            tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ZefFilter)}));
+    EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
     EXPECT_NE(qobject_cast<CropTool *>(tools.value(PaintToolUuid::Crop)), nullptr);

@@ -1,0 +1,618 @@
+#include "zeffiltertool.h"
+
+#include "paintchain.h"
+#include "toolhandler.h"
+#include "undostack.h"
+#include "zeffilterdialog.h"
+#include "zefprojectfiles.h"
+#include "zefscriptnode.h"
+#include "zefscriptnodehandler.h"
+
+#include <ltf_ngobject.h>
+#include <ltf_template.h>
+#include <ltn_nodegraph.h>
+#include <ltparamatom.h>
+#include <ltparamcrucial.h>
+#include <ltu_fileread.h>
+#include <ltu_statusobserver.h>
+#include <ltu_xmlcheck.h>
+#include <ltui_userprompts.h>
+#include <ltzn_nodegraph.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTreeWidgetItem>
+#include <QUndoStack>
+#include <QUuid>
+
+namespace {
+
+const QUuid ScriptNodeTypeUuid(QStringLiteral("{c1ddf186-9bb1-4894-982d-7f137306138b}"));
+
+// Asks a pass on the interface thread to stop once its time budget is spent.
+class BudgetObserver : public VAZevir::StatusObserver
+{
+public:
+    explicit BudgetObserver(int budgetMSec)
+        : budget(budgetMSec)
+    {
+        clock.start();
+    }
+    void started() override { }
+    void statusChanged(const QString &) override { }
+    void operationStarted(double) override { }
+    void completePercentChanged(double, double) override { }
+    void completed() override { }
+    bool cancelationRequested() override
+    {
+        if (clock.elapsed() > budget)
+            expired = true;
+        return expired;
+    }
+    bool expired = false;
+
+private:
+    QElapsedTimer clock;
+    qint64 budget;
+};
+
+// Every script node of graph and its sub-graphs.
+QList<LTNodes::Node *> scriptNodesOf(LTNodes::NodeGraph *graph)
+{
+    QList<LTNodes::Node *> found;
+    graph->findNode(ScriptNodeTypeUuid.toString(), &found, true);
+    return found;
+}
+
+} // namespace
+
+ZefFilterTool::ZefFilterTool(QObject *parent)
+    : CanvasTool(parent)
+    , rootGraph(new LTZEFNodes::ZEFNodeGraph(nullptr))
+    , filterDialog(new ZefFilterDialog())
+{
+    struct Row
+    {
+        QString text;
+        const char *slot;
+    };
+    const Row rows[] = {
+        {tr("ZEF Filters..."), SLOT(showFiltersDialog())},
+        {tr("ZEF Effects..."), SLOT(showEffectsDialog())},
+        {QString(), nullptr},
+        {tr("Load Local ZEF Project..."), SLOT(onApplyLocalProject())},
+        {tr("Download Zefyrine filters..."), nullptr},
+    };
+    for (const Row &row : rows) {
+        auto *action = new QAction(row.text, this);
+        if (row.text.isEmpty())
+            action->setSeparator(true);
+        else if (row.slot)
+            connect(action, SIGNAL(triggered()), this, row.slot);
+        else
+            connect(action, &QAction::triggered, filterDialog.get(), &ZefFilterDialog::onUpdate);
+        menuActions.append(qMakePair(0x100u, action));
+    }
+
+    progressDialog = new QProgressDialog(tr("Processing..."), tr("Cancel"), 0, 100, nullptr);
+    progressDialog->setWindowModality(Qt::ApplicationModal);
+    progressDialog->setMinimumDuration(100);
+    progressDialog->setAutoClose(false);
+    progressDialog->setAutoReset(false);
+    progressDialog->reset();
+    progressDialog->hide();
+    connect(&renderer, &ZEfFilterRenderer::progress, progressDialog, &QProgressDialog::setValue);
+    connect(progressDialog, &QProgressDialog::canceled, this, [this] {
+        // Script calls stop first, so the pass sees the cancel within a row.
+        abortScriptRuns(renderGraph);
+        renderer.cancel();
+    });
+
+    connect(filterDialog.get(), &ZefFilterDialog::currentFilterChanged, this,
+        &ZefFilterTool::onCurrentFilterChanged);
+    connect(filterDialog.get(), &ZefFilterDialog::updateRequest, this, &ZefFilterTool::updateAll);
+    connect(filterDialog.get(), &ZefFilterDialog::installRequest, this, &ZefFilterTool::install);
+    connect(filterDialog.get(), &ZefFilterDialog::cancelRequest, this, &ZefFilterTool::cancel);
+    connect(&renderer, &QThread::finished, this, &ZefFilterTool::onRendererFinished);
+    connect(this, &ZefFilterTool::scriptErrorText, this, &ZefFilterTool::debug_scriptError);
+    connect(this, &ZefFilterTool::scriptDebugText, this, &ZefFilterTool::debug_scriptDebug);
+}
+
+ZefFilterTool::~ZefFilterTool()
+{
+    abortScriptRuns(renderGraph);
+    renderer.cancel();
+    dropSettingsPanel();
+    delete progressDialog;
+    // The objects let go of their graphs first; the graphs then go (handlers forget the nodes
+    // that die before them), the templates last.
+    for (LTNGObject *object : qAsConst(ownedObjects)) {
+        LTNodes::NodeGraph *graph = object->nodeGraph();
+        if (graph && graph->ngObjectPtr() == object)
+            graph->setNGObjectPtr(nullptr);
+        object->nullifyNodeGraph();
+    }
+    qDeleteAll(ownedObjects);
+    qDeleteAll(localGraphs);
+    qDeleteAll(installedGraphs);
+    rootGraph.reset();
+    retireLoaded();
+    qDeleteAll(retiredTemplates);
+    qDeleteAll(retiredScriptNodes);
+    for (const auto &entry : qAsConst(filterActions))
+        delete entry.second;
+}
+
+QString ZefFilterTool::TemplatesLocation()
+{
+    return LTTemplate::getStorageLocation() + QStringLiteral("/templates");
+}
+
+QString ZefFilterTool::ScriptsLocation()
+{
+    return LTTemplate::getStorageLocation() + QStringLiteral("/scripts");
+}
+
+QString ZefFilterTool::toolName() const
+{
+    return tr("ZEF filters pack");
+}
+
+QPixmap ZefFilterTool::toolIcon() const
+{
+    return QPixmap();
+}
+
+void ZefFilterTool::setup(ToolHandler *handler)
+{
+    if (handler) {
+        handler->registerTool(UUID, this, true);
+        handler->wantDraw(UUID, this);
+    }
+    loadLocal();
+}
+
+ActionList ZefFilterTool::toolActions()
+{
+    ActionList all = menuActions;
+    all.append(filterActions);
+    return all;
+}
+
+void ZefFilterTool::onDeactivate()
+{
+    abortScriptRuns(renderGraph);
+    renderer.cancel();
+}
+
+void ZefFilterTool::notify(LTNodes::Node *, Event event)
+{
+    if (event == ValuesChanged)
+        updatePreviewForDialog();
+}
+
+int ZefFilterTool::projectKind(const LTTemplate *project)
+{
+    if (!project)
+        return 0;
+    if (project->type() == ZEFFilterType)
+        return 1;
+    if (project->type() == ZEFEffectType)
+        return 2;
+    return 0;
+}
+
+LTTemplate *ZefFilterTool::findTemplateByUuid(const QString &uuid) const
+{
+    for (LTTemplate *project : templates) {
+        if (ZefProjectFiles::zefUuidsMatch(project->uuid(), uuid))
+            return project;
+    }
+    return nullptr;
+}
+
+ZEFScriptNode *ZefFilterTool::findScriptByUuid(const QString &uuid) const
+{
+    for (ZEFScriptNode *record : scriptNodes) {
+        if (ZefProjectFiles::zefUuidsMatch(record->uuid(), uuid))
+            return record;
+    }
+    return nullptr;
+}
+
+LTZEFNodes::ZEFNodeGraph *ZefFilterTool::getCurrentGraph() const
+{
+    if (LTTemplate *project = findTemplateByUuid(filterDialog->getCurrentUuid())) {
+        LTNGObject *object = project->objectInstance();
+        if (!object)
+            return nullptr;
+        return dynamic_cast<LTZEFNodes::ZEFNodeGraph *>(object->nodeGraph());
+    }
+    const QVariant pointer = filterDialog->getCurrentData(GraphPointerRoleId);
+    if (!pointer.isValid())
+        return nullptr;
+    auto *graph = static_cast<LTZEFNodes::ZEFNodeGraph *>(pointer.value<void *>());
+    return localGraphs.contains(graph) ? graph : nullptr;
+}
+
+void ZefFilterTool::retireLoaded()
+{
+    retiredTemplates.append(templates);
+    templates.clear();
+    retiredScriptNodes.append(scriptNodes);
+    scriptNodes.clear();
+}
+
+void ZefFilterTool::loadLocal()
+{
+    filterDialog->clearFiltersList();
+    for (const auto &entry : qAsConst(filterActions))
+        entry.second->deleteLater();
+    filterActions.clear();
+    const int mode = filterDialog->currentMode();
+    // Earlier entries stay alive (panels, graphs and handlers may use them) but are not found.
+    retireLoaded();
+
+    for (const QString &path : ZefProjectFiles::zefInstalledFiles(ScriptsLocation())) {
+        if (ZEFScriptNode *record = ZefProjectFiles::readInstalledScriptNode(path))
+            scriptNodes.append(record);
+    }
+
+    for (const QString &path : ZefProjectFiles::zefInstalledFiles(TemplatesLocation())) {
+        QByteArray bytes;
+        if (!VAZevir::readFileBounded(path, ZefProjectFileMaxBytes, &bytes, nullptr,
+                QStringLiteral("an image-effect project"))
+            || !VAZevir::xmlNestingWithin(bytes, ZefProjectFileMaxDepth))
+            continue;
+        auto *graph = new LTZEFNodes::ZEFNodeGraph(rootGraph.get());
+        auto *project = new LTTemplate(QFileInfo(path).absoluteFilePath());
+        project->loadNodeGraphFromFile(graph, true, true, true);
+        if (!project->isValid()) {
+            delete project;
+            delete graph;
+            continue;
+        }
+        const int kind = projectKind(project);
+        LTNodes::Node *last = graph->sortNodes();
+        LTNodes::NodeGraph *wrapped = graph;
+        if (last && last->toNodeGraph())
+            wrapped = last->toNodeGraph();
+        auto *object = new LTNGObject(wrapped);
+        ownedObjects.append(object);
+        installedGraphs.append(graph);
+        object->setTemplateInstance(true);
+        object->setTemplate(project);
+        project->setObjectInstance(object);
+        templates.append(project);
+        graph->setUp(nullptr, nullptr, nullptr, false);
+        subscribe(graph);
+        if (kind != 0 && kind == mode) {
+            auto *item = new QTreeWidgetItem();
+            item->setData(0, UuidRoleId, project->uuid());
+            item->setText(0, project->name());
+            filterDialog->addFilterItem(item, false);
+        }
+        if (kind == 0)
+            continue;
+        auto *action = new QAction(project->name(), nullptr);
+        action->setToolTip(project->description());
+        action->setStatusTip(project->description());
+        action->setData(project->uuid());
+        connect(action, &QAction::triggered, this, &ZefFilterTool::onFilterActionTriggered);
+        filterActions.append(qMakePair(kind == 1 ? 0x40000u : 0x80000u, action));
+    }
+    emit filtersListChanged();
+}
+
+void ZefFilterTool::showFiltersDialog()
+{
+    if (filterDialog->currentMode() != ZefFilterDialog::FiltersMode) {
+        filterDialog->setMode(ZefFilterDialog::FiltersMode);
+        loadLocal();
+    }
+    showDialog();
+}
+
+void ZefFilterTool::showEffectsDialog()
+{
+    if (filterDialog->currentMode() != ZefFilterDialog::EffectsMode) {
+        filterDialog->setMode(ZefFilterDialog::EffectsMode);
+        loadLocal();
+    }
+    showDialog();
+}
+
+void ZefFilterTool::showSpecifiedFilterDialog(QString uuid)
+{
+    LTTemplate *project = findTemplateByUuid(uuid);
+    if (!project)
+        return;
+    auto *item = new QTreeWidgetItem();
+    item->setData(0, UuidRoleId, project->uuid());
+    item->setText(0, project->name());
+    filterDialog->setMode(ZefFilterDialog::PreviewMode);
+    filterDialog->clearFiltersList();
+    filterDialog->addFilterItem(item, true);
+    showDialog();
+}
+
+void ZefFilterTool::showDialog()
+{
+    activateInStack();
+    if (canvas) {
+        const QImage top = canvas->topTarget();
+        if (!top.isNull())
+            filterDialog->setPreviewImage(
+                top.scaled(PrevireSize, Qt::KeepAspectRatio, Qt::FastTransformation));
+    }
+    onCurrentFilterChanged();
+    filterDialog->adjustSize();
+    filterDialog->update();
+    if (OVUserPrompts::execDialog(filterDialog.get()) == QDialog::Accepted)
+        apply();
+    else
+        deactivate();
+}
+
+void ZefFilterTool::dropSettingsPanel()
+{
+    if (!settingsPanel)
+        return;
+    settingsPanel->setInDestruction();
+    filterDialog->setSettingsWidget(nullptr);
+    settingsPanel->deleteLater();
+    settingsPanel = nullptr;
+}
+
+void ZefFilterTool::onCurrentFilterChanged()
+{
+    updatePreviewForDialog();
+    dropSettingsPanel();
+    LTTemplate *project = findTemplateByUuid(filterDialog->getCurrentUuid());
+    if (!project || !project->objectInstance())
+        return;
+    settingsPanel = new LTParamCrucial(project->objectInstance(), nullptr, false);
+    connect(settingsPanel, &LTParamCrucial::addParamUndo, this, &ZefFilterTool::onAddParamUndo);
+    filterDialog->setSettingsWidget(settingsPanel);
+}
+
+void ZefFilterTool::onAddParamUndo(LTParamAtom *, QBuffer *)
+{
+    updatePreviewForDialog();
+}
+
+bool ZefFilterTool::renderEnded()
+{
+    // The render thread shares sourceImage and resultImage: nothing waits for it here.
+    return !renderer.isRunning();
+}
+
+void ZefFilterTool::updatePreviewForDialog()
+{
+    if (!renderEnded())
+        return;
+    LTZEFNodes::ZEFNodeGraph *graph = getCurrentGraph();
+    if (!graph || !canvas)
+        return;
+    const QImage top = canvas->topTarget();
+    if (top.isNull())
+        return;
+    sourceImage = top.convertToFormat(QImage::Format_ARGB32)
+                      .scaled(PrevireSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (graph->setUp(&sourceImage, nullptr, nullptr, false) < 0)
+        return;
+    BudgetObserver budget(DialogPreviewBudgetMSec);
+    if (graph->filter(&budget, 1) < 0 || budget.expired || scriptRunStopped(graph))
+        return;
+    if (graph->filteredImage()) {
+        resultImage = graph->filteredImage()->copy();
+        filterDialog->setPreviewImage(resultImage);
+    }
+}
+
+void ZefFilterTool::apply()
+{
+    if (!renderEnded() || !getCurrentGraph() || !canvas) {
+        // Nothing will end this application: leave as a rejected dialog does.
+        deactivate();
+        return;
+    }
+    apply(getCurrentGraph(), true);
+}
+
+void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThread)
+{
+    if (!renderEnded() || !nodeGraph || (!canvas && !previewCanvas))
+        return;
+    if (separateThread) {
+        if (!canvas)
+            return;
+        renderer.cancel();
+        resultImage = QImage();
+        progressDialog->setValue(0);
+        progressDialog->setWindowTitle(nodeGraph->name() + QStringLiteral("..."));
+        progressDialog->show();
+        sourceImage = canvas->topTarget().convertToFormat(QImage::Format_ARGB32);
+        renderGraph = nodeGraph;
+        renderer.render(&sourceImage, &resultImage, nodeGraph, nodeGraph->name());
+        return;
+    }
+    if (!previewCanvas)
+        return;
+    QImage top = previewCanvas->topTarget().convertToFormat(QImage::Format_ARGB32);
+    if (top.isNull()) {
+        qDebug("[ZefFilterTool::apply]: Null image");
+        return;
+    }
+    if (nodeGraph->setUp(&top, nullptr, nullptr, false) < 0) {
+        qDebug("[ZefFilterTool::apply]: Setup failed");
+        return;
+    }
+    BudgetObserver budget(BrowserPreviewBudgetMSec);
+    if (nodeGraph->filter(&budget, 1) < 0 || budget.expired || scriptRunStopped(nodeGraph)
+        || !nodeGraph->filteredImage()) {
+        qDebug("[ZefFilterTool::apply]: Filter failed");
+        return;
+    }
+    const QImage filtered = nodeGraph->filteredImage()->copy();
+    previewCanvas->commit(filtered, filtered.rect());
+    previewCanvas->updateChain();
+}
+
+void ZefFilterTool::onRendererFinished()
+{
+    progressDialog->setValue(100);
+    QCoreApplication::processEvents();
+    progressDialog->hide();
+    activateInStack();
+    const bool stopped = scriptRunStopped(renderGraph);
+    renderGraph = nullptr;
+    if (renderer.completedSucceeded() && canvas) {
+        if (stopped) {
+            OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
+                tr("A script node of %1 was stopped after running too long; nothing was changed.")
+                    .arg(renderer.jobName()));
+        } else {
+            QUndoStack *stack = UndoStack::instance()->stack();
+            if (stack)
+                stack->beginMacro(renderer.jobName());
+            beginPainting();
+            canvas->commit(resultImage, canvas->documentRect());
+            canvas->updateChain();
+            finishPainting();
+            if (stack)
+                stack->endMacro();
+        }
+    }
+    deactivate();
+}
+
+void ZefFilterTool::onFilterActionTriggered()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString uuid = action->data().toString();
+    LTTemplate *project = findTemplateByUuid(uuid);
+    if (!project)
+        return;
+    const QVariant preview = action->property("use_default_filter_settings");
+    if (preview.isValid() && preview.toBool()) {
+        LTNGObject *object = project->objectInstance();
+        auto *graph = object ? dynamic_cast<LTZEFNodes::ZEFNodeGraph *>(object->nodeGraph())
+                             : nullptr;
+        if (graph)
+            apply(graph, false);
+        return;
+    }
+    showSpecifiedFilterDialog(uuid);
+}
+
+void ZefFilterTool::onApplyLocalProject()
+{
+    const QString file = OVUserPrompts::openFileName(QApplication::activeWindow(),
+        tr("Select local Zefyrine project"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr("Zefyrine projects (*.zefsg)"));
+    if (!file.isEmpty())
+        onLoadLocalZefProject(file);
+}
+
+void ZefFilterTool::onLoadLocalZefProject(QString filename)
+{
+    auto graph = std::make_unique<LTZEFNodes::ZEFNodeGraph>(nullptr);
+    if (!ZefProjectFiles::loadZefProjectFile(filename, graph.get())) {
+        OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
+            tr("The project %1 could not be read.").arg(QFileInfo(filename).fileName()));
+        return;
+    }
+    LTZEFNodes::ZEFNodeGraph *project = graph.release();
+    localGraphs.append(project);
+    QStringList missing;
+    for (LTNodes::Node *node : scriptNodesOf(project)) {
+        const QString scriptUuid
+            = node->paramContainer()->auxData().value(QStringLiteral("ZEFScriptNodeUuid")).toString();
+        if (scriptUuid.isEmpty())
+            continue;
+        ZEFScriptNode *record = findScriptByUuid(scriptUuid);
+        auto *handler = new ZEFScriptNodeHandler(this, node, record);
+        handlers.append(qMakePair(project, handler));
+        if (!handler->isBound())
+            missing.append(record && !record->name().isEmpty() ? record->name() : scriptUuid);
+    }
+    project->setUp(nullptr, nullptr, nullptr, false);
+    subscribe(project);
+    for (LTNodes::Node *node : project->nodeList()) {
+        if (LTNodes::NodeGraph *inner = node->toNodeGraph())
+            ownedObjects.append(new LTNGObject(inner));
+    }
+    if (!missing.isEmpty()) {
+        OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
+            tr("The project uses script nodes that are not installed or may not run: %1. They "
+               "pass their input through.")
+                .arg(missing.join(QStringLiteral(", "))));
+    }
+    auto *item = new QTreeWidgetItem();
+    item->setData(0, GraphPointerRoleId, QVariant::fromValue<void *>(project));
+    item->setText(0, QFileInfo(filename).baseName());
+    filterDialog->setMode(ZefFilterDialog::PreviewMode);
+    filterDialog->clearFiltersList();
+    filterDialog->addFilterItem(item, true);
+    showDialog();
+}
+
+bool ZefFilterTool::scriptRunStopped(LTZEFNodes::ZEFNodeGraph *graph) const
+{
+    if (!graph)
+        return false;
+    for (const auto &entry : handlers) {
+        if (entry.first == graph && entry.second->runStopped())
+            return true;
+    }
+    return false;
+}
+
+void ZefFilterTool::abortScriptRuns(LTZEFNodes::ZEFNodeGraph *graph)
+{
+    if (!graph)
+        return;
+    for (const auto &entry : qAsConst(handlers)) {
+        if (entry.first == graph)
+            entry.second->abortRuns();
+    }
+}
+
+void ZefFilterTool::showUpdateFiltersDialog()
+{
+    filterDialog->onUpdate();
+}
+
+void ZefFilterTool::updateAll()
+{
+    filterDialog->setStatusMessage(tr("The web service is not available."));
+    filterDialog->updateFinished();
+}
+
+void ZefFilterTool::install()
+{
+    filterDialog->installFinished();
+}
+
+void ZefFilterTool::cancel()
+{
+    filterDialog->closeUpdateDialog();
+}
+
+void ZefFilterTool::debug_scriptError(QString)
+{
+}
+
+void ZefFilterTool::debug_scriptDebug(QString)
+{
+}

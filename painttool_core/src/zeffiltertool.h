@@ -1,0 +1,162 @@
+#pragma once
+
+// The paint-editor tool that applies image-effect projects to the painted image: installed
+// projects (template files in the storage folder's "/templates", filters and effects) and a local
+// project file opened once. The dialog previews the current image through the selected project
+// on a 320 x 320 copy; OK renders the full image on the render thread under a progress dialog
+// and commits the result to the current layer as one undo step named after the graph. The filter
+// browser lists the installed projects as actions and previews them on its own chain.
+//
+// Ownership: the tool owns the root graph (the graphs of installed projects are its children),
+// the dialog, the templates and script-node records of every load (entries of earlier loads are
+// retired, no longer found, and kept until the tool ends, as panels, graphs and handlers may
+// still use them), the local projects' graphs and the settings panel. Interface thread only; the
+// final render runs on the renderer's thread and the tool leaves sourceImage and resultImage
+// alone until that thread has ended.
+
+#include "filters/filterspackpreviewtool.h"
+#include "tool.h"
+#include "zeffilterrenderer.h"
+
+#include <ltn_nodepublisher.h>
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class LTNGObject;
+class LTParamAtom;
+class LTParamCrucial;
+class LTTemplate;
+class QBuffer;
+class QProgressDialog;
+class ZEFScriptNode;
+class ZEFScriptNodeHandler;
+class ZefFilterDialog;
+
+namespace LTZEFNodes {
+class ZEFNodeGraph;
+} // namespace LTZEFNodes
+
+// Template types of installed projects.
+inline const QString ZEFFilterType = QStringLiteral("Filter");
+inline const QString ZEFEffectType = QStringLiteral("Special FX");
+
+class ZefFilterTool : public CanvasTool, public LTNodes::NodeSubscriber, public FiltersPackPreviewTool
+{
+    Q_OBJECT
+public:
+    static inline const QString UUID = QStringLiteral("c1f8f657-aa96-446a-ad55-e32d174baa7b");
+    static inline const QSize PrevireSize = QSize(320, 320);
+    static constexpr int UuidRoleId = 256;
+    static constexpr int GraphPointerRoleId = 257;
+    static constexpr int NodeTypeRoleId = 258;
+    static constexpr int NodeIdRoleId = 259;
+    // Time budgets of the passes that run on the interface thread.
+    static constexpr int DialogPreviewBudgetMSec = 2000;
+    static constexpr int BrowserPreviewBudgetMSec = 500;
+
+    explicit ZefFilterTool(QObject *parent = nullptr);
+    ~ZefFilterTool() override;
+
+    // The storage folder's project and script-node folders.
+    static QString TemplatesLocation();
+    static QString ScriptsLocation();
+
+    QString toolName() const override;
+    QPixmap toolIcon() const override;
+    QString uuid() const override { return UUID; }
+    void setup(ToolHandler *handler) override;
+    ActionList toolActions() override;
+    void onDeactivate() override;
+    void setCanvas(PaintChain *chain) override { canvas = chain; }
+    void notify(LTNodes::Node *node, Event event) override;
+    void setPreviewCanvas(PaintChain *chain) override { previewCanvas = chain; }
+    QString category() const { return QStringLiteral("Filters"); }
+
+    // 1 for a filter, 2 for an effect, 0 for any other type.
+    static int projectKind(const LTTemplate *project);
+
+    // First loaded (current load) entry whose uuid matches ignoring case; null when none.
+    LTTemplate *findTemplateByUuid(const QString &uuid) const;
+    ZEFScriptNode *findScriptByUuid(const QString &uuid) const;
+    bool isRegisteredTemplate(const QString &uuid) const { return findTemplateByUuid(uuid); }
+    bool isRegisteredScript(const QString &uuid) const { return findScriptByUuid(uuid); }
+    // The graph of the dialog's current item: an installed project's, else a local project's.
+    LTZEFNodes::ZEFNodeGraph *getCurrentGraph() const;
+
+    // Reads the installed script nodes and projects again.
+    void loadLocal();
+
+    // For the editor and the tests.
+    ZefFilterDialog *dialog() const { return filterDialog.get(); }
+    QProgressDialog *progress() const { return progressDialog; }
+    ZEfFilterRenderer *filterRenderer() { return &renderer; }
+    LTParamCrucial *settings() const { return settingsPanel; }
+    const QList<LTTemplate *> &loadedTemplates() const { return templates; }
+    const QList<ZEFScriptNode *> &loadedScriptNodes() const { return scriptNodes; }
+
+signals:
+    void filtersListChanged();
+    void scriptErrorText(QString text);
+    void scriptDebugText(QString text);
+    void clearLogs();
+
+public slots:
+    void showFiltersDialog();
+    void showEffectsDialog();
+    void showSpecifiedFilterDialog(QString uuid);
+    void showDialog();
+    void apply();
+    void apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThread);
+    void onApplyLocalProject();
+    void onLoadLocalZefProject(QString filename);
+    void onFilterActionTriggered();
+    void onCurrentFilterChanged();
+    void onRendererFinished();
+    void onAddParamUndo(LTParamAtom *atom, QBuffer *snapshot);
+    void showUpdateFiltersDialog();
+    // The web service side comes later: the update list stays empty.
+    void updateAll();
+    void install();
+    void cancel();
+    void debug_scriptError(QString text);
+    void debug_scriptDebug(QString text);
+
+private:
+    void updatePreviewForDialog();
+    void dropSettingsPanel();
+    void retireLoaded();
+    // Whether a handler bound in graph (or its sub-graphs) stopped a run of the last pass.
+    bool scriptRunStopped(LTZEFNodes::ZEFNodeGraph *graph) const;
+    void abortScriptRuns(LTZEFNodes::ZEFNodeGraph *graph);
+    // Waits up to 1000 ms for a running render; false when it still runs.
+    bool renderEnded();
+
+    PaintChain *canvas = nullptr;
+    PaintChain *previewCanvas = nullptr;
+    std::unique_ptr<LTZEFNodes::ZEFNodeGraph> rootGraph;
+    ActionList menuActions;
+    ActionList filterActions;
+    QList<LTTemplate *> templates;
+    QList<ZEFScriptNode *> scriptNodes;
+    std::unique_ptr<ZefFilterDialog> filterDialog;
+    QProgressDialog *progressDialog = nullptr;
+    ZEfFilterRenderer renderer;
+    LTParamCrucial *settingsPanel = nullptr;
+    QImage sourceImage;
+    QImage resultImage;
+
+    // Retired entries of earlier loads, and the local projects with their handlers.
+    QList<LTTemplate *> retiredTemplates;
+    QList<ZEFScriptNode *> retiredScriptNodes;
+    QList<LTZEFNodes::ZEFNodeGraph *> localGraphs;
+    QList<LTZEFNodes::ZEFNodeGraph *> installedGraphs;
+    QList<LTNGObject *> ownedObjects;
+    QList<QPair<LTZEFNodes::ZEFNodeGraph *, ZEFScriptNodeHandler *>> handlers;
+    LTZEFNodes::ZEFNodeGraph *renderGraph = nullptr;
+};

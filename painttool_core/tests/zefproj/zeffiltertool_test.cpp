@@ -1,0 +1,455 @@
+#include "zeffiltertool.h"
+
+#include "chaintestsupport.h"
+#include "paintchain.h"
+#include "zeffilterdialog.h"
+#include "zefslowgraph.h"
+
+#include "ltf_template.h"
+#include "ltparamcrucial.h"
+#include "ltui_userprompts.h"
+#include "ltzn_nodegraph.h"
+#include "ltzn_script.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDomDocument>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers dialogs by a step of the test and records every message box.
+class ToolPrompts : public OVPromptResponder
+{
+public:
+    ToolPrompts() { m_previous = OVUserPrompts::setResponder(this); }
+    ~ToolPrompts() override { OVUserPrompts::setResponder(m_previous); }
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        OVPromptAnswer reply;
+        if (prompt.kind == OVPrompt::Message) {
+            messages.append(prompt.title + QStringLiteral(": ") + prompt.text);
+            reply.button = QMessageBox::Ok;
+        } else if (prompt.kind == OVPrompt::Dialog) {
+            ++dialogs;
+            reply.dialogResult = onDialog ? onDialog(prompt.dialog) : 0;
+        } else if (prompt.kind == OVPrompt::OpenFile) {
+            reply.text = fileAnswer;
+        }
+        return reply;
+    }
+    std::function<int(QDialog *)> onDialog;
+    QStringList messages;
+    QString fileAnswer;
+    int dialogs = 0;
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
+class ZefFilterToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(storage.isValid());
+        previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
+        qputenv("OVALDRA_STORAGE_DIR", storage.path().toLocal8Bit());
+        surface.image = QImage(40, 20, QImage::Format_ARGB32);
+        surface.image.fill(qRgba(200, 40, 10, 255));
+        chain.addTarget(&surface);
+    }
+    void TearDown() override { qputenv("OVALDRA_STORAGE_DIR", previousStorage); }
+
+    // A pass-through project (source straight to result), with a script node marked with
+    // scriptUuid when one is given.
+    QString writeProject(const QString &name, const QString &scriptUuid = QString())
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(0);
+        LTZEFNodes::ZEFNodeGraph graph(nullptr);
+        EXPECT_EQ(graph.setUp(&image, nullptr, nullptr, false), 0);
+        if (!scriptUuid.isEmpty())
+            graph.addNode(new LTZEFNodes::NodeScript(-1), -1);
+        const std::unique_ptr<QDomDocument> stored(graph.store(false));
+        QDomElement nodes = stored->documentElement().firstChildElement(QStringLiteral("nodes"));
+        for (QDomElement e = nodes.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (QUuid(e.attribute(QStringLiteral("uuid"))) == LTZEFNodes::NodeScript::m_descriptor.uuid)
+                e.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
+        }
+        return writeBytes(name, stored->toByteArray());
+    }
+    // An installed project: a root holding one pass-through project graph named name, whose
+    // element carries the template (type, uuid, name).
+    QString writeInstalled(const QString &file, const QString &name, const QString &type,
+        const QString &uuid)
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(0);
+        LTZEFNodes::ZEFNodeGraph root(nullptr);
+        LTZEFNodes::ZEFNodeGraph *project = root.addSubGraph(-1);
+        EXPECT_NE(project, nullptr);
+        project->setName(name);
+        EXPECT_EQ(project->setUp(&image, nullptr, nullptr, false), 0);
+        const std::unique_ptr<QDomDocument> stored(root.store(false));
+        QDomElement graphElement;
+        const QDomNodeList graphs = stored->documentElement().elementsByTagName(QStringLiteral("graph"));
+        for (int i = 0; i < graphs.count() && graphElement.isNull(); ++i) {
+            if (graphs.at(i).toElement() != stored->documentElement())
+                graphElement = graphs.at(i).toElement();
+        }
+        EXPECT_FALSE(graphElement.isNull()) << stored->toString().toStdString();
+        LTTemplate record {QString()};
+        record.setName(name);
+        record.setType(type);
+        record.setUuid(uuid);
+        record.store(*stored, graphElement, 0);
+        QDir().mkpath(storage.filePath(QStringLiteral("templates")));
+        return writeBytes(QStringLiteral("templates/") + file, stored->toByteArray());
+    }
+    // A file one byte over the project bound (sparse: nothing is written).
+    QString oversized(const QString &name)
+    {
+        const QString path = writeBytes(name, "<graph/>");
+        QFile file(path);
+        EXPECT_TRUE(file.resize(64 * 1024 * 1024 + 1));
+        return path;
+    }
+    QString writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = storage.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir storage;
+    QByteArray previousStorage;
+    SurfaceTarget surface {QSize(40, 20)};
+    PaintChain chain;
+};
+
+TEST_F(ZefFilterToolTest, MenuActionsAndConstants)
+{
+    ZefFilterTool tool;
+    EXPECT_EQ(tool.uuid(), QStringLiteral("c1f8f657-aa96-446a-ad55-e32d174baa7b"));
+    EXPECT_EQ(tool.toolName(), QStringLiteral("ZEF filters pack"));
+    EXPECT_EQ(tool.category(), QStringLiteral("Filters"));
+    EXPECT_EQ(ZefFilterTool::PrevireSize, QSize(320, 320));
+    EXPECT_EQ(ZefFilterTool::UuidRoleId, 256);
+    EXPECT_EQ(ZefFilterTool::GraphPointerRoleId, 257);
+    EXPECT_EQ(ZefFilterTool::NodeTypeRoleId, 258);
+    EXPECT_EQ(ZefFilterTool::NodeIdRoleId, 259);
+    EXPECT_EQ(ZefFilterTool::TemplatesLocation(), storage.path() + QStringLiteral("/templates"));
+    EXPECT_EQ(ZefFilterTool::ScriptsLocation(), storage.path() + QStringLiteral("/scripts"));
+    const ActionList actions = tool.toolActions();
+    ASSERT_EQ(actions.size(), 5);
+    const QStringList texts {"ZEF Filters...", "ZEF Effects...", "", "Load Local ZEF Project...",
+        "Download Zefyrine filters..."};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(actions.at(i).first, 0x100u);
+        EXPECT_EQ(actions.at(i).second->text(), texts.at(i));
+    }
+    EXPECT_TRUE(actions.at(2).second->isSeparator());
+    QProgressDialog *progress = tool.progress();
+    EXPECT_EQ(progress->labelText(), QStringLiteral("Processing..."));
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(progress->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(progress->minimumDuration(), 100);
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(ZefFilterToolTest, EmptyStorageLoadsNothingAndAnnounces)
+{
+    ZefFilterTool tool;
+    QSignalSpy changed(&tool, &ZefFilterTool::filtersListChanged);
+    tool.loadLocal();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(tool.loadedTemplates().isEmpty());
+    EXPECT_EQ(tool.findTemplateByUuid(QStringLiteral("anything")), nullptr);
+    EXPECT_FALSE(tool.isRegisteredScript(QStringLiteral("anything")));
+    EXPECT_EQ(tool.toolActions().size(), 5);
+}
+
+TEST_F(ZefFilterToolTest, UpdateWithoutWebServiceSaysSoAndLeavesButtonsOff)
+{
+    ZefFilterTool tool;
+    ToolPrompts prompts;
+    prompts.onDialog = [&](QDialog *) {
+        EXPECT_EQ(tool.dialog()->updateForm()->statusLabel->text(),
+            QStringLiteral("The web service is not available."));
+        EXPECT_FALSE(tool.dialog()->updateForm()->install->isEnabled());
+        return 0;
+    };
+    tool.showUpdateFiltersDialog();
+    EXPECT_EQ(prompts.dialogs, 1);
+}
+
+TEST_F(ZefFilterToolTest, UnreadableLocalProjectShowsOneBoxAndNothingElse)
+{
+    struct Case
+    {
+        const char *what;
+        QString path;
+    };
+    const Case cases[] = {
+        {"missing", storage.filePath(QStringLiteral("none.zefsg"))},
+        {"not XML", writeBytes(QStringLiteral("junk.zefsg"), "this is not xml")},
+        {"a folder", storage.path()},
+        {"over 64 MiB", oversized(QStringLiteral("big.zefsg"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ZefFilterTool tool;
+        tool.setCanvas(&chain);
+        ToolPrompts prompts;
+        tool.onLoadLocalZefProject(c.path);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages.at(0),
+            QStringLiteral("Information: The project %1 could not be read.")
+                .arg(QFileInfo(c.path).fileName()));
+        EXPECT_EQ(prompts.dialogs, 0);
+        EXPECT_EQ(tool.dialog()->currentMode(), ZefFilterDialog::NoMode);
+    }
+}
+
+TEST_F(ZefFilterToolTest, LocalProjectPreviewsInItsOwnDialogAndRejectCommitsNothing)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    const QString path = writeProject(QStringLiteral("pass.zefsg"));
+    QImage shown;
+    prompts.onDialog = [&](QDialog *dialog) {
+        EXPECT_EQ(dialog, tool.dialog());
+        EXPECT_EQ(tool.dialog()->currentMode(), ZefFilterDialog::PreviewMode);
+        EXPECT_EQ(tool.dialog()->form()->treeWidget->topLevelItemCount(), 1);
+        EXPECT_EQ(tool.dialog()->form()->treeWidget->currentItem()->text(0), QStringLiteral("pass"));
+        EXPECT_NE(tool.getCurrentGraph(), nullptr);
+        // No settings panel for a local project.
+        EXPECT_EQ(tool.settings(), nullptr);
+        shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+        return 0;
+    };
+    const int received = surface.received.size();
+    tool.onLoadLocalZefProject(path);
+    EXPECT_EQ(prompts.dialogs, 1);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    // The 40 x 20 image fits 320 x 320 as 320 x 160, passed through unchanged.
+    ASSERT_EQ(shown.size(), QSize(320, 160));
+    EXPECT_EQ(QColor(shown.pixel(100, 50)), QColor(200, 40, 10));
+    EXPECT_EQ(surface.received.size(), received);
+}
+
+TEST_F(ZefFilterToolTest, LocalProjectWithMissingScriptNodeTellsTheUser)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    const QString missing = QStringLiteral("{0d0d0d0d-1111-2222-3333-444444444444}");
+    tool.onLoadLocalZefProject(writeProject(QStringLiteral("script.zefsg"), missing));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages.at(0),
+        QStringLiteral("Information: The project uses script nodes that are not installed or may "
+                       "not run: %1. They pass their input through.")
+            .arg(missing));
+    EXPECT_EQ(prompts.dialogs, 1);
+}
+
+TEST_F(ZefFilterToolTest, AcceptedLocalProjectRendersAndCommitsOnce)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    prompts.onDialog = [](QDialog *) { return int(QDialog::Accepted); };
+    QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+    const int received = surface.received.size();
+    tool.onLoadLocalZefProject(writeProject(QStringLiteral("pass.zefsg")));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tool.filterRenderer()->completedSucceeded());
+    EXPECT_EQ(surface.received.size(), received + 1);
+    EXPECT_FALSE(tool.progress()->isVisible());
+}
+
+TEST_F(ZefFilterToolTest, AcceptWithoutCurrentItemDeactivatesAndCommitsNothing)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    prompts.onDialog = [](QDialog *) { return int(QDialog::Accepted); };
+    QSignalSpy deactivated(&tool, &Tool::deactivated);
+    const int received = surface.received.size();
+    tool.showFiltersDialog();
+    EXPECT_EQ(prompts.dialogs, 1);
+    EXPECT_GE(deactivated.count(), 1);
+    EXPECT_FALSE(tool.filterRenderer()->isRunning());
+    EXPECT_EQ(surface.received.size(), received);
+}
+
+TEST_F(ZefFilterToolTest, InstalledProjectsFillListsActionsAndLookups)
+{
+    const QString filterUuid = QStringLiteral("{aaaaaaaa-1111-2222-3333-444444444444}");
+    const QString effectUuid = QStringLiteral("{bbbbbbbb-1111-2222-3333-444444444444}");
+    const QString otherUuid = QStringLiteral("{cccccccc-1111-2222-3333-444444444444}");
+    const QString filterPath = writeInstalled(QStringLiteral("a.xml"), QStringLiteral("Glow"),
+        QStringLiteral("Filter"), filterUuid);
+    writeInstalled(QStringLiteral("b.xml"), QStringLiteral("Aged"), QStringLiteral("Special FX"),
+        effectUuid);
+    writeInstalled(QStringLiteral("c.xml"), QStringLiteral("Odd"), QStringLiteral("Scene"), otherUuid);
+    writeBytes(QStringLiteral("templates/junk.xml"), "not xml");
+    oversized(QStringLiteral("templates/big.xml"));
+    QDir().mkpath(storage.filePath(QStringLiteral("templates/sub")));
+    ASSERT_TRUE(QFile::link(filterPath, storage.filePath(QStringLiteral("templates/link.xml"))));
+
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    tool.setup(nullptr);
+    EXPECT_EQ(tool.loadedTemplates().size(), 3);
+    // Found ignoring case, also a type listed nowhere.
+    ASSERT_NE(tool.findTemplateByUuid(filterUuid.toUpper()), nullptr);
+    EXPECT_EQ(tool.findTemplateByUuid(filterUuid)->name(), QStringLiteral("Glow"));
+    ASSERT_NE(tool.findTemplateByUuid(otherUuid), nullptr);
+    EXPECT_EQ(ZefFilterTool::projectKind(tool.findTemplateByUuid(otherUuid)), 0);
+
+    const ActionList actions = tool.toolActions();
+    ASSERT_EQ(actions.size(), 7);
+    QMap<QString, unsigned> flags;
+    for (int i = 5; i < actions.size(); ++i)
+        flags.insert(actions.at(i).second->text(), actions.at(i).first);
+    EXPECT_EQ(flags.value(QStringLiteral("Glow")), 0x40000u);
+    EXPECT_EQ(flags.value(QStringLiteral("Aged")), 0x80000u);
+
+    ToolPrompts prompts;
+    QStringList listed;
+    prompts.onDialog = [&](QDialog *) {
+        listed.clear();
+        QTreeWidget *list = tool.dialog()->form()->treeWidget;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed.append(list->topLevelItem(i)->text(0));
+        return 0;
+    };
+    tool.showFiltersDialog();
+    EXPECT_EQ(listed, QStringList {QStringLiteral("Glow")});
+    tool.showEffectsDialog();
+    EXPECT_EQ(listed, QStringList {QStringLiteral("Aged")});
+
+    // Replaced on disk and reloaded: the new version is found, nothing is listed twice.
+    writeInstalled(QStringLiteral("a.xml"), QStringLiteral("Glow 2"), QStringLiteral("Filter"),
+        filterUuid);
+    tool.showFiltersDialog();
+    EXPECT_EQ(listed, QStringList {QStringLiteral("Glow 2")});
+    EXPECT_EQ(tool.findTemplateByUuid(filterUuid)->name(), QStringLiteral("Glow 2"));
+    EXPECT_EQ(tool.loadedTemplates().size(), 3);
+    EXPECT_EQ(tool.toolActions().size(), 7);
+}
+
+TEST_F(ZefFilterToolTest, SelectedProjectShowsItsSettingsPanelAndPreview)
+{
+    const QString uuid = QStringLiteral("{dddddddd-1111-2222-3333-444444444444}");
+    writeInstalled(QStringLiteral("d.xml"), QStringLiteral("Plain"), QStringLiteral("Filter"), uuid);
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    tool.setup(nullptr);
+    ToolPrompts prompts;
+    QImage shown;
+    prompts.onDialog = [&](QDialog *) {
+        EXPECT_EQ(tool.dialog()->currentMode(), ZefFilterDialog::PreviewMode);
+        EXPECT_NE(tool.settings(), nullptr);
+        EXPECT_EQ(tool.dialog()->settingsWidget(), static_cast<QWidget *>(tool.settings()));
+        shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+        return 0;
+    };
+    tool.showSpecifiedFilterDialog(uuid.toUpper());
+    EXPECT_EQ(prompts.dialogs, 1);
+    ASSERT_EQ(shown.size(), QSize(320, 160));
+    EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(200, 40, 10));
+}
+
+TEST_F(ZefFilterToolTest, CancelInTheProgressDialogCommitsNothingAndDeactivates)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    // 20 rows of 1 s: far longer than the test.
+    QImage image(4, 20, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph slow(image, 1000);
+    slow.graph.setName(QStringLiteral("Slow"));
+    QSignalSpy deactivated(&tool, &Tool::deactivated);
+    QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+    const int received = surface.received.size();
+    tool.apply(&slow.graph, true);
+    ASSERT_TRUE(tool.filterRenderer()->isRunning());
+    EXPECT_EQ(tool.progress()->windowTitle(), QStringLiteral("Slow..."));
+    EXPECT_EQ(tool.filterRenderer()->jobName(), QStringLiteral("Slow"));
+
+    // Met while the render runs: a browser preview is skipped at once, nothing waits.
+    PaintChain preview;
+    SurfaceTarget previewSurface {QSize(8, 8)};
+    preview.addTarget(&previewSurface);
+    tool.setPreviewCanvas(&preview);
+    QElapsedTimer clock;
+    clock.start();
+    tool.apply(&slow.graph, false);
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_TRUE(previewSurface.received.isEmpty());
+
+    QElapsedTimer cancelClock;
+    cancelClock.start();
+    emit tool.progress()->canceled();
+    EXPECT_FALSE(tool.filterRenderer()->isRunning());
+    EXPECT_LT(cancelClock.elapsed(), 5000);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tool.filterRenderer()->completedSucceeded());
+    EXPECT_EQ(surface.received.size(), received);
+    EXPECT_GE(deactivated.count(), 1);
+}
+
+TEST_F(ZefFilterToolTest, BrowserPreviewRendersOnThePreviewChain)
+{
+    ZefFilterTool tool;
+    PaintChain preview;
+    SurfaceTarget previewSurface {QSize(8, 8)};
+    previewSurface.image.fill(qRgba(1, 2, 3, 255));
+    preview.addTarget(&previewSurface);
+    tool.setPreviewCanvas(&preview);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph pass(image, 0);
+    tool.apply(&pass.graph, false);
+    ASSERT_EQ(previewSurface.received.size(), 1);
+    EXPECT_EQ(previewSurface.received.at(0).rect, QRect(0, 0, 8, 8));
+    EXPECT_EQ(QColor(previewSurface.image.pixel(3, 3)), QColor(1, 2, 3));
+    // The main chain is not touched.
+    EXPECT_TRUE(surface.received.isEmpty());
+}
+
+TEST_F(ZefFilterToolTest, AGraphPointerTheToolDidNotLoadIsNoCurrentGraph)
+{
+    ZefFilterTool tool;
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph foreign(image, 0);
+    auto *item = new QTreeWidgetItem();
+    item->setData(0, ZefFilterTool::GraphPointerRoleId, QVariant::fromValue<void *>(&foreign.graph));
+    tool.dialog()->addFilterItem(item, true);
+    EXPECT_EQ(tool.getCurrentGraph(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+// A graph whose pass takes a known time: source, a node that passes its input on but sleeps on
+// the first pixel of every row, result. The render and project tool tests use it to hold a pass
+// running while they cancel it or try another.
+
+#include "zeftestnodes.h"
+
+#include "ltn_terminal.h"
+#include "ltzn_nodegraph.h"
+#include "ltzn_sourcenodes.h"
+
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace ZefSlow {
+
+using ZefTest::term;
+
+// Passes its input on, spending rowMSec on the first pixel of every row, so a pass over an image
+// of h rows takes about h × rowMSec and polls for cancel between rows.
+class SlowNode : public ZefTest::PassNode
+{
+public:
+    explicit SlowNode(int msec)
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, QStringLiteral("slow"), nullptr)
+        , PassNode(QStringLiteral("slow"))
+        , rowMSec(msec)
+    { }
+    QRgb getSample3(const QPoint &p) const override
+    {
+        if (p.x() == 0)
+            QThread::msleep(rowMSec);
+        return PassNode::getSample3(p);
+    }
+    unsigned long rowMSec;
+};
+
+// source → slow → result (colour); the source's alpha goes to the result.
+struct SlowGraph
+{
+    SlowGraph(const QImage &image, int rowMSec)
+        : graph(nullptr)
+    {
+        EXPECT_EQ(graph.setUp(&image, nullptr, nullptr, false), 0);
+        slow = new SlowNode(rowMSec);
+        EXPECT_NE(graph.addNode(slow, -1), nullptr);
+        LTNodes::Node *source = graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        term(result, "rgb")->disconnectAll(false);
+        EXPECT_EQ(term(source, "rgb")->connect(term(slow, "in")), 0);
+        EXPECT_EQ(term(slow, "out")->connect(term(result, "rgb")), 0);
+    }
+    LTZEFNodes::ZEFNodeGraph graph;
+    SlowNode *slow;
+};
+
+} // namespace ZefSlow
