@@ -596,8 +596,9 @@ protected:
 
     void wheel(const QPoint &canvasPoint, int delta)
     {
-        QWheelEvent event(QPointF(canvasPoint), QPointF(canvasPoint), QPoint(), QPoint(0, delta),
-            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const QPointF point(canvasPoint);
+        QWheelEvent event(point, point, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
         rig.sendWheel(event);
     }
 
