@@ -61,10 +61,7 @@ bool Int32GFLFilters::isUndoStackRequired(const QAction *action)
 
 bool Int32GFLFilters::isDialogRequired(const QAction *action)
 {
-    if (!action)
-        return false;
-    const QVariant preview = action->property("use_default_filter_settings");
-    return preview.isValid() && preview.toBool();
+    return GflFiltersPack::isPreviewTrigger(action);
 }
 
 void Int32GFLFilters::runRow()

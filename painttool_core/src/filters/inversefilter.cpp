@@ -136,5 +136,5 @@ void InverseFilter::slotApply()
     const QImage image = m_canvas->topTarget();
     if (image.isNull())
         return;
-    AdjustmentFrame::commitWhole(this, m_canvas, invertedImage(image.copy(image.rect()), invMode));
+    AdjustmentFrame::commitWhole(this, m_canvas, invertedImage(image, invMode));
 }
