@@ -84,7 +84,7 @@ PointEx PainterPath::pointAtLength(double length) const
                                                 : int(found - travelled.constBegin());
     const QPointF a = points.at(i - 1);
     const QPointF b = points.at(i);
-    const double segment = distance(a, b);
+    const double segment = travelled.at(i) - travelled.at(i - 1);
     const double f = segment > 0 ? (target - travelled.at(i - 1)) / segment : 0.0;
     return PointEx(a + (b - a) * f, (1 - f) * points.at(i - 1).weight() + f * points.at(i).weight());
 }
@@ -107,7 +107,7 @@ double PainterPath::weightAtPercent(double t) const
         return 0.0;
     const int i = int(found - travelled.constBegin());
     const double start = travelled.at(i - 1);
-    const double segment = distance(points.at(i - 1), points.at(i));
+    const double segment = travelled.at(i) - start;
     const double w0 = points.at(i - 1).weight();
     if (!(segment > 0))
         return w0;
