@@ -1,0 +1,26 @@
+#pragma once
+
+// What the paint benchmarks share: the images they compose.
+
+#include <QImage>
+#include <QSize>
+
+namespace BenchSupport {
+
+// A noisy premultiplied pattern of size, different per seed and with alpha from alphaFloor up, so
+// that no step can take a shortcut over flat colour.
+inline QImage paintPattern(QSize size, int seed, int alphaFloor)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int v = (x * 131 + y * 71 + seed * 37) & 255;
+            const int alpha = alphaFloor + (v * (255 - alphaFloor)) / 255;
+            line[x] = qPremultiply(qRgba(v, 255 - v, (v * 3) & 255, alpha));
+        }
+    }
+    return image;
+}
+
+} // namespace BenchSupport
