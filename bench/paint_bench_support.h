@@ -1,6 +1,8 @@
 #pragma once
 
-// What the paint benchmarks share: the images they compose.
+// What the paint benchmarks share: the images they compose and the document below a chain.
+
+#include "painttarget.h"
 
 #include <QImage>
 #include <QSize>
@@ -22,5 +24,20 @@ inline QImage paintPattern(QSize size, int seed, int alphaFloor)
     }
     return image;
 }
+
+// A 4096 x 4096 opaque blue document as the target below a paint chain.
+class DocumentBelow : public PaintTarget
+{
+public:
+    DocumentBelow()
+        : picture(4096, 4096, QImage::Format_ARGB32_Premultiplied)
+    {
+        picture.fill(qRgba(0, 0, 200, 255));
+    }
+    QImage input() override { return picture; }
+    QRect inputRect() const override { return picture.rect(); }
+
+    QImage picture;
+};
 
 } // namespace BenchSupport
