@@ -4,10 +4,26 @@
 
 #include "painttarget.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QSize>
 
 namespace BenchSupport {
+
+// Makes the program's one QApplication, on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise; later calls do nothing.
+inline void offscreenApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
+}
 
 // A noisy premultiplied pattern of size, different per seed and with alpha from alphaFloor up, so
 // that no step can take a shortcut over flat colour.
