@@ -14,6 +14,7 @@
 // same change at 100 %. Goal: at most 0.125.
 
 #include "bench_support.h"
+#include "paint_bench_support.h"
 
 #include "layermanagerrealsizevisialisation.h"
 #include "layermanagervisualization.h"
@@ -187,32 +188,17 @@ void singleBareDraw(benchmark::State &state)
     }
 }
 
-// The images of live compositing for a document: a noisy pattern per role, so that no step can
-// take a shortcut over flat colour.
-QImage pattern(QSize size, int seed, int alphaFloor)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int v = (x * 131 + y * 71 + seed * 37) & 255;
-            const int alpha = alphaFloor + (v * (255 - alphaFloor)) / 255;
-            line[x] = qPremultiply(qRgba(v, 255 - v, (v * 3) & 255, alpha));
-        }
-    }
-    return image;
-}
-
 struct Compositing
 {
     explicit Compositing(QSize document)
-        : before(pattern(document, 1, 255))
-        , after(pattern(document, 2, 0))
-        , mask(pattern(document, 3, 0))
-        , material(pattern(document, 4, 255))
+        : before(BenchSupport::paintPattern(document, 1, 255))
+        , after(BenchSupport::paintPattern(document, 2, 0))
+        , mask(BenchSupport::paintPattern(document, 3, 0))
+        , material(BenchSupport::paintPattern(document, 4, 255))
     {
         visualization.setBefore(before, QPainter::CompositionMode_SourceOver);
-        visualization.setLayer(pattern(document, 5, 0), QPainter::CompositionMode_SourceOver);
+        visualization.setLayer(
+            BenchSupport::paintPattern(document, 5, 0), QPainter::CompositionMode_SourceOver);
         visualization.setAfter(after);
         visualization.setMask(mask);
         visualization.setMaterialPattern(material);
@@ -235,7 +221,7 @@ void composeAtScale(benchmark::State &state, int percent, QSize size)
     realSize.scaleChanged(percent);
     realSize.sizeChanged(document);
     realSize.prepareLayers();
-    const QImage change = pattern(size, 6, 0);
+    const QImage change = BenchSupport::paintPattern(size, 6, 0);
     const QRect rect(QPoint(size.width() / 2, size.height() / 3), change.size());
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -263,7 +249,7 @@ void pixmanCompose(benchmark::State &state, QSize size)
 {
     const QSize document(2048, 2048);
     static Compositing images(document);
-    const QImage change = pattern(size, 6, 0);
+    const QImage change = BenchSupport::paintPattern(size, 6, 0);
     const QRect rect(QPoint(size.width() / 2, size.height() / 3), change.size());
     pixman_image_t *before = wrap(images.before);
     pixman_image_t *after = wrap(images.after);

@@ -5,6 +5,7 @@
 // (and of an odd 253 x 259 one), against the same pixman work on that rectangle. Goal: at most 2.
 
 #include "bench_support.h"
+#include "paint_bench_support.h"
 
 #include "document.h"
 #include "layergroup.h"
@@ -22,19 +23,6 @@ namespace {
 
 const int Layers = 6;
 const double Opacity = 0.8;
-
-void application()
-{
-    static int argc = 1;
-    static char name[] = "paint_composite_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // A full layer: a gradient of partly transparent colour, different per layer.
 QImage layerImage(const QSize &size, int index)
@@ -56,7 +44,7 @@ struct Scene
 {
     explicit Scene(const QSize &size)
     {
-        application();
+        BenchSupport::offscreenApplication();
         document = std::make_unique<KHDocument>(0, size, nullptr, QImage());
         for (int i = 0; i < Layers; ++i) {
             images << layerImage(size, i);

@@ -5,6 +5,7 @@
 // building the document and its composites) may cost at most a quarter: goal at most 1.25.
 
 #include "bench_support.h"
+#include "paint_bench_support.h"
 
 #include "document.h"
 #include "drawingpayload.h"
@@ -26,19 +27,6 @@ namespace {
 const int Layers = 8;
 const QSize Size(2048, 2048);
 
-void application()
-{
-    static int argc = 1;
-    static char name[] = "paint_drawing_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 // A painted layer: soft bands of colour with a partly transparent edge region, different per
 // layer, so that PNG and zlib have work of the usual kind.
 QImage layerImage(int index)
@@ -59,7 +47,7 @@ struct Scene
 {
     Scene()
     {
-        application();
+        BenchSupport::offscreenApplication();
         UndoStack::instance()->setStack(&stack);
         manager = std::make_unique<LayerMgr>();
         QList<QImage> images;

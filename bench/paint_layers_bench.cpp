@@ -9,6 +9,7 @@
 // Goal: at most 2 microseconds for its chain and output.
 
 #include "bench_support.h"
+#include "paint_bench_support.h"
 
 #include "layermanagervisualization.h"
 
@@ -23,29 +24,14 @@ namespace {
 
 const QSize Document(8192, 8192);
 
-// A noisy pattern per role, so that no step can take a shortcut over flat colour.
-QImage pattern(QSize size, int seed, int alphaFloor)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int v = (x * 131 + y * 71 + seed * 37) & 255;
-            const int alpha = alphaFloor + (v * (255 - alphaFloor)) / 255;
-            line[x] = qPremultiply(qRgba(v, 255 - v, (v * 3) & 255, alpha));
-        }
-    }
-    return image;
-}
-
 // The document's images, made once for every run.
 struct Surroundings
 {
     Surroundings()
-        : before(pattern(Document, 1, 255))
-        , after(pattern(Document, 2, 0))
-        , mask(pattern(Document, 3, 0))
-        , material(pattern(Document, 4, 255))
+        : before(BenchSupport::paintPattern(Document, 1, 255))
+        , after(BenchSupport::paintPattern(Document, 2, 0))
+        , mask(BenchSupport::paintPattern(Document, 3, 0))
+        , material(BenchSupport::paintPattern(Document, 4, 255))
     { }
 
     QImage before;
@@ -75,7 +61,7 @@ void compose(benchmark::State &state, QSize size)
     target.setMask(images.mask);
     target.setMaterialPattern(images.material);
     target.setCurrentLayerOpacity(0.5);
-    const QImage piece = pattern(size, 6, 0);
+    const QImage piece = BenchSupport::paintPattern(size, 6, 0);
     const QRect rect = pieceRect(size);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -97,7 +83,7 @@ pixman_image_t *wrap(const QImage &image)
 void pixmanCompose(benchmark::State &state, QSize size)
 {
     const Surroundings &images = surroundings();
-    const QImage piece = pattern(size, 6, 0);
+    const QImage piece = BenchSupport::paintPattern(size, 6, 0);
     const QRect rect = pieceRect(size);
     pixman_image_t *before = wrap(images.before);
     pixman_image_t *after = wrap(images.after);
@@ -140,7 +126,7 @@ void passThrough(benchmark::State &state)
     target.setMask(QImage());
     target.setBefore(QImage(), QPainter::CompositionMode_SourceOver);
     target.setAfter(QImage());
-    const QImage piece = pattern(QSize(256, 256), 6, 0);
+    const QImage piece = BenchSupport::paintPattern(QSize(256, 256), 6, 0);
     const QRect rect = pieceRect(piece.size());
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();

@@ -19,6 +19,7 @@
 // on). Goal: at most 1.3.
 
 #include "khselection.h"
+#include "paint_bench_support.h"
 #include "paintchain.h"
 #include "painttarget.h"
 #include "selectionmask.h"
@@ -213,21 +214,6 @@ void BM_QtUnitedWithCachedPath(benchmark::State &state)
 }
 BENCHMARK(BM_QtUnitedWithCachedPath)->Unit(benchmark::kMillisecond);
 
-// The document below the preview link: a 4096 x 4096 picture.
-class DocumentBelow : public PaintTarget
-{
-public:
-    DocumentBelow()
-        : picture(4096, 4096, QImage::Format_ARGB32_Premultiplied)
-    {
-        picture.fill(qRgba(0, 0, 200, 255));
-    }
-    QImage input() override { return picture; }
-    QRect inputRect() const override { return picture.rect(); }
-
-    QImage picture;
-};
-
 // Where the 64 x 64 preview lies: across the lasso's right edge (the radius wanders round
 // 0.375 x 4096 = 1536 from the centre 2048), or well inside it.
 QRect previewRect(int where)
@@ -244,7 +230,7 @@ QImage previewPicture()
 
 void BM_SelectorVisualizationChain(benchmark::State &state)
 {
-    DocumentBelow below;
+    BenchSupport::DocumentBelow below;
     SelectorVisualization link;
     PaintChain chain;
     chain.addTarget(&below);
@@ -265,7 +251,7 @@ BENCHMARK(BM_SelectorVisualizationChain)->Arg(0)->Arg(1)->Unit(benchmark::kMicro
 
 void BM_MergedPreviewSteps(benchmark::State &state)
 {
-    DocumentBelow below;
+    BenchSupport::DocumentBelow below;
     const QRect rect = previewRect(int(state.range(0)));
     const QImage mask = SelectionMask::createMask(lassoPath(4096, 4096), QRect(0, 0, 4096, 4096), 0)
                             .copy(rect);

@@ -7,6 +7,7 @@
 // Goal: at most 1.3.
 
 #include "khselection.h"
+#include "paint_bench_support.h"
 #include "paintchain.h"
 #include "painttarget.h"
 #include "selectionmask.h"
@@ -44,20 +45,6 @@ QPainterPath lassoPath(int side)
     return path;
 }
 
-class DocumentBelow : public PaintTarget
-{
-public:
-    DocumentBelow()
-        : picture(4096, 4096, QImage::Format_ARGB32_Premultiplied)
-    {
-        picture.fill(qRgba(0, 0, 200, 255));
-    }
-    QImage input() override { return picture; }
-    QRect inputRect() const override { return picture.rect(); }
-
-    QImage picture;
-};
-
 // Across the lasso's right edge (the radius wanders round 1536 from the centre 2048), or well
 // inside it.
 QRect brushRect(int where)
@@ -86,7 +73,7 @@ void ensureApplication()
 void BM_SelectionToolClip(benchmark::State &state)
 {
     ensureApplication();
-    DocumentBelow below;
+    BenchSupport::DocumentBelow below;
     SelectionTool tool;
     PaintChain chain;
     chain.addTarget(&below);
@@ -104,7 +91,7 @@ BENCHMARK(BM_SelectionToolClip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_IntersectedAndMerged(benchmark::State &state)
 {
-    DocumentBelow below;
+    BenchSupport::DocumentBelow below;
     const QPainterPath lasso = lassoPath(4096);
     const QRect rect = brushRect(int(state.range(0)));
     QPainterPath box;
