@@ -341,7 +341,7 @@ QList<QImage> LayerMgr::images(int id) const
 QImage LayerMgr::merged(int id) const
 {
     KHDocument *found = document(id);
-    return found ? merged(id, found->rect()) : QImage();
+    return found ? found->merge(found->rect(), false) : QImage();
 }
 
 QImage LayerMgr::merged(int id, const QRect &rect) const
@@ -386,12 +386,7 @@ void LayerMgr::cloneLayer(int from, int to)
 
 void LayerMgr::resize(const QSize &size, int id)
 {
-    if (id == -1) {
-        if (m_currentDocument)
-            m_currentDocument->setSize(size);
-        return;
-    }
-    if (KHDocument *found = document(id))
+    if (KHDocument *found = id == -1 ? m_currentDocument : document(id))
         found->setSize(size);
 }
 
