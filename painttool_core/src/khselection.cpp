@@ -38,16 +38,7 @@ KHSelection::KHSelection(const QPainterPath &path, double indentation)
 
 KHSelection::KHSelection(const KHSelection &other) = default;
 
-KHSelection &KHSelection::operator=(const KHSelection &other)
-{
-    if (this == &other)
-        return *this;
-    m_fullPath = other.m_fullPath;
-    m_dirty = other.m_dirty;
-    m_paths = other.m_paths;
-    m_indentation = other.m_indentation;
-    return *this;
-}
+KHSelection &KHSelection::operator=(const KHSelection &other) = default;
 
 KHSelection::~KHSelection() = default;
 
