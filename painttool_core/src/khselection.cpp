@@ -81,21 +81,19 @@ void KHSelection::uniteSelection(const QPainterPath &path)
 
 void KHSelection::subtractSelection(const QPainterPath &path)
 {
-    QList<QPainterPath> kept;
-    for (const QPainterPath &region : qAsConst(m_paths)) {
-        const KHSelection rest(region - path, 0.0);
-        if (rest.isValid())
-            kept.append(rest.fullPath());
-    }
-    m_paths = kept;
-    m_dirty = true;
+    keepValidRegions([&path](const QPainterPath &region) { return region - path; });
 }
 
 void KHSelection::intersectSelection(const QPainterPath &path)
 {
+    keepValidRegions([&path](const QPainterPath &region) { return region & path; });
+}
+
+void KHSelection::keepValidRegions(const std::function<QPainterPath(const QPainterPath &)> &op)
+{
     QList<QPainterPath> kept;
     for (const QPainterPath &region : qAsConst(m_paths)) {
-        const KHSelection rest(region & path, 0.0);
+        const KHSelection rest(op(region), 0.0);
         if (rest.isValid())
             kept.append(rest.fullPath());
     }
