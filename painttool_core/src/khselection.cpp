@@ -38,16 +38,7 @@ KHSelection::KHSelection(const QPainterPath &path, double indentation)
 
 KHSelection::KHSelection(const KHSelection &other) = default;
 
-KHSelection &KHSelection::operator=(const KHSelection &other)
-{
-    if (this == &other)
-        return *this;
-    m_fullPath = other.m_fullPath;
-    m_dirty = other.m_dirty;
-    m_paths = other.m_paths;
-    m_indentation = other.m_indentation;
-    return *this;
-}
+KHSelection &KHSelection::operator=(const KHSelection &other) = default;
 
 KHSelection::~KHSelection() = default;
 
@@ -90,21 +81,19 @@ void KHSelection::uniteSelection(const QPainterPath &path)
 
 void KHSelection::subtractSelection(const QPainterPath &path)
 {
-    QList<QPainterPath> kept;
-    for (const QPainterPath &region : qAsConst(m_paths)) {
-        const KHSelection rest(region - path, 0.0);
-        if (rest.isValid())
-            kept.append(rest.fullPath());
-    }
-    m_paths = kept;
-    m_dirty = true;
+    keepValidRegions([&path](const QPainterPath &region) { return region - path; });
 }
 
 void KHSelection::intersectSelection(const QPainterPath &path)
 {
+    keepValidRegions([&path](const QPainterPath &region) { return region & path; });
+}
+
+void KHSelection::keepValidRegions(const std::function<QPainterPath(const QPainterPath &)> &op)
+{
     QList<QPainterPath> kept;
     for (const QPainterPath &region : qAsConst(m_paths)) {
-        const KHSelection rest(region & path, 0.0);
+        const KHSelection rest(op(region), 0.0);
         if (rest.isValid())
             kept.append(rest.fullPath());
     }

@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <functional>
+
 class QPointF;
 class QRect;
 class QTransform;
@@ -67,6 +69,9 @@ public:
     KHSelection subtractFrom(const QRectF &rect) const;
 
 private:
+    // Replaces each stored region by op(region), dropping those that are no longer a usable area.
+    void keepValidRegions(const std::function<QPainterPath(const QPainterPath &)> &op);
+
     mutable QPainterPath m_fullPath;
     mutable bool m_dirty = false;
     QList<QPainterPath> m_paths;
