@@ -1,13 +1,19 @@
 // Textures through the real editor facade: the allocator's two commands make documents (blank at
 // the size chosen in its dialog, or from a file at the file's size), a cancelled or failed request
 // makes none, and the facade hands the UV atlas editor its graphs and material preview only for
-// the current document and relays its signals with that document's id.
+// the current document and relays its signals with that document's id. A box's UV layout over a
+// material preview on the primary canvas is kept as uv_atlas_editor.png when
+// OVALDRA_SCREENSHOT_DIR is set.
 
 #include "filestestsupport.h"
 #include "layerstestsupport.h"
 #include "resourcestestsupport.h"
 
 #include "document.h"
+#include "innerpaintcanvas.h"
+#include "paintcanvas.h"
+#include "paintmouseevent.h"
+#include "scrollcanvas.h"
 #include "layermgr.h"
 #include "option.h"
 #include "painttool.h"
@@ -20,8 +26,10 @@
 
 #include "khv_path.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -32,8 +40,8 @@ using namespace FilesTest;
 
 namespace {
 
-// One UV square as a graph (face 3).
-kh_vector::Graph uvSquare(double u, double v, double side)
+// One UV square as a graph (face 3, or the face given).
+kh_vector::Graph uvSquare(double u, double v, double side, int face = 3)
 {
     const QList<QPointF> corners {
         QPointF(u, v), QPointF(u + side, v), QPointF(u + side, v + side), QPointF(u, v + side)};
@@ -43,7 +51,7 @@ kh_vector::Graph uvSquare(double u, double v, double side)
     kh_vector::Path path;
     for (int i = 0; i < 4; ++i)
         path.addAtEnd(kh_vector::Curve(points.at(i), points.at((i + 1) % 4), {}, {}));
-    path.setFaceIdx(3);
+    path.setFaceIdx(face);
     kh_vector::Graph graph;
     graph.addPath(path);
     return graph;
@@ -259,6 +267,86 @@ TEST_F(FacadeTextures, TheAtlasEditorRegistersItsSizeOptionAndIsTheListedTexture
     // The editor is the on-top chain's last target, the receiver of priority 2 for the
     // transform tools.
     EXPECT_TRUE(facade->onTopChain()->contains(editor));
+}
+
+// The pixel nearest to at, within radius, whose colour lies within 40 of colour on each channel.
+bool colourNear(const QImage &image, const QPoint &at, const QColor &colour, int radius = 3)
+{
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor seen(image.pixel(p));
+            if (qAbs(seen.red() - colour.red()) <= 40 && qAbs(seen.green() - colour.green()) <= 40
+                && qAbs(seen.blue() - colour.blue()) <= 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FacadeTextures, ABoxLayoutShowsOverTheMaterialPreview)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(facade.get(), "onAllocateRequest",
+        Q_ARG(QSize, QSize(512, 512)), Q_ARG(int, -1), Q_ARG(bool, false)));
+    const int id = facade->currentDocumentId();
+    ASSERT_TRUE(facade->isAllocated(id));
+
+    // The material preview: a warm yellow over the whole texture.
+    QImage preview(512, 512, QImage::Format_ARGB32_Premultiplied);
+    preview.fill(QColor(230, 200, 60));
+    facade->setMaterialPreview(id, preview);
+    // A box unfolded as a cross of six islands of a quarter side each.
+    const double q = 0.25;
+    facade->setUvAtlas(id,
+        {uvSquare(0, 0.375, q, 0), uvSquare(q, 0.375, q, 1), uvSquare(2 * q, 0.375, q, 2),
+            uvSquare(3 * q, 0.375, q, 3), uvSquare(q, 0.625, q, 4), uvSquare(q, 0.125, q, 5)});
+    ASSERT_EQ(editor->items().size(), 6);
+
+    // The bottom island becomes current: a click in its middle.
+    const auto pixel = [](double u, double v) { return QPointF(u * 510 + 1, (1 - v) * 510 + 1); };
+    editor->activate();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QMouseEvent event(type, pixel(0.375, 0.25), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        PaintMouseEvent paintEvent(event);
+        if (type == QEvent::MouseButtonPress)
+            editor->mousePressEvent(paintEvent);
+        else
+            editor->mouseReleaseEvent(paintEvent);
+    }
+    ASSERT_EQ(editor->currentItem(), editor->items().at(5));
+
+    // A view of its own, as the texture view makes one: it takes the material layer into the
+    // material chain, and the editor shows its preview and its islands there at once.
+    std::unique_ptr<PaintCanvas> made(facade->createViewport());
+    PaintCanvas *view = made.get();
+    view->resize(700, 640);
+    view->scrollArea()->setScale(100);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QByteArray folder = qgetenv("OVALDRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        shown.save(QString::fromLocal8Bit(folder) + QStringLiteral("/uv_atlas_editor.png"));
+    }
+    InnerPaintCanvas *inner = view->canvas();
+    const auto onView = [&](const QPointF &document) {
+        return inner->mapTo(view, document.toPoint());
+    };
+    // Inside an island the preview shows; the top island's free edge is drawn unselected, the
+    // bottom island's free edge selected.
+    EXPECT_TRUE(colourNear(shown, onView(pixel(0.375, 0.75)), QColor(230, 200, 60), 0));
+    const QPointF topEdge = pixel(0.375, 0.875);
+    const QPointF bottomEdge = pixel(0.375, 0.125);
+    EXPECT_TRUE(colourNear(shown, onView(topEdge), UvAtlasEditor::UNSELECTED_DARK_COLOR)
+        || colourNear(shown, onView(topEdge), UvAtlasEditor::UNSELECTED_LIGHT_COLOR));
+    EXPECT_TRUE(colourNear(shown, onView(bottomEdge), UvAtlasEditor::SELECTED_DARK_COLOR)
+        || colourNear(shown, onView(bottomEdge), UvAtlasEditor::SELECTED_LIGHT_COLOR));
+    EXPECT_FALSE(colourNear(shown, onView(topEdge), UvAtlasEditor::SELECTED_DARK_COLOR));
 }
 
 } // namespace
