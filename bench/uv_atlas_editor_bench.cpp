@@ -127,7 +127,8 @@ QVector<QPainterPath> &builtPaths(bool odd)
     static QVector<QPainterPath> oddSized;
     QVector<QPainterPath> &paths = odd ? oddSized : round;
     if (paths.isEmpty()) {
-        for (const kh_vector::Path &path : layout(odd).editor.items().first().graph().pathes())
+        const kh_vector::Graph faces = layout(odd).editor.items().first().graph();
+        for (const kh_vector::Path &path : faces.pathes())
             paths.append(path.toPainterPath());
     }
     return paths;
