@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -446,6 +447,10 @@ TEST_F(SizeDialog, OkRefusesSizesThatCannotBeMadeAndStaysOpen)
 
 TEST_F(SizeDialog, TheShippedPresetsListByCategoryWithSeparatorsBetween)
 {
+    // The store reads the file beside the running program; the build puts the shipped one beside
+    // the programs of its "bin" folder.
+    EXPECT_EQ(DocumentPresets::presetsFilePath(),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/document_presets.xml"));
     QSettings().remove(DocumentPresets::SETTINGS_KEY);
     DocumentPresets::reload(QStringLiteral(PRESETS_BUILD_FILE));
     auto d = dialog(false);
