@@ -150,6 +150,14 @@ TEST_F(SizeDialog, TheFormHoldsItsNamedWidgetsAndStartsInPixels)
     EXPECT_EQ(d->newResolution(), 72);
 }
 
+TEST_F(SizeDialog, ALargeDocumentIsShownAsItIsAndKeepsItsSize)
+{
+    // Boxes that stopped short of the document's sides would hand on a smaller, distorted size.
+    auto d = dialog(false, QSize(6000, 16384));
+    EXPECT_EQ(boxes(*d), QSize(6000, 16384));
+    EXPECT_EQ(d->newSize(), QSize(6000, 16384));
+}
+
 TEST_F(SizeDialog, ATemplateCouplesHeightFirstWhenProportional)
 {
     struct Case
@@ -315,6 +323,33 @@ TEST_F(SizeDialog, SavingReportsEachOutcomeAndTheLaterOfTwoEqualNamesApplies)
     auto third = dialog(false);
     choose(*third, "cbPreset", QStringLiteral("8 x 10, Custom Preset"));
     EXPECT_EQ(child<QComboBox>(*third, "units")->currentText(), QStringLiteral("Centimeters"));
+}
+
+TEST_F(SizeDialog, TheListFollowsTheStoreWhenShownAndARemovalEmptiesTheSetting)
+{
+    auto d = dialog(false, QSize(640, 480));
+    QComboBox *presets = child<QComboBox>(*d, "cbPreset");
+    DocumentPresets::instance()->addCustomPreset(
+        QStringLiteral("Added later"), QSize(30, 40), QStringLiteral("Pixels"));
+    EXPECT_EQ(presets->findText(QStringLiteral("Added later")), -1);
+    d->show();
+    EXPECT_NE(presets->findText(QStringLiteral("Added later")), -1);
+    d->hide();
+
+    child<QPushButton>(*d, "btnSavePresets")->click();
+    const QString name = QStringLiteral("640 x 480, Custom Preset");
+    ASSERT_EQ(DocumentPresets::instance()->customPresets().size(), 2);
+    // The removal takes the template box's text as the name and the boxes and unit as the size.
+    presets->setCurrentIndex(presets->findText(name));
+    ASSERT_TRUE(QMetaObject::invokeMethod(d.get(), "deleteCustomPresets"));
+    const QList<SizeTemplate> left = DocumentPresets::instance()->customPresets();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().menuName(), QStringLiteral("Added later"));
+    EXPECT_FALSE(DocumentPresets::instance()
+                     ->allPresets()
+                     .value(DocumentPresets::NAME_OF_CUSTOM_CATEGORY)
+                     .contains(name));
+    EXPECT_FALSE(QSettings().value(DocumentPresets::SETTINGS_KEY).toByteArray().contains("640"));
 }
 
 TEST_F(SizeDialog, AlignRectPlacesTheNewSizeByTheAnchor)
