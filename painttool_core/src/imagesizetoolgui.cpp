@@ -157,9 +157,8 @@ void Ui_ImageSizeToolGui::setupUi(QDialog *dialog)
 
 void Ui_ImageSizeToolGui::retranslateUi(QDialog *)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("ImageSizeToolGui", text);
-    };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("ImageSizeToolGui", text); };
     label_2->setText(tr("Template"));
     btnSavePresets->setText(tr("Save Preset"));
     label_7->setText(tr("Units"));
@@ -182,8 +181,8 @@ ImageSizeToolGui::ImageSizeToolGui(
     ui->label->setText(message);
 
     ui->units->addItems(UnitsOperation::allUnits());
-    ui->units->setCurrentIndex(ui->units->findText(UnitsOperation::defaultUnits(),
-        Qt::MatchExactly | Qt::MatchCaseSensitive));
+    ui->units->setCurrentIndex(ui->units->findText(
+        UnitsOperation::defaultUnits(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     ui->lblWUnits->setText(UnitsOperation::defaultUnits());
     ui->lblHUnits->setText(UnitsOperation::defaultUnits());
 
@@ -226,7 +225,8 @@ QSize ImageSizeToolGui::newSize() const
 {
     const QString unit = ui->units->currentText();
     const double resolution = ui->sbResolution->value();
-    const double width = UnitsOperation::convertValueToPixels(ui->sbWidth->value(), unit, resolution);
+    const double width
+        = UnitsOperation::convertValueToPixels(ui->sbWidth->value(), unit, resolution);
     const double height
         = UnitsOperation::convertValueToPixels(ui->sbHeight->value(), unit, resolution);
     // A box holds at most MaximumBoxValue and the resolution at most 1000: both fit an int.
@@ -324,8 +324,7 @@ void ImageSizeToolGui::addCustomPresets()
 {
     const int width = ui->sbWidth->value();
     const int height = ui->sbHeight->value();
-    const QString name
-        = QStringLiteral("%1 x %2, Custom Preset").arg(width).arg(height);
+    const QString name = QStringLiteral("%1 x %2, Custom Preset").arg(width).arg(height);
     DocumentPresets *presets = DocumentPresets::instance();
     presets->addCustomPreset(name, QSize(width, height), ui->units->currentText());
     OVUserPrompts::message(this, QMessageBox::Information,

@@ -163,10 +163,7 @@ public:
         LayersFixture::TearDown();
     }
 
-    QImage layer(int position) const
-    {
-        return document->layerGroup(position)->toImage();
-    }
+    QImage layer(int position) const { return document->layerGroup(position)->toImage(); }
 
     ScopedResources resources;
     QTemporaryDir folder;

@@ -32,8 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <QToolButton>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,8 @@ TEST_F(SizeDialog, TheFormHoldsItsNamedWidgetsAndStartsInPixels)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Title"));
     EXPECT_EQ(child<QLabel>(*d, "label")->text(), QStringLiteral("Message"));
     EXPECT_EQ(child<QPushButton>(*d, "btnSavePresets")->text(), QStringLiteral("Save Preset"));
-    EXPECT_EQ(child<QCheckBox>(*d, "cbProportional")->text(), QStringLiteral("Resize Proportionally"));
+    EXPECT_EQ(
+        child<QCheckBox>(*d, "cbProportional")->text(), QStringLiteral("Resize Proportionally"));
     EXPECT_TRUE(child<QCheckBox>(*d, "cbProportional")->isChecked());
     QComboBox *units = child<QComboBox>(*d, "units");
     QStringList names;
@@ -300,8 +301,9 @@ TEST_F(SizeDialog, SavingReportsEachOutcomeAndTheLaterOfTwoEqualNamesApplies)
         EXPECT_EQ(prompt.title, QStringLiteral("Information about presets"));
         texts << prompt.text;
     }
-    EXPECT_EQ(texts, QStringList({"New preset was successfully saved", "This preset already exists",
-                         "Preset not saved. Input data incorrect"}));
+    EXPECT_EQ(texts,
+        QStringList({"New preset was successfully saved", "This preset already exists",
+            "Preset not saved. Input data incorrect"}));
     // The list is refilled after a save: the new preset is listed once.
     QComboBox *presets = child<QComboBox>(*d, "cbPreset");
     int listed = 0;
@@ -414,7 +416,8 @@ TEST_F(SizeDialog, TheAnchorsNeighboursShowArrowsPointingAwayFromIt)
         QStringList icons;
     };
     const QList<Case> cases {
-        {4, {"arrow_tl", "arrow_bt", "arrow_tr", "arrow_rl", "", "arrow_lr", "arrow_bl", "arrow_tb",
+        {4,
+            {"arrow_tl", "arrow_bt", "arrow_tr", "arrow_rl", "", "arrow_lr", "arrow_bl", "arrow_tb",
                 "arrow_br"}},
         {0, {"", "arrow_lr", "", "arrow_tb", "arrow_br", "", "", "", ""}},
         {8, {"", "", "", "", "arrow_tl", "arrow_bt", "", "arrow_rl", ""}},
@@ -440,8 +443,9 @@ TEST_F(SizeDialog, TheImageModeHasNoAnchorGrid)
 
 TEST_F(SizeDialog, OkRefusesSizesThatCannotBeMadeAndStaysOpen)
 {
-    const QString refusal = QStringLiteral("Width and height must be from 1 to 16384 pixels and the "
-                                           "resolution at least 1 pixel per inch.");
+    const QString refusal
+        = QStringLiteral("Width and height must be from 1 to 16384 pixels and the "
+                         "resolution at least 1 pixel per inch.");
     struct Case
     {
         const char *what;
