@@ -444,3 +444,32 @@ TEST(ImageSizeToolInTheEditor, ItsRowMakesTheToolAndAChangeDropsTheSelection)
     emit tool->canselSelections();
     EXPECT_EQ(selection->selectionCancels, 1);
 }
+
+namespace {
+
+QStringList warnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+}
+
+} // namespace
+
+TEST(ImageSizeToolInTheEditor, TheEditorsOwnTableConnectsItToTheSelectionTool)
+{
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&recordWarning);
+    auto facade = std::make_unique<PaintTool>(nullptr);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("canselSelections")).isEmpty())
+        << warnings.join('\n').toStdString();
+    Tool *tool = facade->toolsMap().value(PaintToolUuid::ImageSize);
+    Tool *selection = facade->toolsMap().value(PaintToolUuid::Selection);
+    ASSERT_NE(qobject_cast<ImageSizeTool *>(tool), nullptr);
+    ASSERT_NE(selection, nullptr);
+    // Only an existing connection can be taken apart.
+    EXPECT_TRUE(QObject::disconnect(
+        tool, SIGNAL(canselSelections()), selection, SLOT(onSelectionCanceled())));
+}
