@@ -508,6 +508,28 @@ TEST_F(UvAtlasEditorTest, TheMaterialPreviewIsKeptAndShownOnceAChainIsThere)
     EXPECT_EQ(layer.input().pixel(5, 5), qRgba(0, 200, 0, 255));
 }
 
+TEST_F(UvAtlasEditorTest, ATransformToolGetsTheEditorOnceAnIslandIsCurrent)
+{
+    auto *transform = facade.createTool<TransformLikeTool>();
+    // A receiver of lower priority that can always be transformed (as the selection tool's).
+    FixedReceiver lower(true);
+    facade.registerTransformReceiver(QStringLiteral("{lower}"), &lower, 1);
+    editor->setGraph({uvGraph({square(0.2, 0.2, 0.2)})});
+
+    // Nothing current: the editor cannot be transformed and the other receiver is chosen.
+    transform->activate();
+    EXPECT_EQ(transform->receiver, &lower);
+
+    // The editor was the tool before and holds an island: it is handed over.
+    editor->activate();
+    click(pixel(0.3, 0.3));
+    ASSERT_TRUE(editor->canBeTransformed());
+    transform->activate();
+    EXPECT_EQ(transform->receiver, static_cast<TransformReceiver *>(editor));
+    // The island's bounding rectangle is what the transform acts on.
+    EXPECT_EQ(editor->workingRect(), shapeOf(0)->boundingRect().toRect());
+}
+
 TEST(UvAtlasEditorIdentity, NameActionAndRegistrations)
 {
     FacadeDouble facade;
