@@ -290,6 +290,8 @@ void UvAtlasEditor::freeItems()
     }
     m_items.clear();
     m_currentItem = UvAtlasItem();
+    // The snapshot's island is gone; a new shape may even take its address.
+    m_snapshotShape = nullptr;
     m_faceHits.clear();
     m_faceHitsValid.clear();
 }
@@ -533,8 +535,11 @@ void UvAtlasEditor::mouseReleaseEvent(PaintMouseEvent &event)
         calcWorkingRect();
     }
     updateViewport();
-    if (m_currentItem.isValid() && m_currentItem.shape()->wasPointsMoved())
+    if (m_currentItem.isValid() && m_currentItem.shape()->wasPointsMoved()) {
+        // A snapshot from before the drag would undo it.
+        m_snapshotShape = nullptr;
         emit changed();
+    }
 }
 
 void UvAtlasEditor::drawNullSelection(PaintChain *chain)

@@ -402,6 +402,16 @@ TEST_F(UvAtlasEditorTest, ATransformWithoutASnapshotStartsFromTheCurrentGeometry
     ASSERT_EQ(pointsOf(1).size(), 4);
     EXPECT_EQ(positions(pointsOf(1)).first(), second.first() + QPointF(0, 6));
     EXPECT_EQ(positions(pointsOf(0)).first(), before.first() + QPointF(4, 0));
+
+    // A snapshot taken before a point drag does not undo the drag.
+    click(pixel(0.6, 0.6));
+    editor->visualize(QTransform(), nullptr);
+    const QPointF corner = pointsOf(1).first()->position();
+    press(corner);
+    drag(corner + QPointF(0, 8));
+    release(corner + QPointF(0, 8));
+    editor->save(QTransform::fromTranslate(1, 0), nullptr);
+    EXPECT_EQ(positions(pointsOf(1)).first(), corner + QPointF(1, 8));
 }
 
 TEST_F(UvAtlasEditorTest, HoverListsTheFacesUnderThePointerWhetherActiveOrNot)
