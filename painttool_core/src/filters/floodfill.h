@@ -3,9 +3,9 @@
 // The flood fill: the 4-connected area of pixels around a seed pixel whose colour passes a colour
 // test, written into a mask image of the source's size. The plain test compares the red, green
 // and blue channels with the seed's colour against a tolerance; FloodFillRed takes only red
-// pixels, whatever the seed's colour. The paint bucket paints the mask onto its layer; the
-// red-eye correction groups marked pixels into regions and takes pupils with it. One object
-// serves one fill. No locks; runs on the thread that owns the image copy.
+// pixels, whatever the seed's colour. The paint bucket draws the filled area onto a copy of its
+// layer (drawnOver); the red-eye correction groups marked pixels into regions and takes pupils
+// with it. One object serves one fill. No locks; runs on the thread that owns the image copy.
 
 #include <QImage>
 #include <QList>
