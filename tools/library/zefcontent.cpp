@@ -245,7 +245,9 @@ QList<ZefFile> zefScriptNodes(const QString &sources, QString *error)
             return {};
         }
         const QString code = QString::fromUtf8(file.readAll());
-        QDomDocument document;
+        // A document type of its own: documentText writes an unnamed one as "<!DOCTYPE >",
+        // which no reader takes.
+        QDomDocument document(QStringLiteral("zefscriptnode"));
         QDomElement element = document.createElement(QStringLiteral("zefscriptnode"));
         element.setAttribute(QStringLiteral("name"), utf16Base64(QLatin1String(text.name)));
         element.setAttribute(QStringLiteral("version"), utf16Base64(QStringLiteral("1.0")));
