@@ -131,7 +131,8 @@ ZefFilterTool::~ZefFilterTool()
     dropSettingsPanel();
     delete progressDialog;
     // The objects let go of their graphs first; the graphs then go (handlers forget the nodes
-    // that die before them), the templates last.
+    // that die before them), the handlers before the script-node records they read, the
+    // templates last.
     for (LTNGObject *object : qAsConst(ownedObjects)) {
         LTNodes::NodeGraph *graph = object->nodeGraph();
         if (graph && graph->ngObjectPtr() == object)
@@ -142,6 +143,9 @@ ZefFilterTool::~ZefFilterTool()
     qDeleteAll(localGraphs);
     qDeleteAll(installedGraphs);
     rootGraph.reset();
+    for (const auto &entry : qAsConst(handlers))
+        delete entry.second;
+    handlers.clear();
     retireLoaded();
     qDeleteAll(retiredTemplates);
     qDeleteAll(retiredScriptNodes);
