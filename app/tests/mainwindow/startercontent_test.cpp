@@ -15,6 +15,8 @@
 #include "ovstartercontent.h"
 #include "ovtemplatecontainer.h"
 
+#include "filters/filtersbrowser.h"
+#include "filters/filterspacktool.h"
 #include "painttool.h"
 #include "zeffiltertool.h"
 
@@ -23,8 +25,10 @@
 #include "scriptconsent.h"
 #include "warningrecorder.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <algorithm>
 
@@ -142,6 +146,28 @@ TEST_F(StarterContentTest, FreshStorageGetsEveryLibraryFileOnceInItsStoreUnmarke
         // The stores held nothing before: they hold the library, each file once.
         EXPECT_EQ(storeUuids(kind), expected);
     }
+}
+
+TEST_F(StarterContentTest, FreshStorageGivesThePaintEditorItsImageEffectFilterAndEffect)
+{
+    buildWindow();
+    // The project tool read its folders once they were filled, and the filter browser followed.
+    QMap<QString, unsigned> flags;
+    for (const auto &entry : zefTool()->toolActions())
+        flags.insert(entry.second->text(), entry.first);
+    EXPECT_EQ(flags.value(QStringLiteral("Soft Glow")), 0x40000u);
+    EXPECT_EQ(flags.value(QStringLiteral("Old Photo")), 0x80000u);
+    FiltersPackTool *browserTool = window->core->paintTool()->findChild<FiltersPackTool *>();
+    ASSERT_NE(browserTool, nullptr);
+    ASSERT_NE(browserTool->browser(), nullptr);
+    const auto texts = [&](const QString &group) {
+        QStringList found;
+        for (QAction *action : browserTool->browser()->groupActions(group))
+            found.append(action->text());
+        return found;
+    };
+    EXPECT_EQ(texts(QStringLiteral("ZEF Filters")), QStringList {QStringLiteral("Soft Glow")});
+    EXPECT_EQ(texts(QStringLiteral("ZEF Effects")), QStringList {QStringLiteral("Old Photo")});
 }
 
 TEST_F(StarterContentTest, SecondStartInstallsNothingSoDeletedContentStaysDeleted)
