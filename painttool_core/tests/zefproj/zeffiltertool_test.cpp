@@ -604,8 +604,10 @@ TEST_F(ZefFilterToolTest, DialogPreviewStopsAtItsTwoSecondsAndKeepsTheUnfiltered
     QElapsedTimer clock;
     clock.start();
     tool.onLoadLocalZefProject(path);
-    EXPECT_LT(clock.elapsed(), ZefFilterTool::DialogPreviewBudgetMSec + 3000);
+    // Two previews run before the dialog shows (the item made current, then the dialog's own
+    // refresh), each stopped at its budget; unstopped, one would take many times as long.
     EXPECT_GE(clock.elapsed(), ZefFilterTool::DialogPreviewBudgetMSec);
+    EXPECT_LT(clock.elapsed(), 2 * ZefFilterTool::DialogPreviewBudgetMSec + 4000);
     EXPECT_TRUE(prompts.messages.isEmpty());
     ASSERT_EQ(shown.size(), QSize(320, 160));
     EXPECT_EQ(QColor(shown.pixel(160, 80)), QColor(200, 40, 10));
