@@ -140,22 +140,28 @@ TEST_F(MagicWandTest, TheToleranceIsThePercentageOf255AndTheModeChoosesTheDistan
         QColor other;
         bool matches;
     };
+    // t = int(255 * p / 100): 5 gives int(12.75) = 12, 99 gives int(252.45) = 252, 100 gives 255.
     const Case cases[] = {
-        // Default: every one of the four channels within 12.
+        // RGBA at 5: red 112 - 100 = 12 and green 100 - 88 = 12 are within 12; 113 - 100 = 13 is
+        // not, nor is alpha 255 - 240 = 15.
         {"RGBA", 5, QColor(100, 100, 100), QColor(112, 88, 100), true},
         {"RGBA", 5, QColor(100, 100, 100), QColor(100, 113, 100), false},
         {"RGBA", 5, QColor(100, 100, 100, 255), QColor(100, 100, 100, 240), false},
-        // Sensitivity 0: the exact colour only; 100: everything in the channel modes.
+        // Sensitivity 0: the exact colour only (blue differs by 1); 100: everything in the
+        // channel modes (each difference at most 255).
         {"RGBA", 0, QColor(100, 100, 100), QColor(100, 100, 101), false},
         {"RGBA", 100, QColor(0, 0, 0), QColor(255, 255, 255, 0), true},
+        // One channel: red equal, the others free; blue alone differs by 1.
         {"Red", 0, QColor(100, 10, 10), QColor(100, 200, 250), true},
         {"Blue", 0, QColor(100, 10, 10), QColor(100, 10, 11), false},
-        // Hues 0 and 300 stay apart even at 100: the hue difference is not taken round the circle.
+        // Hues 0 and 300 differ by 300 > 255 even at 100: no difference taken round the circle.
         {"HSV", 100, QColor(255, 0, 0), QColor(255, 0, 255), false},
-        // Grey (no hue, saturation 0) against pure red: saturation differs by 255.
+        // Grey (hue -1, saturation 0, value 128) against pure red (0, 255, 255): the largest
+        // difference is the saturation's 255, within 255 but not within 252.
         {"HSV", 100, QColor(128, 128, 128), QColor(255, 0, 0), true},
         {"HSV", 99, QColor(128, 128, 128), QColor(255, 0, 0), false},
-        // Gray compares qGray: this green has the grey value of the base.
+        // Gray compares qGray = (11 r + 16 g + 5 b) / 32: (0, 200, 0) gives 3200 / 32 = 100 like
+        // the base; (0, 203, 0) gives 3248 / 32 = 101.
         {"Gray", 0, QColor(100, 100, 100), QColor(0, 200, 0), true},
         {"Gray", 0, QColor(100, 100, 100), QColor(0, 203, 0), false},
         {"Gray", 100, QColor(0, 0, 0), QColor(255, 255, 255), true},

@@ -11,6 +11,8 @@
 #include "selectiontoolsettings.h"
 #include "selector.h"
 #include "selectorkinds.h"
+#include "toolroles.h"
+#include "transforminteractor.h"
 #include "valueoptions.h"
 
 #include <QTransform>
@@ -30,6 +32,14 @@ QPainterPath rectPath(const QRectF &rect)
     path.addRect(rect);
     return path;
 }
+
+// A transform tool as the interactor sees it: it keeps the receiver it is handed.
+class ReceiverProbe : public Transformer
+{
+public:
+    void setTransformReceiver(TransformReceiver *given) override { receiver = given; }
+    TransformReceiver *receiver = nullptr;
+};
 
 class SelectionTransformTest : public ::testing::Test
 {
@@ -94,6 +104,31 @@ TEST_F(SelectionTransformTest, TheWorkingRectIsTheAlignedSelectionAndAnEmptyOneC
     selector->changeSelection(KHSelection(), 1);
     EXPECT_FALSE(tool->canBeTransformed());
     EXPECT_TRUE(tool->workingRect().isEmpty());
+}
+
+TEST_F(SelectionTransformTest, ATransformToolGetsTheSelectionWhileItCanBeTransformed)
+{
+    ReceiverProbe probe;
+    TransformInteractor &interactor = facade->transformInteractor();
+    const QString probeId = QStringLiteral("{transform-probe}");
+    interactor.registerTool(probeId, &probe);
+    auto *asReceiver = static_cast<TransformReceiver *>(tool);
+    auto *layers = static_cast<TransformReceiver *>(manager);
+
+    // After a selector: its receiver, the selection tool.
+    interactor.activateTool(probeId);
+    EXPECT_EQ(probe.receiver, asReceiver);
+    // After another tool: the selection tool's priority 1 before the layer manager's 0.
+    interactor.activateTool(PaintToolUuid::Pen);
+    probe.receiver = nullptr;
+    interactor.activateTool(probeId);
+    EXPECT_EQ(probe.receiver, asReceiver);
+    // Without a selection the layer manager is left.
+    selector->changeSelection(KHSelection(), 1);
+    interactor.activateTool(selector->uuid());
+    probe.receiver = nullptr;
+    interactor.activateTool(probeId);
+    EXPECT_EQ(probe.receiver, layers);
 }
 
 TEST_F(SelectionTransformTest, WithoutContentOnlyTheOutlineMovesInOneSelectionStep)
