@@ -123,8 +123,9 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
     // text tool, the eraser, the magic wand, the crop tool, the gradient tool, the adjustment
     // tools with the paint bucket among them, the import and export tools, the colour picker,
-    // the arrow tool, the guides tool, the levels and curves tools, the image-effect project
-    // tool and the paste tool, in the table's order (the filter packs register nothing).
+    // the arrow tool, the guides tool, the levels and curves tools, the image and canvas size
+    // tool, the image-effect project tool and the paste tool, in the table's order (the filter
+    // packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -160,12 +161,13 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             tools.value(PaintToolUuid::FiltersPack), selection, tools.value(FreeSelector::UUID),
             tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, curve,
             shape, brush, clone, tools.value(PaintToolUuid::Text), eraser,
-            tools.value(PaintToolUuid::MagicWand), tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
-            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
-            tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
+            tools.value(PaintToolUuid::MagicWand), tools.value(PaintToolUuid::Crop), gradient,
+            tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
+            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
+            import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides, tools.value(LevelsFilter::UUID),
-            tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ZefFilter),
-            tools.value(PaintToolUuid::PasteResolver)}));
+            tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ImageSize),
+            tools.value(PaintToolUuid::ZefFilter), tools.value(PaintToolUuid::PasteResolver)}));
     EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
