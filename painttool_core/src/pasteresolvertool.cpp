@@ -37,8 +37,8 @@ PasteResolverTool::PasteResolverTool(QObject *parent)
 PasteResolverTool::~PasteResolverTool()
 {
     // Made without parent so that a host may place them anywhere; they go with the tool.
-    delete m_newLayerAction;
-    delete m_currentLayerAction;
+    delete m_newLayerAction.data();
+    delete m_currentLayerAction.data();
 }
 
 QString PasteResolverTool::toolName() const

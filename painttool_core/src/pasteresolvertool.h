@@ -12,10 +12,10 @@
 #include "tool.h"
 #include "toolroles.h"
 
+#include <QAction>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
-
-class QAction;
 
 class PasteResolverTool : public Tool, public PasteResolver, public LayerGenerator
 {
@@ -53,6 +53,7 @@ private slots:
 private:
     LayerMgr *m_layerManager = nullptr;
     PasteResolveSubsystem *m_subsystem = nullptr;
-    QAction *m_newLayerAction = nullptr;
-    QAction *m_currentLayerAction = nullptr;
+    // Guarded: a host that deleted one after all leaves nothing to delete twice.
+    QPointer<QAction> m_newLayerAction;
+    QPointer<QAction> m_currentLayerAction;
 };

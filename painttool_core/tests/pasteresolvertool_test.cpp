@@ -161,3 +161,13 @@ TEST_F(PasteResolverTest, IdentityAndActions)
     facade.reset();
     EXPECT_TRUE(kept.isNull());
 }
+
+TEST(PasteResolverToolLifetime, AnActionAHostDeletedAlreadyIsNotDeletedAgain)
+{
+    auto tool = std::make_unique<PasteResolverTool>(nullptr);
+    QPointer<QAction> other = tool->currentLayerAction();
+    delete tool->newLayerAction();
+    EXPECT_EQ(tool->newLayerAction(), nullptr);
+    tool.reset();
+    EXPECT_TRUE(other.isNull());
+}
