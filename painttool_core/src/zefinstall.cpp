@@ -59,7 +59,7 @@ bool isInstallableUuid(const QString &uuid)
 bool isVersionText(const QString &version)
 {
     static const QRegularExpression shape(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
-    return shape.match(version).hasMatch();
+    return shape.match(version.trimmed()).hasMatch();
 }
 
 int compareVersions(const QString &a, const QString &b)
@@ -74,8 +74,8 @@ int compareVersions(const QString &a, const QString &b)
                              << "is no version; it counts as older than any version.";
     if (!aValid || !bValid)
         return aValid == bValid ? 0 : (aValid ? 1 : -1);
-    const QStringList first = a.split(QLatin1Char('.'));
-    const QStringList second = b.split(QLatin1Char('.'));
+    const QStringList first = a.trimmed().split(QLatin1Char('.'));
+    const QStringList second = b.trimmed().split(QLatin1Char('.'));
     const int count = qMax(first.size(), second.size());
     for (int i = 0; i < count; ++i) {
         const QString x = i < first.size() ? first.at(i) : QStringLiteral("0");

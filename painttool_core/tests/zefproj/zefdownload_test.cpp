@@ -295,7 +295,8 @@ TEST_F(ZefDownload, VersionsCompareByTheirNumbers)
         {".5", "0", -1},
         {"", "0", -1},
         {"1,5", "1", -1},
-        {" 1", "1", -1},
+        {" 1 ", "1", 0}, // blanks aside
+        {"1 .2", "1", -1},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ZefInstall::compareVersions(QLatin1String(c.a), QLatin1String(c.b)), c.expected)
