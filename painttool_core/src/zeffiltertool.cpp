@@ -842,8 +842,18 @@ void ZefFilterTool::installDownloaded(
         reason = errorText.isEmpty() ? tr("the web service sent no file") : errorText;
     } else if (ZefInstall::contentAcceptable(
                    scriptNode, xmlContent, uuid, rootGraph.get(), &reason)) {
-        target = ZefInstall::targetPath(
-            scriptNode ? ScriptsLocation() : TemplatesLocation(), uuid, &reason);
+        // An installed entry is replaced in its own file, whatever its name; a new one is named
+        // by its uuid.
+        const QString folder = scriptNode ? ScriptsLocation() : TemplatesLocation();
+        QString installedName;
+        if (scriptNode) {
+            if (ZEFScriptNode *record = findScriptByUuid(uuid))
+                installedName = record->uuid();
+        } else if (LTTemplate *project = findTemplateByUuid(uuid)) {
+            installedName = QFileInfo(project->fileName()).fileName();
+        }
+        target = installedName.isEmpty() ? ZefInstall::targetPath(folder, uuid, &reason)
+                                         : ZefInstall::fileInFolder(folder, installedName, &reason);
     }
     if (!target.isEmpty()) {
         // Code from the web runs only with the user's consent; marked before it is on disk.

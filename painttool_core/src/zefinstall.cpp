@@ -93,6 +93,17 @@ QString targetPath(const QString &folder, const QString &uuid, QString *reason)
             *reason = tr("\"%1\" is no uuid").arg(uuid);
         return QString();
     }
+    return fileInFolder(folder, uuid, reason);
+}
+
+QString fileInFolder(const QString &folder, const QString &name, QString *reason)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        if (reason)
+            *reason = tr("\"%1\" is no file name").arg(name);
+        return QString();
+    }
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         if (reason)
             *reason = tr("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
@@ -104,7 +115,7 @@ QString targetPath(const QString &folder, const QString &uuid, QString *reason)
             *reason = tr("the folder %1 cannot be read").arg(QDir::toNativeSeparators(folder));
         return QString();
     }
-    const QString target = canonicalFolder + QLatin1Char('/') + uuid;
+    const QString target = canonicalFolder + QLatin1Char('/') + name;
     const QFileInfo info(target);
     // A file in place must be a plain file of the folder, not a link that leads elsewhere.
     const bool present = info.exists() || info.isSymLink();
@@ -113,7 +124,7 @@ QString targetPath(const QString &folder, const QString &uuid, QString *reason)
         || QFileInfo(resolved).absolutePath() != canonicalFolder) {
         if (reason)
             *reason = tr("%1 is no file of the folder %2")
-                          .arg(uuid, QDir::toNativeSeparators(canonicalFolder));
+                          .arg(name, QDir::toNativeSeparators(canonicalFolder));
         return QString();
     }
     return resolved;

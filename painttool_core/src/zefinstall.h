@@ -34,6 +34,9 @@ int compareVersions(const QString &a, const QString &b);
 // is not installable, the folder cannot be made, or the path (a link in its place) leads
 // elsewhere.
 QString targetPath(const QString &folder, const QString &uuid, QString *reason);
+// The same for a file name of an installed file (one the tool loaded), which need not be a uuid:
+// a plain name, no "/", not "." or "..".
+QString fileInFolder(const QString &folder, const QString &name, QString *reason);
 
 // Whether downloaded bytes may be installed. A script node (scriptNode true) must read as an
 // installed script-node file does; a project must be well-formed XML within the project file's

@@ -339,6 +339,17 @@ TEST_F(ZefDownload, OnlyUuidShapedTextsNameFilesDirectlyInTheirFolder)
             EXPECT_FALSE(reason.isEmpty()) << c.uuid;
         }
     }
+    // Installed files keep their own names, which must still be plain names of the folder.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    for (const char *name : {"glow.xml", "{a}", "x y"}) {
+        QString why;
+        EXPECT_EQ(ZefInstall::fileInFolder(folder, QLatin1String(name), &why),
+            canonical + QLatin1Char('/') + QLatin1String(name));
+    }
+    for (const char *name : {"", ".", "..", "a/b", "../x", "a\\b"}) {
+        QString why;
+        EXPECT_TRUE(ZefInstall::fileInFolder(folder, QLatin1String(name), &why).isEmpty()) << name;
+    }
     // A link in the file's place that leads out of the folder is no file of the folder.
     const QString outside = top.filePath(QStringLiteral("outside"));
     write(outside, "kept");
@@ -413,10 +424,13 @@ TEST_F(ZefDownload, ListsWhatIsNewOrNewerProjectsFirstInKeyOrderAllTicked)
 
 TEST_F(ZefDownload, InstallsTheTickedEntriesReplacingNewerOnesAndReloads)
 {
-    write(templatesPath() + QLatin1Char('/') + uuidA,
+    // Installed under names other than the listed uuids: replaced in their own files.
+    const QString glowFile = templatesPath() + QStringLiteral("/glow.xml");
+    const QString nodeFile = scriptsPath() + QLatin1Char('/') + uuidS.mid(1, 36).toUpper();
+    write(glowFile,
         ZefDownloadFiles::installedProject(
             QStringLiteral("Glow"), ZEFFilterType, uuidA, QStringLiteral("1.9")));
-    write(scriptsPath() + QLatin1Char('/') + uuidS,
+    write(nodeFile,
         ZefDownloadFiles::scriptNode(QStringLiteral("S"), QStringLiteral("1"), QString()));
     makeTool();
     QSignalSpy reloaded(tool.get(), &ZefFilterTool::filtersListChanged);
@@ -450,10 +464,12 @@ TEST_F(ZefDownload, InstallsTheTickedEntriesReplacingNewerOnesAndReloads)
     EXPECT_TRUE(tool->updateEntries().isEmpty());
     EXPECT_EQ(form()->treeWidget->topLevelItemCount(), 0);
     // Written as received, each under its uuid.
-    EXPECT_EQ(read(templatesPath() + QLatin1Char('/') + uuidA), newerGlow);
+    EXPECT_EQ(read(glowFile), newerGlow);
     EXPECT_EQ(read(templatesPath() + QLatin1Char('/') + uuidB), sepia);
+    EXPECT_FALSE(QFile::exists(templatesPath() + QLatin1Char('/') + uuidA));
     EXPECT_FALSE(QFile::exists(templatesPath() + QLatin1Char('/') + uuidC));
-    EXPECT_EQ(read(scriptsPath() + QLatin1Char('/') + uuidS), nodeS);
+    EXPECT_EQ(read(nodeFile), nodeS);
+    EXPECT_EQ(QDir(scriptsPath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     // Reloaded: the newer version is the one found, the new project is listed.
     EXPECT_GE(reloaded.count(), 1);
     ASSERT_NE(tool->findTemplateByUuid(uuidA), nullptr);
