@@ -362,9 +362,11 @@ TEST_F(ZefDownload, OnlyUuidShapedTextsNameFilesDirectlyInTheirFolder)
 TEST_F(ZefDownload, ListsWhatIsNewOrNewerProjectsFirstInKeyOrderAllTicked)
 {
     // Installed: project A 1.9, project B 1.10, project C 1.0, project D 2.0, script node S 1.
+    QPixmap icon(8, 8);
+    icon.fill(Qt::red);
     write(templatesPath() + QStringLiteral("/a"),
         ZefDownloadFiles::installedProject(
-            QStringLiteral("A"), ZEFFilterType, uuidA, QStringLiteral("1.9")));
+            QStringLiteral("A"), ZEFFilterType, uuidA, QStringLiteral("1.9"), icon));
     write(templatesPath() + QStringLiteral("/b"),
         ZefDownloadFiles::installedProject(
             QStringLiteral("B"), ZEFFilterType, uuidB, QStringLiteral("1.10")));
@@ -412,9 +414,9 @@ TEST_F(ZefDownload, ListsWhatIsNewOrNewerProjectsFirstInKeyOrderAllTicked)
     ASSERT_EQ(form()->treeWidget->topLevelItemCount(), expected.size());
     for (QTreeWidgetItem *item : tool->updateEntries()) {
         EXPECT_EQ(item->checkState(3), Qt::Checked) << item->text(0).toStdString();
-        if (item->text(2) == QLatin1String("-")
-            || item->data(0, ZefFilterTool::NodeTypeRoleId).toInt() == 1)
-            EXPECT_TRUE(item->icon(0).isNull()) << item->text(0).toStdString();
+        // Only an installed project shows its icon.
+        EXPECT_EQ(item->icon(0).isNull(), item->text(0) != QLatin1String("Zeta"))
+            << item->text(0).toStdString();
     }
     EXPECT_EQ(tool->updateEntries().at(2)->data(0, ZefFilterTool::UuidRoleId).toString(),
         uuidA.toUpper());

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QUuid>
 
@@ -23,9 +24,10 @@
 namespace ZefDownloadFiles {
 
 // A template document: a root holding one pass-through project graph named name, whose element
-// carries the template (type "Filter", "Special FX" or other, uuid, name, version).
-inline QByteArray installedProject(
-    const QString &name, const QString &type, const QString &uuid, const QString &version)
+// carries the template (type "Filter", "Special FX" or other, uuid, name, version, and the object
+// icon when one is given).
+inline QByteArray installedProject(const QString &name, const QString &type, const QString &uuid,
+    const QString &version, const QPixmap &icon = QPixmap())
 {
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(0);
@@ -48,6 +50,8 @@ inline QByteArray installedProject(
     record.setType(type);
     record.setUuid(uuid);
     record.setVersion(version);
+    if (!icon.isNull())
+        record.setObjectIcon(icon);
     record.store(*stored, graphElement, 0);
     return stored->toByteArray();
 }
