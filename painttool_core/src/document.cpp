@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "imagepart.h"
 #include "layergroup.h"
 #include "layermanagervisualization.h"
 #include "materialhandler.h"
@@ -9,8 +10,11 @@
 #include "ltui_userprompts.h"
 
 #include <QAtomicInteger>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QUndoStack>
+
+#include <cstring>
 
 #ifdef QT_NO_DEBUG
 Q_LOGGING_CATEGORY(lcDocument, "ovaldra.paint.document", QtInfoMsg)
@@ -167,11 +171,25 @@ QImage KHDocument::merge(const QRect &r, bool withMaskAndMaterial) const
 {
     if (!r.isValid())
         return QImage();
+    flushComposites();
     const QImage &composite
         = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
     if (composite.isNull())
         return QImage();
     return composite.copy(r);
+}
+
+QImage KHDocument::mergedPart(const QRect &r) const
+{
+    if (!r.isValid())
+        return QImage();
+    flushComposites();
+    if (m_compositeWithMaskAndMaterial.isNull())
+        return QImage();
+    // Out of the composite the part is transparent, as a copy would give it.
+    if (!m_compositeWithMaskAndMaterial.rect().contains(r))
+        return m_compositeWithMaskAndMaterial.copy(r);
+    return sharedImagePart(m_compositeWithMaskAndMaterial, r);
 }
 
 QList<MaterialMask> KHDocument::materialMasks() const
@@ -202,6 +220,7 @@ void KHDocument::setDpi(int dpi)
 void KHDocument::setSize(const QSize &size)
 {
     setChanged(true);
+    flushComposites();
     m_size = size;
     m_compositeWithMaskAndMaterial = resizedImage(m_compositeWithMaskAndMaterial, size);
     m_compositeWithoutMaskAndMaterial = resizedImage(m_compositeWithoutMaskAndMaterial, size);
@@ -559,6 +578,7 @@ void KHDocument::updateMerge(const QRect &r)
 void KHDocument::layerUpdated(const QImage &image, const QRect &r)
 {
     (void)image;
+    noteVisualChange(r);
     if (m_importMode)
         return;
     updateWithMaskAndMaterial(r);
@@ -626,7 +646,7 @@ void KHDocument::materialRemoved(const QString &uuid)
     layerUpdated(QImage(), rect());
 }
 
-void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMaterial)
+void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMaterial) const
 {
     if (m_size.isEmpty() || target.isNull())
         return;
@@ -665,34 +685,247 @@ void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMater
     }
 }
 
+void KHDocument::notePending(QRegion &pending, const QImage &target, const QRect &r)
+{
+    if (m_size.isEmpty() || target.isNull())
+        return;
+    const QRect area = r.isValid() ? r.intersected(target.rect()) : target.rect();
+    if (!area.isEmpty())
+        pending += area;
+}
+
+void KHDocument::flushComposites() const
+{
+    // Compositing is pixel by pixel: the union drawn once gives what every change drawn in turn
+    // gave. Many scattered pieces are drawn as their bounds.
+    const auto flush = [this](QImage &target, QRegion &pending, bool withMaskAndMaterial) {
+        if (pending.isEmpty())
+            return;
+        const QRegion area = pending;
+        pending = QRegion();
+        if (area.rectCount() > 16) {
+            composite(target, area.boundingRect(), withMaskAndMaterial);
+            return;
+        }
+        for (const QRect &rect : area)
+            composite(target, rect, withMaskAndMaterial);
+    };
+    flush(m_compositeWithMaskAndMaterial, m_pendingWithMaskAndMaterial, true);
+    flush(m_compositeWithoutMaskAndMaterial, m_pendingWithoutMaskAndMaterial, false);
+}
+
 void KHDocument::updateWithMaskAndMaterial(const QRect &r)
 {
-    composite(m_compositeWithMaskAndMaterial, r, true);
+    notePending(m_pendingWithMaskAndMaterial, m_compositeWithMaskAndMaterial, r);
 }
 
 void KHDocument::updateWithoutMaskAndMaterial(const QRect &r)
 {
-    composite(m_compositeWithoutMaskAndMaterial, r, false);
+    notePending(m_pendingWithoutMaskAndMaterial, m_compositeWithoutMaskAndMaterial, r);
 }
 
 void KHDocument::updateMaterialMasks(const QRect &r)
 {
     if (r.isNull() || r.isEmpty())
         return;
+    // Only material layers keep a coverage mask, and only the entries above one hide it.
+    int lowestMaterial = -1;
+    for (int i = 0; i < m_layerGroups.size() && lowestMaterial < 0; ++i) {
+        if (qobject_cast<MaterialLayer *>(m_layerGroups.at(i)->toLayer()))
+            lowestMaterial = i;
+    }
+    if (lowestMaterial < 0)
+        return;
     QImage coverage = transparentImage(r.size());
-    for (int i = m_layerGroups.size() - 1; i >= 0; --i) {
+    for (int i = m_layerGroups.size() - 1; i >= lowestMaterial; --i) {
         LayerGroup *entry = m_layerGroups.at(i);
         if (auto *layer = qobject_cast<MaterialLayer *>(entry->toLayer()))
             layer->updateMaterialMask(coverage, r);
+        if (i == lowestMaterial)
+            break;
         QPainter painter(&coverage);
         painter.drawImage(0, 0, entry->dataForRect(r));
     }
 }
 
+namespace {
+
+// The part of the entry's content (as realGroupImage() draws it) inside area, and where it lies;
+// a null image where realGroupImage() gives none or area misses it.
+QImage groupPart(const LayerGroup *entry, bool applyOpacity, const QRect &area, QPoint &at)
+{
+    const QRect bounds = entry->realGroupRect();
+    if (!bounds.isValid() || bounds.topLeft() == bounds.bottomRight())
+        return QImage();
+    const QRect part = bounds.intersected(area);
+    if (part.isEmpty())
+        return QImage();
+    if (!entry->isGroup()) {
+        // A single layer's content is its own data: drawn over transparent pixels it stays
+        // itself, so its part is drawn straight from it.
+        at = entry->toLayer()->realLayerRect().topLeft();
+        if (!entry->toLayer()->isVisible() || entry->toLayer()->realLayerData().isNull())
+            return QImage();
+        return entry->toLayer()->realLayerData();
+    }
+    QImage image = transparentImage(part.size());
+    QPainter painter(&image);
+    for (NormalLayer *layer : entry->members()) {
+        if (!layer->isVisible() || layer->realLayerData().isNull())
+            continue;
+        painter.setOpacity(applyOpacity ? layer->opacity() : 1.0);
+        painter.drawImage(layer->realLayerRect().topLeft() - part.topLeft(), layer->realLayerData());
+    }
+    at = part.topLeft();
+    return image;
+}
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    static_assert(sizeof(bits) == sizeof(value), "a double is 64 bits");
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+} // namespace
+
+void KHDocument::noteVisualChange(const QRect &r)
+{
+    if (r.isValid())
+        m_visualDirty += r.intersected(rect());
+    for (LayerGroup *entry : qAsConst(m_layerGroups)) {
+        for (NormalLayer *layer : entry->members()) {
+            const QRect now = layer->realLayerRect();
+            auto known = m_knownRects.find(layer);
+            if (known == m_knownRects.end()) {
+                // A layer not seen before changes the stack: the next set-up is a whole one.
+                m_knownRects.insert(layer, now);
+                continue;
+            }
+            if (now != *known && now != known->united(r))
+                m_visualDirty += known->united(now).intersected(rect());
+            *known = now;
+        }
+    }
+}
+
+QVector<quint64> KHDocument::visualisationKey() const
+{
+    QVector<quint64> key;
+    const LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
+    key << quint64(m_size.width()) << quint64(m_size.height()) << quint64(m_mask.cacheKey())
+        << quint64(quintptr(current));
+    if (current) {
+        key << quint64(current->compositionMode()) << quint64(current->isVisible())
+            << quint64(current->isLocked()) << bitsOf(current->opacity());
+    }
+    for (const LayerGroup *entry : m_layerGroups) {
+        key << quint64(quintptr(entry)) << quint64(entry->isVisible()) << bitsOf(entry->opacity())
+            << quint64(entry->compositionMode()) << quint64(entry->type())
+            << quint64(entry->groupItemsCount());
+        for (const NormalLayer *layer : entry->members()) {
+            key << quint64(quintptr(layer)) << quint64(layer->isVisible())
+                << bitsOf(layer->opacity());
+        }
+    }
+    return key;
+}
+
 void KHDocument::setupVisualisation(LayerManagerVisualization *visualization)
 {
-    if (m_importMode || m_size.isEmpty() || !visualization)
+    if (m_importMode)
         return;
+    refreshVisualisation(visualization);
+}
+
+void KHDocument::refreshVisualisation(LayerManagerVisualization *visualization)
+{
+    if (m_size.isEmpty() || !visualization)
+        return;
+    noteVisualChange(QRect());
+    LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
+    const QVector<quint64> key = visualisationKey();
+    const bool same = current && visualization == m_visualTarget && key == m_visualKey
+        && visualization->beforeKey() == m_visualImageKeys[0]
+        && visualization->layerKey() == m_visualImageKeys[1]
+        && visualization->afterKey() == m_visualImageKeys[2];
+    if (!same) {
+        buildVisualisation(visualization);
+    } else if (!m_visualDirty.isEmpty()) {
+        QImage before;
+        QImage layer;
+        QImage after;
+        visualization->takeImages(before, layer, after);
+        const QRegion dirty = m_visualDirty;
+        if (dirty.rectCount() > 16) {
+            redrawVisualisation(before, layer, after, dirty.boundingRect());
+        } else {
+            for (const QRect &area : dirty)
+                redrawVisualisation(before, layer, after, area);
+        }
+        // The whole set-up gives both the current entry's mode.
+        visualization->setBefore(before, current->compositionMode());
+        visualization->setLayer(layer, current->compositionMode());
+        visualization->setAfter(after);
+        auto *material = qobject_cast<MaterialLayer *>(current->toLayer());
+        visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
+    }
+    m_visualDirty = QRegion();
+    m_visualTarget = visualization;
+    m_visualKey = key;
+    m_visualImageKeys[0] = visualization->beforeKey();
+    m_visualImageKeys[1] = visualization->layerKey();
+    m_visualImageKeys[2] = visualization->afterKey();
+}
+
+void KHDocument::redrawVisualisation(
+    QImage &before, QImage &layer, QImage &after, const QRect &area) const
+{
+    // As the whole set-up draws them, restricted to area: every drawing is pixel by pixel.
+    LayerGroup *current = m_checkedGroups.first();
+    const auto clearArea = [&area](QPainter &painter) {
+        painter.setClipRect(area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    };
+    if (!layer.isNull()) {
+        QPainter painter(&layer);
+        clearArea(painter);
+        painter.setCompositionMode(current->compositionMode());
+        QPoint at;
+        const QImage part = groupPart(current, false, area, at);
+        if (!part.isNull())
+            painter.drawImage(at, part);
+    }
+    const int currentIndex = m_layerGroups.indexOf(current);
+    const auto drawEntries = [&](QImage &target, int from, int to, bool withMask) {
+        if (target.isNull())
+            return;
+        QPainter painter(&target);
+        clearArea(painter);
+        if (withMask && !m_mask.isNull())
+            painter.drawImage(0, 0, m_mask);
+        for (int i = from; i < to; ++i) {
+            const LayerGroup *entry = m_layerGroups.at(i);
+            if (!entry->isVisible())
+                continue;
+            QPoint at;
+            const QImage part = groupPart(entry, true, area, at);
+            if (part.isNull())
+                continue;
+            painter.setOpacity(entry->opacity());
+            painter.setCompositionMode(entry->compositionMode());
+            painter.drawImage(at, part);
+        }
+    };
+    drawEntries(before, 0, currentIndex, true);
+    drawEntries(after, currentIndex + 1, m_layerGroups.size(), false);
+}
+
+void KHDocument::buildVisualisation(LayerManagerVisualization *visualization)
+{
     QImage work = transparentImage(m_size);
     LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
     if (current) {
