@@ -792,8 +792,14 @@ quint64 bitsOf(double value)
 
 void KHDocument::noteVisualChange(const QRect &r)
 {
+    const auto note = [this](const QRect &area) {
+        if (area.isEmpty())
+            return;
+        for (VisualRecord &record : m_visualRecords)
+            record.dirty += area;
+    };
     if (r.isValid())
-        m_visualDirty += r.intersected(rect());
+        note(r.intersected(rect()));
     for (LayerGroup *entry : qAsConst(m_layerGroups)) {
         for (NormalLayer *layer : entry->members()) {
             const QRect now = layer->realLayerRect();
@@ -804,7 +810,7 @@ void KHDocument::noteVisualChange(const QRect &r)
                 continue;
             }
             if (now != *known && now != known->united(r))
-                m_visualDirty += known->united(now).intersected(rect());
+                note(known->united(now).intersected(rect()));
             *known = now;
         }
     }
@@ -846,18 +852,26 @@ void KHDocument::refreshVisualisation(LayerManagerVisualization *visualization)
     noteVisualChange(QRect());
     LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
     const QVector<quint64> key = visualisationKey();
-    const bool same = current && visualization == m_visualTarget && key == m_visualKey
-        && visualization->beforeKey() == m_visualImageKeys[0]
-        && visualization->layerKey() == m_visualImageKeys[1]
-        && visualization->afterKey() == m_visualImageKeys[2];
+    VisualRecord record;
+    for (int i = 0; i < m_visualRecords.size(); ++i) {
+        if (m_visualRecords.at(i).target == visualization) {
+            record = m_visualRecords.takeAt(i);
+            break;
+        }
+    }
+    // Only images that are still the ones handed over are drawn into again.
+    const bool same = current && record.target == visualization && key == record.key
+        && visualization->beforeKey() == record.imageKeys[0]
+        && visualization->layerKey() == record.imageKeys[1]
+        && visualization->afterKey() == record.imageKeys[2];
     if (!same) {
         buildVisualisation(visualization);
-    } else if (!m_visualDirty.isEmpty()) {
+    } else if (!record.dirty.isEmpty()) {
         QImage before;
         QImage layer;
         QImage after;
         visualization->takeImages(before, layer, after);
-        const QRegion dirty = m_visualDirty;
+        const QRegion dirty = record.dirty;
         if (dirty.rectCount() > 16) {
             redrawVisualisation(before, layer, after, dirty.boundingRect());
         } else {
@@ -871,12 +885,15 @@ void KHDocument::refreshVisualisation(LayerManagerVisualization *visualization)
         auto *material = qobject_cast<MaterialLayer *>(current->toLayer());
         visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
     }
-    m_visualDirty = QRegion();
-    m_visualTarget = visualization;
-    m_visualKey = key;
-    m_visualImageKeys[0] = visualization->beforeKey();
-    m_visualImageKeys[1] = visualization->layerKey();
-    m_visualImageKeys[2] = visualization->afterKey();
+    record.target = visualization;
+    record.key = key;
+    record.dirty = QRegion();
+    record.imageKeys[0] = visualization->beforeKey();
+    record.imageKeys[1] = visualization->layerKey();
+    record.imageKeys[2] = visualization->afterKey();
+    m_visualRecords.append(record);
+    while (m_visualRecords.size() > 2)
+        m_visualRecords.removeFirst();
 }
 
 void KHDocument::redrawVisualisation(

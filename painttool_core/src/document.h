@@ -179,12 +179,17 @@ private:
     mutable QImage m_compositeWithoutMaskAndMaterial;
     mutable QRegion m_pendingWithMaskAndMaterial;
     mutable QRegion m_pendingWithoutMaskAndMaterial;
-    // The live compositing set up last, the state and images it was given, and the area changed
-    // since; the content rectangle of every layer as last seen.
-    LayerManagerVisualization *m_visualTarget = nullptr;
-    QVector<quint64> m_visualKey;
-    qint64 m_visualImageKeys[3] = {0, 0, 0};
-    QRegion m_visualDirty;
+    // A live compositing set up from the document: the state and images it was given, and the
+    // area changed since. The last two are kept.
+    struct VisualRecord
+    {
+        LayerManagerVisualization *target = nullptr;
+        QVector<quint64> key;
+        qint64 imageKeys[3] = {0, 0, 0};
+        QRegion dirty;
+    };
+    QVector<VisualRecord> m_visualRecords;
+    // The content rectangle of every layer as last seen.
     QHash<const NormalLayer *, QRect> m_knownRects;
     QRect m_currentRect;
     MaterialHandler *m_materialHandler;
