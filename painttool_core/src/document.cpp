@@ -171,7 +171,7 @@ QImage KHDocument::merge(const QRect &r, bool withMaskAndMaterial) const
 {
     if (!r.isValid())
         return QImage();
-    flushComposites();
+    flushComposite(withMaskAndMaterial);
     const QImage &composite
         = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
     if (composite.isNull())
@@ -183,7 +183,7 @@ QImage KHDocument::mergedPart(const QRect &r) const
 {
     if (!r.isValid())
         return QImage();
-    flushComposites();
+    flushComposite(true);
     if (m_compositeWithMaskAndMaterial.isNull())
         return QImage();
     // Out of the composite the part is transparent, as a copy would give it.
@@ -696,22 +696,28 @@ void KHDocument::notePending(QRegion &pending, const QImage &target, const QRect
 
 void KHDocument::flushComposites() const
 {
+    flushComposite(true);
+    flushComposite(false);
+}
+
+void KHDocument::flushComposite(bool withMaskAndMaterial) const
+{
     // Compositing is pixel by pixel: the union drawn once gives what every change drawn in turn
     // gave. Many scattered pieces are drawn as their bounds.
-    const auto flush = [this](QImage &target, QRegion &pending, bool withMaskAndMaterial) {
-        if (pending.isEmpty())
-            return;
-        const QRegion area = pending;
-        pending = QRegion();
-        if (area.rectCount() > 16) {
-            composite(target, area.boundingRect(), withMaskAndMaterial);
-            return;
-        }
-        for (const QRect &rect : area)
-            composite(target, rect, withMaskAndMaterial);
-    };
-    flush(m_compositeWithMaskAndMaterial, m_pendingWithMaskAndMaterial, true);
-    flush(m_compositeWithoutMaskAndMaterial, m_pendingWithoutMaskAndMaterial, false);
+    QImage &target
+        = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
+    QRegion &pending
+        = withMaskAndMaterial ? m_pendingWithMaskAndMaterial : m_pendingWithoutMaskAndMaterial;
+    if (pending.isEmpty())
+        return;
+    const QRegion area = pending;
+    pending = QRegion();
+    if (area.rectCount() > 16) {
+        composite(target, area.boundingRect(), withMaskAndMaterial);
+        return;
+    }
+    for (const QRect &rect : area)
+        composite(target, rect, withMaskAndMaterial);
 }
 
 void KHDocument::updateWithMaskAndMaterial(const QRect &r)

@@ -155,8 +155,9 @@ private:
     void composite(QImage &target, const QRect &r, bool withMaskAndMaterial) const;
     // Notes that the composite must be drawn again over r (an invalid r: all of it).
     void notePending(QRegion &pending, const QImage &target, const QRect &r);
-    // Recomposites what changed since the last read.
+    // Recomposites what changed since the last read: both composites, or the one asked for.
     void flushComposites() const;
+    void flushComposite(bool withMaskAndMaterial) const;
     // Notes a change of the pixels over r for the live compositing; a layer whose content
     // rectangle moved otherwise than r explains (cleared, cropped) adds its old and new one.
     void noteVisualChange(const QRect &r);
