@@ -425,6 +425,19 @@ QRgb NodeNormalize::getSample3(const QPoint &position) const
     return qRgba(m_levels[0][qRed(c)], m_levels[1][qGreen(c)], m_levels[2][qBlue(c)], 0);
 }
 
+void NodeNormalize::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_inputGen) {
+        std::fill(out, out + std::max(n, 0), NeutralColour);
+        return;
+    }
+    m_inputGen->getRow3(x, y, n, out);
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = out[i];
+        out[i] = qRgba(m_levels[0][qRed(c)], m_levels[1][qGreen(c)], m_levels[2][qBlue(c)], 0);
+    }
+}
+
 int NodeNormalize::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
 {
     if (own->named(QStringLiteral("rgbIn")))

@@ -145,6 +145,8 @@ public:
     ~NodeNormalize() override;
 
     QRgb getSample3(const QPoint &position) const override;
+    // getSample3 by runs of the input's row.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // 0 without an input (nothing changed); -1 when asked to stop before a grid row (the extremes
