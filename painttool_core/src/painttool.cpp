@@ -22,6 +22,7 @@
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "histogramtool.h"
+#include "imagesizetool.h"
 #include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
@@ -220,6 +221,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {30, &createGuidesTool},
         {31, &createAdjustment<LevelsFilter>},
         {32, &createAdjustment<CurvesFilter>},
+        {33, &createRow<ImageSizeTool>},
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
         {36, &createFilterPack<ZefFilterTool>},

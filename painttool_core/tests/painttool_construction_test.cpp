@@ -164,7 +164,8 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides, tools.value(LevelsFilter::UUID),
-            tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ZefFilter)}));
+            tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ImageSize),
+            tools.value(PaintToolUuid::ZefFilter)}));
     EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
