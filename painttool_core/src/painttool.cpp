@@ -9,6 +9,7 @@
 #include "document.h"
 #include "erasertool.h"
 #include "exporttool.h"
+#include "fliptransformtool.h"
 #include "filters/curvesfilter.h"
 #include "filters/filterpackfile.h"
 #include "filters/filterspacktool.h"
@@ -30,6 +31,7 @@
 #include "option.h"
 #include "paintcanvas.h"
 #include "pentool.h"
+#include "rotatetransformtool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
@@ -37,6 +39,7 @@
 #include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
+#include "transformtoolgroup.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
@@ -207,6 +210,9 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {12, &createCloneTool},
         {13, &createTextTool},
         {14, &createEraserTool},
+        {15, &createRow<TransformToolGroup>},
+        {16, &createRow<FlipTransformTool>},
+        {17, &createRow<RotateTransformTool>},
         {19, &createRow<CropTool>},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},

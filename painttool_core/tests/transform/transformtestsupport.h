@@ -278,6 +278,8 @@ inline void lendTransformPictures(ScopedSkinValues &skin)
              "transform_rotate_right", "transform_rotate_bottom", "transform_rotate_left",
              "transform_rotate_top_left", "transform_rotate_top_right",
              "transform_rotate_bottom_left", "transform_rotate_bottom_right",
+             "transform_icon", "rotate_90_left", "rotate_90_right", "mirror_horizontal_on_point",
+             "mirror_horizontal", "mirror_vertical",
              "cursor_transform_move", "cursor_selection", "cursor_selection_add",
              "cursor_selection_remove", "cursor_selection_intersect"}) {
         const QString name = QString::fromLatin1(key);
