@@ -36,6 +36,7 @@
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "shadingtool.h"
+#include "textureallocatortool.h"
 #include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
@@ -43,6 +44,7 @@
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
+#include "uvatlaseditor.h"
 #include "visiblesizelayer.h"
 #include "zeffiltertool.h"
 
@@ -231,6 +233,8 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
         {36, &createFilterPack<ZefFilterTool>},
+        {38, &createRow<UvAtlasEditor>},
+        {39, &createRow<TextureAllocatorTool>},
     };
 }
 
@@ -570,28 +574,65 @@ void PaintTool::deactivate()
         setCurrentDocument(LayerManagerInterface::DUMMY_DOCUMENT_ID);
 }
 
-// The texture allocator comes with the texture painting tools: until it is there no id is
-// allocated, so every document but the empty one is shown only through editImage.
-
 void PaintTool::enableAllocation(bool enable)
 {
-    (void)enable;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->enableAllocation(enable);
 }
 
 bool PaintTool::isAllocated(int documentId) const
 {
-    (void)documentId;
-    return false;
+    TextureAllocatorTool *allocator = textureAllocator();
+    return allocator && allocator->isAllocated(documentId);
 }
 
 void PaintTool::addAllocatedDocument(int documentId)
 {
-    (void)documentId;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->addAllocatedDoc(documentId);
 }
 
 int PaintTool::currentIdInAllocator() const
 {
-    return -1;
+    TextureAllocatorTool *allocator = textureAllocator();
+    return allocator ? allocator->currentId() : -1;
+}
+
+UvAtlasEditor *PaintTool::uvEditor() const
+{
+    return qobject_cast<UvAtlasEditor *>(keptTool(PaintToolUuid::UvAtlasEditor));
+}
+
+TextureAllocatorTool *PaintTool::textureAllocator() const
+{
+    return qobject_cast<TextureAllocatorTool *>(keptTool(PaintToolUuid::TextureAllocator));
+}
+
+void PaintTool::setUvAtlas(int id, const QVector<kh_vector::Graph> &graphs)
+{
+    UvAtlasEditor *editor = uvEditor();
+    if (editor && id == currentDocumentId())
+        editor->setGraph(graphs);
+}
+
+void PaintTool::setMaterialPreview(int id, const QImage &image)
+{
+    UvAtlasEditor *editor = uvEditor();
+    if (editor && id == currentDocumentId())
+        editor->setMaterialPreview(image);
+}
+
+QVector<kh_vector::Graph> PaintTool::atlas(int id)
+{
+    setCurrentDocument(id);
+    UvAtlasEditor *editor = uvEditor();
+    return editor ? editor->graph() : QVector<kh_vector::Graph>();
+}
+
+QVector<int> PaintTool::uvHighLight() const
+{
+    UvAtlasEditor *editor = uvEditor();
+    return editor ? editor->currentHighlight() : QVector<int>();
 }
 
 int PaintTool::currentDocumentId() const
@@ -647,6 +688,8 @@ void PaintTool::setCurrentDocument(int id)
     LayerManagerInterface *layerManager = layerManagerInterface();
     if (!layerManager)
         return;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->setCurrentDocument(id);
     const int current = layerManager->currentImageList();
     if (isAllocated(id)) {
         if (id != current)
@@ -655,6 +698,7 @@ void PaintTool::setCurrentDocument(int id)
     }
     if (current != LayerManagerInterface::DUMMY_DOCUMENT_ID)
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+    setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
 }
 
 void PaintTool::switchToNextDocument()
@@ -672,14 +716,18 @@ void PaintTool::removeDocument(int id)
     LayerManagerInterface *layerManager = layerManagerInterface();
     if (!layerManager)
         return;
-    if (id == layerManager->currentImageList())
+    if (id == layerManager->currentImageList()) {
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+        setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
+    }
     // The views' tab bars do not follow the current document: losing a tab moves their current
     // tab, which would ask for some other document in place of the one just shown.
     const bool removing = m_removingDocument;
     m_removingDocument = true;
     layerManager->deleteDocument(id);
     m_removingDocument = removing;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->removeAllocatedDoc(id);
 }
 
 void PaintTool::saveToDomElement(QDomElement &element, QDomDocument &document, int id)
@@ -1428,6 +1476,8 @@ void PaintTool::onAllocateRequest(QSize size, int docId, bool bLoad)
     }
 
     layerManager->paintVisualization();
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->allocateNotification(id);
     m_mainChain->updateChain();
     m_visualisationChain->updateChain();
     if (id != LayerManagerInterface::DUMMY_DOCUMENT_ID)

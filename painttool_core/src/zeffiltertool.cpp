@@ -131,7 +131,8 @@ ZefFilterTool::~ZefFilterTool()
     dropSettingsPanel();
     delete progressDialog;
     // The objects let go of their graphs first; the graphs then go (handlers forget the nodes
-    // that die before them), the templates last.
+    // that die before them), the handlers before the script-node records they read, the
+    // templates last.
     for (LTNGObject *object : qAsConst(ownedObjects)) {
         LTNodes::NodeGraph *graph = object->nodeGraph();
         if (graph && graph->ngObjectPtr() == object)
@@ -142,6 +143,9 @@ ZefFilterTool::~ZefFilterTool()
     qDeleteAll(localGraphs);
     qDeleteAll(installedGraphs);
     rootGraph.reset();
+    for (const auto &entry : qAsConst(handlers))
+        delete entry.second;
+    handlers.clear();
     retireLoaded();
     qDeleteAll(retiredTemplates);
     qDeleteAll(retiredScriptNodes);
@@ -272,7 +276,13 @@ void ZefFilterTool::loadLocal()
             continue;
         auto *graph = new LTZEFNodes::ZEFNodeGraph(rootGraph.get());
         auto *project = new LTTemplate(QFileInfo(path).absoluteFilePath());
-        project->loadNodeGraphFromFile(graph, true, true, true);
+        {
+            // The node editor's attributes, the script nodes' "ZEFScriptNodeUuid" among them,
+            // reach the nodes' aux data as in a local project.
+            const LTNodes::NodeGraphLoadCallback callback(
+                graph, &ZefProjectFiles::xmlLoadCallback, nullptr);
+            project->loadNodeGraphFromFile(graph, true, true, true);
+        }
         if (!project->isValid()) {
             delete project;
             delete graph;
@@ -290,6 +300,10 @@ void ZefFilterTool::loadLocal()
         object->setTemplate(project);
         project->setObjectInstance(object);
         templates.append(project);
+        // Script nodes that name no installed script node pass their input through; only a
+        // local project, opened by the user, tells about them.
+        auto *filtered = dynamic_cast<LTZEFNodes::ZEFNodeGraph *>(wrapped);
+        bindScriptNodes(graph, filtered ? filtered : graph);
         graph->setUp(nullptr, nullptr, nullptr, false);
         subscribe(graph);
         if (kind != 0 && kind == mode) {
@@ -534,18 +548,7 @@ void ZefFilterTool::onLoadLocalZefProject(QString filename)
     }
     LTZEFNodes::ZEFNodeGraph *project = graph.release();
     localGraphs.append(project);
-    QStringList missing;
-    for (LTNodes::Node *node : scriptNodesOf(project)) {
-        const QString scriptUuid
-            = node->paramContainer()->auxData().value(QStringLiteral("ZEFScriptNodeUuid")).toString();
-        if (scriptUuid.isEmpty())
-            continue;
-        ZEFScriptNode *record = findScriptByUuid(scriptUuid);
-        auto *handler = new ZEFScriptNodeHandler(this, node, record);
-        handlers.append(qMakePair(project, handler));
-        if (!handler->isBound())
-            missing.append(record && !record->name().isEmpty() ? record->name() : scriptUuid);
-    }
+    const QStringList missing = bindScriptNodes(project, project);
     project->setUp(nullptr, nullptr, nullptr, false);
     subscribe(project);
     for (LTNodes::Node *node : project->nodeList()) {
@@ -565,6 +568,23 @@ void ZefFilterTool::onLoadLocalZefProject(QString filename)
     filterDialog->clearFiltersList();
     filterDialog->addFilterItem(item, true);
     showDialog();
+}
+
+QStringList ZefFilterTool::bindScriptNodes(LTNodes::NodeGraph *graph, LTZEFNodes::ZEFNodeGraph *pass)
+{
+    QStringList missing;
+    for (LTNodes::Node *node : scriptNodesOf(graph)) {
+        const QString scriptUuid
+            = node->paramContainer()->auxData().value(QStringLiteral("ZEFScriptNodeUuid")).toString();
+        if (scriptUuid.isEmpty())
+            continue;
+        ZEFScriptNode *record = findScriptByUuid(scriptUuid);
+        auto *handler = new ZEFScriptNodeHandler(this, node, record);
+        handlers.append(qMakePair(pass, handler));
+        if (!handler->isBound())
+            missing.append(record && !record->name().isEmpty() ? record->name() : scriptUuid);
+    }
+    return missing;
 }
 
 bool ZefFilterTool::scriptRunStopped(LTZEFNodes::ZEFNodeGraph *graph) const

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +38,10 @@ class QProgressDialog;
 class ZEFScriptNode;
 class ZEFScriptNodeHandler;
 class ZefFilterDialog;
+
+namespace LTNodes {
+class NodeGraph;
+} // namespace LTNodes
 
 namespace LTZEFNodes {
 class ZEFNodeGraph;
@@ -131,6 +136,10 @@ private:
     void updatePreviewForDialog();
     void dropSettingsPanel();
     void retireLoaded();
+    // Binds every script node of graph and its sub-graphs that names an installed script node
+    // ("ZEFScriptNodeUuid") through a handler, kept under pass (the graph whose passes run it);
+    // the names (or uuids) of those that stay unbound.
+    QStringList bindScriptNodes(LTNodes::NodeGraph *graph, LTZEFNodes::ZEFNodeGraph *pass);
     // Whether a handler bound in graph (or its sub-graphs) stopped a run of the last pass.
     bool scriptRunStopped(LTZEFNodes::ZEFNodeGraph *graph) const;
     void abortScriptRuns(LTZEFNodes::ZEFNodeGraph *graph);
