@@ -28,8 +28,10 @@
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
 #include "layermgr.h"
+#include "magicwand.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pasteresolvertool.h"
 #include "pentool.h"
 #include "rotatetransformtool.h"
 #include "scale.h"
@@ -215,6 +217,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {15, &createRow<TransformToolGroup>},
         {16, &createRow<FlipTransformTool>},
         {17, &createRow<RotateTransformTool>},
+        {18, &createRow<MagicWand>},
         {19, &createRow<CropTool>},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
@@ -233,6 +236,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
         {36, &createFilterPack<ZefFilterTool>},
+        {37, &createRow<PasteResolverTool>},
         {38, &createRow<UvAtlasEditor>},
         {39, &createRow<TextureAllocatorTool>},
     };
@@ -382,10 +386,14 @@ void PaintTool::afterTool(int number, Tool *tool)
         // Kept; the subsystems get the layer manager right after it.
         wireLayerManager();
         break;
-    case 18:
-        connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
-            SLOT(onClearRegionRequest()));
+    case 18: {
+        Tool *selection = keptTool(PaintToolUuid::Selection);
+        connectEnds(tool, SIGNAL(clearSelectedRegion()), selection, SLOT(onClearRegionRequest()));
+        auto *wand = qobject_cast<MagicWand *>(tool);
+        if (wand && selection)
+            wand->setSelectioTool(qobject_cast<SelectionTool *>(selection));
         break;
+    }
     case 21:
         // The grayscale tool holds the main chain from the start.
         if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))

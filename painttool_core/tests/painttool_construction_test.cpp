@@ -126,10 +126,11 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the navigation tool, the layer manager, the
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
-    // text tool, the eraser, the gradient tool, the adjustment tools with the paint bucket among
-    // them, the import and export tools, the colour picker, the arrow tool, the guides tool, the
-    // levels and curves tools, the size tool, the image-effect project tool, the UV atlas editor
-    // and the texture allocator, in the table's order (the filter packs register nothing).
+    // text tool, the eraser, the magic wand, the crop tool, the gradient tool, the adjustment
+    // tools with the paint bucket among them, the import and export tools, the colour picker,
+    // the arrow tool, the guides tool, the levels and curves tools, the size tool, the
+    // image-effect project tool, the paste tool, the UV atlas editor and the texture allocator,
+    // in the table's order (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -166,13 +167,14 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, curve,
             shape, brush, clone, tools.value(PaintToolUuid::Text), eraser,
             tools.value(PaintToolUuid::TransformGroup), tools.value(PaintToolUuid::FlipTransform),
-            tools.value(PaintToolUuid::RotateTransform), tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
+            tools.value(PaintToolUuid::RotateTransform), tools.value(PaintToolUuid::MagicWand),
+            tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides, tools.value(LevelsFilter::UUID),
             tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ImageSize),
-            tools.value(PaintToolUuid::ZefFilter), tools.value(UvAtlasEditor::UUID),
-            tools.value(TextureAllocatorTool::UUID)}));
+            tools.value(PaintToolUuid::ZefFilter), tools.value(PaintToolUuid::PasteResolver),
+            tools.value(UvAtlasEditor::UUID), tools.value(TextureAllocatorTool::UUID)}));
     EXPECT_NE(qobject_cast<UvAtlasEditor *>(tools.value(UvAtlasEditor::UUID)), nullptr);
     EXPECT_NE(qobject_cast<TextureAllocatorTool *>(tools.value(TextureAllocatorTool::UUID)), nullptr);
     EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);

@@ -190,10 +190,9 @@ TEST_F(StarterContentTest, SecondStartInstallsNothingSoDeletedContentStaysDelete
         QStringList inFolder = folderFiles(kind);
         if (kind == OVStarterContent::Scripts || kind == OVStarterContent::ZefScriptNodes)
             inFolder.removeAll(scripts.first());
-        if (kind == OVStarterContent::Scripts) {
-            // The script engine reads the whole folder at a start, the script nodes with it.
-            expected = inFolder;
-        }
+
+        if (kind == OVStarterContent::Scripts)
+            expected.removeAll(scripts.first());
         if (kind == OVStarterContent::ObjectTemplates) {
             expected.removeAll(objects.first());
             inFolder.removeAll(objects.first());
