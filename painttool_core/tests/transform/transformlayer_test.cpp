@@ -110,3 +110,34 @@ TEST_F(LayerTransform, Screenshot)
     EXPECT_EQ(shown.genericItems().size(), 10);
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("transform_frame.png"))));
 }
+
+// A perspective (projective) transform depends on where the picture stands, unlike an affine
+// one: the layer at (100, 100) must be bent from its own place. A keystone that keeps the left
+// edge and pulls the right one in to (120..180) leaves red at the left, blue at the right and
+// nothing above the right edge's new top.
+TEST_F(LayerTransform, APerspectiveBendsTheLayerFromItsOwnPlace)
+{
+    const QPolygonF from(QVector<QPointF> {
+        QPointF(100, 100), QPointF(300, 100), QPointF(300, 200), QPointF(100, 200)});
+    const QPolygonF to(QVector<QPointF> {
+        QPointF(100, 100), QPointF(300, 120), QPointF(300, 180), QPointF(100, 200)});
+    QTransform keystone;
+    ASSERT_TRUE(QTransform::quadToQuad(from, to, keystone));
+    ASSERT_FALSE(keystone.isAffine());
+
+    // The preview, drawn into the host's visualisation surface.
+    manager->visualize(keystone, &host.visualisationChain);
+    const QImage shown = host.preview.image;
+    EXPECT_EQ(pixel(shown, 110, 150), QColor(Qt::red));
+    EXPECT_EQ(pixel(shown, 290, 150), QColor(Qt::blue));
+    EXPECT_EQ(pixel(shown, 290, 110).alpha(), 0);
+    EXPECT_EQ(pixel(shown, 110, 105), QColor(Qt::red));
+
+    manager->save(keystone, &host.vectorChain);
+    const QImage after = manager->merged(1);
+    EXPECT_EQ(pixel(after, 110, 150), QColor(Qt::red));
+    EXPECT_EQ(pixel(after, 290, 150), QColor(Qt::blue));
+    EXPECT_EQ(pixel(after, 290, 110).alpha(), 0);
+    EXPECT_EQ(pixel(after, 290, 190).alpha(), 0);
+    EXPECT_EQ(pixel(after, 110, 105), QColor(Qt::red));
+}
