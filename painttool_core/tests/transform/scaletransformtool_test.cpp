@@ -357,3 +357,19 @@ TEST_F(ScaleTool, TheHelpersBuildTheHitPolygons)
         polygonPerimeter(QPolygonF(QVector<QPointF> {QPointF(0, 0), QPointF(3, 4)})), 5);
     EXPECT_DOUBLE_EQ(polygonPerimeter(QPolygonF(QVector<QPointF> {QPointF(1, 1)})), 0);
 }
+
+TEST_F(ScaleTool, ACollapsedQuadWritesThatNoTransformationCouldBeBuilt)
+{
+    // The top-left corner of 100 x 100 dragged onto the bottom-left one: the right side takes
+    // the length |(0, 100) - (0, 100)| = 0, so the top-right corner falls onto the bottom-right
+    // one, and the bottom side |(0, 100) - (100, 0)| = 141.421; every corner lies on y = 100
+    // and no projective mapping exists.
+    ScaleTransformTool &scale = prepared(QRect(0, 0, 100, 100));
+    DebugMessages messages;
+    host.press(scale, QPointF(0, 0));
+    host.drag(scale, QPointF(0, 100));
+    expectQuad(scale.currentQuad(),
+        quad(QPointF(0, 100), QPointF(100, 100), QPointF(100, 100), QPointF(-41.421, 100)));
+    EXPECT_GE(
+        messages.count(QStringLiteral("ScaleTransformTool: Failed to build transformation!")), 1);
+}
