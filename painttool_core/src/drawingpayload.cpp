@@ -4,11 +4,17 @@
 #include "ltu_picture.h"
 
 #include <QBuffer>
+#include <QIODevice>
+#include <QRandomGenerator>
 #include <QRunnable>
+#include <QScopedPointer>
 #include <QSemaphore>
+#include <QTextCodec>
 #include <QThreadPool>
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -16,6 +22,61 @@ namespace {
 std::atomic<qint64> g_pixelLimit {VAZevir::MaxPicturePixels};
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// A cut text's marker: random letters shared by all markers of one file, then the text's index
+// in lower-case letters.
+constexpr int MarkerPrefixLength = 16;
+constexpr int MarkerIndexLength = 8;
+constexpr int MarkerLength = MarkerPrefixLength + MarkerIndexLength;
+
+// The bytes of a text that may be cut: Base64 letters, and spaces, tabs and line feeds (a
+// carriage return the XML reader would turn into a line feed).
+const std::array<bool, 256> &cuttableBytes()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t {};
+        for (int c = 'A'; c <= 'Z'; ++c)
+            t[size_t(c)] = true;
+        for (int c = 'a'; c <= 'z'; ++c)
+            t[size_t(c)] = true;
+        for (int c = '0'; c <= '9'; ++c)
+            t[size_t(c)] = true;
+        for (char c : {'+', '/', '=', ' ', '\t', '\n'})
+            t[size_t(uchar(c))] = true;
+        return t;
+    }();
+    return table;
+}
+
+// Whether the run holds only cuttable bytes and at least one that is no white space (white
+// space alone may stand where letters may not).
+bool cuttable(const char *begin, int length)
+{
+    const std::array<bool, 256> &table = cuttableBytes();
+    bool letter = false;
+    for (int i = 0; i < length; ++i) {
+        const uchar c = uchar(begin[i]);
+        if (!table[c])
+            return false;
+        letter = letter || (c != ' ' && c != '\t' && c != '\n');
+    }
+    return letter;
+}
+
+// Whether the XML reader decodes the file as UTF-8: an XML declaration that names no encoding
+// or names UTF-8, after an optional byte order mark.
+bool declaresUtf8(const QByteArray &bytes)
+{
+    const int start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.mid(start, 6) != "<?xml ")
+        return false;
+    const int end = bytes.indexOf("?>", start);
+    if (end < 0 || end - start > 256)
+        return false;
+    const QByteArray declaration = bytes.mid(start, end - start).toLower();
+    return !declaration.contains("encoding") || declaration.contains("encoding=\"utf-8\"")
+        || declaration.contains("encoding='utf-8'");
+}
 
 } // namespace
 
@@ -140,4 +201,138 @@ bool DrawingPayload::pngFromFilePayload(const QByteArray &base64, QByteArray &pn
     png = VAZevir::uncompressBounded(
         QByteArray::fromBase64(base64), DrawingBounds::maxPayload(), &ok);
     return ok;
+}
+
+bool DrawingPayload::PayloadCut::read(QIODevice *device)
+{
+    m_raw.clear();
+    m_xml.clear();
+    m_marker.clear();
+    m_spans.clear();
+    if (!device || !device->isReadable() || device->isSequential()
+        || device->size() - device->pos() > MaxFileSize)
+        return false;
+    m_raw = device->readAll();
+    cut();
+    return true;
+}
+
+void DrawingPayload::PayloadCut::cut()
+{
+    m_xml = m_raw;
+    if (!declaresUtf8(m_raw))
+        return;
+    // Runs between a ">" and the next "<" (in UTF-8 both bytes stand only for themselves).
+    QVector<QPair<int, int>> runs;
+    const char *data = m_raw.constData();
+    const char *end = data + m_raw.size();
+    const char *at = data;
+    while (at < end) {
+        const auto *close = static_cast<const char *>(std::memchr(at, '>', size_t(end - at)));
+        if (!close)
+            break;
+        const char *begin = close + 1;
+        const auto *open = static_cast<const char *>(std::memchr(begin, '<', size_t(end - begin)));
+        if (!open)
+            break;
+        if (open - begin >= MinCutLength)
+            runs << qMakePair(int(begin - data), int(open - begin));
+        at = open;
+    }
+    if (runs.isEmpty())
+        return;
+    QVector<char> accepted(runs.size(), 0);
+    runInParallel(runs.size(), [&runs, &accepted, data](int i) {
+        accepted[i] = cuttable(data + runs.at(i).first, runs.at(i).second) ? 1 : 0;
+    });
+    for (int i = 0; i < runs.size(); ++i) {
+        if (accepted.at(i))
+            m_spans << runs.at(i);
+    }
+    if (m_spans.isEmpty())
+        return;
+
+    // A prefix that occurs nowhere but in the markers; a few tries, else nothing is cut.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QByteArray prefix(MarkerPrefixLength, 'A');
+        for (char &c : prefix) {
+            const int letter = int(QRandomGenerator::global()->bounded(52));
+            c = char(letter < 26 ? 'A' + letter : 'a' + letter - 26);
+        }
+        QByteArray xml;
+        int from = 0;
+        for (int i = 0; i < m_spans.size(); ++i) {
+            xml.append(data + from, m_spans.at(i).first - from);
+            xml.append(prefix);
+            QByteArray index(MarkerIndexLength, 'a');
+            for (int k = MarkerIndexLength - 1, rest = i; k >= 0; --k, rest /= 26)
+                index[k] = char('a' + rest % 26);
+            xml.append(index);
+            from = m_spans.at(i).first + m_spans.at(i).second;
+        }
+        xml.append(data + from, m_raw.size() - from);
+        int occurrences = 0;
+        for (int found = xml.indexOf(prefix); found >= 0; found = xml.indexOf(prefix, found + 1))
+            ++occurrences;
+        if (occurrences != m_spans.size())
+            continue;
+        // Incorrectly encoded content is reported where the reader meets it, which depends on
+        // how much it decodes at once: such a file is read as it stands.
+        QScopedPointer<QTextDecoder> decoder(QTextCodec::codecForName("UTF-8")->makeDecoder());
+        decoder->toUnicode(xml);
+        if (decoder->hasFailure())
+            break;
+        m_marker = prefix;
+        m_xml = xml;
+        return;
+    }
+    m_spans.clear();
+}
+
+bool DrawingPayload::PayloadCut::expand(
+    const QStringRef &chunk, qint64 limit, QByteArray &out) const
+{
+    out.clear();
+    if (m_marker.isEmpty() || chunk.size() < MarkerLength) {
+        if (chunk.size() > limit)
+            return false;
+        out = chunk.toLatin1();
+        return true;
+    }
+    const QLatin1String prefix(m_marker.constData(), m_marker.size());
+    QVector<QPair<int, int>> found;
+    qint64 size = chunk.size();
+    for (int at = chunk.indexOf(prefix); at >= 0 && at + MarkerLength <= chunk.size();
+         at = chunk.indexOf(prefix, at + 1)) {
+        int index = 0;
+        bool ok = true;
+        for (int k = 0; k < MarkerIndexLength && ok; ++k) {
+            const ushort c = chunk.at(at + MarkerPrefixLength + k).unicode();
+            ok = c >= 'a' && c <= 'z';
+            index = index * 26 + (c - 'a');
+        }
+        if (!ok || index < 0 || index >= m_spans.size())
+            continue;
+        found << qMakePair(at, index);
+        size += m_spans.at(index).second - MarkerLength;
+        at += MarkerLength - 1;
+    }
+    if (size > limit)
+        return false;
+    if (found.size() == 1 && chunk.size() == MarkerLength) {
+        // The common case, a whole text: the file's own bytes, not copied.
+        const QPair<int, int> &span = m_spans.at(found.first().second);
+        out = QByteArray::fromRawData(m_raw.constData() + span.first, span.second);
+        return true;
+    }
+    out.reserve(int(size));
+    int from = 0;
+    for (const QPair<int, int> &marker : qAsConst(found)) {
+        out.append(chunk.mid(from, marker.first - from).toLatin1());
+        const QPair<int, int> &span = m_spans.at(marker.second);
+        out.append(m_raw.constData() + span.first, span.second);
+        from = marker.first + MarkerLength;
+    }
+    out.append(chunk.mid(from).toLatin1());
+    return true;
 }

@@ -8,11 +8,16 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPair>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringRef>
+#include <QVector>
 
 #include <functional>
+
+class QIODevice;
 
 namespace DrawingBounds {
 
@@ -52,5 +57,40 @@ bool decodePng(const QByteArray &png, QImage &out);
 // Drawing file payload: Base64 of qCompress(png, -1); and back, with the inflated size bounded.
 QByteArray filePayload(const QByteArray &png);
 bool pngFromFilePayload(const QByteArray &base64, QByteArray &png);
+
+// The long payload texts of a drawing file, taken out of its XML before the XML is parsed, so
+// that the XML reader neither decodes nor copies them. A text is taken only where the XML reader
+// would give it unchanged: a run of Base64 letters, spaces, tabs and line feeds between a ">" and
+// the next "<" of a UTF-8 file. It is replaced by a marker of letters that occurs nowhere else in
+// the file; expand() puts the texts back into the character data the reader gives. Everything
+// else (the structure, errors and their places) the reader sees as in the file itself.
+class PayloadCut
+{
+public:
+    // Files read whole for cutting reach at most this size; larger ones are read as they stand.
+    static constexpr qint64 MaxFileSize = qint64(1) << 30;
+    // Shorter runs stay in the XML.
+    static constexpr int MinCutLength = 1024;
+
+    // Reads what is left of the device when it is a readable random-access device within
+    // MaxFileSize; false, with nothing read, for any other device.
+    bool read(QIODevice *device);
+    // The bytes for the XML reader: the file with its long payload texts taken out, or the file
+    // as it is when nothing could be taken (not UTF-8, incorrectly encoded content, no runs).
+    const QByteArray &xml() const { return m_xml; }
+    int cutCount() const { return m_spans.size(); }
+    // The Latin-1 bytes of one piece of character data from xml(), with the texts put back; false
+    // (out left empty) when they would be more than limit bytes.
+    bool expand(const QStringRef &chunk, qint64 limit, QByteArray &out) const;
+
+private:
+    void cut();
+
+    // The file as read; the texts taken out refer to it.
+    QByteArray m_raw;
+    QByteArray m_xml;
+    QByteArray m_marker;
+    QVector<QPair<int, int>> m_spans;
+};
 
 } // namespace DrawingPayload

@@ -937,8 +937,9 @@ QHash<QString, QString> attributesOf(const QDomElement &element)
 }
 
 // The text of the element the reader stands at, up to its end tag, kept only up to the payload
-// bound.
-void readBoundedText(QXmlStreamReader &reader, ReadPayload &payload)
+// bound; the texts cut out of the XML are put back.
+void readBoundedText(
+    QXmlStreamReader &reader, const DrawingPayload::PayloadCut &cut, ReadPayload &payload)
 {
     QByteArray &text = payload.text;
     int depth = 1;
@@ -949,14 +950,14 @@ void readBoundedText(QXmlStreamReader &reader, ReadPayload &payload)
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::Characters && depth == 1 && !payload.tooLong) {
-            const QStringRef chunk = reader.text();
-            if (text.size() + qint64(chunk.size()) > DrawingBounds::maxPayload()) {
+            QByteArray chunk;
+            if (!cut.expand(reader.text(), DrawingBounds::maxPayload() - text.size(), chunk)) {
                 payload.tooLong = true;
                 text.clear();
             } else if (text.isEmpty()) {
-                text = chunk.toLatin1();
+                text = chunk;
             } else {
-                text.append(chunk.toLatin1());
+                text.append(chunk);
             }
         }
     }
@@ -1095,8 +1096,7 @@ bool applyPayload(LayerGroup *entry, ReadPayload &payload, PictureQueue &picture
     payload.text.clear();
     if (!payload.decoded)
         return false;
-    entry->update(payload.image, r);
-    payload.image = QImage();
+    entry->toLayer()->fillEmpty(std::move(payload.image), r);
     return true;
 }
 
@@ -1282,9 +1282,19 @@ bool LayerMgr::readDrawing(QIODevice *device, bool &made)
     made = false;
     if (!device)
         return false;
+    // A file read whole goes to the XML reader with its long payload texts cut out; the payloads
+    // read refer to the cut's bytes, which therefore outlive them.
+    DrawingPayload::PayloadCut cut;
+    QBuffer cutXml;
+    QIODevice *source = device;
+    if (cut.read(device)) {
+        cutXml.setData(cut.xml());
+        cutXml.open(QIODevice::ReadOnly);
+        source = &cutXml;
+    }
     ReadDocument read;
     bool seenLayers = false;
-    QXmlStreamReader reader(device);
+    QXmlStreamReader reader(source);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -1314,7 +1324,7 @@ bool LayerMgr::readDrawing(QIODevice *device, bool &made)
             ReadPayload payload;
             payload.isImage = name == QLatin1String("image");
             payload.attributes = attributesOf(reader.attributes());
-            readBoundedText(reader, payload);
+            readBoundedText(reader, cut, payload);
             // Only the layer read last takes payloads.
             if (!read.layers.isEmpty())
                 read.layers.last().payloads << payload;
