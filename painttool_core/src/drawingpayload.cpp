@@ -195,11 +195,57 @@ QByteArray DrawingPayload::filePayload(const QByteArray &png)
     return qCompress(png, -1).toBase64();
 }
 
+QByteArray DrawingPayload::decodeBase64(const QByteArray &text)
+{
+    // The value of each character of the alphabet; 64 for every other byte.
+    static const std::array<uchar, 256> values = [] {
+        std::array<uchar, 256> v {};
+        v.fill(64);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            v[size_t(uchar(alphabet[i]))] = uchar(i);
+        return v;
+    }();
+    QByteArray out(int((qint64(text.size()) * 3) / 4), Qt::Uninitialized);
+    auto *to = reinterpret_cast<uchar *>(out.data());
+    const auto *from = reinterpret_cast<const uchar *>(text.constData());
+    const auto *end = from + text.size();
+    // Every character of the alphabet adds six bits; a byte is out as soon as eight are in.
+    quint32 bits = 0;
+    int count = 0;
+    while (from < end) {
+        if (count == 0 && end - from >= 4) {
+            const quint32 a = values[from[0]], b = values[from[1]], c = values[from[2]],
+                          d = values[from[3]];
+            if ((a | b | c | d) < 64) {
+                const quint32 group = (a << 18) | (b << 12) | (c << 6) | d;
+                to[0] = uchar(group >> 16);
+                to[1] = uchar(group >> 8);
+                to[2] = uchar(group);
+                to += 3;
+                from += 4;
+                continue;
+            }
+        }
+        const quint32 value = values[*from++];
+        if (value >= 64)
+            continue;
+        bits = (bits << 6) | value;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            *to++ = uchar(bits >> count);
+            bits &= (1u << count) - 1;
+        }
+    }
+    out.truncate(int(to - reinterpret_cast<uchar *>(out.data())));
+    return out;
+}
+
 bool DrawingPayload::pngFromFilePayload(const QByteArray &base64, QByteArray &png)
 {
     bool ok = false;
-    png = VAZevir::uncompressBounded(
-        QByteArray::fromBase64(base64), DrawingBounds::maxPayload(), &ok);
+    png = VAZevir::uncompressBounded(decodeBase64(base64), DrawingBounds::maxPayload(), &ok);
     return ok;
 }
 

@@ -54,6 +54,10 @@ QByteArray encodePng(const QImage &image);
 // PNG, damaged, too large).
 bool decodePng(const QByteArray &png, QImage &out);
 
+// The bytes of Base64 text exactly as QByteArray::fromBase64 gives them (characters outside the
+// alphabet, "=" among them, are passed over), decoded four characters at a time.
+QByteArray decodeBase64(const QByteArray &text);
+
 // Drawing file payload: Base64 of qCompress(png, -1); and back, with the inflated size bounded.
 QByteArray filePayload(const QByteArray &png);
 bool pngFromFilePayload(const QByteArray &base64, QByteArray &png);

@@ -1015,7 +1015,7 @@ public:
             ReadPayload *picture = pictures.at(first + i);
             QByteArray png;
             if (sceneForm)
-                png = QByteArray::fromBase64(picture->text);
+                png = DrawingPayload::decodeBase64(picture->text);
             else if (!DrawingPayload::pngFromFilePayload(picture->text, png))
                 return;
             picture->decoded = DrawingPayload::decodePng(png, picture->image);
