@@ -677,6 +677,11 @@ bool KHDocument::copyCompositeArea(const QRect &r)
     const QRect area = r.isValid() ? r.intersected(to.rect()) : to.rect();
     if (area.isEmpty())
         return true;
+    if (area == to.rect()) {
+        // Shared until one of them is painted again.
+        to = from;
+        return true;
+    }
     const int depth = from.depth() / 8;
     const size_t bytes = size_t(area.width()) * size_t(depth);
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -834,7 +839,7 @@ void KHDocument::setupVisualisation(LayerManagerVisualization *visualization)
     if (m_importMode || m_size.isEmpty() || !visualization)
         return;
     LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
-    QImage work = transparentImage(m_size);
+    const QImage work = stackedImage(m_size, {});
     if (current) {
         QList<StackPiece> pieces;
         StackPiece piece;

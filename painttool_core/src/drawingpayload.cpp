@@ -5,12 +5,15 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRunnable>
 #include <QScopedPointer>
 #include <QSemaphore>
 #include <QTextCodec>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <array>
 #include <atomic>
@@ -122,42 +125,102 @@ bool DrawingBounds::rectWithin(qint64 left, qint64 top, qint64 width, qint64 hei
         && top + height <= side;
 }
 
-void DrawingPayload::runInParallel(int count, const std::function<void(int)> &work)
+struct DrawingPayload::ParallelWork::Shared
 {
+    std::function<void(int)> work;
+    int count = 0;
+    std::atomic<int> next {0};
+    QSemaphore finished;
+    std::unique_ptr<std::atomic<bool>[]> done;
+    QMutex mutex;
+    QWaitCondition changed;
+
+    void run(int i)
+    {
+        work(i);
+        QMutexLocker lock(&mutex);
+        done[size_t(i)].store(true);
+        changed.wakeAll();
+    }
+
+    void drain()
+    {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            run(i);
+    }
+};
+
+DrawingPayload::ParallelWork::~ParallelWork()
+{
+    wait();
+}
+
+void DrawingPayload::ParallelWork::start(int count, std::function<void(int)> work, bool eachAwaited)
+{
+    wait();
     if (count <= 0)
         return;
-    struct Shared
-    {
-        std::atomic<int> next {0};
-        QSemaphore finished;
-    };
-    auto shared = std::make_shared<Shared>();
-    auto drain = [shared, &work, count]() {
-        for (int i = shared->next.fetch_add(1); i < count; i = shared->next.fetch_add(1))
-            work(i);
-    };
-
+    m_shared = std::make_shared<Shared>();
+    m_shared->work = std::move(work);
+    m_shared->count = count;
+    m_shared->done.reset(new std::atomic<bool>[size_t(count)]);
+    for (int i = 0; i < count; ++i)
+        m_shared->done[size_t(i)].store(false);
     QThreadPool *pool = QThreadPool::globalInstance();
-    const int helpers = qBound(0, qMin(count - 1, pool->maxThreadCount()), 64);
-    QList<QRunnable *> runnables;
+    const int helpers
+        = qBound(0, qMin(eachAwaited ? count : count - 1, pool->maxThreadCount()), 64);
+    const std::shared_ptr<Shared> shared = m_shared;
     for (int h = 0; h < helpers; ++h) {
-        QRunnable *runnable = QRunnable::create([shared, drain]() {
-            drain();
+        QRunnable *runnable = QRunnable::create([shared]() {
+            shared->drain();
             shared->finished.release();
         });
         runnable->setAutoDelete(false);
-        runnables << runnable;
+        m_runnables << runnable;
         pool->start(runnable);
     }
-    drain();
+}
+
+void DrawingPayload::ParallelWork::wait()
+{
+    if (!m_shared)
+        return;
+    m_shared->drain();
     // Helpers the pool has not started yet are not waited for: the work is done already.
+    QThreadPool *pool = QThreadPool::globalInstance();
     int running = 0;
-    for (QRunnable *runnable : qAsConst(runnables)) {
+    for (QRunnable *runnable : qAsConst(m_runnables)) {
         if (!pool->tryTake(runnable))
             ++running;
     }
-    shared->finished.acquire(running);
-    qDeleteAll(runnables);
+    m_shared->finished.acquire(running);
+    qDeleteAll(m_runnables);
+    m_runnables.clear();
+    m_shared.reset();
+}
+
+void DrawingPayload::ParallelWork::waitFor(int index)
+{
+    if (!m_shared || index < 0 || index >= m_shared->count)
+        return;
+    Shared &shared = *m_shared;
+    while (!shared.done[size_t(index)].load()) {
+        const int i = shared.next.fetch_add(1);
+        if (i < shared.count) {
+            shared.run(i);
+            continue;
+        }
+        QMutexLocker lock(&shared.mutex);
+        while (!shared.done[size_t(index)].load())
+            shared.changed.wait(&shared.mutex);
+    }
+}
+
+void DrawingPayload::runInParallel(int count, const std::function<void(int)> &work)
+{
+    ParallelWork run;
+    run.start(count, work);
+    run.wait();
 }
 
 QByteArray DrawingPayload::encodePng(const QImage &image)
@@ -258,7 +321,14 @@ bool DrawingPayload::PayloadCut::read(QIODevice *device)
     if (!device || !device->isReadable() || device->isSequential()
         || device->size() - device->pos() > MaxFileSize)
         return false;
-    m_raw = device->readAll();
+    // A buffer's bytes are shared rather than copied; the device is read to its end all the same.
+    auto *buffer = qobject_cast<QBuffer *>(device);
+    if (buffer && buffer->pos() == 0 && !buffer->isTransactionStarted()) {
+        m_raw = buffer->data();
+        buffer->seek(buffer->size());
+    } else {
+        m_raw = device->readAll();
+    }
     cut();
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPair>
 #include <QRect>
 #include <QSize>
@@ -16,8 +17,10 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
+class QRunnable;
 
 namespace DrawingBounds {
 
@@ -47,6 +50,31 @@ namespace DrawingPayload {
 // Runs work(0) .. work(count - 1), on the global thread pool and on the calling thread, and
 // returns when every one has run. Work items must not touch the GUI.
 void runInParallel(int count, const std::function<void(int)> &work);
+
+// The same started now and finished later: the pool's threads begin at once, and wait() (or the
+// destructor) runs what they have not taken on the calling thread and returns when all is done.
+class ParallelWork
+{
+public:
+    ParallelWork() = default;
+    ParallelWork(const ParallelWork &) = delete;
+    ParallelWork &operator=(const ParallelWork &) = delete;
+    ~ParallelWork();
+
+    // Only when nothing is running. With eachAwaited, the pool takes every item, so that the
+    // caller is free to use each result as waitFor() hands it over.
+    void start(int count, std::function<void(int)> work, bool eachAwaited = false);
+    void wait();
+    // Returns when item index has run (running items in order on the calling thread while none
+    // of the pool's threads has taken it).
+    void waitFor(int index);
+    bool running() const { return m_shared != nullptr; }
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    QList<QRunnable *> m_runnables;
+};
 
 // The PNG bytes of image (empty for a null image or a failed encode).
 QByteArray encodePng(const QImage &image);

@@ -15,11 +15,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -861,4 +864,65 @@ TEST(DrawingPayloadCut, CutsOnlyLongLetterRunsOfUtf8Files)
     ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
     EXPECT_FALSE(cut.read(&stream));
     EXPECT_EQ(stream.bytesAvailable(), bytes.size());
+}
+
+// The payloads' Base64 decoder gives what Qt's gives for every text, foreign characters, "=" in
+// any place and cut groups included.
+TEST(DrawingPayloadCoding, Base64DecodesAsQtDoes)
+{
+    QList<QByteArray> texts
+        = {"", "QQ", "QUI", "QUJD", "QUJDRA==", "QUJDRA", "QU JD\nRA==", "=QUJD", "QU=JD", "Q",
+            "QUJDR", "!!!!", "QUJD\r\nRUZH", "-_-_", QByteArray("QU\0JD", 5), "\xff\xfeQUJD\x80"};
+    quint32 state = 12345;
+    const QByteArray alphabet
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \n\t\r&<-_\x80\xff";
+    for (int n = 0; n < 300; ++n) {
+        QByteArray text;
+        for (int i = 0; i < n % 37; ++i) {
+            state = state * 1103515245u + 12345u;
+            // Mostly letters of the alphabet, now and then something else.
+            const int pick = int((state >> 8) % 100);
+            text += pick < 90 ? alphabet.at(pick % 64) : alphabet.at(64 + pick % 11);
+        }
+        texts << text;
+    }
+    texts << QByteArray(5000, 'A');
+    const QImage image = noisyImage(QSize(40, 40), 4);
+    texts << QByteArray(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()))
+                 .toBase64();
+    for (const QByteArray &text : qAsConst(texts)) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        EXPECT_EQ(DrawingPayload::decodeBase64(text), QByteArray::fromBase64(text));
+    }
+}
+
+// Work started now and awaited item by item: every item runs once, each is done when waitFor()
+// returns, and wait() returns at once after.
+TEST(DrawingPayloadCoding, ParallelWorkHandsOverEachItem)
+{
+    for (bool eachAwaited : {true, false}) {
+        SCOPED_TRACE(eachAwaited);
+        const int count = 40;
+        std::vector<std::atomic<int>> runs(count);
+        for (auto &r : runs)
+            r.store(0);
+        DrawingPayload::ParallelWork work;
+        work.start(
+            count,
+            [&runs](int i) {
+                // Later items are quicker, so that they often end first.
+                QThread::usleep(unsigned(200 * (count - i)));
+                runs[size_t(i)].fetch_add(1);
+            },
+            eachAwaited);
+        EXPECT_TRUE(work.running());
+        for (int i = 0; i < count; ++i) {
+            work.waitFor(i);
+            EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+        }
+        work.wait();
+        EXPECT_FALSE(work.running());
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+    }
 }
