@@ -1190,6 +1190,7 @@ int main(int argc, char **argv)
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(245, 245, 245), 1.5));
         p.drawPath(curve);
+    });
     // The filter browser: "filterspack_icon", three stacked frames with a warm, a grey and a cool
     // square; "download_filters", an arrow down onto a tray.
     ok &= savePicture(folder, "filterspack_icon.png", 22, 22, [](QPainter &p) {
@@ -1764,6 +1765,33 @@ int main(int argc, char **argv)
         p.setPen(QPen(Text, 1));
         p.drawLine(QPointF(2, 21.5), QPointF(23, 21.5));
     }, false);
+    // The arrows of the canvas size dialog's anchor grid (16 x 16): a shaft from the centre's
+    // far side with a head in the direction the name gives, from the first letter's side
+    // towards the second's (lr points right, tb down, tl up and left).
+    const struct
+    {
+        const char *name;
+        QPointF direction;
+    } anchorArrows[] = {
+        {"arrow_lr.png", QPointF(1, 0)},
+        {"arrow_rl.png", QPointF(-1, 0)},
+        {"arrow_tb.png", QPointF(0, 1)},
+        {"arrow_bt.png", QPointF(0, -1)},
+        {"arrow_tl.png", QPointF(-M_SQRT1_2, -M_SQRT1_2)},
+        {"arrow_tr.png", QPointF(M_SQRT1_2, -M_SQRT1_2)},
+        {"arrow_bl.png", QPointF(-M_SQRT1_2, M_SQRT1_2)},
+        {"arrow_br.png", QPointF(M_SQRT1_2, M_SQRT1_2)},
+    };
+    for (const auto &anchorArrow : anchorArrows) {
+        const QPointF direction = anchorArrow.direction;
+        ok &= savePicture(folder, anchorArrow.name, 16, 16, [direction](QPainter &p) {
+            const QPointF centre(8, 8);
+            const QPointF tip = centre + direction * 6.5;
+            p.setPen(QPen(Text, 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(centre - direction * 5.5, tip - direction * 3);
+            arrowHead(p, tip, direction);
+        });
+    }
     const auto dropper = [](QPainter &p, double scale) {
         p.scale(scale, scale);
         p.setPen(QPen(QColor(0xff, 0xff, 0xff), 4, Qt::SolidLine, Qt::RoundCap));

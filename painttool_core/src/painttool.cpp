@@ -22,23 +22,28 @@
 #include "gradienttool.h"
 #include "guidestool.h"
 #include "histogramtool.h"
+#include "imagesizetool.h"
 #include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
 #include "layermgr.h"
+#include "magicwand.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pasteresolvertool.h"
 #include "pentool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "shadingtool.h"
+#include "textureallocatortool.h"
 #include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
+#include "uvatlaseditor.h"
 #include "visiblesizelayer.h"
 #include "zeffiltertool.h"
 
@@ -206,6 +211,7 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {12, &createCloneTool},
         {13, &createTextTool},
         {14, &createEraserTool},
+        {18, &createRow<MagicWand>},
         {19, &createRow<CropTool>},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
@@ -220,9 +226,13 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {30, &createGuidesTool},
         {31, &createAdjustment<LevelsFilter>},
         {32, &createAdjustment<CurvesFilter>},
+        {33, &createRow<ImageSizeTool>},
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
         {36, &createFilterPack<ZefFilterTool>},
+        {37, &createRow<PasteResolverTool>},
+        {38, &createRow<UvAtlasEditor>},
+        {39, &createRow<TextureAllocatorTool>},
     };
 }
 
@@ -370,10 +380,14 @@ void PaintTool::afterTool(int number, Tool *tool)
         // Kept; the subsystems get the layer manager right after it.
         wireLayerManager();
         break;
-    case 18:
-        connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
-            SLOT(onClearRegionRequest()));
+    case 18: {
+        Tool *selection = keptTool(PaintToolUuid::Selection);
+        connectEnds(tool, SIGNAL(clearSelectedRegion()), selection, SLOT(onClearRegionRequest()));
+        auto *wand = qobject_cast<MagicWand *>(tool);
+        if (wand && selection)
+            wand->setSelectioTool(qobject_cast<SelectionTool *>(selection));
         break;
+    }
     case 21:
         // The grayscale tool holds the main chain from the start.
         if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
@@ -562,28 +576,65 @@ void PaintTool::deactivate()
         setCurrentDocument(LayerManagerInterface::DUMMY_DOCUMENT_ID);
 }
 
-// The texture allocator comes with the texture painting tools: until it is there no id is
-// allocated, so every document but the empty one is shown only through editImage.
-
 void PaintTool::enableAllocation(bool enable)
 {
-    (void)enable;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->enableAllocation(enable);
 }
 
 bool PaintTool::isAllocated(int documentId) const
 {
-    (void)documentId;
-    return false;
+    TextureAllocatorTool *allocator = textureAllocator();
+    return allocator && allocator->isAllocated(documentId);
 }
 
 void PaintTool::addAllocatedDocument(int documentId)
 {
-    (void)documentId;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->addAllocatedDoc(documentId);
 }
 
 int PaintTool::currentIdInAllocator() const
 {
-    return -1;
+    TextureAllocatorTool *allocator = textureAllocator();
+    return allocator ? allocator->currentId() : -1;
+}
+
+UvAtlasEditor *PaintTool::uvEditor() const
+{
+    return qobject_cast<UvAtlasEditor *>(keptTool(PaintToolUuid::UvAtlasEditor));
+}
+
+TextureAllocatorTool *PaintTool::textureAllocator() const
+{
+    return qobject_cast<TextureAllocatorTool *>(keptTool(PaintToolUuid::TextureAllocator));
+}
+
+void PaintTool::setUvAtlas(int id, const QVector<kh_vector::Graph> &graphs)
+{
+    UvAtlasEditor *editor = uvEditor();
+    if (editor && id == currentDocumentId())
+        editor->setGraph(graphs);
+}
+
+void PaintTool::setMaterialPreview(int id, const QImage &image)
+{
+    UvAtlasEditor *editor = uvEditor();
+    if (editor && id == currentDocumentId())
+        editor->setMaterialPreview(image);
+}
+
+QVector<kh_vector::Graph> PaintTool::atlas(int id)
+{
+    setCurrentDocument(id);
+    UvAtlasEditor *editor = uvEditor();
+    return editor ? editor->graph() : QVector<kh_vector::Graph>();
+}
+
+QVector<int> PaintTool::uvHighLight() const
+{
+    UvAtlasEditor *editor = uvEditor();
+    return editor ? editor->currentHighlight() : QVector<int>();
 }
 
 int PaintTool::currentDocumentId() const
@@ -639,6 +690,8 @@ void PaintTool::setCurrentDocument(int id)
     LayerManagerInterface *layerManager = layerManagerInterface();
     if (!layerManager)
         return;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->setCurrentDocument(id);
     const int current = layerManager->currentImageList();
     if (isAllocated(id)) {
         if (id != current)
@@ -647,6 +700,7 @@ void PaintTool::setCurrentDocument(int id)
     }
     if (current != LayerManagerInterface::DUMMY_DOCUMENT_ID)
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+    setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
 }
 
 void PaintTool::switchToNextDocument()
@@ -664,14 +718,18 @@ void PaintTool::removeDocument(int id)
     LayerManagerInterface *layerManager = layerManagerInterface();
     if (!layerManager)
         return;
-    if (id == layerManager->currentImageList())
+    if (id == layerManager->currentImageList()) {
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+        setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
+    }
     // The views' tab bars do not follow the current document: losing a tab moves their current
     // tab, which would ask for some other document in place of the one just shown.
     const bool removing = m_removingDocument;
     m_removingDocument = true;
     layerManager->deleteDocument(id);
     m_removingDocument = removing;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->removeAllocatedDoc(id);
 }
 
 void PaintTool::saveToDomElement(QDomElement &element, QDomDocument &document, int id)
@@ -1420,6 +1478,8 @@ void PaintTool::onAllocateRequest(QSize size, int docId, bool bLoad)
     }
 
     layerManager->paintVisualization();
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->allocateNotification(id);
     m_mainChain->updateChain();
     m_visualisationChain->updateChain();
     if (id != LayerManagerInterface::DUMMY_DOCUMENT_ID)

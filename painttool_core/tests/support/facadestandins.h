@@ -325,12 +325,15 @@ public:
 
     QList<QSize> resizes;
     int regionClears = 0;
+    int selectionCancels = 0;
 
 public slots:
     // The document size, from the layer manager.
     void resize(QSize size) { resizes.append(size); }
     // The magic wand asks to clear the selected region.
     void onClearRegionRequest() { ++regionClears; }
+    // The image size tool changed the canvas: the selection is dropped.
+    void onSelectionCanceled() { ++selectionCancels; }
 };
 
 class BrushStandIn : public RoleTool
