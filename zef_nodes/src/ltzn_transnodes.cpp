@@ -1001,6 +1001,23 @@ unsigned char NodeSplitTerminal1D::getSample(const QPoint &position) const
         (source->getSample3(position) >> (16 - 8 * m_channel)) & 0xff);
 }
 
+void NodeSplitTerminal1D::getRow(int x, int y, int n, unsigned char *out) const
+{
+    const Base3DGenerator *source = m_split->rgbSource();
+    if (!source) {
+        std::fill(out, out + std::max(n, 0), static_cast<unsigned char>(128));
+        return;
+    }
+    const int shift = 16 - 8 * m_channel;
+    QRgb colours[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        source->getRow3(x + done, y, k, colours);
+        for (int i = 0; i < k; ++i)
+            out[done + i] = static_cast<unsigned char>((colours[i] >> shift) & 0xff);
+    }
+}
+
 const LTNodes::NodeDescriptor &NodeSplit::m_descriptor
     = builtinType("01b8e9be-d98c-4800-a85b-c263dc5d0914");
 

@@ -279,6 +279,8 @@ public:
     NodeSplitTerminal1D(NodeSplit *host, const QString &name, unsigned inBits, unsigned outBits,
         const VAZevir::HelpItem &help, int channel);
     unsigned char getSample(const QPoint &position) const override;
+    // The same by runs of the source's row.
+    void getRow(int x, int y, int n, unsigned char *out) const override;
 
 private:
     NodeSplit *m_split;
