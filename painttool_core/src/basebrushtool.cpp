@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <utility>
 
 const QString SHAPE_TOOL_CATEGORY = QStringLiteral("Shape tools");
 
@@ -284,7 +285,7 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     if (!chain)
         return;
     const QRect rect = affectedRect();
-    m_strokeImage = m_strokeImage.ensureRect(pathRect(), chain->topTarget().rect());
+    m_strokeImage = std::move(m_strokeImage).ensureRect(pathRect(), chain->topTarget().rect());
     // A stroke image that could not grow is not painted on; the distance still advances.
     const bool paintable = !m_strokeImage.QImage::isNull();
     QPainter painter;

@@ -430,6 +430,28 @@ TEST_F(Engine, TheShiftDabWaitsForTheNextStroke)
     EXPECT_EQ(documentAt(277, 800), qRgba(0, 0, 0, 255));
 }
 
+TEST_F(Engine, AStrokeImageTakenMidStrokeKeepsItsPixelsWhileTheStrokeGrows)
+{
+    rig.press(QPointF(100, 100));
+    rig.drag(QPointF(150, 100));
+    const StretchImage taken = tool->strokeImage();
+    const QRect covered = taken.realRect();
+    const QImage before = taken.copy(taken.maxRect());
+    EXPECT_EQ(qAlpha(before.pixel(150, 100)), 255);
+
+    // Far beyond the covered area: the stroke image grows and is stamped over its old part too.
+    rig.drag(QPointF(700, 700));
+    EXPECT_NE(tool->strokeImage().realRect(), covered);
+    EXPECT_EQ(taken.realRect(), covered);
+    EXPECT_EQ(taken.copy(taken.maxRect()), before);
+    EXPECT_EQ(qAlpha(tool->strokeImage().copy(QRect(425, 400, 1, 1)).pixel(0, 0)), 255);
+
+    rig.release(QPointF(700, 700));
+    for (const QPoint &p : {QPoint(100, 100), QPoint(150, 100), QPoint(425, 400), QPoint(700, 700)})
+        EXPECT_EQ(documentAt(p.x(), p.y()), qRgba(0, 0, 0, 255)) << p.x();
+    EXPECT_EQ(taken.copy(taken.maxRect()), before);
+}
+
 TEST_F(Engine, ACanvasThatChangedSizeGetsAStrokeImageOfItsSize)
 {
     rig.document.image = QImage(600, 400, QImage::Format_ARGB32_Premultiplied);
