@@ -1,9 +1,10 @@
 // The pen and the paint bucket on a 4000 x 4000 layer in premultiplied ARGB32, one thread:
 //
-// - a bucket click (ShadingTool's release: two copies of the layer, the flood fill, the mask
-//   drawn over the copy and the whole layer committed) over a uniform layer and over a maze of
-//   one-pixel walls, against the steps it stands on (FloodFill::buildMask of the same seed and
-//   one QPainter source-over of its mask onto the layer); goal at most 1.5;
+// - a bucket click (ShadingTool's release: two copies of the layer, the flood fill, its mark
+//   drawn over the copy along the filled runs and the whole layer committed) over a uniform
+//   layer and over a maze of one-pixel walls, against the steps it stands on
+//   (FloodFill::buildMask of the same seed and one QPainter source-over of its mask onto the
+//   layer); goal at most 1.5;
 // - the same clicks against OpenCV's cv::floodFill of the same fill (4-connected, fixed range of
 //   the tolerance - 1, mask only) on the same pixels; goal at most 5;
 // - a pen stroke of 1,000 drag events at width 30 (press, drags previewed on the visualisation

@@ -11,13 +11,17 @@ QImage CanvasMaterialLayer::input()
     return m_image;
 }
 
+QRect CanvasMaterialLayer::inputRect() const
+{
+    return m_image.rect();
+}
+
 void CanvasMaterialLayer::chain(const QImage &image, const QRect &rect)
 {
     if (!m_image.isNull() && !image.isNull() && rect.isValid()) {
         QPainter painter(&m_image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setClipRect(rect);
-        painter.drawImage(rect.topLeft(), image);
+        painter.drawImage(QRectF(rect), image);
     }
     emit updated(rect);
     PaintTarget::chain(image, rect);

@@ -20,9 +20,11 @@ public:
 
     // The preview image (a shared copy).
     QImage input() override;
-    // Copies image into the preview at rect's top-left, clipped to rect, with composition mode
-    // Source (pixels and alpha replace those under rect); emits updated(rect) and queues the
-    // entry like any target.
+    // The preview's own rectangle.
+    QRect inputRect() const override;
+    // Draws the whole image into rect (stretched to it) with composition mode Source, so pixels
+    // and alpha replace those under rect; emits updated(rect) and queues the entry like any
+    // target.
     void chain(const QImage &image, const QRect &rect) override;
 
     // A new ARGB32 premultiplied preview of size, all 0 (a size that cannot be allocated leaves a

@@ -9,6 +9,7 @@
 #include "document.h"
 #include "erasertool.h"
 #include "exporttool.h"
+#include "fliptransformtool.h"
 #include "filters/curvesfilter.h"
 #include "filters/filterpackfile.h"
 #include "filters/filterspacktool.h"
@@ -27,19 +28,25 @@
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
 #include "layermgr.h"
+#include "magicwand.h"
 #include "option.h"
 #include "paintcanvas.h"
+#include "pasteresolvertool.h"
 #include "pentool.h"
+#include "rotatetransformtool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "shadingtool.h"
+#include "textureallocatortool.h"
 #include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
+#include "transformtoolgroup.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
+#include "uvatlaseditor.h"
 #include "visiblesizelayer.h"
 #include "zeffiltertool.h"
 
@@ -207,6 +214,10 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {12, &createCloneTool},
         {13, &createTextTool},
         {14, &createEraserTool},
+        {15, &createRow<TransformToolGroup>},
+        {16, &createRow<FlipTransformTool>},
+        {17, &createRow<RotateTransformTool>},
+        {18, &createRow<MagicWand>},
         {19, &createRow<CropTool>},
         {20, &createGradientTool},
         {21, &createAdjustment<MonochromeFilter>},
@@ -225,6 +236,9 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {34, &createFilterPack<SimpleGFLFilters>},
         {35, &createFilterPack<Int32GFLFilters>},
         {36, &createFilterPack<ZefFilterTool>},
+        {37, &createRow<PasteResolverTool>},
+        {38, &createRow<UvAtlasEditor>},
+        {39, &createRow<TextureAllocatorTool>},
     };
 }
 
@@ -372,10 +386,14 @@ void PaintTool::afterTool(int number, Tool *tool)
         // Kept; the subsystems get the layer manager right after it.
         wireLayerManager();
         break;
-    case 18:
-        connectEnds(tool, SIGNAL(clearSelectedRegion()), keptTool(PaintToolUuid::Selection),
-            SLOT(onClearRegionRequest()));
+    case 18: {
+        Tool *selection = keptTool(PaintToolUuid::Selection);
+        connectEnds(tool, SIGNAL(clearSelectedRegion()), selection, SLOT(onClearRegionRequest()));
+        auto *wand = qobject_cast<MagicWand *>(tool);
+        if (wand && selection)
+            wand->setSelectioTool(qobject_cast<SelectionTool *>(selection));
         break;
+    }
     case 21:
         // The grayscale tool holds the main chain from the start.
         if (auto *grayscale = qobject_cast<MonochromeFilter *>(tool))
@@ -564,28 +582,65 @@ void PaintTool::deactivate()
         setCurrentDocument(LayerManagerInterface::DUMMY_DOCUMENT_ID);
 }
 
-// The texture allocator comes with the texture painting tools: until it is there no id is
-// allocated, so every document but the empty one is shown only through editImage.
-
 void PaintTool::enableAllocation(bool enable)
 {
-    (void)enable;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->enableAllocation(enable);
 }
 
 bool PaintTool::isAllocated(int documentId) const
 {
-    (void)documentId;
-    return false;
+    TextureAllocatorTool *allocator = textureAllocator();
+    return allocator && allocator->isAllocated(documentId);
 }
 
 void PaintTool::addAllocatedDocument(int documentId)
 {
-    (void)documentId;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->addAllocatedDoc(documentId);
 }
 
 int PaintTool::currentIdInAllocator() const
 {
-    return -1;
+    TextureAllocatorTool *allocator = textureAllocator();
+    return allocator ? allocator->currentId() : -1;
+}
+
+UvAtlasEditor *PaintTool::uvEditor() const
+{
+    return qobject_cast<UvAtlasEditor *>(keptTool(PaintToolUuid::UvAtlasEditor));
+}
+
+TextureAllocatorTool *PaintTool::textureAllocator() const
+{
+    return qobject_cast<TextureAllocatorTool *>(keptTool(PaintToolUuid::TextureAllocator));
+}
+
+void PaintTool::setUvAtlas(int id, const QVector<kh_vector::Graph> &graphs)
+{
+    UvAtlasEditor *editor = uvEditor();
+    if (editor && id == currentDocumentId())
+        editor->setGraph(graphs);
+}
+
+void PaintTool::setMaterialPreview(int id, const QImage &image)
+{
+    UvAtlasEditor *editor = uvEditor();
+    if (editor && id == currentDocumentId())
+        editor->setMaterialPreview(image);
+}
+
+QVector<kh_vector::Graph> PaintTool::atlas(int id)
+{
+    setCurrentDocument(id);
+    UvAtlasEditor *editor = uvEditor();
+    return editor ? editor->graph() : QVector<kh_vector::Graph>();
+}
+
+QVector<int> PaintTool::uvHighLight() const
+{
+    UvAtlasEditor *editor = uvEditor();
+    return editor ? editor->currentHighlight() : QVector<int>();
 }
 
 int PaintTool::currentDocumentId() const
@@ -641,6 +696,8 @@ void PaintTool::setCurrentDocument(int id)
     LayerManagerInterface *layerManager = layerManagerInterface();
     if (!layerManager)
         return;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->setCurrentDocument(id);
     const int current = layerManager->currentImageList();
     if (isAllocated(id)) {
         if (id != current)
@@ -649,6 +706,7 @@ void PaintTool::setCurrentDocument(int id)
     }
     if (current != LayerManagerInterface::DUMMY_DOCUMENT_ID)
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+    setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
 }
 
 void PaintTool::switchToNextDocument()
@@ -666,14 +724,18 @@ void PaintTool::removeDocument(int id)
     LayerManagerInterface *layerManager = layerManagerInterface();
     if (!layerManager)
         return;
-    if (id == layerManager->currentImageList())
+    if (id == layerManager->currentImageList()) {
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+        setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
+    }
     // The views' tab bars do not follow the current document: losing a tab moves their current
     // tab, which would ask for some other document in place of the one just shown.
     const bool removing = m_removingDocument;
     m_removingDocument = true;
     layerManager->deleteDocument(id);
     m_removingDocument = removing;
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->removeAllocatedDoc(id);
 }
 
 void PaintTool::saveToDomElement(QDomElement &element, QDomDocument &document, int id)
@@ -1422,6 +1484,8 @@ void PaintTool::onAllocateRequest(QSize size, int docId, bool bLoad)
     }
 
     layerManager->paintVisualization();
+    if (TextureAllocatorTool *allocator = textureAllocator())
+        allocator->allocateNotification(id);
     m_mainChain->updateChain();
     m_visualisationChain->updateChain();
     if (id != LayerManagerInterface::DUMMY_DOCUMENT_ID)

@@ -40,9 +40,11 @@
 #include <QSize>
 #include <QStack>
 #include <QString>
+#include <QVector>
 
 QT_BEGIN_NAMESPACE
 class QAction;
+class QImage;
 class QDomDocument;
 class QDomElement;
 QT_END_NAMESPACE
@@ -63,6 +65,11 @@ class PaintCanvas;
 class Scale;
 class ScrollCanvas;
 class InnerPaintCanvas;
+class TextureAllocatorTool;
+class UvAtlasEditor;
+namespace kh_vector {
+class Graph;
+}
 
 // The uuids of the editor's tools, the keys of the tool map and of every role registration. They
 // are identifiers as they stand, several of them not valid uuids.
@@ -170,12 +177,25 @@ public:
     QList<QImage> images(int id) const;
     QImage merged(int id) const;
     QImage merged(int id, const QRect &rect) const;
-    // Makes the document current when it is allocated; any other id shows the empty document.
+    // Tells the texture allocator, then makes the document current when it is allocated; any
+    // other id shows the empty document and takes the UV atlas editor's graphs away.
     void setCurrentDocument(int id);
     // Switches to the document after the current one, when there is another.
     void switchToNextDocument();
-    // A current document is first left for the empty one; then the layer manager deletes it.
+    // A current document is first left for the empty one (the UV atlas editor's graphs go with
+    // it); then the layer manager deletes it and the allocator forgets it.
     void removeDocument(int id);
+    // The UV atlas of the current document, forwarded to the UV atlas editor: the graphs and the
+    // material preview are taken only for the current document; atlas makes id current first.
+    // Without the editor nothing happens and the answers are empty.
+    void setUvAtlas(int id, const QVector<kh_vector::Graph> &graphs);
+    void setMaterialPreview(int id, const QImage &image);
+    QVector<kh_vector::Graph> atlas(int id);
+    QVector<int> uvHighLight() const;
+    // The UV atlas editor and the texture allocator made by createTools; null when the rows made
+    // none.
+    UvAtlasEditor *uvEditor() const;
+    TextureAllocatorTool *textureAllocator() const;
     // The scene file's document elements, forwarded to the layer manager.
     void saveToDomElement(QDomElement &element, QDomDocument &document, int id);
     void loadFromDomElement(const QDomElement &element, int id);

@@ -100,10 +100,11 @@ void SelectionTool::setup(ToolHandler *handler)
     handler->registerCanvasModifier(id, this);
     handler->registerCanvasModificationListener(id, this);
     handler->registerViewportListener(this);
-    // QMap iterates in ascending order of uuid. The transform receiver role waits for the
-    // selection transform; the layer, on-top and cursor roles follow each selector.
+    // QMap iterates in ascending order of uuid. The transform receiver, layer, on-top and cursor
+    // roles follow each selector.
     for (auto it = m_selectors.constBegin(); it != m_selectors.constEnd(); ++it) {
         it.value()->setup(handler);
+        handler->registerTransformReceiver(it.key(), this, 1);
         handler->registerLayerGenerator(it.key(), this);
         handler->wantVisualizeOnTop(it.key(), this);
         handler->registerCursor(it.key(), m_cursorBuilder);
@@ -154,6 +155,7 @@ void SelectionTool::onSettingsWidgetDestroyed(QObject *object)
 void SelectionTool::onUndoEvent(int index)
 {
     (void)index;
+    m_previewSource = QImage();
     clearVisualization();
 }
 

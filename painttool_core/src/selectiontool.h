@@ -5,7 +5,9 @@
 // it: as a permanent link of the main paint chain it clips every paint operation to the
 // selection; it answers select all, invert, reselect, remove and crop; it copies, cuts, clears and
 // pastes selections through the system clipboard (selectiontool_clipboard.cpp holds those and the
-// outline files); it turns paths of vector tools into selections.
+// outline files); it turns paths of vector tools into selections; as transform receiver it lets
+// the transform tools move and deform the selection with or without its pixels
+// (selectiontool_transform.cpp).
 //
 // Ownership: the tool owns its settings object (deleted with the tool unless destroyed elsewhere
 // first), its selectors, visualisation, cursor builder and action (QObject children) and its top
@@ -36,6 +38,7 @@ class SelectionTool : public Tool,
                       public PaintTarget,
                       public VisualiserOnTop,
                       public PathReceiver,
+                      public TransformReceiver,
                       public LayerGenerator,
                       public PasteReceiver,
                       public AbstractMouseEventLink,
@@ -72,7 +75,16 @@ public:
     QString description() const override;
     void receviePath(const QPainterPath &path, PaintChain *chain) override;
     // The current selection's bounds without indentation, aligned to whole pixels.
-    QRect workingRect() const;
+    QRect workingRect() const override;
+    // A valid current selection.
+    bool canBeTransformed() const override;
+    // Previews the selection under transform (document coordinates before to after) in chain,
+    // which holds the document at document scale: the outline always, the pixels when
+    // "Transform Content" is on. A null chain shows the outline only.
+    void visualize(const QTransform &transform, PaintChain *chain) override;
+    // Applies transform as undo steps on the paint editor's stack (the caller's macro holds
+    // them); the result is clipped to the document. The chain is not used.
+    void save(const QTransform &transform, VectorPaintChain *chain) override;
     void setLayerManager(LayerMgr *manager) override;
     bool checkMime(const QMimeData *data) const override;
     void paste(const QMimeData *data) override;
@@ -83,6 +95,9 @@ public:
     Selector *currentSelector();
     KHSelection currentSelection() const;
     QImage previousInput();
+    // The selected pixels of the layer, transparent elsewhere; maskFlags as SelectionMask takes
+    // them. Null when nothing is selected or no selected pixel is visible.
+    QImage selectedPixels(int maskFlags);
     bool isRegisteredSelector(const QString &uuid) const;
 
     // Clipboard data with an image, or with the outline type.
@@ -153,5 +168,8 @@ private:
     // The zoom as a factor; 1.0 until the view first reports one.
     double m_viewScale = 1.0;
     QRect m_lastPreviewArea;
+    // The chain's picture as it was before the first preview frame: every frame is drawn from it
+    // (the chain shows the previous frame), and it repairs what an earlier frame covered.
+    QImage m_previewSource;
     bool m_clipboardFlag = true;
 };

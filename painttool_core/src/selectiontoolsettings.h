@@ -81,6 +81,7 @@ public:
     bool makeSquare() const;
     // For a selector's tool bar.
     SizeOption *positionOption() const { return m_positionOption; }
+    BoolOption *transformContentOption() const { return m_transformContentOption; }
 
     // Show or hide the smoothing rows, "Square" or "Circle" in every panel made so far.
     void setOptimizationOptionEnabled(bool enabled);

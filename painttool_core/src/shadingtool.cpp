@@ -204,8 +204,7 @@ void ShadingTool::mouseReleaseEvent(PaintMouseEvent &event)
             colour = m_useBackground ? colours->backgroundColor() : colours->foregroundColor();
         colour.setAlphaF(m_textures->opacity());
         floodFill.buildMask(seed, colour.rgba());
-        QPainter painter(&result);
-        painter.drawImage(result.rect().topLeft(), floodFill.mask());
+        result = floodFill.drawnOver(result);
     } else {
         floodFill.buildMask(seed, qRgba(255, 255, 255, 255));
         const QImage mask = floodFill.mask();

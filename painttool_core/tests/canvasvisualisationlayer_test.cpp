@@ -201,4 +201,27 @@ TEST(CanvasMaterialLayerTest, ResizeClearsAndChainCopiesWithSource)
     EXPECT_EQ(layer.affectedArea().size(), 2);
 }
 
+TEST(CanvasMaterialLayerTest, ASmallerImageIsStretchedOverTheRectangleAndReplacesIt)
+{
+    CanvasMaterialLayer layer;
+    layer.resize(QSize(12, 12));
+    EXPECT_EQ(layer.inputRect(), QRect(0, 0, 12, 12));
+    layer.chain(filledImage(QSize(12, 12), qRgba(0, 0, 100, 255)), QRect(0, 0, 12, 12));
+    // A 2 x 2 half-transparent image over the 8 x 6 rectangle at (2, 3): every pixel of the
+    // rectangle takes it (no blending with the blue below), none outside it does.
+    const QRgb glaze = qRgba(40, 0, 0, 80);
+    layer.chain(filledImage(QSize(2, 2), glaze), QRect(2, 3, 8, 6));
+    const QImage preview = layer.input();
+    struct Case
+    {
+        QPoint at;
+        QRgb expected;
+    };
+    const Case cases[] = {{QPoint(2, 3), glaze}, {QPoint(9, 8), glaze}, {QPoint(5, 5), glaze},
+        {QPoint(10, 8), qRgba(0, 0, 100, 255)}, {QPoint(9, 9), qRgba(0, 0, 100, 255)},
+        {QPoint(1, 3), qRgba(0, 0, 100, 255)}};
+    for (const Case &c : cases)
+        EXPECT_EQ(preview.pixel(c.at), c.expected) << c.at.x() << "," << c.at.y();
+}
+
 } // namespace

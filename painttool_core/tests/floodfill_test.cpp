@@ -330,3 +330,241 @@ TEST(FloodFillTest, MatchesTheLiteralFillOnSeededPictures)
         EXPECT_EQ(red.mask(), expectedRed.mask) << picture;
     }
 }
+
+namespace {
+
+// A fill through the virtual colour test: pixels whose green is even.
+class EvenGreenFill : public FloodFill
+{
+public:
+    using FloodFill::FloodFill;
+    bool checkColor(const QPoint &point) const override { return qGreen(colorAt(point)) % 2 == 0; }
+};
+
+// Pictures wider than one 64-pixel word of the fill's rows, with walls and openings on either
+// side of word borders, in the formats the fill reads directly and one it converts.
+QImage widePicture(int kind, int width, int height, QImage::Format format, std::mt19937 &random)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    const QRgb ground = qRgba(90, 120, 150, 255), wall = qRgba(0, 0, 0, 255);
+    image.fill(ground);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            switch (kind) {
+            case 0: // one-pixel walls on the word borders and between, open at one end in turn
+                if ((x % 64 == 63 || x % 64 == 0 || x % 17 == 5)
+                    && y != ((x / 3) % 2 ? 0 : height - 1))
+                    line[x] = wall;
+                break;
+            case 1: // a checkerboard of single pixels: nothing joins across
+                if ((x + y) % 2)
+                    line[x] = wall;
+                break;
+            case 2: // random walls, a quarter of the pixels
+                if (random() % 4 == 0)
+                    line[x] = wall;
+                break;
+            default: // translucent noise around the ground colour, alpha 0 included
+            {
+                const int n = int(random() % 9) - 4;
+                const int alpha = int(random() % 5) == 0 ? int(random() % 256) : 255;
+                line[x] = qRgba(90 + n, 120 - n, 150 + n / 2, alpha);
+                break;
+            }
+            }
+        }
+    }
+    if (format == QImage::Format_ARGB32_Premultiplied)
+        return image.convertToFormat(format);
+    if (format == QImage::Format_RGB32)
+        return image.convertToFormat(format);
+    return image;
+}
+
+} // namespace
+
+TEST(FloodFillTest, MatchesTheLiteralFillOnWidePicturesInEveryFormat)
+{
+    std::mt19937 random(6464);
+    struct Size
+    {
+        int width, height;
+    };
+    const Size sizes[] = {{63, 9}, {64, 12}, {65, 7}, {129, 20}, {200, 31}};
+    const QImage::Format formats[]
+        = {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32};
+    const int tolerances[] = {-3, 0, 1, 6, 12, 255, 256};
+    int pictures = 0;
+    for (const Size &size : sizes) {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (const QImage::Format format : formats) {
+                const QImage image = widePicture(kind, size.width, size.height, format, random);
+                // The colours the fill compares: the picture in 32-bit ARGB; the seed's colour is
+                // the picture's own pixel.
+                const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+                const int tolerance = tolerances[pictures % 7];
+                const QPoint seed(int(random() % unsigned(size.width)),
+                    int(random() % unsigned(size.height)));
+                const QRgb seedColour = image.pixel(seed);
+                const std::function<bool(QRgb, QRgb)> test = plainTest(tolerance);
+                Result expected = literalFill(
+                    argb, seed, Mark, [&](QRgb, QRgb c) { return test(seedColour, c); });
+                const QString what = QStringLiteral("kind %1, %2 x %3, format %4, tolerance %5")
+                                         .arg(kind)
+                                         .arg(size.width)
+                                         .arg(size.height)
+                                         .arg(int(format))
+                                         .arg(tolerance);
+                FloodFill fill(image, tolerance);
+                fill.buildMask(seed, Mark);
+                EXPECT_EQ(fill.countPoints(), expected.count) << qPrintable(what);
+                EXPECT_EQ(fill.rectRegion(), expected.bounds) << qPrintable(what);
+                ASSERT_EQ(fill.mask(), expected.mask) << qPrintable(what);
+                // The runs of each row are the marked pixels, left to right, apart.
+                std::vector<FloodFill::Run> runs;
+                for (int y = -1; y <= size.height; ++y) {
+                    fill.runsInRow(y, runs);
+                    std::vector<bool> marked(size_t(size.width), false);
+                    int end = -2;
+                    for (const FloodFill::Run &run : runs) {
+                        EXPECT_GT(run.left, end + 1) << qPrintable(what) << " row " << y;
+                        EXPECT_LE(run.left, run.right) << qPrintable(what) << " row " << y;
+                        for (int x = run.left; x <= run.right; ++x)
+                            marked[size_t(x)] = true;
+                        end = run.right;
+                    }
+                    for (int x = 0; x < size.width; ++x) {
+                        const bool inside = y >= 0 && y < size.height;
+                        const bool filled = inside && expected.mask.pixel(x, y) == Mark;
+                        EXPECT_EQ(marked[size_t(x)], filled)
+                            << qPrintable(what) << " " << x << " " << y;
+                        EXPECT_EQ(fill.isAnalysed(QPoint(x, y)), filled) << qPrintable(what);
+                    }
+                }
+
+                EvenGreenFill even(image, tolerance);
+                even.buildMask(seed, Mark);
+                const Result expectedEven = literalFill(
+                    argb, seed, Mark, [](QRgb, QRgb c) { return qGreen(c) % 2 == 0; });
+                EXPECT_EQ(even.countPoints(), expectedEven.count) << qPrintable(what);
+                EXPECT_EQ(even.mask(), expectedEven.mask) << qPrintable(what);
+
+                FloodFillRed red(image, 0.2);
+                red.buildMask(seed, Mark);
+                const Result expectedRed = literalFill(
+                    argb, seed, Mark, [](QRgb, QRgb c) { return FloodFillRed::testRed(c, 0.2); });
+                EXPECT_EQ(red.mask(), expectedRed.mask) << qPrintable(what);
+                ++pictures;
+            }
+        }
+    }
+}
+
+TEST(FloodFillTest, TheStateOfSinglePixelsCanBeSet)
+{
+    QImage image = filled(70, 3, qRgba(40, 40, 40, 255));
+    FloodFill fill(image, 5);
+    fill.edge(QPoint(1, 1)); // before a fill: nothing to set
+    EXPECT_TRUE(fill.isOriginal(QPoint(1, 1)));
+    fill.buildMask(QPoint(0, 0), Mark);
+    EXPECT_TRUE(fill.isAnalysed(QPoint(66, 2)));
+    fill.edge(QPoint(66, 2));
+    EXPECT_TRUE(fill.isEdge(QPoint(66, 2)));
+    EXPECT_FALSE(fill.isAnalysed(QPoint(66, 2)));
+    EXPECT_FALSE(fill.isOriginal(QPoint(66, 2)));
+    fill.analysed(QPoint(66, 2));
+    EXPECT_TRUE(fill.isAnalysed(QPoint(66, 2)));
+    EXPECT_FALSE(fill.isEdge(QPoint(66, 2)));
+    fill.edge(QPoint(70, 2)); // outside
+    EXPECT_TRUE(fill.isOriginal(QPoint(70, 2)));
+}
+
+TEST(FloodFillTest, DrawingTheFillOverAPictureMatchesQPainter)
+{
+    // Every channel value of the picture under marks of every alpha, in all four channels
+    // (x, 255 - x, 3x and 7x modulo 256 each take every value once along a row).
+    QImage values(256, 2, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < 256; ++x) {
+        reinterpret_cast<QRgb *>(values.scanLine(0))[x]
+            = qRgba(x, 255 - x, (3 * x) % 256, (7 * x) % 256);
+        reinterpret_cast<QRgb *>(values.scanLine(1))[x] = qRgba(x, x, x, x);
+    }
+    const auto painted = [](const QImage &picture, const QImage &mask) {
+        QImage result = picture.copy();
+        QPainter painter(&result);
+        painter.drawImage(0, 0, mask);
+        return result;
+    };
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        for (int colour = 0; colour < 256; colour += 15) {
+            const QRgb mark = qRgba(colour, (colour + 85) % 256, (colour + 170) % 256, alpha);
+            FloodFill fill(values, 256); // takes every pixel
+            fill.buildMask(QPoint(0, 0), mark);
+            const QImage before = values;
+            const QImage result = fill.drawnOver(values);
+            ASSERT_EQ(result, painted(values, fill.mask())) << alpha << " " << colour;
+            ASSERT_EQ(values, before);
+        }
+    }
+
+    // Part of a picture, in the format painted run by run and in others, and a fill of another
+    // picture's size.
+    QImage picture = filled(150, 40, qRgba(30, 60, 90, 255));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(60, 0, 2, 35), Qt::black);
+        painter.fillRect(QRect(0, 20, 150, 1), QColor(30, 60, 90, 100));
+        painter.fillRect(QRect(100, 5, 30, 30), Qt::white);
+    }
+    for (const QImage::Format format :
+        {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        const QImage image = picture.convertToFormat(format);
+        for (const QRgb mark :
+            {qRgba(200, 10, 10, 255), qRgba(200, 10, 10, 77), qRgba(0, 0, 0, 0)}) {
+            FloodFill fill(image, 20);
+            fill.buildMask(QPoint(5, 5), mark);
+            EXPECT_EQ(fill.drawnOver(image), painted(image, fill.mask())) << format << " " << mark;
+            const QImage other = filled(20, 10, qRgba(1, 2, 3, 255))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(fill.drawnOver(other), painted(other, fill.mask())) << format << " " << mark;
+        }
+    }
+    FloodFill outside(picture, 20);
+    outside.buildMask(QPoint(-1, 5), qRgba(200, 10, 10, 255));
+    EXPECT_EQ(outside.drawnOver(picture), picture);
+}
+
+TEST(FloodFillTest, TheRedTestOfManyColoursAnswersAsTheRedTestOfOne)
+{
+    // Every colour for thresholds whose green bound is a share with a small denominator (0.25
+    // at 0.5, 0.2 at 1) or not (0.263 at 0.37), every fifth red where the bound is above 1 or
+    // below 0; in rows of up to 64 colours.
+    struct Case
+    {
+        double threshold;
+        int redStep;
+    };
+    std::vector<QRgb> colours(256 * 256);
+    for (const Case &c :
+        {Case {0.37, 1}, Case {0.5, 1}, Case {1.0, 1}, Case {-8.0, 5}, Case {5.0, 5}}) {
+        const double threshold = c.threshold;
+        int differences = 0;
+        for (int r = 0; r < 256; r += c.redStep) {
+            for (int g = 0; g < 256; ++g) {
+                for (int b = 0; b < 256; ++b)
+                    colours[size_t(g * 256 + b)] = qRgba(r, g, b, (r + b) % 256);
+            }
+            for (size_t start = 0; start < colours.size(); start += 61) {
+                const int count = int(std::min<size_t>(61, colours.size() - start));
+                const quint64 passes = FloodFillRed::testReds(&colours[start], count, threshold);
+                for (int i = 0; i < count; ++i) {
+                    differences += ((passes >> i) & 1)
+                        != quint64(FloodFillRed::testRed(colours[start + size_t(i)], threshold));
+                }
+                differences += (passes >> count) != 0;
+            }
+        }
+        EXPECT_EQ(differences, 0) << threshold;
+    }
+}

@@ -11,6 +11,7 @@
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "croptool.h"
+#include "fliptransformtool.h"
 #include "filters/curvesfilter.h"
 #include "filters/levelsfilter.h"
 #include "gradienttool.h"
@@ -22,15 +23,19 @@
 #include "paintcanvas.h"
 #include "painttool.h"
 #include "pentool.h"
+#include "rotatetransformtool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
 #include "selectorkinds.h"
 #include "shadingtool.h"
+#include "textureallocatortool.h"
 #include "toolglobalsettings.h"
+#include "transformtoolgroup.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
+#include "uvatlaseditor.h"
 #include "visiblesizelayer.h"
 
 #include <QCoreApplication>
@@ -121,10 +126,11 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     ASSERT_NE(manager, nullptr);
     // The colours tool comes first, listed, then the navigation tool, the layer manager, the
     // filter browser's tool, the pen, the curve and shape tools, the brush, the clone stamp, the
-    // text tool, the eraser, the gradient tool, the adjustment tools with the paint bucket among
-    // them, the import and export tools, the colour picker, the arrow tool, the guides tool, the
-    // levels and curves tools and the image-effect project tool, in the table's order (the filter
-    // packs register nothing).
+    // text tool, the eraser, the magic wand, the crop tool, the gradient tool, the adjustment
+    // tools with the paint bucket among them, the import and export tools, the colour picker,
+    // the arrow tool, the guides tool, the levels and curves tools, the size tool, the
+    // image-effect project tool, the paste tool, the UV atlas editor and the texture allocator,
+    // in the table's order (the filter packs register nothing).
     Tool *colours = facade.toolsMap().value(PaintToolUuid::GlobalSettings);
     ASSERT_NE(colours, nullptr);
     Scale *scale = facade.scaleTool();
@@ -160,16 +166,25 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             tools.value(PaintToolUuid::FiltersPack), selection, tools.value(FreeSelector::UUID),
             tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, curve,
             shape, brush, clone, tools.value(PaintToolUuid::Text), eraser,
+            tools.value(PaintToolUuid::TransformGroup), tools.value(PaintToolUuid::FlipTransform),
+            tools.value(PaintToolUuid::RotateTransform), tools.value(PaintToolUuid::MagicWand),
             tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
             bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
             tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides, tools.value(LevelsFilter::UUID),
             tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ImageSize),
-            tools.value(PaintToolUuid::ZefFilter)}));
+            tools.value(PaintToolUuid::ZefFilter), tools.value(PaintToolUuid::PasteResolver),
+            tools.value(UvAtlasEditor::UUID), tools.value(TextureAllocatorTool::UUID)}));
+    EXPECT_NE(qobject_cast<UvAtlasEditor *>(tools.value(UvAtlasEditor::UUID)), nullptr);
+    EXPECT_NE(qobject_cast<TextureAllocatorTool *>(tools.value(TextureAllocatorTool::UUID)), nullptr);
     EXPECT_NE(qobject_cast<ZefFilterTool *>(tools.value(PaintToolUuid::ZefFilter)), nullptr);
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
     EXPECT_NE(qobject_cast<CropTool *>(tools.value(PaintToolUuid::Crop)), nullptr);
+    EXPECT_NE(qobject_cast<TransformToolGroup *>(tools.value(PaintToolUuid::TransformGroup)), nullptr);
+    EXPECT_NE(qobject_cast<FlipTransformTool *>(tools.value(PaintToolUuid::FlipTransform)), nullptr);
+    EXPECT_NE(
+        qobject_cast<RotateTransformTool *>(tools.value(PaintToolUuid::RotateTransform)), nullptr);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // Every tool made after the colours tool has its shared colours.
@@ -185,9 +200,10 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
     EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
     // The core filter first, the navigation tool, the layer manager, the selection tool, then
-    // the guides tool's boundary, grid and guide links.
+    // the guides tool's boundary, grid and guide links and the UV atlas editor.
     const auto links = facade.eventSubsystem()->chain()->eventLinks();
-    ASSERT_EQ(links.size(), 7);
+    ASSERT_EQ(links.size(), 8);
+    EXPECT_EQ(links.last(), static_cast<AbstractMouseEventLink *>(facade.uvEditor()));
     EXPECT_EQ(links.first(),
         static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
     EXPECT_EQ(links.at(1), static_cast<AbstractMouseEventLink *>(scale));

@@ -1,10 +1,12 @@
-// The paint bucket on the raster tool rig: the reach of a click fill by sensitivity, the colour
-// by button and its persistence into path fills, the texture opacity on colour, textured, path
-// and whole-layer fills, path rectangles past the edge, seeds outside the image, the whole-layer
-// commands through a temporary activation, and a transparent black fill.
+// The paint bucket on the raster tool rig: the reach of a click fill by sensitivity, a click's
+// pixels against the fill's mask drawn over the layer, the colour by button and its persistence
+// into path fills, the texture opacity on colour, textured, path and whole-layer fills, path
+// rectangles past the edge, seeds outside the image, the whole-layer commands through a
+// temporary activation, and a transparent black fill.
 
 #include "shadingtool.h"
 
+#include "filters/floodfill.h"
 #include "imagesoption.h"
 #include "pentool.h"
 #include "rastertoolrig.h"
@@ -106,6 +108,39 @@ TEST_F(Bucket, RegionsDifferingOnlyInAlphaFillTogether)
     ASSERT_EQ(rig.mainCommits().size(), 1);
     EXPECT_EQ(rig.mainCommits().first(), QRect(0, 0, 100, 100));
     EXPECT_EQ(rig.mainUpdates, 1);
+}
+
+TEST_F(Bucket, AClickGivesWhatDrawingTheFillMaskOverTheLayerGives)
+{
+    // Translucent and opaque areas and walls of a premultiplied layer, colour clicks at three
+    // opacities: the layer afterwards is the one QPainter makes drawing the fill's mask over it.
+    struct Case
+    {
+        int opacity;
+        QPoint seed;
+    };
+    const Case cases[] = {{100, QPoint(10, 10)}, {50, QPoint(10, 10)}, {50, QPoint(80, 70)},
+        {13, QPoint(5, 90)}, {0, QPoint(10, 10)}};
+    for (const Case &c : cases) {
+        paint(QRect(0, 0, 100, 100), QColor(40, 80, 120, 255));
+        paint(QRect(30, 0, 40, 100), QColor(40, 80, 120, 120));
+        paint(QRect(0, 50, 100, 3), QColor(0, 0, 0, 0));
+        paint(QRect(64, 60, 1, 40), Qt::black);
+        for (int x = 0; x < 100; ++x) // every fourth alpha value along a band
+            paint(QRect(x, 20, 1, 8), QColor(40, 80, 120, 255 - 2 * x - (x % 2) * 57));
+        setTextureOpacity(c.opacity);
+        QColor colour(Qt::red);
+        colour.setAlphaF(c.opacity / 100.0);
+        FloodFill fill(rig.document.image, ShadingTool::tolerance(5));
+        fill.buildMask(c.seed, colour.rgba());
+        QImage expected = rig.document.image.copy();
+        {
+            QPainter painter(&expected);
+            painter.drawImage(0, 0, fill.mask());
+        }
+        rig.release(c.seed);
+        EXPECT_EQ(rig.document.image, expected) << c.opacity << " " << c.seed.x();
+    }
 }
 
 TEST_F(Bucket, TheButtonOfTheLastReleaseColoursTheNextPathFill)

@@ -610,4 +610,52 @@ TEST(ShapeUVPointMode, ClickWithBothEndsInTheSquareSelectsTheStart)
     EXPECT_EQ(shape.impl()->currentPoint, a);
 }
 
+TEST(ShapeUVPointMode, CtrlPressAddsAndTheClickReleaseKeepsThePointAlone)
+{
+    Shape shape;
+    shape.setModeType(kh_vector::UVPointModeType);
+    const PointRef a = point(0, 0);
+    const PointRef b = point(50, 0);
+    shape.impl()->curves << curveOf(a, b);
+    QList<PointRef> before {b};
+    shape.setSelectedPoints(before);
+    Mouse mouse(shape);
+    mouse.press(QPointF(0, 0), Qt::ControlModifier);
+    EXPECT_EQ(shape.selectedPoints(), QList<PointRef>({b, a}));
+    mouse.release(QPointF(0, 0), Qt::ControlModifier);
+    EXPECT_EQ(shape.selectedPoints(), QList<PointRef> {a});
+    EXPECT_FALSE(shape.wasPointsMoved());
+}
+
+TEST(ShapeUVPointMode, OnlyADragStartedOnAPointReportsAMove)
+{
+    // A curve from (0, 0) to (100, 0): its middle is its line, far from both points.
+    struct Case
+    {
+        const char *what;
+        QPointF press;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"from the end point", QPointF(100, 0), true},
+        {"from the line", QPointF(50, 0), false},
+    };
+    for (const Case &c : cases) {
+        MenuScript script;
+        Shape shape;
+        shape.setModeType(kh_vector::UVPointModeType);
+        const PointRef a = point(0, 0);
+        const PointRef b = point(100, 0);
+        shape.impl()->curves << curveOf(a, b);
+        Mouse mouse(shape);
+        mouse.press(c.press);
+        mouse.move(c.press + QPointF(5, -3));
+        mouse.release(c.press + QPointF(5, -3));
+        // Either way the grabbed points moved; only the point drag says so.
+        EXPECT_EQ(b->position(), QPointF(105, -3)) << c.what;
+        EXPECT_EQ(shape.wasPointsMoved(), c.reported) << c.what;
+        EXPECT_TRUE(script.menus.isEmpty()) << c.what;
+    }
+}
+
 } // namespace

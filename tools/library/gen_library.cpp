@@ -9,6 +9,11 @@
 //   nlpextensions_v2         the language extensions, one file each in extensions/*.as
 //   scripts                  the scripts, one file each in scripts/*.as (the pavilion's Floor and
 //                            Block components among them)
+//   zef/templates            the image-effect projects of zefcontent.cpp, "Soft Glow" and
+//                            "Old Photo"
+//   zef/scripts              the image-effect script nodes, one file each in zef/*.as
+// and, into the examples folder when one is given, examples/imageeffects/vignette.zefsg, a local
+// image-effect project using the Vignette script node.
 //
 // Every file is named by its uuid. Graphs are built through the node API and stored with the
 // program's own writers (librarygraphs.cpp); the text stores are written in their engines'
@@ -23,17 +28,21 @@
 //   - a material template or a colour: materialtemplates.cpp (a colour is one line of Colours);
 //   - a language extension or a script: a new .as file in extensions/ or scripts/ whose opening
 //     "//!" lines name it (librarytexts.h lists the fields; copy one of the files beside it);
+//   - an image-effect project or script node: a row of Projects or Scripts in zefcontent.cpp
+//     (a script node's code in zef/);
 // then regenerate the library (the test starter_library_generated fails until it is):
 //   ninja -C build/test starter_library_update
 // which runs
 //   build/test/tools/library/gen_library resources/library fuzz/corpus/builder_document
+//       resources/examples
 // from the project root. The second folder, when given, gets the pavilion's builder document as a
-// seed of the builder document fuzz target. The folders are written into, not emptied: remove a
+// seed of the builder document fuzz target; the third the image-effect example. The folders are written into, not emptied: remove a
 // template's file by hand when its source goes.
 
 #include "librarycatalogue.h"
 #include "librarygraphs.h"
 #include "librarytexts.h"
+#include "zefcontent.h"
 
 #include "lton_modellingtypes.h"
 #include "tracertypes.h"
@@ -82,7 +91,21 @@ const Library::StoreRecord *recordNamed(
     return nullptr;
 }
 
-bool generate(const QString &library, const QString &builderCorpus)
+// Writes files into folder (made when missing).
+bool writeZefFiles(const QString &folder, const QList<Library::ZefFile> &files, const QString &error)
+{
+    if (files.isEmpty())
+        return fail(error);
+    if (!makeFolder(folder))
+        return false;
+    for (const Library::ZefFile &file : files) {
+        if (!writeFile(folder + QLatin1Char('/') + file.name, file.bytes))
+            return false;
+    }
+    return true;
+}
+
+bool generate(const QString &library, const QString &builderCorpus, const QString &examples)
 {
     const QString sources = QStringLiteral(OVALDRA_LIBRARY_SOURCES);
     QString error;
@@ -134,6 +157,16 @@ bool generate(const QString &library, const QString &builderCorpus)
             return false;
     }
 
+    if (!writeZefFiles(library + QStringLiteral("/zef/templates"), Library::zefProjects(&error),
+            error)
+        || !writeZefFiles(library + QStringLiteral("/zef/scripts"),
+            Library::zefScriptNodes(sources, &error), error))
+        return false;
+    if (!examples.isEmpty()
+        && !writeZefFiles(examples + QStringLiteral("/imageeffects"), Library::zefExamples(&error),
+            error))
+        return false;
+
     if (!builderCorpus.isEmpty()
         && (!makeFolder(builderCorpus)
             || !writeFile(builderCorpus + QStringLiteral("/pavilion"), pavilion.toUtf8())))
@@ -147,11 +180,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() < 2 || arguments.size() > 3) {
-        std::fprintf(stderr, "usage: gen_library <library folder> [<builder corpus folder>]\n");
+    if (arguments.size() < 2 || arguments.size() > 4) {
+        std::fprintf(stderr,
+            "usage: gen_library <library folder> [<builder corpus folder> [<examples folder>]]\n");
         return 2;
     }
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
-    return generate(arguments.at(1), arguments.value(2)) ? 0 : 1;
+    return generate(arguments.at(1), arguments.value(2), arguments.value(3)) ? 0 : 1;
 }

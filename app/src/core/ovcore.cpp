@@ -9,6 +9,7 @@
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
 #include "ovwebutilities.h"
+#include "ovzefdownloadservice.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_sceneview.h"
@@ -20,6 +21,7 @@
 #include "ltu_params_numgroup.h"
 
 #include "painttool.h"
+#include "zeffiltertool.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -82,6 +84,11 @@ OVCore::OVCore(ICoreHost *mainWindow)
         m_templateContainer = m_ownTemplateContainer;
         m_templateStore = m_ownTemplateContainer;
         m_paintTool = new PaintTool(m_mainWindow->dialogParent());
+        // The image-effect tool reaches the web service through the web client; the service
+        // goes with the paint editor.
+        if (auto *zefTool = qobject_cast<ZefFilterTool *>(
+                m_paintTool->toolsMap().value(PaintToolUuid::ZefFilter)))
+            zefTool->setDownloadService(OVZefDownloadService::fromSettings(m_paintTool));
         m_nlpExtensionEngine = new OVNLPExtensionEngine(QString());
     }
 

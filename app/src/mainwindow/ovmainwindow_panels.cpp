@@ -208,15 +208,33 @@ void OVMainWindow::setupStorageLocations()
 
     const QString root = core->getStorageLocation();
     prepare(root);
-    for (OVStarterContent::Kind kind :
-        {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
-            OVStarterContent::Extensions, OVStarterContent::Scripts}) {
-        const QString folder = root + QLatin1Char('/') + OVStarterContent::subFolder(kind);
+    // Each folder with the kinds that share it. "templates" (the image-effect projects) comes
+    // before its sub-folders, which would make it; "scripts" holds the scripts and the
+    // image-effect script nodes.
+    using Kinds = QList<OVStarterContent::Kind>;
+    const Kinds folders[] = {
+        {OVStarterContent::ZefProjects},
+        {OVStarterContent::ObjectTemplates},
+        {OVStarterContent::MaterialTemplates},
+        {OVStarterContent::Extensions},
+        {OVStarterContent::Scripts, OVStarterContent::ZefScriptNodes},
+    };
+    bool zefContent = false;
+    for (const Kinds &kinds : folders) {
+        const QString folder = root + QLatin1Char('/') + OVStarterContent::subFolder(kinds.first());
         // Only a folder made just now gets the starter content: content that the user deleted
         // from an existing folder stays deleted.
-        if (prepare(folder))
+        if (!prepare(folder))
+            continue;
+        for (OVStarterContent::Kind kind : kinds) {
             OVStarterContent::install(core, kind, OVStarterContent::libraryRoot(), folder);
+            zefContent = zefContent || kind == OVStarterContent::ZefProjects
+                || kind == OVStarterContent::ZefScriptNodes;
+        }
     }
+    // The paint editor read its folders before they were filled.
+    if (zefContent)
+        OVStarterContent::zefStarterContentInstalled(core);
 }
 
 void OVMainWindow::setupSettingSelectors()

@@ -5,11 +5,20 @@
 #include "ovscriptengine.h"
 #include "ovtemplatecontainer.h"
 
+#include "painttool.h"
+#include "zeffiltertool.h"
+#include "zefprojectfiles.h"
+#include "zefscriptnode.h"
+
+#include "ltf_template.h"
 #include "ltu_savefile.h"
 #include "ltui_paths.h"
+#include "ltzn_nodegraph.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <memory>
 
 namespace {
 
@@ -53,6 +62,20 @@ bool handToStore(
         engine->addUpdatedScript(uuid, path);
         return engine->getScriptFromUuid(uuid) != nullptr;
     }
+    case OVStarterContent::ZefProjects: {
+        // Read as the project tool reads it: a valid template of a filter or an effect.
+        LTZEFNodes::ZEFNodeGraph root(nullptr);
+        auto *graph = new LTZEFNodes::ZEFNodeGraph(&root);
+        const std::unique_ptr<LTTemplate> project(ZefProjectFiles::readInstalledProject(path, graph));
+        const bool taken = project && project->isValid()
+            && ZefFilterTool::projectKind(project.get()) != 0;
+        delete graph;
+        return taken;
+    }
+    case OVStarterContent::ZefScriptNodes: {
+        const std::unique_ptr<ZEFScriptNode> record(ZefProjectFiles::readInstalledScriptNode(path));
+        return record && !record->code().isEmpty();
+    }
     }
     return false;
 }
@@ -69,9 +92,33 @@ QString OVStarterContent::subFolder(Kind kind)
     case Extensions:
         return QStringLiteral("nlpextensions_v2");
     case Scripts:
+    case ZefScriptNodes:
         return QStringLiteral("scripts");
+    case ZefProjects:
+        return QStringLiteral("templates");
     }
     return QString();
+}
+
+QString OVStarterContent::librarySubFolder(Kind kind)
+{
+    switch (kind) {
+    case ZefProjects:
+        return QStringLiteral("zef/templates");
+    case ZefScriptNodes:
+        return QStringLiteral("zef/scripts");
+    default:
+        return subFolder(kind);
+    }
+}
+
+void OVStarterContent::zefStarterContentInstalled(OVCore *core)
+{
+    PaintTool *paintTool = core ? core->paintTool() : nullptr;
+    if (!paintTool)
+        return;
+    for (ZefFilterTool *tool : paintTool->findChildren<ZefFilterTool *>())
+        tool->loadLocal();
 }
 
 QString OVStarterContent::libraryRoot()
@@ -85,7 +132,7 @@ QStringList OVStarterContent::install(
     QStringList installed;
     if (!core)
         return installed;
-    const QDir source(libraryRoot + QLatin1Char('/') + subFolder(kind));
+    const QDir source(libraryRoot + QLatin1Char('/') + librarySubFolder(kind));
     const QStringList names = source.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QString &name : names) {
         const QString from = source.filePath(name);

@@ -26,6 +26,9 @@ void OVScriptEngine::loadScripts()
     const QFileInfoList files
         = folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files) {
+        // The image-effect script nodes kept beside the scripts belong to the paint editor.
+        if (OVScriptFile::isImageEffectScriptNode(file.filePath()))
+            continue;
         auto *script = new OVScript(file.fileName());
         loadScriptFromFile(script, file.filePath());
         keepStoredUuid(script, file.fileName());

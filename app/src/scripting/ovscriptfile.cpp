@@ -200,3 +200,17 @@ bool OVScriptFile::isScriptFileUuid(const QString &uuid)
         return false;
     return uuid.compare(parsed.toString(), Qt::CaseInsensitive) == 0;
 }
+
+bool OVScriptFile::isImageEffectScriptNode(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Reading stops at the root element, before any content an entity could be expanded in.
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.name() == QLatin1String("zefscriptnode");
+    }
+    return false;
+}

@@ -37,4 +37,8 @@ public:
     // Whether a text may serve as a script's file name: a braced uuid (38 characters) that
     // QUuid reads back equal ignoring letter case, not the null uuid.
     static bool isScriptFileUuid(const QString &uuid);
+    // Whether the file is one of the paint editor's image-effect script nodes (root element
+    // "zefscriptnode"), which share the scripts folder with the scripts but are no scripts. Only
+    // the document's start is read.
+    static bool isImageEffectScriptNode(const QString &path);
 };

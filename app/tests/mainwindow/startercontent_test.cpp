@@ -2,7 +2,8 @@
 // of the resources folder's "library" once, in its folder and in its store, none marked as
 // downloaded; a second start installs nothing again, so deleted content stays deleted; a folder
 // that exists before the start gets nothing; a file that cannot be written is warned about and
-// the others still install.
+// the others still install. The paint editor's image-effect projects and script nodes go into the
+// folders "templates" and "scripts" beside the others, and its project tool finds them.
 #include "windowtestsupport.h"
 
 #include "ovcore.h"
@@ -14,13 +15,20 @@
 #include "ovstartercontent.h"
 #include "ovtemplatecontainer.h"
 
+#include "filters/filtersbrowser.h"
+#include "filters/filterspacktool.h"
+#include "painttool.h"
+#include "zeffiltertool.h"
+
 #include "ltf_template.h"
 
 #include "scriptconsent.h"
 #include "warningrecorder.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <algorithm>
 
@@ -28,11 +36,12 @@ namespace {
 
 using Kind = OVStarterContent::Kind;
 const Kind AllKinds[] = {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
-    OVStarterContent::Extensions, OVStarterContent::Scripts};
+    OVStarterContent::Extensions, OVStarterContent::Scripts, OVStarterContent::ZefProjects,
+    OVStarterContent::ZefScriptNodes};
 
 QString kindName(Kind kind)
 {
-    return OVStarterContent::subFolder(kind);
+    return OVStarterContent::librarySubFolder(kind);
 }
 
 // The file names of a folder, in name order.
@@ -43,8 +52,20 @@ QStringList filesOf(const QString &folder)
 
 QStringList libraryFiles(Kind kind)
 {
-    return filesOf(
-        OVStarterContent::libraryRoot() + QLatin1Char('/') + OVStarterContent::subFolder(kind));
+    return filesOf(OVStarterContent::libraryRoot() + QLatin1Char('/')
+        + OVStarterContent::librarySubFolder(kind));
+}
+
+// The library files of every kind that shares kind's storage folder, in name order.
+QStringList folderFiles(Kind kind)
+{
+    QStringList files;
+    for (Kind other : AllKinds) {
+        if (OVStarterContent::subFolder(other) == OVStarterContent::subFolder(kind))
+            files += libraryFiles(other);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 QByteArray contentOf(const QString &path)
@@ -56,6 +77,10 @@ QByteArray contentOf(const QString &path)
 class StarterContentTest : public WindowTest
 {
 protected:
+    ZefFilterTool *zefTool() const
+    {
+        return window->core->paintTool()->findChild<ZefFilterTool *>();
+    }
     QString storageFolder(Kind kind) const
     {
         return WindowTestEnvironment::storageRoot() + QLatin1Char('/')
@@ -84,6 +109,16 @@ protected:
             for (int i = 0; i < core->scriptEngine()->scriptCount(); ++i)
                 uuids << core->scriptEngine()->scriptAt(i)->uuid();
             break;
+        case OVStarterContent::ZefProjects:
+        case OVStarterContent::ZefScriptNodes:
+            // The project tool reads every XML file of "scripts" as a script node: what counts
+            // is which library files it knows.
+            for (const QString &uuid : libraryFiles(kind)) {
+                if (kind == OVStarterContent::ZefProjects ? zefTool()->isRegisteredTemplate(uuid)
+                                                          : zefTool()->isRegisteredScript(uuid))
+                    uuids << uuid;
+            }
+            break;
         }
         std::sort(uuids.begin(), uuids.end());
         return uuids;
@@ -100,17 +135,39 @@ TEST_F(StarterContentTest, FreshStorageGetsEveryLibraryFileOnceInItsStoreUnmarke
     for (Kind kind : AllKinds) {
         SCOPED_TRACE(kindName(kind).toStdString());
         const QStringList expected = libraryFiles(kind);
-        EXPECT_EQ(filesOf(storageFolder(kind)), expected);
+        EXPECT_EQ(filesOf(storageFolder(kind)), folderFiles(kind));
         for (const QString &name : expected) {
             EXPECT_EQ(contentOf(storageFolder(kind) + QLatin1Char('/') + name),
                 contentOf(OVStarterContent::libraryRoot() + QLatin1Char('/')
-                    + OVStarterContent::subFolder(kind) + QLatin1Char('/') + name))
+                    + OVStarterContent::librarySubFolder(kind) + QLatin1Char('/') + name))
                 << name.toStdString();
             EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(name)) << name.toStdString();
         }
         // The stores held nothing before: they hold the library, each file once.
         EXPECT_EQ(storeUuids(kind), expected);
     }
+}
+
+TEST_F(StarterContentTest, FreshStorageGivesThePaintEditorItsImageEffectFilterAndEffect)
+{
+    buildWindow();
+    // The project tool read its folders once they were filled, and the filter browser followed.
+    QMap<QString, unsigned> flags;
+    for (const auto &entry : zefTool()->toolActions())
+        flags.insert(entry.second->text(), entry.first);
+    EXPECT_EQ(flags.value(QStringLiteral("Soft Glow")), 0x40000u);
+    EXPECT_EQ(flags.value(QStringLiteral("Old Photo")), 0x80000u);
+    FiltersPackTool *browserTool = window->core->paintTool()->findChild<FiltersPackTool *>();
+    ASSERT_NE(browserTool, nullptr);
+    ASSERT_NE(browserTool->browser(), nullptr);
+    const auto texts = [&](const QString &group) {
+        QStringList found;
+        for (QAction *action : browserTool->browser()->groupActions(group))
+            found.append(action->text());
+        return found;
+    };
+    EXPECT_EQ(texts(QStringLiteral("ZEF Filters")), QStringList {QStringLiteral("Soft Glow")});
+    EXPECT_EQ(texts(QStringLiteral("ZEF Effects")), QStringList {QStringLiteral("Old Photo")});
 }
 
 TEST_F(StarterContentTest, SecondStartInstallsNothingSoDeletedContentStaysDeleted)
@@ -130,11 +187,17 @@ TEST_F(StarterContentTest, SecondStartInstallsNothingSoDeletedContentStaysDelete
     for (Kind kind : AllKinds) {
         SCOPED_TRACE(kindName(kind).toStdString());
         QStringList expected = libraryFiles(kind);
+        QStringList inFolder = folderFiles(kind);
+        if (kind == OVStarterContent::Scripts || kind == OVStarterContent::ZefScriptNodes)
+            inFolder.removeAll(scripts.first());
+
         if (kind == OVStarterContent::Scripts)
             expected.removeAll(scripts.first());
-        if (kind == OVStarterContent::ObjectTemplates)
+        if (kind == OVStarterContent::ObjectTemplates) {
             expected.removeAll(objects.first());
-        EXPECT_EQ(filesOf(storageFolder(kind)), expected);
+            inFolder.removeAll(objects.first());
+        }
+        EXPECT_EQ(filesOf(storageFolder(kind)), inFolder);
         EXPECT_EQ(storeUuids(kind), expected);
     }
 }

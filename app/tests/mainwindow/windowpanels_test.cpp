@@ -121,11 +121,13 @@ protected:
 
 TEST_F(WindowPanelsTest, ConstructionReportsTheStorageFoldersInOrder)
 {
-    // The fixture makes the root and leaves it empty: the root exists, the other four are made.
+    // The fixture makes the root and leaves it empty: the root exists, the other five are made,
+    // "templates" (the image-effect projects) before its sub-folders.
     buildWindow();
     const QString root = QDir::cleanPath(WindowTestEnvironment::storageRoot());
     const QStringList lines = debugLines();
-    const QStringList expected = {root + " exists", root + "/templates/objects_v2 created",
+    const QStringList expected = {root + " exists", root + "/templates created",
+        root + "/templates/objects_v2 created",
         root + "/templates/materials_v2 created", root + "/nlpextensions_v2 created",
         root + "/scripts created"};
     ASSERT_GE(lines.size(), expected.size());
@@ -140,7 +142,7 @@ TEST_F(WindowPanelsTest, StorageFoldersAreMadeReportedAndFailuresWarned)
         const char *name;
         // Prepares the root (which does not exist before) and its surroundings.
         std::function<void(const QString &root)> prepare;
-        Outcome outcomes[5]; // root, objects_v2, materials_v2, nlpextensions_v2, scripts
+        Outcome outcomes[6]; // root, templates, objects_v2, materials_v2, nlpextensions_v2, scripts
     };
     const auto makeAll = [](const QString &root) {
         for (const char *sub :
@@ -149,24 +151,25 @@ TEST_F(WindowPanelsTest, StorageFoldersAreMadeReportedAndFailuresWarned)
     };
     const Case cases[] = {
         // Nothing there: every folder is made, parents included.
-        {"empty", [](const QString &) {}, {Created, Created, Created, Created, Created}},
+        {"empty", [](const QString &) {}, {Created, Created, Created, Created, Created, Created}},
         // A second start finds everything.
-        {"second start", makeAll, {Exists, Exists, Exists, Exists, Exists}},
-        // "templates" is a file: neither template folder can be made; the two after them are.
+        {"second start", makeAll, {Exists, Exists, Exists, Exists, Exists, Exists}},
+        // "templates" is a file: neither it nor a template folder can be made; the two after
+        // them are.
         {"templates is a file",
             [](const QString &root) {
                 ASSERT_TRUE(QDir().mkpath(root));
                 QFile file(root + "/templates");
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             },
-            {Exists, Failed, Failed, Created, Created}},
+            {Exists, Failed, Failed, Failed, Created, Created}},
         // Some folders there: only the missing ones are made.
         {"partly there",
             [](const QString &root) {
                 ASSERT_TRUE(QDir().mkpath(root + "/scripts"));
                 ASSERT_TRUE(QDir().mkpath(root + "/templates/materials_v2"));
             },
-            {Exists, Created, Exists, Created, Exists}},
+            {Exists, Exists, Created, Exists, Created, Exists}},
     };
 
     buildWindow();
@@ -191,11 +194,11 @@ TEST_F(WindowPanelsTest, StorageFoldersAreMadeReportedAndFailuresWarned)
             window->setupStorageLocations();
         }
 
-        const QStringList folders = {root, root + "/templates/objects_v2",
+        const QStringList folders = {root, root + "/templates", root + "/templates/objects_v2",
             root + "/templates/materials_v2", root + "/nlpextensions_v2", root + "/scripts"};
         QStringList expectedLines;
         QStringList failedFolders;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             switch (c.outcomes[i]) {
             case Created:
                 expectedLines << folders[i] + " created";

@@ -586,14 +586,25 @@ public:
     QAction load;
 };
 
-TEST_F(WindowToolBars, APaintEditorWithoutTextureAllocatorAddsNoTextureActions)
+TEST_F(WindowToolBars, TheObjectMenuOffersThePaintEditorsTextureAllocator)
 {
-    // This window's core has a paint editor, whose tools hold no texture allocator yet.
-    ASSERT_NE(window->core->paintTool(), nullptr);
-    ASSERT_FALSE(window->core->paintTool()->toolsMap().contains(TextureAllocatorTool::UUID));
-    for (QAction *action : window->ui.menuObject->actions())
-        EXPECT_FALSE(action->statusTip().contains(QStringLiteral("UV maps it on the Selection")))
-            << action->text().toStdString();
+    auto *allocator = qobject_cast<TextureAllocatorTool *>(
+        window->core->paintTool()->toolsMap().value(TextureAllocatorTool::UUID));
+    ASSERT_NE(allocator, nullptr);
+    const QList<QAction *> menu = window->ui.menuObject->actions();
+    ASSERT_TRUE(menu.contains(allocator->allocateAction()));
+    ASSERT_TRUE(menu.contains(allocator->loadAction()));
+    EXPECT_EQ(menu.indexOf(allocator->loadAction()), menu.indexOf(allocator->allocateAction()) + 1);
+    EXPECT_EQ(allocator->allocateAction()->text(), QStringLiteral("Allocate Texture..."));
+    EXPECT_EQ(allocator->allocateAction()->statusTip(),
+        QStringLiteral("Allocates a Texture and UV maps it on the Selection (Default UV Mapping "
+                       "Mode: Cubic)"));
+    EXPECT_EQ(allocator->loadAction()->text(), QStringLiteral("Load Texture..."));
+    EXPECT_EQ(allocator->loadAction()->statusTip(),
+        QStringLiteral("Loads a Texture from File and UV maps it on the Selection (Default UV "
+                       "Mapping Mode: Cubic)"));
+    // Nothing is selected: the empty document shows and nothing can be allocated.
+    EXPECT_FALSE(allocator->allocateAction()->isEnabled());
 }
 
 TEST_F(WindowToolBars, TextureAllocatorActionsJoinTheObjectMenuWithTheirStatusTips)

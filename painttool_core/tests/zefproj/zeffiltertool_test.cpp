@@ -4,12 +4,18 @@
 #include "paintchain.h"
 #include "zeffilterdialog.h"
 #include "zefslowgraph.h"
+#include "zeftoolprompts.h"
 
 #include "ltf_template.h"
 #include "ltparamcrucial.h"
 #include "ltui_userprompts.h"
+#include "ltn_terminal.h"
+#include "ltzn_bilateral.h"
+#include "ltzn_colouradjustment.h"
 #include "ltzn_nodegraph.h"
 #include "ltzn_script.h"
+#include "undostack.h"
+#include "zefscriptapi.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUuid>
 
 #include <functional>
@@ -31,38 +38,17 @@
 
 namespace {
 
-// Answers dialogs by a step of the test and records every message box.
-class ToolPrompts : public OVPromptResponder
-{
-public:
-    ToolPrompts() { m_previous = OVUserPrompts::setResponder(this); }
-    ~ToolPrompts() override { OVUserPrompts::setResponder(m_previous); }
-    OVPromptAnswer answer(const OVPrompt &prompt) override
-    {
-        OVPromptAnswer reply;
-        if (prompt.kind == OVPrompt::Message) {
-            messages.append(prompt.title + QStringLiteral(": ") + prompt.text);
-            reply.button = QMessageBox::Ok;
-        } else if (prompt.kind == OVPrompt::Dialog) {
-            ++dialogs;
-            reply.dialogResult = onDialog ? onDialog(prompt.dialog) : 0;
-        } else if (prompt.kind == OVPrompt::OpenFile) {
-            reply.text = fileAnswer;
-        }
-        return reply;
-    }
-    std::function<int(QDialog *)> onDialog;
-    QStringList messages;
-    QString fileAnswer;
-    int dialogs = 0;
-
-private:
-    OVPromptResponder *m_previous = nullptr;
-};
-
 class ZefFilterToolTest : public ::testing::Test
 {
 protected:
+    // A node of a chain and the names of its colour input and output.
+    struct Step
+    {
+        LTNodes::Node *node;
+        QString in;
+        QString out;
+    };
+
     void SetUp() override
     {
         ASSERT_TRUE(storage.isValid());
@@ -94,8 +80,10 @@ protected:
     }
     // An installed project: a root holding one pass-through project graph named name, whose
     // element carries the template (type, uuid, name).
+    // With steps, the project is source → each step in order → result (colour), its script
+    // nodes marked with scriptUuid.
     QString writeInstalled(const QString &file, const QString &name, const QString &type,
-        const QString &uuid)
+        const QString &uuid, const QList<Step> &steps = {}, const QString &scriptUuid = QString())
     {
         QImage image(4, 4, QImage::Format_ARGB32);
         image.fill(0);
@@ -104,7 +92,9 @@ protected:
         EXPECT_NE(project, nullptr);
         project->setName(name);
         EXPECT_EQ(project->setUp(&image, nullptr, nullptr, false), 0);
+        linkChain(project, steps);
         const std::unique_ptr<QDomDocument> stored(root.store(false));
+        markScriptNodes(stored->documentElement(), scriptUuid);
         QDomElement graphElement;
         const QDomNodeList graphs = stored->documentElement().elementsByTagName(QStringLiteral("graph"));
         for (int i = 0; i < graphs.count() && graphElement.isNull(); ++i) {
@@ -119,6 +109,70 @@ protected:
         record.store(*stored, graphElement, 0);
         QDir().mkpath(storage.filePath(QStringLiteral("templates")));
         return writeBytes(QStringLiteral("templates/") + file, stored->toByteArray());
+    }
+    // A local project file: source → each step → result (colour).
+    QString writeChain(const QString &name, const QList<Step> &steps)
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(0);
+        LTZEFNodes::ZEFNodeGraph graph(nullptr);
+        EXPECT_EQ(graph.setUp(&image, nullptr, nullptr, false), 0);
+        linkChain(&graph, steps);
+        const std::unique_ptr<QDomDocument> stored(graph.store(false));
+        return writeBytes(name, stored->toByteArray());
+    }
+    static void linkChain(LTZEFNodes::ZEFNodeGraph *graph, const QList<Step> &steps)
+    {
+        if (steps.isEmpty())
+            return;
+        LTNodes::Node *previous = graph->findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = graph->findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+        QString out = QStringLiteral("rgb");
+        for (const Step &step : steps) {
+            ASSERT_NE(graph->addNode(step.node, -1), nullptr);
+            EXPECT_EQ(previous->getTerminal(out)->connect(step.node->getTerminal(step.in)), 0);
+            previous = step.node;
+            out = step.out;
+        }
+        EXPECT_EQ(previous->getTerminal(out)->connect(result->getTerminal(QStringLiteral("rgb"))), 0);
+    }
+    static void markScriptNodes(QDomElement element, const QString &scriptUuid)
+    {
+        if (scriptUuid.isEmpty())
+            return;
+        if (QUuid(element.attribute(QStringLiteral("uuid"))) == LTZEFNodes::NodeScript::m_descriptor.uuid)
+            element.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
+        for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            markScriptNodes(e, scriptUuid);
+    }
+    // An installed script node file named fileName with the code.
+    QString writeScriptNode(const QString &fileName, const QString &name, const QString &code)
+    {
+        const auto encoded = [](const QString &text) {
+            QByteArray bytes("\xff\xfe", 2);
+            for (const QChar c : text) {
+                bytes.append(char(c.unicode() & 0xff));
+                bytes.append(char(c.unicode() >> 8));
+            }
+            return QString::fromLatin1(bytes.toBase64());
+        };
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("zefscriptnode"));
+        element.setAttribute(QStringLiteral("name"), encoded(name));
+        element.setAttribute(QStringLiteral("code"), encoded(code));
+        document.appendChild(element);
+        QDir().mkpath(storage.filePath(QStringLiteral("scripts")));
+        return writeBytes(QStringLiteral("scripts/") + fileName, document.toByteArray());
+    }
+    // The texts of the dialog's project list, in order.
+    QStringList listed(ZefFilterTool &tool) const
+    {
+        QStringList texts;
+        QTreeWidget *list = tool.dialog()->form()->treeWidget;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts.append(list->topLevelItem(i)->text(0));
+        return texts;
     }
     // A file one byte over the project bound (sparse: nothing is written).
     QString oversized(const QString &name)
@@ -450,6 +504,159 @@ TEST_F(ZefFilterToolTest, AGraphPointerTheToolDidNotLoadIsNoCurrentGraph)
     item->setData(0, ZefFilterTool::GraphPointerRoleId, QVariant::fromValue<void *>(&foreign.graph));
     tool.dialog()->addFilterItem(item, true);
     EXPECT_EQ(tool.getCurrentGraph(), nullptr);
+}
+
+TEST_F(ZefFilterToolTest, UuidsDifferingOnlyInCaseNameOneEntryAndTheFirstLoadedWins)
+{
+    const QString lower = QStringLiteral("{eeeeeeee-aaaa-2222-3333-444444444444}");
+    writeInstalled(QStringLiteral("e1.xml"), QStringLiteral("First"), QStringLiteral("Filter"), lower);
+    writeInstalled(
+        QStringLiteral("e2.xml"), QStringLiteral("Second"), QStringLiteral("Filter"), lower.toUpper());
+    const QString code = QStringLiteral("class ZEFScript {}\n");
+    writeScriptNode(lower, QStringLiteral("lower"), code);
+    writeScriptNode(lower.toUpper(), QStringLiteral("upper"), code);
+    ZefFilterTool tool;
+    tool.setup(nullptr);
+    // Both load (the listing order is the folder's); every spelling finds the first of them.
+    ASSERT_EQ(tool.loadedTemplates().size(), 2);
+    ASSERT_EQ(tool.loadedScriptNodes().size(), 2);
+    for (const QString &spelling : {lower, lower.toUpper(), lower.mid(1, 36)}) {
+        SCOPED_TRACE(spelling.toStdString());
+        EXPECT_EQ(tool.findTemplateByUuid(spelling), tool.loadedTemplates().first());
+        EXPECT_EQ(tool.findScriptByUuid(spelling), tool.loadedScriptNodes().first());
+    }
+    // A reload finds the first again, not an entry of the earlier load.
+    tool.loadLocal();
+    EXPECT_EQ(tool.findTemplateByUuid(lower), tool.loadedTemplates().first());
+    EXPECT_EQ(tool.loadedTemplates().size(), 2);
+}
+
+TEST_F(ZefFilterToolTest, FiltersDialogInFilterModeDoesNotReloadAndAModeChangeDoes)
+{
+    const QString glow = QStringLiteral("{aaaaaaaa-1111-2222-3333-555555555555}");
+    const QString later = QStringLiteral("{aaaaaaaa-1111-2222-3333-666666666666}");
+    writeInstalled(QStringLiteral("a.xml"), QStringLiteral("Glow"), QStringLiteral("Filter"), glow);
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    tool.setup(nullptr);
+    ToolPrompts prompts;
+    QStringList shown;
+    prompts.onDialog = [&](QDialog *) {
+        shown = listed(tool);
+        return 0;
+    };
+    tool.showFiltersDialog();
+    EXPECT_EQ(shown, QStringList {QStringLiteral("Glow")});
+
+    writeInstalled(QStringLiteral("b.xml"), QStringLiteral("Later"), QStringLiteral("Filter"), later);
+    tool.showFiltersDialog();
+    EXPECT_EQ(shown, QStringList {QStringLiteral("Glow")});
+    EXPECT_EQ(tool.findTemplateByUuid(later), nullptr);
+
+    tool.showEffectsDialog();
+    EXPECT_TRUE(shown.isEmpty());
+    tool.showFiltersDialog();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList {QStringLiteral("Glow"), QStringLiteral("Later")}));
+    EXPECT_NE(tool.findTemplateByUuid(later), nullptr);
+}
+
+TEST_F(ZefFilterToolTest, BrowserPreviewStopsAtItsHalfSecondAndShowsNothing)
+{
+    ZefFilterTool tool;
+    PaintChain preview;
+    SurfaceTarget previewSurface {QSize(8, 40)};
+    preview.addTarget(&previewSurface);
+    tool.setPreviewCanvas(&preview);
+    // 40 rows of 100 ms: 4 s without the budget.
+    QImage image(8, 40, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph slow(image, 100);
+    QElapsedTimer clock;
+    clock.start();
+    tool.apply(&slow.graph, false);
+    EXPECT_GE(clock.elapsed(), ZefFilterTool::BrowserPreviewBudgetMSec);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_TRUE(previewSurface.received.isEmpty());
+}
+
+TEST_F(ZefFilterToolTest, DialogPreviewStopsAtItsTwoSecondsAndKeepsTheUnfilteredPicture)
+{
+    // A bilateral filter of kernel 200 on the 320 x 160 preview, far more than 2 s, then an
+    // inversion: a finished pass would show the inverted colour.
+    LTNodes::Node *bilateral = LTZEFNodes::NodeBilateral::create(-1);
+    auto *size = dynamic_cast<VAZevir::NumGroupParameter<int> *>(
+        bilateral->paramContainer()->getParamByName(
+            QStringLiteral("size"), VAZevir::ParamAny, VAZevir::ParamAny));
+    ASSERT_NE(size, nullptr);
+    ASSERT_GE(size->setValue(200, 0), 0);
+    const QString path = writeChain(QStringLiteral("heavy.zefsg"),
+        {{bilateral, QStringLiteral("in"), QStringLiteral("out")},
+            {new LTZEFNodes::NodeInversion(-1), QStringLiteral("inRgb"), QStringLiteral("outRgb")}});
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    QImage shown;
+    prompts.onDialog = [&](QDialog *) {
+        shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+        return 0;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    tool.onLoadLocalZefProject(path);
+    // Two previews run before the dialog shows (the item made current, then the dialog's own
+    // refresh), each stopped at its budget; unstopped, one would take many times as long.
+    EXPECT_GE(clock.elapsed(), ZefFilterTool::DialogPreviewBudgetMSec);
+    EXPECT_LT(clock.elapsed(), 2 * ZefFilterTool::DialogPreviewBudgetMSec + 4000);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    ASSERT_EQ(shown.size(), QSize(320, 160));
+    EXPECT_EQ(QColor(shown.pixel(160, 80)), QColor(200, 40, 10));
+}
+
+TEST_F(ZefFilterToolTest, ScriptNodeStoppedForRunningTooLongCommitsNothingAndSaysSo)
+{
+    // Bound in an installed project; every sample runs until its limit stops it.
+    const QString scriptUuid = QStringLiteral("{5c5c5c5c-1111-2222-3333-444444444444}");
+    writeScriptNode(scriptUuid, QStringLiteral("Looping"),
+        QStringLiteral("class ZEFScript {\n"
+                       "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
+                       "    int i = 0;\n"
+                       "    while ( i >= 0 ) { i = i + 1; if ( i > 1000000 ) i = 0; }\n"
+                       "    return Rgb();\n  }\n}\n"));
+    const QString uuid = QStringLiteral("{5d5d5d5d-1111-2222-3333-444444444444}");
+    writeInstalled(QStringLiteral("loop.xml"), QStringLiteral("Endless"), QStringLiteral("Filter"),
+        uuid, {{new LTZEFNodes::NodeScript(-1), QStringLiteral("in"), QStringLiteral("out")}},
+        scriptUuid);
+    ZEFScriptLimits::set(ZEFScriptLimits::defaultParameters, ZEFScriptLimits::defaultFilterStart, 50);
+    QUndoStack stack;
+    UndoStack::instance()->setStack(&stack);
+    {
+        ZefFilterTool tool;
+        tool.setCanvas(&chain);
+        tool.setup(nullptr);
+        ToolPrompts prompts;
+        QImage shown;
+        prompts.onDialog = [&](QDialog *) {
+            shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+            return int(QDialog::Accepted);
+        };
+        QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+        const int received = surface.received.size();
+        tool.showSpecifiedFilterDialog(uuid);
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+        QCoreApplication::processEvents();
+        // The preview stopped too: the dialog keeps the unfiltered picture.
+        ASSERT_EQ(shown.size(), QSize(320, 160));
+        EXPECT_EQ(QColor(shown.pixel(160, 80)), QColor(200, 40, 10));
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('\n').toStdString();
+        EXPECT_EQ(prompts.messages.at(0),
+            QStringLiteral("Information: A script node of Endless was stopped after running too "
+                           "long; nothing was changed."));
+        EXPECT_EQ(surface.received.size(), received);
+        EXPECT_EQ(stack.count(), 0);
+    }
+    UndoStack::instance()->setStack(nullptr);
+    ZEFScriptLimits::reset();
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+#include "textureallocatortool.h"
+
+#include "textureallocatordialog.h"
+#include "toolhandler.h"
+
+#include "ltui_userprompts.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace {
+
+// The paint editor's empty document.
+const int EmptyDocumentId = -2;
+// The actions' flags: read by no host.
+const unsigned int AllocatorActionFlags = 0x400000;
+// The placement of the allocation buttons.
+const int AllocationButtonsPlace = 0x100;
+
+} // namespace
+
+const QString TextureAllocatorTool::UUID = QStringLiteral("{ae3c5b9e-94a9-487f-bb50-16366779e074}");
+
+TextureAllocatorTool::TextureAllocatorTool(QObject *parent)
+    : Tool(parent)
+{
+    m_allocateAction = new QAction(tr("Allocate Texture..."), this);
+    m_allocateAction->setToolTip(tr("Allocate Texture"));
+    m_allocateAction->setStatusTip(tr("Allocate Texture"));
+    connect(m_allocateAction, &QAction::triggered, this, &Tool::activateInStack);
+    m_loadAction = new QAction(tr("Load Texture..."), this);
+    m_loadAction->setToolTip(tr("Load Texture from File"));
+    m_loadAction->setStatusTip(tr("Load Texture from File"));
+    connect(m_loadAction, &QAction::triggered, this, &TextureAllocatorTool::onLoadTexture);
+    m_actions.append(qMakePair(AllocatorActionFlags, m_allocateAction));
+    m_actions.append(qMakePair(AllocatorActionFlags, m_loadAction));
+    // The empty document is current until the facade names another.
+    setAllocationEnabled(false);
+}
+
+QString TextureAllocatorTool::toolName() const
+{
+    return tr("Allocate Texture");
+}
+
+QPixmap TextureAllocatorTool::toolIcon() const
+{
+    return QPixmap();
+}
+
+QString TextureAllocatorTool::uuid() const
+{
+    return UUID;
+}
+
+void TextureAllocatorTool::setup(ToolHandler *handler)
+{
+    handler->registerTool(UUID, this, true);
+    handler->noAutoActivation(UUID);
+}
+
+ActionList TextureAllocatorTool::toolActions()
+{
+    return m_actions;
+}
+
+QList<QPair<unsigned int, QWidget *>> TextureAllocatorTool::toolWidgets(int mask)
+{
+    QList<QPair<unsigned int, QWidget *>> widgets;
+    if (!(mask & AllocationButtonsPlace))
+        return widgets;
+    const QList<QAction *> actions {m_allocateAction, m_loadAction};
+    const QStringList texts {tr("Allocate Texture..."), tr("Load Texture...")};
+    for (int i = 0; i < actions.size(); ++i) {
+        auto *button = new QToolButton();
+        button->setText(texts.at(i));
+        // As the actions are: that also holds a forced allocation over the empty document.
+        button->setEnabled(actions.at(i)->isEnabled());
+        QAction *action = actions.at(i);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        m_buttons.append(QPointer<QToolButton>(button));
+        widgets.append(qMakePair(unsigned(AllocationButtonsPlace), static_cast<QWidget *>(button)));
+    }
+    return widgets;
+}
+
+void TextureAllocatorTool::onActivate()
+{
+    if (m_allocated.contains(m_currentId) && !m_allocationForced)
+        return;
+    const int id = m_allocationForced ? -1 : m_currentId;
+    if (m_loadRequested) {
+        m_loadRequested = false;
+        emit allocate(QSize(), id, true);
+        return;
+    }
+    TextureAllocatorDialog dialog;
+    dialog.setModal(true);
+    if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted)
+        emit allocate(QSize(dialog.documentWidth(), dialog.documentHeight()), id, false);
+}
+
+void TextureAllocatorTool::onDeactivate() { }
+
+void TextureAllocatorTool::onLoadTexture()
+{
+    m_loadRequested = true;
+    activateInStack();
+}
+
+void TextureAllocatorTool::setCurrentDocument(int id)
+{
+    m_allocationForced = false;
+    const bool allocated = m_allocated.contains(id);
+    emit currentAllocated(allocated);
+    m_currentId = id;
+    onAllocated(allocated);
+}
+
+void TextureAllocatorTool::onAllocated(bool value)
+{
+    if (m_currentId == EmptyDocumentId) {
+        m_noCurrentTexture = true;
+        setAllocationEnabled(false);
+        return;
+    }
+    m_noCurrentTexture = false;
+    setAllocationEnabled(!value);
+}
+
+void TextureAllocatorTool::allocateNotification(int id)
+{
+    if (id != EmptyDocumentId)
+        m_allocated.insert(id);
+    setCurrentDocument(id);
+}
+
+void TextureAllocatorTool::enableAllocation(bool enable)
+{
+    m_allocationForced = enable;
+    setAllocationEnabled(enable);
+}
+
+void TextureAllocatorTool::setAllocationEnabled(bool enabled)
+{
+    m_allocateAction->setEnabled(enabled);
+    m_loadAction->setEnabled(enabled);
+    for (const QPointer<QToolButton> &button : qAsConst(m_buttons)) {
+        if (button)
+            button->setEnabled(enabled);
+    }
+}

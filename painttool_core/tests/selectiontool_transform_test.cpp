@@ -1,0 +1,290 @@
+// The selection tool as transform receiver, called as the transform tools call it: workingRect
+// and canBeTransformed first, visualize while dragging into the facade's visualisation chain and
+// save inside a "Transforming" macro on the paint editor's undo stack. A 640 x 480 document of
+// paper with a 100 x 100 ink square under a selection of the same square.
+
+#include "layerstestsupport.h"
+
+#include "paintchain.h"
+#include "painttool.h"
+#include "selectiontool.h"
+#include "selectiontoolsettings.h"
+#include "selector.h"
+#include "selectorkinds.h"
+#include "toolroles.h"
+#include "transforminteractor.h"
+#include "valueoptions.h"
+
+#include <QTransform>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QColor Paper(200, 30, 40);
+const QColor Ink(0, 0, 255);
+const QRect Square(100, 100, 100, 100);
+
+QPainterPath rectPath(const QRectF &rect)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+// A transform tool as the interactor sees it: it keeps the receiver it is handed.
+class ReceiverProbe : public Transformer
+{
+public:
+    void setTransformReceiver(TransformReceiver *given) override { receiver = given; }
+    TransformReceiver *receiver = nullptr;
+};
+
+class SelectionTransformTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UndoStack::instance()->setStack(nullptr);
+        facade = std::make_unique<PaintTool>(nullptr);
+        facade->setUndoStack(&history);
+        manager = facade->layerManager();
+        QImage picture = filledImage(QSize(640, 480), Paper);
+        {
+            QPainter painter(&picture);
+            painter.fillRect(Square, Ink);
+        }
+        original = picture;
+        manager->slotSetImageList(0, LayerList({picture}));
+        facade->editImage(0);
+        tool = qobject_cast<SelectionTool *>(facade->toolsMap().value(SelectionTool::UUID));
+        ASSERT_NE(tool, nullptr);
+        selector = tool->selectors().value(RectSelector::UUID);
+        ASSERT_NE(selector, nullptr);
+        selector->activate();
+        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+        history.clear();
+    }
+    void TearDown() override
+    {
+        facade.reset();
+        UndoStack::instance()->setStack(nullptr);
+    }
+
+    void setContentMoves(bool moves) { tool->settings()->transformContentOption()->setValue(moves); }
+    QImage layer() const { return manager->currentDocument()->selectedLayer().toImage(); }
+    QRectF selected() const { return tool->currentSelection().boundingRect(false); }
+    // As the transform tool applies: one macro around save.
+    void apply(const QTransform &transform)
+    {
+        ASSERT_TRUE(tool->canBeTransformed());
+        history.beginMacro(QStringLiteral("Transforming"));
+        tool->save(transform, facade->mainChain());
+        history.endMacro();
+    }
+    // The picture the visualisation chain shows.
+    QImage shown() const { return facade->visualisationChain()->targets().first()->input(); }
+
+    QUndoStack history;
+    std::unique_ptr<PaintTool> facade;
+    LayerMgr *manager = nullptr;
+    SelectionTool *tool = nullptr;
+    Selector *selector = nullptr;
+    QImage original;
+};
+
+} // namespace
+
+TEST_F(SelectionTransformTest, TheWorkingRectIsTheAlignedSelectionAndAnEmptyOneCannotBeTransformed)
+{
+    selector->changeSelection(KHSelection(rectPath(QRectF(10.5, 10.5, 20, 20)), 1.0), 1);
+    EXPECT_EQ(tool->workingRect(), QRect(10, 10, 21, 21));
+    EXPECT_TRUE(tool->canBeTransformed());
+    selector->changeSelection(KHSelection(), 1);
+    EXPECT_FALSE(tool->canBeTransformed());
+    EXPECT_TRUE(tool->workingRect().isEmpty());
+}
+
+TEST_F(SelectionTransformTest, ATransformToolGetsTheSelectionWhileItCanBeTransformed)
+{
+    ReceiverProbe probe;
+    TransformInteractor &interactor = facade->transformInteractor();
+    const QString probeId = QStringLiteral("{transform-probe}");
+    interactor.registerTool(probeId, &probe);
+    auto *asReceiver = static_cast<TransformReceiver *>(tool);
+    auto *layers = static_cast<TransformReceiver *>(manager);
+
+    // After a selector: its receiver, the selection tool.
+    interactor.activateTool(probeId);
+    EXPECT_EQ(probe.receiver, asReceiver);
+    // After another tool: the selection tool's priority 1 before the layer manager's 0.
+    interactor.activateTool(PaintToolUuid::Pen);
+    probe.receiver = nullptr;
+    interactor.activateTool(probeId);
+    EXPECT_EQ(probe.receiver, asReceiver);
+    // Without a selection the layer manager is left.
+    selector->changeSelection(KHSelection(), 1);
+    interactor.activateTool(selector->uuid());
+    probe.receiver = nullptr;
+    interactor.activateTool(probeId);
+    EXPECT_EQ(probe.receiver, layers);
+}
+
+TEST_F(SelectionTransformTest, WithoutContentOnlyTheOutlineMovesInOneSelectionStep)
+{
+    setContentMoves(false);
+    tool->visualize(QTransform(), facade->visualisationChain());
+    tool->save(QTransform::fromTranslate(30, 0), facade->mainChain());
+    EXPECT_EQ(selected(), QRectF(130, 100, 100, 100));
+    EXPECT_EQ(layer(), original);
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.text(0), QStringLiteral("Selection changed"));
+}
+
+TEST_F(SelectionTransformTest, WithContentAMoveLeavesAHoleAndOneUndoRestoresEverything)
+{
+    setContentMoves(true);
+    tool->visualize(QTransform(), facade->visualisationChain());
+    tool->visualize(QTransform::fromTranslate(15, 0), facade->visualisationChain());
+    apply(QTransform::fromTranslate(30, 0));
+
+    const QImage after = layer();
+    EXPECT_EQ(selected(), QRectF(130, 100, 100, 100));
+    for (int x : {100, 115, 129})
+        EXPECT_EQ(qAlpha(after.pixel(x, 150)), 0) << x;
+    // Every selected pixel moves, the outermost ring included.
+    for (int x : {130, 131, 150, 199, 228, 229})
+        EXPECT_EQ(after.pixelColor(x, 150), Ink) << x;
+    for (int y : {100, 199})
+        EXPECT_EQ(after.pixelColor(180, y), Ink) << y;
+    EXPECT_EQ(after.pixelColor(231, 150), Paper);
+    EXPECT_EQ(after.pixelColor(150, 99), Paper);
+    // The system clipboard was not used to lift the pixels, and nothing floats afterwards.
+    EXPECT_TRUE(tool->settings()->selectionContent().isNull());
+    EXPECT_FALSE(tool->visualization()->hasContent());
+
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.text(0), QStringLiteral("Transforming"));
+    history.undo();
+    EXPECT_EQ(layer(), original);
+    EXPECT_EQ(selected(), QRectF(Square));
+}
+
+TEST_F(SelectionTransformTest, ARotationWithContentFillsTheLargerBoxSmoothly)
+{
+    setContentMoves(true);
+    QTransform rotation;
+    rotation.translate(150, 150);
+    rotation.rotate(45);
+    rotation.translate(-150, -150);
+    apply(rotation);
+
+    // The selection is the rotated outline: a diamond of half-diagonal 70.7 around the centre.
+    const QRectF bounds = selected();
+    EXPECT_NEAR(bounds.width(), 141.42, 0.1);
+    EXPECT_NEAR(bounds.center().x(), 150.0, 0.1);
+    EXPECT_TRUE(tool->currentSelection().fullPath().contains(QPointF(150, 85)));
+    EXPECT_FALSE(tool->currentSelection().fullPath().contains(QPointF(105, 105)));
+
+    const QImage after = layer();
+    // The tips of the diamond reach beyond the old square and carry ink.
+    EXPECT_EQ(after.pixelColor(150, 90), Ink);
+    EXPECT_EQ(after.pixelColor(210, 150), Ink);
+    // The old corners lie outside the diamond: cleared.
+    EXPECT_EQ(qAlpha(after.pixel(103, 103)), 0);
+}
+
+TEST_F(SelectionTransformTest, ARotatedSeamInsideTheContentIsInterpolated)
+{
+    // The square's right half in a second ink: after the turn the seam between the two runs
+    // slanted through the centre, and the pixels along it mix both inks.
+    const QColor second(0, 255, 0);
+    QImage picture = original;
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(150, 100, 50, 100), second);
+    }
+    manager->slotSetImageList(0, LayerList({picture}));
+    facade->editImage(0);
+    selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+    history.clear();
+    setContentMoves(true);
+    QTransform rotation;
+    rotation.translate(150, 150);
+    rotation.rotate(45);
+    rotation.translate(-150, -150);
+    apply(rotation);
+
+    const QImage after = layer();
+    int mixed = 0;
+    for (int x = 120; x < 180; ++x) {
+        const QColor c = after.pixelColor(x, 150);
+        if (c.alpha() == 255 && c.green() > 0 && c.blue() > 0)
+            ++mixed;
+    }
+    EXPECT_GT(mixed, 0);
+}
+
+TEST_F(SelectionTransformTest, HalfOutOfTheDocumentKeepsTheInsidePart)
+{
+    for (bool content : {false, true}) {
+        SCOPED_TRACE(content);
+        setContentMoves(content);
+        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+        apply(QTransform::fromTranslate(490, 0));
+        EXPECT_EQ(selected(), QRectF(590, 100, 50, 100));
+        if (content)
+            EXPECT_EQ(layer().pixelColor(620, 150), Ink);
+    }
+}
+
+TEST_F(SelectionTransformTest, ASelectionMovedWhollyOutsideClearsTheOldPixelsAndDrawsNothing)
+{
+    setContentMoves(true);
+    apply(QTransform::fromTranslate(1000, 0));
+    EXPECT_FALSE(tool->canBeTransformed());
+    const QImage after = layer();
+    EXPECT_EQ(qAlpha(after.pixel(150, 150)), 0);
+    EXPECT_EQ(after.pixelColor(300, 150), Paper);
+    history.undo();
+    EXPECT_EQ(layer(), original);
+}
+
+TEST_F(SelectionTransformTest, PreviewsDraggedBackAndForthLeaveOnlyTheLastFrame)
+{
+    setContentMoves(true);
+    PaintChain *chain = facade->visualisationChain();
+    ASSERT_EQ(shown().size(), QSize(640, 480));
+    const QImage before = shown();
+    const QTransform last = QTransform::fromTranslate(40, 25);
+
+    tool->visualize(last, chain);
+    const QImage single = shown();
+    // The frame moved the ink and emptied the old place.
+    EXPECT_NE(single, before);
+    EXPECT_EQ(single.pixelColor(230, 170), Ink);
+    EXPECT_EQ(qAlpha(single.pixel(110, 110)), 0);
+
+    QTransform rotation;
+    rotation.translate(150, 150);
+    rotation.rotate(30);
+    rotation.translate(-150, -150);
+    for (const QTransform &frame : {QTransform::fromTranslate(-60, 0), rotation,
+             QTransform::fromTranslate(200, 120), QTransform::fromScale(1.5, 1.5), last})
+        tool->visualize(frame, chain);
+    EXPECT_EQ(shown(), single);
+
+    // The preview never touched the document.
+    EXPECT_EQ(layer(), original);
+    EXPECT_EQ(history.count(), 0);
+}
+
+TEST_F(SelectionTransformTest, APreviewWithoutAChainMovesTheOutlineOnly)
+{
+    setContentMoves(true);
+    const QImage before = shown();
+    tool->visualize(QTransform::fromTranslate(30, 0), nullptr);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(selected(), QRectF(Square));
+}
