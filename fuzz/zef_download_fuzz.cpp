@@ -8,6 +8,7 @@
 // - 3: a listed uuid; an installable one names a file directly in its folder, any other names
 //   none, and nothing is made outside the folder.
 
+#include <ltu_versiontext.h>
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
@@ -61,11 +62,11 @@ void fuzzVersions(const QByteArray &bytes)
     const int split = bytes.indexOf('\0');
     const QString a = QString::fromUtf8(split < 0 ? bytes : bytes.left(split));
     const QString b = QString::fromUtf8(split < 0 ? QByteArray() : bytes.mid(split + 1));
-    const int forward = ZefInstall::compareVersions(a, b);
+    const int forward = VAZevir::compareVersionTexts(a, b);
     FuzzSupport::require(forward >= -1 && forward <= 1, "the order is -1, 0 or 1");
     FuzzSupport::require(
-        forward == -ZefInstall::compareVersions(b, a), "the order is antisymmetric");
-    FuzzSupport::require(ZefInstall::compareVersions(a, a) == 0, "a text equals itself");
+        forward == -VAZevir::compareVersionTexts(b, a), "the order is antisymmetric");
+    FuzzSupport::require(VAZevir::compareVersionTexts(a, a) == 0, "a text equals itself");
 }
 
 void fuzzUuid(const QByteArray &bytes)

@@ -153,6 +153,13 @@ private slots:
 private:
     void connectEntry(LayerGroup *entry);
     void composite(QImage &target, const QRect &r, bool withMaskAndMaterial) const;
+    void compositeBand(QImage &rows, int top, const QRect &area, bool withMaskAndMaterial) const;
+    // Whether the composite without mask and material is the other one (no mask, no visible
+    // material layer).
+    bool compositesAreOne() const;
+    // Gives the composite without mask and material the other one's pixels over r when the two
+    // are the same; false when they differ.
+    bool copyCompositeArea(const QRect &r) const;
     // Notes that the composite must be drawn again over r (an invalid r: all of it).
     void notePending(QRegion &pending, const QImage &target, const QRect &r);
     // Recomposites what changed since the last read: both composites, or the one asked for.

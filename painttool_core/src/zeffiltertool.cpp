@@ -1,3 +1,4 @@
+#include <ltu_versiontext.h>
 #include "zeffiltertool.h"
 
 #include "paintchain.h"
@@ -733,7 +734,7 @@ void ZefFilterTool::addUpdateEntries(int kind, const QVariantMap &entries, const
             installed = true;
             localVersion = record->version();
         }
-        if (installed && ZefInstall::compareVersions(version, localVersion) <= 0)
+        if (installed && VAZevir::compareVersionTexts(version, localVersion) <= 0)
             continue;
         auto *item = new QTreeWidgetItem();
         item->setText(0, entry.key());

@@ -27,19 +27,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("ZefInstall", text);
 }
 
-// Compares two runs of decimal digits as numbers of any length.
-int compareDigits(QString a, QString b)
-{
-    while (a.size() > 1 && a.startsWith(QLatin1Char('0')))
-        a.remove(0, 1);
-    while (b.size() > 1 && b.startsWith(QLatin1Char('0')))
-        b.remove(0, 1);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    const int order = a.compare(b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
 } // namespace
 
 namespace ZefInstall {
@@ -54,36 +41,6 @@ bool isInstallableUuid(const QString &uuid)
     const QString braced
         = uuid.startsWith(QLatin1Char('{')) ? uuid : QLatin1Char('{') + uuid + QLatin1Char('}');
     return !QUuid(braced).isNull();
-}
-
-bool isVersionText(const QString &version)
-{
-    static const QRegularExpression shape(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
-    return shape.match(version.trimmed()).hasMatch();
-}
-
-int compareVersions(const QString &a, const QString &b)
-{
-    const bool aValid = isVersionText(a);
-    const bool bValid = isVersionText(b);
-    if (!aValid)
-        qWarning().noquote() << "ZefInstall: the version text" << a
-                             << "is no version; it counts as older than any version.";
-    if (!bValid)
-        qWarning().noquote() << "ZefInstall: the version text" << b
-                             << "is no version; it counts as older than any version.";
-    if (!aValid || !bValid)
-        return aValid == bValid ? 0 : (aValid ? 1 : -1);
-    const QStringList first = a.trimmed().split(QLatin1Char('.'));
-    const QStringList second = b.trimmed().split(QLatin1Char('.'));
-    const int count = qMax(first.size(), second.size());
-    for (int i = 0; i < count; ++i) {
-        const QString x = i < first.size() ? first.at(i) : QStringLiteral("0");
-        const QString y = i < second.size() ? second.at(i) : QStringLiteral("0");
-        if (const int order = compareDigits(x, y))
-            return order;
-    }
-    return 0;
 }
 
 QString targetPath(const QString &folder, const QString &uuid, QString *reason)

@@ -19,16 +19,6 @@ namespace ZefInstall {
 // than the null one. Only such texts name installed files.
 bool isInstallableUuid(const QString &uuid);
 
-// True for one or more runs of decimal digits joined by single dots ("1", "1.10", "2.0.3"),
-// leading and trailing blanks aside.
-bool isVersionText(const QString &version);
-
-// Compares version texts by their numeric components, missing ones counting as 0: "1.10" is newer
-// than "1.9", "2" equals "2.0". A text that is no version compares as older than any version
-// (two such texts are equal) and logs a warning. -1, 0 or 1 as a is older, equal or newer. The
-// web client's rule for its own downloads is the same (it lives above the paint editor).
-int compareVersions(const QString &a, const QString &b);
-
 // The file that holds the entry of uuid in folder: folder (made with its parents when missing) +
 // "/" + uuid, canonical, lying directly in the canonical folder. Empty with the reason when uuid
 // is not installable, the folder cannot be made, or the path (a link in its place) leads

@@ -4,6 +4,7 @@
 // project or script node), with the storage folder in a temporary folder and the settings
 // (downloaded-code consent) in another.
 
+#include <ltu_versiontext.h>
 #include "zefdownloadfiles.h"
 
 #include "chaintestsupport.h"
@@ -299,7 +300,7 @@ TEST_F(ZefDownload, VersionsCompareByTheirNumbers)
         {"1 .2", "1", -1},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ZefInstall::compareVersions(QLatin1String(c.a), QLatin1String(c.b)), c.expected)
+        EXPECT_EQ(VAZevir::compareVersionTexts(QLatin1String(c.a), QLatin1String(c.b)), c.expected)
             << c.a << " against " << c.b;
     }
 }
