@@ -105,11 +105,7 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
             if (m_settings->selectionContent().isNull()) {
                 // Lifted with the mask the clearing uses, so every selected pixel moves: the
                 // clipboard copy's softened ring would be cleared here and drawn nowhere.
-                const QImage pixels = selectedPixels(1);
-                if (!pixels.isNull()) {
-                    m_settings->setSelectionContent(pixels);
-                    clearSelectedRegion();
-                }
+                liftSelectedPixels();
             } else {
                 clearSelectedRegion();
             }
@@ -129,6 +125,8 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
             m_settings->setSelectionContent(content);
             m_settings->setCurrentSelection(moved);
             m_visualization->setContent(content);
+            // The flush below may then write the content in place of a copy.
+            content = QImage();
             // The change flushes the content into the document at the moved place.
             selector->changeSelection(moved, 1);
             m_visualization->setContent(QImage());
