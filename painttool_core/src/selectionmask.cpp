@@ -4,6 +4,11 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cstdlib>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -44,6 +49,11 @@ void splitRow(const quint32 *source, const quint32 *mask, int begin, int end, qu
             ++x;
         }
     }
+}
+
+void releasePicture(void *memory)
+{
+    std::free(memory);
 }
 
 bool isPremultiplied(const QImage &image)
@@ -145,7 +155,7 @@ void SelectionMask::split(const QImage &image, const QRect &imageRect, QImage ma
     const int width = maskRect.width();
     const int height = maskRect.height();
     if (inside)
-        *inside = QImage(maskRect.size(), QImage::Format_ARGB32_Premultiplied);
+        *inside = premultipliedPicture(maskRect.size());
     if (inside && inside->isNull())
         return;
     // A mask held nowhere else becomes the outside part: each row reads its alphas before it
@@ -155,7 +165,7 @@ void SelectionMask::split(const QImage &image, const QRect &imageRect, QImage ma
         *outside = mask;
         mask = QImage();
     } else if (outside) {
-        *outside = QImage(maskRect.size(), QImage::Format_ARGB32_Premultiplied);
+        *outside = premultipliedPicture(maskRect.size());
         if (outside->isNull())
             return;
     }
@@ -229,6 +239,27 @@ void SelectionMask::composeOver(QImage &content, const QRect &contentRect, const
             }
         }
     }
+}
+
+QImage SelectionMask::premultipliedPicture(const QSize &size)
+{
+#ifdef __linux__
+    constexpr size_t hugePage = size_t(2) << 20;
+    if (size.width() > 0 && size.height() > 0 && size.width() <= (1 << 28) / size.height()) {
+        const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+        if (bytes >= 8 * hugePage) {
+            const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+            void *memory = nullptr;
+            if (posix_memalign(&memory, hugePage, rounded) == 0) {
+                // Only a request: without huge pages the memory is ordinary.
+                madvise(memory, rounded, MADV_HUGEPAGE);
+                return QImage(static_cast<uchar *>(memory), size.width(), size.height(),
+                    size.width() * 4, QImage::Format_ARGB32_Premultiplied, releasePicture, memory);
+            }
+        }
+    }
+#endif
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
 bool SelectionMask::hasVisiblePixel(const QImage &image)

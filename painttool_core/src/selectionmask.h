@@ -53,6 +53,11 @@ public:
     static void composeOver(QImage &content, const QRect &contentRect, const QImage &image,
                             const QRect &imageRect);
 
+    // A Format_ARGB32_Premultiplied picture of size, its pixels not set. A large one lies on huge
+    // pages where the system hands them out on request: writing it then costs a few page faults
+    // in place of thousands. Null when the memory cannot be had.
+    static QImage premultipliedPicture(const QSize &size);
+
     // Whether any pixel of image has an alpha above 0.
     static bool hasVisiblePixel(const QImage &image);
 

@@ -5,6 +5,7 @@
 
 #include "paintchain.h"
 #include "recthelpers.h"
+#include "selectionmask.h"
 #include "selectiontoolsettings.h"
 #include "selector.h"
 #include "selectorvisualization.h"
@@ -14,6 +15,14 @@
 #include <QTransform>
 
 namespace {
+
+// A transparent premultiplied picture (on huge pages when large, see SelectionMask).
+QImage transparentPicture(const QSize &size)
+{
+    QImage image = SelectionMask::premultipliedPicture(size);
+    image.fill(qRgba(0, 0, 0, 0));
+    return image;
+}
 
 // The four corners of rect, without the closing point.
 QPolygonF corners(const QRectF &rect)
@@ -114,8 +123,7 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
             QImage content;
             if (!target.isEmpty()) {
                 // The transformed pixels of the target rectangle of the document.
-                content = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
-                content.fill(qRgba(0, 0, 0, 0));
+                content = transparentPicture(target.size());
                 QPainter painter(&content);
                 painter.setWorldTransform(
                     transform * QTransform::fromTranslate(-target.x(), -target.y()));

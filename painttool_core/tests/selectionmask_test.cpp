@@ -344,4 +344,26 @@ TEST(SelectionMask, VisiblePixels)
     EXPECT_FALSE(SelectionMask::hasVisiblePixel(QImage()));
 }
 
+TEST(SelectionMask, LargePicturesBehaveAsOrdinaryImages)
+{
+    for (const QSize &size : {QSize(16, 9), QSize(2100, 2000), QSize(0, 5)}) {
+        SCOPED_TRACE(size.width());
+        QImage picture = SelectionMask::premultipliedPicture(size);
+        if (size.isEmpty()) {
+            EXPECT_TRUE(picture.isNull());
+            continue;
+        }
+        EXPECT_EQ(picture.size(), size);
+        EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(picture.bytesPerLine(), size.width() * 4);
+        picture.fill(qRgba(10, 20, 30, 255));
+        // A copy keeps its pixels when the picture is drawn on afterwards.
+        const QImage copy = picture;
+        picture.setPixel(size.width() - 1, size.height() - 1, qRgba(0, 0, 0, 0));
+        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), qRgba(10, 20, 30, 255));
+        EXPECT_EQ(qAlpha(picture.pixel(size.width() - 1, size.height() - 1)), 0);
+        EXPECT_EQ(picture.pixel(0, 0), qRgba(10, 20, 30, 255));
+    }
+}
+
 } // namespace
