@@ -174,7 +174,8 @@ void CloneTool::paintBrushPoint(
             if (m_sampledImage.isNull())
                 return;
             if (m_sampledImage.format() != QImage::Format_ARGB32_Premultiplied)
-                m_sampledImage = m_sampledImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                m_sampledImage
+                    = m_sampledImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
     }
     {
