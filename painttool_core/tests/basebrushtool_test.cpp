@@ -581,6 +581,26 @@ TEST(EngineThroughTheEventChain, TheCoreFilterTurnsHeldMovesIntoStrokesAndShiftI
     EXPECT_EQ(rig.facade.paintBegins, 1);
 }
 
+TEST_F(Engine, ForgottenRecordsHoldNoImageOfTheStroke)
+{
+    // What reached either chain is let go by the rig once its records are forgotten: the images
+    // of a stroke's moves and of its release are then held by nothing else.
+    rig.press(QPointF(200, 200));
+    rig.drag(QPointF(230, 210));
+    rig.drag(QPointF(260, 215));
+    rig.release(QPointF(260, 215));
+    ASSERT_FALSE(rig.preview.received.isEmpty());
+    ASSERT_FALSE(rig.document.received.isEmpty());
+    QList<QImage> images;
+    for (const QList<ReceivedPair> *list : {&rig.preview.received, &rig.document.received}) {
+        for (const ReceivedPair &pair : *list)
+            images.append(pair.image);
+    }
+    rig.clearRecords();
+    for (int i = 0; i < images.size(); ++i)
+        EXPECT_TRUE(images[i].isDetached()) << i;
+}
+
 // A display surface as the editor's canvas is one: it paints what reaches it and keeps nothing
 // once its chain is updated.
 class ForgettingSurface : public PaintTarget
