@@ -314,6 +314,11 @@ TEST_F(BoxAtlasInTheFacade, TheTransformGroupScalesThreePickedCornersAndReportsI
     EXPECT_EQ(changed.count(), 1);
     ASSERT_EQ(atlasChanged.count(), 1);
     EXPECT_EQ(atlasChanged.first().first().toInt(), id);
+    // Nothing is left to commit: going back to "UV Edit" reports no second change.
+    editor->action()->trigger();
+    EXPECT_EQ(facade->currentToolUuid(), UvAtlasEditor::UUID);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(atlasChanged.count(), 1);
 
     // The three corners came half the way to the frame's centre along the edge; every other
     // corner stayed.
