@@ -1,6 +1,7 @@
 #include "abstractlayer.h"
 
 #include "filters/autocrop.h"
+#include "imagepart.h"
 #include "vectorlayer.h"
 
 #include <QColorSpace>
@@ -68,6 +69,11 @@ bool NormalLayer::hasVector() const
 
 QImage NormalLayer::toImage() const
 {
+    // Data that covers the whole layer is the picture itself (drawn over transparent pixels it
+    // would come out unchanged): it is shared, not copied.
+    if (m_realLayerRect == rect() && m_realLayerData.size() == m_size
+        && m_realLayerData.format() == QImage::Format_ARGB32_Premultiplied)
+        return m_realLayerData;
     QImage image = transparentImage(m_size);
     if (!image.isNull() && !m_realLayerData.isNull()) {
         QPainter painter(&image);
@@ -80,6 +86,12 @@ QImage NormalLayer::dataForRect(const QRect &r) const
 {
     if (r.isEmpty())
         return QImage();
+    // Inside the data the part is its plain copy (drawn over transparent pixels in Source mode it
+    // would come out the same).
+    if (!m_realLayerData.isNull() && m_realLayerRect.contains(r)
+        && m_realLayerData.format() == QImage::Format_ARGB32_Premultiplied
+        && m_realLayerData.size() == m_realLayerRect.size())
+        return m_realLayerData.copy(r.translated(-m_realLayerRect.topLeft()));
     QImage image = transparentImage(r.size());
     if (!m_realLayerData.isNull() && m_realLayerRect.intersects(r)) {
         QPainter painter(&image);
@@ -221,7 +233,9 @@ void NormalLayer::update(const QImage &image, const QRect &r)
     m_updatedRects << r;
     if (rasterActing)
         updatePreview(image, r);
-    emit updated(m_realLayerData.copy(local), r);
+    // The changed pixels as they are now, read in place: a listener that keeps them makes the
+    // next change copy the data first.
+    emit updated(sharedImagePart(m_realLayerData, local), r);
     emit updated();
 }
 

@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include "drawingpayload.h"
+#include "imagepart.h"
 #include "layergroup.h"
 #include "layermanagervisualization.h"
 #include "materialhandler.h"
@@ -10,6 +11,7 @@
 #include "ltui_userprompts.h"
 
 #include <QAtomicInteger>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QUndoStack>
@@ -200,11 +202,25 @@ QImage KHDocument::merge(const QRect &r, bool withMaskAndMaterial) const
 {
     if (!r.isValid())
         return QImage();
+    flushComposite(withMaskAndMaterial);
     const QImage &composite
         = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
     if (composite.isNull())
         return QImage();
     return composite.copy(r);
+}
+
+QImage KHDocument::mergedPart(const QRect &r) const
+{
+    if (!r.isValid())
+        return QImage();
+    flushComposite(true);
+    if (m_compositeWithMaskAndMaterial.isNull())
+        return QImage();
+    // Out of the composite the part is transparent, as a copy would give it.
+    if (!m_compositeWithMaskAndMaterial.rect().contains(r))
+        return m_compositeWithMaskAndMaterial.copy(r);
+    return sharedImagePart(m_compositeWithMaskAndMaterial, r);
 }
 
 QList<MaterialMask> KHDocument::materialMasks() const
@@ -235,6 +251,7 @@ void KHDocument::setDpi(int dpi)
 void KHDocument::setSize(const QSize &size)
 {
     setChanged(true);
+    flushComposites();
     m_size = size;
     m_compositeWithMaskAndMaterial = resizedImage(m_compositeWithMaskAndMaterial, size);
     m_compositeWithoutMaskAndMaterial = resizedImage(m_compositeWithoutMaskAndMaterial, size);
@@ -592,13 +609,11 @@ void KHDocument::updateMerge(const QRect &r)
 void KHDocument::layerUpdated(const QImage &image, const QRect &r)
 {
     (void)image;
+    noteVisualChange(r);
     if (m_importMode)
         return;
     updateWithMaskAndMaterial(r);
-    // Without a mask and without material layers the two composites are one: the second takes
-    // the first one's pixels.
-    if (!copyCompositeArea(r))
-        updateWithoutMaskAndMaterial(r);
+    updateWithoutMaskAndMaterial(r);
     updateMaterialMasks(r);
     emit imageChanged(m_id);
 }
@@ -662,18 +677,27 @@ void KHDocument::materialRemoved(const QString &uuid)
     layerUpdated(QImage(), rect());
 }
 
-bool KHDocument::copyCompositeArea(const QRect &r)
+bool KHDocument::compositesAreOne() const
 {
     if (!m_mask.isNull() || m_size.isEmpty())
         return false;
     const QImage &from = m_compositeWithMaskAndMaterial;
-    QImage &to = m_compositeWithoutMaskAndMaterial;
+    const QImage &to = m_compositeWithoutMaskAndMaterial;
     if (from.isNull() || to.isNull() || from.size() != to.size() || from.format() != to.format())
         return false;
     for (const LayerGroup *entry : qAsConst(m_layerGroups)) {
         if (entry->isVisible() && entry->type() != 0)
             return false;
     }
+    return true;
+}
+
+bool KHDocument::copyCompositeArea(const QRect &r) const
+{
+    if (!compositesAreOne())
+        return false;
+    const QImage &from = m_compositeWithMaskAndMaterial;
+    QImage &to = m_compositeWithoutMaskAndMaterial;
     const QRect area = r.isValid() ? r.intersected(to.rect()) : to.rect();
     if (area.isEmpty())
         return true;
@@ -691,7 +715,7 @@ bool KHDocument::copyCompositeArea(const QRect &r)
     return true;
 }
 
-void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMaterial)
+void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMaterial) const
 {
     if (m_size.isEmpty() || target.isNull())
         return;
@@ -742,14 +766,59 @@ void KHDocument::compositeBand(
     }
 }
 
+void KHDocument::notePending(QRegion &pending, const QImage &target, const QRect &r)
+{
+    if (m_size.isEmpty() || target.isNull())
+        return;
+    const QRect area = r.isValid() ? r.intersected(target.rect()) : target.rect();
+    if (!area.isEmpty())
+        pending += area;
+}
+
+void KHDocument::flushComposites() const
+{
+    flushComposite(true);
+    flushComposite(false);
+}
+
+void KHDocument::flushComposite(bool withMaskAndMaterial) const
+{
+    // Compositing is pixel by pixel: the union drawn once gives what every change drawn in turn
+    // gave. Many scattered pieces are drawn as their bounds.
+    QImage &target
+        = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
+    QRegion &pending
+        = withMaskAndMaterial ? m_pendingWithMaskAndMaterial : m_pendingWithoutMaskAndMaterial;
+    if (pending.isEmpty())
+        return;
+    if (!withMaskAndMaterial && compositesAreOne()) {
+        // Without a mask and without material layers the two composites are one: this one
+        // takes the other one's pixels.
+        flushComposite(true);
+        const QRegion area = pending;
+        pending = QRegion();
+        for (const QRect &rect : area)
+            copyCompositeArea(rect);
+        return;
+    }
+    const QRegion area = pending;
+    pending = QRegion();
+    if (area.rectCount() > 16) {
+        composite(target, area.boundingRect(), withMaskAndMaterial);
+        return;
+    }
+    for (const QRect &rect : area)
+        composite(target, rect, withMaskAndMaterial);
+}
+
 void KHDocument::updateWithMaskAndMaterial(const QRect &r)
 {
-    composite(m_compositeWithMaskAndMaterial, r, true);
+    notePending(m_pendingWithMaskAndMaterial, m_compositeWithMaskAndMaterial, r);
 }
 
 void KHDocument::updateWithoutMaskAndMaterial(const QRect &r)
 {
-    composite(m_compositeWithoutMaskAndMaterial, r, false);
+    notePending(m_pendingWithoutMaskAndMaterial, m_compositeWithoutMaskAndMaterial, r);
 }
 
 void KHDocument::updateMaterialMasks(const QRect &r)
@@ -777,6 +846,44 @@ void KHDocument::updateMaterialMasks(const QRect &r)
 }
 
 namespace {
+
+// The part of the entry's content (as realGroupImage() draws it) inside area, and where it lies;
+// a null image where realGroupImage() gives none or area misses it.
+QImage groupPart(const LayerGroup *entry, bool applyOpacity, const QRect &area, QPoint &at)
+{
+    const QRect bounds = entry->realGroupRect();
+    if (!bounds.isValid() || bounds.topLeft() == bounds.bottomRight())
+        return QImage();
+    const QRect part = bounds.intersected(area);
+    if (part.isEmpty())
+        return QImage();
+    if (!entry->isGroup()) {
+        // A single layer's content is its own data: drawn over transparent pixels it stays
+        // itself, so its part is drawn straight from it.
+        at = entry->toLayer()->realLayerRect().topLeft();
+        if (!entry->toLayer()->isVisible() || entry->toLayer()->realLayerData().isNull())
+            return QImage();
+        return entry->toLayer()->realLayerData();
+    }
+    QImage image = transparentImage(part.size());
+    QPainter painter(&image);
+    for (NormalLayer *layer : entry->members()) {
+        if (!layer->isVisible() || layer->realLayerData().isNull())
+            continue;
+        painter.setOpacity(applyOpacity ? layer->opacity() : 1.0);
+        painter.drawImage(layer->realLayerRect().topLeft() - part.topLeft(), layer->realLayerData());
+    }
+    at = part.topLeft();
+    return image;
+}
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    static_assert(sizeof(bits) == sizeof(value), "a double is 64 bits");
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
 
 // One picture of the live view's stacks, drawn at a document position.
 struct StackPiece
@@ -834,10 +941,159 @@ QImage stackedImage(const QSize &size, const QList<StackPiece> &pieces)
 
 } // namespace
 
+void KHDocument::noteVisualChange(const QRect &r)
+{
+    const auto note = [this](const QRect &area) {
+        if (area.isEmpty())
+            return;
+        for (VisualRecord &record : m_visualRecords)
+            record.dirty += area;
+    };
+    if (r.isValid())
+        note(r.intersected(rect()));
+    for (LayerGroup *entry : qAsConst(m_layerGroups)) {
+        for (NormalLayer *layer : entry->members()) {
+            const QRect now = layer->realLayerRect();
+            auto known = m_knownRects.find(layer);
+            if (known == m_knownRects.end()) {
+                // A layer not seen before changes the stack: the next set-up is a whole one.
+                m_knownRects.insert(layer, now);
+                continue;
+            }
+            if (now != *known && now != known->united(r))
+                note(known->united(now).intersected(rect()));
+            *known = now;
+        }
+    }
+}
+
+QVector<quint64> KHDocument::visualisationKey() const
+{
+    QVector<quint64> key;
+    const LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
+    key << quint64(m_size.width()) << quint64(m_size.height()) << quint64(m_mask.cacheKey())
+        << quint64(quintptr(current));
+    if (current) {
+        key << quint64(current->compositionMode()) << quint64(current->isVisible())
+            << quint64(current->isLocked()) << bitsOf(current->opacity());
+    }
+    for (const LayerGroup *entry : m_layerGroups) {
+        key << quint64(quintptr(entry)) << quint64(entry->isVisible()) << bitsOf(entry->opacity())
+            << quint64(entry->compositionMode()) << quint64(entry->type())
+            << quint64(entry->groupItemsCount());
+        for (const NormalLayer *layer : entry->members()) {
+            key << quint64(quintptr(layer)) << quint64(layer->isVisible())
+                << bitsOf(layer->opacity());
+        }
+    }
+    return key;
+}
+
 void KHDocument::setupVisualisation(LayerManagerVisualization *visualization)
 {
-    if (m_importMode || m_size.isEmpty() || !visualization)
+    if (m_importMode)
         return;
+    refreshVisualisation(visualization);
+}
+
+void KHDocument::refreshVisualisation(LayerManagerVisualization *visualization)
+{
+    if (m_size.isEmpty() || !visualization)
+        return;
+    noteVisualChange(QRect());
+    LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
+    const QVector<quint64> key = visualisationKey();
+    VisualRecord record;
+    for (int i = 0; i < m_visualRecords.size(); ++i) {
+        if (m_visualRecords.at(i).target == visualization) {
+            record = m_visualRecords.takeAt(i);
+            break;
+        }
+    }
+    // Only images that are still the ones handed over are drawn into again.
+    const bool same = current && record.target == visualization && key == record.key
+        && visualization->beforeKey() == record.imageKeys[0]
+        && visualization->layerKey() == record.imageKeys[1]
+        && visualization->afterKey() == record.imageKeys[2];
+    if (!same) {
+        buildVisualisation(visualization);
+    } else if (!record.dirty.isEmpty()) {
+        QImage before;
+        QImage layer;
+        QImage after;
+        visualization->takeImages(before, layer, after);
+        const QRegion dirty = record.dirty;
+        if (dirty.rectCount() > 16) {
+            redrawVisualisation(before, layer, after, dirty.boundingRect());
+        } else {
+            for (const QRect &area : dirty)
+                redrawVisualisation(before, layer, after, area);
+        }
+        // The whole set-up gives both the current entry's mode.
+        visualization->setBefore(before, current->compositionMode());
+        visualization->setLayer(layer, current->compositionMode());
+        visualization->setAfter(after);
+        auto *material = qobject_cast<MaterialLayer *>(current->toLayer());
+        visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
+    }
+    record.target = visualization;
+    record.key = key;
+    record.dirty = QRegion();
+    record.imageKeys[0] = visualization->beforeKey();
+    record.imageKeys[1] = visualization->layerKey();
+    record.imageKeys[2] = visualization->afterKey();
+    m_visualRecords.append(record);
+    while (m_visualRecords.size() > 2)
+        m_visualRecords.removeFirst();
+}
+
+void KHDocument::redrawVisualisation(
+    QImage &before, QImage &layer, QImage &after, const QRect &area) const
+{
+    // As the whole set-up draws them, restricted to area: every drawing is pixel by pixel.
+    LayerGroup *current = m_checkedGroups.first();
+    const auto clearArea = [&area](QPainter &painter) {
+        painter.setClipRect(area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    };
+    if (!layer.isNull()) {
+        QPainter painter(&layer);
+        clearArea(painter);
+        painter.setCompositionMode(current->compositionMode());
+        QPoint at;
+        const QImage part = groupPart(current, false, area, at);
+        if (!part.isNull())
+            painter.drawImage(at, part);
+    }
+    const int currentIndex = m_layerGroups.indexOf(current);
+    const auto drawEntries = [&](QImage &target, int from, int to, bool withMask) {
+        if (target.isNull())
+            return;
+        QPainter painter(&target);
+        clearArea(painter);
+        if (withMask && !m_mask.isNull())
+            painter.drawImage(0, 0, m_mask);
+        for (int i = from; i < to; ++i) {
+            const LayerGroup *entry = m_layerGroups.at(i);
+            if (!entry->isVisible())
+                continue;
+            QPoint at;
+            const QImage part = groupPart(entry, true, area, at);
+            if (part.isNull())
+                continue;
+            painter.setOpacity(entry->opacity());
+            painter.setCompositionMode(entry->compositionMode());
+            painter.drawImage(at, part);
+        }
+    };
+    drawEntries(before, 0, currentIndex, true);
+    drawEntries(after, currentIndex + 1, m_layerGroups.size(), false);
+}
+
+void KHDocument::buildVisualisation(LayerManagerVisualization *visualization)
+{
     LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
     const QImage work = stackedImage(m_size, {});
     if (current) {

@@ -3,8 +3,9 @@
 // One open drawing of the paint editor: an id, a pixel size, a resolution, a name and a bottom-
 // to-top list of layer entries (LayerGroup), each a single layer or a group. The document keeps
 // the checked entries (the first is the one tools work on) and can pin one while a stroke runs;
-// it keeps two full-size composites ready, recomposited by rectangle after every change (with
-// mask and material layers, and of the visible normal layers only); it turns the tools' commits
+// it keeps two full-size composites (with mask and material layers, and of the visible normal
+// layers only), recomposited by rectangle: a change notes its rectangle, and a read first
+// recomposites what changed since the last read; it turns the tools' commits
 // into undoable commands after checking that the selected layer may be drawn on, and performs
 // the structural edits (insert, remove, move, merge, group, ungroup, clone).
 //
@@ -17,14 +18,17 @@
 
 #include "layeradapter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPainter>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
 class LayerGroup;
 class LayerManagerVisualization;
@@ -74,6 +78,9 @@ public:
     QList<QRect> currentRects() const;
     // A copy of the chosen composite over r; a null image for an invalid r.
     QImage merge(const QRect &r, bool withMaskAndMaterial) const;
+    // The composite with mask and material layers over r (cut to the document), reading its
+    // pixels in place (see sharedImagePart); a null image for an invalid r.
+    QImage mergedPart(const QRect &r) const;
     QList<MaterialMask> materialMasks() const;
 
     void setChanged(bool changed);
@@ -103,7 +110,13 @@ public:
     void unlockLayer();
     void cleanRects();
     void updateMerge(const QRect &r);
+    // Hands the live compositing the layers below, the current layer and the layers above
+    // (nothing in import mode or without a size). Set up again for the same compositing over the
+    // same stack (entries, members, visibility, opacity, modes, lock, mask, size), only the area
+    // changed since is drawn again, into the images it holds.
     void setupVisualisation(LayerManagerVisualization *visualization);
+    // The same, also in import mode.
+    void refreshVisualisation(LayerManagerVisualization *visualization);
 
 public slots:
     void setBackground(int background) { m_background = background; }
@@ -139,11 +152,27 @@ private slots:
 
 private:
     void connectEntry(LayerGroup *entry);
-    void composite(QImage &target, const QRect &r, bool withMaskAndMaterial);
+    void composite(QImage &target, const QRect &r, bool withMaskAndMaterial) const;
     void compositeBand(QImage &rows, int top, const QRect &area, bool withMaskAndMaterial) const;
+    // Whether the composite without mask and material is the other one (no mask, no visible
+    // material layer).
+    bool compositesAreOne() const;
     // Gives the composite without mask and material the other one's pixels over r when the two
     // are the same; false when they differ.
-    bool copyCompositeArea(const QRect &r);
+    bool copyCompositeArea(const QRect &r) const;
+    // Notes that the composite must be drawn again over r (an invalid r: all of it).
+    void notePending(QRegion &pending, const QImage &target, const QRect &r);
+    // Recomposites what changed since the last read: both composites, or the one asked for.
+    void flushComposites() const;
+    void flushComposite(bool withMaskAndMaterial) const;
+    // Notes a change of the pixels over r for the live compositing; a layer whose content
+    // rectangle moved otherwise than r explains (cleared, cropped) adds its old and new one.
+    void noteVisualChange(const QRect &r);
+    // The state that decides how the live compositing's images are made.
+    QVector<quint64> visualisationKey() const;
+    void buildVisualisation(LayerManagerVisualization *visualization);
+    // Draws the live compositing's images again over area, in place.
+    void redrawVisualisation(QImage &before, QImage &layer, QImage &after, const QRect &area) const;
     // Shows the refusal of a commit.
     static void refuse(const QString &text);
     LayerGroup *selectedGroup() const;
@@ -154,8 +183,22 @@ private:
     QSize m_size;
     QImage m_mask;
     int m_id;
-    QImage m_compositeWithMaskAndMaterial;
-    QImage m_compositeWithoutMaskAndMaterial;
+    mutable QImage m_compositeWithMaskAndMaterial;
+    mutable QImage m_compositeWithoutMaskAndMaterial;
+    mutable QRegion m_pendingWithMaskAndMaterial;
+    mutable QRegion m_pendingWithoutMaskAndMaterial;
+    // A live compositing set up from the document: the state and images it was given, and the
+    // area changed since. The last two are kept.
+    struct VisualRecord
+    {
+        LayerManagerVisualization *target = nullptr;
+        QVector<quint64> key;
+        qint64 imageKeys[3] = {0, 0, 0};
+        QRegion dirty;
+    };
+    QVector<VisualRecord> m_visualRecords;
+    // The content rectangle of every layer as last seen.
+    QHash<const NormalLayer *, QRect> m_knownRects;
     QRect m_currentRect;
     MaterialHandler *m_materialHandler;
     QString m_name = QStringLiteral("Untitled");

@@ -108,12 +108,14 @@ void InnerPaintCanvas::chain(const QImage &image, const QRect &rect)
                 qDebug() << "Aff area not valid";
             if (image.isNull())
                 qDebug() << "Image is null" << rect;
+            ownPicture();
             QPainter painter(&m_image);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             // Images travel with their rectangle's size; only a larger one needs the clip.
             if (image.width() > rect.width() || image.height() > rect.height())
                 painter.setClipRect(rect);
             painter.drawImage(rect.topLeft(), image);
+            noteSpareStale(rect);
         }
         repaintPart((rect * m_scaleFactor).toAlignedRect());
     }
@@ -192,8 +194,43 @@ void InnerPaintCanvas::setSupportSufixes(const QStringList &suffixes)
     m_supportedSuffixes = suffixes;
 }
 
+void InnerPaintCanvas::ownPicture()
+{
+    if (m_image.isNull() || m_image.isDetached())
+        return;
+    if (!m_spare.isNull() && m_spare.isDetached() && m_spare.size() == m_image.size()
+        && m_spare.format() == m_image.format()) {
+        {
+            QPainter painter(&m_spare);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &rect : qAsConst(m_spareStale))
+                painter.drawImage(rect.topLeft(), m_image, rect);
+        }
+        // The shown picture stays with its readers, unchanged.
+        m_spare.swap(m_image);
+        m_spareStale = QRegion();
+        return;
+    }
+    const QImage shown = m_image;
+    m_image = shown.copy();
+    m_spare = shown;
+    m_spareStale = QRegion();
+}
+
+void InnerPaintCanvas::noteSpareStale(const QRect &rect)
+{
+    if (m_spare.isNull())
+        return;
+    m_spareStale += rect.intersected(m_image.rect());
+    // Many scattered pieces are brought over as their bounds.
+    if (m_spareStale.rectCount() > 64)
+        m_spareStale = m_spareStale.boundingRect();
+}
+
 void InnerPaintCanvas::resize(QSize size)
 {
+    m_spare = QImage();
+    m_spareStale = QRegion();
     // An empty size, or one whose pixels cannot be allocated, leaves a null picture: the canvas
     // then takes no input, as before its first document.
     m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);

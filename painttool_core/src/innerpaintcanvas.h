@@ -30,6 +30,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
@@ -175,9 +176,18 @@ private:
     const QImage &composedVisiblePicture(const QImage &tile);
     // Repaints the part of rect that lies inside the parent.
     void repaintPart(const QRect &rect);
+    // Makes the picture the canvas's own before it is drawn into. Listeners keep the picture
+    // they were shown; instead of a whole copy at every change after that, the picture shown
+    // before (once nobody holds it any more) takes over again after getting the areas it missed.
+    void ownPicture();
+    // Notes an area drawn into the picture that the spare one does not have.
+    void noteSpareStale(const QRect &rect);
 
     AbstractEventListener *m_listener = nullptr;
     QImage m_image;
+    // The picture shown before, and where it differs from m_image.
+    QImage m_spare;
+    QRegion m_spareStale;
     CanvasVisualisationLayer *m_visualisationLayer;
     double m_scaleFactor = 1.0;
     ScrollCanvas *m_scrollCanvas;

@@ -56,6 +56,15 @@ LayerManagerVisualization::LayerManagerVisualization()
     , m_after(onePixel(0))
 { }
 
+void LayerManagerVisualization::refresh() const
+{
+    if (!m_refresher || m_refreshing)
+        return;
+    m_refreshing = true;
+    m_refresher();
+    m_refreshing = false;
+}
+
 void LayerManagerVisualization::setBefore(const QImage &before, QPainter::CompositionMode mode)
 {
     m_before = before;
@@ -70,6 +79,7 @@ void LayerManagerVisualization::setLayer(const QImage &layer, QPainter::Composit
 
 void LayerManagerVisualization::chain(const QImage &image, const QRect &rect)
 {
+    refresh();
     if (!m_layerVisible || (m_textLayer && !m_workWithText) || m_locked || !rect.isValid())
         return;
     if (m_mask.isNull() && m_before.isNull() && m_after.isNull() && m_material.isNull()) {

@@ -10,11 +10,17 @@
 // document's set-up replaces them whenever the composition can change. The visible-size
 // compositing reads the same images and flags through the getters. Owned by the layer manager;
 // GUI thread only.
+//
+// The owner may hand over a refresher: it runs before the images or the flags are read (and
+// before a piece is composed), so that the owner can set them up only when someone looks at them
+// instead of after every change.
 
 #include "painttarget.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <functional>
 
 class LayerManagerVisualization : public PaintTarget
 {
@@ -25,8 +31,16 @@ public:
     LayerManagerVisualization();
 
     // The current layer's image and its rectangle.
-    QImage input() override { return m_layer; }
-    QRect inputRect() const override { return m_layer.rect(); }
+    QImage input() override
+    {
+        refresh();
+        return m_layer;
+    }
+    QRect inputRect() const override
+    {
+        refresh();
+        return m_layer.rect();
+    }
     // Composes the piece (image covers rect) and queues it with rect; see the class comment.
     void chain(const QImage &image, const QRect &rect) override;
     // The oldest composed piece, removed with its rectangle; a 1 x 1 transparent ARGB32 image
@@ -46,21 +60,85 @@ public:
     void setCurrentLayerOpacity(double opacity) { m_currentLayerOpacity = opacity; }
     void setIsTextLayer(bool text) { m_textLayer = text; }
     void setWorkWithText(bool working) { m_workWithText = working; }
+    // Runs before every read of the images or flags; an empty function for none. It may call
+    // the setters (not the getters' refresh again: a nested read sees the images as they are).
+    void setRefresher(std::function<void()> refresher) { m_refresher = std::move(refresher); }
+    // Hands the layers below, the current layer and the layers above over without a refresh and
+    // keeps null ones (the modes stay): for an owner that draws into them in place and sets them
+    // again.
+    void takeImages(QImage &before, QImage &layer, QImage &after)
+    {
+        before = std::move(m_before);
+        layer = std::move(m_layer);
+        after = std::move(m_after);
+        m_before = QImage();
+        m_layer = QImage();
+        m_after = QImage();
+    }
+    // The images' identities as they are, without a refresh.
+    qint64 beforeKey() const { return m_before.cacheKey(); }
+    qint64 layerKey() const { return m_layer.cacheKey(); }
+    qint64 afterKey() const { return m_after.cacheKey(); }
 
-    QImage mask() const { return m_mask; }
-    QImage before() const { return m_before; }
-    QImage layer() const { return m_layer; }
-    QImage after() const { return m_after; }
-    QImage material() const { return m_material; }
-    QPainter::CompositionMode beforeCM() const { return m_beforeCM; }
-    QPainter::CompositionMode layerCM() const { return m_layerCM; }
-    bool isLayerVisible() const { return m_layerVisible; }
+    QImage mask() const
+    {
+        refresh();
+        return m_mask;
+    }
+    QImage before() const
+    {
+        refresh();
+        return m_before;
+    }
+    QImage layer() const
+    {
+        refresh();
+        return m_layer;
+    }
+    QImage after() const
+    {
+        refresh();
+        return m_after;
+    }
+    QImage material() const
+    {
+        refresh();
+        return m_material;
+    }
+    QPainter::CompositionMode beforeCM() const
+    {
+        refresh();
+        return m_beforeCM;
+    }
+    QPainter::CompositionMode layerCM() const
+    {
+        refresh();
+        return m_layerCM;
+    }
+    bool isLayerVisible() const
+    {
+        refresh();
+        return m_layerVisible;
+    }
     bool isTextLayer() const { return m_textLayer; }
     bool isWorkWithText() const { return m_workWithText; }
-    bool isLocked() const { return m_locked; }
-    double currentLayerOpacity() const { return m_currentLayerOpacity; }
+    bool isLocked() const
+    {
+        refresh();
+        return m_locked;
+    }
+    double currentLayerOpacity() const
+    {
+        refresh();
+        return m_currentLayerOpacity;
+    }
 
 private:
+    // Runs the refresher once, never from inside itself.
+    void refresh() const;
+
+    std::function<void()> m_refresher;
+    mutable bool m_refreshing = false;
     QImage m_mask;
     QImage m_before;
     QImage m_layer;

@@ -61,6 +61,8 @@ LayerMgr::LayerMgr(QObject *parent)
     , m_realSizeVisualization(&m_visualization)
 {
     m_layersPanel = new LayerMgrSettings(m_materialHandler, nullptr);
+    // Set up when read: a run of changes (the steps of one macro, say) builds it once.
+    m_visualization.setRefresher([this] { refreshVisualisation(); });
     m_layerActions = new LayerManagerViewContainer(this);
     UndoStack::setLayerManager(this);
     LayerAdapter::setLayerManager(this);
@@ -72,6 +74,8 @@ LayerMgr::LayerMgr(QObject *parent)
 
 LayerMgr::~LayerMgr()
 {
+    m_visualization.setRefresher({});
+    m_visualisationPending = nullptr;
     disconnect(UndoStack::instance(), nullptr, this, nullptr);
     // Documents first, while the panel that shows them is still there.
     const QList<int> ids = m_documents.keys();
@@ -262,7 +266,7 @@ void LayerMgr::slotSetImageList(int id, const LayerList &lst, const QImage &mask
         m_layersPanel->showDocument(found);
     found->setChanged(false);
     emit documentAdded(id, found->name());
-    found->setupVisualisation(&m_visualization);
+    setupVisualisationNow(found);
     emit sizeChanged(found->size());
     emit imageListChanged();
     disconnect(
@@ -672,7 +676,26 @@ void LayerMgr::paintVisualization()
     const LayerAdapter selected = m_currentDocument->selectedLayer();
     if (selected.isValid())
         m_visualization.setIsTextLayer(selected.isTextLayer());
-    m_currentDocument->setupVisualisation(&m_visualization);
+    // As the set-up itself, nothing in import mode or without a size; otherwise it waits for a
+    // reader.
+    if (m_currentDocument->importMode() || m_currentDocument->size().isEmpty())
+        return;
+    m_visualisationPending = m_currentDocument;
+}
+
+void LayerMgr::refreshVisualisation()
+{
+    KHDocument *document = m_visualisationPending;
+    m_visualisationPending = nullptr;
+    if (document)
+        document->refreshVisualisation(&m_visualization);
+}
+
+void LayerMgr::setupVisualisationNow(KHDocument *document)
+{
+    // A set-up asked for before is overtaken.
+    m_visualisationPending = nullptr;
+    document->setupVisualisation(&m_visualization);
 }
 
 // Paint chain top target.
@@ -702,7 +725,8 @@ QImage LayerMgr::output(const QRect &rect)
         return QImage();
     m_currentDocument->cleanRects();
     m_updateRect = QRect();
-    return m_currentDocument->merge(rect, true);
+    // Handed down the chain at once: read in place rather than copied.
+    return m_currentDocument->mergedPart(rect);
 }
 
 QList<QRect> LayerMgr::affectedArea()

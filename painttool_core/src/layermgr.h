@@ -189,6 +189,10 @@ private:
     // Reads a drawing; made tells whether a document was made (only then is it current), the
     // answer whether everything read was accepted.
     bool readDrawing(QIODevice *device, bool &made);
+    // Sets the live compositing up now for the document it was last asked for, if it waits.
+    void refreshVisualisation();
+    // Sets the live compositing up at once for the document.
+    void setupVisualisationNow(KHDocument *document);
     // Whether the current document fits the bounds a read holds it to.
     bool currentWithinReadBounds() const;
     // Turns the current document's selected text layer or group into plain pixels, as one
@@ -203,6 +207,8 @@ private:
     QRect m_updateRect;
     int m_documentIdCounter = 0;
     LayerManagerVisualization m_visualization;
+    // The document whose live compositing waits to be set up until someone reads it.
+    QPointer<KHDocument> m_visualisationPending;
     QRect m_previewClearanceRect;
     QPointer<TabLMWidget> m_tabBar;
     QPointer<ImageSizeIndicator> m_sizeIndicator;

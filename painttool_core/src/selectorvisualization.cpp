@@ -71,14 +71,25 @@ void SelectorVisualization::queue(const QRect &rect, const QImage &image)
 void SelectorVisualization::drawFiltered(const QImage &image, const QRect &rect)
 {
     const QImage below = previousInput().copy(rect);
-    const QImage maskPart = m_mask.copy(rect);
+    const QImage maskPart = mask().copy(rect);
     queue(rect, SelectionMask::merged(below, rect, image, rect, maskPart, rect));
 }
 
 void SelectorVisualization::rebuildMask()
 {
-    m_mask = SelectionMask::createMask(m_selection.fullPath(),
-        QRect(0, 0, m_sceneSize.width(), m_sceneSize.height()), 0);
+    m_mask = QImage();
+    m_maskStale = true;
+    m_maskSize = m_sceneSize;
+}
+
+QImage SelectorVisualization::mask() const
+{
+    if (m_maskStale) {
+        m_maskStale = false;
+        m_mask = SelectionMask::createMask(m_selection.fullPath(),
+            QRect(QPoint(0, 0), m_maskSize), 0);
+    }
+    return m_mask;
 }
 
 void SelectorVisualization::setSceneSize(const QSize &size)

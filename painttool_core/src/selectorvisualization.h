@@ -66,7 +66,8 @@ public:
     // scene-wide aliased mask and aligned bounds. Does not update the chain.
     void setSelection(const KHSelection &selection);
     QRect selectionRect() const { return m_selectionRect; }
-    QImage mask() const { return m_mask; }
+    // Made when first read after a change of the selection or the size.
+    QImage mask() const;
     // Draws the content over the image below at the selection rectangle, clipped to the
     // selection, and updates the chain; nothing without content or without an image below.
     void updateVisualization();
@@ -82,12 +83,17 @@ public slots:
 
 private:
     void queue(const QRect &rect, const QImage &image);
+    // The mask is made again at the next read: a scene-wide picture, which a change of the
+    // selection should not pay for when nothing draws through it.
     void rebuildMask();
 
     State m_state = NoSelection;
     QList<QRect> m_affectedRects;
     QList<QImage> m_outputs;
-    QImage m_mask;
+    mutable QImage m_mask;
+    mutable bool m_maskStale = false;
+    // The size the mask is to be made at.
+    QSize m_maskSize;
     QSize m_sceneSize;
     QRect m_selectionRect;
     QImage m_content;

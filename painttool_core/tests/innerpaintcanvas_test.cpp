@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -336,6 +337,51 @@ TEST_F(InnerPaintCanvasTest, ChainReplacesPixelsAndAlphaUnderTheRectangleOnly)
     ASSERT_EQ(queued.size(), 3);
     EXPECT_EQ(queued[1], QRect(10, 5, 6, 4));
     EXPECT_EQ(queued[2], QRect(0, 0, 0, 0));
+}
+
+// Listeners keep the picture they were shown; the canvas draws on without changing it, also when
+// the picture shown before it takes over again, and never loses a change on the way.
+TEST_F(InnerPaintCanvasTest, PicturesShownStayAsTheyWereAndTheCanvasKeepsEveryChange)
+{
+    const QRgb blue = qRgba(0, 0, 200, 255);
+    canvas.chain(filledImage(QSize(40, 30), blue), QRect(0, 0, 40, 30));
+    QImage expected = filledImage(QSize(40, 30), blue);
+    struct Change
+    {
+        QRect rect;
+        QRgb colour;
+    };
+    const Change changes[] = {
+        {QRect(2, 2, 3, 3), qRgba(200, 0, 0, 255)},
+        {QRect(10, 5, 4, 4), qRgba(0, 150, 0, 150)},
+        {QRect(0, 0, 1, 1), qRgba(250, 250, 0, 255)},
+        {QRect(3, 3, 20, 2), qRgba(0, 0, 0, 0)},
+        {QRect(30, 20, 10, 10), qRgba(90, 90, 90, 255)},
+    };
+    // Each change is made while the picture before it is held, and the one before that let go.
+    QImage held = canvas.input();
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.rect.x());
+        const QImage heldCopy = held.copy();
+        canvas.chain(filledImage(change.rect.size(), change.colour), change.rect);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(
+                change.rect.topLeft(), filledImage(change.rect.size(), change.colour));
+        }
+        EXPECT_EQ(held, heldCopy);
+        EXPECT_EQ(canvas.input(), expected);
+        held = canvas.input();
+    }
+    // Unheld, the canvas draws into its picture as it is.
+    held = QImage();
+    canvas.chain(filledImage(QSize(2, 2), blue), QRect(5, 5, 2, 2));
+    {
+        QPainter painter(&expected);
+        painter.fillRect(QRect(5, 5, 2, 2), QColor::fromRgba(blue));
+    }
+    EXPECT_EQ(canvas.input(), expected);
 }
 
 TEST_F(InnerPaintCanvasTest, ChainDropsTheVisibleSizeCopyAndVectorRectanglesEmptyWhenRead)

@@ -153,6 +153,25 @@ TEST_F(SelectorVisualizationTest, ASelectionSetBeforeTheSceneSizeClipsOnceTheSiz
     EXPECT_EQ(out.pixel(40, 40), qRgba(40, 90, 60, 255));
 }
 
+// The mask is made when read: it is the one of the selection and the size in force when the
+// selection last changed, whatever comes between.
+TEST_F(SelectorVisualizationTest, TheMaskReadLaterIsTheOneOfTheSelectionAsItWasSet)
+{
+    link.setSceneSize(QSize(100, 100));
+    link.setSelection(rectangleSelection(QRectF(10, 10, 20, 20)));
+    link.setSelection(rectangleSelection(QRectF(50, 40, 30, 10)));
+    // An empty size is only stored: the mask keeps the last size.
+    link.setSceneSize(QSize());
+    const QImage mask = link.mask();
+    ASSERT_EQ(mask.size(), QSize(100, 100));
+    EXPECT_EQ(qAlpha(mask.pixel(60, 45)), 255);
+    EXPECT_EQ(qAlpha(mask.pixel(20, 20)), 0);
+    EXPECT_EQ(mask.cacheKey(), link.mask().cacheKey());
+    link.setSceneSize(QSize(60, 50));
+    EXPECT_EQ(link.mask().size(), QSize(60, 50));
+    EXPECT_EQ(qAlpha(link.mask().pixel(55, 45)), 255);
+}
+
 TEST_F(SelectorVisualizationTest, ClearAllRepairsTheWholeImageAndUpdatesTheChain)
 {
     link.chain(filled(QSize(10, 10), qRgba(255, 0, 0, 255)), QRect(0, 0, 10, 10));

@@ -1,0 +1,35 @@
+#include "imagepart.h"
+
+namespace {
+
+void releaseHeld(void *held)
+{
+    delete static_cast<QImage *>(held);
+}
+
+} // namespace
+
+QImage sharedImagePart(const QImage &image, const QRect &rect)
+{
+    const QRect part = rect.intersected(image.rect());
+    if (image.isNull() || part.isEmpty())
+        return QImage();
+    if (part == image.rect())
+        return image;
+    const int depth = image.depth();
+    if (depth < 8 || image.colorCount() > 0) {
+        // Pixels smaller than a byte cannot start a line anywhere; a colour table would be set
+        // on a copy anyway.
+        return image.copy(part);
+    }
+    auto *held = new QImage(image);
+    const uchar *first = held->constBits() + qsizetype(part.y()) * held->bytesPerLine()
+        + qsizetype(part.x()) * (depth / 8);
+    QImage shared(first, part.width(), part.height(), held->bytesPerLine(), held->format(),
+        releaseHeld, held);
+    if (shared.isNull()) {
+        delete held;
+        return image.copy(part);
+    }
+    return shared;
+}

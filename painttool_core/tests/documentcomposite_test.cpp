@@ -1,0 +1,259 @@
+// A document's composites and the layer manager's live compositing are kept up to date by changed
+// area: after any run of writes, undos, redos and stack changes they must equal what a build from
+// scratch gives, on stacks with groups, hidden layers, opacities, blend modes and a mask.
+
+#include "layerstestsupport.h"
+
+#include "layermanagervisualization.h"
+
+#include <QPainter>
+
+#include <functional>
+
+namespace {
+
+using DocumentCompositeFixture = LayersFixture;
+
+const QSize Size(24, 16);
+
+// Transparent layers, each with a translucent block of its own; spread, with a faint pixel in two
+// corners so that each layer's content spans the document.
+LayerList blockLayers(int count, bool spread = false)
+{
+    QList<QImage> images;
+    const QColor colours[] = {QColor(200, 40, 40, 255), QColor(40, 180, 60, 160),
+        QColor(30, 60, 220, 120), QColor(230, 200, 20, 200)};
+    for (int i = 0; i < count; ++i) {
+        QImage image = transparent(Size);
+        QPainter painter(&image);
+        painter.fillRect(QRect(2 + 4 * i, 1 + 2 * i, 10, 9), colours[i % 4]);
+        if (spread) {
+            painter.fillRect(QRect(0, 0, 1, 1), QColor(9, 9, 9, 9));
+            painter.fillRect(QRect(Size.width() - 1, Size.height() - 1, 1, 1), QColor(9, 9, 9, 9));
+        }
+        images << image;
+    }
+    return LayerList(images);
+}
+
+QImage premultiplied(const QSize &size, const QColor &colour)
+{
+    return filledImage(size, colour);
+}
+
+struct Stack
+{
+    const char *name;
+    int layers;
+    // Layers whose content spans the document: a blend mode may turn transparent pixels of a
+    // layer's content into faint ones, so a write that widens the content would change pixels
+    // outside what it wrote.
+    bool spread;
+    // Shapes the stack after it is made (grouping, modes, visibility, the current layer).
+    std::function<void(LayerMgr *, KHDocument *)> shape;
+
+    QImage mask;
+};
+
+QImage rightColumnsCut()
+{
+    QImage mask = filledImage(Size, Qt::white);
+    QPainter painter(&mask);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(18, 0, 6, 16), Qt::transparent);
+    painter.fillRect(QRect(0, 12, 24, 4), QColor(255, 255, 255, 128));
+    return mask;
+}
+
+std::vector<Stack> stacks()
+{
+    return {
+        {"three plain layers, the top one current", 3, false, [](LayerMgr *, KHDocument *) {}, QImage()},
+        {"the middle layer current, hidden below, half opacity above", 3, false,
+            [](LayerMgr *manager, KHDocument *document) {
+                document->layer(0).setVisible(false);
+                document->layerGroup(2)->setOpacity(0.5);
+                manager->setLayerChecked(document->id(), 2, false);
+                manager->setLayerChecked(document->id(), 1, true);
+            },
+            QImage()},
+        {"blend modes below, at and above the current layer", 4, true,
+            [](LayerMgr *manager, KHDocument *document) {
+                document->layerGroup(0)->setCompositionMode(QPainter::CompositionMode_Screen);
+                document->layerGroup(1)->setCompositionMode(QPainter::CompositionMode_Multiply);
+                document->layerGroup(2)->setCompositionMode(QPainter::CompositionMode_Darken);
+                document->layerGroup(3)->setCompositionMode(QPainter::CompositionMode_Overlay);
+                manager->setLayerChecked(document->id(), 3, false);
+                manager->setLayerChecked(document->id(), 2, true);
+            },
+            QImage()},
+        {"a group with its own opacity under the current layer", 4, false,
+            [](LayerMgr *manager, KHDocument *document) {
+                document->groupLayers({0, 1});
+                document->layerGroup(0)->members().first()->setOpacity(0.6);
+                document->layerGroup(0)->setOpacity(0.7);
+                manager->setLayerChecked(document->id(), document->layersCount() - 1, true);
+            },
+            QImage()},
+        {"the current layer a group, a mask over all", 3, false,
+            [](LayerMgr *manager, KHDocument *document) {
+                document->groupLayers({1, 2});
+                for (int i = 0; i < document->layersCount(); ++i)
+                    manager->setLayerChecked(document->id(), i, false);
+                manager->setLayerChecked(document->id(), 1, true);
+            },
+            rightColumnsCut()},
+    };
+}
+
+// The composites read now against the same composites drawn again whole.
+void expectCompositesAsFromScratch(KHDocument *document, const char *step)
+{
+    SCOPED_TRACE(step);
+    const QImage withMask = document->merge(document->rect(), true);
+    const QImage withoutMask = document->merge(document->rect(), false);
+    const QImage part = document->mergedPart(QRect(3, 2, 15, 11));
+    document->updateMerge(document->rect());
+    EXPECT_EQ(withMask, document->merge(document->rect(), true));
+    EXPECT_EQ(withoutMask, document->merge(document->rect(), false));
+    EXPECT_EQ(part, document->merge(QRect(3, 2, 15, 11), true));
+}
+
+// The manager's live compositing, after the set-up the history asks for, against one set up
+// afresh on a compositing of its own.
+void expectLiveCompositingAsFromScratch(LayerMgr *manager, KHDocument *document, const char *step)
+{
+    SCOPED_TRACE(step);
+    manager->paintVisualization();
+    LayerManagerVisualization *live = manager->visualization();
+    const QImage before = live->before();
+    const QImage layer = live->layer();
+    const QImage after = live->after();
+    const QPainter::CompositionMode beforeMode = live->beforeCM();
+    const QPainter::CompositionMode layerMode = live->layerCM();
+    LayerManagerVisualization fresh;
+    document->setupVisualisation(&fresh);
+    EXPECT_EQ(before, fresh.before());
+    EXPECT_EQ(layer, fresh.layer());
+    EXPECT_EQ(after, fresh.after());
+    EXPECT_EQ(beforeMode, fresh.beforeCM());
+    EXPECT_EQ(layerMode, fresh.layerCM());
+    EXPECT_EQ(live->mask(), fresh.mask());
+    EXPECT_EQ(live->isLayerVisible(), fresh.isLayerVisible());
+    EXPECT_DOUBLE_EQ(live->currentLayerOpacity(), fresh.currentLayerOpacity());
+}
+
+struct Step
+{
+    const char *name;
+    std::function<void(QUndoStack &, KHDocument *)> run;
+    // Whether the composites are compared after it: a layer cleared through the history is not
+    // recomposited (the canvas change that goes with it redraws the document).
+    bool composites = true;
+};
+
+std::vector<Step> steps()
+{
+    UndoStack *undo = UndoStack::instance();
+    return {
+        {"a write on the current layer",
+            [](QUndoStack &, KHDocument *document) {
+                document->update(
+                    premultiplied(QSize(7, 5), QColor(10, 90, 200, 180)), QRect(4, 3, 7, 5));
+            }},
+        {"a write on the bottom layer reaching past its content",
+            [undo](QUndoStack &, KHDocument *document) {
+                undo->drawLayer(document->layer(0),
+                    premultiplied(QSize(9, 6), QColor(250, 250, 250, 90)), QRect(14, 9, 9, 6));
+            }},
+        {"a write on the top layer", [undo](QUndoStack &, KHDocument *document) {
+             const int top = document->layersCount() - 1;
+             undo->drawLayer(document->layer(top),
+                 premultiplied(QSize(5, 12), QColor(0, 0, 0, 255)), QRect(0, 2, 5, 12));
+         }},
+        {"one undo", [](QUndoStack &stack, KHDocument *) { stack.undo(); }},
+        {"a second undo", [](QUndoStack &stack, KHDocument *) { stack.undo(); }},
+        {"one redo", [](QUndoStack &stack, KHDocument *) { stack.redo(); }},
+        {"an opacity change of the bottom entry", [undo](QUndoStack &, KHDocument *document) {
+             undo->changeLayerOpacity(document->layer(0), 0.4);
+         }},
+        {"a write inside a macro after it", [undo](QUndoStack &stack, KHDocument *document) {
+             stack.beginMacro(QStringLiteral("Transforming"));
+             document->update(
+                 premultiplied(QSize(24, 4), QColor(0, 0, 0, 0)), QRect(0, 6, 24, 4));
+             undo->drawLayer(document->layer(0),
+                 premultiplied(QSize(3, 3), QColor(120, 0, 120, 255)), QRect(20, 0, 3, 3));
+             stack.endMacro();
+         }},
+        {"the macro undone", [](QUndoStack &stack, KHDocument *) { stack.undo(); }},
+        {"the bottom two swapped", [undo](QUndoStack &, KHDocument *document) {
+             undo->swapLayers(document->id(), 0, 1);
+         }},
+        {"the swap undone", [](QUndoStack &stack, KHDocument *) { stack.undo(); }},
+        {"the bottom layer cleared", [undo](QUndoStack &, KHDocument *document) {
+             undo->clearLayer(document->id(), 0);
+         },
+            false},
+        {"the clearing undone", [](QUndoStack &stack, KHDocument *) { stack.undo(); }, false},
+    };
+}
+
+} // namespace
+
+TEST_F(DocumentCompositeFixture, WritesUndosAndRedosKeepEverythingAsBuiltFromScratch)
+{
+    int id = 0;
+    for (const Stack &layout : stacks()) {
+        SCOPED_TRACE(layout.name);
+        ++id;
+        manager->slotSetImageList(id, blockLayers(layout.layers, layout.spread), layout.mask);
+        KHDocument *document = manager->document(id);
+        ASSERT_NE(document, nullptr);
+        if (manager->currentDocument() != document)
+            manager->editImage(id);
+        ASSERT_EQ(manager->currentDocument(), document);
+        layout.shape(manager, document);
+        ASSERT_TRUE(document->selectedLayer().isValid());
+        // Shaped outside the history: the composites start from the shaped stack.
+        document->updateMerge(document->rect());
+        stack.clear();
+        expectLiveCompositingAsFromScratch(manager, document, "the stack as made");
+        bool compared = true;
+        for (const Step &step : steps()) {
+            step.run(stack, document);
+            compared = compared && step.composites;
+            if (compared)
+                expectCompositesAsFromScratch(document, step.name);
+            expectLiveCompositingAsFromScratch(manager, document, step.name);
+        }
+        EXPECT_TRUE(prompts.asked.isEmpty());
+        stack.clear();
+        manager->deleteDocument(id);
+    }
+}
+
+TEST_F(DocumentCompositeFixture, AWriteOverAnUnchangedStackIsDrawnIntoTheLiveImagesInPlace)
+{
+    manager->slotSetImageList(0, blockLayers(3));
+    KHDocument *document = manager->document(0);
+    ASSERT_NE(document, nullptr);
+    if (manager->currentDocument() != document)
+        manager->editImage(0);
+    ASSERT_EQ(manager->currentDocument(), document);
+    manager->setLayerChecked(document->id(), 2, false);
+    manager->setLayerChecked(document->id(), 1, true);
+    manager->paintVisualization();
+    LayerManagerVisualization *live = manager->visualization();
+    // The storage of an image is the upper half of its key; writes into it change the lower.
+    const qint64 storage = live->layer().cacheKey() >> 32;
+    const qint64 belowStorage = live->before().cacheKey() >> 32;
+    document->update(premultiplied(QSize(4, 4), QColor(0, 255, 0, 255)), QRect(1, 1, 4, 4));
+    EXPECT_EQ(live->layer().cacheKey() >> 32, storage);
+    EXPECT_EQ(live->before().cacheKey() >> 32, belowStorage);
+    EXPECT_EQ(live->layer().pixel(2, 2), qRgba(0, 255, 0, 255));
+
+    // A change of the stack sets everything up again.
+    document->layer(0).setVisible(false);
+    EXPECT_NE(live->before().cacheKey() >> 32, belowStorage);
+    manager->deleteDocument(0);
+}

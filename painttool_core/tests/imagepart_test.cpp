@@ -1,0 +1,85 @@
+// Parts of pictures handed on in place: the pixels a copy would give, cut to the picture, and
+// unchanged by later changes of either side.
+
+#include "imagepart.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every pixel a colour of its own.
+QImage gradient(QImage::Format format)
+{
+    QImage image(9, 7, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 20, y * 30, 100, 255));
+    }
+    return format == image.format() ? image : image.convertToFormat(format);
+}
+
+} // namespace
+
+TEST(SharedImagePart, GivesWhatACopyGivesCutToThePicture)
+{
+    struct Case
+    {
+        const char *name;
+        QImage::Format format;
+        QRect rect;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside", QImage::Format_ARGB32_Premultiplied, QRect(2, 1, 4, 3), QRect(2, 1, 4, 3)},
+        {"one pixel", QImage::Format_ARGB32_Premultiplied, QRect(8, 6, 1, 1), QRect(8, 6, 1, 1)},
+        {"reaching past the edge", QImage::Format_ARGB32_Premultiplied, QRect(6, 4, 10, 10),
+            QRect(6, 4, 3, 3)},
+        {"a grey picture", QImage::Format_Grayscale8, QRect(1, 2, 5, 2), QRect(1, 2, 5, 2)},
+        {"an indexed picture", QImage::Format_Indexed8, QRect(0, 3, 4, 4), QRect(0, 3, 4, 4)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage source = gradient(c.format);
+        const QImage part = sharedImagePart(source, c.rect);
+        ASSERT_FALSE(part.isNull());
+        EXPECT_EQ(part.format(), source.format());
+        EXPECT_EQ(part, source.copy(c.expected));
+    }
+    const QImage source = gradient(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(sharedImagePart(source, QRect(20, 20, 3, 3)).isNull());
+    EXPECT_TRUE(sharedImagePart(source, QRect()).isNull());
+    EXPECT_TRUE(sharedImagePart(QImage(), QRect(0, 0, 3, 3)).isNull());
+    // The whole picture is the picture itself.
+    EXPECT_EQ(sharedImagePart(source, source.rect()).cacheKey(), source.cacheKey());
+}
+
+TEST(SharedImagePart, NeitherSideSeesTheOthersLaterChanges)
+{
+    QImage source = gradient(QImage::Format_ARGB32_Premultiplied);
+    const QImage original = source.copy();
+    QImage part = sharedImagePart(source, QRect(1, 1, 5, 4));
+    const QImage shown = part.copy();
+    {
+        QPainter painter(&source);
+        painter.fillRect(source.rect(), Qt::black);
+    }
+    EXPECT_EQ(part, shown);
+    // Drawn into, the part becomes its own and leaves the picture alone.
+    source = original.copy();
+    part = sharedImagePart(source, QRect(1, 1, 5, 4));
+    {
+        QPainter painter(&part);
+        painter.fillRect(part.rect(), Qt::white);
+    }
+    EXPECT_EQ(source, original);
+    EXPECT_EQ(part.pixel(0, 0), qRgba(255, 255, 255, 255));
+    // The part outlives its picture.
+    QImage survivor;
+    {
+        const QImage temporary = gradient(QImage::Format_ARGB32_Premultiplied);
+        survivor = sharedImagePart(temporary, QRect(3, 3, 2, 2));
+    }
+    EXPECT_EQ(survivor, original.copy(QRect(3, 3, 2, 2)));
+}
