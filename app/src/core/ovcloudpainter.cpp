@@ -50,10 +50,27 @@ Text textOf(const QDomElement &layer)
         };
         text.setColor(QColor(component(0), component(1), component(2), 255));
     }
-    text.setPosition(QPoint(integerOf(layer, QStringLiteral("text_pos_x")),
-        integerOf(layer, QStringLiteral("text_pos_y"))));
     text.setText(layer.attribute(QStringLiteral("text_content")));
     return text;
+}
+
+// Draws the text layer's text at its stored position. A text whose box would not fit a layer of
+// its own (a huge point size, a position far outside) draws nothing.
+void drawText(QPainter &painter, const QDomElement &layer)
+{
+    Text text = textOf(layer);
+    if (text.text().isEmpty())
+        return;
+    text.setPosition(QPoint(0, 0));
+    const QSize box = text.rect().size();
+    const qint64 x = integerOf(layer, QStringLiteral("text_pos_x"));
+    const qint64 y = integerOf(layer, QStringLiteral("text_pos_y"));
+    if (!DrawingBounds::rectWithin(x, y, box.width(), box.height()))
+        return;
+    text.setPosition(QPoint(int(x), int(y)));
+    const QImage image = text.toImage();
+    if (!image.isNull())
+        painter.drawImage(text.position(), image);
 }
 
 // One visible layer as read from the element, its picture decoded.
@@ -158,15 +175,8 @@ QImage OVCloudPainter::composeState(const QDomElement &element)
         painter.setOpacity(opacityOf(stored.element));
         if (!stored.picture.isNull())
             painter.drawImage(stored.rect, stored.picture);
-        if (integerOf(stored.element, QStringLiteral("istextlayer")) != 0) {
-            const Text text = textOf(stored.element);
-            // A text whose box could not be a layer of its own (a huge point size) draws nothing.
-            if (!text.text().isEmpty() && DrawingBounds::sizeWithin(text.rect().size())) {
-                const QImage textImage = text.toImage();
-                if (!textImage.isNull())
-                    painter.drawImage(text.position(), textImage);
-            }
-        }
+        if (integerOf(stored.element, QStringLiteral("istextlayer")) != 0)
+            drawText(painter, stored.element);
     }
     painter.end();
     return texture;
