@@ -77,7 +77,7 @@ void drawText(QPainter &painter, const QDomElement &layer)
 struct StoredLayer
 {
     QDomElement element;
-    QByteArray png;
+    QString base64;
     QRect rect;
     bool hasRect = false;
     QImage picture;
@@ -135,8 +135,9 @@ QImage OVCloudPainter::composeState(const QDomElement &element)
     if (!DrawingBounds::sizeWithin(size))
         return QImage();
 
-    // The visible layers, each picture's Base64 and rectangle read first; the pictures are then
-    // decoded side by side (they are independent), and drawn in document order.
+    // The visible layers, each picture's text and rectangle read first (the DOM is read on this
+    // thread alone); the pictures are then decoded side by side (they are independent), and drawn
+    // in document order.
     QVector<StoredLayer> visible;
     for (int i = 0; i < layerNodes.count(); ++i) {
         const QDomElement layer = layerNodes.item(i).toElement();
@@ -153,16 +154,16 @@ QImage OVCloudPainter::composeState(const QDomElement &element)
             if (DrawingBounds::rectWithin(x, y, width, height)) {
                 stored.rect = QRect(int(x), int(y), int(width), int(height));
                 stored.hasRect = true;
-                stored.png = QByteArray::fromBase64(image.text().toLatin1());
+                stored.base64 = image.text();
             }
         }
         visible.append(stored);
     }
     DrawingPayload::runInParallel(visible.size(), [&visible](int index) {
         StoredLayer &stored = visible[index];
-        if (stored.hasRect && !stored.png.isEmpty())
-            DrawingPayload::decodePng(stored.png, stored.picture);
-        stored.png.clear();
+        if (stored.hasRect && !stored.base64.isEmpty())
+            DrawingPayload::decodePng(QByteArray::fromBase64(stored.base64.toLatin1()), stored.picture);
+        stored.base64.clear();
     });
 
     QImage texture(size, QImage::Format_ARGB32_Premultiplied);

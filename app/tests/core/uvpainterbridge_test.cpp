@@ -4,8 +4,8 @@
 // of a texture for the selected editable object as one undo step, UV edits as undo steps, and a
 // painted document reaching the image node's bitmap.
 //
-// The fixture object is a mesh editor over one quad with UVs (0, 0), (1, 0), (1, 1), (0, 1),
-// feeding a material dispatcher with a plain material.
+// The fixture object is a mesh editor over one square with UVs (0, 0), (1, 0), (1, 1), (0, 1),
+// facing the scene camera, feeding a material dispatcher with a plain material.
 
 #include "coretestsupport.h"
 #include "warningrecorder.h"
@@ -24,6 +24,7 @@
 #include "ltf_ngobject.h"
 
 #include "itracer.h"
+#include "rendersettings.h"
 #include "ltn_nodepublisher.h"
 #include "ltn_terminal.h"
 #include "lton_imagenode.h"
@@ -190,7 +191,7 @@ protected:
         return painter;
     }
 
-    // The fixture object: a mesh editor over a quad with UVs and texture id 0, feeding a
+    // The fixture object: a mesh editor over a square with UVs and texture id 0, feeding a
     // material dispatcher with a plain material, selected.
     void makeBox()
     {
@@ -198,7 +199,8 @@ protected:
         graph = root->addSubGraph(-1);
         graph->setName(QStringLiteral("Box"));
         Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-        for (const Vec3 &p : {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)})
+        // A square of side 2 in the plane y = 0, facing the scene camera at (0, -5, 2).
+        for (const Vec3 &p : {Vec3(-1, 0, -1), Vec3(1, 0, -1), Vec3(1, 0, 1), Vec3(-1, 0, 1)})
             mesh->addVertex(p);
         std::vector<Facetry::VertexHandle> corners {Facetry::VertexHandle(0),
             Facetry::VertexHandle(1), Facetry::VertexHandle(2), Facetry::VertexHandle(3)};
@@ -657,6 +659,33 @@ TEST_F(UvPainterBridgeTest, PaintingReachesTheImageNode)
     ASSERT_EQ(bitmap.size(), QSize(32, 32));
     EXPECT_TRUE(sameColour(pixelOf(bitmap, 4, 4), qRgba(255, 0, 0, 255)));
     EXPECT_EQ(qAlpha(pixelOf(bitmap, 28, 4)), 0);
+
+    // A 64 x 48 render shows the painted face red where the texture is red (the whole texture
+    // is painted for it), and not before.
+    auto renderMiddle = [this] {
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        CoreTest::sceneCamera(core)->paramContainer()->setFloatGroupParam(
+            QStringLiteral("looksAt"), origin);
+        core.initCamera(true);
+        CoreTest::setCameraSize(core, 64, 48);
+        CoreTest::setRenderQuality(core, LTTracer::Preview);
+        core.startRender();
+        EXPECT_TRUE(core.wait(60000)) << "the render ends";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(core.image()->size(), QSize(64, 48));
+        return core.image()->pixel(32, 24);
+    };
+    const QRgb unpainted = renderMiddle();
+    EXPECT_EQ(qAlpha(unpainted), 255) << "the square fills the middle of the picture";
+    EXPECT_FALSE(qRed(unpainted) > 2 * qGreen(unpainted) + 10) << std::hex << unpainted;
+    layers()->slotSetImageList(id, LayerList(QList<QImage>{solid(QSize(32, 32), Qt::red)}));
+    QCoreApplication::processEvents();
+    const QRgb painted = renderMiddle();
+    EXPECT_EQ(qAlpha(painted), 255);
+    EXPECT_GT(qRed(painted), 2 * qGreen(painted) + 10) << std::hex << painted;
+    EXPECT_GT(qRed(painted), 2 * qBlue(painted) + 10) << std::hex << painted;
+    layers()->slotSetImageList(id, LayerList(QList<QImage>{stroke}));
+    QCoreApplication::processEvents();
 
     // The object's snapshot carries the paint state; a window-less core loading it composes the
     // same picture for its renders.
