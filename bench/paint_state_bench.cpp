@@ -2,7 +2,8 @@
 // render loads a painted texture), against the step it stands on: decoding the same four layer
 // PNGs with the guarded picture reader, side by side on the global thread pool as the painter
 // decodes them. What the painter adds (reading the element, Base64, drawing the layers over each
-// other) may cost at most 0.3: goal at most 1.3 on 2048 x 2048; 1021 x 1084 crosses no power of two.
+// other) may cost at most 0.3: goal at most 1.3 on 2048 x 2048. 1021 x 1084, whose sides cross
+// no power of two, shows the costs that do not shrink with the pixels (reading the element).
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
@@ -133,8 +134,8 @@ int main(int argc, char **argv)
     reporter.printRatio("stored state of four 2048 x 2048 layers / decoding their PNGs",
         "loadPaintState/2048x2048", "decodeLayers/2048x2048", "goal: at most 1.3");
     reporter.printRatio("stored state of four 1021 x 1084 layers / decoding their PNGs",
-        "loadPaintState/1021x1084", "decodeLayers/1021x1084", "goal: at most 1.3",
-        BenchSupport::RatioSpacing::None);
+        "loadPaintState/1021x1084", "decodeLayers/1021x1084",
+        "no goal: the fixed costs on a quarter of the pixels", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

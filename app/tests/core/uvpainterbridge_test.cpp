@@ -769,3 +769,91 @@ TEST_F(UvPainterBridgeTest, AtlasEditIsOneUndoStep)
     EXPECT_EQ(events.count, 3);
     editor->unsubscribe_(&events);
 }
+
+// A saved scene holds the image node's "texture" with its document id, "allocated" "1" and the
+// layers; a fresh hosted core opening it rebuilds the document with that id and its pixels, and a
+// window-less core (a background render) composes the same texture.
+TEST_F(UvPainterBridgeTest, SavedSceneRebuildsThePaintedTexture)
+{
+    makeBox();
+    allocate(QSize(16, 16));
+    ASSERT_EQ(imageNodes().size(), 1);
+    const int id = imageNodes().first()->uvPainter()->documentId();
+    QImage paint = solid(QSize(16, 16), Qt::transparent);
+    for (int x = 0; x < 16; ++x)
+        paint.setPixel(x, 3, qRgba(0, 0, 255, 255));
+    layers()->slotSetImageList(id, LayerList(QList<QImage>{paint}));
+    const QImage painted = tool()->merged(id).convertToFormat(QImage::Format_ARGB32);
+
+    const std::unique_ptr<QDomDocument> saved(core.tracer()->graph()->store(true));
+    const QDomNodeList textures = saved->elementsByTagName(QStringLiteral("texture"));
+    ASSERT_EQ(textures.count(), 1);
+    const QDomElement texture = textures.item(0).toElement();
+    EXPECT_EQ(texture.attribute(QStringLiteral("document_id")), QString::number(id));
+    EXPECT_EQ(texture.attribute(QStringLiteral("allocated")), QStringLiteral("1"));
+    EXPECT_EQ(texture.elementsByTagName(QStringLiteral("layers")).count(), 1);
+
+    auto open = [&saved](OVCore &target) -> LTOVNodes::NodeImage * {
+        LTOVNodes::OVNodeGraph *root = target.tracer()->graph();
+        root->removeNodes(true);
+        root->unload();
+        EXPECT_GE(root->load(saved->documentElement(), true, LTNodes::LoadConnectionsFound,
+                      nullptr, nullptr),
+            0);
+        target.updateAfterChangingGraph(nullptr);
+        QList<LTOVNodes::NodeImage *> found;
+        root->findNodesWithType(found);
+        return found.size() == 1 ? found.first() : nullptr;
+    };
+    CoreTest::FakeCoreHost otherHost;
+    OVCore fresh(&otherHost);
+    LTOVNodes::NodeImage *reopened = open(fresh);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->existingUvPainter(), nullptr);
+    EXPECT_EQ(reopened->existingUvPainter()->documentId(), id);
+    EXPECT_TRUE(fresh.paintTool()->isAllocated(id));
+    EXPECT_EQ(fresh.paintTool()->merged(id).convertToFormat(QImage::Format_ARGB32), painted);
+
+    OVCore windowless(nullptr);
+    LTOVNodes::NodeImage *background = open(windowless);
+    ASSERT_NE(background, nullptr);
+    const QImage composed = background->existingUvPainter()->texture();
+    ASSERT_EQ(composed.size(), QSize(16, 16));
+    EXPECT_TRUE(sameColour(pixelOf(composed, 5, 3), qRgba(0, 0, 255, 255)));
+    EXPECT_EQ(qAlpha(pixelOf(composed, 5, 8)), 0);
+    EXPECT_TRUE(sameColour(pixelOf(background->getImage(), 5, 3), qRgba(0, 0, 255, 255)));
+}
+
+// Allocating for an image node whose document is not allocated (its node exists already) is the
+// painter's own "Allocate Texture": undo removes the document and leaves the node's painter on
+// the same id, redo brings the document back; once the node is gone, both do nothing.
+TEST_F(UvPainterBridgeTest, AllocationForAnExistingPainter)
+{
+    makeBox();
+    auto *node = new LTOVNodes::NodeImage(-1);
+    graph->addNode(node, -1);
+    ASSERT_EQ(node->connect(QStringLiteral("rgb"), dispatcher, QStringLiteral("tex1")), 0);
+    ASSERT_NE(node->uvPainter(), nullptr);
+    const int id = node->uvPainter()->documentId();
+    EXPECT_FALSE(tool()->isAllocated(id));
+
+    emit allocator()->allocate(QSize(8, 8), id, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(core.undoStack()->count(), 1);
+    EXPECT_EQ(core.undoStack()->undoText(), QStringLiteral("Allocate Texture"));
+    EXPECT_TRUE(tool()->isAllocated(id));
+    EXPECT_EQ(imageNodes().size(), 1) << "no second image node for an existing painter";
+
+    core.undoStack()->undo();
+    EXPECT_FALSE(tool()->isAllocated(id));
+    EXPECT_EQ(layers()->document(id), nullptr);
+    EXPECT_EQ(node->uvPainter()->documentId(), id);
+    core.undoStack()->redo();
+    EXPECT_TRUE(tool()->isAllocated(id));
+    EXPECT_EQ(tool()->merged(id).size(), QSize(8, 8));
+
+    graph->removeNode(node);
+    core.undoStack()->undo();
+    core.undoStack()->redo();
+    EXPECT_FALSE(tool()->isAllocated(id));
+}
