@@ -35,7 +35,7 @@
 #include "ovnlpextensionengine.h"
 #include "ovscriptdownloaddialog.h"
 #include "ovscriptfile.h"
-#include "ovversiontext.h"
+#include "ltu_versiontext.h"
 #include "ovwebutilities.h"
 #include "ovwordstage.h"
 #include "scriptrequests.h"
@@ -114,7 +114,7 @@ void readList(const QByteArray &body, QObject &owner)
     for (const OVDatabaseListRow &row : rows) {
         const std::optional<QString> installed = local(row.uuid);
         if (installed)
-            FuzzSupport::require(compareVersionTexts(*installed, row.version) < 0,
+            FuzzSupport::require(VAZevir::compareVersionTexts(*installed, row.version) < 0,
                 "a row is listed over a local version that is not older");
         else
             FuzzSupport::require(row.local == QStringLiteral("-"), "a new row has a local version");
@@ -182,7 +182,7 @@ void readSearch(const QByteArray &body, QObject &owner)
     for (const QString &local :
         {QStringLiteral("1.10"), QStringLiteral("2"), QStringLiteral("beta"), version}) {
         const bool refused = OVUploadSteps::versionRefused(local, version);
-        FuzzSupport::require(refused == (compareVersionTexts(local, version) <= 0),
+        FuzzSupport::require(refused == (VAZevir::compareVersionTexts(local, version) <= 0),
             "the refusal is not the version rule's");
         FuzzSupport::require(refused || OVUploadSteps::versionRefused(version, local),
             "two versions refuse each other's upload");
@@ -313,7 +313,7 @@ void readScriptList(const QByteArray &body, QObject &owner)
                 && fields.value(QStringLiteral("version")).toString() == row.version,
             "a row holds another entry's texts");
         if (installed(row.uuid)) {
-            FuzzSupport::require(compareVersionTexts(QStringLiteral("1.5"), row.version) < 0,
+            FuzzSupport::require(VAZevir::compareVersionTexts(QStringLiteral("1.5"), row.version) < 0,
                 "a row is offered over an installed version that is not older");
             FuzzSupport::require(row.local == QStringLiteral("1.5"), "the local text is not 1.5");
         } else {

@@ -3,6 +3,7 @@
 #include "filters/autocrop.h"
 #include "vectorlayer.h"
 
+#include <QColorSpace>
 #include <QLoggingCategory>
 
 // Debug traces of the layers; off in release builds.
@@ -221,6 +222,32 @@ void NormalLayer::update(const QImage &image, const QRect &r)
     if (rasterActing)
         updatePreview(image, r);
     emit updated(m_realLayerData.copy(local), r);
+    emit updated();
+}
+
+void NormalLayer::fillEmpty(QImage image, const QRect &r)
+{
+    // What update() would paint is a copy of the picture, metadata included, only when the
+    // picture's format and metadata are those of the layer's own new data.
+    static const QImage fresh(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const bool plain = type() == 0 && !m_locked && !m_textLayer && m_textApplied && m_mask.isNull()
+        && m_realLayerData.isNull() && m_realLayerRect.isNull() && !r.isEmpty()
+        && image.size() == r.size() && image.format() == QImage::Format_ARGB32_Premultiplied
+        && image.bytesPerLine() == image.width() * 4 && image.textKeys().isEmpty()
+        && image.dotsPerMeterX() == fresh.dotsPerMeterX()
+        && image.dotsPerMeterY() == fresh.dotsPerMeterY() && image.offset() == fresh.offset()
+        && image.devicePixelRatio() == fresh.devicePixelRatio()
+        && image.colorSpace() == fresh.colorSpace();
+    if (!plain) {
+        update(image, r);
+        return;
+    }
+    m_rasterData = true;
+    m_realLayerRect = r;
+    m_realLayerData = std::move(image);
+    m_updatedRects << r;
+    updatePreview(m_realLayerData, r);
+    emit updated(m_realLayerData, r);
     emit updated();
 }
 

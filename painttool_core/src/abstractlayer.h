@@ -128,6 +128,10 @@ public slots:
     // Paints image into the layer at document rectangle r (scaled when the sizes differ). A text
     // layer keeps its pixels: only the mask applies.
     virtual void update(const QImage &image, const QRect &r);
+    // The same as update() for a plain layer that holds no pixels yet and a picture of r's size:
+    // the layer keeps the picture itself instead of painting a copy of it. Every other case goes
+    // through update().
+    void fillEmpty(QImage image, const QRect &r);
     // Keeps the top-left part of the data that fits; never grows or moves it.
     virtual void resize(const QSize &size);
     // Drops the data and the text.

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "drawingpayload.h"
 #include "layergroup.h"
 #include "layermanagervisualization.h"
 #include "materialhandler.h"
@@ -10,7 +11,11 @@
 
 #include <QAtomicInteger>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QUndoStack>
+
+#include <cstring>
+#include <functional>
 
 #ifdef QT_NO_DEBUG
 Q_LOGGING_CATEGORY(lcDocument, "ovaldra.paint.document", QtInfoMsg)
@@ -19,6 +24,34 @@ Q_LOGGING_CATEGORY(lcDocument, "ovaldra.paint.document", QtDebugMsg)
 #endif
 
 namespace {
+
+// Composites of an area of at least this many pixels are painted in bands on the thread pool.
+constexpr qint64 BandedCompositePixels = 512 * 512;
+
+// Runs paint(rows, top, band) for horizontal bands of area, each rows an image over the target's
+// own rows from document row top on: side by side on the thread pool for a large area, in one
+// band otherwise. The pixels are those of painting the whole area at once.
+void paintInBands(QImage &target, const QRect &area,
+    const std::function<void(QImage &rows, int top, const QRect &band)> &paint)
+{
+    const int bands = qint64(area.width()) * area.height() < BandedCompositePixels
+        ? 1
+        : qBound(1, area.height() / 64, qBound(1, QThread::idealThreadCount(), 16));
+    if (bands == 1) {
+        paint(target, 0, area);
+        return;
+    }
+    uchar *bits = target.bits();
+    const int bytesPerLine = target.bytesPerLine();
+    const int width = target.width();
+    const QImage::Format format = target.format();
+    DrawingPayload::runInParallel(bands, [&](int band) {
+        const int top = area.top() + int(qint64(area.height()) * band / bands);
+        const int bottom = area.top() + int(qint64(area.height()) * (band + 1) / bands);
+        QImage rows(bits + qint64(top) * bytesPerLine, width, bottom - top, bytesPerLine, format);
+        paint(rows, top, QRect(area.left(), top, area.width(), bottom - top));
+    });
+}
 
 QImage transparentImage(const QSize &size)
 {
@@ -562,7 +595,10 @@ void KHDocument::layerUpdated(const QImage &image, const QRect &r)
     if (m_importMode)
         return;
     updateWithMaskAndMaterial(r);
-    updateWithoutMaskAndMaterial(r);
+    // Without a mask and without material layers the two composites are one: the second takes
+    // the first one's pixels.
+    if (!copyCompositeArea(r))
+        updateWithoutMaskAndMaterial(r);
     updateMaterialMasks(r);
     emit imageChanged(m_id);
 }
@@ -626,6 +662,35 @@ void KHDocument::materialRemoved(const QString &uuid)
     layerUpdated(QImage(), rect());
 }
 
+bool KHDocument::copyCompositeArea(const QRect &r)
+{
+    if (!m_mask.isNull() || m_size.isEmpty())
+        return false;
+    const QImage &from = m_compositeWithMaskAndMaterial;
+    QImage &to = m_compositeWithoutMaskAndMaterial;
+    if (from.isNull() || to.isNull() || from.size() != to.size() || from.format() != to.format())
+        return false;
+    for (const LayerGroup *entry : qAsConst(m_layerGroups)) {
+        if (entry->isVisible() && entry->type() != 0)
+            return false;
+    }
+    const QRect area = r.isValid() ? r.intersected(to.rect()) : to.rect();
+    if (area.isEmpty())
+        return true;
+    if (area == to.rect()) {
+        // Shared until one of them is painted again.
+        to = from;
+        return true;
+    }
+    const int depth = from.depth() / 8;
+    const size_t bytes = size_t(area.width()) * size_t(depth);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::memcpy(to.scanLine(y) + size_t(area.left()) * depth,
+            from.constScanLine(y) + size_t(area.left()) * depth, bytes);
+    }
+    return true;
+}
+
 void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMaterial)
 {
     if (m_size.isEmpty() || target.isNull())
@@ -633,27 +698,39 @@ void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMater
     const QRect area = r.isValid() ? r.intersected(target.rect()) : target.rect();
     if (area.isEmpty())
         return;
-    QPainter painter(&target);
+    paintInBands(
+        target, area, [this, withMaskAndMaterial](QImage &rows, int top, const QRect &band) {
+            compositeBand(rows, top, band, withMaskAndMaterial);
+        });
+}
+
+void KHDocument::compositeBand(
+    QImage &rows, int top, const QRect &area, bool withMaskAndMaterial) const
+{
+    // rows holds the document's rows from top on; area is in document coordinates.
+    const QPoint shift(0, -top);
+    const QRect local = area.translated(shift);
+    QPainter painter(&rows);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.fillRect(area, Qt::transparent);
+    painter.fillRect(local, Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (withMaskAndMaterial && !m_mask.isNull())
-        painter.drawImage(area.topLeft(), m_mask.copy(area));
-    painter.setClipRect(area);
+        painter.drawImage(local.topLeft(), m_mask.copy(area));
+    painter.setClipRect(local);
     for (LayerGroup *entry : qAsConst(m_layerGroups)) {
         if (!entry->isVisible() || (!withMaskAndMaterial && entry->type() != 0))
             continue;
         painter.setOpacity(entry->opacity());
         painter.setCompositionMode(entry->compositionMode());
         if (entry->isGroup()) {
-            painter.drawImage(area.topLeft(), entry->dataForRect(area));
+            painter.drawImage(local.topLeft(), entry->dataForRect(area));
             continue;
         }
         // A single layer is drawn from its own data, clipped to the area: no copy of it.
         const NormalLayer *layer = entry->toLayer();
         const QRect content = layer->realLayerRect().intersected(area);
         if (!content.isEmpty() && !layer->realLayerData().isNull()) {
-            painter.drawImage(content, layer->realLayerData(),
+            painter.drawImage(content.translated(shift), layer->realLayerData(),
                 content.translated(-layer->realLayerRect().topLeft()));
         }
     }
@@ -661,7 +738,7 @@ void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMater
         // The mask clips at full strength, whatever the last entry's opacity was.
         painter.setOpacity(1.0);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(area.topLeft(), m_mask.copy(area));
+        painter.drawImage(local.topLeft(), m_mask.copy(area));
     }
 }
 
@@ -679,35 +756,100 @@ void KHDocument::updateMaterialMasks(const QRect &r)
 {
     if (r.isNull() || r.isEmpty())
         return;
+    // Only material layers take the coverage, and only that of the entries above them.
+    int lowest = -1;
+    for (int i = 0; i < m_layerGroups.size() && lowest < 0; ++i) {
+        if (qobject_cast<MaterialLayer *>(m_layerGroups.at(i)->toLayer()))
+            lowest = i;
+    }
+    if (lowest < 0)
+        return;
     QImage coverage = transparentImage(r.size());
-    for (int i = m_layerGroups.size() - 1; i >= 0; --i) {
+    for (int i = m_layerGroups.size() - 1; i >= lowest; --i) {
         LayerGroup *entry = m_layerGroups.at(i);
         if (auto *layer = qobject_cast<MaterialLayer *>(entry->toLayer()))
             layer->updateMaterialMask(coverage, r);
+        if (i == lowest)
+            break;
         QPainter painter(&coverage);
         painter.drawImage(0, 0, entry->dataForRect(r));
     }
 }
 
+namespace {
+
+// One picture of the live view's stacks, drawn at a document position.
+struct StackPiece
+{
+    QImage image;
+    QPoint at;
+    double opacity = 1.0;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+};
+
+// The entry's picture as the live view draws it: a single visible layer's own data (the same
+// pixels as the entry's group image, without copying them), or the group image.
+bool entryPiece(const LayerGroup *entry, bool applyOpacity, StackPiece &piece)
+{
+    const NormalLayer *layer = entry->toLayer();
+    const QRect real = layer->realLayerRect();
+    if (!entry->isGroup() && layer->isVisible() && !layer->realLayerData().isNull()
+        && real.isValid() && real.topLeft() != real.bottomRight()) {
+        piece.image = layer->realLayerData();
+        piece.at = real.topLeft();
+        return true;
+    }
+    piece.image = entry->realGroupImage(applyOpacity);
+    piece.at = entry->realGroupRect().topLeft();
+    return !piece.image.isNull();
+}
+
+// A transparent image of the size with the pieces drawn over it in order.
+QImage stackedImage(const QSize &size, const QList<StackPiece> &pieces)
+{
+    if (size.isEmpty())
+        return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    paintInBands(image, image.rect(), [&pieces](QImage &rows, int top, const QRect &band) {
+        for (int y = 0; y < rows.height(); ++y)
+            std::memset(rows.scanLine(y), 0, size_t(rows.bytesPerLine()));
+        if (pieces.isEmpty())
+            return;
+        QPainter painter(&rows);
+        const QPoint shift(0, -top);
+        for (const StackPiece &piece : pieces) {
+            const QRect covered = QRect(piece.at, piece.image.size()).intersected(band);
+            if (covered.isEmpty())
+                continue;
+            painter.setOpacity(piece.opacity);
+            painter.setCompositionMode(piece.mode);
+            painter.drawImage(
+                covered.translated(shift), piece.image, covered.translated(-piece.at));
+        }
+    });
+    return image;
+}
+
+} // namespace
+
 void KHDocument::setupVisualisation(LayerManagerVisualization *visualization)
 {
     if (m_importMode || m_size.isEmpty() || !visualization)
         return;
-    QImage work = transparentImage(m_size);
     LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
+    const QImage work = stackedImage(m_size, {});
     if (current) {
-        {
-            QPainter painter(&work);
-            painter.setCompositionMode(current->compositionMode());
-            const QImage image = current->realGroupImage(false);
-            if (!image.isNull())
-                painter.drawImage(current->realGroupRect().topLeft(), image);
-        }
-        visualization->setLayer(work, current->compositionMode());
+        QList<StackPiece> pieces;
+        StackPiece piece;
+        piece.mode = current->compositionMode();
+        if (entryPiece(current, false, piece))
+            pieces << piece;
+        visualization->setLayer(stackedImage(m_size, pieces), current->compositionMode());
         visualization->setLayerVisible(current->isVisible());
         visualization->setLocked(current->isLocked());
         visualization->setCurrentLayerOpacity(current->opacity());
-        work = transparentImage(m_size);
         auto *material = qobject_cast<MaterialLayer *>(current->toLayer());
         visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
     }
@@ -715,31 +857,30 @@ void KHDocument::setupVisualisation(LayerManagerVisualization *visualization)
     visualization->setAfter(work);
     visualization->setBefore(work, QPainter::CompositionMode_SourceOver);
 
-    // The work image is copied on write, so the images handed over stay as they were.
-    work = transparentImage(m_size);
-    auto *painter = new QPainter(&work);
-    if (!m_mask.isNull())
-        painter->drawImage(0, 0, m_mask);
+    // The entries below the current one make the picture before it, those above the one after.
+    QList<StackPiece> pieces;
+    if (!m_mask.isNull()) {
+        StackPiece mask;
+        mask.image = m_mask;
+        pieces << mask;
+    }
     bool drawn = false;
     for (LayerGroup *entry : qAsConst(m_layerGroups)) {
         if (entry == current) {
-            delete painter;
-            visualization->setBefore(drawn ? work : QImage(), current->compositionMode());
+            visualization->setBefore(
+                drawn ? stackedImage(m_size, pieces) : QImage(), current->compositionMode());
+            pieces.clear();
             drawn = false;
-            work = transparentImage(m_size);
-            painter = new QPainter(&work);
             continue;
         }
         if (!entry->isVisible())
             continue;
-        const QImage image = entry->realGroupImage(true);
-        if (!image.isNull()) {
-            painter->setOpacity(entry->opacity());
-            painter->setCompositionMode(entry->compositionMode());
-            painter->drawImage(entry->realGroupRect().topLeft(), image);
-        }
+        StackPiece piece;
+        piece.opacity = entry->opacity();
+        piece.mode = entry->compositionMode();
+        if (entryPiece(entry, true, piece))
+            pieces << piece;
         drawn = true;
     }
-    delete painter;
-    visualization->setAfter(drawn ? work : QImage());
+    visualization->setAfter(drawn ? stackedImage(m_size, pieces) : QImage());
 }

@@ -140,6 +140,10 @@ private slots:
 private:
     void connectEntry(LayerGroup *entry);
     void composite(QImage &target, const QRect &r, bool withMaskAndMaterial);
+    void compositeBand(QImage &rows, int top, const QRect &area, bool withMaskAndMaterial) const;
+    // Gives the composite without mask and material the other one's pixels over r when the two
+    // are the same; false when they differ.
+    bool copyCompositeArea(const QRect &r);
     // Shows the refusal of a commit.
     static void refuse(const QString &text);
     LayerGroup *selectedGroup() const;

@@ -937,8 +937,9 @@ QHash<QString, QString> attributesOf(const QDomElement &element)
 }
 
 // The text of the element the reader stands at, up to its end tag, kept only up to the payload
-// bound.
-void readBoundedText(QXmlStreamReader &reader, ReadPayload &payload)
+// bound; the texts cut out of the XML are put back.
+void readBoundedText(
+    QXmlStreamReader &reader, const DrawingPayload::PayloadCut &cut, ReadPayload &payload)
 {
     QByteArray &text = payload.text;
     int depth = 1;
@@ -949,14 +950,14 @@ void readBoundedText(QXmlStreamReader &reader, ReadPayload &payload)
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::Characters && depth == 1 && !payload.tooLong) {
-            const QStringRef chunk = reader.text();
-            if (text.size() + qint64(chunk.size()) > DrawingBounds::maxPayload()) {
+            QByteArray chunk;
+            if (!cut.expand(reader.text(), DrawingBounds::maxPayload() - text.size(), chunk)) {
                 payload.tooLong = true;
                 text.clear();
             } else if (text.isEmpty()) {
-                text = chunk.toLatin1();
+                text = chunk;
             } else {
-                text.append(chunk.toLatin1());
+                text.append(chunk);
             }
         }
     }
@@ -980,6 +981,33 @@ ReadPayload domPayload(const QDomElement &element, bool isImage)
     return payload;
 }
 
+int decimal(const QString &text, bool *ok = nullptr)
+{
+    return text.toInt(ok, 10);
+}
+
+// QVariant's reading of a boolean: false for empty, "0" and "false" in any case.
+bool variantBool(const QString &text)
+{
+    return QVariant(text).toBool();
+}
+
+// The rectangle an "image" element names, when its numbers are within the bounds.
+bool payloadRect(const ReadPayload &payload, QRect &rect)
+{
+    const QHash<QString, QString> &a = payload.attributes;
+    bool okX = false, okY = false, okW = false, okH = false;
+    const int x = decimal(a.value(QStringLiteral("x_offset")), &okX);
+    const int y = decimal(a.value(QStringLiteral("y_offset")), &okY);
+    const int width = decimal(a.value(QStringLiteral("width")), &okW);
+    const int height = decimal(a.value(QStringLiteral("height")), &okH);
+    // Checked before a rectangle is made of the numbers: its edges must not overflow.
+    if (!(okX && okY && okW && okH) || !DrawingBounds::rectWithin(x, y, width, height))
+        return false;
+    rect = QRect(x, y, width, height);
+    return true;
+}
+
 // The pictures of a read document, decoded side by side a few at a time as the build reaches
 // them, so that at most one batch of decoded pictures waits at once.
 class PictureQueue
@@ -989,49 +1017,77 @@ public:
         : m_sceneForm(sceneForm)
         , m_batch(qBound(1, QThread::idealThreadCount(), 8))
     {
+        // Whether the build will reach every picture in order: each layer has at most one, in
+        // a rectangle within the bounds, and no text of the file form sits under it first.
+        m_inOrder = true;
         for (ReadLayer &layer : read.layers) {
+            const QString textFlag = layer.attributes.value(QStringLiteral("istextlayer"));
+            const bool isText = sceneForm ? decimal(textFlag) != 0 : variantBool(textFlag);
+            int pictures = 0;
             for (ReadPayload &payload : layer.payloads) {
                 if (payload.isImage && !payload.tooLong && payload.present) {
                     payload.queueIndex = m_pictures.size();
                     m_pictures << &payload;
+                    QRect rect;
+                    m_inOrder = m_inOrder && ++pictures == 1 && (sceneForm || !isText)
+                        && payloadRect(payload, rect);
                 }
             }
         }
     }
 
+    // Starts decoding the first batch while the document is made, when the build is sure to
+    // reach those pictures first; otherwise the build's first reach decodes them.
+    void prefetch()
+    {
+        if (!m_inOrder || m_next > 0 || m_pictures.isEmpty())
+            return;
+        startBatch(0);
+    }
+
     // Decodes the payload, with the next few, unless that is done.
     void reach(const ReadPayload &payload)
     {
-        if (payload.queueIndex < m_next)
-            return;
-        // Pictures passed over (of refused layers or rectangles) are never decoded.
-        const int first = payload.queueIndex;
-        const int count = qMin(m_batch, m_pictures.size() - first);
-        m_next = first + count;
-        const bool sceneForm = m_sceneForm;
-        QList<ReadPayload *> &pictures = m_pictures;
-        DrawingPayload::runInParallel(count, [&pictures, first, sceneForm](int i) {
-            ReadPayload *picture = pictures.at(first + i);
-            QByteArray png;
-            if (sceneForm)
-                png = QByteArray::fromBase64(picture->text);
-            else if (!DrawingPayload::pngFromFilePayload(picture->text, png))
-                return;
-            picture->decoded = DrawingPayload::decodePng(png, picture->image);
-        });
+        if (payload.queueIndex >= m_next) {
+            // Pictures passed over (of refused layers or rectangles) are never decoded.
+            startBatch(payload.queueIndex);
+        }
+        // The rest of the batch goes on decoding while this picture is built in.
+        m_work.waitFor(payload.queueIndex - m_first);
     }
 
 private:
+    void startBatch(int first)
+    {
+        m_work.wait();
+        const int count = qMin(m_batch, m_pictures.size() - first);
+        m_first = first;
+        m_next = first + count;
+        const bool sceneForm = m_sceneForm;
+        QList<ReadPayload *> &pictures = m_pictures;
+        m_work.start(
+            count,
+            [&pictures, first, sceneForm](int i) {
+                ReadPayload *picture = pictures.at(first + i);
+                QByteArray png;
+                if (sceneForm)
+                    png = DrawingPayload::decodeBase64(picture->text);
+                else if (!DrawingPayload::pngFromFilePayload(picture->text, png))
+                    return;
+                picture->decoded = DrawingPayload::decodePng(png, picture->image);
+            },
+            true);
+    }
+
     bool m_sceneForm;
     int m_batch;
+    int m_first = 0;
     int m_next = 0;
+    bool m_inOrder = false;
     QList<ReadPayload *> m_pictures;
+    // Declared last: it finishes (and no work refers to the pictures) before they go.
+    DrawingPayload::ParallelWork m_work;
 };
-
-int decimal(const QString &text, bool *ok = nullptr)
-{
-    return text.toInt(ok, 10);
-}
 
 // Whether the layer's content, grown to cover r, stays within the bounds.
 bool growsWithin(const LayerGroup *entry, const QRect &r)
@@ -1079,38 +1135,21 @@ bool applyPayload(LayerGroup *entry, ReadPayload &payload, PictureQueue &picture
         VectorLayer *vector = entry->vectorLayer();
         return vector && vector->deserealize(QByteArray::fromBase64(text));
     }
-    const QHash<QString, QString> &a = payload.attributes;
-    bool okX = false, okY = false, okW = false, okH = false;
-    const int x = decimal(a.value(QStringLiteral("x_offset")), &okX);
-    const int y = decimal(a.value(QStringLiteral("y_offset")), &okY);
-    const int width = decimal(a.value(QStringLiteral("width")), &okW);
-    const int height = decimal(a.value(QStringLiteral("height")), &okH);
-    // Checked before a rectangle is made of the numbers: its edges must not overflow.
-    if (!(okX && okY && okW && okH) || !DrawingBounds::rectWithin(x, y, width, height))
-        return false;
-    const QRect r(x, y, width, height);
-    if (!growsWithin(entry, r))
+    QRect r;
+    if (!payloadRect(payload, r) || !growsWithin(entry, r))
         return false;
     pictures.reach(payload);
     payload.text.clear();
     if (!payload.decoded)
         return false;
-    entry->update(payload.image, r);
-    payload.image = QImage();
+    entry->toLayer()->fillEmpty(std::move(payload.image), r);
     return true;
-}
-
-// QVariant's reading of a boolean: false for empty, "0" and "false" in any case.
-bool variantBool(const QString &text)
-{
-    return QVariant(text).toBool();
 }
 
 // Builds the read layers into the document, on top of what it holds; false when anything was
 // refused.
-bool buildLayers(KHDocument *document, ReadDocument &read, bool sceneForm)
+bool buildLayers(KHDocument *document, ReadDocument &read, PictureQueue &pictures, bool sceneForm)
 {
-    PictureQueue pictures(read, sceneForm);
     bool accepted = true;
     for (ReadLayer &layer : read.layers) {
         const QHash<QString, QString> &a = layer.attributes;
@@ -1282,9 +1321,19 @@ bool LayerMgr::readDrawing(QIODevice *device, bool &made)
     made = false;
     if (!device)
         return false;
+    // A file read whole goes to the XML reader with its long payload texts cut out; the payloads
+    // read refer to the cut's bytes, which therefore outlive them.
+    DrawingPayload::PayloadCut cut;
+    QBuffer cutXml;
+    QIODevice *source = device;
+    if (cut.read(device)) {
+        cutXml.setData(cut.xml());
+        cutXml.open(QIODevice::ReadOnly);
+        source = &cutXml;
+    }
     ReadDocument read;
     bool seenLayers = false;
-    QXmlStreamReader reader(device);
+    QXmlStreamReader reader(source);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -1314,7 +1363,7 @@ bool LayerMgr::readDrawing(QIODevice *device, bool &made)
             ReadPayload payload;
             payload.isImage = name == QLatin1String("image");
             payload.attributes = attributesOf(reader.attributes());
-            readBoundedText(reader, payload);
+            readBoundedText(reader, cut, payload);
             // Only the layer read last takes payloads.
             if (!read.layers.isEmpty())
                 read.layers.last().payloads << payload;
@@ -1326,6 +1375,9 @@ bool LayerMgr::readDrawing(QIODevice *device, bool &made)
         return false;
 
     made = true;
+    // The first pictures decode while the document is made.
+    PictureQueue pictures(read, false);
+    pictures.prefetch();
     // A fresh id: one that documents filled from outside may hold already is passed over, so
     // that the read never fills a document it did not make.
     int id = generateDocumentId();
@@ -1340,7 +1392,7 @@ bool LayerMgr::readDrawing(QIODevice *device, bool &made)
     bool accepted = applyGeometry(document, this, read, false) && read.accepted;
     // The composites are made once, after every layer is in.
     document->setImportMode(true);
-    accepted = buildLayers(document, read, false) && accepted;
+    accepted = buildLayers(document, read, pictures, false) && accepted;
     document->setImportMode(false);
     m_updateRect = document->rect();
     document->updateMerge(document->rect());
@@ -1451,8 +1503,10 @@ void LayerMgr::loadFromDomElement(const QDomElement &element, int id)
             read.layers << layer;
         }
     }
+    PictureQueue pictures(read, true);
+    pictures.prefetch();
     applyGeometry(document, this, read, true);
-    buildLayers(document, read, true);
+    buildLayers(document, read, pictures, true);
 
     document->setImportMode(false);
     document->updateMerge(document->rect());

@@ -95,6 +95,9 @@ public:
     Selector *currentSelector();
     KHSelection currentSelection() const;
     QImage previousInput();
+    // The selected pixels of the layer, transparent elsewhere; maskFlags as SelectionMask takes
+    // them. Null when nothing is selected or no selected pixel is visible.
+    QImage selectedPixels(int maskFlags);
     bool isRegisteredSelector(const QString &uuid) const;
 
     // Clipboard data with an image, or with the outline type.

@@ -19,25 +19,32 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-bool SelectionTool::copySelection()
+QImage SelectionTool::selectedPixels(int maskFlags)
 {
     const KHSelection selection = currentSelection();
-    if (!selection.isValid() || !m_settings)
-        return false;
+    if (!selection.isValid())
+        return QImage();
     const QRect rect = selection.boundingRect(false).toAlignedRect();
     const QImage part = previousInput().copy(rect);
     const QImage content =
-        SelectionMask::clearedOuter(part, rect, selection.fullPath(), rect, 3);
-    bool visible = false;
-    for (int y = 0; y < content.height() && !visible; ++y) {
+        SelectionMask::clearedOuter(part, rect, selection.fullPath(), rect, maskFlags);
+    for (int y = 0; y < content.height(); ++y) {
         for (int x = 0; x < content.width(); ++x) {
-            if (qAlpha(content.pixel(x, y)) > 0) {
-                visible = true;
-                break;
-            }
+            if (qAlpha(content.pixel(x, y)) > 0)
+                return content;
         }
     }
-    if (!visible)
+    return QImage();
+}
+
+bool SelectionTool::copySelection()
+{
+    if (!m_settings)
+        return false;
+    const KHSelection selection = currentSelection();
+    // The copy softens the outermost ring of the selection.
+    const QImage content = selectedPixels(3);
+    if (content.isNull())
         return false;
     if (m_clipboardFlag) {
         auto *data = new SelectionMimeData;

@@ -102,10 +102,17 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
         } else {
             // Lifting the pixels leaves the system clipboard alone.
             m_clipboardFlag = false;
-            if (m_settings->selectionContent().isNull())
-                cutSelection();
-            else
+            if (m_settings->selectionContent().isNull()) {
+                // Lifted with the mask the clearing uses, so every selected pixel moves: the
+                // clipboard copy's softened ring would be cleared here and drawn nowhere.
+                const QImage pixels = selectedPixels(1);
+                if (!pixels.isNull()) {
+                    m_settings->setSelectionContent(pixels);
+                    clearSelectedRegion();
+                }
+            } else {
                 clearSelectedRegion();
+            }
             const QImage lifted = m_settings->selectionContent();
             const QRect target = moved.boundingRect(false).toAlignedRect();
             QImage content;

@@ -1,9 +1,11 @@
+#include <ltu_versiontext.h>
 #include "zeffiltertool.h"
 
 #include "paintchain.h"
 #include "toolhandler.h"
 #include "undostack.h"
 #include "zeffilterdialog.h"
+#include "zefinstall.h"
 #include "zefprojectfiles.h"
 #include "zefscriptnode.h"
 #include "zefscriptnodehandler.h"
@@ -13,11 +15,13 @@
 #include <ltn_nodegraph.h>
 #include <ltparamatom.h>
 #include <ltparamcrucial.h>
+#include <ltu_savefile.h>
 #include <ltu_fileread.h>
 #include <ltu_statusobserver.h>
 #include <ltu_xmlcheck.h>
 #include <ltui_userprompts.h>
 #include <ltzn_nodegraph.h>
+#include <scriptconsent.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTreeWidgetItem>
@@ -613,26 +618,280 @@ void ZefFilterTool::showUpdateFiltersDialog()
     filterDialog->onUpdate();
 }
 
+void ZefFilterTool::setDownloadService(ZefDownloadService *service)
+{
+    if (webService)
+        disconnect(webService.data(), nullptr, this, nullptr);
+    webService = service;
+    if (!service)
+        return;
+    connect(
+        service, &ZefDownloadService::listReceived, this, &ZefFilterTool::onServiceListReceived);
+    connect(service, &ZefDownloadService::downloadReceived, this,
+        &ZefFilterTool::onServiceDownloadReceived);
+}
+
 void ZefFilterTool::updateAll()
 {
-    filterDialog->setStatusMessage(tr("The web service is not available."));
+    stopped = false;
+    installIndex = 0;
+    updateItems.clear();
+    downloadQueue.clear();
+    listErrors.clear();
+    pendingKind = -1;
+    if (!webService) {
+        webPhase = WebPhase::Idle;
+        stopped = true;
+        filterDialog->setStatusMessage(tr("The web service is not available."));
+        filterDialog->updateFinished();
+        return;
+    }
+    webPhase = WebPhase::Listing;
+    downloadQueue.enqueue(ZefDownloadService::ProjectKind);
+    downloadQueue.enqueue(ZefDownloadService::ScriptNodeKind);
+    filterDialog->setStatusMessage(tr("Downloading ZEF..."));
+    dequeueNextDownloadMethod();
+}
+
+void ZefFilterTool::dequeueNextDownloadMethod()
+{
+    while (!downloadQueue.isEmpty()) {
+        const int kind = downloadQueue.dequeue();
+        if (!webService) {
+            listErrors.append(tr("The web service is not available."));
+            continue;
+        }
+        pendingKind = kind;
+        if (kind == ZefDownloadService::ProjectKind)
+            webService->requestProjectList();
+        else
+            webService->requestScriptNodeList();
+        return;
+    }
+    // A failed list says why in place of the completion; the other list's entries are shown.
+    listErrors.removeDuplicates();
+    filterDialog->setStatusMessage(
+        listErrors.isEmpty() ? tr("Download completed") : listErrors.join(QLatin1Char(' ')));
+    pendingKind = -1;
+    webPhase = WebPhase::Idle;
     filterDialog->updateFinished();
+    stopped = true;
+}
+
+void ZefFilterTool::onServiceListReceived(
+    int kind, const QVariantMap &entries, const QString &errorText)
+{
+    if (webPhase != WebPhase::Listing || kind != pendingKind) {
+        qDebug() << "ZefFilterTool: a list of kind" << kind << "came unasked; ignored.";
+        return;
+    }
+    pendingKind = -1;
+    if (kind == ZefDownloadService::ProjectKind)
+        onZefmediaListReceived(entries, errorText);
+    else
+        onZEFScriptNodeListReceived(entries, errorText);
+}
+
+void ZefFilterTool::onZefmediaListReceived(const QVariantMap &entries, const QString &errorText)
+{
+    addUpdateEntries(ZefDownloadService::ProjectKind, entries, errorText);
+    dequeueNextDownloadMethod();
+}
+
+void ZefFilterTool::onZEFScriptNodeListReceived(
+    const QVariantMap &entries, const QString &errorText)
+{
+    addUpdateEntries(ZefDownloadService::ScriptNodeKind, entries, errorText);
+    dequeueNextDownloadMethod();
+}
+
+void ZefFilterTool::addUpdateEntries(int kind, const QVariantMap &entries, const QString &errorText)
+{
+    if (!errorText.isEmpty())
+        listErrors.append(errorText);
+    // The map orders its keys: entries come in key order.
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+        const QVariantMap record = entry.value().toMap();
+        const QString version = record.value(QStringLiteral("version")).toString();
+        const QString id = record.value(QStringLiteral("id")).toString();
+        const QString uuid = record.value(QStringLiteral("uuid")).toString();
+        // The uuid becomes a file name: only the uuid's own shape is taken.
+        if (!ZefInstall::isInstallableUuid(uuid)) {
+            qWarning().noquote() << "ZefFilterTool: the web service lists" << entry.key()
+                                 << "with the uuid" << uuid << "which is no uuid; it is left out.";
+            continue;
+        }
+        bool installed = false;
+        QString localVersion;
+        QIcon icon;
+        if (kind == ZefDownloadService::ProjectKind) {
+            if (LTTemplate *project = findTemplateByUuid(uuid)) {
+                installed = true;
+                localVersion = project->version();
+                icon = QIcon(project->objectIcon());
+            }
+        } else if (ZEFScriptNode *record = findScriptByUuid(uuid)) {
+            installed = true;
+            localVersion = record->version();
+        }
+        if (installed && VAZevir::compareVersionTexts(version, localVersion) <= 0)
+            continue;
+        auto *item = new QTreeWidgetItem();
+        item->setText(0, entry.key());
+        item->setIcon(0, icon);
+        item->setText(1, version);
+        item->setText(2, installed ? localVersion : QStringLiteral("-"));
+        item->setCheckState(3, Qt::Checked);
+        item->setData(0, UuidRoleId, uuid);
+        item->setData(0, NodeTypeRoleId, kind);
+        item->setData(0, NodeIdRoleId, id);
+        filterDialog->addFilterUpdatesItem(item);
+        updateItems.append(item);
+    }
 }
 
 void ZefFilterTool::install()
 {
+    filterDialog->setStatusMessage(tr("Installing..."));
+    installIndex = 0;
+    stopped = false;
+    installFailures.clear();
+    pendingKind = -1;
+    webPhase = WebPhase::Installing;
+    installNext();
+}
+
+void ZefFilterTool::installNext()
+{
+    while (!stopped && installIndex < updateItems.size()) {
+        QTreeWidgetItem *item = updateItems.at(installIndex);
+        const QString uuid = item->data(0, UuidRoleId).toString();
+        if (item->checkState(3) != Qt::Checked) {
+            ++installIndex;
+            continue;
+        }
+        // An installed project listed for a newer version is downloaded and replaces its file.
+        bool isNumber = false;
+        const int kind = item->data(0, NodeTypeRoleId).toInt(&isNumber);
+        if (!isNumber)
+            return;
+        if (kind != ZefDownloadService::ProjectKind && kind != ZefDownloadService::ScriptNodeKind) {
+            qWarning() << "ZefFilterTool::loadLocal: Unknown zef node type:" << kind;
+            return;
+        }
+        const QString name = item->text(0);
+        filterDialog->setStatusMessage(tr("Installing ") + name);
+        if (!webService) {
+            const QString failure = tr("Installing %1 failed: %2.")
+                                        .arg(name, tr("The web service is not available."));
+            installFailures.append(failure);
+            filterDialog->setStatusMessage(failure);
+            ++installIndex;
+            continue;
+        }
+        pendingKind = kind;
+        pendingUuid = uuid;
+        pendingName = name;
+        if (kind == ZefDownloadService::ProjectKind)
+            webService->downloadProject(uuid, item->text(1));
+        else
+            webService->downloadScriptNode(
+                item->data(0, NodeIdRoleId).toString(), uuid, item->text(1));
+        return;
+    }
+    finishInstall();
+}
+
+void ZefFilterTool::finishInstall()
+{
+    pendingKind = -1;
+    webPhase = WebPhase::Idle;
+    stopped = true;
+    filterDialog->setStatusMessage(tr("Installation is complete"));
     filterDialog->installFinished();
+    updateItems.clear();
+    loadLocal();
+    // The update dialog has closed: what could not be installed is said once.
+    if (!installFailures.isEmpty()) {
+        OVUserPrompts::message(
+            nullptr, QMessageBox::Warning, tr("Download"), installFailures.join(QLatin1Char('\n')));
+    }
+}
+
+void ZefFilterTool::onServiceDownloadReceived(int kind, const QString &uuid,
+    const QByteArray &xmlContent, bool hasRecord, const QString &errorText)
+{
+    if (webPhase != WebPhase::Installing || kind != pendingKind) {
+        qDebug() << "ZefFilterTool: a download of" << uuid << "came unasked; ignored.";
+        return;
+    }
+    pendingKind = -1;
+    if (kind == ZefDownloadService::ProjectKind)
+        zefmediaXMLDownloadReceived(xmlContent, hasRecord, errorText);
+    else
+        zefScriptNodeXMLDownloadReceived(xmlContent, hasRecord, errorText);
+}
+
+void ZefFilterTool::zefmediaXMLDownloadReceived(
+    const QByteArray &xmlContent, bool hasRecord, const QString &errorText)
+{
+    installDownloaded(false, xmlContent, hasRecord, errorText);
+    ++installIndex;
+    installNext();
+}
+
+void ZefFilterTool::zefScriptNodeXMLDownloadReceived(
+    const QByteArray &xmlContent, bool hasRecord, const QString &errorText)
+{
+    installDownloaded(true, xmlContent, hasRecord, errorText);
+    ++installIndex;
+    installNext();
+}
+
+void ZefFilterTool::installDownloaded(
+    bool scriptNode, const QByteArray &xmlContent, bool hasRecord, const QString &errorText)
+{
+    // The file is named by the uuid that was asked for, never by what the reply says.
+    const QString uuid = pendingUuid;
+    QString reason;
+    QString target;
+    if (!hasRecord) {
+        reason = errorText.isEmpty() ? tr("the web service sent no file") : errorText;
+    } else if (ZefInstall::contentAcceptable(
+                   scriptNode, xmlContent, uuid, rootGraph.get(), &reason)) {
+        // An installed entry is replaced in its own file, whatever its name; a new one is named
+        // by its uuid.
+        const QString folder = scriptNode ? ScriptsLocation() : TemplatesLocation();
+        QString installedName;
+        if (scriptNode) {
+            if (ZEFScriptNode *record = findScriptByUuid(uuid))
+                installedName = record->uuid();
+        } else if (LTTemplate *project = findTemplateByUuid(uuid)) {
+            installedName = QFileInfo(project->fileName()).fileName();
+        }
+        target = installedName.isEmpty() ? ZefInstall::targetPath(folder, uuid, &reason)
+                                         : ZefInstall::fileInFolder(folder, installedName, &reason);
+    }
+    if (!target.isEmpty()) {
+        // Code from the web runs only with the user's consent; marked before it is on disk.
+        if (scriptNode)
+            VEDoriro::ScriptConsent::markDownloaded(uuid);
+        if (VAZevir::writeFileAtomically(target, xmlContent, &reason))
+            return;
+    }
+    const QString failure = tr("Installing %1 failed: %2.").arg(pendingName, reason);
+    qWarning().noquote() << "ZefFilterTool:" << failure;
+    installFailures.append(failure);
+    filterDialog->setStatusMessage(failure);
 }
 
 void ZefFilterTool::cancel()
 {
-    filterDialog->closeUpdateDialog();
+    if (stopped)
+        filterDialog->closeUpdateDialog();
+    stopped = true;
 }
 
-void ZefFilterTool::debug_scriptError(QString)
-{
-}
+void ZefFilterTool::debug_scriptError(QString) { }
 
-void ZefFilterTool::debug_scriptDebug(QString)
-{
-}
+void ZefFilterTool::debug_scriptDebug(QString) { }

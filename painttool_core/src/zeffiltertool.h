@@ -13,9 +13,16 @@
 // still use them), the local projects' graphs and the settings panel. Interface thread only; the
 // final render runs on the renderer's thread and the tool leaves sourceImage and resultImage
 // alone until that thread has ended.
+//
+// Download and install: the update dialog asks the web service (through ZefDownloadService, not
+// owned; none set: "The web service is not available.") for the lists of projects and script
+// nodes, lists what is new or newer, and installs the ticked entries one after the other into the
+// storage folders, then loads the installed projects again. One request is in flight at a time;
+// replies that were not asked for are ignored.
 
 #include "filters/filterspackpreviewtool.h"
 #include "tool.h"
+#include "zefdownloadservice.h"
 #include "zeffilterrenderer.h"
 
 #include <ltn_nodepublisher.h>
@@ -23,9 +30,11 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QQueue>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -35,6 +44,7 @@ class LTParamCrucial;
 class LTTemplate;
 class QBuffer;
 class QProgressDialog;
+class QTreeWidgetItem;
 class ZEFScriptNode;
 class ZEFScriptNodeHandler;
 class ZefFilterDialog;
@@ -105,6 +115,14 @@ public:
     const QList<LTTemplate *> &loadedTemplates() const { return templates; }
     const QList<ZEFScriptNode *> &loadedScriptNodes() const { return scriptNodes; }
 
+    // The web service of the update dialog; not owned, null: not available.
+    void setDownloadService(ZefDownloadService *service);
+    ZefDownloadService *downloadService() const { return webService.data(); }
+    // The update entries in list order (the items belong to the update list), and whether the
+    // sequence is stopped or finished.
+    const QList<QTreeWidgetItem *> &updateEntries() const { return updateItems; }
+    bool isStopped() const { return stopped; }
+
 signals:
     void filtersListChanged();
     void scriptErrorText(QString text);
@@ -125,9 +143,18 @@ public slots:
     void onRendererFinished();
     void onAddParamUndo(LTParamAtom *atom, QBuffer *snapshot);
     void showUpdateFiltersDialog();
-    // The web service side comes later: the update list stays empty.
+    // The download and install sequence (see the opening comment).
     void updateAll();
+    void dequeueNextDownloadMethod();
+    void onZefmediaListReceived(const QVariantMap &entries, const QString &errorText);
+    void onZEFScriptNodeListReceived(const QVariantMap &entries, const QString &errorText);
     void install();
+    void installNext();
+    void zefmediaXMLDownloadReceived(
+        const QByteArray &xmlContent, bool hasRecord, const QString &errorText);
+    void zefScriptNodeXMLDownloadReceived(
+        const QByteArray &xmlContent, bool hasRecord, const QString &errorText);
+    // Stops the sequence; when it is stopped already, closes the update dialog.
     void cancel();
     void debug_scriptError(QString text);
     void debug_scriptDebug(QString text);
@@ -145,6 +172,14 @@ private:
     void abortScriptRuns(LTZEFNodes::ZEFNodeGraph *graph);
     // Waits up to 1000 ms for a running render; false when it still runs.
     bool renderEnded();
+    // The download side: replies routed by kind, the entries of one list, one installed file.
+    void onServiceListReceived(int kind, const QVariantMap &entries, const QString &errorText);
+    void onServiceDownloadReceived(int kind, const QString &uuid, const QByteArray &xmlContent,
+        bool hasRecord, const QString &errorText);
+    void addUpdateEntries(int kind, const QVariantMap &entries, const QString &errorText);
+    void installDownloaded(
+        bool scriptNode, const QByteArray &xmlContent, bool hasRecord, const QString &errorText);
+    void finishInstall();
 
     PaintChain *canvas = nullptr;
     PaintChain *previewCanvas = nullptr;
@@ -168,4 +203,19 @@ private:
     QList<LTNGObject *> ownedObjects;
     QList<QPair<LTZEFNodes::ZEFNodeGraph *, ZEFScriptNodeHandler *>> handlers;
     LTZEFNodes::ZEFNodeGraph *renderGraph = nullptr;
+
+    // The download side. downloadQueue holds the kinds of the lists still to ask for;
+    // pendingKind is the kind whose reply is awaited (-1: none), in the phase that asked.
+    enum class WebPhase { Idle, Listing, Installing };
+    QPointer<ZefDownloadService> webService;
+    QQueue<int> downloadQueue;
+    int installIndex = 0;
+    QList<QTreeWidgetItem *> updateItems;
+    bool stopped = true;
+    WebPhase webPhase = WebPhase::Idle;
+    int pendingKind = -1;
+    QString pendingUuid;
+    QString pendingName;
+    QStringList listErrors;
+    QStringList installFailures;
 };

@@ -79,8 +79,8 @@ TEST(AbstractLayerTest, LayerBehaviours)
                 EXPECT_EQ(layer.realLayerRect(), QRect(5, 5, 10, 10));
                 EXPECT_EQ(layer.realLayerData().pixel(9, 9), QColor(Qt::red).rgba());
                 MaterialLayer material(QSize(30, 30), QStringLiteral("m"));
-                material.setMaterial(Material(QStringLiteral("{a}"), QStringLiteral("A"),
-                    filled(QSize(4, 4), Qt::green)));
+                material.setMaterial(Material(
+                    QStringLiteral("{a}"), QStringLiteral("A"), filled(QSize(4, 4), Qt::green)));
                 material.update(filled(QSize(2, 2), Qt::white), QRect(5, 5, 10, 10));
                 EXPECT_EQ(material.realLayerData().pixel(9, 9), QColor(Qt::green).rgba());
             }},
@@ -303,3 +303,67 @@ TEST(TextTest, RectangleAndImage)
 }
 
 } // namespace
+
+// Filling an empty layer takes the picture itself where painting it would give the same layer;
+// every other case must come out as update() leaves it.
+TEST(AbstractLayerTest, FillingAnEmptyLayerEqualsUpdatingIt)
+{
+    const QSize size(64, 48);
+    const QRect r(5, 6, 30, 20);
+    QImage picture(r.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            picture.setPixel(x, y, qPremultiply(qRgba(x * 8, y * 12, 90, 40 + x * 7)));
+    QImage withText = picture.copy();
+    withText.setText(QStringLiteral("Comment"), QStringLiteral("from a file"));
+    QImage otherDensity = picture.copy();
+    otherDensity.setDotsPerMeterX(1000);
+    QImage mask = transparent(size);
+    mask.fill(QColor(255, 255, 255, 128));
+    Text text;
+    text.setText(QStringLiteral("Hi"));
+
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        std::function<void(NormalLayer &)> setUp;
+        bool taken;
+    };
+    const QList<Case> cases = {
+        {"an empty layer", picture, [](NormalLayer &) {}, true},
+        {"a picture of another size", picture.scaled(10, 10), [](NormalLayer &) {}, false},
+        {"another format", picture.convertToFormat(QImage::Format_ARGB32), [](NormalLayer &) {},
+            false},
+        {"a picture with a text", withText, [](NormalLayer &) {}, false},
+        {"another density", otherDensity, [](NormalLayer &) {}, false},
+        {"pixels already there", picture,
+            [](NormalLayer &layer) {
+                layer.update(filled(QSize(4, 4), Qt::red), QRect(30, 30, 4, 4));
+            },
+            false},
+        {"a locked layer", picture, [](NormalLayer &layer) { layer.setLocked(true); }, false},
+        {"a mask", picture, [&mask](NormalLayer &layer) { layer.setMask(mask); }, false},
+        {"a text layer", picture, [&text](NormalLayer &layer) { layer.setText(text); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NormalLayer updated(size, QStringLiteral("a"));
+        NormalLayer filledLayer(size, QStringLiteral("b"));
+        c.setUp(updated);
+        c.setUp(filledLayer);
+        QSignalSpy spy(&filledLayer, QOverload<QImage, QRect>::of(&NormalLayer::updated));
+        updated.update(c.image, r);
+        filledLayer.fillEmpty(c.image, r);
+        EXPECT_EQ(filledLayer.realLayerRect(), updated.realLayerRect());
+        EXPECT_TRUE(filledLayer.realLayerData() == updated.realLayerData());
+        EXPECT_EQ(filledLayer.realLayerData().format(), updated.realLayerData().format());
+        EXPECT_EQ(filledLayer.realLayerData().textKeys(), updated.realLayerData().textKeys());
+        EXPECT_EQ(
+            filledLayer.realLayerData().dotsPerMeterX(), updated.realLayerData().dotsPerMeterX());
+        EXPECT_TRUE(filledLayer.preview() == updated.preview());
+        EXPECT_EQ(filledLayer.updatedRects(), updated.updatedRects());
+        EXPECT_EQ(spy.count(), c.name == std::string("a locked layer") ? 0 : 1);
+        EXPECT_EQ(filledLayer.realLayerData().constBits() == c.image.constBits(), c.taken);
+    }
+}

@@ -283,3 +283,93 @@ TEST_F(DocumentFixture, RemovingAMaterialRemovesItsLayers)
     EXPECT_EQ(document->layersCount(), 1);
     EXPECT_TRUE(document->layer(0).materialUuid().isEmpty());
 }
+
+namespace {
+
+// Soft colours of every alpha, different per seed, for compositing that shows every rounding.
+QImage gradientImage(const QSize &size, int seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            line[x] = qPremultiply(qRgba((x * 3 + seed * 40) & 255, (y * 5 + x) & 255,
+                ((x ^ y) + seed * 17) & 255, (x + 2 * y + seed * 31) % 256));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+// A large area is composited in bands side by side; the pixels must be those of compositing it
+// piece by piece in areas too small for bands.
+TEST_F(DocumentFixture, LargeCompositesEqualTheirPiecesCompositedAlone)
+{
+    const QSize size(700, 520);
+    manager->addMaterialTemplate(
+        QStringLiteral("{m}"), QStringLiteral("Stone"), filledImage(QSize(3, 3), Qt::gray));
+    struct Case
+    {
+        const char *name;
+        std::function<void(KHDocument *)> setUp;
+    };
+    const QList<Case> cases = {
+        {"plain layers", [](KHDocument *) {}},
+        {"a group",
+            [](KHDocument *document) {
+                document->groupLayers({1, 2});
+                ASSERT_EQ(document->layersCount(), 2);
+            }},
+        {"a mask",
+            [size](KHDocument *document) {
+                QImage mask = transparent(size);
+                QPainter painter(&mask);
+                painter.fillRect(QRect(50, 40, 500, 300), QColor(255, 255, 255, 180));
+                painter.end();
+                document->setMask(mask);
+            }},
+        {"a material layer",
+            [](KHDocument *document) {
+                document->insertLayer(
+                    1, QStringLiteral("Stone"), 0.8, true, QImage(), QStringLiteral("{m}"));
+                document->layerGroup(1)->update(
+                    gradientImage(QSize(300, 300), 9), QRect(100, 100, 300, 300));
+            }},
+        {"a hidden material layer",
+            [](KHDocument *document) {
+                document->insertLayer(
+                    1, QStringLiteral("Stone"), 0.8, false, QImage(), QStringLiteral("{m}"));
+                document->layerGroup(1)->update(
+                    gradientImage(QSize(300, 300), 9), QRect(100, 100, 300, 300));
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KHDocument *document = makeDocument(0, size, 3);
+        document->layerGroup(0)->update(gradientImage(size, 1), QRect(QPoint(0, 0), size));
+        document->layerGroup(1)->update(
+            gradientImage(QSize(500, 400), 2), QRect(-40, 90, 500, 400));
+        document->layerGroup(2)->update(
+            gradientImage(QSize(650, 300), 3), QRect(30, 200, 650, 300));
+        document->layerGroup(1)->toLayer()->setOpacity(0.6);
+        document->layerGroup(2)->toLayer()->setCompositionMode(QPainter::CompositionMode_Multiply);
+        c.setUp(document);
+
+        document->updateMerge(document->rect());
+        const QImage with = document->merge(document->rect(), true);
+        const QImage without = document->merge(document->rect(), false);
+        for (int y = 0; y < size.height(); y += 100) {
+            for (int x = 0; x < size.width(); x += 150) {
+                const QRect piece(x, y, 150, 100);
+                document->updateWithMaskAndMaterial(piece);
+                document->updateWithoutMaskAndMaterial(piece);
+            }
+        }
+        EXPECT_TRUE(document->merge(document->rect(), true) == with);
+        EXPECT_TRUE(document->merge(document->rect(), false) == without);
+        // Not a picture left blank.
+        EXPECT_GT(qAlpha(with.pixel(300, 250)), 0);
+        manager->deleteDocument(0);
+    }
+}

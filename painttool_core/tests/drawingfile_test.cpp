@@ -15,7 +15,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QXmlStreamReader>
 #include <QtEndian>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -591,4 +598,331 @@ TEST_F(DrawingFiles, AReadNeverFillsADocumentFilledFromOutside)
     EXPECT_EQ(read->layersCount(), 2);
     EXPECT_EQ(outside->layersCount(), 1);
     EXPECT_EQ(outside->size(), QSize(8, 8));
+}
+
+namespace {
+
+// A device that gives its bytes as a stream: the reader then parses them as they come, without
+// reading them whole first.
+class StreamDevice : public QIODevice
+{
+public:
+    explicit StreamDevice(const QByteArray &bytes)
+        : m_bytes(bytes)
+    { }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_bytes.size() - m_at + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_bytes.size()) - m_at);
+        if (count <= 0)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+// Pixels of every kind of value, so that each layer's payload runs to a few kilobytes.
+QImage noisyImage(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = seed;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = qPremultiply(QRgb(state | 0x40000000u));
+        }
+    }
+    return image;
+}
+
+// Everything a read gives a document, for comparing two reads.
+struct ReadResult
+{
+    QSize size;
+    int dpi = 0;
+    QStringList names;
+    QList<double> opacities;
+    QList<bool> visible;
+    QList<QRect> rects;
+    QList<QImage> pixels;
+    QList<QByteArray> shapes;
+
+    bool operator==(const ReadResult &o) const
+    {
+        return size == o.size && dpi == o.dpi && names == o.names && opacities == o.opacities
+            && visible == o.visible && rects == o.rects && pixels == o.pixels && shapes == o.shapes;
+    }
+};
+
+ReadResult resultOf(KHDocument *document)
+{
+    ReadResult result;
+    result.size = document->size();
+    result.dpi = document->dpi();
+    for (int i = 0; i < document->layersCount(); ++i) {
+        LayerGroup *entry = document->layerGroup(i);
+        result.names << entry->name();
+        result.opacities << entry->opacity();
+        result.visible << entry->isVisible();
+        result.rects << entry->toLayer()->realLayerRect();
+        result.pixels << entry->toLayer()->realLayerData();
+        result.shapes << entry->vectorLayer()->serealize();
+    }
+    return result;
+}
+
+// The bytes with each "image" element's text passed through change.
+QByteArray withPayloads(
+    const QByteArray &bytes, const std::function<QByteArray(int, const QByteArray &)> &change)
+{
+    QByteArray out;
+    int from = 0;
+    int index = 0;
+    for (int open = bytes.indexOf("<image ", from); open >= 0;
+         open = bytes.indexOf("<image ", from), ++index) {
+        const int begin = bytes.indexOf('>', open) + 1;
+        const int end = bytes.indexOf("</image>", begin);
+        out += bytes.mid(from, begin - from);
+        out += change(index, bytes.mid(begin, end - begin));
+        from = end;
+    }
+    return out + bytes.mid(from);
+}
+
+QByteArray wrapped(const QByteArray &text, const QByteArray &lineEnd)
+{
+    QByteArray out;
+    for (int i = 0; i < text.size(); i += 76)
+        out += text.mid(i, 76) + lineEnd;
+    return out;
+}
+
+} // namespace
+
+// A file read whole has its long payloads taken out of the XML before parsing; whatever the file
+// holds, the read must give what parsing the file as a stream gives.
+TEST_F(DrawingFiles, LongPayloadsReadAsTheyDoFromAStream)
+{
+    KHDocument *document = makeDocument(5, QSize(120, 90), 3);
+    for (int i = 0; i < 3; ++i) {
+        NormalLayer *layer = document->layerGroup(i)->toLayer();
+        layer->update(
+            noisyImage(QSize(100 - 20 * i, 70), quint32(i + 1)), QRect(i * 7, 5, 100 - 20 * i, 70));
+        layer->setName(QStringLiteral("L%1").arg(i));
+    }
+    document->layerGroup(1)->toLayer()->setOpacity(0.25);
+    const QByteArray file = fileBytes();
+    ASSERT_GT(file.size(), 3 * 4096);
+
+    const QByteArray letters(2000, 'Q');
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        int layers;
+    };
+    const QList<Case> cases = {
+        {"as written", file, 3},
+        {"payloads in lines",
+            withPayloads(file, [](int, const QByteArray &t) { return wrapped(t, "\n"); }), 3},
+        {"payloads in CRLF lines",
+            withPayloads(file, [](int, const QByteArray &t) { return wrapped(t, "\r\n"); }), 3},
+        {"a character reference in a payload",
+            withPayloads(file,
+                [](int i, const QByteArray &t) {
+                    return i == 1 ? t.left(2000) + "&#" + QByteArray::number(int(t.at(2000))) + ";"
+                            + t.mid(2001)
+                                  : t;
+                }),
+            3},
+        {"a payload in CDATA",
+            withPayloads(file,
+                [](int i, const QByteArray &t) { return i == 0 ? "<![CDATA[>" + t + "<]]>" : t; }),
+            3},
+        {"letters in a comment and a processing instruction",
+            QByteArray(file).replace(
+                "<layers ", "<!-- >" + letters + "< --><?p >" + letters + "<?><layers "),
+            3},
+        {"a Latin-1 file",
+            QByteArray(file).replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""), 3},
+        {"incorrectly encoded after the first payload",
+            QByteArray(file).replace("name=\"L1\"",
+                "name=\"L\xff\xfe"
+                "1\""),
+            1},
+        {"letters after the document", file + ">" + letters, 3},
+        {"spaces after the document", file + ">" + QByteArray(2000, ' '), 3},
+        {"cut in the second payload", file.left(file.indexOf("name=\"L1\"") + 3000), 2},
+        {"letters as a vector text", QByteArray(file).replace("<vector>", "<vector>" + letters), 3},
+        {"letters in an attribute",
+            QByteArray(file).replace("name=\"L2\"", "name=\">" + letters + "\""), 3},
+        {"letters up to a \"<\" in an attribute",
+            QByteArray(file).replace("name=\"L2\"", "name=\">" + letters + "<\""), 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamDevice stream(c.bytes);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        manager->loadFromIODevice(&stream);
+        const ReadResult expected = resultOf(manager->currentDocument());
+        EXPECT_GE(expected.names.size(), qMin(c.layers, 1));
+        const ReadResult got = resultOf(readFile(c.bytes));
+        EXPECT_TRUE(got == expected) << got.names.join(',').toStdString() << " against "
+                                     << expected.names.join(',').toStdString();
+        EXPECT_EQ(got.names.size(), c.layers);
+    }
+    // The file as written reads back exactly, through the cut.
+    expectSameLayers(document, readFile(file));
+}
+
+// What is cut out of a drawing and what stays, and the bound on what is put back.
+TEST(DrawingPayloadCut, CutsOnlyLongLetterRunsOfUtf8Files)
+{
+    const QByteArray run(3000, 'A');
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        int cut;
+    };
+    const QList<Case> cases = {
+        {"two runs", head + "<d><image>" + run + "</image><vector>" + run + "</vector></d>", 2},
+        {"no declaration names the encoding", "<?xml version=\"1.0\"?><d>" + run + "</d>", 1},
+        {"no declaration", "<d>" + run + "</d>", 0},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><d>" + run + "</d>",
+            0},
+        {"a short run", head + "<d>" + run.left(1000) + "</d>", 0},
+        {"an ampersand", head + "<d>" + run + "&amp;" + run + "</d>", 0},
+        {"a carriage return", head + "<d>" + run + "\r" + run + "</d>", 0},
+        {"white space alone", head + "<d>" + QByteArray(3000, ' ') + "</d>", 0},
+        {"no closing", head + "<d>" + run, 0},
+        {"incorrectly encoded", head + "<d a=\"\xc3\x28\">" + run + "</d>", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        DrawingPayload::PayloadCut cut;
+        ASSERT_TRUE(cut.read(&buffer));
+        EXPECT_EQ(cut.cutCount(), c.cut);
+        if (c.cut == 0) {
+            EXPECT_EQ(cut.xml(), c.bytes);
+            continue;
+        }
+        EXPECT_LT(cut.xml().size(), c.bytes.size() - c.cut * 2000);
+        // The character data of the cut XML, put back, is the file's own.
+        QXmlStreamReader reader(cut.xml());
+        QByteArray text;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::Characters) {
+                QByteArray piece;
+                ASSERT_TRUE(cut.expand(reader.text(), 1 << 20, piece));
+                text += piece;
+            }
+        }
+        EXPECT_FALSE(reader.hasError());
+        EXPECT_EQ(text, QByteArray(run).repeated(c.cut));
+    }
+
+    // Put back, a text over the bound is refused: nothing is made of it.
+    QByteArray bytes = head + "<d><![CDATA[>" + run + "<]]></d>";
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    DrawingPayload::PayloadCut cut;
+    ASSERT_TRUE(cut.read(&buffer));
+    ASSERT_EQ(cut.cutCount(), 1);
+    QXmlStreamReader reader(cut.xml());
+    QString chunk;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::Characters)
+            chunk += reader.text();
+    }
+    ASSERT_LT(chunk.size(), 100);
+    QByteArray piece = "old";
+    EXPECT_FALSE(cut.expand(QStringRef(&chunk), run.size() + 1, piece));
+    EXPECT_TRUE(piece.isEmpty());
+    ASSERT_TRUE(cut.expand(QStringRef(&chunk), run.size() + 2, piece));
+    EXPECT_EQ(piece, ">" + run + "<");
+
+    // A stream is not read whole.
+    StreamDevice stream(bytes);
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(cut.read(&stream));
+    EXPECT_EQ(stream.bytesAvailable(), bytes.size());
+}
+
+// The payloads' Base64 decoder gives what Qt's gives for every text, foreign characters, "=" in
+// any place and cut groups included.
+TEST(DrawingPayloadCoding, Base64DecodesAsQtDoes)
+{
+    QList<QByteArray> texts
+        = {"", "QQ", "QUI", "QUJD", "QUJDRA==", "QUJDRA", "QU JD\nRA==", "=QUJD", "QU=JD", "Q",
+            "QUJDR", "!!!!", "QUJD\r\nRUZH", "-_-_", QByteArray("QU\0JD", 5), "\xff\xfeQUJD\x80"};
+    quint32 state = 12345;
+    const QByteArray alphabet
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \n\t\r&<-_\x80\xff";
+    for (int n = 0; n < 300; ++n) {
+        QByteArray text;
+        for (int i = 0; i < n % 37; ++i) {
+            state = state * 1103515245u + 12345u;
+            // Mostly letters of the alphabet, now and then something else.
+            const int pick = int((state >> 8) % 100);
+            text += pick < 90 ? alphabet.at(pick % 64) : alphabet.at(64 + pick % 11);
+        }
+        texts << text;
+    }
+    texts << QByteArray(5000, 'A');
+    const QImage image = noisyImage(QSize(40, 40), 4);
+    texts << QByteArray(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()))
+                 .toBase64();
+    for (const QByteArray &text : qAsConst(texts)) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        EXPECT_EQ(DrawingPayload::decodeBase64(text), QByteArray::fromBase64(text));
+    }
+}
+
+// Work started now and awaited item by item: every item runs once, each is done when waitFor()
+// returns, and wait() returns at once after.
+TEST(DrawingPayloadCoding, ParallelWorkHandsOverEachItem)
+{
+    for (bool eachAwaited : {true, false}) {
+        SCOPED_TRACE(eachAwaited);
+        const int count = 40;
+        std::vector<std::atomic<int>> runs(count);
+        for (auto &r : runs)
+            r.store(0);
+        DrawingPayload::ParallelWork work;
+        work.start(
+            count,
+            [&runs](int i) {
+                // Later items are quicker, so that they often end first.
+                QThread::usleep(unsigned(200 * (count - i)));
+                runs[size_t(i)].fetch_add(1);
+            },
+            eachAwaited);
+        EXPECT_TRUE(work.running());
+        for (int i = 0; i < count; ++i) {
+            work.waitFor(i);
+            EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+        }
+        work.wait();
+        EXPECT_FALSE(work.running());
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+    }
 }

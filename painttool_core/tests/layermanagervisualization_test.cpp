@@ -269,3 +269,76 @@ TEST_F(VisualisationDocumentFixture, AStrokeShowsBetweenTheLayersBelowAndAbove)
     expectPixel(seen, 0, 0, 0, "hidden layer");
     chain.removeTarget(manager->visualization());
 }
+
+// A large document's stacks are painted in bands side by side: they must hold what one painter
+// drawing the entries over the whole picture gives.
+TEST_F(VisualisationDocumentFixture, LargeStacksEqualOnePaintingOfTheEntries)
+{
+    const QSize size(640, 500);
+    auto pattern = [](const QSize &s, int seed) {
+        QImage image(s, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < s.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < s.width(); ++x) {
+                line[x] = qPremultiply(qRgba((x + seed * 50) & 255, (y * 3) & 255,
+                    (x ^ (y + seed)) & 255, (x + y + seed * 60) % 256));
+            }
+        }
+        return image;
+    };
+    QImage mask = filledImage(size, Qt::white);
+    {
+        QPainter painter(&mask);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 0, 100, 500), QColor(255, 255, 255, 90));
+    }
+    QList<QImage> images;
+    for (int i = 0; i < 6; ++i)
+        images << transparent(size);
+    manager->slotSetImageList(0, LayerList(images), mask);
+    KHDocument *document = manager->document(0);
+    ASSERT_EQ(document->layersCount(), 6);
+    const QList<QRect> rects
+        = {QRect(0, 0, 640, 500), QRect(-30, 40, 400, 420), QRect(100, -20, 500, 300),
+            QRect(200, 100, 440, 400), QRect(10, 10, 300, 300), QRect(300, 200, 600, 400)};
+    for (int i = 0; i < 6; ++i)
+        document->layerGroup(i)->update(pattern(rects.at(i).size(), i), rects.at(i));
+    document->layerGroup(1)->toLayer()->setOpacity(0.4);
+    document->layerGroup(2)->toLayer()->setCompositionMode(QPainter::CompositionMode_Multiply);
+    document->layerGroup(3)->toLayer()->setCompositionMode(QPainter::CompositionMode_Screen);
+    document->layerGroup(5)->toLayer()->setVisible(false);
+    document->groupLayers({3, 4});
+    ASSERT_EQ(document->layersCount(), 5);
+    manager->setLayerChecked(0, 2, true);
+    for (int i : {0, 1, 3, 4})
+        manager->setLayerChecked(0, i, false);
+    ASSERT_EQ(document->selectedLayer().index(), 2);
+    manager->paintVisualization();
+
+    auto stack = [&](int first, int last, bool withMask) {
+        QImage image = transparent(size);
+        QPainter painter(&image);
+        if (withMask)
+            painter.drawImage(0, 0, mask);
+        for (int i = first; i < last; ++i) {
+            LayerGroup *entry = document->layerGroup(i);
+            if (!entry->isVisible())
+                continue;
+            painter.setOpacity(entry->opacity());
+            painter.setCompositionMode(entry->compositionMode());
+            painter.drawImage(entry->realGroupRect().topLeft(), entry->realGroupImage(true));
+        }
+        return image;
+    };
+    LayerManagerVisualization *shown = manager->visualization();
+    EXPECT_TRUE(shown->before() == stack(0, 2, true));
+    EXPECT_TRUE(shown->after() == stack(3, 5, false));
+    QImage current = transparent(size);
+    {
+        QPainter painter(&current);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.drawImage(rects.at(2).topLeft(), document->layerGroup(2)->realGroupImage(false));
+    }
+    EXPECT_TRUE(shown->layer() == current);
+    EXPECT_EQ(shown->layerCM(), QPainter::CompositionMode_Multiply);
+}

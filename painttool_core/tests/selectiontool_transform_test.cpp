@@ -153,9 +153,11 @@ TEST_F(SelectionTransformTest, WithContentAMoveLeavesAHoleAndOneUndoRestoresEver
     EXPECT_EQ(selected(), QRectF(130, 100, 100, 100));
     for (int x : {100, 115, 129})
         EXPECT_EQ(qAlpha(after.pixel(x, 150)), 0) << x;
-    // The lifted pixels soften the outermost ring (the clipboard's cut); inside it they are ink.
-    for (int x : {131, 150, 199, 228})
+    // Every selected pixel moves, the outermost ring included.
+    for (int x : {130, 131, 150, 199, 228, 229})
         EXPECT_EQ(after.pixelColor(x, 150), Ink) << x;
+    for (int y : {100, 199})
+        EXPECT_EQ(after.pixelColor(180, y), Ink) << y;
     EXPECT_EQ(after.pixelColor(231, 150), Paper);
     EXPECT_EQ(after.pixelColor(150, 99), Paper);
     // The system clipboard was not used to lift the pixels, and nothing floats afterwards.
@@ -191,14 +193,37 @@ TEST_F(SelectionTransformTest, ARotationWithContentFillsTheLargerBoxSmoothly)
     EXPECT_EQ(after.pixelColor(210, 150), Ink);
     // The old corners lie outside the diamond: cleared.
     EXPECT_EQ(qAlpha(after.pixel(103, 103)), 0);
-    // Along the slanted edge the pixels are interpolated, not just ink or untouched.
-    int blended = 0;
-    for (int x = 150; x < 222; ++x) {
-        const QColor c = after.pixelColor(x, 120);
-        if (c != Ink && c != Paper && c.alpha() > 0 && c.blue() > 0)
-            ++blended;
+}
+
+TEST_F(SelectionTransformTest, ARotatedSeamInsideTheContentIsInterpolated)
+{
+    // The square's right half in a second ink: after the turn the seam between the two runs
+    // slanted through the centre, and the pixels along it mix both inks.
+    const QColor second(0, 255, 0);
+    QImage picture = original;
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(150, 100, 50, 100), second);
     }
-    EXPECT_GT(blended, 0);
+    manager->slotSetImageList(0, LayerList({picture}));
+    facade->editImage(0);
+    selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+    history.clear();
+    setContentMoves(true);
+    QTransform rotation;
+    rotation.translate(150, 150);
+    rotation.rotate(45);
+    rotation.translate(-150, -150);
+    apply(rotation);
+
+    const QImage after = layer();
+    int mixed = 0;
+    for (int x = 120; x < 180; ++x) {
+        const QColor c = after.pixelColor(x, 150);
+        if (c.alpha() == 255 && c.green() > 0 && c.blue() > 0)
+            ++mixed;
+    }
+    EXPECT_GT(mixed, 0);
 }
 
 TEST_F(SelectionTransformTest, HalfOutOfTheDocumentKeepsTheInsidePart)

@@ -80,6 +80,7 @@ int main(int argc, char **argv)
         << "Point the application at it with these settings (organisation Lathmere, application "
            "Ovaldra):\n"
         << "  Web::BaseAddress = " << service.address() << '\n'
+        << "  Web::FilterBaseAddress = " << service.address() << '\n'
         << "  Web::ApplicationToken = " << token << '\n'
         << "  Web::CloudSecretToken = " << cloudSecretToken << '\n'
         << "  Web::CloudAppToken = " << cloudAppToken << '\n'

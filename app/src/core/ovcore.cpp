@@ -10,6 +10,7 @@
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
 #include "ovwebutilities.h"
+#include "ovzefdownloadservice.h"
 #include "uvpainterbridge.h"
 
 #include "ltf_ngobject.h"
@@ -22,6 +23,7 @@
 #include "ltu_params_numgroup.h"
 
 #include "painttool.h"
+#include "zeffiltertool.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -91,6 +93,11 @@ OVCore::OVCore(ICoreHost *mainWindow)
         m_templateStore = m_ownTemplateContainer;
         m_paintTool = new PaintTool(m_mainWindow->dialogParent());
         connect(m_paintTool, &PaintTool::textureCreated, this, &OVCore::textureCreated);
+        // The image-effect tool reaches the web service through the web client; the service
+        // goes with the paint editor.
+        if (auto *zefTool = qobject_cast<ZefFilterTool *>(
+                m_paintTool->toolsMap().value(PaintToolUuid::ZefFilter)))
+            zefTool->setDownloadService(OVZefDownloadService::fromSettings(m_paintTool));
         m_nlpExtensionEngine = new OVNLPExtensionEngine(QString());
     }
 

@@ -9,7 +9,7 @@
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 #include "ovtemplatecontainer.h"
-#include "ovversiontext.h"
+#include "ltu_versiontext.h"
 #include "templaterequests.h"
 #include "wdsgrequests.h"
 #include "webconfig.h"
@@ -35,7 +35,7 @@ QList<OVDatabaseListRow> databaseListRows(const QVariantMap &reply, const OVLoca
         row.id = fields.value(QStringLiteral("id")).toString();
         row.uuid = fields.value(QStringLiteral("uuid")).toString();
         const std::optional<QString> installed = local ? local(row.uuid) : std::nullopt;
-        if (installed && compareVersionTexts(*installed, row.version) >= 0)
+        if (installed && VAZevir::compareVersionTexts(*installed, row.version) >= 0)
             continue;
         row.local = installed ? localVersionColumnText(*installed) : QStringLiteral("-");
         rows << row;

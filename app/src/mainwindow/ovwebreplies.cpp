@@ -1,6 +1,6 @@
 #include "ovwebreplies.h"
 
-#include "ovversiontext.h"
+#include "ltu_versiontext.h"
 
 const char *const ovaldraProductVersion = "1.6";
 
@@ -11,7 +11,7 @@ QString reportedProductVersion(const QVariantMap &reply)
 
 bool isNewerProductVersion(const QString &reported, const QString &own)
 {
-    return compareVersionTexts(reported, own) > 0;
+    return VAZevir::compareVersionTexts(reported, own) > 0;
 }
 
 int countNewOrUpdatedScripts(const QVariantMap &reply, const LocalScriptVersion &localVersion)
@@ -23,7 +23,7 @@ int countNewOrUpdatedScripts(const QVariantMap &reply, const LocalScriptVersion 
         const QString uuid = script.value(QStringLiteral("uuid")).toString();
         const std::optional<QString> local
             = localVersion ? localVersion(uuid) : std::optional<QString>();
-        if (!local || compareVersionTexts(*local, version) < 0)
+        if (!local || VAZevir::compareVersionTexts(*local, version) < 0)
             ++count;
     }
     return count;

@@ -9,7 +9,7 @@
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
-#include "ovversiontext.h"
+#include "ltu_versiontext.h"
 #include "scriptrequests.h"
 #include "webconfig.h"
 
@@ -33,7 +33,7 @@ QList<OVScriptDownloadRow> scriptDownloadRows(
         row.name = entry.key();
         row.version = fields.value(QStringLiteral("version")).toString();
         const std::optional<QString> local = installed ? installed(row.uuid) : std::nullopt;
-        if (local && compareVersionTexts(*local, row.version) >= 0)
+        if (local && VAZevir::compareVersionTexts(*local, row.version) >= 0)
             continue;
         row.local = local ? localVersionColumnText(*local) : QStringLiteral("-");
         rows << row;

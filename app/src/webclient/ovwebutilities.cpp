@@ -9,7 +9,7 @@
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
 #include "ovtemplatecontainer.h"
-#include "ovversiontext.h"
+#include "ltu_versiontext.h"
 #include "webconfig.h"
 
 #include "ltf_ngobject.h"
@@ -85,7 +85,7 @@ std::optional<SearchRecord> lastSearchRecord(const QVariant &reply)
 
 bool versionRefused(const QString &localVersion, const QString &databaseVersion)
 {
-    return compareVersionTexts(localVersion, databaseVersion) <= 0;
+    return VAZevir::compareVersionTexts(localVersion, databaseVersion) <= 0;
 }
 
 QStringList uploadErrorLines(const QVariant &reply)

@@ -14,6 +14,7 @@
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
 #include "ovwebutilities.h"
+#include "ovzefdownloadservice.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -24,6 +25,7 @@
 #include "ltu_params.h"
 
 #include "painttool.h"
+#include "zeffiltertool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -511,6 +513,11 @@ TEST(CoreHosted, HostedCoreUsesItsWindow)
     EXPECT_EQ(core.paintTool()->parent(), host.dialogParent());
     EXPECT_NE(core.paintTool()->viewport(), nullptr);
     EXPECT_TRUE(core.paintTool()->currentToolUuid().isEmpty());
+    // Its image-effect tool reaches the web service through the web client.
+    auto *zefTool = qobject_cast<ZefFilterTool *>(
+        core.paintTool()->toolsMap().value(PaintToolUuid::ZefFilter));
+    ASSERT_NE(zefTool, nullptr);
+    EXPECT_NE(qobject_cast<OVZefDownloadService *>(zefTool->downloadService()), nullptr);
     // The script engine is there from the start, for the window's script menus, shortcut slots
     // and tools.
     EXPECT_TRUE(core.hasScriptEngine());

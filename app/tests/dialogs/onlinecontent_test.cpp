@@ -14,7 +14,7 @@
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
 #include "ovtemplatecontainer.h"
-#include "ovversiontext.h"
+#include "ltu_versiontext.h"
 #include "ovwelcomedialog.h"
 #include "webconfig.h"
 #include "webservicefixture.h"
@@ -73,13 +73,13 @@ TEST(OnlineContentRules, VersionTextsCompareByNumericComponents)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-        EXPECT_EQ(sign(compareVersionTexts(QString::fromLatin1(c.a), QString::fromLatin1(c.b))),
+        EXPECT_EQ(sign(VAZevir::compareVersionTexts(QString::fromLatin1(c.a), QString::fromLatin1(c.b))),
             c.order);
-        EXPECT_EQ(sign(compareVersionTexts(QString::fromLatin1(c.b), QString::fromLatin1(c.a))),
+        EXPECT_EQ(sign(VAZevir::compareVersionTexts(QString::fromLatin1(c.b), QString::fromLatin1(c.a))),
             -c.order);
     }
-    EXPECT_TRUE(isValidVersionText(QStringLiteral("1.10")));
-    EXPECT_FALSE(isValidVersionText(QStringLiteral("1.")));
+    EXPECT_TRUE(VAZevir::isValidVersionText(QStringLiteral("1.10")));
+    EXPECT_FALSE(VAZevir::isValidVersionText(QStringLiteral("1.")));
 }
 
 QVariantMap listEntry(const char *name, const char *version, const char *uuid, int id)

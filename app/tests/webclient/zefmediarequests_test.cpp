@@ -157,7 +157,8 @@ TEST_F(ImageEffectRequests, ListsAreWholeMaps)
     EXPECT_EQ(lastRequest().apiMethod, QStringLiteral("get_available_zefmedia"));
     EXPECT_EQ(lastRequest().fieldNames(), QStringList {"token"});
     ASSERT_EQ(projects.zefmedia().size(), 2);
-    const QVariantMap record = projects.zefmedia().value(QStringLiteral("2")).toMap();
+    // Keyed by the names the tool lists.
+    const QVariantMap record = projects.zefmedia().value(QStringLiteral("Sepia soft")).toMap();
     EXPECT_EQ(record.value(QStringLiteral("uuid")).toString(), QStringLiteral("{z2}"));
     EXPECT_EQ(record.value(QStringLiteral("version")).toString(), QStringLiteral("2"));
 

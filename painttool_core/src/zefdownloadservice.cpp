@@ -1,0 +1,7 @@
+#include "zefdownloadservice.h"
+
+ZefDownloadService::ZefDownloadService(QObject *parent)
+    : QObject(parent)
+{ }
+
+ZefDownloadService::~ZefDownloadService() = default;

@@ -1,0 +1,142 @@
+#include "zefinstall.h"
+
+#include "zefprojectfiles.h"
+#include "zefscriptnode.h"
+
+#include <ltf_template.h>
+#include <ltu_xmlcheck.h>
+#include <ltzn_nodegraph.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ZefInstall", text);
+}
+
+} // namespace
+
+namespace ZefInstall {
+
+bool isInstallableUuid(const QString &uuid)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "^(\\{[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\}"
+        "|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12})$"));
+    if (!shape.match(uuid).hasMatch())
+        return false;
+    const QString braced
+        = uuid.startsWith(QLatin1Char('{')) ? uuid : QLatin1Char('{') + uuid + QLatin1Char('}');
+    return !QUuid(braced).isNull();
+}
+
+QString targetPath(const QString &folder, const QString &uuid, QString *reason)
+{
+    if (!isInstallableUuid(uuid)) {
+        if (reason)
+            *reason = tr("\"%1\" is no uuid").arg(uuid);
+        return QString();
+    }
+    return fileInFolder(folder, uuid, reason);
+}
+
+QString fileInFolder(const QString &folder, const QString &name, QString *reason)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        if (reason)
+            *reason = tr("\"%1\" is no file name").arg(name);
+        return QString();
+    }
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        if (reason)
+            *reason = tr("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+        return QString();
+    }
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty()) {
+        if (reason)
+            *reason = tr("the folder %1 cannot be read").arg(QDir::toNativeSeparators(folder));
+        return QString();
+    }
+    const QString target = canonicalFolder + QLatin1Char('/') + name;
+    const QFileInfo info(target);
+    // A file in place must be a plain file of the folder, not a link that leads elsewhere.
+    const bool present = info.exists() || info.isSymLink();
+    const QString resolved = present ? info.canonicalFilePath() : info.absoluteFilePath();
+    if (info.isSymLink() || info.isDir() || resolved.isEmpty()
+        || QFileInfo(resolved).absolutePath() != canonicalFolder) {
+        if (reason)
+            *reason = tr("%1 is no file of the folder %2")
+                          .arg(name, QDir::toNativeSeparators(canonicalFolder));
+        return QString();
+    }
+    return resolved;
+}
+
+bool contentAcceptable(bool scriptNode, const QByteArray &bytes, const QString &uuid,
+    LTZEFNodes::ZEFNodeGraph *root, QString *reason)
+{
+    auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (scriptNode) {
+        if (bytes.size() > ZefScriptFileMaxBytes)
+            return refuse(tr("the script node is larger than %1 bytes").arg(ZefScriptFileMaxBytes));
+        QDomDocument document;
+        QString why;
+        if (!VAZevir::readOutsideXml(
+                document, bytes, QStringLiteral("a script node"), &why, ZefScriptFileMaxDepth))
+            return refuse(tr("the script node is no readable XML (%1)").arg(why));
+        const std::unique_ptr<ZEFScriptNode> record(
+            ZefProjectFiles::readScriptNodeBytes(bytes, uuid));
+        if (!record)
+            return refuse(tr("the file is no script node"));
+        return true;
+    }
+
+    if (bytes.size() > ZefProjectFileMaxBytes)
+        return refuse(tr("the project is larger than %1 bytes").arg(ZefProjectFileMaxBytes));
+    QDomDocument document;
+    QString why;
+    if (!VAZevir::readOutsideXml(
+            document, bytes, QStringLiteral("a project"), &why, ZefProjectFileMaxDepth))
+        return refuse(tr("the project is no readable XML (%1)").arg(why));
+    if (!root)
+        return refuse(tr("the project cannot be checked"));
+    // The template store reads files only: the bytes are tried in a folder of their own, never in
+    // the storage folder, whose every file is loaded.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return refuse(tr("no temporary folder for the check"));
+    const QString trial = scratch.filePath(QStringLiteral("project"));
+    QFile file(trial);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return refuse(tr("no temporary file for the check"));
+    file.close();
+    auto *graph = new LTZEFNodes::ZEFNodeGraph(root);
+    std::unique_ptr<LTTemplate> project(ZefProjectFiles::readInstalledProject(trial, graph));
+    const bool valid = project && project->isValid();
+    project.reset();
+    delete graph;
+    if (!valid)
+        return refuse(tr("the file is no valid image-effect project"));
+    return true;
+}
+
+} // namespace ZefInstall
