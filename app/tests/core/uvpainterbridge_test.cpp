@@ -857,3 +857,23 @@ TEST_F(UvPainterBridgeTest, AllocationForAnExistingPainter)
     core.undoStack()->redo();
     EXPECT_FALSE(tool()->isAllocated(id));
 }
+
+// A painter given a new id (as the object loader renews the painters of a rebuilt object) paints
+// a fresh document with the same pixels and leaves the previous one in place.
+TEST_F(UvPainterBridgeTest, AssignNewIdCopiesIntoAFreshDocument)
+{
+    UvPainterImpl *painter = paintedPainter(QSize(8, 4), Qt::green, QStringLiteral("90"));
+    ASSERT_NE(painter, nullptr);
+    const QImage before = painter->texture().convertToFormat(QImage::Format_ARGB32);
+    painter->assignNewId();
+    EXPECT_NE(painter->documentId(), 90);
+    EXPECT_TRUE(tool()->isAllocated(painter->documentId()));
+    EXPECT_EQ(painter->texture().convertToFormat(QImage::Format_ARGB32), before);
+    EXPECT_NE(layers()->document(90), nullptr);
+    EXPECT_TRUE(tool()->isAllocated(90));
+    // The next load adopts the stored id again.
+    QDomDocument document;
+    painter->loadPaintState(allocatedState(document, QStringLiteral("91"), QSize(2, 2), Qt::red));
+    EXPECT_EQ(painter->documentId(), 91);
+    factory()->deleteInstance(painter);
+}
