@@ -162,7 +162,8 @@ QImage OVCloudPainter::composeState(const QDomElement &element)
     DrawingPayload::runInParallel(visible.size(), [&visible](int index) {
         StoredLayer &stored = visible[index];
         if (stored.hasRect && !stored.base64.isEmpty())
-            DrawingPayload::decodePng(QByteArray::fromBase64(stored.base64.toLatin1()), stored.picture);
+            DrawingPayload::decodePng(
+                DrawingPayload::decodeBase64(stored.base64.toLatin1()), stored.picture);
         stored.base64.clear();
     });
 
