@@ -1,6 +1,6 @@
 // The records of the raster tools' vector items, which travel inside vector-layer blobs of
 // drawing files and of the scene's "vector" elements: the input is read as the record of a
-// selection outline, a crop frame, a zoom rectangle and a transform line, and as a vector-layer
+// selection outline, a crop frame, a zoom rectangle and a transform item, and as a vector-layer
 // blob (as it stands and compressed) that may hold such items. Every read must end with bounded
 // allocation; what a reader accepts is written, and the written form must read back the same.
 
@@ -98,6 +98,32 @@ void checkItem(const QByteArray &bytes, Make make, const char *refused, const ch
     FuzzSupport::require(recordOf(*again) == written, same);
 }
 
+// A transform item refuses a record whose position it read by becoming an empty item there (and
+// one cut before that by staying as it was); what it accepts reads back the same.
+void checkTransformItem(const QByteArray &bytes)
+{
+    TransformItem item(nullptr);
+    const QByteArray fresh = recordOf(item);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    item.deserialize(in);
+    const QByteArray written = recordOf(item);
+    if (in.status() != QDataStream::Ok) {
+        FuzzSupport::require(item.kind() == TransformItem::EmptyKind,
+            "a refused transform record gives an empty item");
+        FuzzSupport::require(written.size() == fresh.size(),
+            "a refused transform record writes an empty item's record");
+        return;
+    }
+    FuzzSupport::require(finite(item.boundingRect()), "a transform record has finite bounds");
+    TransformItem again(nullptr);
+    QDataStream back(written);
+    back.setVersion(QDataStream::Qt_5_15);
+    again.deserialize(back);
+    FuzzSupport::require(back.status() == QDataStream::Ok, "a transform record it wrote reads");
+    FuzzSupport::require(recordOf(again) == written, "a transform record reads back the same");
+}
+
 void checkLayer(const QByteArray &blob)
 {
     VectorLayer layer;
@@ -130,9 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkItem<GenericRectItem>(
         bytes, [] { return new GenericRectItem(QRectF(), nullptr); },
         "a refused rectangle record changes nothing", "a rectangle record reads back the same");
-    checkItem<TransformItem>(
-        bytes, [] { return new TransformItem(nullptr); },
-        "a refused transform record changes nothing", "a transform record reads back the same");
+    checkTransformItem(bytes);
     checkLayer(bytes);
     checkLayer(qCompress(bytes));
     return 0;

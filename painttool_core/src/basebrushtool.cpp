@@ -10,12 +10,17 @@
 #include <QTransform>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 const QString SHAPE_TOOL_CATEGORY = QStringLiteral("Shape tools");
 
 namespace {
 
 const QImage::Format StrokeFormat = QImage::Format_ARGB32_Premultiplied;
+
+// The largest rectangle composed in the kept composition image (1 MB of pixels).
+const qint64 MaxComposedPixels = 512 * 512;
 
 // The spacing in pixels at a weight: size x (0.1 + 0.9 x offset / 100) x weight.
 int spacingFor(int size, int offset, double weight)
@@ -284,7 +289,7 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     if (!chain)
         return;
     const QRect rect = affectedRect();
-    m_strokeImage = m_strokeImage.ensureRect(pathRect(), chain->topTarget().rect());
+    m_strokeImage = std::move(m_strokeImage).ensureRect(pathRect(), chain->topTarget().rect());
     // A stroke image that could not grow is not painted on; the distance still advances.
     const bool paintable = !m_strokeImage.QImage::isNull();
     QPainter painter;
@@ -327,16 +332,58 @@ void BaseBrushTool::paintBrushPoint(const QRect &rect, QPainter *painter, PaintC
 
 void BaseBrushTool::submit(const QRect &rect, const QImage &image, PaintChain *chain)
 {
+    commitComposed(rect, image, chain, QPainter::CompositionMode_SourceOver);
+}
+
+void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, PaintChain *chain,
+    QPainter::CompositionMode mode)
+{
     if (!chain || rect.isEmpty())
         return;
-    QImage target = chain->topTarget().copy(rect);
-    if (target.isNull())
-        return;
+    QImage target;
     {
-        QPainter painter(&target);
+        // Let go of the layer before the commit: a target painting into the image it hands out
+        // would otherwise copy all of it.
+        const QImage layer = chain->topTarget();
+        // The composition image stands in for the copy of the layer's rectangle only where the
+        // two are alike to the pixel: whole 32-bit pixels inside the layer, no text to carry
+        // along. It has the copy's size and format and is made as the copy would be, so the
+        // painter works on the same rows alike. Only a move's rectangle is composed there; a
+        // whole stroke's is not kept between strokes.
+        const bool composeInPlace = layer.depth() == 32 && layer.rect().contains(rect)
+            && layer.textKeys().isEmpty()
+            && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
+        if (composeInPlace) {
+            if (m_composition.size() != rect.size() || m_composition.format() != layer.format()
+                || !m_composition.isDetached())
+                m_composition = QImage(rect.size(), layer.format());
+            if (m_composition.isNull())
+                return;
+            const size_t rowBytes = size_t(rect.width()) * 4;
+            for (int y = 0; y < rect.height(); ++y) {
+                std::memcpy(m_composition.scanLine(y),
+                    layer.constScanLine(rect.top() + y) + size_t(rect.left()) * 4, rowBytes);
+            }
+            m_composition.setDotsPerMeterX(layer.dotsPerMeterX());
+            m_composition.setDotsPerMeterY(layer.dotsPerMeterY());
+            m_composition.setOffset(layer.offset());
+            m_composition.setDevicePixelRatio(layer.devicePixelRatio());
+        } else {
+            target = layer.copy(rect);
+            if (target.isNull())
+                return;
+        }
+        QPainter painter(composeInPlace ? &m_composition : &target);
+        painter.setCompositionMode(mode);
         painter.translate(-rect.left(), -rect.top());
         painter.setOpacity(intOpacity() / 100.0);
         painter.drawImage(rect, image);
+        painter.end();
+        if (composeInPlace) {
+            target = m_composition.copy();
+            if (target.isNull())
+                return;
+        }
     }
     chain->commit(target, rect);
     chain->updateChain();

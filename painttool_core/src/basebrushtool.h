@@ -27,14 +27,11 @@
 
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-
-QT_BEGIN_NAMESPACE
-class QPainter;
-QT_END_NAMESPACE
 
 class BaseBrushOption;
 
@@ -88,6 +85,12 @@ public:
     // Draws the stamp into rect scaled by weight about its centre.
     virtual void paintBrushPoint(const QRect &rect, QPainter *painter, PaintChain *chain,
         double weight);
+
+    // What both submissions share: the chain's image at rect with image laid over it in the mode
+    // at the tool's opacity is committed to the chain, and the chain is updated. Nothing for a
+    // null chain, an empty rectangle or a copy that cannot be had.
+    void commitComposed(const QRect &rect, const QImage &image, PaintChain *chain,
+        QPainter::CompositionMode mode);
 
     // Ends an open stroke: what was stamped is committed, no stamp is added, the preview goes and
     // painting finishes. A pending Shift dab is dropped. Nothing while no stroke is open.
@@ -156,4 +159,8 @@ private:
     QPoint m_previousPoint;
     double m_strokeDistance = 0.0;
     StretchImage m_strokeImage;
+    // Where commitComposed() composes before the result is copied out: painting the same image
+    // every move reuses its paint engine, where a fresh copy would make one per move (and keep it
+    // for as long as the chain keeps the copy).
+    QImage m_composition;
 };

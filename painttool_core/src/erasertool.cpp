@@ -61,18 +61,5 @@ void EraserTool::onDeactivate()
 
 void EraserTool::submit(const QRect &rect, const QImage &image, PaintChain *chain)
 {
-    if (!chain || rect.isEmpty())
-        return;
-    QImage target = chain->topTarget().copy(rect);
-    if (target.isNull())
-        return;
-    {
-        QPainter painter(&target);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        painter.setTransform(QTransform::fromTranslate(-rect.left(), -rect.top()));
-        painter.setOpacity(intOpacity() / 100.0);
-        painter.drawImage(rect, image);
-    }
-    chain->commit(target, rect);
-    chain->updateChain();
+    commitComposed(rect, image, chain, QPainter::CompositionMode_DestinationOut);
 }

@@ -1,7 +1,10 @@
 #include "itemstreams.h"
 
+#include "ltu_picture.h"
+
 #include <QByteArray>
 #include <QIODevice>
+#include <QImage>
 #include <QtEndian>
 
 namespace itemstreams {
@@ -46,6 +49,9 @@ public:
 
     qint64 left() const { return m_bytes.size() - m_pos; }
 
+    // The bytes from the current position on, without moving.
+    QByteArray rest() const { return m_bytes.mid(int(m_pos)); }
+
 private:
     const QByteArray &m_bytes;
     bool m_bigEndian;
@@ -61,12 +67,52 @@ constexpr qint64 PointBytes = 16;
 // The most bytes looked at: a longer pen or brush (thousands of dashes or stops) is refused.
 constexpr qint64 LookaheadBytes = 64 * 1024;
 
-bool walkBrush(Lookahead &ahead)
+// The length of the PNG file at the start of bytes: its signature and chunks up to and with
+// IEND; 0 when the bytes hold no whole PNG file.
+qint64 pngLength(const QByteArray &bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature))
+        return 0;
+    qint64 pos = signature.size();
+    while (pos + 12 <= bytes.size()) {
+        const uchar *data = reinterpret_cast<const uchar *>(bytes.constData()) + pos;
+        const qint64 length = qFromBigEndian<quint32>(data);
+        const QByteArray type = bytes.mid(int(pos + 4), 4);
+        if (length > bytes.size() - pos - 12)
+            return 0;
+        pos += 12 + length;
+        if (type == "IEND")
+            return pos;
+    }
+    return 0;
+}
+
+// A texture as Qt writes it: the picture's null marker, then a PNG file. The picture must pass the guarded picture reader: a texture announcing a picture too
+// large or that does not decode is refused before Qt's own reader sees it.
+bool walkTexture(Lookahead &ahead)
+{
+    quint32 marker = 0;
+    if (!ahead.readUInt32(marker))
+        return false;
+    if (marker == 0)
+        return true;
+    const QByteArray rest = ahead.rest();
+    const qint64 length = pngLength(rest);
+    if (length == 0)
+        return false;
+    QImage image;
+    if (!VAZevir::readPictureData(rest.left(int(length)), image))
+        return false;
+    return ahead.skip(length);
+}
+
+bool walkBrush(Lookahead &ahead, bool textures)
 {
     quint8 style = 0;
     if (!ahead.readUInt8(style) || !ahead.skip(ColorBytes))
         return false;
-    if (style == Qt::TexturePattern)
+    if (style == Qt::TexturePattern && (!textures || !walkTexture(ahead)))
         return false;
     if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
         || style == Qt::ConicalGradientPattern) {
@@ -94,10 +140,10 @@ bool walkBrush(Lookahead &ahead)
     return ahead.skip(TransformBytes);
 }
 
-bool walkPen(Lookahead &ahead)
+bool walkPen(Lookahead &ahead, bool textures)
 {
     // Style bits (2), cosmetic flag (1), width (8), then the brush.
-    if (!ahead.skip(3 + 8) || !walkBrush(ahead))
+    if (!ahead.skip(3 + 8) || !walkBrush(ahead, textures))
         return false;
     quint32 dashes = 0;
     // Miter limit, then the dash pattern as a count of doubles.
@@ -136,14 +182,16 @@ bool readChecked(QDataStream &stream, T &value, Walk walk)
 
 } // namespace
 
-bool readPen(QDataStream &stream, QPen &pen)
+bool readPen(QDataStream &stream, QPen &pen, Textures textures)
 {
-    return readChecked(stream, pen, walkPen);
+    return readChecked(
+        stream, pen, [textures](Lookahead &ahead) { return walkPen(ahead, textures == Allowed); });
 }
 
-bool readBrush(QDataStream &stream, QBrush &brush)
+bool readBrush(QDataStream &stream, QBrush &brush, Textures textures)
 {
-    return readChecked(stream, brush, walkBrush);
+    return readChecked(stream, brush,
+        [textures](Lookahead &ahead) { return walkBrush(ahead, textures == Allowed); });
 }
 
 } // namespace itemstreams

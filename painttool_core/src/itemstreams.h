@@ -5,9 +5,12 @@
 // room for them before reading, so a damaged record could ask for gigabytes. These readers look at
 // the bytes ahead first (the stream's device must allow peeking, as a buffer does) and read the
 // value through Qt only when every count fits the bytes left and the brush is a plain colour or a
-// gradient (a texture brush is refused: no item writes one). Anything else reads nothing, marks
-// the stream corrupt and answers false; so does a stream already in fault. Streams of version
-// Qt 5.5 or later only. GUI thread only.
+// gradient. A texture brush is refused unless the caller allows textures (the transform items,
+// whose brush is anyone's); then its picture must be a whole PNG file within the bytes looked at
+// that the guarded picture reader accepts, so an announced 100000 x 100000 texture is refused
+// before Qt's reader would allocate it. Anything
+// else reads nothing, marks the stream corrupt and answers false; so does a stream already in
+// fault. Streams of version Qt 5.5 or later only. GUI thread only.
 
 #include <QBrush>
 #include <QDataStream>
@@ -15,7 +18,9 @@
 
 namespace itemstreams {
 
-bool readPen(QDataStream &stream, QPen &pen);
-bool readBrush(QDataStream &stream, QBrush &brush);
+enum Textures { Refused, Allowed };
+
+bool readPen(QDataStream &stream, QPen &pen, Textures textures = Refused);
+bool readBrush(QDataStream &stream, QBrush &brush, Textures textures = Refused);
 
 } // namespace itemstreams

@@ -34,6 +34,17 @@
 
 namespace {
 
+// The transform to hand QImage::transformed for a picture whose pixel (0, 0) stands at corner.
+// An affine transform bends a picture the same wherever it stands (transformed drops the
+// translation), so it is used as it is; a projective one depends on the place, so the picture is
+// first moved there.
+QTransform placedTransform(const QTransform &transform, const QPoint &corner)
+{
+    if (transform.isAffine())
+        return transform;
+    return QTransform::fromTranslate(corner.x(), corner.y()) * transform;
+}
+
 const int LayerLeavesSelection = QEvent::User + 100;
 const int LayerJoinsSelection = QEvent::User + 101;
 const int VectorReread = QEvent::User + 102;
@@ -502,7 +513,8 @@ void LayerMgr::visualize(const QTransform &transform, PaintChain *chain)
     const QRect bounds = scale.map(transform.map(unscale.map(path))).boundingRect().toRect();
     const QImage shown = m_previewImage.isNull()
         ? QImage()
-        : m_previewImage.transformed(preview, Qt::FastTransformation);
+        : m_previewImage.transformed(
+            placedTransform(preview, m_previewRect.topLeft()), Qt::FastTransformation);
     if (m_previewClearanceRect.isValid()) {
         for (const QRect &r : diff(m_previewClearanceRect, bounds)) {
             QImage blank(r.size(), QImage::Format_ARGB32_Premultiplied);
@@ -534,7 +546,8 @@ void LayerMgr::save(const QTransform &transform, VectorPaintChain *chain)
         const QImage content = selected.realData();
         const QImage transformed = content.isNull()
             ? QImage()
-            : content.transformed(transform, Qt::SmoothTransformation);
+            : content.transformed(
+                placedTransform(transform, working.topLeft()), Qt::SmoothTransformation);
         QImage blank(working.size(), QImage::Format_ARGB32_Premultiplied);
         blank.fill(0);
         m_currentDocument->update(blank, working);

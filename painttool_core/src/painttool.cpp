@@ -9,6 +9,7 @@
 #include "document.h"
 #include "erasertool.h"
 #include "exporttool.h"
+#include "fliptransformtool.h"
 #include "filters/curvesfilter.h"
 #include "filters/filterpackfile.h"
 #include "filters/filterspacktool.h"
@@ -32,6 +33,7 @@
 #include "paintcanvas.h"
 #include "pasteresolvertool.h"
 #include "pentool.h"
+#include "rotatetransformtool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
@@ -40,6 +42,7 @@
 #include "texttool.h"
 #include "undostack.h"
 #include "toolglobalsettings.h"
+#include "transformtoolgroup.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
@@ -211,6 +214,9 @@ QList<PaintTool::ToolRow> PaintTool::toolRows()
         {12, &createCloneTool},
         {13, &createTextTool},
         {14, &createEraserTool},
+        {15, &createRow<TransformToolGroup>},
+        {16, &createRow<FlipTransformTool>},
+        {17, &createRow<RotateTransformTool>},
         {18, &createRow<MagicWand>},
         {19, &createRow<CropTool>},
         {20, &createGradientTool},

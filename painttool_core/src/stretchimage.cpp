@@ -2,6 +2,48 @@
 
 #include <QPainter>
 
+#include <cstdlib>
+#include <cstring>
+
+// One zero-filled allocation of the whole canvas that views of the stroke image point into. Owned
+// jointly by the views' pixels (through the cleanup of each QImage made over it) and by the
+// stroke images made as such views.
+struct StretchImage::CanvasStore
+{
+    CanvasStore(uchar *memory, qsizetype rowBytes, int pixelBytes)
+        : data(memory)
+        , bytesPerLine(rowBytes)
+        , bytesPerPixel(pixelBytes)
+    { }
+    ~CanvasStore() { std::free(data); }
+    CanvasStore(const CanvasStore &) = delete;
+    CanvasStore &operator=(const CanvasStore &) = delete;
+
+    // Null when the format has no whole 32-bit pixels (a view starts at any pixel only then) or
+    // when the memory cannot be had.
+    static std::shared_ptr<CanvasStore> make(const QSize &size, QImage::Format format)
+    {
+        const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+        if (size.isEmpty() || depth <= 0 || depth % 32 != 0)
+            return nullptr;
+        const qsizetype rowBytes = qsizetype(size.width()) * (depth / 8);
+        // calloc: the kernel hands out zeroed pages only when they are first touched.
+        auto *memory = static_cast<uchar *>(std::calloc(size_t(size.height()), size_t(rowBytes)));
+        if (!memory)
+            return nullptr;
+        return std::make_shared<CanvasStore>(memory, rowBytes, depth / 8);
+    }
+
+    uchar *data;
+    qsizetype bytesPerLine;
+    int bytesPerPixel;
+};
+
+void StretchImage::releaseStoreShare(void *share)
+{
+    delete static_cast<std::shared_ptr<CanvasStore> *>(share);
+}
+
 StretchImage::StretchImage(const QSize &size, QImage::Format format)
     : m_maxRect(QPoint(0, 0), size)
     , m_format(format)
@@ -17,29 +59,118 @@ StretchImage::StretchImage(const QSize &size, const QRect &realRect, QImage::For
         fill(0);
 }
 
-StretchImage StretchImage::ensureRect(const QRect &rect, const QRect &bounds) const
+bool StretchImage::grownArea(const QRect &rect, const QRect &bounds, QRect *area) const
 {
     const QRect clipped = m_maxRect & rect;
     const bool inside = bounds.contains(rect);
     if (inside && m_realRect.contains(clipped))
-        return *this;
-    QRect area;
+        return false;
     if (inside) {
         const QRect joined = isNull() ? clipped : (m_realRect | clipped);
-        area = joined.adjusted(-100, -100, 101, 101) & m_maxRect;
+        *area = joined.adjusted(-100, -100, 101, 101) & m_maxRect;
     } else {
-        area = isNull() ? rect : (m_realRect | rect);
+        *area = isNull() ? rect : (m_realRect | rect);
     }
-    StretchImage grown(m_maxRect.size(), area, m_format);
+    return true;
+}
+
+StretchImage StretchImage::ensureRect(const QRect &rect, const QRect &bounds) const &
+{
+    QRect area;
+    if (!grownArea(rect, bounds, &area))
+        return *this;
+    return grownCopy(area);
+}
+
+StretchImage StretchImage::ensureRect(const QRect &rect, const QRect &bounds) &&
+{
+    QRect area;
+    if (!grownArea(rect, bounds, &area))
+        return std::move(*this);
+    if (m_maxRect.contains(area) && ownsStoreAlone()) {
+        // The covered pixels stay where they are; the rest of the allocation was never touched
+        // (every view of it lay inside this one's realRect) and reads transparent.
+        StretchImage grown = viewOf(m_store, area);
+        if (!grown.QImage::isNull()) {
+            *this = StretchImage();
+            return grown;
+        }
+    }
+    return grownCopy(area);
+}
+
+StretchImage StretchImage::grownCopy(const QRect &area) const
+{
+    StretchImage grown;
+    if (m_maxRect.contains(area)) {
+        if (const std::shared_ptr<CanvasStore> store = CanvasStore::make(m_maxRect.size(), m_format))
+            grown = viewOf(store, area);
+    }
+    if (grown.QImage::isNull())
+        grown = StretchImage(m_maxRect.size(), area, m_format);
     // Allocation failure: keep what is painted rather than lose it.
     if (grown.QImage::isNull() && !area.isEmpty())
         return *this;
     if (!isNull() && !QImage::isNull()) {
-        QPainter painter(&grown);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(m_realRect.topLeft() - area.topLeft(), *this);
+        const QRect part = m_realRect & area;
+        if (!part.isEmpty())
+            copyPixels(part, grown, area.topLeft());
     }
     return grown;
+}
+
+bool StretchImage::ownsStoreAlone() const
+{
+    if (!m_store || QImage::isNull() || !isDetached())
+        return false;
+    // Painting on a copy while it was shared gave this one pixels of its own.
+    const uchar *first = m_store->data + qsizetype(m_realRect.top()) * m_store->bytesPerLine
+        + qsizetype(m_realRect.left()) * m_store->bytesPerPixel;
+    if (constBits() != first)
+        return false;
+    // This image's share and that of its pixels: no other image or copy looks at the allocation.
+    return m_store.use_count() == 2;
+}
+
+StretchImage StretchImage::viewOf(const std::shared_ptr<CanvasStore> &store, const QRect &area) const
+{
+    StretchImage view;
+    view.m_maxRect = m_maxRect;
+    view.m_format = m_format;
+    uchar *first = store->data + qsizetype(area.top()) * store->bytesPerLine
+        + qsizetype(area.left()) * store->bytesPerPixel;
+    auto *share = new std::shared_ptr<CanvasStore>(store);
+    QImage pixels(first, area.width(), area.height(), int(store->bytesPerLine), m_format,
+        releaseStoreShare, share);
+    if (pixels.isNull()) {
+        // Not made, so its cleanup will never run.
+        delete share;
+        return view;
+    }
+    static_cast<QImage &>(view) = std::move(pixels);
+    view.m_realRect = area;
+    view.m_store = store;
+    return view;
+}
+
+void StretchImage::copyPixels(const QRect &part, QImage &target, const QPoint &origin) const
+{
+    const int depth = QImage::depth();
+    if (QImage::format() == target.format() && depth % 8 == 0) {
+        const int pixelBytes = depth / 8;
+        const size_t rowBytes = size_t(part.width()) * size_t(pixelBytes);
+        const int sourceLeft = (part.left() - m_realRect.left()) * pixelBytes;
+        const int targetLeft = (part.left() - origin.x()) * pixelBytes;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            std::memcpy(target.scanLine(y - origin.y()) + targetLeft,
+                constScanLine(y - m_realRect.top()) + sourceLeft, rowBytes);
+        }
+        return;
+    }
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(part.topLeft() - origin, *this,
+        QRect(part.topLeft() - m_realRect.topLeft(), part.size()));
 }
 
 QTransform StretchImage::transformForPainter() const
@@ -54,13 +185,11 @@ QImage StretchImage::copy(const QRect &rect) const
             : m_format);
     if (result.isNull())
         return result;
-    result.fill(0);
-    const QRect overlap = m_realRect & rect;
-    if (!isNull() && !QImage::isNull() && !overlap.isEmpty()) {
-        QPainter painter(&result);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(overlap.topLeft() - rect.topLeft(), *this,
-            QRect(overlap.topLeft() - m_realRect.topLeft(), overlap.size()));
-    }
+    const QRect overlap = (!isNull() && !QImage::isNull()) ? (m_realRect & rect) : QRect();
+    // Every pixel is written when the stroke image covers the whole rectangle.
+    if (overlap != rect)
+        result.fill(0);
+    if (!overlap.isEmpty())
+        copyPixels(overlap, result, rect.topLeft());
     return result;
 }

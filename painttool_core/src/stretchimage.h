@@ -3,12 +3,22 @@
 // The stroke image of the brush engine: an image in canvas coordinates that holds pixels only for
 // the area a stroke has reached (realRect, pixel (0, 0) at its top left) and grows with a margin
 // when a new rectangle is needed, up to the canvas (maxRect). Any canvas rectangle can be read
-// back, untouched parts transparent. A value: copies share the pixels as QImage does.
+// back, untouched parts transparent. A value: copies share the pixels as QImage does, and painting
+// on one copy never shows in another.
+//
+// Growing inside the canvas does not copy the covered pixels again: the pixels are a view (a
+// QImage over outside memory, the canvas row length apart) into one zero-filled allocation of the
+// whole canvas, whose untouched pages cost nothing, and a grown image is a wider view into the
+// same allocation. Only an image that holds that allocation alone grows in place (the growth of an
+// expiring image, see ensureRect() &&); any other, or one whose allocation fails, gets new pixels
+// with the covered ones copied in.
 
 #include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QTransform>
+
+#include <memory>
 
 class StretchImage : public QImage
 {
@@ -26,7 +36,11 @@ public:
     // and below, cut to maxRect; where rect reaches outside bounds it grows to exactly realRect
     // united with rect, unclipped. Unchanged when already covered. When the new pixels cannot be
     // allocated the image is returned unchanged.
-    StretchImage ensureRect(const QRect &rect, const QRect &bounds) const;
+    StretchImage ensureRect(const QRect &rect, const QRect &bounds) const &;
+    // The same for an image that is replaced by the result
+    // (image = std::move(image).ensureRect(...)): when nothing else shares its pixels, the grown
+    // image is a wider view of the same canvas allocation and nothing is copied.
+    StretchImage ensureRect(const QRect &rect, const QRect &bounds) &&;
 
     // Moves canvas coordinates onto the pixels.
     QTransform transformForPainter() const;
@@ -41,7 +55,26 @@ public:
     bool isNull() const { return !m_realRect.isValid(); }
 
 private:
+    struct CanvasStore;
+
+    // The cleanup of a QImage over a canvas allocation: drops that image's share of it.
+    static void releaseStoreShare(void *share);
+
+    // The area the image covers after a request for rect; false when it is covered already.
+    bool grownArea(const QRect &rect, const QRect &bounds, QRect *area) const;
+    // New pixels covering area with the current ones copied in; *this when they cannot be had.
+    StretchImage grownCopy(const QRect &area) const;
+    // The pixels are a view into the canvas allocation that nothing else shares.
+    bool ownsStoreAlone() const;
+    // The image covering area of the canvas as a view into store.
+    StretchImage viewOf(const std::shared_ptr<CanvasStore> &store, const QRect &area) const;
+    // Copies the pixels of the canvas rectangle part (inside realRect) into target, whose
+    // top-left pixel lies at the canvas point origin.
+    void copyPixels(const QRect &part, QImage &target, const QPoint &origin) const;
+
     QRect m_maxRect;
     QRect m_realRect;
     QImage::Format m_format = QImage::Format_Invalid;
+    // The canvas allocation the pixels were made as a view of; null for separate pixels.
+    std::shared_ptr<CanvasStore> m_store;
 };

@@ -56,6 +56,22 @@ public:
         BaseBrushTool::paintBrushPoint(rect, painter, chain, weight);
     }
 
+    // Each submission noted with the chain's image as it was before, then made as the engine
+    // makes it.
+    struct Submission
+    {
+        PaintChain *chain;
+        QRect rect;
+        QImage image;
+        QImage before;
+    };
+    void submit(const QRect &rect, const QImage &image, PaintChain *chain) override
+    {
+        if (chain)
+            submissions.append({chain, rect, image, chain->topTarget().copy()});
+        BaseBrushTool::submit(rect, image, chain);
+    }
+
     QList<int> stampXs() const
     {
         QList<int> xs;
@@ -66,6 +82,7 @@ public:
 
     BaseBrushOption options;
     QList<Stamp> stamps;
+    QList<Submission> submissions;
 };
 
 // The rig with the stroke tool made after the colours and made active.
@@ -428,6 +445,95 @@ TEST_F(Engine, TheShiftDabWaitsForTheNextStroke)
     EXPECT_EQ(tool->stamps.at(1).rect.center().x(), 305);
     rig.release(QPointF(400, 800));
     EXPECT_EQ(documentAt(277, 800), qRgba(0, 0, 0, 255));
+}
+
+TEST_F(Engine, AStrokeImageTakenMidStrokeKeepsItsPixelsWhileTheStrokeGrows)
+{
+    rig.press(QPointF(100, 100));
+    rig.drag(QPointF(150, 100));
+    const StretchImage taken = tool->strokeImage();
+    const QRect covered = taken.realRect();
+    const QImage before = taken.copy(taken.maxRect());
+    EXPECT_EQ(qAlpha(before.pixel(150, 100)), 255);
+
+    // Far beyond the covered area: the stroke image grows and is stamped over its old part too.
+    rig.drag(QPointF(700, 700));
+    EXPECT_NE(tool->strokeImage().realRect(), covered);
+    EXPECT_EQ(taken.realRect(), covered);
+    EXPECT_EQ(taken.copy(taken.maxRect()), before);
+    EXPECT_EQ(qAlpha(tool->strokeImage().copy(QRect(425, 400, 1, 1)).pixel(0, 0)), 255);
+
+    rig.release(QPointF(700, 700));
+    for (const QPoint &p : {QPoint(100, 100), QPoint(150, 100), QPoint(425, 400), QPoint(700, 700)})
+        EXPECT_EQ(documentAt(p.x(), p.y()), qRgba(0, 0, 0, 255)) << p.x();
+    EXPECT_EQ(taken.copy(taken.maxRect()), before);
+}
+
+TEST_F(Engine, EverySubmissionIsTheLayerCopiedWithTheStrokeLaidOverIt)
+{
+    // A layer of half-transparent colour tiles, tagged as a document of 300 dpi placed at
+    // (3, 4); the committed images must be what painting the stroke onto a copy of the layer's
+    // rectangle gives, pixels and tags alike: the moves' rectangles, those that reach past the
+    // layer's edge and the release's whole layer.
+    QImage layer(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&layer);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int y = 0; y < 1000; y += 50) {
+            for (int x = 0; x < 1000; x += 50)
+                painter.fillRect(QRect(x, y, 50, 50), QColor(x / 4, y / 4, 200, 60 + (x + y) % 190));
+        }
+    }
+    layer.setDotsPerMeterX(11811);
+    layer.setDotsPerMeterY(11811);
+    layer.setOffset(QPoint(3, 4));
+    struct Case
+    {
+        int opacity;
+        QList<QPointF> stroke;
+    };
+    const Case cases[] = {
+        {100, {{200, 300}, {240, 310}, {300, 330}}},
+        {37, {{500, 500}, {503, 501}, {560, 540}, {700, 540}}},
+        // Along the right edge and out of the layer.
+        {64, {{985, 20}, {995, 60}, {1010, 120}}},
+    };
+    for (const Case &c : cases) {
+        rig.preview.image = layer;
+        rig.document.image = layer;
+        tool->opacityModel().setValue(c.opacity, nullptr);
+        tool->submissions.clear();
+        rig.clearRecords();
+        rig.press(c.stroke.first());
+        for (int i = 1; i < c.stroke.size(); ++i)
+            rig.drag(c.stroke.at(i));
+        rig.release(c.stroke.last());
+        // Both chains' commits in the order of the submissions to each.
+        QList<ReceivedPair> committed;
+        QList<ReceivedPair> preview = rig.preview.received;
+        QList<ReceivedPair> main = rig.document.received;
+        for (const StrokeTool::Submission &made : tool->submissions) {
+            QList<ReceivedPair> &list = made.chain == tool->canvas() ? main : preview;
+            ASSERT_FALSE(list.isEmpty()) << c.opacity;
+            committed.append(list.takeFirst());
+        }
+        EXPECT_TRUE(preview.isEmpty() && main.isEmpty()) << c.opacity;
+        EXPECT_GE(committed.size(), c.stroke.size() + 1);
+        for (int i = 0; i < committed.size(); ++i) {
+            const StrokeTool::Submission &made = tool->submissions.at(i);
+            QImage expected = made.before.copy(made.rect);
+            {
+                QPainter painter(&expected);
+                painter.translate(-made.rect.left(), -made.rect.top());
+                painter.setOpacity(c.opacity / 100.0);
+                painter.drawImage(made.rect, made.image);
+            }
+            EXPECT_EQ(committed.at(i).rect, made.rect) << c.opacity << " " << i;
+            EXPECT_EQ(committed.at(i).image, expected) << c.opacity << " " << i;
+            EXPECT_EQ(committed.at(i).image.dotsPerMeterX(), 11811) << c.opacity << " " << i;
+            EXPECT_EQ(committed.at(i).image.offset(), QPoint(3, 4)) << c.opacity << " " << i;
+        }
+    }
 }
 
 TEST_F(Engine, ACanvasThatChangedSizeGetsAStrokeImageOfItsSize)

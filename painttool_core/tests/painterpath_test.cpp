@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -213,4 +215,132 @@ TEST(StretchImageTest, CopiesOfUntouchedAreasAndFailedGrowth)
     EXPECT_EQ(kept.realRect(), image.realRect());
     EXPECT_FALSE(kept.QImage::isNull());
     EXPECT_EQ(kept.pixel(0, 0), qRgba(0, 0, 255, 255));
+}
+
+namespace {
+
+// Fills rect (canvas coordinates) of the stroke image with the colour, as the engine paints.
+void paintOn(StretchImage &image, const QRect &rect, const QColor &colour)
+{
+    QPainter painter(&image);
+    painter.setTransform(image.transformForPainter());
+    painter.fillRect(rect, colour);
+}
+
+bool anyPixelOf(const QImage &image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(StretchImageTest, GrowingTheImageItReplacesAgreesWithGrowingACopy)
+{
+    // Each request is painted once covered; both ways of growing give the covered areas of the
+    // rule and the pixels of one canvas painted at the same places.
+    const QRect canvas(0, 0, 700, 500);
+    struct Step
+    {
+        QRect request;
+        QRect covered;
+    };
+    const Step steps[] = {
+        // (300, 200, 10 x 10) widened by 100 / 101: (200, 100) to (410, 310).
+        {QRect(300, 200, 10, 10), QRect(QPoint(200, 100), QPoint(410, 310))},
+        // Covered already.
+        {QRect(350, 250, 20, 20), QRect(QPoint(200, 100), QPoint(410, 310))},
+        // Joined with (450, 150)-(459, 159): (200, 100)-(459, 310), widened: (100, 0) to
+        // (560, 411) once cut to the canvas.
+        {QRect(450, 150, 10, 10), QRect(QPoint(100, 0), QPoint(560, 411))},
+        // Reaching outside the canvas: exactly the union with (-20, 280)-(19, 299), unclipped.
+        {QRect(-20, 280, 40, 20), QRect(QPoint(-20, 0), QPoint(560, 411))},
+        // Back inside: joined with (600, 400)-(619, 419), widened to (-120, -100)-(720, 520) and
+        // cut to the canvas.
+        {QRect(600, 400, 20, 20), QRect(QPoint(0, 0), QPoint(699, 499))},
+    };
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+    StretchImage copied(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    StretchImage replaced(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage reference(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    reference.fill(0);
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+        const Step &step = steps[i];
+        copied = copied.ensureRect(step.request, canvas);
+        replaced = std::move(replaced).ensureRect(step.request, canvas);
+        EXPECT_EQ(copied.realRect(), step.covered) << i;
+        EXPECT_EQ(replaced.realRect(), step.covered) << i;
+        EXPECT_EQ(replaced.size(), step.covered.size()) << i;
+        const QRect dab(step.request.center() - QPoint(2, 2), QSize(5, 5));
+        paintOn(copied, dab, colours[i]);
+        paintOn(replaced, dab, colours[i]);
+        QPainter(&reference).fillRect(dab, colours[i]);
+        EXPECT_EQ(copied.copy(canvas), reference) << i;
+        EXPECT_EQ(replaced.copy(canvas), reference) << i;
+        if (step.request.left() < 0) {
+            // Outside the canvas the dab (-2, 287)-(2, 291) reads back too: the columns of -2
+            // and -1 are the last two of (-20, 280, 20 x 20).
+            const QImage outside = replaced.copy(QRect(-20, 280, 20, 20));
+            EXPECT_EQ(outside.pixel(18, 9), colours[i].rgba());
+            EXPECT_EQ(qAlpha(outside.pixel(17, 9)), 0);
+        }
+    }
+}
+
+TEST(StretchImageTest, PaintingAfterGrowthNeverShowsInAnotherCopy)
+{
+    const QRect canvas(0, 0, 1000, 1000);
+    const QRect first(QPoint(400, 400), QPoint(620, 620));
+    const QRect later(100, 900, 10, 10);
+    const QRgb red = QColor(Qt::red).rgba();
+    const QRgb blue = QColor(Qt::blue).rgba();
+    // Who else looks at the pixels when the image is grown in place of itself: a copy of the
+    // stroke image, its pixels as a plain image, or a copy that was painted on first.
+    enum class Holder { StrokeCopy, PlainImage, PaintedCopy };
+    for (Holder holder : {Holder::StrokeCopy, Holder::PlainImage, Holder::PaintedCopy}) {
+        StretchImage image = StretchImage(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+                                 .ensureRect(QRect(500, 500, 20, 20), canvas);
+        ASSERT_EQ(image.realRect(), first);
+        paintOn(image, QRect(505, 505, 4, 4), Qt::red);
+        StretchImage strokeCopy = image;
+        const QImage plain = holder == Holder::PlainImage ? image.realImage() : QImage();
+        if (holder == Holder::PaintedCopy)
+            paintOn(strokeCopy, QRect(600, 600, 3, 3), Qt::green);
+
+        image = std::move(image).ensureRect(later, canvas);
+        paintOn(image, QRect(500, 500, 20, 20), Qt::blue);
+        paintOn(image, later, Qt::blue);
+
+        const QImage kept = holder == Holder::PlainImage ? plain : strokeCopy.copy(first);
+        EXPECT_EQ(strokeCopy.realRect(), first);
+        EXPECT_EQ(kept.pixel(106, 106), red) << int(holder);
+        EXPECT_FALSE(anyPixelOf(kept, blue)) << int(holder);
+        EXPECT_EQ(kept.pixel(201, 201),
+            holder == Holder::PaintedCopy ? QColor(Qt::green).rgba() : 0u)
+            << int(holder);
+        // The grown image has its own painting and never saw the green.
+        const QImage grown = image.copy(canvas);
+        EXPECT_EQ(grown.pixel(505, 505), blue);
+        EXPECT_EQ(grown.pixel(104, 904), blue);
+        EXPECT_EQ(qAlpha(grown.pixel(601, 601)), 0) << int(holder);
+        EXPECT_EQ(qAlpha(grown.pixel(300, 300)), 0);
+    }
+
+    // Alone, the image grows without its pixels moving: the canvas point (505, 505) stays at the
+    // same address, and what it was painted keeps.
+    StretchImage image = StretchImage(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+                             .ensureRect(QRect(500, 500, 20, 20), canvas);
+    paintOn(image, QRect(505, 505, 1, 1), Qt::red);
+    const uchar *before = image.constScanLine(505 - image.realRect().top())
+        + 4 * (505 - image.realRect().left());
+    image = std::move(image).ensureRect(later, canvas);
+    const uchar *after = image.constScanLine(505 - image.realRect().top())
+        + 4 * (505 - image.realRect().left());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(image.copy(QRect(505, 505, 1, 1)).pixel(0, 0), red);
 }

@@ -11,6 +11,7 @@
 #include "colorpicker.h"
 #include "coremouseeventfilter.h"
 #include "croptool.h"
+#include "fliptransformtool.h"
 #include "filters/curvesfilter.h"
 #include "filters/levelsfilter.h"
 #include "gradienttool.h"
@@ -22,6 +23,7 @@
 #include "paintcanvas.h"
 #include "painttool.h"
 #include "pentool.h"
+#include "rotatetransformtool.h"
 #include "scale.h"
 #include "scrollcanvas.h"
 #include "selectiontool.h"
@@ -29,6 +31,7 @@
 #include "shadingtool.h"
 #include "textureallocatortool.h"
 #include "toolglobalsettings.h"
+#include "transformtoolgroup.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
@@ -163,10 +166,11 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
             tools.value(PaintToolUuid::FiltersPack), selection, tools.value(FreeSelector::UUID),
             tools.value(EllipticSelector::UUID), tools.value(RectSelector::UUID), pen, curve,
             shape, brush, clone, tools.value(PaintToolUuid::Text), eraser,
-            tools.value(PaintToolUuid::MagicWand), tools.value(PaintToolUuid::Crop), gradient,
-            tools.value(PaintToolUuid::Monochrome), bucket, tools.value(PaintToolUuid::Inverse),
-            tools.value(PaintToolUuid::RgbController), tools.value(PaintToolUuid::HsvController),
-            import, tools.value(PaintToolUuid::Export),
+            tools.value(PaintToolUuid::TransformGroup), tools.value(PaintToolUuid::FlipTransform),
+            tools.value(PaintToolUuid::RotateTransform), tools.value(PaintToolUuid::MagicWand),
+            tools.value(PaintToolUuid::Crop), gradient, tools.value(PaintToolUuid::Monochrome),
+            bucket, tools.value(PaintToolUuid::Inverse), tools.value(PaintToolUuid::RgbController),
+            tools.value(PaintToolUuid::HsvController), import, tools.value(PaintToolUuid::Export),
             picker, arrow, guides, tools.value(LevelsFilter::UUID),
             tools.value(CurvesFilter::UUID), tools.value(PaintToolUuid::ImageSize),
             tools.value(PaintToolUuid::ZefFilter), tools.value(PaintToolUuid::PasteResolver),
@@ -177,6 +181,10 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_EQ(facade.toolPlainList().count(nullptr), 0);
     EXPECT_NE(qobject_cast<HistogramTool *>(tools.value(PaintToolUuid::Histogram)), nullptr);
     EXPECT_NE(qobject_cast<CropTool *>(tools.value(PaintToolUuid::Crop)), nullptr);
+    EXPECT_NE(qobject_cast<TransformToolGroup *>(tools.value(PaintToolUuid::TransformGroup)), nullptr);
+    EXPECT_NE(qobject_cast<FlipTransformTool *>(tools.value(PaintToolUuid::FlipTransform)), nullptr);
+    EXPECT_NE(
+        qobject_cast<RotateTransformTool *>(tools.value(PaintToolUuid::RotateTransform)), nullptr);
     EXPECT_EQ(guides->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     EXPECT_EQ(gradient->globalSettings(), dynamic_cast<GlobalSettings *>(colours));
     // Every tool made after the colours tool has its shared colours.

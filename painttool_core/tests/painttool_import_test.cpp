@@ -87,7 +87,8 @@ TEST_F(FacadeImport, ADropWithNoDocumentMakesADocumentOfTheFilesSize)
     EXPECT_EQ(layer.pixelColor(398, 198), QColor(Qt::red));
     EXPECT_TRUE(document->layer(0).isChecked());
     EXPECT_FALSE(facade->importTool()->isActive());
-    EXPECT_TRUE(facade->currentToolUuid().isEmpty());
+    // The transform tool takes the dropped content.
+    EXPECT_EQ(facade->currentToolUuid(), PaintToolUuid::TransformGroup);
 }
 
 TEST_F(FacadeImport, ADropThatDoesNotReadMakesNoDocument)

@@ -1,0 +1,286 @@
+// The free transform group driven as a user drives it, on the host with a recording receiver:
+// its tool action, its "Mode" list (a pick in the list's box), its "Size" fields, its "Apply"
+// action and the rotate and flip buttons it shows; what it folds, what it commits and which mode
+// comes back, and the widgets it offers for each placement.
+
+#include "transformtestsupport.h"
+
+#include "comboboxoption.h"
+#include "fliptransformtool.h"
+#include "perspectivetransformtool.h"
+#include "rotatetransformtool.h"
+#include "scaletransformtool.h"
+#include "transformcursorbuilder.h"
+#include "transformtoolgroup.h"
+#include "valueoptions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+class Group : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        lendTransformPictures(skin);
+        TransformTool::DOUBLE_CLICK = false;
+        group = std::make_unique<TransformToolGroup>();
+        attach(&receiver);
+    }
+    void TearDown() override { TransformTool::DOUBLE_CLICK = false; }
+
+    void attach(TransformReceiver *target)
+    {
+        group->setCanvas(&host.vectorChain);
+        group->setVisualisationCanvas(&host.visualisationChain);
+        group->setTopVisualisationCanvas(&host.onTopChain);
+        group->setVectorCanvas(&host.vectorChain);
+        group->setTransformReceiver(target);
+        group->setMutableCanvas(&canvas);
+    }
+
+    // Picks the mode by its text in a box of the "Mode" list, as a user does.
+    void pickMode(const QString &text)
+    {
+        std::unique_ptr<QWidget> made(group->modeOption()->makeWidget());
+        auto *box = qobject_cast<QComboBox *>(made.get());
+        if (!box)
+            box = made->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr);
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    QToolButton *panelButton(const QString &text)
+    {
+        for (const auto &entry : group->toolWidgets(8)) {
+            auto *button = qobject_cast<QToolButton *>(entry.second);
+            if (button && button->defaultAction() && button->defaultAction()->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // Drags the free mode's right edge of the frame (100, 100, 200, 100) by dx.
+    void scaleRightEdge(double dx)
+    {
+        auto *scale = group->currentMode();
+        ASSERT_EQ(scale->uuid(), ScaleTransformTool::UUID);
+        host.press(*scale, QPointF(300, 150));
+        PaintMouseEvent step = TransformHost::event(QEvent::MouseMove, QPointF(300 + dx, 150));
+        group->mouseMovedEvent(step);
+        host.release(*scale, QPointF(300 + dx, 150));
+    }
+
+    static bool maps(const QTransform &t, const QPointF &from, const QPointF &to)
+    {
+        return nearPoint(t.map(from), to);
+    }
+
+    ScopedSkinValues skin;
+    ScopedUndoStack undo;
+    TransformHost host;
+    RecordingReceiver receiver {QRect(100, 100, 200, 100)};
+    RecordingCanvas canvas {QRect(0, 0, 640, 480)};
+    std::unique_ptr<TransformToolGroup> group;
+};
+
+} // namespace
+
+TEST_F(Group, TheFirstActivationShowsTheFreeModeOnTheWorkingRectangle)
+{
+    EXPECT_EQ(group->toolName(), QStringLiteral("Transform Tool"));
+    EXPECT_EQ(group->uuid(), QStringLiteral("{0fbbabae-5802-4294-b339-0368a781fb7f}"));
+    EXPECT_EQ(group->modeOption()->count(), 3);
+    EXPECT_EQ(group->modeOption()->itemText(0), QStringLiteral("Perspective"));
+    EXPECT_EQ(group->modeOption()->itemText(1), QStringLiteral("Distort"));
+    EXPECT_EQ(group->modeOption()->itemText(2), QStringLiteral("Free"));
+    // The free mode starts without proportional scaling.
+    EXPECT_FALSE(group->proportionalOption()->value());
+    auto *scale = qobject_cast<ScaleTransformTool *>(group->mode(ScaleTransformTool::UUID));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_FALSE(scale->proportionalScaling());
+    group->proportionalOption()->setValue(true);
+    EXPECT_TRUE(scale->proportionalScaling());
+    group->proportionalOption()->setValue(false);
+
+    group->activationAction()->trigger();
+    EXPECT_TRUE(group->isActive());
+    EXPECT_TRUE(group->activationAction()->isChecked());
+    EXPECT_EQ(group->modeOption()->currentValue(), QStringLiteral("Free"));
+    EXPECT_EQ(group->currentUuid(), ScaleTransformTool::UUID);
+    EXPECT_EQ(host.shown().polygon.boundingRect(), QRectF(100, 100, 200, 100));
+    EXPECT_EQ(group->sizeOption()->value(), QSize(100, 100));
+    // Its modes share the group's cursor.
+    EXPECT_EQ(scale->cursorBuilder(), nullptr);
+    FacadeDouble facade;
+    group->setup(&facade);
+    for (const QString &uuid : {PerspectiveTransformTool::UUID, RotateTransformTool::UUID,
+             DistortionTransformTool::UUID, ScaleTransformTool::UUID, FlipTransformTool::UUID})
+        EXPECT_EQ(group->mode(uuid)->cursorBuilder(), group->cursorBuilder());
+}
+
+TEST_F(Group, SwitchingFoldsAndApplyCommitsTheWholeOnceThenReturnsToTheFreeMode)
+{
+    group->activate();
+    scaleRightEdge(200);
+    // Free -> Perspective: folded, nothing committed.
+    pickMode(QStringLiteral("Perspective"));
+    EXPECT_EQ(group->currentUuid(), PerspectiveTransformTool::UUID);
+    EXPECT_TRUE(receiver.saves.isEmpty());
+    EXPECT_TRUE(maps(group->baseTransform(), QPointF(300, 150), QPointF(500, 150)));
+    // The perspective mode starts from the folded frame.
+    EXPECT_EQ(host.shown().polygon.boundingRect(), QRectF(100, 100, 400, 100));
+    auto *perspective = static_cast<PerspectiveTransformTool *>(group->currentMode());
+    EXPECT_EQ(perspective->topRightHandle()->pos(), QPointF(500, 100));
+
+    // Its top-left corner dragged down by 20.
+    host.press(*perspective, QPointF(100, 100));
+    host.drag(*perspective, QPointF(100, 120));
+    host.release(*perspective, QPointF(100, 120));
+
+    group->applyAction()->trigger();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(300, 200), QPointF(500, 200)));
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(100, 120)));
+    EXPECT_EQ(undo.texts(), QStringList({QStringLiteral("Transforming")}));
+    // The free mode is back while the list still shows "Perspective".
+    EXPECT_EQ(group->currentUuid(), ScaleTransformTool::UUID);
+    EXPECT_EQ(group->modeOption()->currentValue(), QStringLiteral("Perspective"));
+    EXPECT_TRUE(group->baseTransform().isIdentity());
+    EXPECT_TRUE(group->isActive());
+
+    // A second apply commits nothing and ends the group.
+    group->applyAction()->trigger();
+    EXPECT_EQ(receiver.saves.size(), 1);
+    EXPECT_FALSE(group->isActive());
+    EXPECT_TRUE(group->currentUuid().isEmpty());
+    EXPECT_FALSE(group->activationAction()->isChecked());
+}
+
+TEST_F(Group, ApplyAtOnceCommitsNothingAndEndsTheGroup)
+{
+    group->activate();
+    group->applyAction()->trigger();
+    EXPECT_TRUE(receiver.saves.isEmpty());
+    EXPECT_TRUE(undo.texts().isEmpty());
+    EXPECT_FALSE(group->isActive());
+}
+
+TEST_F(Group, APanelRotateButtonFoldsTheTurnAndTheFreeModeComesBack)
+{
+    group->activate();
+    QToolButton *right = panelButton(QStringLiteral("Rotate 90 Right"));
+    ASSERT_NE(right, nullptr);
+    right->click();
+    EXPECT_TRUE(receiver.saves.isEmpty());
+    EXPECT_TRUE(undo.texts().isEmpty());
+    EXPECT_EQ(group->currentUuid(), ScaleTransformTool::UUID);
+    // A quarter turn about the centre (200, 150): the frame stands 100 wide and 200 high.
+    EXPECT_TRUE(maps(group->baseTransform(), QPointF(100, 100), QPointF(250, 50)));
+    const QRectF shown = host.shown().polygon.boundingRect();
+    EXPECT_NEAR(shown.width(), 100, 1e-6);
+    EXPECT_NEAR(shown.height(), 200, 1e-6);
+    // A flip in between, then the group's end commits both.
+    QToolButton *flip = panelButton(QStringLiteral("Flip Horizontal"));
+    ASSERT_NE(flip, nullptr);
+    flip->click();
+    EXPECT_TRUE(receiver.saves.isEmpty());
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    // (100, 100) turned to (250, 50), then mirrored top to bottom in the turned frame
+    // (50..250 high): (250, 250).
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(250, 250)));
+}
+
+TEST_F(Group, SizesInPercentReplaceEachOtherAboutTheCentre)
+{
+    group->activate();
+    group->sizeOption()->setValue(QSize(100, 100));
+    EXPECT_TRUE(group->baseTransform().isIdentity());
+    // Typed into the width field: with the proportional sync the height follows.
+    std::unique_ptr<QWidget> fields(group->sizeOption()->makeWidget());
+    const QList<QSpinBox *> boxes = fields->findChildren<QSpinBox *>();
+    ASSERT_GE(boxes.size(), 2);
+    boxes.first()->setValue(50);
+    EXPECT_EQ(group->sizeOption()->value(), QSize(50, 50));
+    EXPECT_EQ(host.shown().polygon.boundingRect(), QRectF(150, 125, 100, 50));
+    group->sizeOption()->setValue(QSize(200, 200));
+    // Twice the size it had before the first change, about the same centre (200, 150).
+    EXPECT_EQ(host.shown().polygon.boundingRect(), QRectF(0, 50, 400, 200));
+    EXPECT_TRUE(maps(group->baseTransform(), QPointF(300, 200), QPointF(400, 250)));
+    // Choosing another tool ends the group, which applies everything.
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(0, 50)));
+}
+
+TEST_F(Group, EscapeDropsOnlyTheCurrentModesOwnTransform)
+{
+    group->activate();
+    scaleRightEdge(100);
+    pickMode(QStringLiteral("Distort"));
+    auto *distortion = group->currentMode();
+    host.press(*distortion, QPointF(200, 200));
+    host.drag(*distortion, QPointF(230, 210));
+    host.release(*distortion, QPointF(230, 210));
+    ASSERT_FALSE(distortion->transform().isIdentity());
+    host.key(*distortion, Qt::Key_Escape);
+    EXPECT_TRUE(distortion->transform().isIdentity());
+    EXPECT_TRUE(maps(distortion->baseTransform(), QPointF(300, 150), QPointF(400, 150)));
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(300, 150), QPointF(400, 150)));
+}
+
+TEST_F(Group, TheWidgetsOfEachPlacementEndWithTheRotateThenTheFlipButtons)
+{
+    const auto texts = [](const QList<QPair<unsigned int, QWidget *>> &widgets, int from) {
+        QStringList list;
+        for (int i = from; i < widgets.size(); ++i) {
+            auto *button = qobject_cast<QToolButton *>(widgets.at(i).second);
+            list.append(button && button->defaultAction() ? button->defaultAction()->text()
+                                                          : QStringLiteral("?"));
+        }
+        return list;
+    };
+    const QStringList buttons {QStringLiteral("Rotate 90 Left"), QStringLiteral("Rotate 90 Right"),
+        QStringLiteral("Rotate 180"), QStringLiteral("Flip Horizontal"),
+        QStringLiteral("Flip Vertical")};
+
+    const auto panel = group->toolWidgets(8);
+    ASSERT_EQ(panel.size(), 6);
+    EXPECT_EQ(panel.first().first, 8u);
+    EXPECT_EQ(texts(panel, 1), buttons);
+    for (int i = 1; i < panel.size(); ++i)
+        EXPECT_EQ(panel.at(i).first, 4u);
+    delete panel.first().second;
+
+    for (int places : {4, 0x40004}) {
+        SCOPED_TRACE(places);
+        const auto strip = group->toolWidgets(places);
+        ASSERT_EQ(strip.size(), 7);
+        EXPECT_EQ(strip.at(0).first, 4u);
+        auto *apply = qobject_cast<QToolButton *>(strip.at(1).second);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(apply->defaultAction(), group->applyAction());
+        EXPECT_EQ(texts(strip, 2), buttons);
+        // The mode list alone, or the whole panel.
+        const int boxes = strip.at(0).second->findChildren<QComboBox *>().size();
+        const int fields = strip.at(0).second->findChildren<QSpinBox *>().size();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(fields > 0, places == 4);
+        delete strip.at(0).second;
+        delete apply;
+    }
+    const ActionList actions = group->toolActions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first().first, 0x200004u);
+    EXPECT_EQ(group->applyAction()->toolTip(), QStringLiteral("Apply transformation"));
+}
