@@ -3,10 +3,10 @@
 // a 12 × 9 ARGB32 picture and a mask, filtered on two threads (cancelled after 200 ms), and every
 // node at any depth draws a 16 × 16 and an 8 × 8 preview and is sampled at three pixels through
 // each of its interfaces and those of its terminals (the colour, conversion and maths nodes'
-// colour samples carry alpha 0; curve values lie in 0..1). The graph is then stored and reopened
-// twice, each time from the document the graph before it stored; from the first reopening on,
-// what a graph writes it must read back unchanged. Documents of more than 64 nodes are passed
-// over.
+// colour samples carry alpha 0; curve values lie in 0..1), and a run of a row of each interface
+// gives the same samples. The graph is then stored and reopened twice, each time from the
+// document the graph before it stored; from the first reopening on, what a graph writes it must
+// read back unchanged. Documents of more than 64 nodes are passed over.
 
 #include "fuzz_support.h"
 
@@ -107,6 +107,26 @@ void sample(const LTZEFNodes::Base1DGenerator *grey, const LTZEFNodes::Base3DGen
         if (colour) {
             const QRgb c = colour->getSample3(p);
             FuzzSupport::require(!alphaZero || qAlpha(c) == 0, "colour samples carry alpha 0");
+        }
+    }
+    // A run of a row, from left of the picture to right of it, gives the same samples.
+    const int left = -2;
+    const int n = 16;
+    const int y = 4;
+    if (grey) {
+        unsigned char row[n];
+        grey->getRow(left, y, n, row);
+        for (int i = 0; i < n; ++i) {
+            FuzzSupport::require(row[i] == grey->getSample(QPoint(left + i, y)),
+                "a run of a row gives the grey samples");
+        }
+    }
+    if (colour) {
+        QRgb row[n];
+        colour->getRow3(left, y, n, row);
+        for (int i = 0; i < n; ++i) {
+            FuzzSupport::require(row[i] == colour->getSample3(QPoint(left + i, y)),
+                "a run of a row gives the colour samples");
         }
     }
 }

@@ -413,6 +413,7 @@ void NodeNormalize::buildLevels()
                 value = static_cast<int>(qBound(0.0f, v, 255.0f));
             }
             m_levels[channel][level] = static_cast<unsigned char>(value);
+            m_levelWords[channel * 256 + level] = QRgb(value) << (16 - 8 * channel);
         }
     }
 }
@@ -423,6 +424,20 @@ QRgb NodeNormalize::getSample3(const QPoint &position) const
         return NeutralColour;
     const QRgb c = m_inputGen->getSample3(position);
     return qRgba(m_levels[0][qRed(c)], m_levels[1][qGreen(c)], m_levels[2][qBlue(c)], 0);
+}
+
+void NodeNormalize::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_inputGen) {
+        std::fill(out, out + std::max(n, 0), NeutralColour);
+        return;
+    }
+    m_inputGen->getRow3(x, y, n, out);
+    const QRgb *words = m_levelWords;
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = out[i];
+        out[i] = words[qRed(c)] | words[256 + qGreen(c)] | words[512 + qBlue(c)];
+    }
 }
 
 int NodeNormalize::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

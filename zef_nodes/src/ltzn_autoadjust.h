@@ -145,6 +145,8 @@ public:
     ~NodeNormalize() override;
 
     QRgb getSample3(const QPoint &position) const override;
+    // getSample3 by runs of the input's row.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // 0 without an input (nothing changed); -1 when asked to stop before a grid row (the extremes
@@ -177,6 +179,8 @@ private:
     // The stretch of every level of each channel at the smallest values and scales above, which
     // a sample looks up; renewed whenever either changes, before the samplers run.
     unsigned char m_levels[3][256];
+    // m_levels in place as red, green and blue channels, so that a run ORs three words.
+    QRgb m_levelWords[3 * 256];
 };
 
 // Histogram equalisation per channel through three 256-entry tables: a level maps to 255 times the

@@ -93,6 +93,8 @@ NodeBrightnessContrast::NodeBrightnessContrast(int uid)
     , m_contrastGen(nullptr)
     , m_contrast(0)
     , m_brightness(0)
+    , m_tableBrightness(0)
+    , m_valueScale(factorOf(0))
 {
     const VAZevir::HelpItem none;
     addInTerminal(QStringLiteral("in"), ColourBit, none);
@@ -124,6 +126,8 @@ void NodeBrightnessContrast::buildContrastTable()
     const double factor = factorOf(m_contrast);
     for (int level = 0; level < 256; ++level)
         m_contrastTable[level] = static_cast<unsigned char>(contrastChannel(level, factor));
+    m_tableBrightness = m_brightness;
+    m_valueScale = HsvValueScale(factorOf(m_brightness));
 }
 
 NodeBrightnessContrast::~NodeBrightnessContrast() = default;
@@ -157,6 +161,22 @@ QRgb NodeBrightnessContrast::getSample3(const QPoint &position) const
     const double factor = m_brightnessGen ? QColor(m_brightnessGen->getSample3(position)).valueF()
                                           : factorOf(m_brightness);
     return brightness(contrast(s, red, green, blue), factor) & 0x00ffffffu;
+}
+
+void NodeBrightnessContrast::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_inputGen || m_contrastGen || m_brightnessGen || m_contrast != m_tableContrast
+        || m_brightness != m_tableBrightness) {
+        Base3DGenerator::getRow3(x, y, n, out);
+        return;
+    }
+    m_inputGen->getRow3(x, y, n, out);
+    const unsigned char *table = m_contrastTable;
+    for (int i = 0; i < n; ++i) {
+        const QRgb s = out[i];
+        out[i] = qRgb(table[qRed(s)], table[qGreen(s)], table[qBlue(s)]);
+    }
+    m_valueScale.apply(out, n);
 }
 
 int NodeBrightnessContrast::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

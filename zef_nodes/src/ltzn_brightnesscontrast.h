@@ -5,6 +5,7 @@
 // contrast parameter's channel mapping), and a logarithmic correction of the HSL lightness that
 // keeps hue and saturation.
 
+#include "ltzn_colouradjustment.h"
 #include "ltzn_node.h"
 
 #include "ltn_node.h"
@@ -40,6 +41,9 @@ public:
     ~NodeBrightnessContrast() override;
 
     QRgb getSample3(const QPoint &position) const override;
+    // The contrast table and brightness factor by runs of the input's row; anything linked pixel
+    // by pixel.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // Renews the contrast table for the current "Contrast Factor"; 0.
@@ -66,6 +70,9 @@ private:
     // Written only before the samplers run.
     int m_tableContrast;
     unsigned char m_contrastTable[256];
+    // The brightness step for the brightness value of the same moments, for the runs.
+    int m_tableBrightness;
+    HsvValueScale m_valueScale;
 };
 
 // Logarithmic correction: the HSL lightness L of the "rgbIn" sample (mid grey without one) becomes

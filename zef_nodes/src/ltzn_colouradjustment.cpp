@@ -213,6 +213,94 @@ QRgb scaledHsvValue(QRgb colour, double factor)
     return qRgb(levels[order[0]], levels[order[1]], levels[order[2]]);
 }
 
+HsvValueScale::HsvValueScale(double factor)
+    : m_factor(factor)
+{
+    for (int high = 0; high < 256; ++high) {
+        // The steps of scaledHsvValue that depend only on the largest channel.
+        const double v = qBound(0.0, UnitOfChannel[size_t(high)] * factor, 1.0);
+        const int value = roundUp(v * 65535.0);
+        m_unitValue[high] = double(value) / 65535.0;
+        m_level[high] = static_cast<unsigned char>(channelOfUnit(m_unitValue[high]));
+        m_grey[high] = static_cast<unsigned char>(channelOf16(value));
+    }
+}
+
+void HsvValueScale::apply(QRgb *colours, int n) const
+{
+    static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
+    // The channels (red 0, green 1, blue 2) whose difference makes the hue in the sector of each
+    // largest channel, as scaledHsvValue takes them.
+    static constexpr int From[3] = {1, 2, 0};
+    static constexpr int Minus[3] = {2, 0, 1};
+    // The bit position of each of the three levels (value, middle, bottom) in every hue sector,
+    // after the order of scaledHsvValue.
+    static constexpr unsigned char Shift[6][3]
+        = {{16, 8, 0}, {8, 16, 0}, {8, 0, 16}, {0, 8, 16}, {0, 16, 8}, {16, 0, 8}};
+    // The steps of scaledHsvValue go stage by stage over pieces of the run, each stage a loop
+    // whose pixels do not wait for one another (one pixel's chain of divisions and conversions
+    // is long), and selections are made by arithmetic and masks: with a branch on the colour
+    // every other pixel of a picture would cost a misprediction.
+    constexpr int Piece = 64;
+    unsigned char high[Piece];
+    int grey[Piece];
+    int sector[Piece];
+    double max[Piece];
+    double delta[Piece];
+    double difference[Piece];
+    double s[Piece];
+    int part[Piece];
+    double share[Piece];
+    for (int start = 0; start < n; start += Piece) {
+        QRgb *run = colours + start;
+        const int k = std::min(Piece, n - start);
+        for (int i = 0; i < k; ++i) {
+            const QRgb colour = run[i];
+            const int channel[3] = {qRed(colour), qGreen(colour), qBlue(colour)};
+            const int largest = std::max(channel[0], std::max(channel[1], channel[2]));
+            const int smallest = std::min(channel[0], std::min(channel[1], channel[2]));
+            const int redHigh = int(channel[0] == largest);
+            const int greenHigh = int(channel[1] == largest);
+            // 0 where red is the largest, else 1 where green is, else 2.
+            const int at = (1 - redHigh) * (2 - greenHigh);
+            high[i] = static_cast<unsigned char>(largest);
+            grey[i] = int(largest == smallest);
+            sector[i] = at;
+            max[i] = UnitOfChannel[size_t(largest)];
+            delta[i] = max[i] - UnitOfChannel[size_t(smallest)];
+            difference[i] = UnitOfChannel[size_t(channel[From[at]])]
+                - UnitOfChannel[size_t(channel[Minus[at]])];
+        }
+        for (int i = 0; i < k; ++i) {
+            // A grey (delta 0) divides by 1 instead: its hue and saturation are not used.
+            const double g = double(grey[i]);
+            s[i] = double(roundUp(delta[i] / (max[i] + g) * 65535.0)) / 65535.0;
+            double hue = SectorStart[sector[i]] + difference[i] / (delta[i] + g);
+            hue *= 60.0;
+            hue += 360.0 * double(hue < 0.0);
+            int hundredths = roundUp(hue * 100.0);
+            hundredths -= 36000 * int(hundredths == 36000);
+            const double h = double(hundredths) / 6000.0;
+            const int p = int(h);
+            const double f = h - p;
+            const double odd = double(p & 1);
+            // f in odd sectors, 1 - f in even ones (one of the two products is 0).
+            share[i] = odd * f + (1.0 - odd) * (1.0 - f);
+            part[i] = p;
+        }
+        for (int i = 0; i < k; ++i) {
+            const double unitValue = m_unitValue[high[i]];
+            const QRgb middle = QRgb(channelOfUnit(unitValue * (1.0 - (s[i] * share[i]))));
+            const QRgb bottom = QRgb(channelOfUnit(unitValue * (1.0 - s[i])));
+            const unsigned char *shift = Shift[part[i]];
+            const QRgb coloured = (QRgb(m_level[high[i]]) << shift[0]) | (middle << shift[1])
+                | (bottom << shift[2]);
+            const QRgb greyMask = 0u - QRgb(grey[i]);
+            run[i] = (QRgb(m_grey[high[i]]) * 0x010101u & greyMask) | (coloured & ~greyMask);
+        }
+    }
+}
+
 QRgb correctionLUT(QRgb colour, const GammaLUT &lut)
 {
     return qRgb(lut.table[qRed(colour)], lut.table[qGreen(colour)], lut.table[qBlue(colour)]);
@@ -276,6 +364,29 @@ QRgb NodeInversion::getSample3(const QPoint &position) const
     }
     const int v = getSample(position);
     return qRgba(v, v, v, 0);
+}
+
+void NodeInversion::getRow(int x, int y, int n, unsigned char *out) const
+{
+    if (!m_grayGen) {
+        std::fill(out, out + std::max(n, 0), static_cast<unsigned char>(128));
+        return;
+    }
+    m_grayGen->getRow(x, y, n, out);
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<unsigned char>(255 - out[i]);
+}
+
+void NodeInversion::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_rgbGen) {
+        Base3DGenerator::getRow3(x, y, n, out);
+        return;
+    }
+    m_rgbGen->getRow3(x, y, n, out);
+    // 255 - c in each channel, alpha 0.
+    for (int i = 0; i < n; ++i)
+        out[i] = ~out[i] & 0x00ffffffu;
 }
 
 int NodeInversion::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -554,6 +665,20 @@ QRgb NodeLevels::getSample3(const QPoint &position) const
     const QRgb c = m_tableSource->getSample3(position);
     return m_channelTables[qRed(c)] | m_channelTables[256 + qGreen(c)]
         | m_channelTables[512 + qBlue(c)];
+}
+
+void NodeLevels::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_tableSource) {
+        Base3DGenerator::getRow3(x, y, n, out);
+        return;
+    }
+    m_tableSource->getRow3(x, y, n, out);
+    const QRgb *tables = m_channelTables;
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = out[i];
+        out[i] = tables[qRed(c)] | tables[256 + qGreen(c)] | tables[512 + qBlue(c)];
+    }
 }
 
 QRgb NodeLevels::correctedSample(const QPoint &position) const

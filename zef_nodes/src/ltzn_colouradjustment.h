@@ -41,6 +41,26 @@ QRgb rgbOfHsv(int hue, int saturation, int value);
 // hundredths of a degree and its 16-bit saturation and value are kept throughout.
 QRgb scaledHsvValue(QRgb colour, double factor);
 
+// scaledHsvValue with one factor over runs of colours, for the passes: what depends only on the
+// largest channel is looked up in tables made for the factor, and no step branches on the
+// colour, so that neighbouring pixels overlap in the processor.
+class HsvValueScale
+{
+public:
+    explicit HsvValueScale(double factor);
+    double factor() const { return m_factor; }
+    // colours[i] becomes scaledHsvValue(colours[i], factor) with alpha 0, for i below n.
+    void apply(QRgb *colours, int n) const;
+
+private:
+    double m_factor;
+    // By largest channel: the unit value after scaling (as the 16-bit value over 0xffff), that
+    // value as an 8-bit channel, and the grey a grey colour becomes.
+    double m_unitValue[256];
+    unsigned char m_level[256];
+    unsigned char m_grey[256];
+};
+
 // The negative: colour input "inRgb" and grey input "in", colour output "outRgb" and grey output
 // "out" (several links each). Grey: 255 − the grey input, 128 without one. Colour: the inverted
 // colour input; without one the grey answer in all three channels. No parameters. The sources
@@ -56,6 +76,9 @@ public:
 
     unsigned char getSample(const QPoint &position) const override;
     QRgb getSample3(const QPoint &position) const override;
+    // The same by runs of the input's row.
+    void getRow(int x, int y, int n, unsigned char *out) const override;
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
 
@@ -161,6 +184,8 @@ public:
     ~NodeLevels() override;
 
     QRgb getSample3(const QPoint &position) const override;
+    // The table path by runs of the source's row; the per-pixel path pixel by pixel.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // Rebuilds the table from the current levels and gamma; 0.

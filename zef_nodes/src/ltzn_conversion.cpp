@@ -403,6 +403,23 @@ QRgb NodeThreshold::getSample3(const QPoint &position) const
     return applySmooth(position, s, t, low, high) & 0x00ffffffu;
 }
 
+void NodeThreshold::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_source || m_thresholdGen || m_smoothGen || m_lowGen || m_highGen
+        || m_threshold != m_weightsThreshold || m_smooth != m_weightsSmooth
+        || m_lowRgb.load(std::memory_order_relaxed) != m_blendLow
+        || m_highRgb.load(std::memory_order_relaxed) != m_blendHigh) {
+        Base3DGenerator::getRow3(x, y, n, out);
+        return;
+    }
+    m_source->getRow3(x, y, n, out);
+    const QRgb *blends = m_blends;
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = out[i];
+        out[i] = blends[qRed(c) + qGreen(c) + qBlue(c)] & 0x00ffffffu;
+    }
+}
+
 int NodeThreshold::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
 {
     if (own->named(QStringLiteral("source"))) {

@@ -106,6 +106,8 @@ public:
     ~NodeThreshold() override;
 
     QRgb getSample3(const QPoint &position) const override;
+    // The prepared blends by runs of the source's row; anything linked pixel by pixel.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // The blend between low and high for the source's brightness at point, smooth and threshold

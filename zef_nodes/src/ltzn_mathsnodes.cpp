@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 #ifdef __SSE2__
@@ -176,6 +177,42 @@ QRgb NodeTrigonometric::getSample3(const QPoint &position) const
     return qRgba(r, g, b, 0);
 }
 
+void NodeTrigonometric::getRow(int x, int y, int n, unsigned char *out) const
+{
+    if (!m_input1D) {
+        std::fill(out, out + std::max(n, 0), static_cast<unsigned char>(128));
+        return;
+    }
+    m_input1D->getRow(x, y, n, out);
+    for (int i = 0; i < n; ++i)
+        out[i] = m_table[out[i]];
+}
+
+void NodeTrigonometric::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_input3D) {
+        std::fill(out, out + std::max(n, 0), NeutralColour);
+        return;
+    }
+    m_input3D->getRow3(x, y, n, out);
+    const unsigned char *table = m_table;
+    if (m_applyRed != 0 && m_applyGreen != 0 && m_applyBlue != 0) {
+        for (int i = 0; i < n; ++i) {
+            const QRgb c = out[i];
+            out[i] = qRgba(table[qRed(c)], table[qGreen(c)], table[qBlue(c)], 0);
+        }
+        return;
+    }
+    const bool red = m_applyRed != 0;
+    const bool green = m_applyGreen != 0;
+    const bool blue = m_applyBlue != 0;
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = out[i];
+        out[i] = qRgba(red ? table[qRed(c)] : qRed(c), green ? table[qGreen(c)] : qGreen(c),
+            blue ? table[qBlue(c)] : qBlue(c), 0);
+    }
+}
+
 // --- Max and Min ---------------------------------------------------------------------------------
 
 ColourPairNode::ColourPairNode(int uid, const LTNodes::NodeDescriptor &type, const QString &help)
@@ -209,6 +246,18 @@ void ColourPairNode::operands(const QPoint &position, QRgb *a, QRgb *b) const
 {
     *a = m_input1 ? m_input1->getSample3(position) : m_colour1.toQRgb(NodeParams::Encode);
     *b = m_input2 ? m_input2->getSample3(position) : m_colour2.toQRgb(NodeParams::Encode);
+}
+
+void ColourPairNode::operandRows(int x, int y, int n, QRgb *a, QRgb *b) const
+{
+    if (m_input1)
+        m_input1->getRow3(x, y, n, a);
+    else
+        std::fill(a, a + std::max(n, 0), m_colour1.toQRgb(NodeParams::Encode));
+    if (m_input2)
+        m_input2->getRow3(x, y, n, b);
+    else
+        std::fill(b, b + std::max(n, 0), m_colour2.toQRgb(NodeParams::Encode));
 }
 
 int ColourPairNode::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -279,11 +328,44 @@ inline QRgb channelMin(QRgb a, QRgb b)
 
 } // namespace
 
+namespace {
+
+// a[i] becomes channelMax(a[i], b[i]) (or channelMin) for i below n, four pixels at a time where
+// the processor has the byte-wise operation.
+template<bool Larger>
+void channelRows(QRgb *a, const QRgb *b, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i colour = _mm_set1_epi32(0x00ffffff);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const __m128i r = Larger ? _mm_max_epu8(p, q) : _mm_min_epu8(p, q);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(a + i), _mm_and_si128(r, colour));
+    }
+#endif
+    for (; i < n; ++i)
+        a[i] = Larger ? channelMax(a[i], b[i]) : channelMin(a[i], b[i]);
+}
+
+} // namespace
+
 QRgb NodeMax::getSample3(const QPoint &position) const
 {
     QRgb a, b;
     operands(position, &a, &b);
     return channelMax(a, b);
+}
+
+void NodeMax::getRow3(int x, int y, int n, QRgb *out) const
+{
+    QRgb other[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        operandRows(x + done, y, k, out + done, other);
+        channelRows<true>(out + done, other, k);
+    }
 }
 
 const LTNodes::NodeDescriptor &NodeMin::m_descriptor
@@ -307,6 +389,16 @@ QRgb NodeMin::getSample3(const QPoint &position) const
     QRgb a, b;
     operands(position, &a, &b);
     return channelMin(a, b);
+}
+
+void NodeMin::getRow3(int x, int y, int n, QRgb *out) const
+{
+    QRgb other[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        operandRows(x + done, y, k, out + done, other);
+        channelRows<false>(out + done, other, k);
+    }
 }
 
 // --- Rounding ------------------------------------------------------------------------------------

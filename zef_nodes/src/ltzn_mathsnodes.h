@@ -43,6 +43,9 @@ public:
     int onFilterStart(VAZevir::StatusObserver *observer) override;
     unsigned char getSample(const QPoint &position) const override;
     QRgb getSample3(const QPoint &position) const override;
+    // The same by runs of the input's row.
+    void getRow(int x, int y, int n, unsigned char *out) const override;
+    void getRow3(int x, int y, int n, QRgb *out) const override;
 
     const unsigned char *table() const { return m_table; }
     const LTNodes::NodeDescriptor *descriptor() const override;
@@ -82,6 +85,8 @@ public:
 protected:
     // The two operands at position (linked inputs, else the parameter colours in 8 bits).
     void operands(const QPoint &position, QRgb *a, QRgb *b) const;
+    // The operands of the run (x, y) ... (x + n - 1, y), n at most RowPiece, into a and b.
+    void operandRows(int x, int y, int n, QRgb *a, QRgb *b) const;
 
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_input1;
@@ -99,6 +104,7 @@ public:
 
     explicit NodeMax(int uid);
     QRgb getSample3(const QPoint &position) const override;
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     const LTNodes::NodeDescriptor *descriptor() const override { return &m_descriptor; }
 };
 
@@ -111,6 +117,7 @@ public:
 
     explicit NodeMin(int uid);
     QRgb getSample3(const QPoint &position) const override;
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     const LTNodes::NodeDescriptor *descriptor() const override { return &m_descriptor; }
 };
 

@@ -155,7 +155,22 @@ QString endName(const LTNodes::Terminal *terminal)
 } // namespace
 
 Base1DGenerator::~Base1DGenerator() = default;
+
+void Base1DGenerator::getRow(int x, int y, int n, unsigned char *out) const
+{
+    QPoint p(x, y);
+    for (int i = 0; i < n; ++i, ++p.rx())
+        out[i] = getSample(p);
+}
+
 Base3DGenerator::~Base3DGenerator() = default;
+
+void Base3DGenerator::getRow3(int x, int y, int n, QRgb *out) const
+{
+    QPoint p(x, y);
+    for (int i = 0; i < n; ++i, ++p.rx())
+        out[i] = getSample3(p);
+}
 
 // --- ZEFTerminal ---------------------------------------------------------------------------------
 

@@ -45,20 +45,34 @@ constexpr QRgb NeutralColour = 0x00808080u;
 
 // Grey samples: the pure pixel function of nodes (and terminals) that give grey values. Called
 // from every filter thread at once; it only reads what the node prepared in onFilterStart.
+//
+// A pass asks for whole runs of a row (getRow): one call a run instead of one a pixel. By default
+// it asks getSample for each pixel of the run from left to right; a node that overrides it gives
+// exactly the bytes getSample gives, and keeps getSample for its other callers (previews, scripts).
 class Base1DGenerator
 {
 public:
     virtual ~Base1DGenerator();
     virtual unsigned char getSample(const QPoint &position) const = 0;
+    // The samples at (x, y) ... (x + n - 1, y) into out[0] ... out[n - 1]; nothing for n below 1.
+    virtual void getRow(int x, int y, int n, unsigned char *out) const;
 };
 
 // Colour samples (alpha byte 0), under the same threading rule as Base1DGenerator.
+// getRow3 is its run of a row, as Base1DGenerator::getRow.
 class Base3DGenerator
 {
 public:
     virtual ~Base3DGenerator();
     virtual QRgb getSample3(const QPoint &position) const = 0;
+    // The samples at (x, y) ... (x + n - 1, y) into out[0] ... out[n - 1]; nothing for n below 1.
+    virtual void getRow3(int x, int y, int n, QRgb *out) const;
 };
+
+// The longest run a node that needs room for its operands asks of its inputs at once: a node
+// splits a longer run into pieces of this size, keeping its buffers on the stack small (a pull
+// chain may be MaxPullChain nodes deep).
+constexpr int RowPiece = 256;
 
 // A terminal of an image-effect node. A plain terminal carries no interface of its own: what flows
 // through it is its host node's; a terminal class that gives a signal of its own (Terminal1D)

@@ -105,6 +105,29 @@ unsigned char NodeOriginalImage::getSample(const QPoint &position) const
     return static_cast<unsigned char>(qAlpha(pixel(position)));
 }
 
+void NodeOriginalImage::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (m_rgbSource)
+        m_rgbSource->getRow3(x, y, n, out);
+    else
+        Base3DGenerator::getRow3(x, y, n, out);
+}
+
+void NodeOriginalImage::getRow(int x, int y, int n, unsigned char *out) const
+{
+    if (m_alphaSource) {
+        m_alphaSource->getRow(x, y, n, out);
+        return;
+    }
+    if (!m_hasAlpha) {
+        std::fill(out, out + std::max(n, 0), static_cast<unsigned char>(255));
+        return;
+    }
+    const auto *line = reinterpret_cast<const QRgb *>(m_pixels + qBound(0, y, m_lastY) * m_stride);
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<unsigned char>(qAlpha(line[qBound(0, x + i, m_lastX)]));
+}
+
 int NodeOriginalImage::onFilterStart(VAZevir::StatusObserver *observer)
 {
     Q_UNUSED(observer)

@@ -56,6 +56,10 @@ public:
     // The alpha source's sample; else 255 without a picture or for one without alpha; else the
     // pixel's alpha.
     unsigned char getSample(const QPoint &position) const override;
+    // The same by runs: the sources' runs inside a sub-graph; the picture's alpha from its row;
+    // its colours pixel by pixel through getSample3 (see the README on the speed of the passes).
+    void getRow3(int x, int y, int n, QRgb *out) const override;
+    void getRow(int x, int y, int n, unsigned char *out) const override;
     // -1 with a warning when there is neither a picture nor a colour source. Takes the picture's
     // layout afresh.
     int onFilterStart(VAZevir::StatusObserver *observer) override;

@@ -128,6 +128,31 @@ FilterThread::FilterThread()
     setAutoDelete(false);
 }
 
+namespace {
+
+// Fills line[0] ... line[n - 1], the pixels (x, y) onwards, with the colour samples of rgb and
+// the alpha samples of alpha (255 without one), one run of each interface at a time.
+void fillRun(
+    const Base3DGenerator *rgb, const Base1DGenerator *alpha, int x, int y, int n, QRgb *line)
+{
+    rgb->getRow3(x, y, n, line);
+    if (!alpha) {
+        for (int i = 0; i < n; ++i)
+            line[i] |= 0xff000000u;
+        return;
+    }
+    unsigned char grey[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        alpha->getRow(x + done, y, k, grey);
+        QRgb *out = line + done;
+        for (int i = 0; i < k; ++i)
+            out[i] |= QRgb(grey[i]) << 24;
+    }
+}
+
+} // namespace
+
 void FilterThread::run()
 {
     NodeFilteredImage *node = m_node;
@@ -144,27 +169,24 @@ void FilterThread::run()
         int row = 0;
         while (QRgb *line = node->getNextLine(&row)) {
             const int y = rect.top() + row;
-            // What stays the same along a row is tested once a row, not once a pixel.
             const uint8_t *maskRow = mask ? mask + y * pictureWidth + left : nullptr;
-            QPoint p(left, y);
-            if (maskRow) {
-                for (int i = 0; i < width; ++i, ++p.rx()) {
+            if (!maskRow) {
+                fillRun(rgb, alpha, left, y, width, line);
+            } else {
+                // Pixels the mask leaves out are not asked for: the row goes by runs of the
+                // pixels it keeps.
+                int i = 0;
+                while (i < width) {
                     if (maskRow[i] == 0) {
-                        line[i] = masked;
+                        line[i++] = masked;
                         continue;
                     }
-                    const QRgb c = rgb->getSample3(p);
-                    const QRgb a = alpha ? alpha->getSample(p) : 255;
-                    line[i] = c | (a << 24);
+                    int end = i + 1;
+                    while (end < width && maskRow[end] != 0)
+                        ++end;
+                    fillRun(rgb, alpha, left + i, y, end - i, line + i);
+                    i = end;
                 }
-            } else if (alpha) {
-                for (int i = 0; i < width; ++i, ++p.rx()) {
-                    const QRgb c = rgb->getSample3(p);
-                    line[i] = c | (QRgb(alpha->getSample(p)) << 24);
-                }
-            } else {
-                for (int i = 0; i < width; ++i, ++p.rx())
-                    line[i] = rgb->getSample3(p) | 0xff000000u;
             }
             node->lineReady();
         }
@@ -417,6 +439,49 @@ unsigned char NodeFilteredImage::getSample(const QPoint &position) const
         return static_cast<unsigned char>(result);
     const int source = m_originalAlpha->getSample(position);
     return static_cast<unsigned char>((source * (100 - m_opacity) + result * m_opacity + 50) / 100);
+}
+
+void NodeFilteredImage::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_originalRgb) {
+        std::fill(out, out + std::max(n, 0), NeutralColour);
+        return;
+    }
+    QRgb source[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        QRgb *result = out + done;
+        if (m_rgbSource)
+            m_rgbSource->getRow3(x + done, y, k, result);
+        else
+            std::fill(result, result + k, QRgb(0));
+        m_originalRgb->getRow3(x + done, y, k, source);
+        for (int i = 0; i < k; ++i)
+            result[i] = blendByMode(m_blendMode, source[i], result[i], m_opacity);
+    }
+}
+
+void NodeFilteredImage::getRow(int x, int y, int n, unsigned char *out) const
+{
+    if (!m_originalAlpha) {
+        std::fill(out, out + std::max(n, 0), static_cast<unsigned char>(128));
+        return;
+    }
+    unsigned char source[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        unsigned char *result = out + done;
+        if (m_alphaSource)
+            m_alphaSource->getRow(x + done, y, k, result);
+        else
+            std::fill(result, result + k, static_cast<unsigned char>(0));
+        if (m_opacity >= 100)
+            continue;
+        m_originalAlpha->getRow(x + done, y, k, source);
+        for (int i = 0; i < k; ++i)
+            result[i] = static_cast<unsigned char>(
+                (source[i] * (100 - m_opacity) + result[i] * m_opacity + 50) / 100);
+    }
 }
 
 const Base1DGenerator *NodeFilteredImage::toBase1DGenerator() const
@@ -934,6 +999,23 @@ unsigned char NodeSplitTerminal1D::getSample(const QPoint &position) const
         return 128;
     return static_cast<unsigned char>(
         (source->getSample3(position) >> (16 - 8 * m_channel)) & 0xff);
+}
+
+void NodeSplitTerminal1D::getRow(int x, int y, int n, unsigned char *out) const
+{
+    const Base3DGenerator *source = m_split->rgbSource();
+    if (!source) {
+        std::fill(out, out + std::max(n, 0), static_cast<unsigned char>(128));
+        return;
+    }
+    const int shift = 16 - 8 * m_channel;
+    QRgb colours[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        source->getRow3(x + done, y, k, colours);
+        for (int i = 0; i < k; ++i)
+            out[done + i] = static_cast<unsigned char>((colours[i] >> shift) & 0xff);
+    }
 }
 
 const LTNodes::NodeDescriptor &NodeSplit::m_descriptor

@@ -93,6 +93,9 @@ public:
     QRgb getSample3(const QPoint &position) const override;
     // The alpha result mixed with the source's alpha by opacity; 128 before the first pass.
     unsigned char getSample(const QPoint &position) const override;
+    // The same by runs of the sources' rows.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
+    void getRow(int x, int y, int n, unsigned char *out) const override;
 
     const Base1DGenerator *toBase1DGenerator() const override;
     const Base3DGenerator *toBase3DGenerator() const override;
@@ -276,6 +279,8 @@ public:
     NodeSplitTerminal1D(NodeSplit *host, const QString &name, unsigned inBits, unsigned outBits,
         const VAZevir::HelpItem &help, int channel);
     unsigned char getSample(const QPoint &position) const override;
+    // The same by runs of the source's row.
+    void getRow(int x, int y, int n, unsigned char *out) const override;
 
 private:
     NodeSplit *m_split;
