@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 const QString SHAPE_TOOL_CATEGORY = QStringLiteral("Shape tools");
@@ -68,7 +69,11 @@ BaseBrushTool::BaseBrushTool(QObject *parent)
     m_falloffModel.addItem(&m_falloffOption);
 }
 
-BaseBrushTool::~BaseBrushTool() = default;
+BaseBrushTool::~BaseBrushTool()
+{
+    // The painter ends before the image it paints on goes.
+    m_compositionPainter.reset();
+}
 
 QWidget *BaseBrushTool::toolSettings()
 {
@@ -292,11 +297,8 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     m_strokeImage = std::move(m_strokeImage).ensureRect(pathRect(), chain->topTarget().rect());
     // A stroke image that could not grow is not painted on; the distance still advances.
     const bool paintable = !m_strokeImage.QImage::isNull();
+    // Begun at the first stamp that reaches the rectangle: most moves of a wide brush add none.
     QPainter painter;
-    if (paintable) {
-        painter.begin(&m_strokeImage);
-        painter.setTransform(m_strokeImage.transformForPainter());
-    }
     BaseBrushOption *options = settings();
     double d = m_strokeDistance;
     if (path.elementCount() > 1) {
@@ -307,6 +309,10 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
             QRect stamp(QPoint(0, 0), m_brushImage.size());
             stamp.moveCenter(q.toPoint());
             if (paintable && stamp.intersects(rect)) {
+                if (!painter.isActive()) {
+                    painter.begin(&m_strokeImage);
+                    painter.setTransform(m_strokeImage.transformForPainter());
+                }
                 if (options->pressureChangeOpacity())
                     painter.setOpacity(w);
                 paintBrushPoint(stamp, &painter, chain, options->pressureChangeSize() ? w : 1.0);
@@ -316,9 +322,11 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
         }
     }
     m_strokeDistance = d;
-    if (paintable)
+    if (painter.isActive())
         painter.end();
-    submit(rect, m_strokeImage.copy(rect), chain);
+    // The piece is written over in place unless the last submission kept it.
+    m_strokeImage.copyInto(rect, m_strokePiece);
+    submit(rect, m_strokePiece, chain);
 }
 
 void BaseBrushTool::paintBrushPoint(const QRect &rect, QPainter *painter, PaintChain *chain,
@@ -355,10 +363,15 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
             && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
         if (composeInPlace) {
             if (m_composition.size() != rect.size() || m_composition.format() != layer.format()
-                || !m_composition.isDetached())
+                || !m_composition.isDetached()
+                || m_composition.devicePixelRatio() != layer.devicePixelRatio()) {
+                // The painter begins on the image as it will be painted: the ratio sets its scale.
+                m_compositionPainter.reset();
                 m_composition = QImage(rect.size(), layer.format());
-            if (m_composition.isNull())
-                return;
+                if (m_composition.isNull())
+                    return;
+                m_composition.setDevicePixelRatio(layer.devicePixelRatio());
+            }
             const size_t rowBytes = size_t(rect.width()) * 4;
             for (int y = 0; y < rect.height(); ++y) {
                 std::memcpy(m_composition.scanLine(y),
@@ -367,22 +380,27 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
             m_composition.setDotsPerMeterX(layer.dotsPerMeterX());
             m_composition.setDotsPerMeterY(layer.dotsPerMeterY());
             m_composition.setOffset(layer.offset());
-            m_composition.setDevicePixelRatio(layer.devicePixelRatio());
+            // The painter stays active between moves: the raster engine draws at once, so the
+            // pixels are complete after each drawing, and every state a drawing reads is set anew.
+            if (!m_compositionPainter)
+                m_compositionPainter = std::make_unique<QPainter>(&m_composition);
+            QPainter &painter = *m_compositionPainter;
+            painter.setCompositionMode(mode);
+            painter.setTransform(QTransform::fromTranslate(-rect.left(), -rect.top()));
+            painter.setOpacity(intOpacity() / 100.0);
+            painter.drawImage(rect, image);
+            target = m_composition.copy();
+            if (target.isNull())
+                return;
         } else {
             target = layer.copy(rect);
             if (target.isNull())
                 return;
-        }
-        QPainter painter(composeInPlace ? &m_composition : &target);
-        painter.setCompositionMode(mode);
-        painter.translate(-rect.left(), -rect.top());
-        painter.setOpacity(intOpacity() / 100.0);
-        painter.drawImage(rect, image);
-        painter.end();
-        if (composeInPlace) {
-            target = m_composition.copy();
-            if (target.isNull())
-                return;
+            QPainter painter(&target);
+            painter.setCompositionMode(mode);
+            painter.translate(-rect.left(), -rect.top());
+            painter.setOpacity(intOpacity() / 100.0);
+            painter.drawImage(rect, image);
         }
     }
     chain->commit(target, rect);

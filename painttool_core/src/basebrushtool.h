@@ -33,6 +33,8 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class BaseBrushOption;
 
 extern const QString SHAPE_TOOL_CATEGORY;
@@ -163,4 +165,9 @@ private:
     // every move reuses its paint engine, where a fresh copy would make one per move (and keep it
     // for as long as the chain keeps the copy).
     QImage m_composition;
+    // The stroke image's rectangle that a move submits, kept for the next move.
+    QImage m_strokePiece;
+    // Active on m_composition from the first composition until the image is replaced or the
+    // tool goes: beginning a painter costs more than a small move's composition.
+    std::unique_ptr<QPainter> m_compositionPainter;
 };

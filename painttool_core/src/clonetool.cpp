@@ -15,6 +15,8 @@
 #include <QStatusTipEvent>
 #include <QTransform>
 
+#include <cstring>
+
 const QString CloneTool::UUID = QStringLiteral("{204728bd-ad9c-48e4-b632-501d7fc6dc9c}");
 const QKeySequence CloneTool::ACTIVATE_SHORTCUT = QKeySequence(Qt::Key_S);
 
@@ -143,12 +145,39 @@ void CloneTool::paintBrushPoint(
     const QImage stamp = brush();
     m_sampledRect = QRectF(QPointF(0, 0), QSizeF(stamp.size()));
     m_sampledRect.moveCenter(m_source + m_displacement);
-    // Outside the image the copy is transparent.
-    m_sampledImage = chain->topTarget().copy(m_sampledRect.toRect());
-    if (m_sampledImage.isNull())
-        return;
-    if (m_sampledImage.format() != QImage::Format_ARGB32_Premultiplied)
-        m_sampledImage = m_sampledImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect sampled = m_sampledRect.toRect();
+    {
+        const QImage layer = chain->topTarget();
+        // A sample inside a premultiplied layer is copied into the kept sample image, whose
+        // painter (made with the image) masks every stamp; any other is the layer's copy, where
+        // outside the image the copy is transparent.
+        const bool intoKept = layer.format() == QImage::Format_ARGB32_Premultiplied
+            && layer.rect().contains(sampled) && !sampled.isEmpty();
+        if (intoKept) {
+            if (m_sampledImage.size() != sampled.size()
+                || m_sampledImage.format() != QImage::Format_ARGB32_Premultiplied
+                || !m_sampledImage.isDetached()
+                || m_sampledImage.devicePixelRatio() != layer.devicePixelRatio()) {
+                m_sampledImage = QImage(sampled.size(), QImage::Format_ARGB32_Premultiplied);
+                if (m_sampledImage.isNull())
+                    return;
+                m_sampledImage.setDevicePixelRatio(layer.devicePixelRatio());
+            }
+            const size_t rowBytes = size_t(sampled.width()) * 4;
+            for (int y = 0; y < sampled.height(); ++y) {
+                std::memcpy(m_sampledImage.scanLine(y),
+                    layer.constScanLine(sampled.top() + y) + size_t(sampled.left()) * 4,
+                    rowBytes);
+            }
+        } else {
+            m_sampledImage = layer.copy(sampled);
+            if (m_sampledImage.isNull())
+                return;
+            if (m_sampledImage.format() != QImage::Format_ARGB32_Premultiplied)
+                m_sampledImage
+                    = m_sampledImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+    }
     {
         QPainter mask(&m_sampledImage);
         mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -425,14 +425,18 @@ void InnerPaintCanvas::focusOutEvent(QFocusEvent *event)
 
 void InnerPaintCanvas::enterEvent(QEvent *event)
 {
-    Q_UNUSED(event)
     setFocus();
+    if (m_listener)
+        m_listener->enterEvent(*event);
 }
 
+// The listener hears of it too: what follows the pointer (the UV atlas editor's face highlight)
+// lets go once the pointer is off the canvas.
 void InnerPaintCanvas::leaveEvent(QEvent *event)
 {
-    Q_UNUSED(event)
     sendStatusTip(QString());
+    if (m_listener)
+        m_listener->leaveEvent(*event);
 }
 
 void InnerPaintCanvas::showEvent(QShowEvent *event)

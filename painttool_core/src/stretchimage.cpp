@@ -180,16 +180,25 @@ QTransform StretchImage::transformForPainter() const
 
 QImage StretchImage::copy(const QRect &rect) const
 {
-    QImage result(rect.size(), m_format == QImage::Format_Invalid
-            ? QImage::Format_ARGB32_Premultiplied
-            : m_format);
-    if (result.isNull())
-        return result;
+    QImage result;
+    copyInto(rect, result);
+    return result;
+}
+
+void StretchImage::copyInto(const QRect &rect, QImage &result) const
+{
+    const QImage::Format format
+        = m_format == QImage::Format_Invalid ? QImage::Format_ARGB32_Premultiplied : m_format;
+    // Pixels nothing else shares are written over; any others stay as they are.
+    if (result.size() != rect.size() || result.format() != format || !result.isDetached()) {
+        result = QImage(rect.size(), format);
+        if (result.isNull())
+            return;
+    }
     const QRect overlap = (!isNull() && !QImage::isNull()) ? (m_realRect & rect) : QRect();
     // Every pixel is written when the stroke image covers the whole rectangle.
     if (overlap != rect)
         result.fill(0);
     if (!overlap.isEmpty())
         copyPixels(overlap, result, rect.topLeft());
-    return result;
 }

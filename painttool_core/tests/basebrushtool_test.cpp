@@ -581,4 +581,92 @@ TEST(EngineThroughTheEventChain, TheCoreFilterTurnsHeldMovesIntoStrokesAndShiftI
     EXPECT_EQ(rig.facade.paintBegins, 1);
 }
 
+TEST_F(Engine, ForgottenRecordsHoldNoImageOfTheStroke)
+{
+    // What reached either chain is let go by the rig once its records are forgotten: the images
+    // of a stroke's moves and of its release are then held by nothing else.
+    rig.press(QPointF(200, 200));
+    rig.drag(QPointF(230, 210));
+    rig.drag(QPointF(260, 215));
+    rig.release(QPointF(260, 215));
+    ASSERT_FALSE(rig.preview.received.isEmpty());
+    ASSERT_FALSE(rig.document.received.isEmpty());
+    QList<QImage> images;
+    for (const QList<ReceivedPair> *list : {&rig.preview.received, &rig.document.received}) {
+        for (const ReceivedPair &pair : *list)
+            images.append(pair.image);
+    }
+    rig.clearRecords();
+    for (int i = 0; i < images.size(); ++i)
+        EXPECT_TRUE(images[i].isDetached()) << i;
+}
+
+// A display surface as the editor's canvas is one: it paints what reaches it and keeps nothing
+// once its chain is updated.
+class ForgettingSurface : public PaintTarget
+{
+public:
+    explicit ForgettingSurface(const QSize &size)
+        : image(size, QImage::Format_ARGB32_Premultiplied)
+    { }
+    QImage input() override { return image; }
+    QRect inputRect() const override { return image.rect(); }
+    void chain(const QImage &source, const QRect &rect) override
+    {
+        {
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(rect.topLeft(), source);
+        }
+        PaintTarget::chain(source, rect);
+    }
+
+    QImage image;
+};
+
+TEST_F(Engine, AChainThatKeepsNothingShowsWhatARecordingChainShows)
+{
+    // The same strokes shown through the rig's recording chain and through a chain that lets go
+    // of every image at its update: after every move both show the same picture, and the
+    // recorded images keep the pixels they had when they were committed (the tool paints on in
+    // its own composition image, never in one it handed out).
+    QImage layer(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 1000; ++y) {
+        for (int x = 0; x < 1000; ++x)
+            layer.setPixel(x, y, qPremultiply(qRgba(x % 256, y % 256, 90, 40 + (x + y) % 216)));
+    }
+    RasterToolRig other(QSize(1000, 1000));
+    StrokeTool *forgetting = other.createTool<StrokeTool>();
+    other.activate(forgetting);
+    ForgettingSurface surface(QSize(1000, 1000));
+    PaintChain shown;
+    shown.addTarget(&surface);
+    forgetting->setVisualisationCanvas(&shown);
+    const QList<QList<QPointF>> strokes = {
+        {{200, 300}, {203, 300}, {206, 301}, {209, 302}, {240, 330}, {241, 330}},
+        {{600, 600}, {601, 600}, {602, 600}, {700, 640}},
+    };
+    for (StrokeTool *each : {tool, forgetting})
+        each->opacityModel().setValue(70, nullptr);
+    for (const QList<QPointF> &stroke : strokes) {
+        rig.preview.image = layer;
+        surface.image = layer;
+        rig.clearRecords();
+        QList<QImage> recorded;
+        rig.press(stroke.first());
+        other.press(stroke.first());
+        for (int i = 1; i < stroke.size(); ++i) {
+            rig.drag(stroke.at(i));
+            other.drag(stroke.at(i));
+            EXPECT_EQ(surface.image, rig.preview.image) << i;
+            recorded.append(rig.preview.received.last().image.copy());
+        }
+        for (int i = 0; i < recorded.size(); ++i)
+            EXPECT_EQ(rig.preview.received.at(i).image, recorded.at(i)) << i;
+        rig.release(stroke.last());
+        other.release(stroke.last());
+    }
+    forgetting->deactivate();
+}
+
 #include "basebrushtool_test.moc"

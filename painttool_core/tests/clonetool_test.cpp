@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStatusTipEvent>
+#include <QTransform>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,36 @@ QImage placeImage(const QSize &size)
     }
     return image;
 }
+
+// The clone stamp sampled as defined, afresh for every stamp: the layer's area at the brush
+// image's full size (transparent outside the layer) in premultiplied pixels, masked with the
+// brush's alpha and drawn scaled into the stamp.
+class PlainClone : public CloneTool
+{
+public:
+    void paintBrushPoint(const QRect &rect, QPainter *painter, PaintChain *chain,
+        double weight) override
+    {
+        if (!chain)
+            return;
+        const QPoint centre = rect.center();
+        QRectF target = QTransform().scale(weight, weight).mapRect(QRectF(rect));
+        target.moveCenter(QPointF(centre));
+        const QImage stamp = brush();
+        QRectF sampled(QPointF(0, 0), QSizeF(stamp.size()));
+        sampled.moveCenter(cloneSource() + (QPointF(centre) - strokeOrigin()));
+        QImage sample = chain->topTarget().copy(sampled.toRect());
+        if (sample.isNull())
+            return;
+        sample = sample.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter mask(&sample);
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            mask.drawImage(QPoint(0, 0), stamp);
+        }
+        painter->drawImage(target, sample);
+    }
+};
 
 // Keeps the status tips a window receives.
 class TipWindow : public QWidget
@@ -258,4 +290,81 @@ TEST_F(Clone, AReleaseReachesTheEngineExactlyWhenItsPressBeganAStroke)
     EXPECT_FALSE(clone->isPressed());
     EXPECT_EQ(at(150, 150), placeColour(30, 40));
     EXPECT_EQ(clone->strokeOrigin(), QPointF(0, 0));
+}
+
+TEST(CloneStrokes, EveryStampSamplesAsAFreshCopyOfTheLayerDoes)
+{
+    // The same strokes through the clone stamp and through one that copies every sample afresh:
+    // every commit to both chains and the layer after the release must agree to the pixel, for
+    // samples inside the layer, reaching past its edges, at pressure, and over layers whose
+    // pixels are not premultiplied.
+    struct Case
+    {
+        const char *name;
+        QImage::Format format;
+        QPointF source;
+        QList<QPointF> stroke;
+        double pressure;
+    };
+    const Case cases[] = {
+        {"inside", QImage::Format_ARGB32_Premultiplied, QPointF(60, 70),
+            {{120, 120}, {123, 121}, {140, 130}, {141, 150}}, 1.0},
+        {"past the edges", QImage::Format_ARGB32_Premultiplied, QPointF(8, 190),
+            {{100, 100}, {90, 105}, {70, 120}, {60, 140}}, 1.0},
+        {"at pressure", QImage::Format_ARGB32_Premultiplied, QPointF(150, 40),
+            {{50, 50}, {60, 52}, {75, 60}}, 0.6},
+        {"straight alpha", QImage::Format_ARGB32, QPointF(60, 70),
+            {{120, 120}, {130, 121}, {150, 140}}, 1.0},
+        {"straight alpha, past the edge", QImage::Format_ARGB32, QPointF(195, 100),
+            {{100, 100}, {110, 100}, {120, 104}}, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage layer(200, 200, c.format);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QRgb straight = qRgba(x, y, (x * y) % 256, 30 + (x * 5 + y * 11) % 226);
+                layer.setPixel(
+                    x, y, c.format == QImage::Format_ARGB32 ? straight : qPremultiply(straight));
+            }
+        }
+        BrushSkin skin;
+        RasterToolRig kept(QSize(200, 200));
+        RasterToolRig fresh(QSize(200, 200));
+        CloneTool *clone = kept.createTool<CloneTool>();
+        CloneTool *plain = fresh.createTool<PlainClone>();
+        const std::pair<RasterToolRig *, CloneTool *> runs[] = {{&kept, clone}, {&fresh, plain}};
+        for (const auto &run : runs) {
+            RasterToolRig &rig = *run.first;
+            CloneTool *tool = run.second;
+            tool->sizeModel().setValue(24, nullptr);
+            tool->opacityModel().setValue(80, nullptr);
+            tool->settings()->pressureOpacityOption()->setValue(false);
+            rig.document.image = layer;
+            rig.preview.image = layer;
+            rig.activate(tool);
+            PaintMouseEvent press = RasterToolRig::event(QEvent::MouseButtonPress, c.source,
+                Qt::LeftButton, 1.0, Qt::ControlModifier);
+            tool->mousePressEvent(press);
+            PaintMouseEvent release = RasterToolRig::event(QEvent::MouseButtonRelease, c.source,
+                Qt::LeftButton, 1.0, Qt::ControlModifier);
+            tool->mouseReleaseEvent(release);
+            rig.press(c.stroke.first(), Qt::LeftButton, c.pressure);
+            for (int i = 1; i < c.stroke.size(); ++i)
+                rig.drag(c.stroke.at(i), c.pressure);
+            rig.release(c.stroke.last());
+        }
+        ASSERT_EQ(kept.preview.received.size(), fresh.preview.received.size());
+        ASSERT_GE(kept.preview.received.size(), c.stroke.size());
+        for (int i = 0; i < kept.preview.received.size(); ++i) {
+            EXPECT_EQ(kept.preview.received.at(i).rect, fresh.preview.received.at(i).rect) << i;
+            EXPECT_EQ(kept.preview.received.at(i).image, fresh.preview.received.at(i).image) << i;
+        }
+        ASSERT_EQ(kept.mainCommits(), fresh.mainCommits());
+        EXPECT_EQ(kept.document.image, fresh.document.image);
+        // The stroke changed the layer.
+        EXPECT_NE(kept.document.image, layer);
+        clone->deactivate();
+        plain->deactivate();
+    }
 }

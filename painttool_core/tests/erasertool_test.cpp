@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,27 @@ protected:
     RasterToolRig rig;
     EraserTool *eraser = nullptr;
     QPointer<QWidget> settingsPanel;
+};
+
+// An eraser that notes each submission with the chain's image as it was before.
+class NotingEraser : public EraserTool
+{
+public:
+    struct Submission
+    {
+        PaintChain *chain;
+        QRect rect;
+        QImage image;
+        QImage before;
+    };
+    void submit(const QRect &rect, const QImage &image, PaintChain *chain) override
+    {
+        if (chain)
+            submissions.append({chain, rect, image, chain->topTarget().copy()});
+        EraserTool::submit(rect, image, chain);
+    }
+
+    QList<Submission> submissions;
 };
 
 bool near(int a, int b)
@@ -159,4 +181,70 @@ TEST_F(Eraser, ThePreviewShowsTheErasedLayerBeforeTheRelease)
     EXPECT_TRUE(rig.mainCommits().isEmpty());
     rig.release(QPointF(60, 50));
     EXPECT_EQ(qAlpha(rig.document.image.pixel(50, 50)), 0);
+}
+
+TEST(EraserStrokes, EveryCommitIsTheLayerWithTheStrokeTakenAwayAsOnePainterDoesIt)
+{
+    // Moves of changing lengths (so of changing rectangles), strokes at several opacities one
+    // after the other, and one along the layer's edge and out of it: each committed image must be
+    // what a painter of its own gives for the layer's rectangle with the submitted piece laid on it
+    // destination-out at the stroke's opacity.
+    BrushSkin skin;
+    RasterToolRig rig(QSize(300, 300));
+    NotingEraser *eraser = rig.createTool<NotingEraser>();
+    eraser->sizeModel().setValue(24, nullptr);
+    QWidget *panel = eraser->toolWidgets(8).first().second;
+    rig.activate(eraser);
+    QImage layer(300, 300, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const int alpha = 40 + (x * 7 + y * 3) % 216;
+            layer.setPixel(x, y, qPremultiply(qRgba(x % 256, y % 256, (x + y) % 256, alpha)));
+        }
+    }
+    struct Case
+    {
+        int opacity;
+        QList<QPointF> stroke;
+    };
+    const Case cases[] = {
+        {100, {{50, 60}, {53, 60}, {70, 75}, {71, 75}, {120, 90}}},
+        {37, {{150, 150}, {151, 152}, {190, 160}, {192, 200}}},
+        {0, {{100, 200}, {140, 210}}},
+        {64, {{290, 30}, {296, 50}, {310, 80}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.opacity);
+        rig.document.image = layer;
+        rig.preview.image = layer;
+        eraser->opacityModel().setValue(c.opacity, nullptr);
+        eraser->submissions.clear();
+        rig.clearRecords();
+        rig.press(c.stroke.first());
+        for (int i = 1; i < c.stroke.size(); ++i)
+            rig.drag(c.stroke.at(i));
+        rig.release(c.stroke.last());
+        QList<ReceivedPair> preview = rig.preview.received;
+        QList<ReceivedPair> main = rig.document.received;
+        ASSERT_GE(eraser->submissions.size(), c.stroke.size() + 1);
+        for (int i = 0; i < eraser->submissions.size(); ++i) {
+            const NotingEraser::Submission &made = eraser->submissions.at(i);
+            QList<ReceivedPair> &list = made.chain == eraser->canvas() ? main : preview;
+            ASSERT_FALSE(list.isEmpty()) << i;
+            const ReceivedPair committed = list.takeFirst();
+            QImage expected = made.before.copy(made.rect);
+            {
+                QPainter painter(&expected);
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                painter.translate(-made.rect.left(), -made.rect.top());
+                painter.setOpacity(c.opacity / 100.0);
+                painter.drawImage(made.rect, made.image);
+            }
+            EXPECT_EQ(committed.rect, made.rect) << i;
+            EXPECT_EQ(committed.image, expected) << i;
+        }
+        EXPECT_TRUE(preview.isEmpty() && main.isEmpty());
+    }
+    eraser->deactivate();
+    delete panel;
 }

@@ -101,10 +101,16 @@ TEST_F(InnerPaintCanvasTest, MovesShowThePositionFromTheZeroOffsetAndLeavingClea
     EXPECT_EQ(window.tips[0], QStringLiteral("Position  x:5 y:10"));
     EXPECT_EQ(listener.callKinds(), QList<RecordingListener::Call>{RecordingListener::Move});
 
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&canvas, &enter);
+    EXPECT_EQ(listener.enters, 1);
+    EXPECT_EQ(listener.leaves, 0);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&canvas, &leave);
     ASSERT_EQ(window.tips.size(), 2);
     EXPECT_TRUE(window.tips[1].isEmpty());
+    // The listener hears of the leave as well.
+    EXPECT_EQ(listener.leaves, 1);
 
     // Presses show nothing.
     sendMouse(&canvas, QEvent::MouseButtonPress, QPointF(3, 3));

@@ -344,3 +344,65 @@ TEST(StretchImageTest, PaintingAfterGrowthNeverShowsInAnotherCopy)
     EXPECT_EQ(after, before);
     EXPECT_EQ(image.copy(QRect(505, 505, 1, 1)).pixel(0, 0), red);
 }
+
+TEST(StretchImageTest, CopyingIntoAKeptPieceReusesOnlyUnsharedPixels)
+{
+    const QRect canvas(0, 0, 400, 400);
+    StretchImage image = StretchImage(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+                             .ensureRect(QRect(100, 100, 40, 40), canvas);
+    {
+        QPainter painter(&image);
+        painter.setTransform(image.transformForPainter());
+        for (int i = 0; i < 10; ++i)
+            painter.fillRect(
+                QRect(100 + 7 * i, 90 + 5 * i, 9, 13), QColor(20 * i, 255 - 20 * i, 3, 25 * i));
+    }
+    // The piece is last move's, stale pixels and all: every pixel must be written again.
+    enum class Piece { Unshared, Shared, OtherSize, OtherFormat, Null };
+    struct Case
+    {
+        const char *name;
+        Piece piece;
+        QRect rect;
+        bool samePixels;
+    };
+    const Case cases[] = {
+        {"inside, unshared", Piece::Unshared, QRect(110, 95, 30, 20), true},
+        {"partly uncovered, unshared", Piece::Unshared,
+            QRect(image.realRect().right() - 9, 95, 30, 20), true},
+        {"wholly uncovered, unshared", Piece::Unshared, QRect(380, 380, 30, 20), true},
+        {"shared", Piece::Shared, QRect(110, 95, 30, 20), false},
+        {"other size", Piece::OtherSize, QRect(110, 95, 30, 20), false},
+        {"other format", Piece::OtherFormat, QRect(110, 95, 30, 20), false},
+        {"null", Piece::Null, QRect(110, 95, 30, 20), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage piece;
+        switch (c.piece) {
+        case Piece::Unshared:
+        case Piece::Shared:
+            piece = QImage(c.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            break;
+        case Piece::OtherSize:
+            piece = QImage(c.rect.size() + QSize(1, 0), QImage::Format_ARGB32_Premultiplied);
+            break;
+        case Piece::OtherFormat:
+            piece = QImage(c.rect.size(), QImage::Format_ARGB32);
+            break;
+        case Piece::Null:
+            break;
+        }
+        if (!piece.isNull())
+            piece.fill(qRgba(9, 8, 7, 200));
+        const QImage holder = c.piece == Piece::Shared ? piece : QImage();
+        const QImage held = holder.copy();
+        const uchar *before = piece.isNull() ? nullptr : piece.constBits();
+        image.copyInto(c.rect, piece);
+        EXPECT_EQ(piece, image.copy(c.rect));
+        EXPECT_EQ(piece.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(piece.constBits() == before, c.samePixels);
+        // A holder of the old pixels still sees them.
+        EXPECT_EQ(holder, held);
+    }
+}

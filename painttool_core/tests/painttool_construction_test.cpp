@@ -1,6 +1,8 @@
 // The editor facade as it stands after construction: where the primary canvas's surfaces sit in
 // the five chains, that its input goes through the core filter to the active tool, which tools it
-// holds (the colour picker with the layer manager and the shared colours), how the layer
+// holds (all thirty-nine of its table, made in the table's order under their uuids, with the
+// twelve options they register in that order; the colour picker with the layer manager and the
+// shared colours), how the layer
 // manager's signals reach the canvas, and that a primary canvas deleted from outside is let go
 // of everywhere, so that later tool switches and chain updates touch nothing of it and the
 // facade's destructor deletes nothing twice.
@@ -20,6 +22,7 @@
 #include "importtool.h"
 #include "innerpaintcanvas.h"
 #include "layermgr.h"
+#include "option.h"
 #include "paintcanvas.h"
 #include "painttool.h"
 #include "pentool.h"
@@ -69,6 +72,16 @@ void pressAt(QWidget *widget, const QPoint &pos)
     QMouseEvent press(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton,
         Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
+}
+
+// The nearest tool among object and its ancestors.
+const QObject *owningTool(const QObject *object)
+{
+    for (; object; object = object->parent()) {
+        if (qobject_cast<const Tool *>(object))
+            return object;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -210,6 +223,129 @@ TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRul
     EXPECT_EQ(links.at(2), static_cast<AbstractMouseEventLink *>(manager));
     EXPECT_EQ(links.at(3),
         static_cast<AbstractMouseEventLink *>(qobject_cast<SelectionTool *>(selection)));
+}
+
+TEST(PaintToolConstruction, TheProgramsTableMakesEveryToolInOrderAndTheirTwelveOptions)
+{
+    struct Row
+    {
+        const char *className;
+        const char *uuid;
+        // Entered into toolsMap (the two filter packs never register).
+        bool registered;
+    };
+    // The table's thirty-nine rows, in order.
+    const Row rows[] = {
+        {"ToolGlobalSettings", "{7d77cb38-d785-434c-9c84-d9d700b557ed}", true},
+        {"CoreMouseEventFilter", "{480e82cb-abe2-47a3-bf67-b1f40ce4cbb3}", true},
+        {"Scale", "{0d138022-427f-4c78-8e50-27934ece5005}", true},
+        {"HistogramTool", "{810da19a-edda-48f7-8124-98ab92913c52}", true},
+        {"LayerMgr", "{0fabb0cd-3abd-43a6-9e07-26ccc4be40b1}", true},
+        {"FiltersPackTool", "6ad9c2b5-c941-41a3-9f0e-5ad382400e42", true},
+        {"SelectionTool", "{8a5bac00-a838-4d52-811d-11e4e3282a07}", true},
+        {"PenTool", "{7d825909-15a8-4655-b0a6-1e7430a04eed}", true},
+        {"CurveTool", "{26cb5542-3b4d-40f0-b8a1-1bc8361cb3c7}", true},
+        {"ShapeTool", "{5c662022-e7ae-4d18-a47b-c6c9c4865ed7}", true},
+        {"BrushTool", "{eddc512e-3c01-4sba-9a0f-83f4ad31adbb}", true},
+        {"CloneTool", "{204728bd-ad9c-48e4-b632-501d7fc6dc9c}", true},
+        {"TextTool", "{eddc332e-3c03-4sba-930f-83f4ad31adb3}", true},
+        {"EraserTool", "{cf99a5e4-b2db-4719-8383-6e9cb516f8ba}", true},
+        {"TransformToolGroup", "{0fbbabae-5802-4294-b339-0368a781fb7f}", true},
+        {"FlipTransformTool", "{ea326991-50ab-4196-978f-988fc3b062dc}", true},
+        {"RotateTransformTool", "{229b1a27-f78b-41ee-bbc5-74c753d33f64}", true},
+        {"MagicWand", "{e8ee8fd5-6798-4978-b93f-c686dd0abb68}", true},
+        {"CropTool", "dd41f8a7-ce0e-4a18-8993-dbd2be6c665d", true},
+        {"GradientTool", "{09739c09-3d3b-4a0b-818a-30ac82f50090}", true},
+        {"MonochromeFilter", "{1fabb0cd-3a1d-0000-9e07-26ccc4be40b1}", true},
+        {"ShadingTool", "{f0ef051f-874e-4fc6-b8fd-64a8c18c0800}", true},
+        {"InverseFilter", "{79ad37fd-ead3-4f49-9197-cb3bd58012ab}", true},
+        {"RGBControllerTool", "{84666bdc-2862-4db9-870e-61e813c0ce2b}", true},
+        {"HSVControllerTool", "{34563cfa-6734-56d3-870e-15e184cf374cd}", true},
+        {"ImportTool", "{0f4b50cd-3abd-43a6-9e07-66c5c45e45b5}", true},
+        {"ExportTool", "{4fb454cd-37bd-43a6-9e07-44c5c44e45b5}", true},
+        {"ColorPicker", "{36376bdc-2af2-4ca9-870e-61e678c0ce57}", true},
+        {"ArrowTool", "{4CDF7A1E-530D-4946-96FE-430F78666BCA}", true},
+        {"GuidesTool", "{a45cfd79-f666-7c45-3742-456229226cfd}", true},
+        {"LevelsFilter", "c4fda249-2e29-429e-90b7-fbc1106783d3", true},
+        {"CurvesFilter", "921c355b-5095-468f-a650-bc03b0b65f16", true},
+        {"ImageSizeTool", "{4a7697ce-eaee-4270-90f9-61de73a24bb5}", true},
+        {"SimpleGFLFilters", "96857bbc-cb55-4b03-8782-635725e1f787", false},
+        {"Int32GFLFilters", "be3fdf31-c4ce-4be2-9ce7-6aee2f4f9c12", false},
+        {"ZefFilterTool", "c1f8f657-aa96-446a-ad55-e32d174baa7b", true},
+        {"PasteResolverTool", "{396ffafa-fb59-4672-b178-bf688a2f7598}", true},
+        {"UvAtlasEditor", "{b8d273fe-92c7-4cc9-b305-71cf77a07e65}", true},
+        {"TextureAllocatorTool", "{ae3c5b9e-94a9-487f-bb50-16366779e074}", true},
+    };
+    const QList<PaintTool::ToolRow> table = PaintTool::toolRows();
+    ASSERT_EQ(table.size(), 39);
+    for (int index = 0; index < table.size(); ++index)
+        EXPECT_EQ(table.at(index).number, index + 1);
+
+    PaintTool facade(nullptr);
+    // The tools are the facade's children in the order they were made; the selectors are the
+    // selection tool's own.
+    QList<Tool *> made;
+    for (QObject *child : facade.children()) {
+        if (auto *tool = qobject_cast<Tool *>(child))
+            made.append(tool);
+    }
+    ASSERT_EQ(made.size(), 39);
+    const QMap<QString, Tool *> tools = facade.toolsMap();
+    for (int index = 0; index < 39; ++index) {
+        const Row &row = rows[index];
+        Tool *tool = made.at(index);
+        EXPECT_STREQ(tool->metaObject()->className(), row.className) << "row " << index + 1;
+        EXPECT_EQ(tool->uuid(), QString::fromLatin1(row.uuid)) << "row " << index + 1;
+        EXPECT_EQ(tools.value(QString::fromLatin1(row.uuid)), row.registered ? tool : nullptr)
+            << "row " << index + 1;
+    }
+    // Besides the registered rows, only the three selectors are in the map.
+    EXPECT_EQ(tools.size(), 37 + 3);
+    for (const QString &selector : {RectSelector::UUID, EllipticSelector::UUID, FreeSelector::UUID})
+        EXPECT_EQ(owningTool(tools.value(selector)->parent()), made.at(6));
+
+    // The twelve options, in the order their tools registered them.
+    struct OptionRow
+    {
+        const char *className;
+        int toolRow;
+    };
+    const OptionRow options[] = {
+        {"ScaleOption", 3},
+        {"SelectionToolSettings", 7},
+        {"Option", 8},
+        {"Option", 9},
+        {"Option", 10},
+        {"TextOption", 13},
+        {"Option", 15},
+        {"Option", 20},
+        {"Option", 22},
+        {"PositioningOption", 30},
+        {"PositioningOption", 30},
+        {"SizeOption", 38},
+    };
+    const QList<Option *> registered = facade.options();
+    ASSERT_EQ(registered.size(), 12);
+    for (int index = 0; index < 12; ++index) {
+        EXPECT_STREQ(registered.at(index)->metaObject()->className(), options[index].className)
+            << "option " << index + 1;
+    }
+    // The guides tool's own option and the one for the primary canvas's rulers are two.
+    EXPECT_NE(registered.at(9), registered.at(10));
+    // Which row registered each: a facade over the table's first n rows holds the options of
+    // those rows alone (not every option has its tool as parent).
+    for (int n = 1; n <= 39; ++n) {
+        int expected = 0;
+        for (const OptionRow &row : options)
+            expected += row.toolRow <= n ? 1 : 0;
+        PaintTool prefix(nullptr, table.mid(0, n));
+        const QList<Option *> held = prefix.options();
+        ASSERT_EQ(held.size(), expected) << "rows 1 to " << n;
+        for (int index = 0; index < held.size(); ++index) {
+            EXPECT_STREQ(held.at(index)->metaObject()->className(), options[index].className)
+                << "rows 1 to " << n << ", option " << index + 1;
+        }
+    }
 }
 
 TEST(PaintToolConstruction, ThePickerGetsTheLayerManagerAndReturnsToThePreviousTool)

@@ -1,10 +1,23 @@
 // The UV atlas editor on the real atlas of a mesh editor box: the layout the atlas builds lands on
 // the document's pixels with its vertex indices, comes back unchanged when nothing was edited,
-// and a dragged corner reaches the mesh's UVs through the atlas.
+// and a dragged corner reaches the mesh's UVs through the atlas. Through the real editor facade,
+// on a 512 x 512 texture document: three corners picked with a rubber band in "UV Edit" are
+// scaled by the free transform group (its action, its size fields, "Apply"), which reports the
+// change once with the document's id, and the pointer over the canvas reports the faces under it
+// with that id, leaving the canvas included.
 
 #include "facadedouble.h"
+#include "resourcestestsupport.h"
 
+#include "innerpaintcanvas.h"
+#include "paintcanvas.h"
 #include "paintmouseevent.h"
+#include "painttool.h"
+#include "scrollcanvas.h"
+#include "sizeoption.h"
+#include "transformtool.h"
+#include "transformtoolgroup.h"
+#include "undostack.h"
 #include "uvatlaseditor.h"
 
 #include "lton_mesheditor.h"
@@ -15,12 +28,19 @@
 #include "tracertypes.h"
 
 #include "khv_path.h"
+#include "vector/khv_shape.h"
 
 #include "FacetryMesh.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -38,6 +58,12 @@ QPointF islandCorner(int face, int corner)
     return QPointF(u0 + du, v0 + dv);
 }
 
+// Where a UV point lands on a 512 x 512 document.
+QPointF onTexture(const QPointF &uv)
+{
+    return QPointF(uv.x() * 510 + 1, (1 - uv.y()) * 510 + 1);
+}
+
 PaintMouseEvent mouse(QEvent::Type type, const QPointF &pos)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -46,7 +72,26 @@ PaintMouseEvent mouse(QEvent::Type type, const QPointF &pos)
     return PaintMouseEvent(QMouseEvent(type, pos, button, buttons, Qt::NoModifier));
 }
 
-class UvAtlasEditorOnABox : public ::testing::Test
+// The editor's point at the corner of the face (found by its vertex: the atlas may begin a face's
+// loop at another corner).
+QSharedPointer<kh_vector::Point> pointAt(
+    const UvAtlasEditor &editor, const MeshPtr &mesh, int face, int corner)
+{
+    const int vertex = mesh->face(face).v(corner).idx();
+    const kh_vector::Graph layout = editor.items().first().graph();
+    for (const kh_vector::Path &path : layout.pathes()) {
+        if (path.faceIdx() != face)
+            continue;
+        for (const kh_vector::Curve &curve : path.path()) {
+            if (curve.start()->vertexIdx() == vertex)
+                return curve.start();
+        }
+    }
+    return {};
+}
+
+// A mesh editor node holding a cube whose six faces each have an island of their own.
+class BoxAtlas : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -55,7 +100,7 @@ protected:
         LTOVNodes::registerModellingTypes();
     }
 
-    UvAtlasEditorOnABox()
+    BoxAtlas()
         : root(nullptr, nullptr)
     {
         graph = root.addSubGraph(-1);
@@ -74,6 +119,21 @@ protected:
         atlas.setMeshNode(node);
     }
 
+    Facetry::Vec3 uvAt(int face, int corner) const
+    {
+        return mesh->vertexTexCoord(mesh->face(face).v(corner).idx(), face);
+    }
+
+    LTOVNodes::OVNodeGraph root;
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::NodeMeshEditor *node = nullptr;
+    MeshPtr mesh;
+    LTOVNodes::UvAtlas atlas;
+};
+
+class UvAtlasEditorOnABox : public BoxAtlas
+{
+protected:
     void SetUp() override
     {
         facade.canvasLayer.image = QImage(512, 512, QImage::Format_ARGB32_Premultiplied);
@@ -82,33 +142,11 @@ protected:
         ASSERT_EQ(editor->items().size(), 1);
     }
 
-    Facetry::Vec3 uvAt(int face, int corner) const
-    {
-        return mesh->vertexTexCoord(mesh->face(face).v(corner).idx(), face);
-    }
-
-    // The editor's point at the corner of the face (found by its vertex: the atlas may begin a
-    // face's loop at another corner).
     QSharedPointer<kh_vector::Point> pointAt(int face, int corner) const
     {
-        const int vertex = mesh->face(face).v(corner).idx();
-        const kh_vector::Graph layout = editor->items().first().graph();
-        for (const kh_vector::Path &path : layout.pathes()) {
-            if (path.faceIdx() != face)
-                continue;
-            for (const kh_vector::Curve &curve : path.path()) {
-                if (curve.start()->vertexIdx() == vertex)
-                    return curve.start();
-            }
-        }
-        return {};
+        return ::pointAt(*editor, mesh, face, corner);
     }
 
-    LTOVNodes::OVNodeGraph root;
-    LTOVNodes::OVNodeGraph *graph = nullptr;
-    LTOVNodes::NodeMeshEditor *node = nullptr;
-    MeshPtr mesh;
-    LTOVNodes::UvAtlas atlas;
     FacadeDouble facade;
     UvAtlasEditor *editor = nullptr;
 };
@@ -174,6 +212,177 @@ TEST_F(UvAtlasEditorOnABox, ADraggedCornerReachesTheMesh)
     // The other corners of the face stay.
     EXPECT_NEAR(uvAt(4, 1)[0], 2 / 3.0, 1e-5);
     EXPECT_NEAR(uvAt(4, 1)[1], 0.5, 1e-5);
+}
+
+// The box's atlas on a 512 x 512 texture document of the real editor facade, shown at 100 % on
+// its primary canvas: a document pixel p is under the widget position p + (0.5, 0.5).
+class BoxAtlasInTheFacade : public BoxAtlas
+{
+protected:
+    void SetUp() override
+    {
+        TransformTool::DOUBLE_CLICK = false;
+        facade = std::make_unique<PaintTool>(nullptr);
+        facade->setUndoStack(&host);
+        editor = facade->uvEditor();
+        group = qobject_cast<TransformToolGroup *>(
+            facade->toolsMap().value(PaintToolUuid::TransformGroup));
+        ASSERT_TRUE(editor && group);
+        ASSERT_TRUE(QMetaObject::invokeMethod(facade.get(), "onAllocateRequest",
+            Q_ARG(QSize, QSize(512, 512)), Q_ARG(int, -1), Q_ARG(bool, false)));
+        id = facade->currentDocumentId();
+        ASSERT_TRUE(facade->isAllocated(id));
+        facade->setUvAtlas(id, atlas.uvGraph());
+        ASSERT_EQ(editor->items().size(), 1);
+        facade->viewport()->scrollArea()->setScale(100);
+        canvas = facade->viewport()->canvas();
+        ASSERT_EQ(canvas->size(), QSize(512, 512));
+    }
+    void TearDown() override
+    {
+        facade.reset();
+        UndoStack::instance()->setStack(nullptr);
+    }
+
+    void send(QEvent::Type type, const QPointF &document, Qt::MouseButtons buttons)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const QPointF local = document + QPointF(0.5, 0.5);
+        QMouseEvent event(type, local, QPointF(canvas->mapToGlobal(local.toPoint())), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+    void hover(const QPointF &document) { send(QEvent::MouseMove, document, Qt::NoButton); }
+    void drag(const QPointF &from, const QPointF &to)
+    {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    // Every point of the layout at its position in document pixels, by face and corner.
+    QMap<QPair<int, int>, QPointF> layout() const
+    {
+        QMap<QPair<int, int>, QPointF> positions;
+        for (int f = 0; f < 6; ++f) {
+            for (int j = 0; j < 4; ++j) {
+                if (const QSharedPointer<kh_vector::Point> point = pointAt(*editor, mesh, f, j))
+                    positions.insert({f, j}, point->position());
+            }
+        }
+        return positions;
+    }
+
+    ScopedResources settings;
+    QUndoStack host;
+    std::unique_ptr<PaintTool> facade;
+    UvAtlasEditor *editor = nullptr;
+    TransformToolGroup *group = nullptr;
+    InnerPaintCanvas *canvas = nullptr;
+    int id = -1;
+};
+
+TEST_F(BoxAtlasInTheFacade, TheTransformGroupScalesThreePickedCornersAndReportsItOnce)
+{
+    const QMap<QPair<int, int>, QPointF> before = layout();
+    ASSERT_EQ(before.size(), 24);
+    editor->action()->trigger();
+    ASSERT_EQ(facade->currentToolUuid(), UvAtlasEditor::UUID);
+
+    // A rubber band from inside face 1 over the bottom edge of face 0: face 0's lower corners
+    // and face 1's lower left one, which lies on face 0's lower right corner.
+    drag(QPointF(190, 480), QPointF(0, 511.4));
+    ASSERT_TRUE(editor->currentItem().isValid());
+    const QList<QSharedPointer<kh_vector::Point>> picked
+        = editor->currentItem().shape()->selectedPoints();
+    ASSERT_EQ(picked.size(), 3);
+    for (const QSharedPointer<kh_vector::Point> &point : picked)
+        EXPECT_NEAR(point->y(), 511, 1e-3);
+    const QRect frame = editor->workingRect();
+    EXPECT_EQ(frame.left(), 1);
+    EXPECT_EQ(frame.right(), 171);
+
+    QSignalSpy changed(editor, &UvAtlasEditor::changed);
+    QSignalSpy atlasChanged(facade.get(), &PaintTool::atlasChanged);
+    group->activationAction()->trigger();
+    ASSERT_EQ(facade->currentToolUuid(), TransformToolGroup::UUID);
+    ASSERT_NE(group->currentMode(), nullptr);
+    // Half the size about the frame's centre; the previews report nothing.
+    group->sizeOption()->setValue(QSize(50, 50));
+    EXPECT_EQ(changed.count(), 0);
+    group->applyAction()->trigger();
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(atlasChanged.count(), 1);
+    EXPECT_EQ(atlasChanged.first().first().toInt(), id);
+    // Nothing is left to commit: going back to "UV Edit" reports no second change.
+    editor->action()->trigger();
+    EXPECT_EQ(facade->currentToolUuid(), UvAtlasEditor::UUID);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(atlasChanged.count(), 1);
+
+    // The three corners came half the way to the frame's centre along the edge; every other
+    // corner stayed.
+    const double centre = (1 + 171) / 2.0;
+    const QMap<QPair<int, int>, QPointF> after = layout();
+    ASSERT_EQ(after.size(), 24);
+    const QList<QPair<int, int>> moved {{0, 0}, {0, 1}, {1, 0}};
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QPointF now = after.value(it.key());
+        if (moved.contains(it.key())) {
+            EXPECT_NEAR(now.x(), centre + (it.value().x() - centre) / 2, 1.0)
+                << it.key().first << " " << it.key().second;
+            EXPECT_NEAR(now.y(), 511, 1.0) << it.key().first << " " << it.key().second;
+        } else {
+            EXPECT_NEAR(now.x(), it.value().x(), 1e-3) << it.key().first << " " << it.key().second;
+            EXPECT_NEAR(now.y(), it.value().y(), 1e-3) << it.key().first << " " << it.key().second;
+        }
+    }
+
+    // The mesh takes the new UVs from the facade's atlas: a quarter along face 0's lower edge
+    // (half of its third about the middle), the upper corners as they were.
+    const QVector<kh_vector::Graph> back = facade->atlas(id);
+    atlas.setUv(0, QList<kh_vector::Graph>(back.begin(), back.end()));
+    EXPECT_NEAR(uvAt(0, 0)[0], 1 / 12.0, 0.003);
+    EXPECT_NEAR(uvAt(0, 1)[0], 3 / 12.0, 0.003);
+    EXPECT_NEAR(uvAt(1, 0)[0], 3 / 12.0, 0.003);
+    EXPECT_NEAR(uvAt(0, 0)[1], 0.0, 0.003);
+    EXPECT_NEAR(uvAt(0, 2)[0], 1 / 3.0, 1e-5);
+    EXPECT_NEAR(uvAt(0, 2)[1], 0.5, 1e-5);
+    EXPECT_NEAR(uvAt(1, 1)[0], 2 / 3.0, 1e-5);
+}
+
+TEST_F(BoxAtlasInTheFacade, ThePointerOverTheCanvasReportsTheFacesUnderItWithTheDocumentsId)
+{
+    QSignalSpy highlight(facade.get(), &PaintTool::uvHighLightChanged);
+    const auto centreOf = [](int face) {
+        return onTexture((islandCorner(face, 0) + islandCorner(face, 2)) / 2);
+    };
+    hover(centreOf(4));
+    ASSERT_EQ(highlight.count(), 1);
+    EXPECT_EQ(highlight.last().first().toInt(), id);
+    EXPECT_EQ(facade->uvHighLight(), QVector<int>({4}));
+    // Within the same face nothing new is reported.
+    hover(centreOf(4) + QPointF(20, 20));
+    EXPECT_EQ(highlight.count(), 1);
+    hover(centreOf(0));
+    ASSERT_EQ(highlight.count(), 2);
+    EXPECT_EQ(facade->uvHighLight(), QVector<int>({0}));
+
+    // Leaving the canvas empties the highlight, and says so again when it is empty already.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(canvas, &leave);
+    ASSERT_EQ(highlight.count(), 3);
+    EXPECT_EQ(highlight.last().first().toInt(), id);
+    EXPECT_TRUE(facade->uvHighLight().isEmpty());
+    QEvent again(QEvent::Leave);
+    QCoreApplication::sendEvent(canvas, &again);
+    EXPECT_EQ(highlight.count(), 4);
+
+    // While "UV Edit" is active the hover works the same.
+    editor->action()->trigger();
+    hover(centreOf(5));
+    ASSERT_EQ(highlight.count(), 5);
+    EXPECT_EQ(facade->uvHighLight(), QVector<int>({5}));
 }
 
 } // namespace

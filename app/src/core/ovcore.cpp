@@ -1,5 +1,6 @@
 #include "ovcore.h"
 
+#include "ovcloudpainter.h"
 #include "ovcoreaccessor.h"
 #include "ovicorehost.h"
 #include "ovimaterialpreview.h"
@@ -10,6 +11,7 @@
 #include "ovscriptengine.h"
 #include "ovwebutilities.h"
 #include "ovzefdownloadservice.h"
+#include "uvpainterbridge.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_sceneview.h"
@@ -58,9 +60,15 @@ OVCore::OVCore(ICoreHost *mainWindow)
     // the snap container and the background-reference state, history, timer and copy buffers.
     m_ownAccessor = new OVCoreAccessor;
 
-    // Node libraries come from an absolute folder, never from the working directory.
-    if (m_mainWindow)
+    // Node libraries come from an absolute folder, never from the working directory. The root
+    // graph's painters are bound to the paint editor's documents in a hosted core; a window-less
+    // one rebuilds painted textures from their stored state.
+    if (m_mainWindow) {
         LTNodes::NodeGraph::setNodesPath(nodePluginFolder());
+        m_uvPainterFactory = new UvPainterFactoryImpl(this);
+    } else {
+        m_uvPainterFactory = new OVCloudPaintFactory;
+    }
 
     m_tracer = LTTracer::createTracer();
     auto *graph = new LTOVNodes::OVNodeGraph(nullptr, m_uvPainterFactory);
@@ -84,6 +92,7 @@ OVCore::OVCore(ICoreHost *mainWindow)
         m_templateContainer = m_ownTemplateContainer;
         m_templateStore = m_ownTemplateContainer;
         m_paintTool = new PaintTool(m_mainWindow->dialogParent());
+        connect(m_paintTool, &PaintTool::textureCreated, this, &OVCore::textureCreated);
         // The image-effect tool reaches the web service through the web client; the service
         // goes with the paint editor.
         if (auto *zefTool = qobject_cast<ZefFilterTool *>(
@@ -175,17 +184,19 @@ OVCore::~OVCore()
     delete m_image;
     m_image = nullptr;
 
-    // The paint editor holds painters of the UV painter factory and goes before it; the core
-    // has no factory of its own yet (the root graph gets none).
-    delete m_paintTool;
-    m_paintTool = nullptr;
-    // The own template store goes with its templates, their graphs and undo stacks.
+    // The own template store goes with its templates, their graphs and undo stacks; their image
+    // nodes still hand their painters back to the factory, whose painters still reach the paint
+    // editor. The paint editor goes next, and the factory after every holder of a painter.
     if (m_templateContainer == m_ownTemplateContainer) {
         m_templateContainer = nullptr;
         m_templateStore = nullptr;
     }
     delete m_ownTemplateContainer;
     m_ownTemplateContainer = nullptr;
+    delete m_paintTool;
+    m_paintTool = nullptr;
+    delete m_uvPainterFactory;
+    m_uvPainterFactory = nullptr;
 
     delete m_scriptEngine;
     m_scriptEngine = nullptr;

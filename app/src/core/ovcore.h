@@ -8,7 +8,8 @@
 // snap and background-reference settings), ovcore_templates.cpp (template instantiation,
 // material application and the scene-windows block), ovcore_input.cpp (viewport input dispatch,
 // subscribers, handle modes, deleting the selection), ovcore_tools.cpp (tool activation and the
-// tool callbacks), ovcore_snappoints.cpp (point snapping), ovcore_picking.cpp (picking, click
+// tool callbacks), ovcore_uvpainting.cpp (the paint editor's painters of the selection and new
+// textures), ovcore_snappoints.cpp (point snapping), ovcore_picking.cpp (picking, click
 // and brush selection) and ovcore_areaselect.cpp (rectangle and lasso selection),
 // ovcore_background.cpp (the queue of background instances and the dialogs the core points to),
 // ovcore_imagesave.cpp (saving render images, the frame stamp), ovcore_backref.cpp (the textures
@@ -598,6 +599,17 @@ public slots:
     // so the message is not shown anywhere.
     void showSplashScreenMessage(const QString &message) { (void)message; }
     void materialPreviewNeedsUpdate(LTNGObject *object);
+    // Texture painting (ovcore_uvpainting.cpp); nothing in a core without a paint editor. With no
+    // selected object, several, or one that cannot be deleted, the paint editor shows its empty
+    // document. With one: an object without painters whose graph holds a mesh editor at its own
+    // level gets allocation enabled; with painters, the first is activated unless one is active.
+    void notifyUvPainterSelectionChanged();
+    // The paint editor created texture documentId for the selection: allocation is disabled, an
+    // image node with that painter id feeds the first free "tex" input of the selected object's
+    // material dispatcher (and its "alpha" input when free) as one "Allocate Texture" step, and
+    // the object's first painter is activated. Without a selected object or dispatcher nothing
+    // more happens; without a free texture input nothing is added and a warning is logged.
+    void textureCreated(int documentId);
     // Ends the tools that no longer apply (ovcore_tools.cpp).
     void checkForDeactivatingTool();
 

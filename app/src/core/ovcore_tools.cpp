@@ -462,6 +462,7 @@ void OVCore::notifyChange(QUndoCommand *command)
     if (accessor() == m_ownAccessor)
         updateAfterChangingGraph(nullptr);
     updateAndSync();
+    notifyUvPainterSelectionChanged();
     if (m_mainWindow)
         m_mainWindow->adjustUI(selectedObject());
     --m_dispatchDepth;

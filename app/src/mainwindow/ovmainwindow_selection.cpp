@@ -161,10 +161,9 @@ void OVMainWindow::selectedObjectChanged(LTNGObject *object)
 
     on_menuObject_aboutToShow();
 
-    // (The paint editor, which would also learn of the new selection here, is not part of the
-    // core yet.)
     if (object)
         core->deactivateCurrentTool(false, false);
+    core->notifyUvPainterSelectionChanged();
 
     LTTracer::ITracer *tracer = core->tracer();
     LTOVNodes::OVNodeGraph *rootGraph = tracer ? tracer->graph() : nullptr;

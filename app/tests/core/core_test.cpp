@@ -7,6 +7,7 @@
 #include "coretestsupport.h"
 #include "warningrecorder.h"
 
+#include "ovcloudpainter.h"
 #include "ovcore.h"
 #include "ovcoreaccessor.h"
 #include "ovnlpextensionengine.h"
@@ -145,7 +146,9 @@ TEST(CoreConstruction, UiLessCoreOwnsTheSceneButNoInterfaceServices)
     EXPECT_EQ(core.webUtilities()->runner(0), nullptr);
     EXPECT_EQ(core.webUtilities()->runner(1), nullptr);
     EXPECT_FALSE(core.webUtilities()->isUploadRunning());
-    EXPECT_EQ(core.painterCreator(), nullptr);
+    // Its root graph's painters rebuild painted textures from the stored paint state.
+    EXPECT_NE(dynamic_cast<OVCloudPaintFactory *>(core.painterCreator()), nullptr);
+    EXPECT_EQ(graph->uvPainterFactory(), core.painterCreator());
     EXPECT_EQ(core.materialPreview(), nullptr);
     EXPECT_EQ(core.getSharedGlWidget(), nullptr);
     EXPECT_EQ(core.currentTool(), nullptr);

@@ -48,6 +48,9 @@ public:
     {
         calls.append({FocusOut, QPoint(), QPointF(), 0.0});
     }
+    // Counted apart from calls: a shown window may get them from the platform at any time.
+    void enterEvent(QEvent &) override { ++enters; }
+    void leaveEvent(QEvent &) override { ++leaves; }
 
     QList<Call> callKinds() const
     {
@@ -59,6 +62,8 @@ public:
 
     QList<Received> calls;
     QList<Call> accept;
+    int enters = 0;
+    int leaves = 0;
 
 private:
     void record(Call call, PaintMouseEvent &event)

@@ -80,6 +80,8 @@ void RasterToolRig::clearRecords()
     document.received.clear();
     preview.received.clear();
     onTop.received.clear();
+    document.outputs.clear();
+    preview.outputs.clear();
     mainUpdates = visualisationUpdates = onTopUpdates = 0;
 }
 

@@ -78,7 +78,8 @@ public:
             list.append(content.rect);
         return list;
     }
-    // Forgets what was recorded (the pictures stay).
+    // Forgets what was recorded, the images the surfaces received and handed on among it, so a
+    // long run keeps no stroke's images past its end (the pictures stay).
     void clearRecords();
 
     FacadeDouble facade;

@@ -1,0 +1,143 @@
+// The 3D side's refresh after a stroke on a painted texture of three 2048 x 2048 layers: the
+// paint editor reports the image change, the bridge painter tells its image node, and the node
+// takes the flattened document as its bitmap (the painter's texture, converted to the picture
+// sampling reads). The step it stands on is the layer manager's flattened document
+// (LayerMgr::merged: a copy of the composite the stroke keeps up to date); what the refresh adds
+// may cost at most half of it: goal at most 1.5. 1021 x 1084 crosses no power of two.
+
+#include "bench_support.h"
+#include "paint_bench_support.h"
+
+#include "ovcore.h"
+#include "ovicorehost.h"
+
+#include "layerlist.h"
+#include "layermgr.h"
+#include "painttool.h"
+
+#include "itracer.h"
+#include "lton_imagenode.h"
+#include "lton_modellingtypes.h"
+#include "lton_nodegraph.h"
+#include "tracertypes.h"
+
+#include <QImage>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const int Layers = 3;
+
+// A painted layer: bands of colour with transparent stripes, different per layer.
+QImage layerImage(QSize size, int index)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = (x + y + index * 90) % 500 < 60 ? 0 : 150 + ((x / 7 + y / 5 + index) & 105);
+            line[x] = qPremultiply(qRgba((x / 3 + index * 30) & 255, (y / 2 + x / 9) & 255,
+                ((x ^ y) / 11 + index * 17) & 255, alpha));
+        }
+    }
+    return image;
+}
+
+// A hosted core (a host without window parts) with one object whose image node's painter holds
+// the painted document, current in the paint editor.
+struct Scene
+{
+    explicit Scene(QSize size)
+    {
+        BenchSupport::offscreenApplication();
+        static const bool registered = [] {
+            LTTracer::registerTracerTypes();
+            LTOVNodes::registerModellingTypes();
+            return true;
+        }();
+        Q_UNUSED(registered)
+        core = std::make_unique<OVCore>(&host);
+        LTOVNodes::OVNodeGraph *graph = core->tracer()->graph()->addSubGraph(-1);
+        node = new LTOVNodes::NodeImage(-1);
+        graph->addNode(node, -1);
+        LTOVNodes::UvPainter *painter = node->uvPainter();
+        id = painter->documentId();
+        QList<QImage> images;
+        for (int i = 0; i < Layers; ++i)
+            images << layerImage(size, i);
+        PaintTool *tool = core->paintTool();
+        tool->layerManager()->slotSetImageList(id, LayerList(images));
+        tool->addAllocatedDocument(id);
+        painter->activate();
+    }
+
+    ICoreHost host;
+    std::unique_ptr<OVCore> core;
+    LTOVNodes::NodeImage *node = nullptr;
+    int id = -1;
+};
+
+// The scenes live to the end of the program: a core taken apart while the program exits would
+// outlive parts of the application it stands on.
+Scene &scene(QSize size)
+{
+    static std::map<int, Scene *> made;
+    Scene *&entry = made[size.width() * 100000 + size.height()];
+    if (!entry)
+        entry = new Scene(size);
+    return *entry;
+}
+
+void refreshAfterStroke(benchmark::State &run, QSize size)
+{
+    Scene &s = scene(size);
+    PaintTool *tool = s.core->paintTool();
+    for (auto _ : run) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        emit tool->imageChanged(s.id);
+        run.SetIterationTime(BenchSupport::secondsSince(start));
+        if (s.node->getImage().size() != size)
+            run.SkipWithError("the image node did not take the document as its bitmap");
+    }
+}
+
+void flattenDocument(benchmark::State &run, QSize size)
+{
+    Scene &s = scene(size);
+    LayerMgr *layers = s.core->paintTool()->layerManager();
+    for (auto _ : run) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const QImage merged = layers->merged(s.id);
+        run.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(merged.width());
+    }
+}
+
+void refreshRound(benchmark::State &run) { refreshAfterStroke(run, QSize(2048, 2048)); }
+void flattenRound(benchmark::State &run) { flattenDocument(run, QSize(2048, 2048)); }
+void refreshOdd(benchmark::State &run) { refreshAfterStroke(run, QSize(1021, 1084)); }
+void flattenOdd(benchmark::State &run) { flattenDocument(run, QSize(1021, 1084)); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    BenchSupport::registerTimed({
+        {"refreshAfterStroke/2048x2048", refreshRound, 5},
+        {"flattenDocument/2048x2048", flattenRound, 5},
+        {"refreshAfterStroke/1021x1084", refreshOdd, 5},
+        {"flattenDocument/1021x1084", flattenOdd, 5},
+    });
+    BenchSupport::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("image node refresh after a stroke on three 2048 x 2048 layers / flattening",
+        "refreshAfterStroke/2048x2048", "flattenDocument/2048x2048", "goal: at most 1.5");
+    reporter.printRatio("image node refresh after a stroke on three 1021 x 1084 layers / flattening",
+        "refreshAfterStroke/1021x1084", "flattenDocument/1021x1084", "goal: at most 1.5",
+        BenchSupport::RatioSpacing::None);
+    benchmark::Shutdown();
+    return 0;
+}
