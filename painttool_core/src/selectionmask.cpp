@@ -228,14 +228,23 @@ void SelectionMask::composeOver(QImage &content, const QRect &contentRect, const
         const quint32 *under = reinterpret_cast<const quint32 *>(
                                    image.constScanLine(documentY - imageRect.y()))
             + (contentRect.x() - imageRect.x());
-        for (int x = first; x <= last; ++x) {
+        // Runs of empty pixels take the pixels under them, opaque ones stay.
+        int x = first;
+        while (x <= last) {
             const quint32 pixel = top[x];
             if (pixel == 0) {
-                top[x] = under[x];
+                int run = x + 1;
+                while (run <= last && top[run] == 0)
+                    ++run;
+                std::copy(under + x, under + run, top + x);
+                x = run;
+            } else if ((pixel >> 24) == 255) {
+                ++x;
+                while (x <= last && (top[x] >> 24) == 255)
+                    ++x;
             } else {
-                const quint32 alpha = pixel >> 24;
-                if (alpha != 255)
-                    top[x] = pixel + byteMul(under[x], 255 - alpha);
+                top[x] = pixel + byteMul(under[x], 255 - (pixel >> 24));
+                ++x;
             }
         }
     }
