@@ -25,6 +25,22 @@ inline void offscreenApplication()
     (void)app;
 }
 
+// A painted layer: soft bands of colour with transparent stripes, different per layer, so that
+// PNG has work of the usual kind and the layers show through each other.
+inline QImage bandedLayer(QSize size, int index)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = (x + y + index * 90) % 500 < 60 ? 0 : 150 + ((x / 7 + y / 5 + index) & 105);
+            line[x] = qPremultiply(qRgba((x / 3 + index * 30) & 255, (y / 2 + x / 9) & 255,
+                ((x ^ y) / 11 + index * 17) & 255, alpha));
+        }
+    }
+    return image;
+}
+
 // A noisy premultiplied pattern of size, different per seed and with alpha from alphaFloor up, so
 // that no step can take a shortcut over flat colour.
 inline QImage paintPattern(QSize size, int seed, int alphaFloor)

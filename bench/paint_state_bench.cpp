@@ -27,22 +27,6 @@ namespace {
 
 const int Layers = 4;
 
-// A painted layer: soft bands of colour with transparent stripes, different per layer, so that
-// PNG has work of the usual kind and the layers show through each other.
-QImage layerImage(QSize size, int index)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int alpha = (x + y + index * 90) % 500 < 60 ? 0 : 150 + ((x / 7 + y / 5 + index) & 105);
-            line[x] = qPremultiply(qRgba((x / 3 + index * 30) & 255, (y / 2 + x / 9) & 255,
-                ((x ^ y) / 11 + index * 17) & 255, alpha));
-        }
-    }
-    return image;
-}
-
 // The stored state, written by the layer manager as the bridge writes it, and its layer PNGs.
 struct State
 {
@@ -53,7 +37,7 @@ struct State
         LayerMgr manager;
         QList<QImage> images;
         for (int i = 0; i < Layers; ++i)
-            images << layerImage(size, i);
+            images << BenchSupport::bandedLayer(size, i);
         manager.slotSetImageList(0, LayerList(images));
         element = document.createElement(QStringLiteral("texture"));
         document.appendChild(element);

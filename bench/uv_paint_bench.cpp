@@ -30,21 +30,6 @@ namespace {
 
 const int Layers = 3;
 
-// A painted layer: bands of colour with transparent stripes, different per layer.
-QImage layerImage(QSize size, int index)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int alpha = (x + y + index * 90) % 500 < 60 ? 0 : 150 + ((x / 7 + y / 5 + index) & 105);
-            line[x] = qPremultiply(qRgba((x / 3 + index * 30) & 255, (y / 2 + x / 9) & 255,
-                ((x ^ y) / 11 + index * 17) & 255, alpha));
-        }
-    }
-    return image;
-}
-
 // A hosted core (a host without window parts) with one object whose image node's painter holds
 // the painted document, current in the paint editor.
 struct Scene
@@ -66,7 +51,7 @@ struct Scene
         id = painter->documentId();
         QList<QImage> images;
         for (int i = 0; i < Layers; ++i)
-            images << layerImage(size, i);
+            images << BenchSupport::bandedLayer(size, i);
         PaintTool *tool = core->paintTool();
         tool->layerManager()->slotSetImageList(id, LayerList(images));
         tool->addAllocatedDocument(id);
