@@ -39,6 +39,28 @@ public:
     static QImage clearedOuter(const QImage &image, const QRect &imageRect,
                                const QPainterPath &path, const QRect &maskRect, int flags);
 
+    // The masked area of image (as clearedOuter) and image with it removed (as clearedInner),
+    // both the size of maskRect and from the one mask; either pointer may be null. Pixels of
+    // maskRect outside imageRect are transparent. One pass over the pixels for the usual formats,
+    // without copying the image first; a mask held nowhere else is reused as the outside part.
+    static void split(const QImage &image, const QRect &imageRect, QImage mask,
+                      const QRect &maskRect, QImage *inside, QImage *outside);
+
+    // content drawn over the part of image under it (content's place is contentRect), written
+    // into content itself: the result of drawing content onto a copy of that part. The same
+    // pixels, without the copy of the part, when content is not shared. Pixels of contentRect
+    // outside imageRect count as transparent.
+    static void composeOver(QImage &content, const QRect &contentRect, const QImage &image,
+                            const QRect &imageRect);
+
+    // A Format_ARGB32_Premultiplied picture of size, its pixels not set. A large one lies on huge
+    // pages where the system hands them out on request: writing it then costs a few page faults
+    // in place of thousands. Null when the memory cannot be had.
+    static QImage premultipliedPicture(const QSize &size);
+
+    // Whether any pixel of image has an alpha above 0.
+    static bool hasVisiblePixel(const QImage &image);
+
     // Old pixels outside the mask, new pixels inside it, the size of maskRect. Both parts are
     // drawn at the result's origin: the three rectangles are meant to be one area.
     static QImage merged(const QImage &oldImage, const QRect &oldRect, const QImage &newImage,

@@ -106,6 +106,12 @@ public:
     // Leaves both untouched when data has no image; the image null when it is too large.
     void retrieveClipboardData(const QMimeData *data, QImage &image, QPainterPath &path) const;
     void clearSelectedRegion();
+    // Lifts the selected pixels into the settings' content and clears their place (one undo
+    // step), both through the one antialiased mask. False, with nothing changed, when no selected
+    // pixel is visible.
+    bool liftSelectedPixels();
+    // writeThrough without the undo index's reset of the preview.
+    void writeCleared(const QImage &image, const QRect &rect);
 
     // For the tests and the facade.
     SelectionToolSettings *settings() const { return m_settings; }

@@ -25,16 +25,35 @@ QImage SelectionTool::selectedPixels(int maskFlags)
     if (!selection.isValid())
         return QImage();
     const QRect rect = selection.boundingRect(false).toAlignedRect();
-    const QImage part = previousInput().copy(rect);
-    const QImage content =
-        SelectionMask::clearedOuter(part, rect, selection.fullPath(), rect, maskFlags);
-    for (int y = 0; y < content.height(); ++y) {
-        for (int x = 0; x < content.width(); ++x) {
-            if (qAlpha(content.pixel(x, y)) > 0)
-                return content;
-        }
+    const QImage input = previousInput();
+    QImage content;
+    SelectionMask::split(input, input.rect(),
+        SelectionMask::createMask(selection.fullPath(), rect, maskFlags), rect, &content, nullptr);
+    return SelectionMask::hasVisiblePixel(content) ? content : QImage();
+}
+
+bool SelectionTool::liftSelectedPixels()
+{
+    const KHSelection selection = currentSelection();
+    if (!selection.isValid())
+        return false;
+    // One antialiased mask serves both: every lifted pixel is cleared in the same measure.
+    const QRect rect = selection.boundingRect(false).toAlignedRect();
+    QImage content;
+    QImage rest;
+    {
+        // Released before the write: a layer picture still shared would be copied whole.
+        const QImage input = previousInput();
+        SelectionMask::split(input, input.rect(),
+            SelectionMask::createMask(selection.fullPath(), rect, 1), rect, &content, &rest);
     }
-    return QImage();
+    if (!SelectionMask::hasVisiblePixel(content))
+        return false;
+    if (m_settings)
+        m_settings->setSelectionContent(content);
+    content = QImage();
+    writeCleared(rest, rect);
+    return true;
 }
 
 bool SelectionTool::copySelection()
@@ -69,14 +88,26 @@ void SelectionTool::clearSelectedRegion()
     connect(UndoStack::instance(), &UndoStack::indexChanged, this, &SelectionTool::onUndoEvent);
 }
 
+void SelectionTool::writeCleared(const QImage &image, const QRect &rect)
+{
+    disconnect(UndoStack::instance(), &UndoStack::indexChanged, this, &SelectionTool::onUndoEvent);
+    writeThrough(image, rect);
+    connect(UndoStack::instance(), &UndoStack::indexChanged, this, &SelectionTool::onUndoEvent);
+}
+
 void SelectionTool::onClearRegionRequest()
 {
     const KHSelection selection = currentSelection();
     if (!selection.isValid())
         return;
     const QRect rect = selection.boundingRect(false).toAlignedRect();
-    const QImage part = previousInput().copy(rect);
-    writeThrough(SelectionMask::clearedInner(part, rect, selection.fullPath(), rect, 1), rect);
+    QImage rest;
+    {
+        const QImage input = previousInput();
+        SelectionMask::split(input, input.rect(),
+            SelectionMask::createMask(selection.fullPath(), rect, 1), rect, nullptr, &rest);
+    }
+    writeThrough(rest, rect);
 }
 
 void SelectionTool::flushBuffer()
@@ -89,20 +120,21 @@ void SelectionTool::flushBuffer()
     }
     if (!m_settings)
         return;
-    const QImage content = m_settings->selectionContent();
-    if (hadContent && !content.isNull()) {
+    // Taken out of the settings first: held nowhere else, the content becomes the written
+    // picture in place.
+    QImage part = m_settings->selectionContent();
+    m_settings->setSelectionContent(QImage());
+    if (hadContent && !part.isNull()) {
         const QRect rect = currentSelection().boundingRect(false).toAlignedRect();
-        QImage part = previousInput().copy(rect);
-        if (!rect.isEmpty() && !part.isNull()) {
+        if (!rect.isEmpty()) {
             {
-                QPainter painter(&part);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                painter.drawImage(0, 0, content);
+                const QImage input = previousInput();
+                SelectionMask::composeOver(part, rect, input, input.rect());
             }
-            writeThrough(part, rect);
+            if (!part.isNull())
+                writeThrough(part, rect);
         }
     }
-    m_settings->setSelectionContent(QImage());
 }
 
 void SelectionTool::pasteSelection()

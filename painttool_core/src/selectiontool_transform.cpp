@@ -5,6 +5,7 @@
 
 #include "paintchain.h"
 #include "recthelpers.h"
+#include "selectionmask.h"
 #include "selectiontoolsettings.h"
 #include "selector.h"
 #include "selectorvisualization.h"
@@ -14,6 +15,14 @@
 #include <QTransform>
 
 namespace {
+
+// A transparent premultiplied picture (on huge pages when large, see SelectionMask).
+QImage transparentPicture(const QSize &size)
+{
+    QImage image = SelectionMask::premultipliedPicture(size);
+    image.fill(qRgba(0, 0, 0, 0));
+    return image;
+}
 
 // The four corners of rect, without the closing point.
 QPolygonF corners(const QRectF &rect)
@@ -105,11 +114,7 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
             if (m_settings->selectionContent().isNull()) {
                 // Lifted with the mask the clearing uses, so every selected pixel moves: the
                 // clipboard copy's softened ring would be cleared here and drawn nowhere.
-                const QImage pixels = selectedPixels(1);
-                if (!pixels.isNull()) {
-                    m_settings->setSelectionContent(pixels);
-                    clearSelectedRegion();
-                }
+                liftSelectedPixels();
             } else {
                 clearSelectedRegion();
             }
@@ -118,8 +123,7 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
             QImage content;
             if (!target.isEmpty()) {
                 // The transformed pixels of the target rectangle of the document.
-                content = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
-                content.fill(qRgba(0, 0, 0, 0));
+                content = transparentPicture(target.size());
                 QPainter painter(&content);
                 painter.setWorldTransform(
                     transform * QTransform::fromTranslate(-target.x(), -target.y()));
@@ -129,6 +133,8 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
             m_settings->setSelectionContent(content);
             m_settings->setCurrentSelection(moved);
             m_visualization->setContent(content);
+            // The flush below may then write the content in place of a copy.
+            content = QImage();
             // The change flushes the content into the document at the moved place.
             selector->changeSelection(moved, 1);
             m_visualization->setContent(QImage());

@@ -2,9 +2,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +188,181 @@ TEST(SelectionMask, MergedComposesBothPartsOverTransparency)
             = SelectionMask::merged(oldImage, oldRect, newImage, maskRect, mask, maskRect);
         EXPECT_EQ(result.format(), QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(result, expected) << oldRect.x();
+    }
+}
+
+
+// Premultiplied noise with every kind of alpha: opaque, clear and partial pixels.
+QImage noise(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = seed;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int kind = int(state >> 29);
+            const int alpha = kind < 3 ? 255 : kind < 5 ? 0 : int((state >> 8) & 0xff);
+            line[x] = qPremultiply(
+                qRgba(int((state >> 16) & 0xff), int((state >> 4) & 0xff), int(state & 0xff), alpha));
+        }
+    }
+    return image;
+}
+
+// Selections of every kind, the document a 60 x 50 image.
+struct SplitCase
+{
+    const char *name;
+    QPainterPath path;
+    int flags;
+};
+
+std::vector<SplitCase> splitCases()
+{
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(7.5, 4.25, 30, 22));
+    QPainterPath holed;
+    holed.moveTo(3, 3);
+    holed.lineTo(50, 8);
+    holed.lineTo(40, 45);
+    holed.lineTo(6, 38);
+    holed.closeSubpath();
+    holed.addEllipse(QRectF(18, 16, 12, 10));
+    QPainterPath outside = rect(40.5, 30.5, 40, 40); // beyond the right and bottom edges
+    QPainterPath before = rect(-10.25, -6, 25, 20);  // beyond the left and top edges
+    std::vector<SplitCase> cases;
+    for (int flags : {0, 1, 3}) {
+        cases.push_back({"on the grid", rect(10, 10, 20, 15), flags});
+        cases.push_back({"off the grid", rect(10.3, 9.6, 20.5, 15.2), flags});
+        cases.push_back({"ellipse", ellipse, flags});
+        cases.push_back({"lasso with a hole", holed, flags});
+        cases.push_back({"past the far edges", outside, flags});
+        cases.push_back({"past the near edges", before, flags});
+    }
+    return cases;
+}
+
+TEST(SelectionMask, SplitGivesTheCompositionModesPixels)
+{
+    const QImage image = noise(QSize(60, 50), 7);
+    const QRect imageRect(0, 0, 60, 50);
+    for (const SplitCase &item : splitCases()) {
+        SCOPED_TRACE(std::string(item.name) + " flags " + std::to_string(item.flags));
+        const QRect rect = item.path.boundingRect().toAlignedRect();
+        const QImage mask = SelectionMask::createMask(item.path, rect, item.flags);
+        const QImage part = image.copy(rect);
+        const QImage inside = SelectionMask::clearedOuter(part, rect, mask, rect);
+        const QImage outside = SelectionMask::clearedInner(part, rect, mask, rect);
+
+        // A shared mask is read only; one held nowhere else becomes the outside part.
+        QImage splitIn;
+        QImage splitOut;
+        SelectionMask::split(image, imageRect, mask, rect, &splitIn, &splitOut);
+        EXPECT_EQ(splitIn, inside);
+        EXPECT_EQ(splitOut, outside);
+        EXPECT_EQ(mask, SelectionMask::createMask(item.path, rect, item.flags));
+        QImage onlyOut;
+        SelectionMask::split(image, imageRect, SelectionMask::createMask(item.path, rect, item.flags),
+            rect, nullptr, &onlyOut);
+        EXPECT_EQ(onlyOut, outside);
+        QImage onlyIn;
+        SelectionMask::split(image, imageRect, mask, rect, &onlyIn, nullptr);
+        EXPECT_EQ(onlyIn, inside);
+
+        // Other formats take the painter's way to the same pixels.
+        QImage slowIn;
+        QImage slowOut;
+        SelectionMask::split(image.convertToFormat(QImage::Format_ARGB32), imageRect, mask, rect,
+            &slowIn, &slowOut);
+        EXPECT_EQ(slowIn.size(), rect.size());
+        EXPECT_EQ(slowOut.size(), rect.size());
+    }
+}
+
+TEST(SelectionMask, ComposeOverIsDrawingOntoACopyOfThePart)
+{
+    const QImage image = noise(QSize(60, 50), 11);
+    const QRect imageRect(0, 0, 60, 50);
+    const QRect places[] = {QRect(5, 6, 30, 20), QRect(-8, -3, 25, 18), QRect(45, 40, 30, 20),
+                            QRect(70, 70, 10, 10)};
+    for (const QRect &place : places) {
+        SCOPED_TRACE(place.x());
+        const QImage content = noise(place.size(), quint32(place.x() + 100));
+        QImage expected = image.copy(place);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.drawImage(0, 0, content);
+        }
+        QImage held = content; // shared: the caller's copy stays as it was
+        QImage composed = held;
+        SelectionMask::composeOver(composed, place, image, imageRect);
+        EXPECT_EQ(composed, expected);
+        EXPECT_EQ(held, content);
+
+        // A content of another size or format: the part's size, as the painter gives it.
+        QImage smaller = content.copy(0, 0, place.width() / 2, place.height() / 2);
+        QImage expectedSmaller = image.copy(place);
+        {
+            QPainter painter(&expectedSmaller);
+            painter.drawImage(0, 0, smaller);
+        }
+        SelectionMask::composeOver(smaller, place, image, imageRect);
+        EXPECT_EQ(smaller, expectedSmaller);
+        QImage straight = content.convertToFormat(QImage::Format_ARGB32);
+        SelectionMask::composeOver(straight, place, image, imageRect);
+        EXPECT_EQ(straight.convertToFormat(QImage::Format_ARGB32_Premultiplied).size(),
+                  expected.size());
+    }
+}
+
+TEST(SelectionMask, VisiblePixels)
+{
+    struct Case
+    {
+        QImage::Format format;
+        QPoint visible; // (-1, -1): none
+    };
+    const Case cases[] = {
+        {QImage::Format_ARGB32_Premultiplied, QPoint(-1, -1)},
+        {QImage::Format_ARGB32_Premultiplied, QPoint(15, 9)},
+        {QImage::Format_ARGB32_Premultiplied, QPoint(0, 0)},
+        {QImage::Format_ARGB32, QPoint(7, 3)},
+        {QImage::Format_ARGB32, QPoint(-1, -1)},
+        {QImage::Format_RGBA8888, QPoint(15, 0)},
+        {QImage::Format_RGBA8888, QPoint(-1, -1)},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.visible.x());
+        QImage image(16, 10, item.format);
+        image.fill(Qt::transparent);
+        if (item.visible.x() >= 0)
+            image.setPixelColor(item.visible, QColor(0, 0, 0, 1));
+        EXPECT_EQ(SelectionMask::hasVisiblePixel(image), item.visible.x() >= 0);
+    }
+    EXPECT_FALSE(SelectionMask::hasVisiblePixel(QImage()));
+}
+
+TEST(SelectionMask, LargePicturesBehaveAsOrdinaryImages)
+{
+    for (const QSize &size : {QSize(16, 9), QSize(2100, 2000), QSize(0, 5)}) {
+        SCOPED_TRACE(size.width());
+        QImage picture = SelectionMask::premultipliedPicture(size);
+        if (size.isEmpty()) {
+            EXPECT_TRUE(picture.isNull());
+            continue;
+        }
+        EXPECT_EQ(picture.size(), size);
+        EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(picture.bytesPerLine(), size.width() * 4);
+        picture.fill(qRgba(10, 20, 30, 255));
+        // A copy keeps its pixels when the picture is drawn on afterwards.
+        const QImage copy = picture;
+        picture.setPixel(size.width() - 1, size.height() - 1, qRgba(0, 0, 0, 0));
+        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), qRgba(10, 20, 30, 255));
+        EXPECT_EQ(qAlpha(picture.pixel(size.width() - 1, size.height() - 1)), 0);
+        EXPECT_EQ(picture.pixel(0, 0), qRgba(10, 20, 30, 255));
     }
 }
 

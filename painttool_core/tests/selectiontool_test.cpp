@@ -9,6 +9,7 @@
 #include "paintchain.h"
 #include "paintmouseevent.h"
 #include "painttool.h"
+#include "selectionmask.h"
 #include "selectiontool.h"
 #include "selectiontoolsettings.h"
 #include "selectionmimedata.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -485,4 +487,63 @@ TEST_F(SelectionToolTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Saving Selection"));
     EXPECT_EQ(prompts.asked[0].text,
         QStringLiteral("The selection could not be saved to \"%1\".").arg(name));
+}
+
+TEST_F(SelectionToolTest, CopyAndCutGiveTheMasksPixels)
+{
+    ClipboardKeeper keeper;
+    // Premultiplied noise with opaque, clear and partial pixels.
+    QImage picture(640, 480, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = 99;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int kind = int(state >> 29);
+            const int alpha = kind < 3 ? 255 : kind < 5 ? 0 : int((state >> 8) & 0xff);
+            line[x] = qPremultiply(
+                qRgba(int((state >> 16) & 0xff), int((state >> 4) & 0xff), int(state & 0xff), alpha));
+        }
+    }
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(200.5, 150.25, 120, 90));
+    QPainterPath holed = rectPath(QRectF(100, 100, 200, 150));
+    holed.addEllipse(QRectF(150, 140, 60, 50));
+    const struct
+    {
+        const char *name;
+        QPainterPath path;
+    } cases[] = {
+        {"on the grid", rectPath(QRectF(120, 100, 150, 110))},
+        {"off the grid", rectPath(QRectF(120.4, 99.7, 150.3, 110.5))},
+        {"ellipse", ellipse},
+        {"lasso with a hole", holed},
+        {"partly outside", rectPath(QRectF(560.5, 400.5, 150, 120))},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        manager->slotSetImageList(0, LayerList({picture}));
+        facade->editImage(0);
+        selector->activate();
+        selector->changeSelection(KHSelection(item.path, 1.0), 1);
+        const QImage before = layer();
+        ASSERT_EQ(before.format(), QImage::Format_ARGB32_Premultiplied);
+        const QRect rect = tool->currentSelection().boundingRect(false).toAlignedRect();
+        const QPainterPath path = tool->currentSelection().fullPath();
+        const QImage part = before.copy(rect);
+
+        ASSERT_TRUE(tool->copySelection());
+        EXPECT_EQ(tool->settings()->selectionContent(),
+            SelectionMask::clearedOuter(part, rect, path, rect, 3));
+        tool->settings()->setSelectionContent(QImage());
+
+        tool->cutSelection();
+        QImage expected = before;
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(rect.topLeft(), SelectionMask::clearedInner(part, rect, path, rect, 1));
+        }
+        EXPECT_EQ(layer(), expected);
+    }
 }

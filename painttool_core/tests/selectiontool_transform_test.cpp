@@ -7,6 +7,7 @@
 
 #include "paintchain.h"
 #include "painttool.h"
+#include "selectionmask.h"
 #include "selectiontool.h"
 #include "selectiontoolsettings.h"
 #include "selector.h"
@@ -15,6 +16,8 @@
 #include "transforminteractor.h"
 #include "valueoptions.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <cmath>
@@ -287,4 +290,121 @@ TEST_F(SelectionTransformTest, APreviewWithoutAChainMovesTheOutlineOnly)
     tool->visualize(QTransform::fromTranslate(30, 0), nullptr);
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(selected(), QRectF(Square));
+}
+
+namespace {
+
+// Premultiplied noise with opaque, clear and partial pixels.
+QImage noisyPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int kind = int(state >> 29);
+            const int alpha = kind < 3 ? 255 : kind < 5 ? 0 : int((state >> 8) & 0xff);
+            line[x] = qPremultiply(
+                qRgba(int((state >> 16) & 0xff), int((state >> 4) & 0xff), int(state & 0xff), alpha));
+        }
+    }
+    return image;
+}
+
+// rect of picture replaced by part, clipped to the picture.
+void writeInto(QImage &picture, const QImage &part, const QRect &rect)
+{
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(rect.topLeft(), part);
+}
+
+// The layer after a save with content, step by step through the painter: the pixels lifted and
+// their place cleared through the antialiased mask, the lifted pixels drawn smoothly into the
+// moved box, that box drawn over the layer.
+QImage savedWithContent(QImage picture, const QPainterPath &path, const QTransform &transform)
+{
+    const KHSelection before(path, 1.0);
+    const QRect document = picture.rect();
+    const QRect rect = before.boundingRect(false).toAlignedRect();
+    const QImage part = picture.copy(rect);
+    const QImage mask = SelectionMask::createMask(before.fullPath(), rect, 1);
+    QImage lifted = SelectionMask::clearedOuter(part, rect, mask, rect);
+    bool visible = false;
+    for (int y = 0; y < lifted.height() && !visible; ++y)
+        for (int x = 0; x < lifted.width() && !visible; ++x)
+            visible = qAlpha(lifted.pixel(x, y)) > 0;
+    if (visible)
+        writeInto(picture, SelectionMask::clearedInner(part, rect, mask, rect), rect);
+    else
+        lifted = QImage();
+    const KHSelection moved = before.transformed(transform).intersected(document);
+    const QRect target = moved.boundingRect(false).toAlignedRect();
+    if (target.isEmpty())
+        return picture;
+    QImage content(target.size(), QImage::Format_ARGB32_Premultiplied);
+    content.fill(qRgba(0, 0, 0, 0));
+    {
+        QPainter painter(&content);
+        painter.setWorldTransform(transform * QTransform::fromTranslate(-target.x(), -target.y()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(rect.topLeft(), lifted);
+    }
+    QImage over = picture.copy(target);
+    {
+        QPainter painter(&over);
+        painter.drawImage(0, 0, content);
+    }
+    writeInto(picture, over, target);
+    return picture;
+}
+
+} // namespace
+
+TEST_F(SelectionTransformTest, SavedContentIsThePaintersLiftClearAndSmoothDraw)
+{
+    setContentMoves(true);
+    const QImage picture = noisyPicture(QSize(640, 480));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(200.5, 150.25, 120, 90));
+    QPainterPath holed;
+    holed.moveTo(100, 100);
+    holed.lineTo(300, 120);
+    holed.lineTo(260, 320);
+    holed.lineTo(90, 280);
+    holed.closeSubpath();
+    holed.addEllipse(QRectF(150, 170, 60, 50));
+    QTransform turn;
+    turn.translate(250, 200);
+    turn.rotate(30);
+    turn.scale(1.2, 0.9);
+    turn.translate(-250, -200);
+    const struct
+    {
+        const char *name;
+        QPainterPath path;
+        QTransform transform;
+    } cases[] = {
+        {"on the grid, turned", rectPath(QRectF(120, 100, 150, 110)), turn},
+        {"off the grid, moved", rectPath(QRectF(120.4, 99.7, 150.3, 110.5)),
+         QTransform::fromTranslate(33.5, -12.25)},
+        {"ellipse, turned", ellipse, turn},
+        {"lasso with a hole, turned", holed, turn},
+        {"partly outside, moved", rectPath(QRectF(560.5, 400.5, 150, 120)),
+         QTransform::fromTranslate(-70, -50)},
+        {"moved partly out", rectPath(QRectF(40, 30, 120, 100)), QTransform::fromTranslate(-80, -60)},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        manager->slotSetImageList(0, LayerList({picture}));
+        facade->editImage(0);
+        selector->activate();
+        selector->changeSelection(KHSelection(item.path, 1.0), 1);
+        history.clear();
+        ASSERT_EQ(layer().format(), QImage::Format_ARGB32_Premultiplied);
+        const QImage expected = savedWithContent(layer(), item.path, item.transform);
+        apply(item.transform);
+        EXPECT_EQ(layer(), expected);
+    }
 }
