@@ -4,17 +4,26 @@
 // keys typed in a scene view (the extrusion dragged in the top view, Return accepting it), then
 // Fill Holes and Triangulate Mesh from the left tool bar. Each tool changes the mesh in one undo
 // step; undone step by step, the mesh is as Make Editable made it, and undoing that brings the
-// box back. Runs as it is and with every step undone and redone at once.
+// box back. A second journey gives the editable box a texture from the Object menu's "Allocate
+// Texture...": one image node feeding the box's material, in one undo step, its document in the
+// paint editor. Runs as it is and with every step undone and redone at once.
 
 #include "journeytest.h"
 
 #include "coretestsupport.h"
+#include "recordingprompts.h"
 
 #include "ovcore.h"
 #include "qactiongroupex.h"
 
+#include "painttool.h"
+#include "textureallocatordialog.h"
+#include "textureallocatortool.h"
+#include "ui_textureallocatordialog.h"
+
 #include "itracer.h"
 #include "lton_descriptors.h"
+#include "lton_imagenode.h"
 #include "lton_meshelementselection.h"
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
@@ -24,6 +33,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QSpinBox>
 #include <QTest>
 #include <QUuid>
 #include <QWidget>
@@ -134,6 +144,19 @@ protected:
                 return primitive;
         }
         return nullptr;
+    }
+    // The image texture nodes of the box's graph.
+    QList<LTOVNodes::NodeImage *> imageNodes() const
+    {
+        QList<LTOVNodes::NodeImage *> found;
+        LTNGObject *object = box();
+        if (!object || !object->nodeGraph())
+            return found;
+        for (LTNodes::Node *node : object->nodeGraph()->nodeList()) {
+            if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
+                found.append(image);
+        }
+        return found;
     }
     // The shape of the mesh the editor holds; fails the step without an editor.
     MeshShape editedShape() const
@@ -335,6 +358,73 @@ TEST_P(MeshJourney, BoxMadeEditableFacesExtrudedDeletedFilledTriangulatedAndUndo
                     EXPECT_EQ(editorNode(), nullptr);
                     EXPECT_EQ(cube(), madeFromText);
                     EXPECT_EQ(faceSelection(), nullptr);
+                }},
+        },
+        interleaved());
+}
+
+TEST_P(MeshJourney, EditableBoxGetsATextureFromTheObjectMenu)
+{
+    QAction *allocate = nullptr;
+    int madeEditable = 0;
+    runJourney(
+        {
+            {QStringLiteral("process the text"), [&] { processText(QStringLiteral("a box")); },
+                [&] { ASSERT_NE(box(), nullptr); }},
+            {QStringLiteral("click the box"), [&] { clickOn(box()); },
+                [&] { EXPECT_EQ(window->core->selectedObject(), box()); }},
+            {QStringLiteral("Object > Make Editable"),
+                [&] { ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable)); },
+                [&] {
+                    ASSERT_NE(editorNode(), nullptr);
+                    EXPECT_TRUE(imageNodes().isEmpty());
+                    madeEditable = historyIndex();
+                    ASSERT_NE(window->core->paintTool(), nullptr);
+                    allocate = window->core->paintTool()->textureAllocator()->allocateAction();
+                    EXPECT_TRUE(window->ui.menuObject->actions().contains(allocate));
+                    // An editable object without a texture can be given one.
+                    EXPECT_TRUE(allocate->isEnabled());
+                }},
+            {QStringLiteral("Object > Allocate Texture... answered 64 x 64"),
+                [&] {
+                    RecordingPrompts answers;
+                    answers.answerFor = [](const OVPrompt &prompt) {
+                        OVPromptAnswer reply;
+                        auto *dialog = qobject_cast<TextureAllocatorDialog *>(prompt.dialog);
+                        if (prompt.kind != OVPrompt::Dialog || !dialog)
+                            return reply;
+                        dialog->form()->sbWidth->setValue(64);
+                        dialog->form()->sbHeight->setValue(64);
+                        reply.dialogResult = QDialog::Accepted;
+                        return reply;
+                    };
+                    ASSERT_TRUE(chooseFromObjectMenu(allocate));
+                    ASSERT_EQ(answers.asked.size(), 1);
+                },
+                [&] {
+                    ASSERT_EQ(historyIndex(), madeEditable + 1);
+                    EXPECT_EQ(window->core->undoStack()->text(historyIndex() - 1),
+                        QStringLiteral("Allocate Texture"));
+                    const QList<LTOVNodes::NodeImage *> images = imageNodes();
+                    ASSERT_EQ(images.size(), 1);
+                    ASSERT_NE(images.first()->uvPainter(), nullptr);
+                    const int id = images.first()->uvPainter()->documentId();
+                    PaintTool *paint = window->core->paintTool();
+                    EXPECT_EQ(window->core->selectedObject(), box());
+                    // The editor shows the selected box's new texture. (After a redo it shows the
+                    // empty document until the box is selected again.)
+                    if (!interleaved())
+                        EXPECT_EQ(paint->currentDocumentId(), id);
+                    EXPECT_TRUE(paint->isAllocated(id));
+                    EXPECT_EQ(paint->merged(id).size(), QSize(64, 64));
+                    // The box has its texture now: the action offers no second one.
+                    EXPECT_FALSE(allocate->isEnabled());
+                }},
+            {QStringLiteral("undo the allocation"), [&] { trigger(window->undoAction); },
+                [&] {
+                    EXPECT_EQ(historyIndex(), madeEditable);
+                    EXPECT_TRUE(imageNodes().isEmpty());
+                    EXPECT_NE(editorNode(), nullptr);
                 }},
         },
         interleaved());
