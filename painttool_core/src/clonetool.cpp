@@ -147,9 +147,9 @@ void CloneTool::paintBrushPoint(
     const QRect sampled = m_sampledRect.toRect();
     {
         const QImage layer = chain->topTarget();
-        // A sample inside a premultiplied layer is copied into the kept sample image, whose
-        // painter (made with the image) masks every stamp; any other is the layer's copy, where
-        // outside the image the copy is transparent.
+        // A sample inside a premultiplied layer is copied into the kept sample image (its pixels
+        // are reused from stamp to stamp); any other is the layer's copy, where outside the image
+        // the copy is transparent. The stamp's shape then masks the sample.
         const bool intoKept = layer.format() == QImage::Format_ARGB32_Premultiplied
             && layer.rect().contains(sampled) && !sampled.isEmpty();
         if (intoKept) {
