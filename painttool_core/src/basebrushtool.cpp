@@ -1,6 +1,7 @@
 #include "basebrushtool.h"
 
 #include "brushoption.h"
+#include "imagepart.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
 #include "toolhandler.h"
@@ -10,7 +11,6 @@
 #include <QTransform>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -372,11 +372,7 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
                     return;
                 m_composition.setDevicePixelRatio(layer.devicePixelRatio());
             }
-            const size_t rowBytes = size_t(rect.width()) * 4;
-            for (int y = 0; y < rect.height(); ++y) {
-                std::memcpy(m_composition.scanLine(y),
-                    layer.constScanLine(rect.top() + y) + size_t(rect.left()) * 4, rowBytes);
-            }
+            copyImageRows(layer, rect, m_composition, QPoint(0, 0));
             m_composition.setDotsPerMeterX(layer.dotsPerMeterX());
             m_composition.setDotsPerMeterY(layer.dotsPerMeterY());
             m_composition.setOffset(layer.offset());

@@ -3,6 +3,7 @@
 #include "brushoption.h"
 #include "brushsettings.h"
 #include "brushtoolparts.h"
+#include "imagepart.h"
 #include "ltui_styleconfig.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
@@ -14,8 +15,6 @@
 #include <QPainter>
 #include <QStatusTipEvent>
 #include <QTransform>
-
-#include <cstring>
 
 const QString CloneTool::UUID = QStringLiteral("{204728bd-ad9c-48e4-b632-501d7fc6dc9c}");
 const QKeySequence CloneTool::ACTIVATE_SHORTCUT = QKeySequence(Qt::Key_S);
@@ -148,9 +147,9 @@ void CloneTool::paintBrushPoint(
     const QRect sampled = m_sampledRect.toRect();
     {
         const QImage layer = chain->topTarget();
-        // A sample inside a premultiplied layer is copied into the kept sample image, whose
-        // painter (made with the image) masks every stamp; any other is the layer's copy, where
-        // outside the image the copy is transparent.
+        // A sample inside a premultiplied layer is copied into the kept sample image (its pixels
+        // are reused from stamp to stamp); any other is the layer's copy, where outside the image
+        // the copy is transparent. The stamp's shape then masks the sample.
         const bool intoKept = layer.format() == QImage::Format_ARGB32_Premultiplied
             && layer.rect().contains(sampled) && !sampled.isEmpty();
         if (intoKept) {
@@ -163,12 +162,7 @@ void CloneTool::paintBrushPoint(
                     return;
                 m_sampledImage.setDevicePixelRatio(layer.devicePixelRatio());
             }
-            const size_t rowBytes = size_t(sampled.width()) * 4;
-            for (int y = 0; y < sampled.height(); ++y) {
-                std::memcpy(m_sampledImage.scanLine(y),
-                    layer.constScanLine(sampled.top() + y) + size_t(sampled.left()) * 4,
-                    rowBytes);
-            }
+            copyImageRows(layer, sampled, m_sampledImage, QPoint(0, 0));
         } else {
             m_sampledImage = layer.copy(sampled);
             if (m_sampledImage.isNull())

@@ -706,12 +706,7 @@ bool KHDocument::copyCompositeArea(const QRect &r) const
         to = from;
         return true;
     }
-    const int depth = from.depth() / 8;
-    const size_t bytes = size_t(area.width()) * size_t(depth);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        std::memcpy(to.scanLine(y) + size_t(area.left()) * depth,
-            from.constScanLine(y) + size_t(area.left()) * depth, bytes);
-    }
+    copyImageRows(from, area, to, area.topLeft());
     return true;
 }
 

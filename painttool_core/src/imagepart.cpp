@@ -1,5 +1,7 @@
 #include "imagepart.h"
 
+#include <cstring>
+
 namespace {
 
 void releaseHeld(void *held)
@@ -32,4 +34,16 @@ QImage sharedImagePart(const QImage &image, const QRect &rect)
         return image.copy(part);
     }
     return shared;
+}
+
+void copyImageRows(const QImage &source, const QRect &rect, QImage &target, const QPoint &to)
+{
+    const size_t pixelBytes = size_t(source.depth() / 8);
+    const size_t rowBytes = size_t(rect.width()) * pixelBytes;
+    const size_t sourceLeft = size_t(rect.left()) * pixelBytes;
+    const size_t targetLeft = size_t(to.x()) * pixelBytes;
+    for (int y = 0; y < rect.height(); ++y) {
+        std::memcpy(target.scanLine(to.y() + y) + targetLeft,
+            source.constScanLine(rect.top() + y) + sourceLeft, rowBytes);
+    }
 }

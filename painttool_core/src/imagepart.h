@@ -1,8 +1,9 @@
 #pragma once
 
-// Parts of pictures handed on without copying their pixels.
+// Parts of pictures handed on without copying their pixels, and copied line by line.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 // The part of image inside rect (cut to the image), as an image of its own that reads image's
@@ -10,3 +11,8 @@
 // image first and the part keeps what it showed; changing the part copies the part. Its lines
 // keep image's stride. A null image for a null image or a rect that misses it.
 QImage sharedImagePart(const QImage &image, const QRect &rect);
+
+// Copies the pixels of source inside rect (which must lie in source) into target with rect's
+// top-left pixel at to (the copy must lie in target), line by line as the bytes stand. Both
+// images have the same format, of whole-byte pixels; target's pixels must be its own.
+void copyImageRows(const QImage &source, const QRect &rect, QImage &target, const QPoint &to);

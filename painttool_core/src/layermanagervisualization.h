@@ -46,7 +46,6 @@ public:
     // The oldest composed piece, removed with its rectangle; a 1 x 1 transparent ARGB32 image
     // when nothing is queued. The rectangle argument is not used.
     QImage output(const QRect &rect) override;
-    QList<QRect> affectedArea() override { return PaintTarget::affectedArea(); }
 
     void setMask(const QImage &mask) { m_mask = mask; }
     // The layers below, composed, and the mode the current layer is drawn over them with.

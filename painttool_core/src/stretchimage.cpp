@@ -1,9 +1,10 @@
 #include "stretchimage.h"
 
+#include "imagepart.h"
+
 #include <QPainter>
 
 #include <cstdlib>
-#include <cstring>
 
 // One zero-filled allocation of the whole canvas that views of the stroke image point into. Owned
 // jointly by the views' pixels (through the cleanup of each QImage made over it) and by the
@@ -155,16 +156,9 @@ StretchImage StretchImage::viewOf(const std::shared_ptr<CanvasStore> &store, con
 
 void StretchImage::copyPixels(const QRect &part, QImage &target, const QPoint &origin) const
 {
-    const int depth = QImage::depth();
-    if (QImage::format() == target.format() && depth % 8 == 0) {
-        const int pixelBytes = depth / 8;
-        const size_t rowBytes = size_t(part.width()) * size_t(pixelBytes);
-        const int sourceLeft = (part.left() - m_realRect.left()) * pixelBytes;
-        const int targetLeft = (part.left() - origin.x()) * pixelBytes;
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            std::memcpy(target.scanLine(y - origin.y()) + targetLeft,
-                constScanLine(y - m_realRect.top()) + sourceLeft, rowBytes);
-        }
+    if (QImage::format() == target.format() && QImage::depth() % 8 == 0) {
+        copyImageRows(
+            *this, part.translated(-m_realRect.topLeft()), target, part.topLeft() - origin);
         return;
     }
     QPainter painter(&target);

@@ -1,5 +1,5 @@
 // Parts of pictures handed on in place: the pixels a copy would give, cut to the picture, and
-// unchanged by later changes of either side.
+// unchanged by later changes of either side; and a rectangle copied line by line into another.
 
 #include "imagepart.h"
 
@@ -82,4 +82,28 @@ TEST(SharedImagePart, NeitherSideSeesTheOthersLaterChanges)
         survivor = sharedImagePart(temporary, QRect(3, 3, 2, 2));
     }
     EXPECT_EQ(survivor, original.copy(QRect(3, 3, 2, 2)));
+}
+
+TEST(CopyImageRows, PutsTheRectangleAtThePlaceAndLeavesTheRestAlone)
+{
+    const QImage::Format formats[]
+        = {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888, QImage::Format_Grayscale8};
+    for (const QImage::Format format : formats) {
+        const QImage source = gradient(format);
+        QImage target(6, 5, format);
+        target.fill(0);
+        const QImage before = target.copy();
+        const QRect rect(3, 2, 4, 3);
+        const QPoint to(1, 2);
+        copyImageRows(source, rect, target, to);
+        const QRect placed(to, rect.size());
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QPoint at(x, y);
+                const QRgb expected = placed.contains(at) ? source.pixel(at - to + rect.topLeft())
+                                                          : before.pixel(at);
+                EXPECT_EQ(target.pixel(at), expected) << format << " at " << x << ", " << y;
+            }
+        }
+    }
 }

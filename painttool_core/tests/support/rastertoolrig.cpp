@@ -80,6 +80,7 @@ void RasterToolRig::clearRecords()
     document.received.clear();
     preview.received.clear();
     onTop.received.clear();
+    onTop.vectorReceived.clear();
     document.outputs.clear();
     preview.outputs.clear();
     mainUpdates = visualisationUpdates = onTopUpdates = 0;
