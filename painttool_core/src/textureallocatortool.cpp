@@ -10,8 +10,6 @@
 
 namespace {
 
-// The paint editor's empty document.
-const int EmptyDocumentId = -2;
 // The actions' flags: read by no host.
 const unsigned int AllocatorActionFlags = 0x400000;
 // The placement of the allocation buttons.
@@ -119,13 +117,8 @@ void TextureAllocatorTool::setCurrentDocument(int id)
 
 void TextureAllocatorTool::onAllocated(bool value)
 {
-    if (m_currentId == EmptyDocumentId) {
-        m_noCurrentTexture = true;
-        setAllocationEnabled(false);
-        return;
-    }
-    m_noCurrentTexture = false;
-    setAllocationEnabled(!value);
+    // Nothing is allocated over the empty document.
+    setAllocationEnabled(m_currentId != EmptyDocumentId && !value);
 }
 
 void TextureAllocatorTool::allocateNotification(int id)
