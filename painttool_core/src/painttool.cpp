@@ -271,10 +271,6 @@ void PaintTool::afterTool(int number, Tool *tool)
         connectEnds(tool, SIGNAL(imageChanged(int)), this, SIGNAL(imageChanged(int)));
         connectEnds(tool, SIGNAL(imageListChanged()), m_mainChain, SLOT(updateChain()));
         break;
-    case 6:
-        // Kept; the subsystems get the layer manager right after it.
-        wireLayerManager();
-        break;
     case 18: {
         Tool *selection = keptTool(PaintToolUuid::Selection);
         connectEnds(tool, SIGNAL(clearSelectedRegion()), selection, SLOT(onClearRegionRequest()));
@@ -338,7 +334,6 @@ void PaintTool::afterTool(int number, Tool *tool)
         joinFilterBrowser(tool);
         connectEnds(tool, SIGNAL(filtersListChanged()), keptTool(PaintToolUuid::FiltersPack),
             SLOT(reloadFilters()));
-        reloadFiltersOnce();
         break;
     case 38:
         connectEnds(tool, SIGNAL(changed()), this, SLOT(onAtlasChanged()));
