@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTransform>
 #include <QUndoStack>
 #include <QWidget>
@@ -52,8 +53,6 @@ CropTool::CropTool(QObject *parent)
     , m_settings(Option::FormLayout, QString())
     , m_positionOption(tr("Position"))
     , m_sizeOption(tr("Size"))
-    , m_applyButton(new QPushButton(tr("Apply")))
-    , m_cancelButton(new QPushButton(tr("Cancel")))
     , m_layer(new VectorLayer(nullptr))
     , m_item(new CropItem(nullptr))
     , m_cursor(new TransformCursorBuilder(this))
@@ -81,10 +80,10 @@ CropTool::CropTool(QObject *parent)
     m_toolAction->setShortcut(ACTIVATE_SHORTCUT);
     connect(m_toolAction, &QAction::triggered, this, &Tool::activate);
 
-    m_applyAction = new QAction(m_applyButton->text(), this);
+    m_applyAction = new QAction(tr("Apply"), this);
     m_applyAction->setShortcut(QKeySequence(Qt::KeypadModifier + Qt::Key_Enter));
     connect(m_applyAction, &QAction::triggered, this, &CropTool::apply);
-    m_cancelAction = new QAction(m_cancelButton->text(), this);
+    m_cancelAction = new QAction(tr("Cancel"), this);
     m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_cancelAction, &QAction::triggered, this, &CropTool::cancel);
     m_applyAction->setEnabled(false);
@@ -101,8 +100,6 @@ CropTool::~CropTool()
 {
     qDeleteAll(m_rows);
     delete m_layer;
-    delete m_applyButton;
-    delete m_cancelButton;
 }
 
 QString CropTool::toolName() const
@@ -123,8 +120,8 @@ QList<QPair<unsigned int, QWidget *>> CropTool::toolWidgets(int places)
         auto *buttons = new QWidget();
         auto *layout = new QHBoxLayout(buttons);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *applyButton = new QPushButton(m_applyButton->text(), buttons);
-        auto *cancelButton = new QPushButton(m_cancelButton->text(), buttons);
+        auto *applyButton = new QPushButton(m_applyAction->text(), buttons);
+        auto *cancelButton = new QPushButton(m_cancelAction->text(), buttons);
         applyButton->setObjectName(QStringLiteral("apply"));
         cancelButton->setObjectName(QStringLiteral("cancel"));
         layout->addWidget(applyButton);

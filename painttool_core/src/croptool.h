@@ -119,10 +119,7 @@ private:
     Option m_settings;
     SizeOption m_positionOption;
     SizeOption m_sizeOption;
-    QPushButton *m_applyButton;
-    QPushButton *m_cancelButton;
     QList<Option *> m_rows;
-    QList<QPointer<QPushButton>> m_panelButtons;
     VectorLayer *m_layer;
     CropItem *m_item;
     QRect m_canvasRect;

@@ -74,120 +74,9 @@ const int FiltersPackRow = 6;
 // The row of the image-effect tool, the last filter tool the filter browser lists.
 const int ZefFilterRow = 36;
 
-Tool *createToolGlobalSettings(PaintTool &facade)
-{
-    return facade.createTool<ToolGlobalSettings>();
-}
-
-Tool *createCoreMouseEventFilter(PaintTool &facade)
-{
-    return facade.createTool<CoreMouseEventFilter>();
-}
-
-Tool *createScale(PaintTool &facade)
-{
-    return facade.createTool<Scale>();
-}
-
-Tool *createLayerManager(PaintTool &facade)
-{
-    return facade.createTool<LayerMgr>();
-}
-
-Tool *createSelectionTool(PaintTool &facade)
-{
-    return facade.createTool<SelectionTool>();
-}
-
-Tool *createPenTool(PaintTool &facade)
-{
-    return facade.createTool<PenTool>();
-}
-
-Tool *createCurveTool(PaintTool &facade)
-{
-    return facade.createTool<CurveTool>();
-}
-
-Tool *createShapeTool(PaintTool &facade)
-{
-    return facade.createTool<ShapeTool>();
-}
-
-Tool *createArrowTool(PaintTool &facade)
-{
-    return facade.createTool<ArrowTool>();
-}
-
-Tool *createBrushTool(PaintTool &facade)
-{
-    return facade.createTool<BrushTool>();
-}
-
-Tool *createCloneTool(PaintTool &facade)
-{
-    return facade.createTool<CloneTool>();
-}
-
-Tool *createTextTool(PaintTool &facade)
-{
-    return facade.createTool<TextTool>();
-}
-
-Tool *createEraserTool(PaintTool &facade)
-{
-    return facade.createTool<EraserTool>();
-}
-
-Tool *createGradientTool(PaintTool &facade)
-{
-    return facade.createTool<GradientTool>();
-}
-
-Tool *createShadingTool(PaintTool &facade)
-{
-    return facade.createTool<ShadingTool>();
-}
-
-Tool *createImportTool(PaintTool &facade)
-{
-    return facade.createTool<ImportTool>();
-}
-
-Tool *createExportTool(PaintTool &facade)
-{
-    return facade.createTool<ExportTool>();
-}
-
-Tool *createColorPicker(PaintTool &facade)
-{
-    return facade.createTool<ColorPicker>();
-}
-
-Tool *createGuidesTool(PaintTool &facade)
-{
-    return facade.createTool<GuidesTool>();
-}
-
-Tool *createFiltersPack(PaintTool &facade)
-{
-    return facade.createTool<FiltersPackTool>();
-}
-
+// Every row makes its tool through the facade, which keeps it and sets it up.
 template<class T>
 Tool *createRow(PaintTool &facade)
-{
-    return facade.createTool<T>();
-}
-
-template<class T>
-Tool *createFilterPack(PaintTool &facade)
-{
-    return facade.createTool<T>();
-}
-
-template<class T>
-Tool *createAdjustment(PaintTool &facade)
 {
     return facade.createTool<T>();
 }
@@ -200,42 +89,42 @@ const QString LastImageLocationKey = QStringLiteral("image_file_path");
 QList<PaintTool::ToolRow> PaintTool::toolRows()
 {
     return {
-        {1, &createToolGlobalSettings},
-        {2, &createCoreMouseEventFilter},
-        {3, &createScale},
+        {1, &createRow<ToolGlobalSettings>},
+        {2, &createRow<CoreMouseEventFilter>},
+        {3, &createRow<Scale>},
         {4, &createRow<HistogramTool>},
-        {5, &createLayerManager},
-        {6, &createFiltersPack},
-        {7, &createSelectionTool},
-        {8, &createPenTool},
-        {9, &createCurveTool},
-        {10, &createShapeTool},
-        {11, &createBrushTool},
-        {12, &createCloneTool},
-        {13, &createTextTool},
-        {14, &createEraserTool},
+        {5, &createRow<LayerMgr>},
+        {6, &createRow<FiltersPackTool>},
+        {7, &createRow<SelectionTool>},
+        {8, &createRow<PenTool>},
+        {9, &createRow<CurveTool>},
+        {10, &createRow<ShapeTool>},
+        {11, &createRow<BrushTool>},
+        {12, &createRow<CloneTool>},
+        {13, &createRow<TextTool>},
+        {14, &createRow<EraserTool>},
         {15, &createRow<TransformToolGroup>},
         {16, &createRow<FlipTransformTool>},
         {17, &createRow<RotateTransformTool>},
         {18, &createRow<MagicWand>},
         {19, &createRow<CropTool>},
-        {20, &createGradientTool},
-        {21, &createAdjustment<MonochromeFilter>},
-        {22, &createShadingTool},
-        {23, &createAdjustment<InverseFilter>},
-        {24, &createAdjustment<RGBControllerTool>},
-        {25, &createAdjustment<HSVControllerTool>},
-        {26, &createImportTool},
-        {27, &createExportTool},
-        {28, &createColorPicker},
-        {29, &createArrowTool},
-        {30, &createGuidesTool},
-        {31, &createAdjustment<LevelsFilter>},
-        {32, &createAdjustment<CurvesFilter>},
+        {20, &createRow<GradientTool>},
+        {21, &createRow<MonochromeFilter>},
+        {22, &createRow<ShadingTool>},
+        {23, &createRow<InverseFilter>},
+        {24, &createRow<RGBControllerTool>},
+        {25, &createRow<HSVControllerTool>},
+        {26, &createRow<ImportTool>},
+        {27, &createRow<ExportTool>},
+        {28, &createRow<ColorPicker>},
+        {29, &createRow<ArrowTool>},
+        {30, &createRow<GuidesTool>},
+        {31, &createRow<LevelsFilter>},
+        {32, &createRow<CurvesFilter>},
         {33, &createRow<ImageSizeTool>},
-        {34, &createFilterPack<SimpleGFLFilters>},
-        {35, &createFilterPack<Int32GFLFilters>},
-        {36, &createFilterPack<ZefFilterTool>},
+        {34, &createRow<SimpleGFLFilters>},
+        {35, &createRow<Int32GFLFilters>},
+        {36, &createRow<ZefFilterTool>},
         {37, &createRow<PasteResolverTool>},
         {38, &createRow<UvAtlasEditor>},
         {39, &createRow<TextureAllocatorTool>},
@@ -382,10 +271,6 @@ void PaintTool::afterTool(int number, Tool *tool)
         connectEnds(tool, SIGNAL(imageChanged(int)), this, SIGNAL(imageChanged(int)));
         connectEnds(tool, SIGNAL(imageListChanged()), m_mainChain, SLOT(updateChain()));
         break;
-    case 6:
-        // Kept; the subsystems get the layer manager right after it.
-        wireLayerManager();
-        break;
     case 18: {
         Tool *selection = keptTool(PaintToolUuid::Selection);
         connectEnds(tool, SIGNAL(clearSelectedRegion()), selection, SLOT(onClearRegionRequest()));
@@ -449,7 +334,6 @@ void PaintTool::afterTool(int number, Tool *tool)
         joinFilterBrowser(tool);
         connectEnds(tool, SIGNAL(filtersListChanged()), keptTool(PaintToolUuid::FiltersPack),
             SLOT(reloadFilters()));
-        reloadFiltersOnce();
         break;
     case 38:
         connectEnds(tool, SIGNAL(changed()), this, SLOT(onAtlasChanged()));

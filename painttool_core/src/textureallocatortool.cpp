@@ -10,8 +10,6 @@
 
 namespace {
 
-// The paint editor's empty document.
-const int EmptyDocumentId = -2;
 // The actions' flags: read by no host.
 const unsigned int AllocatorActionFlags = 0x400000;
 // The placement of the allocation buttons.
@@ -69,14 +67,11 @@ QList<QPair<unsigned int, QWidget *>> TextureAllocatorTool::toolWidgets(int mask
     QList<QPair<unsigned int, QWidget *>> widgets;
     if (!(mask & AllocationButtonsPlace))
         return widgets;
-    const QList<QAction *> actions {m_allocateAction, m_loadAction};
-    const QStringList texts {tr("Allocate Texture..."), tr("Load Texture...")};
-    for (int i = 0; i < actions.size(); ++i) {
+    for (QAction *action : {m_allocateAction, m_loadAction}) {
         auto *button = new QToolButton();
-        button->setText(texts.at(i));
+        button->setText(action->text());
         // As the actions are: that also holds a forced allocation over the empty document.
-        button->setEnabled(actions.at(i)->isEnabled());
-        QAction *action = actions.at(i);
+        button->setEnabled(action->isEnabled());
         connect(button, &QToolButton::clicked, action, &QAction::trigger);
         m_buttons.append(QPointer<QToolButton>(button));
         widgets.append(qMakePair(unsigned(AllocationButtonsPlace), static_cast<QWidget *>(button)));
@@ -119,13 +114,8 @@ void TextureAllocatorTool::setCurrentDocument(int id)
 
 void TextureAllocatorTool::onAllocated(bool value)
 {
-    if (m_currentId == EmptyDocumentId) {
-        m_noCurrentTexture = true;
-        setAllocationEnabled(false);
-        return;
-    }
-    m_noCurrentTexture = false;
-    setAllocationEnabled(!value);
+    // Nothing is allocated over the empty document.
+    setAllocationEnabled(m_currentId != EmptyDocumentId && !value);
 }
 
 void TextureAllocatorTool::allocateNotification(int id)

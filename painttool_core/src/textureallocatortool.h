@@ -65,7 +65,7 @@ public:
     QAction *loadAction() const { return m_loadAction; }
     bool allocationForced() const { return m_allocationForced; }
     // False while the empty document is current.
-    bool hasCurrentTexture() const { return !m_noCurrentTexture; }
+    bool hasCurrentTexture() const { return m_currentId != EmptyDocumentId; }
 
 signals:
     // size is invalid (and load true) when the texture comes from a file; id -1 asks for a fresh
@@ -79,15 +79,17 @@ private slots:
     void onLoadTexture();
 
 private:
+    // The paint editor's empty document.
+    static constexpr int EmptyDocumentId = -2;
+
     void setAllocationEnabled(bool enabled);
 
     ActionList m_actions;
     QAction *m_allocateAction = nullptr;
     QAction *m_loadAction = nullptr;
     QList<QPointer<QToolButton>> m_buttons;
-    bool m_noCurrentTexture = true;
     QSet<int> m_allocated;
-    int m_currentId = -2;
+    int m_currentId = EmptyDocumentId;
     bool m_loadRequested = false;
     bool m_allocationForced = false;
 };

@@ -523,9 +523,11 @@ void UvAtlasEditor::mouseReleaseEvent(PaintMouseEvent &event)
     } else {
         clearNullSelection(chain);
         m_bandEnd = position;
-        if (m_bandEnd != m_bandStart)
-            drawNullSelection(chain);
-        clearNullSelection(chain);
+        // The band ends here: its last rectangle selects, and nothing of it stays drawn.
+        if (m_bandEnd != m_bandStart) {
+            updateBandRect();
+            clearNullSelection(chain);
+        }
         defineCurrentItem();
     }
     if (m_currentItem.isValid()
@@ -542,7 +544,7 @@ void UvAtlasEditor::mouseReleaseEvent(PaintMouseEvent &event)
     }
 }
 
-void UvAtlasEditor::drawNullSelection(PaintChain *chain)
+void UvAtlasEditor::updateBandRect()
 {
     const float startX = float(m_bandStart.x());
     const float startY = float(m_bandStart.y());
@@ -550,6 +552,11 @@ void UvAtlasEditor::drawNullSelection(PaintChain *chain)
     const float endY = float(m_bandEnd.y());
     m_bandRect = QRect(int(qMin(startX, endX)), int(qMin(startY, endY)),
         int(qAbs(endX - startX)), int(qAbs(endY - startY)));
+}
+
+void UvAtlasEditor::drawNullSelection(PaintChain *chain)
+{
+    updateBandRect();
     if (!chain)
         return;
     const QRect grown = m_bandRect.adjusted(-1, -1, 1, 1);

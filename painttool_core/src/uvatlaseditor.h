@@ -195,6 +195,8 @@ private:
     UvAtlasItem detectCurrentItem(const QPointF &position) const;
     void defineCurrentItem();
     void calcWorkingRect();
+    // The band's rectangle from its start to its end.
+    void updateBandRect();
     void drawNullSelection(PaintChain *chain);
     void clearNullSelection(PaintChain *chain);
     void transformCurrent(const QTransform &transform);
