@@ -4,6 +4,7 @@
 // blob (as it stands and compressed) that may hold such items. Every read must end with bounded
 // allocation; what a reader accepts is written, and the written form must read back the same.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "cropitem.h"
@@ -22,20 +23,6 @@
 #include <memory>
 
 namespace {
-
-void ensureApplication()
-{
-    static const bool made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_raster_tool_items";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        return true;
-    }();
-    Q_UNUSED(made)
-}
 
 QByteArray recordOf(GenericVectorItem &item)
 {
@@ -147,7 +134,7 @@ void checkLayer(const QByteArray &blob)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    ensureApplication();
+    FuzzSupport::ensureApplicationOf<QApplication>("fuzz_raster_tool_items");
     const QByteArray bytes = FuzzSupport::bytesOf(data, size);
     checkSelectionItem(bytes);
     checkItem<CropItem>(
