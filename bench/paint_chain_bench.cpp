@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
+#include "pixman_bench_support.h"
 
 #include "layermanagerrealsizevisialisation.h"
 #include "layermanagervisualization.h"
@@ -23,8 +24,6 @@
 
 #include <QImage>
 #include <QPainter>
-
-#include <pixman.h>
 
 namespace {
 
@@ -238,52 +237,14 @@ void composeOdd(benchmark::State &state) { composeAtScale(state, 100, QSize(127,
 void composeQuarter(benchmark::State &state) { composeAtScale(state, 25, QSize(128, 128)); }
 void composeFull(benchmark::State &state) { composeAtScale(state, 100, QSize(512, 512)); }
 
-pixman_image_t *wrap(const QImage &image)
-{
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
-        reinterpret_cast<uint32_t *>(const_cast<uchar *>(image.constBits())),
-        int(image.bytesPerLine()));
-}
-
 void pixmanCompose(benchmark::State &state, QSize size)
 {
     const QSize document(2048, 2048);
     static Compositing images(document);
     const QImage change = BenchSupport::paintPattern(size, 6, 0);
     const QRect rect(QPoint(size.width() / 2, size.height() / 3), change.size());
-    pixman_image_t *before = wrap(images.before);
-    pixman_image_t *after = wrap(images.after);
-    pixman_image_t *mask = wrap(images.mask);
-    pixman_image_t *material = wrap(images.material);
-    pixman_image_t *paint = wrap(change);
-    const pixman_color_t half = {0x8000, 0x8000, 0x8000, 0x8000};
-    pixman_image_t *opacity = pixman_image_create_solid_fill(&half);
-    const int w = rect.width();
-    const int h = rect.height();
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        pixman_image_t *composed = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
-        pixman_image_t *painted = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
-        pixman_image_composite32(PIXMAN_OP_SRC, before, nullptr, composed, rect.x(), rect.y(), 0,
-            0, 0, 0, w, h);
-        pixman_image_composite32(PIXMAN_OP_SRC, material, nullptr, painted, rect.x(), rect.y(), 0,
-            0, 0, 0, w, h);
-        pixman_image_composite32(PIXMAN_OP_IN_REVERSE, paint, nullptr, painted, 0, 0, 0, 0, 0, 0,
-            w, h);
-        pixman_image_composite32(PIXMAN_OP_OVER, painted, opacity, composed, 0, 0, 0, 0, 0, 0, w,
-            h);
-        pixman_image_composite32(PIXMAN_OP_OVER, after, nullptr, composed, rect.x(), rect.y(), 0,
-            0, 0, 0, w, h);
-        pixman_image_composite32(PIXMAN_OP_IN_REVERSE, mask, nullptr, composed, rect.x(),
-            rect.y(), 0, 0, 0, 0, w, h);
-        const uint32_t corner = pixman_image_get_data(composed)[0];
-        pixman_image_unref(painted);
-        pixman_image_unref(composed);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        benchmark::DoNotOptimize(corner);
-    }
-    for (pixman_image_t *image : {before, after, mask, material, paint, opacity})
-        pixman_image_unref(image);
+    BenchSupport::pixmanComposePiece(
+        state, {images.before, images.after, images.mask, images.material}, change, rect);
 }
 
 void pixmanCompose128(benchmark::State &state) { pixmanCompose(state, QSize(128, 128)); }

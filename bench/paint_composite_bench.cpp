@@ -6,6 +6,7 @@
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
+#include "pixman_bench_support.h"
 
 #include "document.h"
 #include "layergroup.h"
@@ -16,8 +17,6 @@
 
 #include <array>
 #include <memory>
-
-#include <pixman.h>
 
 namespace {
 
@@ -75,22 +74,15 @@ void recomposite(benchmark::State &state, const QSize &size, const QRect &rect)
     }
 }
 
-pixman_image_t *wrap(const QImage &image)
-{
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
-        reinterpret_cast<uint32_t *>(const_cast<uchar *>(image.constBits())),
-        int(image.bytesPerLine()));
-}
-
 void pixmanOver(benchmark::State &state, const QSize &size, const QRect &rect)
 {
     Scene &s = scene(size);
     QImage target(size, QImage::Format_ARGB32_Premultiplied);
     target.fill(0);
-    pixman_image_t *destination = wrap(target);
+    pixman_image_t *destination = BenchSupport::wrapForPixman(target);
     QList<pixman_image_t *> sources;
     for (const QImage &image : qAsConst(s.images))
-        sources << wrap(image);
+        sources << BenchSupport::wrapForPixman(image);
     const pixman_color_t solid = {0, 0, 0, quint16(Opacity * 0xffff)};
     pixman_image_t *mask = pixman_image_create_solid_fill(&solid);
     const pixman_color_t clear = {0, 0, 0, 0};

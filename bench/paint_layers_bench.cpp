@@ -10,13 +10,12 @@
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
+#include "pixman_bench_support.h"
 
 #include "layermanagervisualization.h"
 
 #include <QImage>
 #include <QPainter>
-
-#include <pixman.h>
 
 #include <cstdio>
 
@@ -73,51 +72,12 @@ void compose(benchmark::State &state, QSize size)
     }
 }
 
-pixman_image_t *wrap(const QImage &image)
-{
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
-        reinterpret_cast<uint32_t *>(const_cast<uchar *>(image.constBits())),
-        int(image.bytesPerLine()));
-}
-
 void pixmanCompose(benchmark::State &state, QSize size)
 {
     const Surroundings &images = surroundings();
     const QImage piece = BenchSupport::paintPattern(size, 6, 0);
-    const QRect rect = pieceRect(size);
-    pixman_image_t *before = wrap(images.before);
-    pixman_image_t *after = wrap(images.after);
-    pixman_image_t *mask = wrap(images.mask);
-    pixman_image_t *material = wrap(images.material);
-    pixman_image_t *paint = wrap(piece);
-    const pixman_color_t half = {0x8000, 0x8000, 0x8000, 0x8000};
-    pixman_image_t *opacity = pixman_image_create_solid_fill(&half);
-    const int w = rect.width();
-    const int h = rect.height();
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        pixman_image_t *composed = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
-        pixman_image_t *painted = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
-        pixman_image_composite32(
-            PIXMAN_OP_SRC, before, nullptr, composed, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
-        pixman_image_composite32(
-            PIXMAN_OP_SRC, material, nullptr, painted, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
-        pixman_image_composite32(
-            PIXMAN_OP_IN_REVERSE, paint, nullptr, painted, 0, 0, 0, 0, 0, 0, w, h);
-        pixman_image_composite32(
-            PIXMAN_OP_OVER, painted, opacity, composed, 0, 0, 0, 0, 0, 0, w, h);
-        pixman_image_composite32(
-            PIXMAN_OP_OVER, after, nullptr, composed, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
-        pixman_image_composite32(
-            PIXMAN_OP_IN_REVERSE, mask, nullptr, composed, rect.x(), rect.y(), 0, 0, 0, 0, w, h);
-        const uint32_t corner = pixman_image_get_data(composed)[0];
-        pixman_image_unref(painted);
-        pixman_image_unref(composed);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        benchmark::DoNotOptimize(corner);
-    }
-    for (pixman_image_t *image : {before, after, mask, material, paint, opacity})
-        pixman_image_unref(image);
+    BenchSupport::pixmanComposePiece(state,
+        {images.before, images.after, images.mask, images.material}, piece, pieceRect(size));
 }
 
 void passThrough(benchmark::State &state)

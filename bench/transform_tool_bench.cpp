@@ -50,20 +50,48 @@ PaintMouseEvent event(QEvent::Type type, const QPointF &position)
     return made;
 }
 
-// A layer manager with one 2048 x 2048 document of one noisy layer, the chains a transform tool
-// gets, and the free scaling tool pressed on the right edge handle.
-struct Scene
+// A layer manager with one 2048 x 2048 document of one noisy layer (the pattern of seed) and the
+// chains a transform tool gets, onto recording surfaces. It makes the undo stack current; the
+// fixture built on it gives the stack up before its tools go.
+struct Chains
 {
-    Scene()
+    explicit Chains(int seed)
         : preview(Side)
         , onTop(Side)
         , vectorTarget(Side)
     {
         UndoStack::instance()->setStack(&stack);
-        manager.slotSetImageList(1, LayerList({BenchSupport::paintPattern(Side, 3, 255)}));
+        manager.slotSetImageList(1, LayerList({BenchSupport::paintPattern(Side, seed, 255)}));
         visualisation.addTarget(&preview);
         top.addVectorTarget(&onTop);
         vector.addVectorTarget(&vectorTarget);
+    }
+
+    // Forgets what the surfaces recorded, so nothing piles up between iterations.
+    void forget()
+    {
+        preview.received.clear();
+        onTop.received.clear();
+        onTop.vectorReceived.clear();
+        onTop.changed.clear();
+    }
+
+    QUndoStack stack;
+    LayerMgr manager;
+    SurfaceTarget preview;
+    VectorSurfaceTarget onTop;
+    VectorSurfaceTarget vectorTarget;
+    PaintChain visualisation;
+    VectorPaintChain top;
+    VectorPaintChain vector;
+};
+
+// The chains with the free scaling tool pressed on the right edge handle.
+struct Scene : Chains
+{
+    Scene()
+        : Chains(3)
+    {
         tool.setProportionalScaling(false);
         tool.setCanvas(&vector);
         tool.setVisualisationCanvas(&visualisation);
@@ -86,23 +114,6 @@ struct Scene
         tool.mouseMovedEvent(drag);
     }
 
-    // Forgets what the surfaces recorded, so nothing piles up between iterations.
-    void forget()
-    {
-        preview.received.clear();
-        onTop.received.clear();
-        onTop.vectorReceived.clear();
-        onTop.changed.clear();
-    }
-
-    QUndoStack stack;
-    LayerMgr manager;
-    SurfaceTarget preview;
-    VectorSurfaceTarget onTop;
-    VectorSurfaceTarget vectorTarget;
-    PaintChain visualisation;
-    VectorPaintChain top;
-    VectorPaintChain vector;
     ScaleTransformTool tool;
 };
 
@@ -197,18 +208,11 @@ void managerModifyCanvas(benchmark::State &state)
 
 // The group over a 2048 x 2048 layer after free, perspective and distortion drags, back in the
 // free mode; and a free scaling tool alone prepared with the group's combined transform.
-struct Folded
+struct Folded : Chains
 {
     Folded()
-        : preview(Side)
-        , onTop(Side)
-        , vectorTarget(Side)
+        : Chains(5)
     {
-        UndoStack::instance()->setStack(&stack);
-        manager.slotSetImageList(1, LayerList({BenchSupport::paintPattern(Side, 5, 255)}));
-        visualisation.addTarget(&preview);
-        top.addVectorTarget(&onTop);
-        vector.addVectorTarget(&vectorTarget);
         group.setVisualisationCanvas(&visualisation);
         group.setTopVisualisationCanvas(&top);
         group.setVectorCanvas(&vector);
@@ -254,22 +258,6 @@ struct Folded
         group.mouseReleaseEvent(release);
     }
 
-    void forget()
-    {
-        preview.received.clear();
-        onTop.received.clear();
-        onTop.vectorReceived.clear();
-        onTop.changed.clear();
-    }
-
-    QUndoStack stack;
-    LayerMgr manager;
-    SurfaceTarget preview;
-    VectorSurfaceTarget onTop;
-    VectorSurfaceTarget vectorTarget;
-    PaintChain visualisation;
-    VectorPaintChain top;
-    VectorPaintChain vector;
     TransformToolGroup group;
     TransformTool *mode = nullptr;
     ScaleTransformTool alone;

@@ -6,6 +6,7 @@
 // state: an input that composes nothing leaves that texture as it was. Pictures are held to 2^20
 // pixels here, so that inputs stay quick.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "ovcloudpainter.h"
@@ -22,21 +23,6 @@
 using FuzzSupport::require;
 
 namespace {
-
-void ensureApplication()
-{
-    static const bool made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_cloud_paint_state";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        DrawingBounds::setPixelLimit(qint64(1) << 20);
-        return true;
-    }();
-    Q_UNUSED(made)
-}
 
 class CountingOwner : public LTOVNodes::UvPainterOwner
 {
@@ -62,7 +48,8 @@ const char *const AllocatedState
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ensureApplication();
+    FuzzSupport::ensureApplicationOf<QApplication>("fuzz_cloud_paint_state");
+    DrawingBounds::setPixelLimit(qint64(1) << 20);
     QDomDocument input;
     if (!FuzzSupport::parseXml(data, size, input))
         return 0;

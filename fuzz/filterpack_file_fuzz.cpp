@@ -5,6 +5,7 @@
 // 64 rows, an input over the 1 MiB bound gives none, and each pack lists exactly its own rows.
 // Every action is then triggered as a preview on a 4 x 3 preview chain.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "filters/filterpackfile.h"
@@ -19,27 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void ensureApplication()
-{
-    static const bool made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_filterpack_file";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        return true;
-    }();
-    Q_UNUSED(made)
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ensureApplication();
+    FuzzSupport::ensureApplicationOf<QApplication>("fuzz_filterpack_file");
     FuzzSupport::silenceQtLog();
     const QByteArray bytes = FuzzSupport::bytesOf(data, size);
     const QList<FilterPackRow> rows = FilterPackFile::readBytes(bytes, QStringLiteral("input"));

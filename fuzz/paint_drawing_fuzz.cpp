@@ -7,6 +7,7 @@
 // is read back into a new document with the same size, layer count, layer names and content
 // rectangles. Pictures are held to 2^20 pixels here, so that inputs stay quick.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "document.h"
@@ -26,21 +27,6 @@
 using FuzzSupport::require;
 
 namespace {
-
-void ensureApplication()
-{
-    static const bool made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_paint_drawing";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        DrawingBounds::setPixelLimit(qint64(1) << 20);
-        return true;
-    }();
-    Q_UNUSED(made)
-}
 
 bool isNoData(const QRect &r)
 {
@@ -89,7 +75,8 @@ void requireSameShape(const Shape &a, const Shape &b, const char *what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ensureApplication();
+    FuzzSupport::ensureApplicationOf<QApplication>("fuzz_paint_drawing");
+    DrawingBounds::setPixelLimit(qint64(1) << 20);
     FuzzSupport::silenceQtLog();
     QUndoStack stack;
     UndoStack::instance()->setStack(&stack);

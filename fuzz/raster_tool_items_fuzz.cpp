@@ -4,6 +4,7 @@
 // blob (as it stands and compressed) that may hold such items. Every read must end with bounded
 // allocation; what a reader accepts is written, and the written form must read back the same.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "cropitem.h"
@@ -23,20 +24,6 @@
 
 namespace {
 
-void ensureApplication()
-{
-    static const bool made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_raster_tool_items";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        return true;
-    }();
-    Q_UNUSED(made)
-}
-
 QByteArray recordOf(GenericVectorItem &item)
 {
     QByteArray bytes;
@@ -52,30 +39,20 @@ bool finite(const QRectF &rect)
         && std::isfinite(rect.height());
 }
 
-// Reads bytes as one item record: a refused record leaves the item as it was; an accepted one
-// has finite bounds, and what it writes reads back to the same record.
-void checkSelectionItem(const QByteArray &bytes)
+// Reads what an accepted record wrote into a fresh item: it must read and write the same record.
+template<typename Item, typename Make>
+void requireReadsBack(const QByteArray &written, Make make, const char *same)
 {
-    SelectionItem item(nullptr);
-    const QByteArray fresh = recordOf(item);
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
-    item.deserialize(in);
-    const QByteArray written = recordOf(item);
-    if (in.status() != QDataStream::Ok) {
-        FuzzSupport::require(written == fresh, "a refused outline record changes nothing");
-        return;
-    }
-    FuzzSupport::require(finite(item.boundingRect()), "an outline read has finite bounds");
-    SelectionItem again(nullptr);
+    std::unique_ptr<Item> again(make());
     QDataStream back(written);
     back.setVersion(QDataStream::Qt_5_15);
-    again.deserialize(back);
-    FuzzSupport::require(back.status() == QDataStream::Ok, "an outline record it wrote reads");
-    FuzzSupport::require(recordOf(again) == written, "an outline record reads back the same");
+    again->deserialize(back);
+    FuzzSupport::require(back.status() == QDataStream::Ok, same);
+    FuzzSupport::require(recordOf(*again) == written, same);
 }
 
-// The same for the other items: a refused record changes nothing, an accepted one reads back.
+// Reads bytes as one item record: a refused record leaves the item as it was; an accepted one
+// has finite bounds, and what it writes reads back to the same record.
 template<typename Item, typename Make>
 void checkItem(const QByteArray &bytes, Make make, const char *refused, const char *same)
 {
@@ -90,12 +67,7 @@ void checkItem(const QByteArray &bytes, Make make, const char *refused, const ch
         return;
     }
     FuzzSupport::require(finite(item->boundingRect()), same);
-    std::unique_ptr<Item> again(make());
-    QDataStream back(written);
-    back.setVersion(QDataStream::Qt_5_15);
-    again->deserialize(back);
-    FuzzSupport::require(back.status() == QDataStream::Ok, same);
-    FuzzSupport::require(recordOf(*again) == written, same);
+    requireReadsBack<Item>(written, make, same);
 }
 
 // A transform item refuses a record whose position it read by becoming an empty item there (and
@@ -116,12 +88,8 @@ void checkTransformItem(const QByteArray &bytes)
         return;
     }
     FuzzSupport::require(finite(item.boundingRect()), "a transform record has finite bounds");
-    TransformItem again(nullptr);
-    QDataStream back(written);
-    back.setVersion(QDataStream::Qt_5_15);
-    again.deserialize(back);
-    FuzzSupport::require(back.status() == QDataStream::Ok, "a transform record it wrote reads");
-    FuzzSupport::require(recordOf(again) == written, "a transform record reads back the same");
+    requireReadsBack<TransformItem>(
+        written, [] { return new TransformItem(nullptr); }, "a transform record reads back the same");
 }
 
 void checkLayer(const QByteArray &blob)
@@ -147,9 +115,11 @@ void checkLayer(const QByteArray &blob)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    ensureApplication();
+    FuzzSupport::ensureApplicationOf<QApplication>("fuzz_raster_tool_items");
     const QByteArray bytes = FuzzSupport::bytesOf(data, size);
-    checkSelectionItem(bytes);
+    checkItem<SelectionItem>(
+        bytes, [] { return new SelectionItem(nullptr); },
+        "a refused outline record changes nothing", "an outline record reads back the same");
     checkItem<CropItem>(
         bytes, [] { return new CropItem(nullptr); }, "a refused crop frame record changes nothing",
         "a crop frame record reads back the same");

@@ -4,6 +4,7 @@
 // bytes it took; a paste into the selection tool selects an area inside the document or, for one
 // larger than the document, one that starts at the origin.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "khselection.h"
@@ -17,28 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void ensureApplication()
-{
-    static const bool made = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_selection_clipboard";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        return true;
-    }();
-    Q_UNUSED(made)
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    ensureApplication();
+    FuzzSupport::ensureApplicationOf<QApplication>("fuzz_selection_clipboard");
     if (size < 4)
         return 0;
     const QSize imageSize(1 + data[0] % 64, 1 + data[1] % 64);
