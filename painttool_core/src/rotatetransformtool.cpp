@@ -217,10 +217,9 @@ void RotateTransformTool::rotateCanvas(int quarterTurns)
     activateInStack();
     // Over an empty rectangle there is nothing to turn.
     bool formed = !m_rect.isEmpty();
-    if (!formed) {
-    } else if (quarterTurns == 2) {
+    if (formed && quarterTurns == 2) {
         m_transform = rotationAbout(m_center.pos(), 180);
-    } else {
+    } else if (formed) {
         const double x = m_rect.x();
         const double y = m_rect.y();
         const double w = m_rect.width();
