@@ -26,7 +26,6 @@ MagicWand::MagicWand(QObject *parent)
     , m_settings(new Option(this))
     , m_sensitivity(new IntOption(0, QStringLiteral("Sensitivity"), m_settings))
     , m_colourMode(new ComboBoxOption(QStringLiteral("Mode")))
-    , m_model(0)
     , m_cursorBuilder(new TransformCursorBuilder(this))
 {
     m_sensitivity->setMinimum(0);

@@ -114,8 +114,6 @@ private:
     KHSelection::Mode m_savedMode = KHSelection::Replacement;
     SelectionTool *m_selectionTool = nullptr;
     MarchingSquares m_matcher;
-    // Held for the option family's shared values; nothing reads it.
-    Model<int> m_model;
     ActionList m_actions;
     QAction *m_activationAction = nullptr;
     TransformCursorBuilder *m_cursorBuilder = nullptr;
