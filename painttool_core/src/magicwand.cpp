@@ -64,6 +64,13 @@ MagicWand::~MagicWand()
     delete m_colourMode;
 }
 
+int MagicWand::threshold(int percent)
+{
+    MarchingSquares matcher;
+    matcher.setSensetivity(percent / 100.0);
+    return matcher.tolerance();
+}
+
 QString MagicWand::toolName() const
 {
     return tr("Magic Wand");
