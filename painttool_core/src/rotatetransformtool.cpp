@@ -17,15 +17,6 @@ double angleOf(const QPointF &a, const QPointF &b)
     return line.isNull() ? 0 : line.angle();
 }
 
-QTransform rotationAbout(const QPointF &centre, double angle)
-{
-    QTransform rotation;
-    rotation.translate(centre.x(), centre.y());
-    rotation.rotate(angle);
-    rotation.translate(-centre.x(), -centre.y());
-    return rotation;
-}
-
 bool samePoint(const QPointF &a, const QPointF &b)
 {
     return std::fabs(a.x() - b.x()) <= 1e-12 && std::fabs(a.y() - b.y()) <= 1e-12;

@@ -51,6 +51,15 @@ TransformTool::~TransformTool()
     }
 }
 
+QTransform TransformTool::rotationAbout(const QPointF &centre, double angle)
+{
+    QTransform rotation;
+    rotation.translate(centre.x(), centre.y());
+    rotation.rotate(angle);
+    rotation.translate(-centre.x(), -centre.y());
+    return rotation;
+}
+
 QAction *TransformTool::addCommand(const QString &text, const QIcon &icon, bool asButton)
 {
     auto *action = new QAction(icon, text, this);

@@ -156,6 +156,9 @@ public:
     void clearScene();
     VectorLayer *frameScene() const { return m_frameScene.get(); }
 
+    // The rotation by angle degrees (clockwise on the screen) about centre.
+    static QTransform rotationAbout(const QPointF &centre, double angle);
+
 signals:
     void transformChanged(QTransform t);
 
