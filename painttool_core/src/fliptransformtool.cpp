@@ -1,11 +1,9 @@
 #include "fliptransformtool.h"
 
 #include "ltui_styleconfig.h"
-#include "option.h"
 #include "paintmouseevent.h"
 
 #include <QAction>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -30,28 +28,8 @@ FlipTransformTool::FlipTransformTool(QObject *parent)
         {vertical, verticalIcon, true, &FlipTransformTool::flipVertical},
     };
     for (const Entry &entry : entries) {
-        auto *action = new QAction(entry.icon, entry.text, this);
-        action->setToolTip(entry.text);
-        action->setStatusTip(entry.text);
+        QAction *action = addCommand(entry.text, entry.icon, entry.button);
         connect(action, &QAction::triggered, this, entry.slot);
-        if (!entry.button) {
-            m_canvasActions.append({64, action});
-            continue;
-        }
-        auto *button = new QToolButton();
-        button->setFixedSize(Option::ToolBarButtonSize);
-        button->setIconSize(Option::ToolBarIconSize);
-        button->setDefaultAction(action);
-        m_buttons.append({4, button});
-        m_ownButtons.append(button);
-    }
-}
-
-FlipTransformTool::~FlipTransformTool()
-{
-    for (const QPointer<QToolButton> &button : qAsConst(m_ownButtons)) {
-        if (button && !button->parent())
-            delete button.data();
     }
 }
 
@@ -62,7 +40,7 @@ QString FlipTransformTool::toolName() const
 
 QList<QPair<unsigned int, QWidget *>> FlipTransformTool::toolWidgets(int)
 {
-    return m_buttons;
+    return toolButtons();
 }
 
 void FlipTransformTool::reset()

@@ -14,12 +14,8 @@
 #include "transformtool.h"
 
 #include <QList>
-#include <QPair>
-#include <QPointer>
 #include <QPointF>
 #include <QRectF>
-
-class QToolButton;
 
 class FlipTransformTool : public TransformTool
 {
@@ -29,7 +25,6 @@ public:
     static inline const QString UUID = QStringLiteral("{ea326991-50ab-4196-978f-988fc3b062dc}");
 
     explicit FlipTransformTool(QObject *parent = nullptr);
-    ~FlipTransformTool() override;
 
     QString toolName() const override;
     QPixmap toolIcon() const override { return QPixmap(); }
@@ -38,7 +33,7 @@ public:
     QList<QPair<unsigned int, QWidget *>> toolWidgets(int places) override;
     QString uuid() const override { return UUID; }
     // The two canvas actions.
-    ActionList toolActions() override { return m_canvasActions; }
+    ActionList toolActions() override { return canvasActions(); }
 
     void mousePressEvent(PaintMouseEvent &event) override;
     // Adds the mirror of the gesture from the press; a release where it started adds none.
@@ -68,7 +63,4 @@ private:
     QPointF m_pressPosition;
     int m_mirrorAxis = 0;
     int m_sign = 1;
-    ActionList m_canvasActions;
-    QList<QPair<unsigned int, QWidget *>> m_buttons;
-    QList<QPointer<QToolButton>> m_ownButtons;
 };

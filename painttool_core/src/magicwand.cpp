@@ -26,7 +26,6 @@ MagicWand::MagicWand(QObject *parent)
     , m_settings(new Option(this))
     , m_sensitivity(new IntOption(0, QStringLiteral("Sensitivity"), m_settings))
     , m_colourMode(new ComboBoxOption(QStringLiteral("Mode")))
-    , m_model(0)
     , m_cursorBuilder(new TransformCursorBuilder(this))
 {
     m_sensitivity->setMinimum(0);
@@ -63,6 +62,13 @@ MagicWand::~MagicWand()
 {
     // The mode option has no parent: the wand is its only owner.
     delete m_colourMode;
+}
+
+int MagicWand::threshold(int percent)
+{
+    MarchingSquares matcher;
+    matcher.setSensetivity(percent / 100.0);
+    return matcher.tolerance();
 }
 
 QString MagicWand::toolName() const

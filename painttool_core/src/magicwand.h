@@ -83,8 +83,8 @@ public:
     ComboBoxOption *colourModeOption() const { return m_colourMode; }
     TransformCursorBuilder *cursorBuilder() const { return m_cursorBuilder; }
     QAction *activationAction() const { return m_activationAction; }
-    // The tolerance of a sensitivity percentage.
-    static int threshold(int percent) { return int(255.0 * (percent / 100.0)); }
+    // The tolerance of a sensitivity percentage, as the wand's matcher takes it.
+    static int threshold(int percent);
 
 signals:
     void clearSelectedRegion();
@@ -114,8 +114,6 @@ private:
     KHSelection::Mode m_savedMode = KHSelection::Replacement;
     SelectionTool *m_selectionTool = nullptr;
     MarchingSquares m_matcher;
-    // Held for the option family's shared values; nothing reads it.
-    Model<int> m_model;
     ActionList m_actions;
     QAction *m_activationAction = nullptr;
     TransformCursorBuilder *m_cursorBuilder = nullptr;

@@ -1,12 +1,10 @@
 #include "rotatetransformtool.h"
 
 #include "ltui_styleconfig.h"
-#include "option.h"
 #include "paintmouseevent.h"
 
 #include <QAction>
 #include <QLineF>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -17,15 +15,6 @@ double angleOf(const QPointF &a, const QPointF &b)
 {
     const QLineF line(a, b);
     return line.isNull() ? 0 : line.angle();
-}
-
-QTransform rotationAbout(const QPointF &centre, double angle)
-{
-    QTransform rotation;
-    rotation.translate(centre.x(), centre.y());
-    rotation.rotate(angle);
-    rotation.translate(-centre.x(), -centre.y());
-    return rotation;
 }
 
 bool samePoint(const QPointF &a, const QPointF &b)
@@ -70,30 +59,11 @@ RotateTransformTool::RotateTransformTool(QObject *parent)
         {tr("Rotate 180"), "mirror_horizontal_on_point", true, &RotateTransformTool::rotate180},
     };
     for (const Entry &entry : entries) {
-        auto *action = new QAction(entry.text, this);
-        action->setToolTip(entry.text);
-        action->setStatusTip(entry.text);
+        const QIcon icon = entry.icon
+            ? QIcon(LTStyleValue<QPixmap>(QString::fromLatin1(entry.icon)))
+            : QIcon();
+        QAction *action = addCommand(entry.text, icon, entry.button);
         connect(action, &QAction::triggered, this, entry.slot);
-        if (!entry.button) {
-            m_canvasActions.append({64, action});
-            continue;
-        }
-        action->setIcon(QIcon(LTStyleValue<QPixmap>(QString::fromLatin1(entry.icon))));
-        auto *button = new QToolButton();
-        button->setFixedSize(Option::ToolBarButtonSize);
-        button->setIconSize(Option::ToolBarIconSize);
-        button->setDefaultAction(action);
-        m_buttons.append({4, button});
-        m_ownButtons.append(button);
-    }
-}
-
-RotateTransformTool::~RotateTransformTool()
-{
-    // Buttons no widget took are still the tool's.
-    for (const QPointer<QToolButton> &button : qAsConst(m_ownButtons)) {
-        if (button && !button->parent())
-            delete button.data();
     }
 }
 
@@ -104,7 +74,7 @@ QString RotateTransformTool::toolName() const
 
 QList<QPair<unsigned int, QWidget *>> RotateTransformTool::toolWidgets(int)
 {
-    return m_buttons;
+    return toolButtons();
 }
 
 void RotateTransformTool::reset()
@@ -238,10 +208,9 @@ void RotateTransformTool::rotateCanvas(int quarterTurns)
     activateInStack();
     // Over an empty rectangle there is nothing to turn.
     bool formed = !m_rect.isEmpty();
-    if (!formed) {
-    } else if (quarterTurns == 2) {
+    if (formed && quarterTurns == 2) {
         m_transform = rotationAbout(m_center.pos(), 180);
-    } else {
+    } else if (formed) {
         const double x = m_rect.x();
         const double y = m_rect.y();
         const double w = m_rect.width();

@@ -14,12 +14,8 @@
 #include "transformtool.h"
 
 #include <QList>
-#include <QPair>
-#include <QPointer>
 #include <QPointF>
 #include <QRectF>
-
-class QToolButton;
 
 class RotateTransformTool : public TransformTool
 {
@@ -29,7 +25,6 @@ public:
     static inline const QString UUID = QStringLiteral("{229b1a27-f78b-41ee-bbc5-74c753d33f64}");
 
     explicit RotateTransformTool(QObject *parent = nullptr);
-    ~RotateTransformTool() override;
 
     QString toolName() const override;
     QPixmap toolIcon() const override { return QPixmap(); }
@@ -38,7 +33,7 @@ public:
     QList<QPair<unsigned int, QWidget *>> toolWidgets(int places) override;
     QString uuid() const override { return UUID; }
     // The three canvas actions.
-    ActionList toolActions() override { return m_canvasActions; }
+    ActionList toolActions() override { return canvasActions(); }
 
     // A press on the centre handle grabs it; elsewhere it starts a new gesture from zero, whose
     // zero angle is taken at the first movement. Dragging the centre moves the pivot and drops
@@ -89,7 +84,4 @@ private:
     QPointF m_currentPoint;
     double m_startAngle = 0;
     bool m_centerGrabbed = false;
-    ActionList m_canvasActions;
-    QList<QPair<unsigned int, QWidget *>> m_buttons;
-    QList<QPointer<QToolButton>> m_ownButtons;
 };

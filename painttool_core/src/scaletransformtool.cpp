@@ -359,10 +359,7 @@ void ScaleTransformTool::rotate(double angle)
 {
     if (angle == 0)
         return;
-    QTransform turn;
-    turn.translate(m_rotationCenter.x(), m_rotationCenter.y());
-    turn.rotate(-angle);
-    turn.translate(-m_rotationCenter.x(), -m_rotationCenter.y());
+    const QTransform turn = rotationAbout(m_rotationCenter, -angle);
     m_currentQuad = turn.map(m_currentQuad);
     m_transform = m_transform * turn;
     updateAllItems();

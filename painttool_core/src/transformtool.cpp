@@ -1,5 +1,6 @@
 #include "transformtool.h"
 
+#include "option.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
 #include "toolhandler.h"
@@ -7,7 +8,9 @@
 #include "undostack.h"
 #include "vectorlayer.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QToolButton>
 #include <QUndoStack>
 
 bool TransformTool::DOUBLE_CLICK = false;
@@ -39,7 +42,41 @@ TransformTool::TransformTool(QObject *parent)
     m_controls.append(&m_frameItem);
 }
 
-TransformTool::~TransformTool() = default;
+TransformTool::~TransformTool()
+{
+    // Buttons no widget took are still the tool's.
+    for (const QPointer<QToolButton> &button : qAsConst(m_ownButtons)) {
+        if (button && !button->parent())
+            delete button.data();
+    }
+}
+
+QTransform TransformTool::rotationAbout(const QPointF &centre, double angle)
+{
+    QTransform rotation;
+    rotation.translate(centre.x(), centre.y());
+    rotation.rotate(angle);
+    rotation.translate(-centre.x(), -centre.y());
+    return rotation;
+}
+
+QAction *TransformTool::addCommand(const QString &text, const QIcon &icon, bool asButton)
+{
+    auto *action = new QAction(icon, text, this);
+    action->setToolTip(text);
+    action->setStatusTip(text);
+    if (!asButton) {
+        m_canvasActions.append({64, action});
+        return action;
+    }
+    auto *button = new QToolButton();
+    button->setFixedSize(Option::ToolBarButtonSize);
+    button->setIconSize(Option::ToolBarIconSize);
+    button->setDefaultAction(action);
+    m_buttons.append({4, button});
+    m_ownButtons.append(button);
+    return action;
+}
 
 void TransformTool::setup(ToolHandler *handler)
 {

@@ -26,13 +26,18 @@
 #include "transformitem.h"
 
 #include <QList>
+#include <QPair>
 #include <QPoint>
+#include <QPointer>
 #include <QPolygonF>
 #include <QRect>
 #include <QTransform>
 
 #include <memory>
 
+class QAction;
+class QIcon;
+class QToolButton;
 class TransformCursorBuilder;
 class VectorLayer;
 
@@ -151,8 +156,20 @@ public:
     void clearScene();
     VectorLayer *frameScene() const { return m_frameScene.get(); }
 
+    // The rotation by angle degrees (clockwise on the screen) about centre.
+    static QTransform rotationAbout(const QPointF &centre, double angle);
+
 signals:
     void transformChanged(QTransform t);
+
+protected:
+    // A new action of the tool (its child), the text also its tool and status tip. As a button
+    // it is the default action of a new tool button without a parent, listed by toolButtons()
+    // and deleted with the tool unless a widget took it; otherwise it is listed by
+    // canvasActions(). The caller connects it.
+    QAction *addCommand(const QString &text, const QIcon &icon, bool asButton);
+    ActionList canvasActions() const { return m_canvasActions; }
+    QList<QPair<unsigned int, QWidget *>> toolButtons() const { return m_buttons; }
 
 private:
     // The frame scene serialised onto the on-top chain over its scene rectangle.
@@ -178,4 +195,7 @@ private:
     TransformTarget m_target = ReceiverTarget;
     PaintChain *m_visibleSizeChain = nullptr;
     int m_viewScale = 100;
+    ActionList m_canvasActions;
+    QList<QPair<unsigned int, QWidget *>> m_buttons;
+    QList<QPointer<QToolButton>> m_ownButtons;
 };
