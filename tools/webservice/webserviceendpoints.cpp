@@ -196,26 +196,16 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         }
         return Reply {200, json(hits)};
     };
-    const auto list = [&](const Family &f) {
-        QJsonObject items;
-        for (const QJsonObject &record : family(f)) {
-            items.insert(QString::number(record.value(QStringLiteral("id")).toInt()),
-                QJsonObject {{"id", record.value(QStringLiteral("id"))},
-                    {"name", record.value(QStringLiteral("name"))},
-                    {"uuid", record.value(QStringLiteral("uuid"))},
-                    {"version", record.value(QStringLiteral("version"))}});
-        }
-        return Reply {200, json(items)};
-    };
-    // The image-effect lists are keyed by the entries' names, as the filter tool shows them (a
-    // record without a name by its id).
-    const auto namedList = [&](const Family &f) {
+    // A list keyed by the entries' ids; the image-effect lists are keyed by the entries' names, as
+    // the filter tool shows them (a record without a name by its id).
+    enum class ListKey { Id, Name };
+    const auto list = [&](const Family &f, ListKey key = ListKey::Id) {
         QJsonObject items;
         for (const QJsonObject &record : family(f)) {
             const QString name = record.value(QStringLiteral("name")).toString();
-            items.insert(name.isEmpty()
-                    ? QString::number(record.value(QStringLiteral("id")).toInt())
-                    : name,
+            items.insert(key == ListKey::Name && !name.isEmpty()
+                    ? name
+                    : QString::number(record.value(QStringLiteral("id")).toInt()),
                 QJsonObject {{"id", record.value(QStringLiteral("id"))},
                     {"name", record.value(QStringLiteral("name"))},
                     {"uuid", record.value(QStringLiteral("uuid"))},
@@ -379,7 +369,7 @@ LoopbackWebService::Reply LoopbackWebService::answer(
                 }
                 return Reply {200, json(QJsonObject {{"message", "No such image."}})};
             }},
-        {"get_available_zefmedia", [&]() { return namedList(zefmediaFamily); }},
+        {"get_available_zefmedia", [&]() { return list(zefmediaFamily, ListKey::Name); }},
         {"get_first_zefmedia", [&]() { return first(firstZefmediaFamily, "zef_media_count"); }},
         {"get_next_zefmedia", [&]() { return nextAfter(zefmediaFamily); }},
         {"download_zefmedia",
@@ -387,7 +377,7 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         {"download_zefmedia_xml_content", [&]() { return xmlContent(liveZefmediaFamily); }},
         {"upload_zefmedia", [&]() { return upload(zefmediaFamily); }},
         {"search_zefmedia", [&]() { return search(zefmediaFamily); }},
-        {"get_available_zef_script_nodes", [&]() { return namedList(zefScriptNodeFamily); }},
+        {"get_available_zef_script_nodes", [&]() { return list(zefScriptNodeFamily, ListKey::Name); }},
         {"search_zef_script_nodes", [&]() { return search(zefScriptNodeFamily); }},
         {"upload_zef_script_node", [&]() { return upload(zefScriptNodeFamily); }},
         {"download_zef_script_xml_content", [&]() { return xmlContent(zefScriptNodeFamily); }},

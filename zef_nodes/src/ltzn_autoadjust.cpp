@@ -412,7 +412,6 @@ void NodeNormalize::buildLevels()
                 // Limited before the conversion, so that no value is out of an int's range.
                 value = static_cast<int>(qBound(0.0f, v, 255.0f));
             }
-            m_levels[channel][level] = static_cast<unsigned char>(value);
             m_levelWords[channel * 256 + level] = QRgb(value) << (16 - 8 * channel);
         }
     }
@@ -422,8 +421,7 @@ QRgb NodeNormalize::getSample3(const QPoint &position) const
 {
     if (!m_inputGen)
         return NeutralColour;
-    const QRgb c = m_inputGen->getSample3(position);
-    return qRgba(m_levels[0][qRed(c)], m_levels[1][qGreen(c)], m_levels[2][qBlue(c)], 0);
+    return stretched(m_inputGen->getSample3(position));
 }
 
 void NodeNormalize::getRow3(int x, int y, int n, QRgb *out) const
@@ -433,11 +431,8 @@ void NodeNormalize::getRow3(int x, int y, int n, QRgb *out) const
         return;
     }
     m_inputGen->getRow3(x, y, n, out);
-    const QRgb *words = m_levelWords;
-    for (int i = 0; i < n; ++i) {
-        const QRgb c = out[i];
-        out[i] = words[qRed(c)] | words[256 + qGreen(c)] | words[512 + qBlue(c)];
-    }
+    for (int i = 0; i < n; ++i)
+        out[i] = stretched(out[i]);
 }
 
 int NodeNormalize::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

@@ -170,6 +170,11 @@ public:
 private:
     // Renews the levels from the smallest values and the scales.
     void buildLevels();
+    // The stretched colour of c (alpha 0).
+    QRgb stretched(QRgb c) const
+    {
+        return m_levelWords[qRed(c)] | m_levelWords[256 + qGreen(c)] | m_levelWords[512 + qBlue(c)];
+    }
 
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_inputGen;
@@ -177,9 +182,8 @@ private:
     int m_largest[3];
     float m_scale[3];
     // The stretch of every level of each channel at the smallest values and scales above, which
-    // a sample looks up; renewed whenever either changes, before the samplers run.
-    unsigned char m_levels[3][256];
-    // m_levels in place as red, green and blue channels, so that a run ORs three words.
+    // a sample looks up; renewed whenever either changes, before the samplers run. Each level is
+    // kept in place as the red, green or blue channel (alpha 0), so that a sample ORs three words.
     QRgb m_levelWords[3 * 256];
 };
 

@@ -214,7 +214,6 @@ QRgb scaledHsvValue(QRgb colour, double factor)
 }
 
 HsvValueScale::HsvValueScale(double factor)
-    : m_factor(factor)
 {
     for (int high = 0; high < 256; ++high) {
         // The steps of scaledHsvValue that depend only on the largest channel.

@@ -48,12 +48,10 @@ class HsvValueScale
 {
 public:
     explicit HsvValueScale(double factor);
-    double factor() const { return m_factor; }
     // colours[i] becomes scaledHsvValue(colours[i], factor) with alpha 0, for i below n.
     void apply(QRgb *colours, int n) const;
 
 private:
-    double m_factor;
     // By largest channel: the unit value after scaling (as the 16-bit value over 0xffff), that
     // value as an 8-bit channel, and the grey a grey colour becomes.
     double m_unitValue[256];

@@ -186,7 +186,7 @@ void UvPainterImpl::loadPaintState(const QDomElement &element)
     }
     if (LTOVNodes::UvPainterOwner *painterOwner = owner()) {
         painterOwner->textureUpdated();
-        buildMaterialPreview();
+        // Renews the material preview too, once the atlas is in place.
         atlasUpdated();
     }
 }

@@ -877,3 +877,23 @@ TEST_F(UvPainterBridgeTest, AssignNewIdCopiesIntoAFreshDocument)
     EXPECT_EQ(painter->documentId(), 91);
     factory()->deleteInstance(painter);
 }
+
+// A load with an owner renews the material preview once (the atlas refresh builds it).
+TEST_F(UvPainterBridgeTest, LoadBuildsTheMaterialPreviewOnce)
+{
+    UvPainterImpl *painter = paintedPainter(QSize(64, 64), Qt::red, QStringLiteral("70"));
+    ASSERT_NE(painter, nullptr);
+    RecordingOwner owner;
+    LTOVNodes::NodeMeshEditor meshNode(0);
+    painter->setOwner(&owner);
+    painter->atlas().setMeshNode(&meshNode);
+    // A slow probe is kept: one preview a build.
+    UvPainterImpl::setProbeClock([](const std::function<void()> &work) {
+        work();
+        return qint64(75);
+    });
+    painter->assignNewId();
+    EXPECT_EQ(owner.previews.size(), 1u);
+    painter->atlas().setMeshNode(nullptr);
+    factory()->deleteInstance(painter);
+}
