@@ -311,7 +311,8 @@ void OVTextureView::deleteTexture()
         // The tool applies itself at once; the view keeps neither the tool nor its container.
         std::unique_ptr<VAZevir::IParameterContainer> container(created);
         if (container)
-            container->setIntParam(QStringLiteral("textureId"), painter->atlas().activeTextureId(), 0);
+            container->setIntParam(
+                QStringLiteral("textureId"), painter->atlas().activeTextureId(), 0);
         painter->deactivate();
         // The removal deletes the painter, and the core may activate another one meanwhile:
         // the list is made again afterwards.

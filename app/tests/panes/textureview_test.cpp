@@ -151,7 +151,8 @@ protected:
             Facetry::VertexHandle(1), Facetry::VertexHandle(2), Facetry::VertexHandle(3)};
         ASSERT_TRUE(mesh->addFace(corners).isValid());
         for (int v = 0; v < 4; ++v)
-            mesh->setVertexTexCoord(v, 0, Vec3(v == 1 || v == 2 ? 1.0f : 0.0f, v >= 2 ? 1.0f : 0.0f, 0));
+            mesh->setVertexTexCoord(
+                v, 0, Vec3(v == 1 || v == 2 ? 1.0f : 0.0f, v >= 2 ? 1.0f : 0.0f, 0));
         mesh->setTextureId(0, 0);
         mesh->updateNormals(true, true);
         auto *editor = new LTOVNodes::NodeMeshEditor(0);
@@ -262,7 +263,8 @@ TEST_F(TextureViewTest, AllocationIsOfferedOnlyForAnObjectWithAMeshEditor)
         tool()->setCurrentDocument(LayerMgr::DUMMY_DOCUMENT_ID);
         ASSERT_FALSE(allocator()->allocationForced());
         view.adjustUI(c.object);
-        EXPECT_EQ(allocator()->allocationForced(), c.offered) << c.object->nodeGraph()->name().toStdString();
+        EXPECT_EQ(allocator()->allocationForced(), c.offered)
+            << c.object->nodeGraph()->name().toStdString();
         EXPECT_EQ(view.textureCombo()->count(), 0);
         EXPECT_FALSE(view.deleteButton()->isEnabled());
     }
@@ -368,7 +370,7 @@ TEST_F(TextureViewTest, ActivationsElsewhereMoveTheChoiceOnce)
         int documentId;
         int expectedIndex;
     } cases[] = {
-        {0, 1000000, 1},                      // unknown id: the choice stays
+        {0, 1000000, 1}, // unknown id: the choice stays
         {1, painters.at(0)->documentId(), 0}, // any painter's signal names the document
         {0, painters.at(1)->documentId(), 1},
     };
