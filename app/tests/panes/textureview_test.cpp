@@ -333,6 +333,9 @@ TEST_F(TextureViewTest, TypingRenamesTheImageNode)
     QTest::keyClicks(edit, QStringLiteral("Wall"));
     EXPECT_EQ(imageNames(), QStringList {QStringLiteral("Wall")});
     EXPECT_EQ(comboTexts(view), QStringList {QStringLiteral("Wall")});
+    // Return adds no entry that no painter stands behind.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(comboTexts(view), QStringList {QStringLiteral("Wall")});
 
     // The painter loses its image node.
     LTOVNodes::NodeImage *node = imageNodes().first();
@@ -501,6 +504,33 @@ TEST_F(TextureViewTest, DeleteTakesTheChosenTextureAsOneStep)
     view.deleteTexture();
     EXPECT_EQ(core.undoStack()->count(), steps + 1);
     EXPECT_EQ(imageNodes().size(), 2);
+}
+
+// An undo takes the listed painters away while the view still lists them: until the list is made
+// again nothing of the view touches them.
+TEST_F(TextureViewTest, PaintersGoneByAnUndoAreLeftAlone)
+{
+    makeBox();
+    allocate(QStringLiteral("First"));
+    allocate(QStringLiteral("Second"));
+    OVTextureView view(nullptr, &core);
+    view.adjustUI(box);
+    ASSERT_EQ(view.painters().size(), 2);
+    const int secondId = view.painters().at(1)->documentId();
+
+    // The second allocation is taken back: the object's graph is rebuilt without it.
+    core.undoStack()->undo();
+    QCoreApplication::processEvents();
+    for (LTOVNodes::UvPainter *painter : view.painters())
+        EXPECT_EQ(painter, nullptr);
+    const int index = view.textureCombo()->currentIndex();
+    view.onPainterActivated(secondId);
+    view.textureIndexChanged(0);
+    view.textureTextChanged(QStringLiteral("Gone"));
+    EXPECT_EQ(view.textureCombo()->currentIndex(), index);
+    const int steps = core.undoStack()->count();
+    view.deleteTexture();
+    EXPECT_EQ(core.undoStack()->count(), steps);
 }
 
 #include "textureview_test.moc"
