@@ -189,6 +189,7 @@ public:
     // toggle action goes into the panel shown, with no button: nothing could show it otherwise.
     void addDockWidget(QWidget *widget, Tool *tool);
 
+    OVCore *core() const { return m_core; }
     OVUVLeftToolBar *leftToolBar() const;
     OVUVRightPanel *rightPanel() const;
     OVUVMenuBar *menuBar() const { return m_menuBar; }
