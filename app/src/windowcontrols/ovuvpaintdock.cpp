@@ -20,8 +20,8 @@
 #include "pentool.h"
 #include "selectorkinds.h"
 #include "shadingtool.h"
-#include "textureallocatortool.h"
 #include "texttool.h"
+#include "textureallocatortool.h"
 #include "tool.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
@@ -92,11 +92,11 @@ QStringList OVUVLeftToolBar::toolOrder()
     // The move tool keeps its place although nothing makes it: an identifier that no tool
     // offers is skipped.
     if (g_leftPanleToolOrder.isEmpty()) {
-        g_leftPanleToolOrder = QStringList {MoveTransformTool::UUID, CropTool::UUID, RectSelector::UUID,
-            EllipticSelector::UUID, FreeSelector::UUID, MagicWand::UUID, ShadingTool::UUID,
-            GradientTool::UUID, BrushTool::UUID, PenTool::UUID, EraserTool::UUID, CloneTool::UUID,
-            TextTool::UUID, ArrowTool::UUID, ArrowTool::UUID, CurveTool::UUID, ShapeTool::UUID,
-            ColorPicker::UUID};
+        g_leftPanleToolOrder = QStringList {MoveTransformTool::UUID, CropTool::UUID,
+            RectSelector::UUID, EllipticSelector::UUID, FreeSelector::UUID, MagicWand::UUID,
+            ShadingTool::UUID, GradientTool::UUID, BrushTool::UUID, PenTool::UUID, EraserTool::UUID,
+            CloneTool::UUID, TextTool::UUID, ArrowTool::UUID, ArrowTool::UUID, CurveTool::UUID,
+            ShapeTool::UUID, ColorPicker::UUID};
     }
     return g_leftPanleToolOrder;
 }
@@ -208,7 +208,8 @@ void OVUVRightPanel::hideEvent(QHideEvent *event)
 
 OVUVMenuBar::OVUVMenuBar(QWidget *parent)
     : QWidget(parent)
-    , m_gradient(LTStyleValue<QLinearGradient>(QStringLiteral("MenuBarEmptyArea.backgroundGradient")))
+    , m_gradient(
+          LTStyleValue<QLinearGradient>(QStringLiteral("MenuBarEmptyArea.backgroundGradient")))
     , m_pen(QColor(0, 0, 1, 255), 1, Qt::SolidLine)
 {
     m_gradient.setStart(0, 0);

@@ -28,8 +28,8 @@
 #include "pentool.h"
 #include "selectorkinds.h"
 #include "shadingtool.h"
-#include "textureallocatortool.h"
 #include "texttool.h"
+#include "textureallocatortool.h"
 #include "tool.h"
 #include "tools/arrowtool.h"
 #include "tools/primitivetools.h"
@@ -219,11 +219,10 @@ TEST_F(UVPaintDockTest, LeftBarListsTheToolsInTheFixedOrder)
     OVUVLeftToolBar *bar = dock->leftToolBar();
     const QList<QAction *> actions = bar->actions();
     const QStringList expectedStart {ImportTool::UUID, TransformToolGroup::UUID,
-        UvAtlasEditor::UUID, QString(), CropTool::UUID, RectSelector::UUID,
-        EllipticSelector::UUID, FreeSelector::UUID, MagicWand::UUID, ShadingTool::UUID,
-        GradientTool::UUID, BrushTool::UUID, PenTool::UUID, EraserTool::UUID, CloneTool::UUID,
-        TextTool::UUID, ArrowTool::UUID, ArrowTool::UUID, CurveTool::UUID, ShapeTool::UUID,
-        ColorPicker::UUID};
+        UvAtlasEditor::UUID, QString(), CropTool::UUID, RectSelector::UUID, EllipticSelector::UUID,
+        FreeSelector::UUID, MagicWand::UUID, ShadingTool::UUID, GradientTool::UUID, BrushTool::UUID,
+        PenTool::UUID, EraserTool::UUID, CloneTool::UUID, TextTool::UUID, ArrowTool::UUID,
+        ArrowTool::UUID, CurveTool::UUID, ShapeTool::UUID, ColorPicker::UUID};
     ASSERT_GE(actions.size(), expectedStart.size());
     for (int i = 0; i < expectedStart.size(); ++i) {
         SCOPED_TRACE(i);
@@ -312,7 +311,8 @@ TEST_F(UVPaintDockTest, PageFollowsTheCurrentTexture)
     ASSERT_EQ(buttons.size(), 2);
     QStringList texts {buttons.at(0)->text(), buttons.at(1)->text()};
     texts.sort();
-    EXPECT_EQ(texts, (QStringList {QStringLiteral("Allocate Texture..."), QStringLiteral("Load Texture...")}));
+    EXPECT_EQ(texts,
+        (QStringList {QStringLiteral("Allocate Texture..."), QStringLiteral("Load Texture...")}));
 
     QSignalSpy allocated(dock.get(), &OVUVPaintDock::uvTextureAllocated);
     allocate();
@@ -414,8 +414,9 @@ TEST_F(UVPaintDockTest, MenuBarGroupsTheEditorsCommands)
     QStringList titles;
     for (QMenu *menu : menus)
         titles.append(menu->title());
-    EXPECT_EQ(titles, (QStringList {QStringLiteral("Image"), QStringLiteral("Adjustments"),
-                          QStringLiteral("Filters")}));
+    EXPECT_EQ(titles,
+        (QStringList {
+            QStringLiteral("Image"), QStringLiteral("Adjustments"), QStringLiteral("Filters")}));
     // One instant-popup button per menu on the bar.
     const QList<QToolButton *> buttons = dock->menuBar()->findChildren<QToolButton *>();
     ASSERT_EQ(buttons.size(), 3);
