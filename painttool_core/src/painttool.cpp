@@ -454,8 +454,21 @@ LayerManagerInterface *PaintTool::layerManagerInterface() const
 void PaintTool::setLoadingMode(bool loading)
 {
     m_loadingMode = loading;
-    if (!loading)
-        editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+    if (loading)
+        return;
+    editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+    // A painter activated during the load (a material connecting its image node does that) made
+    // its document the allocator's current one too. Left there, the allocator would still name
+    // it while the empty document is shown, and that painter would take itself for the active
+    // one and never show its document again. An offered allocation stays offered: the selection
+    // has not changed.
+    TextureAllocatorTool *allocator = textureAllocator();
+    if (allocator && allocator->currentId() != LayerManagerInterface::DUMMY_DOCUMENT_ID) {
+        const bool offered = allocator->allocationForced();
+        allocator->setCurrentDocument(LayerManagerInterface::DUMMY_DOCUMENT_ID);
+        if (offered)
+            allocator->enableAllocation(true);
+    }
 }
 
 void PaintTool::deactivate()

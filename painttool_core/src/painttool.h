@@ -159,7 +159,8 @@ public:
     // The primary canvas; null once it has been destroyed.
     PaintCanvas *viewport() const { return m_primaryCanvas; }
     bool loadingMode() const { return m_loadingMode; }
-    // While true the host loads a scene; leaving it shows the empty document.
+    // While true the host loads a scene; leaving it shows the empty document, and the texture
+    // allocator's current document becomes the empty one too (an offered allocation stays).
     void setLoadingMode(bool loading);
     // Shows the empty document when there is one.
     void deactivate();

@@ -155,6 +155,49 @@ TEST_F(FacadeTextures, ACancelledSizeDialogChangesNothing)
     EXPECT_TRUE(allocated.isEmpty());
 }
 
+// A document made current while the host loads (a material connecting a painted image node
+// activates its painter) is left for the empty document when the load ends, by the allocator
+// too: otherwise it would go on naming the document and its painter would never show it again.
+// An allocation offered for the selection stays offered.
+TEST_F(FacadeTextures, LeavingLoadingModeShowsTheEmptyDocumentToTheAllocatorToo)
+{
+    emit allocator->allocate(QSize(8, 8), -1, false);
+    const int texture = facade->currentDocumentId();
+    ASSERT_TRUE(facade->isAllocated(texture));
+    facade->editImage(LayerMgr::DUMMY_DOCUMENT_ID);
+    facade->setCurrentDocument(LayerMgr::DUMMY_DOCUMENT_ID);
+
+    struct Case
+    {
+        const char *name;
+        int currentWhileLoading;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"an allocated texture", texture, false},
+        {"an allocated texture, allocation offered", texture, true},
+        {"a document not allocated yet", 57, false},
+        {"the empty document, allocation offered", LayerMgr::DUMMY_DOCUMENT_ID, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        facade->setLoadingMode(true);
+        facade->setCurrentDocument(c.currentWhileLoading);
+        if (c.offered)
+            facade->enableAllocation(true);
+        facade->setLoadingMode(false);
+        EXPECT_EQ(facade->currentDocumentId(), LayerMgr::DUMMY_DOCUMENT_ID);
+        EXPECT_EQ(facade->currentIdInAllocator(), LayerMgr::DUMMY_DOCUMENT_ID);
+        EXPECT_EQ(allocator->allocationForced(), c.offered);
+        EXPECT_EQ(allocator->allocateAction()->isEnabled(), c.offered);
+        // The texture is still there, and showing it again works.
+        facade->setCurrentDocument(texture);
+        EXPECT_EQ(facade->currentDocumentId(), texture);
+        EXPECT_EQ(facade->currentIdInAllocator(), texture);
+        facade->setCurrentDocument(LayerMgr::DUMMY_DOCUMENT_ID);
+    }
+}
+
 TEST_F(FacadeTextures, LoadingATextureTakesTheFilesSize)
 {
     const QString file = writePicture(path("bark.png"), filled(QSize(40, 30), Qt::green));

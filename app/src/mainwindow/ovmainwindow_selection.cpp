@@ -9,6 +9,7 @@
 #include "ovmaterialpreview.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
+#include "ovtextureview.h"
 #include "ovutilities.h"
 
 #include "ltngnode.h"
@@ -73,6 +74,15 @@ LTNGNodeGraphView *nodeGraphPaneView(LTDocumentEditor *editor)
     if (!document || document->type() != OVDocument::NodeGraph)
         return nullptr;
     return qobject_cast<LTNGNodeGraphView *>(document->widget());
+}
+
+// The texture view a UV Paint pane shows; null for other panes.
+OVTextureView *uvPaintPaneView(LTDocumentEditor *editor)
+{
+    OVDocument *document = paneDocument(editor);
+    if (!document || document->type() != OVDocument::UvPaint)
+        return nullptr;
+    return qobject_cast<OVTextureView *>(document->widget());
 }
 
 // Switches one draw flag on the scene views of the view panes among editors.
@@ -336,12 +346,14 @@ void OVMainWindow::adjustUI(LTNGObject *object)
         | LTOVNodes::IEventDispatcher::MoveEvents;
     enableTransformActions(object && core->numSubscribers(handleEvents) > 0);
 
-    // Node Graph panes show the selected object's graph. (The UV Paint panes' texture views
-    // follow the selection once the paint editor's views exist.)
+    // Node Graph panes show the selected object's graph; the UV Paint panes' texture views list
+    // its textures.
     LTNGObject *selected = core->selectedObject();
     for (LTDocumentEditor *editor : documentEditorList) {
         if (LTNGNodeGraphView *view = nodeGraphPaneView(editor))
             view->setObject(selected ? selected->nodeGraph() : nullptr);
+        if (OVTextureView *textureView = uvPaintPaneView(editor))
+            textureView->adjustUI(selected);
     }
 
     if (toolBrowser)

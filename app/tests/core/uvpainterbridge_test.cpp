@@ -15,6 +15,7 @@
 #include "ovutilities.h"
 #include "uvpainterbridge.h"
 
+#include "document.h"
 #include "layermgr.h"
 #include "layerlist.h"
 #include "painttool.h"
@@ -540,6 +541,12 @@ TEST_F(UvPainterBridgeTest, SelectionDecidesWhatThePaintEditorShows)
 // step; undo removes it and its document, redo brings it back with the same id and pixels.
 TEST_F(UvPainterBridgeTest, AllocationIsOneUndoStep)
 {
+    // As the main window does: an object put into the scene is selected, and a change of the
+    // selection lets the core choose what the paint editor shows. Undo and redo put the object
+    // back while the paint editor loads, so both happen inside the load.
+    QObject::connect(&core, &OVCore::objectAdded, &core, &OVCore::setSelectedObject);
+    QObject::connect(&core, &OVCore::selectedObjectChanged, &core,
+        [this] { core.notifyUvPainterSelectionChanged(); });
     makeBox();
     core.notifyUvPainterSelectionChanged();
     allocate(QSize(64, 64));
@@ -559,6 +566,10 @@ TEST_F(UvPainterBridgeTest, AllocationIsOneUndoStep)
     EXPECT_TRUE(imageNodes().isEmpty());
     EXPECT_EQ(layers()->document(id), nullptr);
     EXPECT_FALSE(tool()->isAllocated(id));
+    // The box is still selected and has no texture again: allocation is offered.
+    EXPECT_EQ(core.selectedObject(), boxObject());
+    EXPECT_TRUE(allocator()->allocationForced());
+    EXPECT_EQ(tool()->currentDocumentId(), LayerMgr::DUMMY_DOCUMENT_ID);
 
     core.undoStack()->redo();
     ASSERT_EQ(imageNodes().size(), 1);
@@ -567,6 +578,22 @@ TEST_F(UvPainterBridgeTest, AllocationIsOneUndoStep)
     EXPECT_EQ(restored->documentId(), id);
     EXPECT_TRUE(tool()->isAllocated(id));
     EXPECT_EQ(tool()->merged(id).convertToFormat(QImage::Format_ARGB32), pixels);
+    // The paint editor edits the restored document, and the painter that holds it is the
+    // active one by both of the editor's accounts.
+    EXPECT_EQ(core.selectedObject(), boxObject());
+    EXPECT_EQ(tool()->currentDocumentId(), id);
+    EXPECT_EQ(tool()->currentIdInAllocator(), id);
+    EXPECT_TRUE(restored->isActive());
+    ASSERT_NE(layers()->currentDocument(), nullptr);
+    EXPECT_EQ(layers()->currentDocument()->size(), QSize(64, 64));
+
+    // A second round trip ends the same way.
+    core.undoStack()->undo();
+    EXPECT_EQ(tool()->currentIdInAllocator(), LayerMgr::DUMMY_DOCUMENT_ID);
+    core.undoStack()->redo();
+    ASSERT_EQ(imageNodes().size(), 1);
+    EXPECT_EQ(tool()->currentDocumentId(), id);
+    EXPECT_TRUE(imageNodes().first()->uvPainter()->isActive());
     LTNodes::Node *newDispatcher = dispatcherOf(boxObject());
     ASSERT_NE(newDispatcher, nullptr);
     EXPECT_EQ(newDispatcher->getTerminal(QStringLiteral("tex1"))->connectedToHost(0),

@@ -16,6 +16,7 @@
 #include "ovcore.h"
 #include "qactiongroupex.h"
 
+#include "layermgr.h"
 #include "painttool.h"
 #include "textureallocatordialog.h"
 #include "textureallocatortool.h"
@@ -411,10 +412,10 @@ TEST_P(MeshJourney, EditableBoxGetsATextureFromTheObjectMenu)
                     const int id = images.first()->uvPainter()->documentId();
                     PaintTool *paint = window->core->paintTool();
                     EXPECT_EQ(window->core->selectedObject(), box());
-                    // The editor shows the selected box's new texture. (After a redo it shows the
-                    // empty document until the box is selected again.)
-                    if (!interleaved())
-                        EXPECT_EQ(paint->currentDocumentId(), id);
+                    // The editor shows the selected box's new texture, also after an undo and
+                    // a redo of the allocation.
+                    EXPECT_EQ(paint->currentDocumentId(), id);
+                    EXPECT_EQ(paint->currentIdInAllocator(), id);
                     EXPECT_TRUE(paint->isAllocated(id));
                     EXPECT_EQ(paint->merged(id).size(), QSize(64, 64));
                     // The box has its texture now: the action offers no second one.
@@ -425,6 +426,12 @@ TEST_P(MeshJourney, EditableBoxGetsATextureFromTheObjectMenu)
                     EXPECT_EQ(historyIndex(), madeEditable);
                     EXPECT_TRUE(imageNodes().isEmpty());
                     EXPECT_NE(editorNode(), nullptr);
+                    // The box, still selected, has no texture again: the editor shows no
+                    // document and offers a new texture.
+                    EXPECT_EQ(window->core->selectedObject(), box());
+                    EXPECT_EQ(window->core->paintTool()->currentDocumentId(),
+                        LayerMgr::DUMMY_DOCUMENT_ID);
+                    EXPECT_TRUE(allocate->isEnabled());
                 }},
         },
         interleaved());

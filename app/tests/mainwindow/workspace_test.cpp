@@ -532,18 +532,38 @@ TEST_F(WorkspaceTest, ATextureAllocationTurnsTheLastPaneIntoUvPaint)
 {
     REQUIRE_DISPLAY();
     buildShownWindow();
+    OVCore *core = window->core;
+    CoreTest::SceneObjectGraph ball = CoreTest::addSphereGraph(*core, QStringLiteral("Ball"));
+    ASSERT_NE(ball.graph, nullptr);
+    core->updateAfterChangingGraph(nullptr);
+    LTNGObject *object = LTNGObject::objectOf(ball.graph);
+    ASSERT_NE(object, nullptr);
+    core->setSelectedObject(object);
+    runPendingEvents();
+
     window->textureHasBeenAllocated();
     ASSERT_EQ(panes().size(), 4);
     EXPECT_EQ(paneTypes(), (QList<int> {2, 0, 7, 10}));
     EXPECT_EQ(window->viewTypes.value(3), 10);
     auto *textureView = qobject_cast<OVTextureView *>(contentOf(panes().at(3)));
     ASSERT_NE(textureView, nullptr);
-    EXPECT_EQ(textureView->adjustCount(), 1);
+    // The new pane's view shows the selected object.
+    EXPECT_EQ(textureView->shownObject(), object);
 
-    // With a UV Paint pane open, a later allocation only refreshes its texture list.
+    // With a UV Paint pane open, a later allocation only refreshes its texture list for the
+    // selected object.
+    textureView->adjustUI(nullptr);
     window->textureHasBeenAllocated();
     EXPECT_EQ(paneTypes(), (QList<int> {2, 0, 7, 10}));
-    EXPECT_EQ(textureView->adjustCount(), 2);
+    EXPECT_EQ(textureView->shownObject(), object);
+
+    // The view follows the selection.
+    core->setSelectedObject(nullptr);
+    runPendingEvents();
+    EXPECT_EQ(textureView->shownObject(), nullptr);
+    core->setSelectedObject(object);
+    runPendingEvents();
+    EXPECT_EQ(textureView->shownObject(), object);
 }
 
 TEST_F(WorkspaceTest, ATextureAllocationWithNoPaneOpensAUvPaintPane)

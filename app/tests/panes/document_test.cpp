@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -461,7 +462,8 @@ TEST_F(DocumentTest, PushButtonsEmitTheirSignals)
     EXPECT_EQ(zoomAll.count(), 1);
 }
 
-// A paint tool that plays no role: only its identity matters here.
+// A paint tool that plays no role but offers one quick-settings widget shared by every tool
+// (placed 0x10 | 0x4), made anew at each request and owned by whoever places it.
 class PlainTool : public Tool
 {
 public:
@@ -469,6 +471,13 @@ public:
     QPixmap toolIcon() const override { return QPixmap(); }
     QString uuid() const override { return QStringLiteral("{plain}"); }
     void setup(ToolHandler *) override { }
+    QList<QPair<unsigned int, QWidget *>> toolWidgets(int) override
+    {
+        auto *widget = new QWidget;
+        made.append(widget);
+        return {{0x10 | 0x4, widget}};
+    }
+    QList<QPointer<QWidget>> made;
 };
 
 TEST_F(DocumentTest, PaintToolsAreHandedToTheQuickSettingsOnce)
@@ -483,5 +492,9 @@ TEST_F(DocumentTest, PaintToolsAreHandedToTheQuickSettingsOnce)
     pane.document->setType(OVDocument::Front);
     pane.document->setType(OVDocument::UvPaint);
     pane.document->setupUvTools({&first, &second});
-    EXPECT_EQ(pane.document->uvQuickSettings()->tools(), QList<Tool *>({&first}));
+    // Only the first call reached the strip: it shows the first tool's widget alone.
+    ASSERT_EQ(first.made.size(), 1);
+    EXPECT_TRUE(second.made.isEmpty());
+    EXPECT_EQ(pane.document->uvQuickSettings()->shownWidgets(),
+        QList<QWidget *>({first.made.first()}));
 }

@@ -1,0 +1,326 @@
+#include "ovtextureview.h"
+
+#include "ovcore.h"
+#include "ovutilities.h"
+
+#include "ltf_ngobject.h"
+#include "ltui_styleconfig.h"
+
+#include "itracer.h"
+#include "lton_descriptors.h"
+#include "lton_geometricnode.h"
+#include "lton_imagenode.h"
+#include "lton_nodegraph.h"
+#include "lton_tool.h"
+#include "lton_uvpainter.h"
+
+#include "ltu_params_base.h"
+
+#include "comboboxoption.h"
+#include "paintcanvas.h"
+#include "painttool.h"
+#include "scale.h"
+#include "tool.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The mesh tool that takes one texture out of an object: its image node out of the material and
+// its UV set out of the mesh, as one undoable scene step.
+const char *const RemoveTextureToolUuid = "fcde7dca-82d2-4331-8f52-ffa7844f8973";
+
+// The placement bits of a tool widget that the bar reads: 0x2 and 0x10 together put a widget
+// on the texture view's bar.
+constexpr unsigned BarPlacement = 0x2;
+constexpr unsigned ViewPlacement = 0x10;
+
+QFrame *newSeparator(QWidget *parent)
+{
+    auto *separator = new QFrame(parent);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    return separator;
+}
+
+LTOVNodes::OVNodeGraph *sceneGraphOf(LTNGObject *object)
+{
+    return object ? dynamic_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
+}
+
+// The image node that owns the painter; null for a painter without one.
+LTOVNodes::NodeImage *imageNodeOf(const LTOVNodes::UvPainter *painter)
+{
+    return painter ? dynamic_cast<LTOVNodes::NodeImage *>(painter->owner()) : nullptr;
+}
+
+// The painter as a QObject that announces its activations, or null.
+QObject *activationSender(LTOVNodes::UvPainter *painter)
+{
+    auto *object = dynamic_cast<QObject *>(painter);
+    if (!object || object->metaObject()->indexOfSignal("activated(int)") < 0)
+        return nullptr;
+    return object;
+}
+
+} // namespace
+
+TextureSwitcherCombobox::TextureSwitcherCombobox(QWidget *parent)
+    : QComboBox(parent)
+{ }
+
+void TextureSwitcherCombobox::keyReleaseEvent(QKeyEvent *event)
+{
+    QComboBox::keyReleaseEvent(event);
+    if (event && !event->text().isEmpty())
+        emit textChangedByUser(currentText());
+}
+
+OVTextureView::OVTextureView(QWidget *parent, OVCore *core)
+    : QWidget(parent)
+    , m_core(core)
+{
+    PaintTool *tool = paintTool();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(2);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    if (tool) {
+        m_canvas = tool->createViewport();
+        m_canvas->setShowTabBar(false);
+        layout->addWidget(m_canvas);
+    }
+    DiscretValueComboBoxOption *zoom
+        = tool && tool->scaleTool() ? tool->scaleTool()->createScaleComboBox() : nullptr;
+    if (m_canvas && zoom)
+        m_canvas->setScaleComboBox(zoom);
+
+    auto *bar = new QHBoxLayout;
+    m_barLayout = bar;
+    layout->addLayout(bar);
+
+    m_textureCombo = new TextureSwitcherCombobox(this);
+    m_textureCombo->setMinimumWidth(100);
+    m_textureCombo->setToolTip(tr("Texture Name"));
+    m_textureCombo->setStatusTip(tr("Texture Name"));
+    m_textureCombo->setEditable(true);
+    // A typed name renames the current texture; Return must not add an entry that no painter
+    // stands behind.
+    m_textureCombo->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_textureCombo, &TextureSwitcherCombobox::textChangedByUser, this,
+        &OVTextureView::textureTextChanged);
+
+    m_deleteButton = new QToolButton(this);
+    m_deleteButton->setToolTip(tr("Delete Texture"));
+    m_deleteButton->setIcon(
+        QIcon(LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("delete"))));
+    connect(m_deleteButton, &QToolButton::clicked, this, &OVTextureView::deleteTexture);
+    connect(m_textureCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &OVTextureView::textureIndexChanged);
+
+    bar->addItem(new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    bar->addWidget(new QLabel(tr("Texture:"), this));
+    bar->addWidget(m_textureCombo);
+    bar->addWidget(m_deleteButton);
+    bar->addItem(new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    bar->addWidget(new QLabel(tr("Scale:"), this));
+    if (zoom)
+        bar->addWidget(zoom->makeWidget());
+    if (tool) {
+        // Each tool's bar widgets go in from its last pair to its first.
+        for (Tool *each : tool->toolPlainList()) {
+            const QList<QPair<unsigned int, QWidget *>> pairs
+                = each->toolWidgets(BarPlacement | ViewPlacement);
+            for (int i = pairs.size() - 1; i >= 0; --i) {
+                const unsigned flags = pairs.at(i).first;
+                if (!(flags & BarPlacement) || !(flags & ViewPlacement))
+                    continue;
+                QWidget *widget = pairs.at(i).second;
+                bar->addWidget(widget ? widget : newSeparator(this));
+            }
+        }
+    }
+    bar->addItem(new QSpacerItem(10, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    if (tool) {
+        connect(tool, &PaintTool::textureAllocatedByUser, this, &OVTextureView::onAllocated,
+            Qt::QueuedConnection);
+    }
+    m_deleteButton->setEnabled(false);
+    m_textureCombo->setEnabled(false);
+}
+
+OVTextureView::~OVTextureView() = default;
+
+QLayout *OVTextureView::barLayout() const
+{
+    return m_barLayout;
+}
+
+PaintTool *OVTextureView::paintTool() const
+{
+    return m_core ? m_core->paintTool() : nullptr;
+}
+
+LTOVNodes::UvPainter *OVTextureView::painterAt(int index) const
+{
+    if (index < 0 || index >= m_painters.size())
+        return nullptr;
+    if (m_guarded.at(index) && !m_guards.at(index))
+        return nullptr;
+    return m_painters.at(index);
+}
+
+QList<LTOVNodes::UvPainter *> OVTextureView::painters() const
+{
+    QList<LTOVNodes::UvPainter *> listed;
+    for (int i = 0; i < m_painters.size(); ++i)
+        listed.append(painterAt(i));
+    return listed;
+}
+
+void OVTextureView::adjustUI(LTNGObject *object)
+{
+    int index = 0;
+    if (object && object == m_object && m_textureCombo->currentIndex() != -1)
+        index = m_textureCombo->currentIndex();
+
+    m_textureCombo->clear();
+    m_object = object;
+    m_painters.clear();
+    m_guards.clear();
+    m_guarded.clear();
+
+    if (LTOVNodes::OVNodeGraph *graph = sceneGraphOf(object)) {
+        m_painters = graph->uvPainters();
+        for (LTOVNodes::UvPainter *painter : qAsConst(m_painters)) {
+            auto *guard = dynamic_cast<QObject *>(painter);
+            m_guards.append(guard);
+            m_guarded.append(guard != nullptr);
+        }
+        for (int i = 0; i < m_painters.size(); ++i) {
+            LTOVNodes::UvPainter *painter = m_painters.at(i);
+            // A painter without an image node is listed without a name.
+            LTOVNodes::NodeImage *node = imageNodeOf(painter);
+            {
+                const QSignalBlocker blocker(m_textureCombo);
+                m_textureCombo->addItem(node ? node->name() : QString());
+            }
+            if (QObject *sender = activationSender(painter)) {
+                disconnect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)));
+                connect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)));
+            }
+            if (painter && painter->isActive())
+                index = i;
+        }
+        {
+            const QSignalBlocker blocker(m_textureCombo);
+            m_textureCombo->setCurrentIndex(index < m_painters.size() ? index : -1);
+        }
+        if (LTOVNodes::UvPainter *chosen = painterAt(index))
+            chosen->activate();
+    }
+    const bool listed = m_textureCombo->count() > 0;
+    m_textureCombo->setEnabled(listed);
+    m_deleteButton->setEnabled(listed);
+
+    if (m_painters.isEmpty()) {
+        m_deleteButton->setEnabled(false);
+        PaintTool *tool = paintTool();
+        if (tool)
+            tool->deactivate();
+        LTNodes::NodeGraph *graph = object ? object->nodeGraph() : nullptr;
+        if (tool && graph
+            && graph->findNode(LTOVNodes::NodeTypes::meshEditor().toString(), nullptr, false) > 0)
+            tool->enableAllocation(true);
+    }
+}
+
+void OVTextureView::textureIndexChanged(int idx)
+{
+    LTOVNodes::UvPainter *painter = painterAt(idx);
+    if (!painter)
+        return;
+    painter->activate();
+    if (m_materialUpdatePending) {
+        painter->materialUpdated();
+        m_materialUpdatePending = false;
+    }
+}
+
+void OVTextureView::onAllocated()
+{
+    adjustUI(m_object);
+}
+
+void OVTextureView::onPainterActivated(int id)
+{
+    for (int i = 0; i < m_painters.size(); ++i) {
+        LTOVNodes::UvPainter *painter = painterAt(i);
+        if (painter && painter->documentId() == id) {
+            const QSignalBlocker blocker(m_textureCombo);
+            m_textureCombo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void OVTextureView::textureTextChanged(QString text)
+{
+    const int index = m_textureCombo->currentIndex();
+    if (!m_object || index < 0 || index >= m_painters.size())
+        return;
+    LTOVNodes::NodeImage *node = imageNodeOf(painterAt(index));
+    if (!node)
+        return;
+    node->setName(text);
+    m_textureCombo->setItemText(index, text);
+}
+
+void OVTextureView::deleteTexture()
+{
+    if (!m_object || m_painters.isEmpty())
+        return;
+    // The object may go while the tool runs (the view does not watch it).
+    QPointer<LTNGObject> object = m_object;
+
+    LTTracer::ITracer *tracer = m_core ? m_core->tracer() : nullptr;
+    const LTOVNodes::ToolDescriptor *descriptor = tracer
+        ? OVUtilities::getToolOfUuid(tracer->graph(), QLatin1String(RemoveTextureToolUuid))
+        : nullptr;
+    const int index = m_textureCombo->currentIndex();
+    LTOVNodes::OVNodeGraph *graph = sceneGraphOf(object);
+    LTOVNodes::UvPainter *painter = painterAt(index);
+    if (descriptor && descriptor->status && descriptor->create && graph && painter) {
+        const QList<const LTOVNodes::OVNodeGraph *> constantGraphs {graph};
+        const QList<LTOVNodes::OVNodeGraph *> graphs {graph};
+        VAZevir::IParameterContainer *created = nullptr;
+        descriptor->status(constantGraphs, &created);
+        // The tool applies itself at once; the view keeps neither the tool nor its container.
+        std::unique_ptr<VAZevir::IParameterContainer> container(created);
+        if (container)
+            container->setIntParam(
+                QStringLiteral("textureId"), painter->atlas().activeTextureId(), 0);
+        painter->deactivate();
+        // The removal deletes the painter, and the core may activate another one meanwhile:
+        // the list is made again afterwards.
+        m_painters.clear();
+        m_guards.clear();
+        m_guarded.clear();
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            descriptor->create(graphs, m_core, m_core, container.get()));
+    }
+    adjustUI(object);
+}
