@@ -616,11 +616,14 @@ TEST_F(WindowPanelsTest, PaintEditIsOneStepOfEditUndo)
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("notexture"));
 
+    // A texture for the current document, as the allocation dialog asks for one. (With no object
+    // selected, the window goes back to the empty document once the events have run; the texture
+    // stays in the paint editor.)
     emit paint->textureAllocator()->allocate(QSize(32, 32), -1, false);
-    runPendingEvents();
     const int id = paint->currentDocumentId();
     ASSERT_GE(id, 0);
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("painttools"));
+    runPendingEvents();
     QUndoStack *stack = window->core->undoStack();
     const int steps = stack->count();
     const int layers = paint->images(id).size();
