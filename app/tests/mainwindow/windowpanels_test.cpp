@@ -21,6 +21,9 @@
 #include "ovsrmcontainerwidget.h"
 #include "ovtoolbrowser.h"
 #include "ovuvpaintdock.h"
+#include "painttool.h"
+#include "textureallocatortool.h"
+#include "undostack.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -37,6 +40,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -596,6 +600,43 @@ TEST_F(WindowPanelsTest, BrowsersAreBoundToTheCore)
         qMax(window->animationSettingsPanel->sizeHint().width(),
             window->worldSettingsPanel->sizeHint().width()));
     EXPECT_EQ(window->settingsDock->minimumWidth(), widest);
+}
+
+// The UV Paint panel is the paint dock over the window's core. The paint editor's history is the
+// scene's: a paint edit is one step of Edit > Undo, and Edit > Redo brings it back.
+TEST_F(WindowPanelsTest, PaintEditIsOneStepOfEditUndo)
+{
+    buildWindow();
+    PaintTool *paint = window->core->paintTool();
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(UndoStack::instance()->stack(), window->core->undoStack());
+    selector(QStringLiteral("UV Paint"))->click();
+    ASSERT_EQ(window->currentSettingsPanel, window->uvPaintDock);
+    auto *pages = window->uvPaintDock->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("notexture"));
+
+    // A texture for the current document, as the allocation dialog asks for one. (With no object
+    // selected, the window goes back to the empty document once the events have run; the texture
+    // stays in the paint editor.)
+    emit paint->textureAllocator()->allocate(QSize(32, 32), -1, false);
+    const int id = paint->currentDocumentId();
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("painttools"));
+    runPendingEvents();
+    QUndoStack *stack = window->core->undoStack();
+    const int steps = stack->count();
+    const int layers = paint->images(id).size();
+    UndoStack::instance()->addLayer(id, layers, QImage(), QString());
+    EXPECT_EQ(stack->count(), steps + 1);
+    EXPECT_EQ(paint->images(id).size(), layers + 1);
+    ASSERT_TRUE(window->undoAction->isEnabled());
+
+    window->undoAction->trigger();
+    EXPECT_EQ(paint->images(id).size(), layers);
+    ASSERT_TRUE(window->redoAction->isEnabled());
+    window->redoAction->trigger();
+    EXPECT_EQ(paint->images(id).size(), layers + 1);
 }
 
 TEST_F(WindowPanelsTest, ProjectBrowserSelectionReachesTheCoreThroughTheEventLoop)
