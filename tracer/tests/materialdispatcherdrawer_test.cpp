@@ -530,6 +530,55 @@ TEST_F(DispatcherDrawerTest, SceneDrawerDrawsTheObjectTextured)
     EXPECT_TRUE(shared->textureValid);
 }
 
+// Textured, the texture lies over the shaded surface by its alpha: an opaque texel shows the
+// texture's colour; a transparent one, and a face without a texture (its slot is never filled),
+// show the surface in the material's colour (white) instead of vanishing or turning black.
+TEST_F(DispatcherDrawerTest, TransparentTexelsShowTheSurfaceBelow)
+{
+    struct Case
+    {
+        const char *name;
+        int textureId;
+        float alpha;
+        bool showsTexture;
+    };
+    const Case cases[] = {
+        {"opaque texel", 0, 1.0f, true},
+        {"transparent texel", 0, 0.0f, false},
+        {"face without a texture", -1, 1.0f, false},
+    };
+    QSettings().setValue(QLatin1String(TexFilterKey), false);
+    material->paramContainer()->setColorParam(QStringLiteral("color"), Color(1, 1, 1, 1));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (meshNode)
+            graph->removeNode(meshNode);
+        setMesh({quad(c.textureId)});
+        const float alpha = c.alpha;
+        source->alphaAt = [alpha](float, float) { return alpha; };
+        graphDrawer.reset(LTOVNodes::NodeGraphDrawer::create(nullptr, root.get(), nullptr));
+        graphDrawer->setMode(LTOVNodes::IDrawer::ModeSmooth, true);
+        graphDrawer->setMode(LTOVNodes::IDrawer::ModeTextured, true);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        graphDrawer->draw(false, nullptr, false);
+        const std::vector<int> shown = pixel(48, 48);
+        ASSERT_EQ(shown.size(), 4u);
+        if (c.showsTexture) {
+            EXPECT_LT(shown[0], 50);
+            EXPECT_GT(shown[1], 200);
+            EXPECT_LT(shown[2], 50);
+        } else {
+            EXPECT_GT(shown[0], 200);
+            EXPECT_GT(shown[1], 200);
+            EXPECT_GT(shown[2], 200);
+        }
+        // The drawing leaves the texture environment as it found it.
+        GLint environment = 0;
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+        EXPECT_EQ(environment, GL_MODULATE);
+    }
+}
+
 // The colour floats (red, green, blue per buffer vertex) of a draw object.
 std::vector<float> colourFloats(const Facetry::SharedPointer<Facetry::MeshDrawObject> &object)
 {

@@ -365,7 +365,18 @@ void BaseGeometricDrawer::draw(const LTOVNodes::TransPathRef *ref)
     glPolygonOffset(0.0f, 2.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     setColor(surface);
+    // Textured, the object's UV texture lies over the shaded surface by the texture's alpha and
+    // the surface keeps its own opacity: where nothing is painted, and on faces of an empty slot
+    // (untextured faces, textures not fed), the surface shows as shaded. (Modulated by the
+    // texture, a transparent texel would make the surface vanish.)
+    const bool textured = modes[ModeTextured] && glIsEnabled(GL_TEXTURE_2D);
+    if (textured) {
+        glPushAttrib(GL_TEXTURE_BIT);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    }
     object->draw(modes[ModeTextured]);
+    if (textured)
+        glPopAttrib();
     if (!shaded) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDisable(GL_STENCIL_TEST);
