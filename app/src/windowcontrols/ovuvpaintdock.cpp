@@ -32,6 +32,7 @@
 #include "uvatlaseditor.h"
 
 #include "ltui_styleconfig.h"
+#include "ltui_titlebar.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -130,20 +131,8 @@ void OVUVLeftToolBar::onActionTrigger(QAction *act)
 void RightToolbar::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    QPainter painter(this);
-    const QRect area = rect();
-    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTDocumentEditorTitleBar.borderTopPen")));
-    painter.drawLine(area.topLeft(), area.topRight());
-
-    QLinearGradient gradient = LTStyleValue<QLinearGradient>(
-        QStringLiteral("LTDocumentEditorTitleBar.backgroundGradient"));
-    gradient.setStart(area.topLeft() + QPoint(0, 1));
-    gradient.setFinalStop(area.bottomLeft() + QPoint(0, -2));
-    painter.fillRect(area.adjusted(0, 1, 0, -2), QBrush(gradient));
-
-    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTDocumentEditorTitleBar.borderBottomPen")));
-    painter.drawLine(area.bottomLeft() - QPoint(0, 1), area.bottomRight() - QPoint(0, 1));
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    // The pane title bar's strip; the tool bar's own painting is left out.
+    ltPaintTitleBarStrip(this, QStringLiteral("LTDocumentEditorTitleBar"));
 }
 
 // OVUVRightPanel
