@@ -28,7 +28,6 @@
 #include <QMap>
 #include <QMultiMap>
 #include <QPen>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QToolBar>
