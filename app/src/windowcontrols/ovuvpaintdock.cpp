@@ -28,7 +28,6 @@
 #include "tools/shapetool.h"
 #include "toolsettingswidgets.h"
 #include "transformtoolgroup.h"
-#include "undostack.h"
 #include "uvatlaseditor.h"
 
 #include "ltui_styleconfig.h"
@@ -41,7 +40,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -279,18 +277,10 @@ OVUVPaintDock::OVUVPaintDock(QWidget *parent, OVCore *core)
 
     setupMenuBar();
 
-    if (paintTool && m_core->undoStack()) {
-        QUndoStack *sceneStack = m_core->undoStack();
-        paintTool->setUndoStack(sceneStack);
-        // The scene's stack goes with the core, before the process-wide paint history: when it
-        // goes while still the host stack, the history takes a stack of its own again, so it
-        // never points at a stack that is gone.
-        connect(sceneStack, &QObject::destroyed, UndoStack::instance(), [sceneStack] {
-            UndoStack *history = UndoStack::instance();
-            if (history->stack() == sceneStack)
-                history->setStack(nullptr);
-        });
-    }
+    // The scene's stack goes with the core, before the process-wide paint history; the history
+    // then takes a stack of its own again.
+    if (paintTool && m_core->undoStack())
+        paintTool->setUndoStack(m_core->undoStack());
 }
 
 OVUVPaintDock::~OVUVPaintDock()
