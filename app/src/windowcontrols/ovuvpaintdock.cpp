@@ -29,6 +29,7 @@
 #include "toolsettingswidgets.h"
 #include "transformtoolgroup.h"
 #include "uvatlaseditor.h"
+#include "zeffiltertool.h"
 
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"
@@ -383,8 +384,6 @@ void OVUVPaintDock::setupMenuBar()
         auto *menu = new QMenu(title, this);
         m_menus.append(menu);
         m_menuBar->addMenu(menu);
-        // The filter lists change when the image-effect projects are loaded again.
-        connect(menu, &QMenu::aboutToShow, this, &OVUVPaintDock::fillMenus);
     }
     // The filter browser's groups, under the image-effect commands.
     for (const QString &title : {tr("Basic Filters"), tr("ZEF Filters"), tr("ZEF Effects")})
@@ -393,6 +392,13 @@ void OVUVPaintDock::setupMenuBar()
     // The commands work on the current document: none until a texture is allocated.
     m_menuBar->setEnabled(false);
     fillMenus();
+    // The filter lists change when the image-effect projects are loaded again; the tool says so.
+    PaintTool *paintTool = m_core ? m_core->paintTool() : nullptr;
+    auto *effects = paintTool
+        ? qobject_cast<ZefFilterTool *>(paintTool->toolsMap().value(ZefFilterTool::UUID))
+        : nullptr;
+    if (effects)
+        connect(effects, &ZefFilterTool::filtersListChanged, this, &OVUVPaintDock::fillMenus);
 }
 
 void OVUVPaintDock::fillMenus()
