@@ -68,6 +68,14 @@ void UndoStack::adopt(QUndoStack *stack, bool owns)
     if (owns)
         m_lastIndex = -1;
     connect(m_stack, &QUndoStack::indexChanged, this, &UndoStack::indexChanged);
+    // A host stack that goes while it is adopted leaves the facade a stack of its own, so the
+    // facade never points at a stack that is gone. (Handing over another stack disconnects this.)
+    if (!owns) {
+        connect(m_stack, &QObject::destroyed, this, [this, stack] {
+            if (m_stack == stack)
+                setStack(nullptr);
+        });
+    }
 }
 
 void UndoStack::setStack(QUndoStack *stack)

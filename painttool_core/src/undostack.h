@@ -73,7 +73,8 @@ public:
 
     // Adopts the host's stack: the facade's own stack is undone to its start and deleted, a
     // former host stack is only disconnected. Null makes a fresh stack of the facade's own (the
-    // host's is disconnected, never deleted).
+    // host's is disconnected, never deleted). A host stack destroyed while adopted is replaced
+    // the same way, by a fresh stack of the facade's own.
     void setStack(QUndoStack *stack);
     QUndoStack *stack() const { return m_stack; }
     bool ownsStack() const { return m_ownsStack; }

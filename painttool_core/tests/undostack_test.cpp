@@ -7,6 +7,9 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QUndoStack>
+
+#include <memory>
 
 namespace {
 
@@ -60,6 +63,28 @@ TEST_F(UndoFixture, AdoptingAHostStackUndoesTheOwnOne)
     host.undo();
     EXPECT_EQ(forwarded.count(), 0);
     UndoStack::instance()->setStack(&stack);
+}
+
+// A host stack destroyed while adopted leaves the facade a fresh stack of its own, on which
+// changes are recorded again; a former host that goes after the next hand-over changes nothing.
+TEST_F(UndoFixture, DestroyedHostStackIsReplacedByAnOwnOne)
+{
+    KHDocument *document = makeDocument(0, QSize(4, 4), 1);
+    auto host = std::make_unique<QUndoStack>();
+    UndoStack::instance()->setStack(host.get());
+    host.reset();
+    ASSERT_NE(UndoStack::instance()->stack(), nullptr);
+    EXPECT_TRUE(UndoStack::instance()->ownsStack());
+    UndoStack::instance()->addLayer(document->id(), 1, QImage(), QString());
+    EXPECT_EQ(UndoStack::instance()->stack()->count(), 1);
+    EXPECT_EQ(document->layersCount(), 2);
+
+    auto former = std::make_unique<QUndoStack>();
+    UndoStack::instance()->setStack(former.get());
+    UndoStack::instance()->setStack(&stack);
+    former.reset();
+    EXPECT_EQ(UndoStack::instance()->stack(), &stack);
+    EXPECT_FALSE(UndoStack::instance()->ownsStack());
 }
 
 TEST_F(UndoFixture, MaterialLayerIsNamedNewLayer)

@@ -28,10 +28,11 @@
 #include "tools/shapetool.h"
 #include "toolsettingswidgets.h"
 #include "transformtoolgroup.h"
-#include "undostack.h"
 #include "uvatlaseditor.h"
+#include "zeffiltertool.h"
 
 #include "ltui_styleconfig.h"
+#include "ltui_titlebar.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -40,7 +41,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,20 +130,8 @@ void OVUVLeftToolBar::onActionTrigger(QAction *act)
 void RightToolbar::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    QPainter painter(this);
-    const QRect area = rect();
-    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTDocumentEditorTitleBar.borderTopPen")));
-    painter.drawLine(area.topLeft(), area.topRight());
-
-    QLinearGradient gradient = LTStyleValue<QLinearGradient>(
-        QStringLiteral("LTDocumentEditorTitleBar.backgroundGradient"));
-    gradient.setStart(area.topLeft() + QPoint(0, 1));
-    gradient.setFinalStop(area.bottomLeft() + QPoint(0, -2));
-    painter.fillRect(area.adjusted(0, 1, 0, -2), QBrush(gradient));
-
-    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTDocumentEditorTitleBar.borderBottomPen")));
-    painter.drawLine(area.bottomLeft() - QPoint(0, 1), area.bottomRight() - QPoint(0, 1));
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    // The pane title bar's strip; the tool bar's own painting is left out.
+    ltPaintTitleBarStrip(this, QStringLiteral("LTDocumentEditorTitleBar"));
 }
 
 // OVUVRightPanel
@@ -290,18 +278,10 @@ OVUVPaintDock::OVUVPaintDock(QWidget *parent, OVCore *core)
 
     setupMenuBar();
 
-    if (paintTool && m_core->undoStack()) {
-        QUndoStack *sceneStack = m_core->undoStack();
-        paintTool->setUndoStack(sceneStack);
-        // The scene's stack goes with the core, before the process-wide paint history: when it
-        // goes while still the host stack, the history takes a stack of its own again, so it
-        // never points at a stack that is gone.
-        connect(sceneStack, &QObject::destroyed, UndoStack::instance(), [sceneStack] {
-            UndoStack *history = UndoStack::instance();
-            if (history->stack() == sceneStack)
-                history->setStack(nullptr);
-        });
-    }
+    // The scene's stack goes with the core, before the process-wide paint history; the history
+    // then takes a stack of its own again.
+    if (paintTool && m_core->undoStack())
+        paintTool->setUndoStack(m_core->undoStack());
 }
 
 OVUVPaintDock::~OVUVPaintDock()
@@ -404,8 +384,6 @@ void OVUVPaintDock::setupMenuBar()
         auto *menu = new QMenu(title, this);
         m_menus.append(menu);
         m_menuBar->addMenu(menu);
-        // The filter lists change when the image-effect projects are loaded again.
-        connect(menu, &QMenu::aboutToShow, this, &OVUVPaintDock::fillMenus);
     }
     // The filter browser's groups, under the image-effect commands.
     for (const QString &title : {tr("Basic Filters"), tr("ZEF Filters"), tr("ZEF Effects")})
@@ -414,6 +392,13 @@ void OVUVPaintDock::setupMenuBar()
     // The commands work on the current document: none until a texture is allocated.
     m_menuBar->setEnabled(false);
     fillMenus();
+    // The filter lists change when the image-effect projects are loaded again; the tool says so.
+    PaintTool *paintTool = m_core ? m_core->paintTool() : nullptr;
+    auto *effects = paintTool
+        ? qobject_cast<ZefFilterTool *>(paintTool->toolsMap().value(ZefFilterTool::UUID))
+        : nullptr;
+    if (effects)
+        connect(effects, &ZefFilterTool::filtersListChanged, this, &OVUVPaintDock::fillMenus);
 }
 
 void OVUVPaintDock::fillMenus()

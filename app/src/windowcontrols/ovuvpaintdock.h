@@ -28,7 +28,6 @@
 #include <QMap>
 #include <QMultiMap>
 #include <QPen>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QToolBar>
@@ -204,7 +203,8 @@ signals:
 private slots:
     // Page 0 with the tools when allocated is true (and uvTextureAllocated), else page 1.
     void onCurrentAllocated(bool allocated);
-    // Fills the menus anew from the tools' present actions (the filter lists change on reloads).
+    // Fills the menus anew from the tools' present actions: at the start and whenever the
+    // image-effect tool reports a new filter list (its projects were loaded again).
     void fillMenus();
 
 private:

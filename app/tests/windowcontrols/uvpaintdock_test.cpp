@@ -475,11 +475,14 @@ TEST_F(UVPaintDockTest, MenuBarGroupsTheEditorsCommands)
         EXPECT_TRUE(groups.at(0)->actions().contains(entry.second));
     EXPECT_TRUE(groups.at(0)->isEnabled());
 
-    // Filling again (each menu does when it opens) keeps one entry per command.
+    // A new filter list fills the menus anew from the tools' present actions (an entry taken
+    // off here comes back), and filling again keeps one entry per command.
     const int imageEntries = image->actions().size();
     const int filterEntries = filters->actions().size();
-    emit filters->aboutToShow();
-    emit image->aboutToShow();
+    ASSERT_GT(imageEntries, 0);
+    image->removeAction(image->actions().first());
+    emit effects->filtersListChanged();
+    emit effects->filtersListChanged();
     EXPECT_EQ(image->actions().size(), imageEntries);
     EXPECT_EQ(filters->actions().size(), filterEntries);
 }
