@@ -205,23 +205,21 @@ void OVTextureView::adjustUI(LTNGObject *object)
 
     if (LTOVNodes::OVNodeGraph *graph = sceneGraphOf(object)) {
         m_painters = graph->uvPainters();
-        for (LTOVNodes::UvPainter *painter : qAsConst(m_painters)) {
+        for (int i = 0; i < m_painters.size(); ++i) {
+            LTOVNodes::UvPainter *painter = m_painters.at(i);
             auto *guard = dynamic_cast<QObject *>(painter);
             m_guards.append(guard);
             m_guarded.append(guard != nullptr);
-        }
-        for (int i = 0; i < m_painters.size(); ++i) {
-            LTOVNodes::UvPainter *painter = m_painters.at(i);
             // A painter without an image node is listed without a name.
             LTOVNodes::NodeImage *node = imageNodeOf(painter);
             {
                 const QSignalBlocker blocker(m_textureCombo);
                 m_textureCombo->addItem(node ? node->name() : QString());
             }
-            if (QObject *sender = activationSender(painter)) {
-                disconnect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)));
-                connect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)));
-            }
+            // The list is made again on every selection change: one connection per painter.
+            if (QObject *sender = activationSender(painter))
+                connect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)),
+                    Qt::UniqueConnection);
             if (painter && painter->isActive())
                 index = i;
         }
