@@ -235,7 +235,6 @@ void OVTextureView::adjustUI(LTNGObject *object)
     m_deleteButton->setEnabled(listed);
 
     if (m_painters.isEmpty()) {
-        m_deleteButton->setEnabled(false);
         PaintTool *tool = paintTool();
         if (tool)
             tool->deactivate();
@@ -278,9 +277,7 @@ void OVTextureView::onPainterActivated(int id)
 void OVTextureView::textureTextChanged(QString text)
 {
     const int index = m_textureCombo->currentIndex();
-    if (!m_object || index < 0 || index >= m_painters.size())
-        return;
-    LTOVNodes::NodeImage *node = imageNodeOf(painterAt(index));
+    LTOVNodes::NodeImage *node = m_object ? imageNodeOf(painterAt(index)) : nullptr;
     if (!node)
         return;
     node->setName(text);
