@@ -64,8 +64,4 @@ void NodeImageTextureAllocationUndo::restore(QBuffer *snapshot)
     m_core->queueObjectToBeRemoved(object);
     snapshot->seek(0);
     OVUtilities::restoreObjectFromBuffer(m_core, parent, snapshot, m_objectUid, parentIsTopLevel, true);
-    // The window selects the object put back while the paint editor is still loading, which
-    // switches the editor to no document at the end of the load: the selection's painter (or
-    // the offer of a texture, after undo) is shown now that the load is over.
-    m_core->notifyUvPainterSelectionChanged();
 }

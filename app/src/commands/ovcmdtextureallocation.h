@@ -39,7 +39,7 @@ public:
     void undo() override;
 
 private:
-    // Replaces the object by the snapshot, then lets the core show the selection's painter.
+    // Replaces the object by the snapshot.
     void restore(QBuffer *snapshot);
 
     OVCore *m_core;

@@ -65,11 +65,12 @@ public:
     // and the parent's root object is marked for an update; on: the core makes the scene objects.
     // UV painters get paint documents of their own. index is accepted and not used. Returns the
     // last loaded node as a graph, null when nothing was loaded or it is no graph. The selection
-    // and transforms are not changed.
+    // and transforms are not changed; after a load the paint editor shows what the selection asks
+    // for (OVCore::notifyUvPainterSelectionChanged).
     static LTNodes::NodeGraph *loadObjectFromBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph,
         QBuffer *buffer, int index, bool topLevel, bool keepUids);
     // As loadObjectFromBuffer, but UV painters keep the paint document ids recorded in the buffer
-    // and none is activated.
+    // and the load itself activates none.
     static LTNodes::NodeGraph *restoreObjectFromBuffer(OVCore *core,
         LTNodes::NodeGraph *parentGraph, QBuffer *buffer, int index, bool topLevel, bool keepUids);
     // Moves node (usually an object's graph), keeping its uid, into the graph of the object that

@@ -213,6 +213,10 @@ LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QB
         }
     }
     core->updateAndSync();
+    // The window selects the objects put into the scene while the paint editor is still loading,
+    // and the end of the load switches the editor to no document: the selection's painter (or
+    // the offer of a texture) is shown now that the load is over.
+    core->notifyUvPainterSelectionChanged();
     return result;
 }
 

@@ -205,23 +205,21 @@ void OVTextureView::adjustUI(LTNGObject *object)
 
     if (LTOVNodes::OVNodeGraph *graph = sceneGraphOf(object)) {
         m_painters = graph->uvPainters();
-        for (LTOVNodes::UvPainter *painter : qAsConst(m_painters)) {
+        for (int i = 0; i < m_painters.size(); ++i) {
+            LTOVNodes::UvPainter *painter = m_painters.at(i);
             auto *guard = dynamic_cast<QObject *>(painter);
             m_guards.append(guard);
             m_guarded.append(guard != nullptr);
-        }
-        for (int i = 0; i < m_painters.size(); ++i) {
-            LTOVNodes::UvPainter *painter = m_painters.at(i);
             // A painter without an image node is listed without a name.
             LTOVNodes::NodeImage *node = imageNodeOf(painter);
             {
                 const QSignalBlocker blocker(m_textureCombo);
                 m_textureCombo->addItem(node ? node->name() : QString());
             }
-            if (QObject *sender = activationSender(painter)) {
-                disconnect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)));
-                connect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)));
-            }
+            // The list is made again on every selection change: one connection per painter.
+            if (QObject *sender = activationSender(painter))
+                connect(sender, SIGNAL(activated(int)), this, SLOT(onPainterActivated(int)),
+                    Qt::UniqueConnection);
             if (painter && painter->isActive())
                 index = i;
         }
@@ -237,7 +235,6 @@ void OVTextureView::adjustUI(LTNGObject *object)
     m_deleteButton->setEnabled(listed);
 
     if (m_painters.isEmpty()) {
-        m_deleteButton->setEnabled(false);
         PaintTool *tool = paintTool();
         if (tool)
             tool->deactivate();
@@ -280,9 +277,7 @@ void OVTextureView::onPainterActivated(int id)
 void OVTextureView::textureTextChanged(QString text)
 {
     const int index = m_textureCombo->currentIndex();
-    if (!m_object || index < 0 || index >= m_painters.size())
-        return;
-    LTOVNodes::NodeImage *node = imageNodeOf(painterAt(index));
+    LTOVNodes::NodeImage *node = m_object ? imageNodeOf(painterAt(index)) : nullptr;
     if (!node)
         return;
     node->setName(text);

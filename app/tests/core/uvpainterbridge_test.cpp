@@ -11,6 +11,7 @@
 #include "warningrecorder.h"
 
 #include "ovcloudpainter.h"
+#include "ovcmddeleteobject.h"
 #include "ovcore.h"
 #include "ovutilities.h"
 #include "uvpainterbridge.h"
@@ -535,6 +536,32 @@ TEST_F(UvPainterBridgeTest, SelectionDecidesWhatThePaintEditorShows)
     core.notifyUvPainterSelectionChanged();
     EXPECT_EQ(tool()->currentDocumentId(), LayerMgr::DUMMY_DOCUMENT_ID);
     sphereObject->setCanBeDeleted(true);
+}
+
+// Undoing a deletion puts the textured box back while the paint editor loads, and the window
+// selects it then: once the load is over the editor shows the box's texture.
+TEST_F(UvPainterBridgeTest, AnUndoneDeletionShowsTheTextureOfTheBoxPutBack)
+{
+    QObject::connect(&core, &OVCore::objectAdded, &core, &OVCore::setSelectedObject);
+    QObject::connect(&core, &OVCore::selectedObjectChanged, &core,
+        [this] { core.notifyUvPainterSelectionChanged(); });
+    makeBox();
+    core.notifyUvPainterSelectionChanged();
+    allocate(QSize(32, 32));
+    ASSERT_EQ(imageNodes().size(), 1);
+    core.undoStack()->push(new OVCmdDeleteObject(&core, core.tracer()->graph(), {boxObject()}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxObject(), nullptr);
+
+    core.undoStack()->undo();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(imageNodes().size(), 1);
+    LTOVNodes::UvPainter *painter = imageNodes().first()->uvPainter();
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(core.selectedObject(), boxObject());
+    EXPECT_TRUE(tool()->isAllocated(painter->documentId()));
+    EXPECT_EQ(tool()->currentDocumentId(), painter->documentId());
+    EXPECT_TRUE(painter->isActive());
 }
 
 // A 64 x 64 allocation adds one image node on "tex1" and "alpha1" as one "Allocate Texture"

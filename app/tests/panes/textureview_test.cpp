@@ -304,11 +304,16 @@ TEST_F(TextureViewTest, TheSameObjectAgainKeepsTheChosenEntry)
     EXPECT_EQ(view.textureCombo()->currentIndex(), 0);
     EXPECT_EQ(tool()->currentDocumentId(), painters.at(0)->documentId());
 
-    // Another object starts at the first entry.
-    view.adjustUI(nullptr);
-    view.textureCombo()->setCurrentIndex(-1);
+    // Another object starts at the first entry, whatever was chosen for the one shown before.
+    LTNGObject *first = box;
+    makeBox();
+    allocate(QStringLiteral("Third"));
+    allocate(QStringLiteral("Fourth"));
+    view.adjustUI(first);
+    view.textureCombo()->setCurrentIndex(1);
     tool()->setCurrentDocument(LayerMgr::DUMMY_DOCUMENT_ID);
     view.adjustUI(box);
+    ASSERT_EQ(comboTexts(view), (QStringList {QStringLiteral("Third"), QStringLiteral("Fourth")}));
     EXPECT_EQ(view.textureCombo()->currentIndex(), 0);
 }
 
