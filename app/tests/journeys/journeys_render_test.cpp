@@ -13,9 +13,6 @@
 #include "ovrenderview.h"
 #include "ui_ovrenderdialog.h"
 
-#include "itracer.h"
-#include "ltf_tracercallback.h"
-
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -28,9 +25,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// Upper bound of every wait for a render; a render that needs longer has hung.
-constexpr int RenderWaitMs = 60000;
 
 // The render window's quality combo: Preview, the lowest, and Highest, slow enough to cancel.
 constexpr int PreviewQuality = 0;
@@ -61,28 +55,6 @@ class RenderJourney : public JourneyTest, public ::testing::WithParamInterface<b
 protected:
     bool interleaved() const { return GetParam(); }
 
-    void TearDown() override
-    {
-        // A journey that failed midway may leave a job running: it is stopped before the window
-        // goes, as the window's Abort would.
-        OVCore *core = window ? window->core : nullptr;
-        if (core) {
-            for (OVCore *job : core->backgroundInstances()) {
-                job->tracer()->abortTrace();
-                job->callback()->setRC(-1);
-            }
-            EXPECT_TRUE(QTest::qWaitFor(
-                [core] { return core->backgroundInstances().isEmpty(); }, RenderWaitMs))
-                << "a render job did not end";
-        }
-        JourneyTest::TearDown();
-    }
-
-    // The render window the Render command opened, or null.
-    OVRenderDialog *renderWindow() const
-    {
-        return dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
-    }
     QTreeWidget *queueList() const { return renderWindow()->form()->bgRendererTreeWidget; }
     QTreeWidget *history() const { return renderWindow()->form()->treeWidget; }
 

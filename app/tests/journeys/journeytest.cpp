@@ -2,11 +2,16 @@
 
 #include "ui_ovwordstageedit.h"
 
+#include "ovrenderdialog.h"
+#include "qactiongroupex.h"
 #include "ovwordstageedit.h"
 
 #include "ltui_scripteditor.h"
 
+#include "itracer.h"
+#include "ltf_tracercallback.h"
 #include "lton_descriptors.h"
+#include "lton_imagenode.h"
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 
@@ -16,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUuid>
 
 namespace {
 
@@ -47,6 +53,16 @@ void JourneyTest::focusTopView()
 
 void JourneyTest::TearDown()
 {
+    OVCore *core = window ? window->core : nullptr;
+    if (core) {
+        for (OVCore *job : core->backgroundInstances()) {
+            job->tracer()->abortTrace();
+            job->callback()->setRC(-1);
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [core] { return core->backgroundInstances().isEmpty(); }, RenderWaitMs))
+            << "a render job did not end";
+    }
     // A journey that failed midway may leave a modified scene: closing the window then asks.
     if (window && window->core && window->core->isModified())
         window->core->setModified(false);
@@ -158,6 +174,40 @@ VAZevir::Point JourneyTest::centreOf(LTNGObject *object)
     const VAZevir::BoundingBox box = object->boundingBox();
     return VAZevir::Point((box[0][0] + box[1][0]) / 2.0f, (box[0][1] + box[1][1]) / 2.0f,
         (box[0][2] + box[1][2]) / 2.0f);
+}
+
+LTNodes::Node *JourneyTest::meshEditorOf(LTNGObject *object)
+{
+    static const QUuid MeshEditorType(QStringLiteral("6418DA0A-0742-4426-9BC6-52CCEE696555"));
+    return object && object->nodeGraph()
+        ? object->nodeGraph()->findFirstNode(MeshEditorType, false)
+        : nullptr;
+}
+
+QList<LTOVNodes::NodeImage *> JourneyTest::imageNodesOf(LTNGObject *object)
+{
+    QList<LTOVNodes::NodeImage *> found;
+    if (!object || !object->nodeGraph())
+        return found;
+    for (LTNodes::Node *node : object->nodeGraph()->nodeList()) {
+        if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
+            found.append(image);
+    }
+    return found;
+}
+
+QAction *JourneyTest::leftToolBarAction(const QString &name) const
+{
+    for (QAction *action : window->leftToolBarGroup->actions()) {
+        if (action->text() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+OVRenderDialog *JourneyTest::renderWindow() const
+{
+    return dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
 }
 
 void JourneyTest::clickAt(float x, float y, Qt::KeyboardModifiers modifiers)

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -37,9 +38,21 @@ public:
     JourneyView() { setFocusPolicy(Qt::StrongFocus); }
 };
 
+class OVRenderDialog;
+
+namespace LTNodes {
+class Node;
+}
+namespace LTOVNodes {
+class NodeImage;
+}
+
 class JourneyTest : public WindowTest
 {
 protected:
+    // Upper bound of every wait for a render; a render that needs longer has hung.
+    static constexpr int RenderWaitMs = 60000;
+
     // One step of a journey: what the user does, then what must hold.
     struct Step
     {
@@ -49,6 +62,8 @@ protected:
     };
 
     void SetUp() override;
+    // Stops a render job a journey that failed midway left running before the window goes, as
+    // the render window's Abort would.
     void TearDown() override;
 
     // Runs the steps in order, each followed by its check and the checks every step must pass
@@ -73,6 +88,14 @@ protected:
     LTNGObject *objectNamed(const QString &prefix) const;
     // The world box centre of object.
     static VAZevir::Point centreOf(LTNGObject *object);
+    // The mesh editor node that Make Editable put into object, or null (also for a null object).
+    static LTNodes::Node *meshEditorOf(LTNGObject *object);
+    // The image texture nodes of object's graph.
+    static QList<LTOVNodes::NodeImage *> imageNodesOf(LTNGObject *object);
+    // The left tool bar's button of the tool named name, or null when the bar shows none.
+    QAction *leftToolBarAction(const QString &name) const;
+    // The render window the Render command opened, or null.
+    OVRenderDialog *renderWindow() const;
 
     // A click in the top view straight above the world point (x, y).
     void clickAt(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
