@@ -58,36 +58,6 @@ protected:
     QTreeWidget *queueList() const { return renderWindow()->form()->bgRendererTreeWidget; }
     QTreeWidget *history() const { return renderWindow()->form()->treeWidget; }
 
-    // The size and quality of the next render, typed into the window's fields.
-    void setUpNextRender(const QSize &size, int quality)
-    {
-        OVRenderDialog *dialog = renderWindow();
-        ASSERT_NE(dialog, nullptr);
-        dialog->widthSpinBox->setValue(size.width());
-        dialog->heightSpinBox->setValue(size.height());
-        dialog->qualityComboBox->setCurrentIndex(quality);
-    }
-
-    // Waits until the window's queue is empty, as its list shows; false after the deadline.
-    bool waitForEmptyQueue()
-    {
-        return QTest::qWaitFor(
-            [this] {
-                return queueList()->topLevelItemCount() == 0
-                    && window->core->backgroundInstances().isEmpty();
-            },
-            RenderWaitMs);
-    }
-
-    // The image of the last still in the window's render history.
-    QImage lastStill() const
-    {
-        const int count = history()->topLevelItemCount();
-        if (count == 0)
-            return QImage();
-        return history()->topLevelItem(count - 1)->data(0, Qt::UserRole).value<QImage>();
-    }
-
     // The window is idle: no job is queued or shown, the labels are back to their "-" texts and
     // the channel buttons can be used again.
     void checkIdle()

@@ -451,26 +451,13 @@ protected:
         EXPECT_NE(dialog, nullptr);
         if (!dialog)
             return QImage();
-        dialog->widthSpinBox->setValue(RenderSize.width());
-        dialog->heightSpinBox->setValue(RenderSize.height());
-        dialog->qualityComboBox->setCurrentIndex(PreviewQuality);
+        setUpNextRender(RenderSize, PreviewQuality);
         QTreeWidget *stills = dialog->form()->treeWidget;
         const int before = stills->topLevelItemCount();
         dialog->renderButton->click();
-        QTreeWidget *queue = dialog->form()->bgRendererTreeWidget;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return queue->topLevelItemCount() == 0
-                    && window->core->backgroundInstances().isEmpty();
-            },
-            RenderWaitMs))
-            << "the still did not end";
+        EXPECT_TRUE(waitForEmptyQueue()) << "the still did not end";
         EXPECT_EQ(stills->topLevelItemCount(), before + 1);
-        if (stills->topLevelItemCount() == 0)
-            return QImage();
-        const QImage still = stills->topLevelItem(stills->topLevelItemCount() - 1)
-                                 ->data(0, Qt::UserRole)
-                                 .value<QImage>();
+        const QImage still = lastStill();
         EXPECT_EQ(still.size(), RenderSize);
         return still;
     }

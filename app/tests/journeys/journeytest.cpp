@@ -3,6 +3,7 @@
 #include "ui_ovwordstageedit.h"
 
 #include "ovrenderdialog.h"
+#include "ui_ovrenderdialog.h"
 #include "qactiongroupex.h"
 #include "ovwordstageedit.h"
 
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUuid>
 
 namespace {
@@ -208,6 +210,40 @@ QAction *JourneyTest::leftToolBarAction(const QString &name) const
 OVRenderDialog *JourneyTest::renderWindow() const
 {
     return dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
+}
+
+void JourneyTest::setUpNextRender(const QSize &size, int quality)
+{
+    OVRenderDialog *dialog = renderWindow();
+    ASSERT_NE(dialog, nullptr);
+    dialog->widthSpinBox->setValue(size.width());
+    dialog->heightSpinBox->setValue(size.height());
+    dialog->qualityComboBox->setCurrentIndex(quality);
+}
+
+bool JourneyTest::waitForEmptyQueue()
+{
+    OVRenderDialog *dialog = renderWindow();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog)
+        return false;
+    QTreeWidget *queue = dialog->form()->bgRendererTreeWidget;
+    return QTest::qWaitFor(
+        [this, queue] {
+            return queue->topLevelItemCount() == 0
+                && window->core->backgroundInstances().isEmpty();
+        },
+        RenderWaitMs);
+}
+
+QImage JourneyTest::lastStill() const
+{
+    OVRenderDialog *dialog = renderWindow();
+    QTreeWidget *stills = dialog ? dialog->form()->treeWidget : nullptr;
+    const int count = stills ? stills->topLevelItemCount() : 0;
+    if (count == 0)
+        return QImage();
+    return stills->topLevelItem(count - 1)->data(0, Qt::UserRole).value<QImage>();
 }
 
 void JourneyTest::clickAt(float x, float y, Qt::KeyboardModifiers modifiers)

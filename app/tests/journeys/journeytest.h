@@ -17,8 +17,10 @@
 #include "ltf_ngobject.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -96,6 +98,13 @@ protected:
     QAction *leftToolBarAction(const QString &name) const;
     // The render window the Render command opened, or null.
     OVRenderDialog *renderWindow() const;
+    // The size and quality of the next render, typed into the render window's fields.
+    void setUpNextRender(const QSize &size, int quality);
+    // Waits until the render window's queue is empty, as its list shows, and no render job is
+    // left; false after the deadline.
+    bool waitForEmptyQueue();
+    // The image of the last still in the render window's history, or a null image.
+    QImage lastStill() const;
 
     // A click in the top view straight above the world point (x, y).
     void clickAt(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
