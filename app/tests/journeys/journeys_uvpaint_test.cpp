@@ -18,6 +18,7 @@
 #include "journeytest.h"
 
 #include "recordingprompts.h"
+#include "windowpicture.h"
 
 #include "ovcore.h"
 #include "ovdocument.h"
@@ -48,7 +49,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -467,27 +467,14 @@ protected:
     // The folder for pictures, or empty when none is asked for.
     static QString pictureFolder() { return qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR"); }
 
-    // The window with the frames of its scene views laid over it (they draw into buffers of
-    // their own), saved as PNG under name.
+    // The window with the frames of its scene views laid over it, saved as PNG under name.
     void storeWindowPicture(const QString &name)
     {
         const QString folder = pictureFolder();
         if (folder.isEmpty())
             return;
-        QImage picture = window->grab().toImage();
+        const QImage picture = windowPicture(*window);
         ASSERT_FALSE(picture.isNull());
-        QPainter painter(&picture);
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            auto *document = qobject_cast<OVDocument *>(pane->document());
-            auto *view = document ? qobject_cast<OVSceneView *>(document->widget()) : nullptr;
-            if (!view || !view->isVisible())
-                continue;
-            view->updateGL();
-            const QImage frame = view->grabFrameBuffer();
-            if (!frame.isNull())
-                painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
-        }
-        painter.end();
         ASSERT_TRUE(QDir().mkpath(folder));
         EXPECT_TRUE(picture.save(QDir(folder).filePath(name), "PNG"));
     }
