@@ -533,10 +533,7 @@ TEST_F(WorkspaceTest, ATextureAllocationTurnsTheLastPaneIntoUvPaint)
     REQUIRE_DISPLAY();
     buildShownWindow();
     OVCore *core = window->core;
-    CoreTest::SceneObjectGraph ball = CoreTest::addSphereGraph(*core, QStringLiteral("Ball"));
-    ASSERT_NE(ball.graph, nullptr);
-    core->updateAfterChangingGraph(nullptr);
-    LTNGObject *object = LTNGObject::objectOf(ball.graph);
+    LTNGObject *object = addObject(QStringLiteral("Ball"));
     ASSERT_NE(object, nullptr);
     core->setSelectedObject(object);
     runPendingEvents();
