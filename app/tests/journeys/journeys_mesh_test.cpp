@@ -45,8 +45,7 @@
 
 namespace {
 
-// The mesh editor node's type and the row of the face work mode.
-const QUuid MeshEditorType(QStringLiteral("6418DA0A-0742-4426-9BC6-52CCEE696555"));
+// The row of the face work mode.
 const QUuid EditFacesRow(QStringLiteral("b5b9f32d-6680-4917-a0ee-607c9f9d383b"));
 
 // How far the top face is extruded: the drag in the top view along x.
@@ -126,13 +125,7 @@ protected:
     LTNGObject *box() const { return objectNamed(QStringLiteral("box")); }
 
     // The mesh editor node that Make Editable put into the box, or null.
-    LTNodes::Node *editorNode() const
-    {
-        LTNGObject *object = box();
-        return object && object->nodeGraph()
-            ? object->nodeGraph()->findFirstNode(MeshEditorType, false)
-            : nullptr;
-    }
+    LTNodes::Node *editorNode() const { return meshEditorOf(box()); }
     // The box's cube primitive (the text scene's geometry before Make Editable), or null.
     LTTracer::NodeGeometricPrimitive *cube() const
     {
@@ -147,18 +140,7 @@ protected:
         return nullptr;
     }
     // The image texture nodes of the box's graph.
-    QList<LTOVNodes::NodeImage *> imageNodes() const
-    {
-        QList<LTOVNodes::NodeImage *> found;
-        LTNGObject *object = box();
-        if (!object || !object->nodeGraph())
-            return found;
-        for (LTNodes::Node *node : object->nodeGraph()->nodeList()) {
-            if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
-                found.append(image);
-        }
-        return found;
-    }
+    QList<LTOVNodes::NodeImage *> imageNodes() const { return imageNodesOf(box()); }
     // The shape of the mesh the editor holds; fails the step without an editor.
     MeshShape editedShape() const
     {
@@ -184,15 +166,6 @@ protected:
         const auto *selection
             = dynamic_cast<const LTOVNodes::IMeshElementSelection *>(window->core->currentTool());
         return selection && selection->editsFaces() ? selection : nullptr;
-    }
-    // The left tool bar's button of the tool named name, or null when the bar shows none.
-    QAction *leftToolBarAction(const QString &name) const
-    {
-        for (QAction *action : window->leftToolBarGroup->actions()) {
-            if (action->text() == name)
-                return action;
-        }
-        return nullptr;
     }
 
     // Starts the face mode (when it does not run yet) and clicks the top face from above.

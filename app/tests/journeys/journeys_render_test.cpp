@@ -13,9 +13,6 @@
 #include "ovrenderview.h"
 #include "ui_ovrenderdialog.h"
 
-#include "itracer.h"
-#include "ltf_tracercallback.h"
-
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -28,9 +25,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// Upper bound of every wait for a render; a render that needs longer has hung.
-constexpr int RenderWaitMs = 60000;
 
 // The render window's quality combo: Preview, the lowest, and Highest, slow enough to cancel.
 constexpr int PreviewQuality = 0;
@@ -61,60 +55,8 @@ class RenderJourney : public JourneyTest, public ::testing::WithParamInterface<b
 protected:
     bool interleaved() const { return GetParam(); }
 
-    void TearDown() override
-    {
-        // A journey that failed midway may leave a job running: it is stopped before the window
-        // goes, as the window's Abort would.
-        OVCore *core = window ? window->core : nullptr;
-        if (core) {
-            for (OVCore *job : core->backgroundInstances()) {
-                job->tracer()->abortTrace();
-                job->callback()->setRC(-1);
-            }
-            EXPECT_TRUE(QTest::qWaitFor(
-                [core] { return core->backgroundInstances().isEmpty(); }, RenderWaitMs))
-                << "a render job did not end";
-        }
-        JourneyTest::TearDown();
-    }
-
-    // The render window the Render command opened, or null.
-    OVRenderDialog *renderWindow() const
-    {
-        return dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
-    }
     QTreeWidget *queueList() const { return renderWindow()->form()->bgRendererTreeWidget; }
     QTreeWidget *history() const { return renderWindow()->form()->treeWidget; }
-
-    // The size and quality of the next render, typed into the window's fields.
-    void setUpNextRender(const QSize &size, int quality)
-    {
-        OVRenderDialog *dialog = renderWindow();
-        ASSERT_NE(dialog, nullptr);
-        dialog->widthSpinBox->setValue(size.width());
-        dialog->heightSpinBox->setValue(size.height());
-        dialog->qualityComboBox->setCurrentIndex(quality);
-    }
-
-    // Waits until the window's queue is empty, as its list shows; false after the deadline.
-    bool waitForEmptyQueue()
-    {
-        return QTest::qWaitFor(
-            [this] {
-                return queueList()->topLevelItemCount() == 0
-                    && window->core->backgroundInstances().isEmpty();
-            },
-            RenderWaitMs);
-    }
-
-    // The image of the last still in the window's render history.
-    QImage lastStill() const
-    {
-        const int count = history()->topLevelItemCount();
-        if (count == 0)
-            return QImage();
-        return history()->topLevelItem(count - 1)->data(0, Qt::UserRole).value<QImage>();
-    }
 
     // The window is idle: no job is queued or shown, the labels are back to their "-" texts and
     // the channel buttons can be used again.

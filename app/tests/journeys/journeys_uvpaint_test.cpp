@@ -18,6 +18,7 @@
 #include "journeytest.h"
 
 #include "recordingprompts.h"
+#include "windowpicture.h"
 
 #include "ovcore.h"
 #include "ovdocument.h"
@@ -25,7 +26,6 @@
 #include "ovsceneview.h"
 #include "ovtextureview.h"
 #include "ovuvpaintdock.h"
-#include "qactiongroupex.h"
 #include "ui_ovrenderdialog.h"
 
 #include "brushtool.h"
@@ -37,8 +37,6 @@
 #include "toolglobalsettings.h"
 #include "ui_textureallocatordialog.h"
 
-#include "itracer.h"
-#include "ltf_tracercallback.h"
 #include "lton_imagenode.h"
 #include "lton_nodegraph.h"
 #include "ltui_document.h"
@@ -51,14 +49,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUuid>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -67,11 +63,6 @@
 
 namespace {
 
-// The mesh editor node's type.
-const QUuid MeshEditorType(QStringLiteral("6418DA0A-0742-4426-9BC6-52CCEE696555"));
-
-// Upper bound of every wait for a render; a render that needs longer has hung.
-constexpr int RenderWaitMs = 60000;
 // The render window's lowest quality, and the size of the journey's render.
 constexpr int PreviewQuality = 0;
 const QSize RenderSize(160, 120);
@@ -209,47 +200,12 @@ protected:
         runPendingEvents();
     }
 
-    void TearDown() override
-    {
-        // A journey that failed midway may leave a render job running: it is stopped before the
-        // window goes, as the window's Abort would.
-        OVCore *core = window ? window->core : nullptr;
-        if (core) {
-            for (OVCore *job : core->backgroundInstances()) {
-                job->tracer()->abortTrace();
-                job->callback()->setRC(-1);
-            }
-            EXPECT_TRUE(QTest::qWaitFor(
-                [core] { return core->backgroundInstances().isEmpty(); }, RenderWaitMs))
-                << "a render job did not end";
-        }
-        JourneyTest::TearDown();
-    }
-
     // ---- the scene ----
 
     LTNGObject *box() const { return objectNamed(QStringLiteral("box")); }
 
-    LTNodes::Node *editorNode() const
-    {
-        LTNGObject *object = box();
-        return object && object->nodeGraph()
-            ? object->nodeGraph()->findFirstNode(MeshEditorType, false)
-            : nullptr;
-    }
-
-    QList<LTOVNodes::NodeImage *> imageNodes() const
-    {
-        QList<LTOVNodes::NodeImage *> found;
-        LTNGObject *object = box();
-        if (!object || !object->nodeGraph())
-            return found;
-        for (LTNodes::Node *node : object->nodeGraph()->nodeList()) {
-            if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
-                found.append(image);
-        }
-        return found;
-    }
+    LTNodes::Node *editorNode() const { return meshEditorOf(box()); }
+    QList<LTOVNodes::NodeImage *> imageNodes() const { return imageNodesOf(box()); }
 
     // The box's one image node, failing the step unless there is exactly one.
     LTOVNodes::NodeImage *imageNode() const
@@ -379,15 +335,6 @@ protected:
 
     // ---- the user's acts ----
 
-    QAction *leftToolBarAction(const QString &name) const
-    {
-        for (QAction *action : window->leftToolBarGroup->actions()) {
-            if (action->text() == name)
-                return action;
-        }
-        return nullptr;
-    }
-
     // Clicks the side panel's selector of that text.
     void chooseSidePanel(const QString &text)
     {
@@ -495,11 +442,6 @@ protected:
 
     // ---- the render window ----
 
-    OVRenderDialog *renderWindow() const
-    {
-        return dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
-    }
-
     // A still of RenderSize at the lowest quality through the render window, from its history.
     QImage renderStill()
     {
@@ -509,26 +451,13 @@ protected:
         EXPECT_NE(dialog, nullptr);
         if (!dialog)
             return QImage();
-        dialog->widthSpinBox->setValue(RenderSize.width());
-        dialog->heightSpinBox->setValue(RenderSize.height());
-        dialog->qualityComboBox->setCurrentIndex(PreviewQuality);
+        setUpNextRender(RenderSize, PreviewQuality);
         QTreeWidget *stills = dialog->form()->treeWidget;
         const int before = stills->topLevelItemCount();
         dialog->renderButton->click();
-        QTreeWidget *queue = dialog->form()->bgRendererTreeWidget;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return queue->topLevelItemCount() == 0
-                    && window->core->backgroundInstances().isEmpty();
-            },
-            RenderWaitMs))
-            << "the still did not end";
+        EXPECT_TRUE(waitForEmptyQueue()) << "the still did not end";
         EXPECT_EQ(stills->topLevelItemCount(), before + 1);
-        if (stills->topLevelItemCount() == 0)
-            return QImage();
-        const QImage still = stills->topLevelItem(stills->topLevelItemCount() - 1)
-                                 ->data(0, Qt::UserRole)
-                                 .value<QImage>();
+        const QImage still = lastStill();
         EXPECT_EQ(still.size(), RenderSize);
         return still;
     }
@@ -538,27 +467,14 @@ protected:
     // The folder for pictures, or empty when none is asked for.
     static QString pictureFolder() { return qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR"); }
 
-    // The window with the frames of its scene views laid over it (they draw into buffers of
-    // their own), saved as PNG under name.
+    // The window with the frames of its scene views laid over it, saved as PNG under name.
     void storeWindowPicture(const QString &name)
     {
         const QString folder = pictureFolder();
         if (folder.isEmpty())
             return;
-        QImage picture = window->grab().toImage();
+        const QImage picture = windowPicture(*window);
         ASSERT_FALSE(picture.isNull());
-        QPainter painter(&picture);
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            auto *document = qobject_cast<OVDocument *>(pane->document());
-            auto *view = document ? qobject_cast<OVSceneView *>(document->widget()) : nullptr;
-            if (!view || !view->isVisible())
-                continue;
-            view->updateGL();
-            const QImage frame = view->grabFrameBuffer();
-            if (!frame.isNull())
-                painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
-        }
-        painter.end();
         ASSERT_TRUE(QDir().mkpath(folder));
         EXPECT_TRUE(picture.save(QDir(folder).filePath(name), "PNG"));
     }

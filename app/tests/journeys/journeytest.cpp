@@ -2,11 +2,17 @@
 
 #include "ui_ovwordstageedit.h"
 
+#include "ovrenderdialog.h"
+#include "ui_ovrenderdialog.h"
+#include "qactiongroupex.h"
 #include "ovwordstageedit.h"
 
 #include "ltui_scripteditor.h"
 
+#include "itracer.h"
+#include "ltf_tracercallback.h"
 #include "lton_descriptors.h"
+#include "lton_imagenode.h"
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 
@@ -16,6 +22,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QUuid>
 
 namespace {
 
@@ -47,6 +55,16 @@ void JourneyTest::focusTopView()
 
 void JourneyTest::TearDown()
 {
+    OVCore *core = window ? window->core : nullptr;
+    if (core) {
+        for (OVCore *job : core->backgroundInstances()) {
+            job->tracer()->abortTrace();
+            job->callback()->setRC(-1);
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [core] { return core->backgroundInstances().isEmpty(); }, RenderWaitMs))
+            << "a render job did not end";
+    }
     // A journey that failed midway may leave a modified scene: closing the window then asks.
     if (window && window->core && window->core->isModified())
         window->core->setModified(false);
@@ -158,6 +176,74 @@ VAZevir::Point JourneyTest::centreOf(LTNGObject *object)
     const VAZevir::BoundingBox box = object->boundingBox();
     return VAZevir::Point((box[0][0] + box[1][0]) / 2.0f, (box[0][1] + box[1][1]) / 2.0f,
         (box[0][2] + box[1][2]) / 2.0f);
+}
+
+LTNodes::Node *JourneyTest::meshEditorOf(LTNGObject *object)
+{
+    static const QUuid MeshEditorType(QStringLiteral("6418DA0A-0742-4426-9BC6-52CCEE696555"));
+    return object && object->nodeGraph()
+        ? object->nodeGraph()->findFirstNode(MeshEditorType, false)
+        : nullptr;
+}
+
+QList<LTOVNodes::NodeImage *> JourneyTest::imageNodesOf(LTNGObject *object)
+{
+    QList<LTOVNodes::NodeImage *> found;
+    if (!object || !object->nodeGraph())
+        return found;
+    for (LTNodes::Node *node : object->nodeGraph()->nodeList()) {
+        if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
+            found.append(image);
+    }
+    return found;
+}
+
+QAction *JourneyTest::leftToolBarAction(const QString &name) const
+{
+    for (QAction *action : window->leftToolBarGroup->actions()) {
+        if (action->text() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+OVRenderDialog *JourneyTest::renderWindow() const
+{
+    return dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
+}
+
+void JourneyTest::setUpNextRender(const QSize &size, int quality)
+{
+    OVRenderDialog *dialog = renderWindow();
+    ASSERT_NE(dialog, nullptr);
+    dialog->widthSpinBox->setValue(size.width());
+    dialog->heightSpinBox->setValue(size.height());
+    dialog->qualityComboBox->setCurrentIndex(quality);
+}
+
+bool JourneyTest::waitForEmptyQueue()
+{
+    OVRenderDialog *dialog = renderWindow();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog)
+        return false;
+    QTreeWidget *queue = dialog->form()->bgRendererTreeWidget;
+    return QTest::qWaitFor(
+        [this, queue] {
+            return queue->topLevelItemCount() == 0
+                && window->core->backgroundInstances().isEmpty();
+        },
+        RenderWaitMs);
+}
+
+QImage JourneyTest::lastStill() const
+{
+    OVRenderDialog *dialog = renderWindow();
+    QTreeWidget *stills = dialog ? dialog->form()->treeWidget : nullptr;
+    const int count = stills ? stills->topLevelItemCount() : 0;
+    if (count == 0)
+        return QImage();
+    return stills->topLevelItem(count - 1)->data(0, Qt::UserRole).value<QImage>();
 }
 
 void JourneyTest::clickAt(float x, float y, Qt::KeyboardModifiers modifiers)

@@ -17,7 +17,10 @@
 #include "ltf_ngobject.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -37,9 +40,21 @@ public:
     JourneyView() { setFocusPolicy(Qt::StrongFocus); }
 };
 
+class OVRenderDialog;
+
+namespace LTNodes {
+class Node;
+}
+namespace LTOVNodes {
+class NodeImage;
+}
+
 class JourneyTest : public WindowTest
 {
 protected:
+    // Upper bound of every wait for a render; a render that needs longer has hung.
+    static constexpr int RenderWaitMs = 60000;
+
     // One step of a journey: what the user does, then what must hold.
     struct Step
     {
@@ -49,6 +64,8 @@ protected:
     };
 
     void SetUp() override;
+    // Stops a render job a journey that failed midway left running before the window goes, as
+    // the render window's Abort would.
     void TearDown() override;
 
     // Runs the steps in order, each followed by its check and the checks every step must pass
@@ -73,6 +90,21 @@ protected:
     LTNGObject *objectNamed(const QString &prefix) const;
     // The world box centre of object.
     static VAZevir::Point centreOf(LTNGObject *object);
+    // The mesh editor node that Make Editable put into object, or null (also for a null object).
+    static LTNodes::Node *meshEditorOf(LTNGObject *object);
+    // The image texture nodes of object's graph.
+    static QList<LTOVNodes::NodeImage *> imageNodesOf(LTNGObject *object);
+    // The left tool bar's button of the tool named name, or null when the bar shows none.
+    QAction *leftToolBarAction(const QString &name) const;
+    // The render window the Render command opened, or null.
+    OVRenderDialog *renderWindow() const;
+    // The size and quality of the next render, typed into the render window's fields.
+    void setUpNextRender(const QSize &size, int quality);
+    // Waits until the render window's queue is empty, as its list shows, and no render job is
+    // left; false after the deadline.
+    bool waitForEmptyQueue();
+    // The image of the last still in the render window's history, or a null image.
+    QImage lastStill() const;
 
     // A click in the top view straight above the world point (x, y).
     void clickAt(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -5,6 +5,7 @@
 // that still draws and picks a manipulator handle after a relayout. Every case runs the real
 // window (shown, so that the splitters have sizes) over the fixture's temporary settings.
 
+#include "windowpicture.h"
 #include "windowtestsupport.h"
 
 #include "coretestsupport.h"
@@ -32,7 +33,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSplitter>
@@ -533,10 +533,7 @@ TEST_F(WorkspaceTest, ATextureAllocationTurnsTheLastPaneIntoUvPaint)
     REQUIRE_DISPLAY();
     buildShownWindow();
     OVCore *core = window->core;
-    CoreTest::SceneObjectGraph ball = CoreTest::addSphereGraph(*core, QStringLiteral("Ball"));
-    ASSERT_NE(ball.graph, nullptr);
-    core->updateAfterChangingGraph(nullptr);
-    LTNGObject *object = LTNGObject::objectOf(ball.graph);
+    LTNGObject *object = addObject(QStringLiteral("Ball"));
     ASSERT_NE(object, nullptr);
     core->setSelectedObject(object);
     runPendingEvents();
@@ -761,19 +758,8 @@ TEST_F(WorkspaceTest, StoresAPictureOfTheDefaultWorkspace)
     window->core->updateAfterChangingGraph(nullptr);
     runPendingEvents();
 
-    QImage picture = window->grab().toImage();
-    // The GL views draw into their own buffers: each frame is laid over the grabbed window.
-    QPainter painter(&picture);
-    for (LTDocumentEditor *pane : panes()) {
-        auto *view = qobject_cast<OVSceneView *>(contentOf(pane));
-        if (!view)
-            continue;
-        view->updateGL();
-        const QImage frame = view->grabFrameBuffer();
-        if (!frame.isNull())
-            painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
-    }
-    painter.end();
+    const QImage picture = windowPicture(*window);
+    ASSERT_FALSE(picture.isNull());
     ASSERT_TRUE(QDir().mkpath(target));
     EXPECT_TRUE(picture.save(QDir(target).filePath(QStringLiteral("workspace.png")), "PNG"));
 }

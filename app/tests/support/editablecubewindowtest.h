@@ -5,6 +5,7 @@
 // clicks and mouse events as the scene views hand them to the core, and a picture of the window
 // with its scene views' frames laid over it.
 
+#include "windowpicture.h"
 #include "windowtestsupport.h"
 
 #include "coretestsupport.h"
@@ -128,20 +129,8 @@ protected:
         window->resize(1200, 800);
         window->show();
         runPendingEvents();
-        QImage picture = window->grab().toImage();
+        const QImage picture = windowPicture(*window);
         ASSERT_FALSE(picture.isNull());
-        QPainter painter(&picture);
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            auto *document = qobject_cast<OVDocument *>(pane->document());
-            auto *view = document ? qobject_cast<OVSceneView *>(document->widget()) : nullptr;
-            if (!view)
-                continue;
-            view->updateGL();
-            const QImage frame = view->grabFrameBuffer();
-            if (!frame.isNull())
-                painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
-        }
-        painter.end();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(picture.save(path, "PNG"));
     }

@@ -5,6 +5,7 @@
 // first view's frame, the window's picture with the views' frames laid over it, the left tool
 // bar's actions and a click straight down the z axis as the views hand it to the core.
 
+#include "windowpicture.h"
 #include "windowtestsupport.h"
 
 #include "coretestsupport.h"
@@ -88,19 +89,8 @@ protected:
     // their own), saved as PNG at path.
     void storePicture(const QString &path)
     {
-        QImage picture = window->grab().toImage();
+        const QImage picture = windowPicture(*window);
         ASSERT_FALSE(picture.isNull());
-        QPainter painter(&picture);
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            auto *view = qobject_cast<OVSceneView *>(contentOf(pane));
-            if (!view)
-                continue;
-            view->updateGL();
-            const QImage frame = view->grabFrameBuffer();
-            if (!frame.isNull())
-                painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
-        }
-        painter.end();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(picture.save(path, "PNG"));
     }
