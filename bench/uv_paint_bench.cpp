@@ -4,6 +4,12 @@
 // sampling reads). The step it stands on is the layer manager's flattened document
 // (LayerMgr::merged: a copy of the composite the stroke keeps up to date); what the refresh adds
 // may cost at most half of it: goal at most 1.5. 1021 x 1084 crosses no power of two.
+// Both steps are one copy of the composite, and how fast a 16 MB copy runs on this kind of machine
+// depends on the block of memory it lands in (the same copy takes 1 to 2 ms in one block and 6 to
+// 11 ms in another, run after run): the refresh alternates between two blocks (the node holds its
+// bitmap while the next is made) and the flattening reuses the one it just freed, so their best
+// times can compare different blocks. The last line compares the two on the blocks both used
+// (for the size of the goal; the smaller picture's few samples per block say little).
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
@@ -23,8 +29,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,15 +72,51 @@ struct Scene
     int id = -1;
 };
 
+int sizeKey(QSize size) { return size.width() * 100000 + size.height(); }
+
 // The scenes live to the end of the program: a core taken apart while the program exits would
 // outlive parts of the application it stands on.
 Scene &scene(QSize size)
 {
     static std::map<int, Scene *> made;
-    Scene *&entry = made[size.width() * 100000 + size.height()];
+    Scene *&entry = made[sizeKey(size)];
     if (!entry)
         entry = new Scene(size);
     return *entry;
+}
+
+// The times of one step's copies by the block they landed in, per picture size.
+using BlockTimes = std::map<const uchar *, std::vector<double>>;
+std::map<int, BlockTimes> refreshBlocks;
+std::map<int, BlockTimes> flattenBlocks;
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// Prints the largest ratio of the refresh's median time to the flattening's over the blocks both
+// copied into, or that no block was shared.
+void printSameBlockRatio(const char *what, QSize size)
+{
+    const BlockTimes &refresh = refreshBlocks[sizeKey(size)];
+    const BlockTimes &flatten = flattenBlocks[sizeKey(size)];
+    double largest = 0.0;
+    int shared = 0;
+    for (const auto &entry : refresh) {
+        const auto other = flatten.find(entry.first);
+        if (other == flatten.end())
+            continue;
+        ++shared;
+        largest = std::max(largest, median(entry.second) / median(other->second));
+    }
+    if (shared == 0)
+        std::printf("%s: no block of memory used by both\n", what);
+    else
+        std::printf("%s, on the %d blocks of memory both copied into: at most %.3f (goal: at most "
+                    "1.5)\n",
+            what, shared, largest);
 }
 
 void refreshAfterStroke(benchmark::State &run, QSize size)
@@ -82,7 +126,9 @@ void refreshAfterStroke(benchmark::State &run, QSize size)
     for (auto _ : run) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         emit tool->imageChanged(s.id);
-        run.SetIterationTime(BenchSupport::secondsSince(start));
+        const double seconds = BenchSupport::secondsSince(start);
+        run.SetIterationTime(seconds);
+        refreshBlocks[sizeKey(size)][s.node->getImage().constBits()].push_back(seconds);
         if (s.node->getImage().size() != size)
             run.SkipWithError("the image node did not take the document as its bitmap");
     }
@@ -95,8 +141,9 @@ void flattenDocument(benchmark::State &run, QSize size)
     for (auto _ : run) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const QImage merged = layers->merged(s.id);
-        run.SetIterationTime(BenchSupport::secondsSince(start));
-        benchmark::DoNotOptimize(merged.width());
+        const double seconds = BenchSupport::secondsSince(start);
+        run.SetIterationTime(seconds);
+        flattenBlocks[sizeKey(size)][merged.constBits()].push_back(seconds);
     }
 }
 
@@ -123,6 +170,7 @@ int main(int argc, char **argv)
     reporter.printRatio("image node refresh after a stroke on three 1021 x 1084 layers / flattening",
         "refreshAfterStroke/1021x1084", "flattenDocument/1021x1084", "goal: at most 1.5",
         BenchSupport::RatioSpacing::None);
+    printSameBlockRatio("refresh / flattening of 2048 x 2048", QSize(2048, 2048));
     benchmark::Shutdown();
     return 0;
 }
