@@ -114,7 +114,10 @@ function(ovaldra_add_test_suites name)
     endif()
     set(base ${CMAKE_CURRENT_BINARY_DIR}/${name})
     file(GENERATE OUTPUT ${base}_suites_include.cmake CONTENT
-"set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
+"# CTest defines no path of cmake itself; the entry of a program that cannot list its cases
+# runs cmake to print why.
+set(CMAKE_COMMAND [==[${CMAKE_COMMAND}]==])
+set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(NAME [==[${name}]==])
 set(OUTPUT [==[${base}_suites.cmake]==])
 set(PROPERTIES [===[${properties}]===])

@@ -10,6 +10,18 @@
 # expression of the suites that draw through Mesa, which run without the leak checker: see
 # ovaldra_add_tests), CASE_COST (what one case costs against a plain case), WORKING_DIRECTORY.
 
+# The listing runs without the leak checker: it is no test, and a leak the program's start-up
+# leaves now and then (Qt's screen set-up under the virtual X server) would otherwise drop all of
+# its cases for one failing entry. The cases themselves run with the checker.
+# (The script runs inside CTest, whose environment the tests inherit: it is put back at once.)
+set(saved_asan_defined FALSE)
+if(DEFINED ENV{ASAN_OPTIONS})
+    set(saved_asan_defined TRUE)
+    set(saved_asan "$ENV{ASAN_OPTIONS}")
+    set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+else()
+    set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+endif()
 execute_process(
     COMMAND "${PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${WORKING_DIRECTORY}"
@@ -17,6 +29,11 @@ execute_process(
     ERROR_VARIABLE errors
     RESULT_VARIABLE status
     TIMEOUT 120)
+if(saved_asan_defined)
+    set(ENV{ASAN_OPTIONS} "${saved_asan}")
+else()
+    unset(ENV{ASAN_OPTIONS})
+endif()
 if(NOT status EQUAL 0)
     # A program that cannot list its cases becomes one failing test that says why, so that the
     # run fails where it should instead of silently losing the program's cases.
