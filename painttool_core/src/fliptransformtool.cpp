@@ -83,11 +83,6 @@ void FlipTransformTool::mousePressEvent(PaintMouseEvent &event)
     m_mirrorAxis = 0;
 }
 
-void FlipTransformTool::mouseMovedEvent(PaintMouseEvent &event)
-{
-    TransformTool::mouseMovedEvent(event);
-}
-
 void FlipTransformTool::mouseReleaseEvent(PaintMouseEvent &event)
 {
     TransformTool::mouseReleaseEvent(event);

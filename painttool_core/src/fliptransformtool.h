@@ -38,7 +38,6 @@ public:
     void mousePressEvent(PaintMouseEvent &event) override;
     // Adds the mirror of the gesture from the press; a release where it started adds none.
     void mouseReleaseEvent(PaintMouseEvent &event) override;
-    void mouseMovedEvent(PaintMouseEvent &event) override;
 
     void reset() override;
     void initializeControls(const QRectF &rect) override;

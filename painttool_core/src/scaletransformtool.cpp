@@ -264,8 +264,10 @@ QPointF ScaleTransformTool::correctedPoint(const QPointF &pos) const
 
 void ScaleTransformTool::itemMoved(ItemId id, const QPointF &pos, const QPointF &delta)
 {
-    if (m_currentQuad.size() < 4)
+    if (m_currentQuad.size() < 4) {
+        updateAllItems();
         return;
+    }
     const int i = topLeftIndex();
     const int iTL = i;
     const int iTR = (i + 1) % 4;
@@ -419,28 +421,27 @@ void ScaleTransformTool::mousePressEvent(PaintMouseEvent &event)
         m_lastPoint = event.localPos() - m_grabOffset;
 }
 
-void ScaleTransformTool::mouseMovedEvent(PaintMouseEvent &event)
+void ScaleTransformTool::dragTo(const QPointF &pos)
 {
-    TransformTool::mouseMovedEvent(event);
-    const QPointF corrected = correctedPoint(event.localPos());
+    const QPointF corrected = correctedPoint(pos);
+    // itemMoved() places the handles itself.
     itemMoved(m_currentItem, corrected, corrected - m_lastPoint);
     m_lastPoint = corrected;
-    updateAllItems();
     rebuild();
     preview();
     updateScene();
 }
 
+void ScaleTransformTool::mouseMovedEvent(PaintMouseEvent &event)
+{
+    TransformTool::mouseMovedEvent(event);
+    dragTo(event.localPos());
+}
+
 void ScaleTransformTool::mouseReleaseEvent(PaintMouseEvent &event)
 {
     TransformTool::mouseReleaseEvent(event);
-    const QPointF corrected = correctedPoint(event.localPos());
-    itemMoved(m_currentItem, corrected, corrected - m_lastPoint);
-    m_lastPoint = corrected;
-    updateAllItems();
-    rebuild();
-    preview();
-    updateScene();
+    dragTo(event.localPos());
     m_currentItem = NoItem;
     m_lastPoint = QPointF();
     m_pressQuad.clear();

@@ -106,6 +106,10 @@ public slots:
     void setProportionalScaling(bool enable);
 
 private:
+    // One drag step of the current handle to pos: the handles, the transform, the preview and
+    // the frame follow.
+    void dragTo(const QPointF &pos);
+
     TransformItem m_center;
     TransformItem m_topLeft;
     TransformItem m_topRight;

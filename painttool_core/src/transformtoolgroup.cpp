@@ -265,7 +265,6 @@ void TransformToolGroup::onScaleChanged(SizeOptionConfig cfg)
     m_sizeTransform = ScaleTransformTool::getScale(centre.x(), centre.y(), sx, sy);
     m_baseTransform = m_baseTransform * m_sizeTransform;
     activateTool(mode);
-    mode->setBaseTransform(m_baseTransform);
     mode->updateScene();
     mode->preview();
 }
