@@ -1,25 +1,14 @@
 #include "imagesizetool.h"
 
+#include "drawingpayload.h"
 #include "imagesizetoolgui.h"
 #include "toolhandler.h"
 
-#include "ltu_picture.h"
 #include "ltui_userprompts.h"
 
 #include <QAction>
 #include <QPixmap>
 #include <QTransform>
-
-namespace {
-
-// A size the document can be given: every side from 1 to the largest picture side.
-bool canMake(const QSize &size)
-{
-    const auto fits = [](int side) { return side >= 1 && side <= VAZevir::MaxPictureSide; };
-    return fits(size.width()) && fits(size.height());
-}
-
-} // namespace
 
 ImageSizeTool::ImageSizeTool(QObject *parent)
     : Tool(parent)
@@ -91,7 +80,7 @@ void ImageSizeTool::onActivate()
             const QSize old = working.size();
             const QSize size = dialog.newSize();
             // No document (an empty working rectangle) has nothing to scale or place.
-            if (size != old && !old.isEmpty() && canMake(size) && dialog.newResolution() >= 1) {
+            if (size != old && !old.isEmpty() && DrawingBounds::sizeWithin(size) && dialog.newResolution() >= 1) {
                 if (canvasMode) {
                     m_canvas->modifyCanvas(dialog.alignRect(working, size), QTransform());
                 } else {

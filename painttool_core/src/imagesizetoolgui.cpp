@@ -1,5 +1,6 @@
 #include "imagesizetoolgui.h"
 
+#include "drawingpayload.h"
 #include "units.h"
 
 #include "ltu_picture.h"
@@ -281,11 +282,11 @@ QRect ImageSizeToolGui::alignRect(const QRect &rect, const QSize &size) const
 void ImageSizeToolGui::accept()
 {
     const QSize size = newSize();
-    const auto sideFits = [](int side) { return side >= 1 && side <= VAZevir::MaxPictureSide; };
-    if (!sideFits(size.width()) || !sideFits(size.height()) || newResolution() < 1) {
+    if (!DrawingBounds::sizeWithin(size) || newResolution() < 1) {
         OVUserPrompts::message(this, QMessageBox::Warning, windowTitle(),
-            tr("Width and height must be from 1 to 16384 pixels and the resolution at least 1 "
-               "pixel per inch."));
+            tr("Width and height must be from 1 to %1 pixels and the resolution at least 1 "
+               "pixel per inch.")
+                .arg(DrawingBounds::maxSide()));
         return;
     }
     QDialog::accept();

@@ -106,9 +106,10 @@ void TextureAllocatorTool::onLoadTexture()
 void TextureAllocatorTool::setCurrentDocument(int id)
 {
     m_allocationForced = false;
+    // Stored first: a receiver of the report may ask which document it is about.
+    m_currentId = id;
     const bool allocated = m_allocated.contains(id);
     emit currentAllocated(allocated);
-    m_currentId = id;
     onAllocated(allocated);
 }
 

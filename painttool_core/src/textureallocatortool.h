@@ -71,7 +71,6 @@ signals:
     // size is invalid (and load true) when the texture comes from a file; id -1 asks for a fresh
     // document.
     void allocate(QSize size, int id, bool bLoad);
-    void allocate(QSize size, int id);
     void currentAllocated(bool allocated);
 
 private slots:

@@ -633,21 +633,15 @@ void UvAtlasEditor::calcWorkingRect()
         m_workingRect = shape->boundingRect().toRect();
         return;
     }
-    QRect rect = QRect(selected.at(0)->position().toPoint(), selected.at(1)->position().toPoint())
-                     .normalized();
-    for (int i = 2; i < selected.size(); ++i) {
-        const QPoint p = selected.at(i)->position().toPoint();
-        if (rect.contains(p))
-            continue;
-        if (p.x() < rect.left())
-            rect.setLeft(p.x());
-        if (p.y() < rect.top())
-            rect.setTop(p.y());
-        if (p.x() > rect.right())
-            rect.setRight(p.x());
-        if (p.y() > rect.bottom())
-            rect.setBottom(p.y());
+    // The rectangle over the selected points, each taken at its nearest pixel.
+    QPoint low = selected.at(0)->position().toPoint();
+    QPoint high = low;
+    for (const QSharedPointer<kh_vector::Point> &point : selected) {
+        const QPoint p = point->position().toPoint();
+        low = QPoint(qMin(low.x(), p.x()), qMin(low.y(), p.y()));
+        high = QPoint(qMax(high.x(), p.x()), qMax(high.y(), p.y()));
     }
+    const QRect rect(low, high);
     m_workingRect = rect;
 }
 

@@ -176,6 +176,11 @@ TEST_F(TextureAllocatorTest, EnablementFollowsTheCurrentDocument)
 TEST_F(TextureAllocatorTest, SettingTheDocumentReportsWhetherItIsAllocated)
 {
     QSignalSpy reported(tool, &TextureAllocatorTool::currentAllocated);
+    // A receiver of the report already sees the new document as current.
+    QList<int> seen;
+    QObject receiver;
+    QObject::connect(tool, &TextureAllocatorTool::currentAllocated, &receiver,
+        [this, &seen](bool) { seen.append(tool->currentId()); });
     tool->addAllocatedDoc(7);
     tool->setCurrentDocument(7);
     tool->setCurrentDocument(8);
@@ -183,6 +188,7 @@ TEST_F(TextureAllocatorTest, SettingTheDocumentReportsWhetherItIsAllocated)
     EXPECT_TRUE(reported.at(0).at(0).toBool());
     EXPECT_FALSE(reported.at(1).at(0).toBool());
     EXPECT_EQ(tool->currentId(), 8);
+    EXPECT_EQ(seen, QList<int>({7, 8}));
 
     // The empty document keeps them disabled whatever the allocation state says.
     tool->setCurrentDocument(-2);

@@ -282,6 +282,21 @@ TEST_F(UvAtlasEditorTest, ARubberBandOverTwoItemsPicksTheFirstOnATie)
     EXPECT_EQ(facade.canvasLayer.image.pixel(100, 250), 0u);
 }
 
+TEST_F(UvAtlasEditorTest, TheWorkingRectangleHoldsEverySelectedPointWhateverTheirOrder)
+{
+    // The first two corners lie one pixel apart on a row, the first to the right: pixels
+    // (154, 358) and (153, 358), then (154, 307).
+    const QList<QPointF> sliver {QPointF(0.3, 0.3), QPointF(152 / 510.0, 0.3), QPointF(0.3, 0.4)};
+    editor->setGraph({uvGraph({sliver}), uvGraph({square(0.8, 0.8, 0.1)}, 1)});
+    editor->activate();
+    press(QPointF(100, 100));
+    drag(QPointF(400, 400));
+    release(QPointF(400, 400));
+    ASSERT_EQ(editor->currentItem(), editor->items().at(0));
+    ASSERT_EQ(shapeOf(0)->selectedPoints().size(), 3);
+    EXPECT_EQ(editor->workingRect(), QRect(QPoint(153, 307), QPoint(154, 358)));
+}
+
 TEST_F(UvAtlasEditorTest, AReleaseAtThePressPointOfABandSelectsNothing)
 {
     const QList<QPointF> triangle {QPointF(0.3, 0.3), QPointF(0.4, 0.3), QPointF(0.3, 0.4)};
