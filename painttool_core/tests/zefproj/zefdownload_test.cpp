@@ -4,7 +4,6 @@
 // project or script node), with the storage folder in a temporary folder and the settings
 // (downloaded-code consent) in another.
 
-#include <ltu_versiontext.h>
 #include "zefdownloadfiles.h"
 
 #include "chaintestsupport.h"
@@ -17,6 +16,7 @@
 #include "zefscriptnode.h"
 #include "zeftoolprompts.h"
 
+#include "ltu_versiontext.h"
 #include "ltui_userprompts.h"
 #include "scriptconsent.h"
 
