@@ -1,4 +1,3 @@
-#include <ltu_versiontext.h>
 #include "zeffiltertool.h"
 
 #include "paintchain.h"
@@ -15,9 +14,10 @@
 #include <ltn_nodegraph.h>
 #include <ltparamatom.h>
 #include <ltparamcrucial.h>
-#include <ltu_savefile.h>
 #include <ltu_fileread.h>
+#include <ltu_savefile.h>
 #include <ltu_statusobserver.h>
+#include <ltu_versiontext.h>
 #include <ltu_xmlcheck.h>
 #include <ltui_userprompts.h>
 #include <ltzn_nodegraph.h>
@@ -771,13 +771,16 @@ void ZefFilterTool::installNext()
             continue;
         }
         // An installed project listed for a newer version is downloaded and replaces its file.
+        // An entry of no known kind is left out, so that the sequence still ends.
         bool isNumber = false;
         const int kind = item->data(0, NodeTypeRoleId).toInt(&isNumber);
-        if (!isNumber)
-            return;
-        if (kind != ZefDownloadService::ProjectKind && kind != ZefDownloadService::ScriptNodeKind) {
-            qWarning() << "ZefFilterTool::loadLocal: Unknown zef node type:" << kind;
-            return;
+        if (!isNumber
+            || (kind != ZefDownloadService::ProjectKind
+                && kind != ZefDownloadService::ScriptNodeKind)) {
+            qWarning() << "ZefFilterTool: the update entry" << item->text(0)
+                       << "is of no known kind; it is left out.";
+            ++installIndex;
+            continue;
         }
         const QString name = item->text(0);
         filterDialog->setStatusMessage(tr("Installing ") + name);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The rules by which image-effect projects and script nodes from the web service are admitted
-// into the storage folders: which listed uuids may name a file, how version texts compare, and
-// which downloaded bytes may replace an installed file. The service is outside input: a uuid
+// into the storage folders: which listed uuids may name a file and which downloaded bytes may
+// replace an installed file (version texts compare by VAZevir::compareVersionTexts). The service is outside input: a uuid
 // becomes a file name only in the uuid's own shape, and content is written as received, whole or
 // not at all, only once it reads as what it claims to be.
 

@@ -195,17 +195,6 @@ QByteArray projectFile(const ProjectText &text, QString *error)
     return documentText(*document);
 }
 
-// Base64 of the text as UTF-16, little-endian, after its byte-order mark.
-QString utf16Base64(const QString &text)
-{
-    QByteArray bytes("\xff\xfe", 2);
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xff));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return QString::fromLatin1(bytes.toBase64());
-}
-
 struct ScriptText
 {
     const char *uuid;
@@ -249,12 +238,15 @@ QList<ZefFile> zefScriptNodes(const QString &sources, QString *error)
         // which no reader takes.
         QDomDocument document(QStringLiteral("zefscriptnode"));
         QDomElement element = document.createElement(QStringLiteral("zefscriptnode"));
-        element.setAttribute(QStringLiteral("name"), utf16Base64(QLatin1String(text.name)));
-        element.setAttribute(QStringLiteral("version"), utf16Base64(QStringLiteral("1.0")));
-        element.setAttribute(QStringLiteral("createdBy"), utf16Base64(QStringLiteral("Lathmere")));
         element.setAttribute(
-            QStringLiteral("description"), utf16Base64(QString::fromUtf8(text.description)));
-        element.setAttribute(QStringLiteral("code"), utf16Base64(code));
+            QStringLiteral("name"), LTTemplate::toBase64(QLatin1String(text.name)));
+        element.setAttribute(
+            QStringLiteral("version"), LTTemplate::toBase64(QStringLiteral("1.0")));
+        element.setAttribute(
+            QStringLiteral("createdBy"), LTTemplate::toBase64(QStringLiteral("Lathmere")));
+        element.setAttribute(QStringLiteral("description"),
+            LTTemplate::toBase64(QString::fromUtf8(text.description)));
+        element.setAttribute(QStringLiteral("code"), LTTemplate::toBase64(code));
         document.appendChild(element);
         files.append({QLatin1String(text.uuid), documentText(document)});
     }

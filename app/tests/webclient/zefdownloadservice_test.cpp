@@ -15,6 +15,7 @@
 #include "ltui_userprompts.h"
 #include "zeffilterdialog.h"
 #include "zeffiltertool.h"
+#include "zeftoolprompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,29 +32,6 @@
 #include <memory>
 
 namespace {
-
-class DialogPrompts : public OVPromptResponder
-{
-public:
-    DialogPrompts() { m_previous = OVUserPrompts::setResponder(this); }
-    ~DialogPrompts() override { OVUserPrompts::setResponder(m_previous); }
-    OVPromptAnswer answer(const OVPrompt &prompt) override
-    {
-        OVPromptAnswer reply;
-        if (prompt.kind == OVPrompt::Message) {
-            messages.append(prompt.text);
-            reply.button = QMessageBox::Ok;
-        } else if (prompt.kind == OVPrompt::Dialog && whileOpen) {
-            whileOpen(prompt.dialog);
-        }
-        return reply;
-    }
-    std::function<void(QDialog *)> whileOpen;
-    QStringList messages;
-
-private:
-    OVPromptResponder *m_previous = nullptr;
-};
 
 const QString glowUuid = QStringLiteral("{aaaaaaaa-0000-4000-8000-000000000001}");
 const QString sepiaUuid = QStringLiteral("{bbbbbbbb-0000-4000-8000-000000000002}");
@@ -124,7 +102,7 @@ protected:
     WebServiceFixture web;
     QTemporaryDir storage;
     QByteArray previousStorage;
-    DialogPrompts prompts;
+    UpdatePrompts prompts;
     std::unique_ptr<ZefFilterTool> tool;
     std::unique_ptr<OVZefDownloadService> service;
 };

@@ -4,7 +4,6 @@
 // project or script node), with the storage folder in a temporary folder and the settings
 // (downloaded-code consent) in another.
 
-#include <ltu_versiontext.h>
 #include "zefdownloadfiles.h"
 
 #include "chaintestsupport.h"
@@ -15,7 +14,9 @@
 #include "zeffiltertool.h"
 #include "zefinstall.h"
 #include "zefscriptnode.h"
+#include "zeftoolprompts.h"
 
+#include "ltu_versiontext.h"
 #include "ltui_userprompts.h"
 #include "scriptconsent.h"
 
@@ -86,34 +87,6 @@ public:
 
 private:
     void reply(const std::function<void()> &answer) { QTimer::singleShot(0, this, answer); }
-};
-
-// Runs the update dialog's part of a case while the dialog counts as open, and records messages.
-class UpdatePrompts : public OVPromptResponder
-{
-public:
-    UpdatePrompts() { m_previous = OVUserPrompts::setResponder(this); }
-    ~UpdatePrompts() override { OVUserPrompts::setResponder(m_previous); }
-    OVPromptAnswer answer(const OVPrompt &prompt) override
-    {
-        OVPromptAnswer reply;
-        if (prompt.kind == OVPrompt::Message) {
-            messages.append(prompt.text);
-            reply.button = QMessageBox::Ok;
-        } else if (prompt.kind == OVPrompt::Dialog) {
-            ++dialogs;
-            if (whileOpen)
-                whileOpen(prompt.dialog);
-            reply.dialogResult = 0;
-        }
-        return reply;
-    }
-    std::function<void(QDialog *)> whileOpen;
-    QStringList messages;
-    int dialogs = 0;
-
-private:
-    OVPromptResponder *m_previous = nullptr;
 };
 
 bool spinUntil(const std::function<bool()> &done, int ms = 10000)
