@@ -123,7 +123,7 @@ void UvPainterImpl::connectPaintTool()
     connect(tool, &PaintTool::textureAllocatedByUser, this, &UvPainterImpl::onAllocated);
     connect(tool, &PaintTool::uvHighLightChanged, this, &UvPainterImpl::onHighlightChanged);
     connect(
-        tool, &PaintTool::viewportAboutToBeShown, this, &UvPainterImpl::onViewportAvoutToBeShown);
+        tool, &PaintTool::viewportAboutToBeShown, this, &UvPainterImpl::onViewportAboutToBeShown);
     if (LayerMgr *layers = tool->layerManager())
         connect(layers, &LayerMgr::documentActivated, this, &UvPainterImpl::onDocumentSwitched);
 }
@@ -365,7 +365,7 @@ void UvPainterImpl::onHighlightChanged(int image_id)
     m_core->redrawScene();
 }
 
-void UvPainterImpl::onViewportAvoutToBeShown()
+void UvPainterImpl::onViewportAboutToBeShown()
 {
     PaintTool *tool = paintTool();
     if (tool && isActive() && tool->isAllocated(m_documentId) && m_atlasStale)

@@ -91,7 +91,7 @@ private slots:
     void onAtlasChanged(int image_id);
     void onAllocated();
     void onHighlightChanged(int image_id);
-    void onViewportAvoutToBeShown();
+    void onViewportAboutToBeShown();
     void onDocumentSwitched(int id);
 
 private:
