@@ -3,6 +3,7 @@
 // made without an id (also from several threads at once), and the factory that frees what it is
 // handed back.
 
+#include "countingpainterowner.h"
 #include "ovcloudpainter.h"
 
 #include <QBuffer>
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-// An owner that counts the texture notifications.
-class CountingOwner : public LTOVNodes::UvPainterOwner
-{
-public:
-    void textureUpdated() override { ++updates; }
-    void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const override
-    {
-        Q_UNUSED(image)
-        Q_UNUSED(observer)
-    }
-    int updates = 0;
-};
 
 QString pngBase64(const QImage &image)
 {
@@ -214,7 +202,7 @@ TEST(CloudPainterTest, ComposesStoredLayers)
         State state(QStringLiteral("1"), c.size.width(), c.size.height());
         c.fill(state);
         OVCloudPainter painter(-1);
-        CountingOwner owner;
+        CountingPainterOwner owner;
         painter.setOwner(&owner);
         painter.loadPaintState(state.texture);
         const QImage texture = painter.texture();
@@ -255,7 +243,7 @@ TEST(CloudPainterTest, UnallocatedAndOversizedStatesComposeNothing)
         if (c.withLayer)
             state.addLayer(solid(8, 8, Qt::red), QRect(0, 0, 8, 8), "1");
         OVCloudPainter painter(-1);
-        CountingOwner owner;
+        CountingPainterOwner owner;
         painter.setOwner(&owner);
         painter.loadPaintState(state.texture);
         EXPECT_TRUE(painter.texture().isNull());
