@@ -9,7 +9,7 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
-#include "countingpainterowner.h"
+#include "paintertestsupport.h"
 #include "ovcloudpainter.h"
 
 #include "drawingpayload.h"
