@@ -9,6 +9,7 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
+#include "paintertestsupport.h"
 #include "ovcloudpainter.h"
 
 #include "drawingpayload.h"
@@ -23,18 +24,6 @@
 using FuzzSupport::require;
 
 namespace {
-
-class CountingOwner : public LTOVNodes::UvPainterOwner
-{
-public:
-    void textureUpdated() override { ++updates; }
-    void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const override
-    {
-        Q_UNUSED(image)
-        Q_UNUSED(observer)
-    }
-    int updates = 0;
-};
 
 // A 2 x 2 state of one opaque layer, written as the bridge writes it.
 const char *const AllocatedState
@@ -58,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OVCloudPaintFactory factory;
     LTOVNodes::UvPainter *first = factory.newInstance(-1);
     LTOVNodes::UvPainter *second = factory.newInstance(-1);
-    CountingOwner owner;
+    CountingPainterOwner owner;
     first->setOwner(&owner);
     first->loadPaintState(element);
     second->loadPaintState(element);

@@ -3,7 +3,9 @@
 // "input" into the process's scratch directory and read into a record. Whatever the file, the
 // record ends unchanged-flagged and with a uuid that is its own or a script file uuid. The record
 // is then saved and the saved file read into a second record, which must equal the first in
-// every field; saved once more, it must give the same bytes.
+// every field; saved once more, it must give the same bytes. The input is also asked whether it is
+// one of the paint editor's image-effect script nodes (which the scripts folder holds too): a
+// saved script never is one.
 
 #include "fuzz_scratch.h"
 #include "fuzz_support.h"
@@ -62,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString saved = folder + QStringLiteral("/saved");
     FuzzSupport::require(OVScriptFile::save(first, saved), "a read record can be saved");
+    OVScriptFile::isImageEffectScriptNode(input);
+    FuzzSupport::require(!OVScriptFile::isImageEffectScriptNode(saved),
+        "a saved script is no image-effect script node");
     OVScript second(recordUuid);
     OVScriptFile::load(&second, saved);
     FuzzSupport::require(sameFields(first, second), "a saved record reads back equal");

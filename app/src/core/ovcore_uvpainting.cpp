@@ -24,16 +24,6 @@
 
 namespace {
 
-// Whether the graph holds a mesh editor at its own level (not in sub-graphs).
-bool holdsMeshEditor(const LTNodes::NodeGraph *graph)
-{
-    for (const LTNodes::Node *node : graph->nodeList()) {
-        if (LTOVNodes::NodeTypes::isOfType(node, LTOVNodes::NodeTypes::meshEditor()))
-            return true;
-    }
-    return false;
-}
-
 LTOVNodes::OVNodeGraph *sceneGraphOf(LTNGObject *object)
 {
     return object ? dynamic_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
@@ -56,7 +46,8 @@ void OVCore::notifyUvPainterSelectionChanged()
         return;
     const QList<LTOVNodes::UvPainter *> painters = graph->uvPainters();
     if (painters.isEmpty()) {
-        if (holdsMeshEditor(graph))
+        // A mesh editor at the graph's own level (not in sub-graphs) takes the texture's UVs.
+        if (graph->findFirstNode(LTOVNodes::NodeTypes::meshEditor(), false))
             tool->enableAllocation(true);
         return;
     }

@@ -82,7 +82,7 @@ UvPainterImpl::UvPainterImpl(const UvPainterImpl &other)
 {
     m_documentId = freshDocumentId();
     connectPaintTool();
-    copyStateOf(other);
+    loadPaintState(other.storedPaintState().documentElement());
 }
 
 UvPainterImpl &UvPainterImpl::operator=(const UvPainterImpl &other)
@@ -94,7 +94,7 @@ UvPainterImpl &UvPainterImpl::operator=(const UvPainterImpl &other)
         tool->removeDocument(m_documentId);
     m_documentId = freshDocumentId();
     m_keepIdOnNextLoad = true;
-    copyStateOf(other);
+    loadPaintState(other.storedPaintState().documentElement());
     return *this;
 }
 
@@ -123,7 +123,7 @@ void UvPainterImpl::connectPaintTool()
     connect(tool, &PaintTool::textureAllocatedByUser, this, &UvPainterImpl::onAllocated);
     connect(tool, &PaintTool::uvHighLightChanged, this, &UvPainterImpl::onHighlightChanged);
     connect(
-        tool, &PaintTool::viewportAboutToBeShown, this, &UvPainterImpl::onViewportAvoutToBeShown);
+        tool, &PaintTool::viewportAboutToBeShown, this, &UvPainterImpl::onViewportAboutToBeShown);
     if (LayerMgr *layers = tool->layerManager())
         connect(layers, &LayerMgr::documentActivated, this, &UvPainterImpl::onDocumentSwitched);
 }
@@ -141,13 +141,13 @@ int UvPainterImpl::referencesOf(int id) const
     return factory ? factory->documentIdReferenced(id) : 0;
 }
 
-void UvPainterImpl::copyStateOf(const UvPainterImpl &other)
+QDomDocument UvPainterImpl::storedPaintState() const
 {
     QDomDocument document;
-    QDomElement element = document.createElement(QStringLiteral("kh_doc"));
+    QDomElement element = document.createElement(QStringLiteral("texture"));
     document.appendChild(element);
-    other.storePaintState(element, document);
-    loadPaintState(element);
+    storePaintState(element, document);
+    return document;
 }
 
 void UvPainterImpl::storePaintState(QDomElement &element, QDomDocument &document) const
@@ -276,12 +276,9 @@ void UvPainterImpl::buildMaterialPreview()
 void UvPainterImpl::assignNewId()
 {
     m_keepIdOnNextLoad = true;
-    QDomDocument document;
-    QDomElement element = document.createElement(QStringLiteral("kh_document"));
-    document.appendChild(element);
-    storePaintState(element, document);
+    const QDomDocument state = storedPaintState();
     m_documentId = freshDocumentId();
-    loadPaintState(element);
+    loadPaintState(state.documentElement());
 }
 
 bool UvPainterImpl::isActive() const
@@ -354,11 +351,9 @@ void UvPainterImpl::onAllocated()
     if (!tool || tool->currentDocumentId() != m_documentId)
         return;
     refreshAtlas();
-    QDomDocument document;
-    QDomElement element = document.createElement(QStringLiteral("painter_content"));
-    document.appendChild(element);
-    storePaintState(element, document);
-    m_core->undoStack()->push(new AllocateTextureUndo(owner(), m_documentId, document, element, tool));
+    const QDomDocument state = storedPaintState();
+    m_core->undoStack()->push(
+        new AllocateTextureUndo(owner(), m_documentId, state, state.documentElement(), tool));
 }
 
 void UvPainterImpl::onHighlightChanged(int image_id)
@@ -370,7 +365,7 @@ void UvPainterImpl::onHighlightChanged(int image_id)
     m_core->redrawScene();
 }
 
-void UvPainterImpl::onViewportAvoutToBeShown()
+void UvPainterImpl::onViewportAboutToBeShown()
 {
     PaintTool *tool = paintTool();
     if (tool && isActive() && tool->isAllocated(m_documentId) && m_atlasStale)

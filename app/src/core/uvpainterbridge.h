@@ -91,7 +91,7 @@ private slots:
     void onAtlasChanged(int image_id);
     void onAllocated();
     void onHighlightChanged(int image_id);
-    void onViewportAvoutToBeShown();
+    void onViewportAboutToBeShown();
     void onDocumentSwitched(int id);
 
 private:
@@ -102,8 +102,9 @@ private:
     // an allocated document, builds the material preview.
     void refreshAtlas();
     void buildMaterialPreview();
-    // Loads the other painter's paint state through an element named "kh_doc".
-    void copyStateOf(const UvPainterImpl &other);
+    // A document whose element "texture" holds the paint state (storePaintState): what a copy,
+    // a new id and the allocation's undo step load again.
+    QDomDocument storedPaintState() const;
     // How many painters of the core's factory hold the id.
     int referencesOf(int id) const;
 

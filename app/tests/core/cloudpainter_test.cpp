@@ -3,6 +3,7 @@
 // made without an id (also from several threads at once), and the factory that frees what it is
 // handed back.
 
+#include "paintertestsupport.h"
 #include "ovcloudpainter.h"
 
 #include <QBuffer>
@@ -21,27 +22,9 @@
 
 namespace {
 
-// An owner that counts the texture notifications.
-class CountingOwner : public LTOVNodes::UvPainterOwner
-{
-public:
-    void textureUpdated() override { ++updates; }
-    void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const override
-    {
-        Q_UNUSED(image)
-        Q_UNUSED(observer)
-    }
-    int updates = 0;
-};
-
-QString pngBase64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
+using PainterTest::nearColour;
+using PainterTest::pixelOf;
+using PainterTest::pngBase64;
 
 QImage solid(int width, int height, QColor colour)
 {
@@ -114,14 +97,6 @@ struct State
     QDomElement layers;
 };
 
-bool near(QRgb actual, QRgb expected, int tolerance = 2)
-{
-    return qAbs(qRed(actual) - qRed(expected)) <= tolerance
-        && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
-        && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance
-        && qAbs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
-}
-
 // The most opaque pixel of the image (the first of them in row order).
 QRgb mostOpaque(const QImage &image)
 {
@@ -134,11 +109,6 @@ QRgb mostOpaque(const QImage &image)
         }
     }
     return best;
-}
-
-QRgb pixelOf(const QImage &image, int x, int y)
-{
-    return image.convertToFormat(QImage::Format_ARGB32).pixel(x, y);
 }
 
 } // namespace
@@ -214,12 +184,12 @@ TEST(CloudPainterTest, ComposesStoredLayers)
         State state(QStringLiteral("1"), c.size.width(), c.size.height());
         c.fill(state);
         OVCloudPainter painter(-1);
-        CountingOwner owner;
+        CountingPainterOwner owner;
         painter.setOwner(&owner);
         painter.loadPaintState(state.texture);
         const QImage texture = painter.texture();
         ASSERT_EQ(texture.size(), c.size);
-        EXPECT_TRUE(near(pixelOf(texture, c.probe.x(), c.probe.y()), c.expected))
+        EXPECT_TRUE(nearColour(pixelOf(texture, c.probe.x(), c.probe.y()), c.expected))
             << std::hex << pixelOf(texture, c.probe.x(), c.probe.y());
         EXPECT_EQ(owner.updates, 1);
     }
@@ -255,7 +225,7 @@ TEST(CloudPainterTest, UnallocatedAndOversizedStatesComposeNothing)
         if (c.withLayer)
             state.addLayer(solid(8, 8, Qt::red), QRect(0, 0, 8, 8), "1");
         OVCloudPainter painter(-1);
-        CountingOwner owner;
+        CountingPainterOwner owner;
         painter.setOwner(&owner);
         painter.loadPaintState(state.texture);
         EXPECT_TRUE(painter.texture().isNull());
@@ -269,7 +239,7 @@ TEST(CloudPainterTest, UnallocatedAndOversizedStatesComposeNothing)
     State none(QStringLiteral("0"), 8, 8);
     painter.loadPaintState(none.texture);
     ASSERT_FALSE(painter.texture().isNull());
-    EXPECT_TRUE(near(pixelOf(painter.texture(), 2, 2), qRgba(255, 0, 0, 255)));
+    EXPECT_TRUE(nearColour(pixelOf(painter.texture(), 2, 2), qRgba(255, 0, 0, 255)));
 }
 
 // A text layer draws its picture and its text over it at the stored position; the stored colour
@@ -295,7 +265,7 @@ TEST(CloudPainterTest, TextLayersDrawTheirTextOverTheirPicture)
         painter.loadPaintState(state.texture);
         const QImage texture = painter.texture();
         ASSERT_FALSE(texture.isNull());
-        EXPECT_TRUE(near(mostOpaque(texture), c.expected)) << std::hex << mostOpaque(texture);
+        EXPECT_TRUE(nearColour(mostOpaque(texture), c.expected)) << std::hex << mostOpaque(texture);
         // Nothing of the text lies above or left of its position.
         EXPECT_EQ(mostOpaque(texture.copy(0, 0, 96, 30)), 0u);
         EXPECT_EQ(mostOpaque(texture.copy(0, 0, 30, 96)), 0u);
@@ -307,7 +277,7 @@ TEST(CloudPainterTest, TextLayersDrawTheirTextOverTheirPicture)
     OVCloudPainter painter(-1);
     painter.loadPaintState(state.texture);
     const QImage texture = painter.texture().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_TRUE(near(texture.pixel(5, 5), qRgba(255, 255, 255, 255)));
+    EXPECT_TRUE(nearColour(texture.pixel(5, 5), qRgba(255, 255, 255, 255)));
     int dark = 0;
     for (int y = 30; y < 96; ++y) {
         for (int x = 30; x < 96; ++x)

@@ -8,6 +8,7 @@
 // facing the scene camera, feeding a material dispatcher with a plain material.
 
 #include "coretestsupport.h"
+#include "paintertestsupport.h"
 #include "warningrecorder.h"
 
 #include "ovcloudpainter.h"
@@ -52,6 +53,9 @@
 namespace {
 
 using Facetry::Vec3;
+using PainterTest::nearColour;
+using PainterTest::pixelOf;
+using PainterTest::pngBase64;
 
 // A progress display that only exists to be handed on.
 class SilentObserver : public VAZevir::StatusObserver
@@ -66,10 +70,9 @@ public:
 };
 
 // An owner that records its previews (size and observer) and counts texture notifications.
-class RecordingOwner : public LTOVNodes::UvPainterOwner
+class RecordingOwner : public CountingPainterOwner
 {
 public:
-    void textureUpdated() override { ++updates; }
     void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const override
     {
         previews.push_back({image.size(), observer});
@@ -79,7 +82,6 @@ public:
         QSize size;
         VAZevir::StatusObserver *observer;
     };
-    int updates = 0;
     mutable std::vector<Preview> previews;
 };
 
@@ -101,15 +103,6 @@ QImage solid(QSize size, QColor colour)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
     return image;
-}
-
-QString pngBase64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
 }
 
 // A hand-written allocated paint state: one layer of colour over the whole size.
@@ -141,17 +134,6 @@ QDomElement allocatedState(QDomDocument &document, const QString &documentId, QS
     image.appendChild(document.createTextNode(pngBase64(solid(size, colour))));
     layer.appendChild(image);
     return texture;
-}
-
-bool sameColour(QRgb a, QRgb b, int tolerance = 2)
-{
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-        && qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
-}
-
-QRgb pixelOf(const QImage &image, int x, int y)
-{
-    return image.convertToFormat(QImage::Format_ARGB32).pixel(x, y);
 }
 
 class UvPainterBridgeTest : public ::testing::Test
@@ -486,7 +468,7 @@ TEST_F(UvPainterBridgeTest, StoredStateRoundTrips)
 
     const QImage composed = OVCloudPainter::composeState(element);
     ASSERT_EQ(composed.size(), QSize(16, 12));
-    EXPECT_TRUE(sameColour(pixelOf(composed, 8, 6), qRgb(200, 40, 10)));
+    EXPECT_TRUE(nearColour(pixelOf(composed, 8, 6), qRgb(200, 40, 10)));
 
     // An unallocated painter stores only the two attributes.
     LTOVNodes::UvPainter *empty = factory()->newInstance(-1);
@@ -711,7 +693,7 @@ TEST_F(UvPainterBridgeTest, PaintingReachesTheImageNode)
     QCoreApplication::processEvents();
     const QImage bitmap = node->getImage();
     ASSERT_EQ(bitmap.size(), QSize(32, 32));
-    EXPECT_TRUE(sameColour(pixelOf(bitmap, 4, 4), qRgba(255, 0, 0, 255)));
+    EXPECT_TRUE(nearColour(pixelOf(bitmap, 4, 4), qRgba(255, 0, 0, 255)));
     EXPECT_EQ(qAlpha(pixelOf(bitmap, 28, 4)), 0);
 
     // A 64 x 48 render shows the painted face red where the texture is red (the whole texture
@@ -761,7 +743,7 @@ TEST_F(UvPainterBridgeTest, PaintingReachesTheImageNode)
     }
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(dynamic_cast<OVCloudPainter *>(loaded->existingUvPainter()), nullptr);
-    EXPECT_TRUE(sameColour(pixelOf(loaded->getImage(), 4, 4), qRgba(255, 0, 0, 255)));
+    EXPECT_TRUE(nearColour(pixelOf(loaded->getImage(), 4, 4), qRgba(255, 0, 0, 255)));
     EXPECT_EQ(qAlpha(pixelOf(loaded->getImage(), 28, 4)), 0);
 }
 
@@ -873,9 +855,9 @@ TEST_F(UvPainterBridgeTest, SavedSceneRebuildsThePaintedTexture)
     ASSERT_NE(background, nullptr);
     const QImage composed = background->existingUvPainter()->texture();
     ASSERT_EQ(composed.size(), QSize(16, 16));
-    EXPECT_TRUE(sameColour(pixelOf(composed, 5, 3), qRgba(0, 0, 255, 255)));
+    EXPECT_TRUE(nearColour(pixelOf(composed, 5, 3), qRgba(0, 0, 255, 255)));
     EXPECT_EQ(qAlpha(pixelOf(composed, 5, 8)), 0);
-    EXPECT_TRUE(sameColour(pixelOf(background->getImage(), 5, 3), qRgba(0, 0, 255, 255)));
+    EXPECT_TRUE(nearColour(pixelOf(background->getImage(), 5, 3), qRgba(0, 0, 255, 255)));
 }
 
 // Allocating for an image node whose document is not allocated (its node exists already) is the
