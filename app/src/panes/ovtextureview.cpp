@@ -176,17 +176,16 @@ PaintTool *OVTextureView::paintTool() const
 
 LTOVNodes::UvPainter *OVTextureView::painterAt(int index) const
 {
-    if (index < 0 || index >= m_painters.size())
+    if (index < 0 || index >= m_listed.size())
         return nullptr;
-    if (m_guarded.at(index) && !m_guards.at(index))
-        return nullptr;
-    return m_painters.at(index);
+    const Listed &listed = m_listed.at(index);
+    return listed.guarded && !listed.guard ? nullptr : listed.painter;
 }
 
 QList<LTOVNodes::UvPainter *> OVTextureView::painters() const
 {
     QList<LTOVNodes::UvPainter *> listed;
-    for (int i = 0; i < m_painters.size(); ++i)
+    for (int i = 0; i < m_listed.size(); ++i)
         listed.append(painterAt(i));
     return listed;
 }
@@ -199,17 +198,14 @@ void OVTextureView::adjustUI(LTNGObject *object)
 
     m_textureCombo->clear();
     m_object = object;
-    m_painters.clear();
-    m_guards.clear();
-    m_guarded.clear();
+    m_listed.clear();
 
     if (LTOVNodes::OVNodeGraph *graph = sceneGraphOf(object)) {
-        m_painters = graph->uvPainters();
-        for (int i = 0; i < m_painters.size(); ++i) {
-            LTOVNodes::UvPainter *painter = m_painters.at(i);
+        const QList<LTOVNodes::UvPainter *> painters = graph->uvPainters();
+        for (int i = 0; i < painters.size(); ++i) {
+            LTOVNodes::UvPainter *painter = painters.at(i);
             auto *guard = dynamic_cast<QObject *>(painter);
-            m_guards.append(guard);
-            m_guarded.append(guard != nullptr);
+            m_listed.append({painter, guard, guard != nullptr});
             // A painter without an image node is listed without a name.
             LTOVNodes::NodeImage *node = imageNodeOf(painter);
             {
@@ -225,7 +221,7 @@ void OVTextureView::adjustUI(LTNGObject *object)
         }
         {
             const QSignalBlocker blocker(m_textureCombo);
-            m_textureCombo->setCurrentIndex(index < m_painters.size() ? index : -1);
+            m_textureCombo->setCurrentIndex(index < m_listed.size() ? index : -1);
         }
         if (LTOVNodes::UvPainter *chosen = painterAt(index))
             chosen->activate();
@@ -234,7 +230,7 @@ void OVTextureView::adjustUI(LTNGObject *object)
     m_textureCombo->setEnabled(listed);
     m_deleteButton->setEnabled(listed);
 
-    if (m_painters.isEmpty()) {
+    if (m_listed.isEmpty()) {
         PaintTool *tool = paintTool();
         if (tool)
             tool->deactivate();
@@ -264,7 +260,7 @@ void OVTextureView::onAllocated()
 
 void OVTextureView::onPainterActivated(int id)
 {
-    for (int i = 0; i < m_painters.size(); ++i) {
+    for (int i = 0; i < m_listed.size(); ++i) {
         LTOVNodes::UvPainter *painter = painterAt(i);
         if (painter && painter->documentId() == id) {
             const QSignalBlocker blocker(m_textureCombo);
@@ -286,7 +282,7 @@ void OVTextureView::textureTextChanged(QString text)
 
 void OVTextureView::deleteTexture()
 {
-    if (!m_object || m_painters.isEmpty())
+    if (!m_object || m_listed.isEmpty())
         return;
     // The object may go while the tool runs (the view does not watch it).
     QPointer<LTNGObject> object = m_object;
@@ -311,9 +307,7 @@ void OVTextureView::deleteTexture()
         painter->deactivate();
         // The removal deletes the painter, and the core may activate another one meanwhile:
         // the list is made again afterwards.
-        m_painters.clear();
-        m_guards.clear();
-        m_guarded.clear();
+        m_listed.clear();
         std::unique_ptr<LTOVNodes::ITool> tool(
             descriptor->create(graphs, m_core, m_core, container.get()));
     }

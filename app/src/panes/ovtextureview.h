@@ -106,11 +106,17 @@ private:
     TextureSwitcherCombobox *m_textureCombo = nullptr;
     QToolButton *m_deleteButton = nullptr;
     QLayout *m_barLayout = nullptr;
-    QList<LTOVNodes::UvPainter *> m_painters;
-    // Beside each listed painter that is a QObject, a guard that tells when it is deleted (an
-    // undo can take an image node away while the list still shows it); null for other painters.
-    QList<QPointer<QObject>> m_guards;
-    QList<bool> m_guarded;
+    // One listed painter. A painter that is a QObject has a guard that tells when it is deleted
+    // (an undo can take an image node away while the list still shows it); other painters have
+    // none.
+    struct Listed
+    {
+        LTOVNodes::UvPainter *painter = nullptr;
+        QPointer<QObject> guard;
+        bool guarded = false;
+    };
+    // The listed painters in the combo's order.
+    QList<Listed> m_listed;
     // Set at construction, cleared by the first change of the combo's index to a valid entry.
     bool m_materialUpdatePending = true;
 };
