@@ -69,11 +69,7 @@ BaseBrushTool::BaseBrushTool(QObject *parent)
     m_falloffModel.addItem(&m_falloffOption);
 }
 
-BaseBrushTool::~BaseBrushTool()
-{
-    // The painter ends before the image it paints on goes.
-    m_compositionPainter.reset();
-}
+BaseBrushTool::~BaseBrushTool() = default;
 
 QWidget *BaseBrushTool::toolSettings()
 {
