@@ -69,11 +69,7 @@ BaseBrushTool::BaseBrushTool(QObject *parent)
     m_falloffModel.addItem(&m_falloffOption);
 }
 
-BaseBrushTool::~BaseBrushTool()
-{
-    // The painter ends before the image it paints on goes.
-    m_compositionPainter.reset();
-}
+BaseBrushTool::~BaseBrushTool() = default;
 
 QWidget *BaseBrushTool::toolSettings()
 {
@@ -362,9 +358,8 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
             && layer.textKeys().isEmpty()
             && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
         if (composeInPlace) {
-            if (m_composition.size() != rect.size() || m_composition.format() != layer.format()
-                || !m_composition.isDetached()
-                || m_composition.devicePixelRatio() != layer.devicePixelRatio()) {
+            if (!holdsOwnPixels(
+                    m_composition, rect.size(), layer.format(), layer.devicePixelRatio())) {
                 // The painter begins on the image as it will be painted: the ratio sets its scale.
                 m_compositionPainter.reset();
                 m_composition = QImage(rect.size(), layer.format());

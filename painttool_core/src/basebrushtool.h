@@ -168,6 +168,7 @@ private:
     // The stroke image's rectangle that a move submits, kept for the next move.
     QImage m_strokePiece;
     // Active on m_composition from the first composition until the image is replaced or the
-    // tool goes: beginning a painter costs more than a small move's composition.
+    // tool goes: beginning a painter costs more than a small move's composition. Declared after
+    // the image, so the painter ends before the image it paints on goes.
     std::unique_ptr<QPainter> m_compositionPainter;
 };

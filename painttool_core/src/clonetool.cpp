@@ -153,10 +153,8 @@ void CloneTool::paintBrushPoint(
         const bool intoKept = layer.format() == QImage::Format_ARGB32_Premultiplied
             && layer.rect().contains(sampled) && !sampled.isEmpty();
         if (intoKept) {
-            if (m_sampledImage.size() != sampled.size()
-                || m_sampledImage.format() != QImage::Format_ARGB32_Premultiplied
-                || !m_sampledImage.isDetached()
-                || m_sampledImage.devicePixelRatio() != layer.devicePixelRatio()) {
+            if (!holdsOwnPixels(m_sampledImage, sampled.size(),
+                    QImage::Format_ARGB32_Premultiplied, layer.devicePixelRatio())) {
                 m_sampledImage = QImage(sampled.size(), QImage::Format_ARGB32_Premultiplied);
                 if (m_sampledImage.isNull())
                     return;

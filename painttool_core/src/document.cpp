@@ -692,22 +692,19 @@ bool KHDocument::compositesAreOne() const
     return true;
 }
 
-bool KHDocument::copyCompositeArea(const QRect &r) const
+void KHDocument::copyCompositeArea(const QRect &r) const
 {
-    if (!compositesAreOne())
-        return false;
     const QImage &from = m_compositeWithMaskAndMaterial;
     QImage &to = m_compositeWithoutMaskAndMaterial;
     const QRect area = r.isValid() ? r.intersected(to.rect()) : to.rect();
     if (area.isEmpty())
-        return true;
+        return;
     if (area == to.rect()) {
         // Shared until one of them is painted again.
         to = from;
-        return true;
+        return;
     }
     copyImageRows(from, area, to, area.topLeft());
-    return true;
 }
 
 void KHDocument::composite(QImage &target, const QRect &r, bool withMaskAndMaterial) const

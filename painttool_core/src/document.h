@@ -157,9 +157,9 @@ private:
     // Whether the composite without mask and material is the other one (no mask, no visible
     // material layer).
     bool compositesAreOne() const;
-    // Gives the composite without mask and material the other one's pixels over r when the two
-    // are the same; false when they differ.
-    bool copyCompositeArea(const QRect &r) const;
+    // Gives the composite without mask and material the other one's pixels over r (an invalid r:
+    // all of them); only while compositesAreOne().
+    void copyCompositeArea(const QRect &r) const;
     // Notes that the composite must be drawn again over r (an invalid r: all of it).
     void notePending(QRegion &pending, const QImage &target, const QRect &r);
     // Recomposites what changed since the last read: both composites, or the one asked for.

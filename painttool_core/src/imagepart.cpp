@@ -36,6 +36,12 @@ QImage sharedImagePart(const QImage &image, const QRect &rect)
     return shared;
 }
 
+bool holdsOwnPixels(const QImage &image, const QSize &size, QImage::Format format, qreal ratio)
+{
+    return !image.isNull() && image.size() == size && image.format() == format
+        && image.isDetached() && image.devicePixelRatio() == ratio;
+}
+
 void copyImageRows(const QImage &source, const QRect &rect, QImage &target, const QPoint &to)
 {
     const size_t pixelBytes = size_t(source.depth() / 8);

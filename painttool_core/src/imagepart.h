@@ -16,3 +16,7 @@ QImage sharedImagePart(const QImage &image, const QRect &rect);
 // top-left pixel at to (the copy must lie in target), line by line as the bytes stand. Both
 // images have the same format, of whole-byte pixels; target's pixels must be its own.
 void copyImageRows(const QImage &source, const QRect &rect, QImage &target, const QPoint &to);
+
+// Whether a kept image can be written over in place as a picture of size, format and device
+// pixel ratio: it is of those, and no other image shares its pixels. False for a null image.
+bool holdsOwnPixels(const QImage &image, const QSize &size, QImage::Format format, qreal ratio);

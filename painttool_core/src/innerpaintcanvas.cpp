@@ -3,6 +3,7 @@
 #include "canvasmateriallayer.h"
 #include "canvasvisualisationlayer.h"
 #include "cursorbuilder.h"
+#include "imagepart.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
 #include "paintmouseevent.h"
@@ -198,8 +199,7 @@ void InnerPaintCanvas::ownPicture()
 {
     if (m_image.isNull() || m_image.isDetached())
         return;
-    if (!m_spare.isNull() && m_spare.isDetached() && m_spare.size() == m_image.size()
-        && m_spare.format() == m_image.format()) {
+    if (holdsOwnPixels(m_spare, m_image.size(), m_image.format(), m_image.devicePixelRatio())) {
         {
             QPainter painter(&m_spare);
             painter.setCompositionMode(QPainter::CompositionMode_Source);

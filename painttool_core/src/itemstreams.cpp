@@ -88,8 +88,9 @@ qint64 pngLength(const QByteArray &bytes)
     return 0;
 }
 
-// A texture as Qt writes it: the picture's null marker, then a PNG file. The picture must pass the guarded picture reader: a texture announcing a picture too
-// large or that does not decode is refused before Qt's own reader sees it.
+// A texture as Qt writes it: the picture's null marker, then a PNG file. The picture must pass the
+// guarded picture reader: a texture announcing a picture too large or that does not decode is
+// refused before Qt's own reader sees it.
 bool walkTexture(Lookahead &ahead)
 {
     quint32 marker = 0;

@@ -26,6 +26,7 @@ MagicWand::MagicWand(QObject *parent)
     , m_settings(new Option(this))
     , m_sensitivity(new IntOption(0, QStringLiteral("Sensitivity"), m_settings))
     , m_colourMode(new ComboBoxOption(QStringLiteral("Mode")))
+    , m_quickSettings(new Option(this))
     , m_cursorBuilder(new TransformCursorBuilder(this))
 {
     m_sensitivity->setMinimum(0);
@@ -46,6 +47,8 @@ MagicWand::MagicWand(QObject *parent)
 
     m_settings->addSuboption(m_sensitivity);
     m_settings->addSuboption(m_colourMode);
+    m_quickSettings->addSuboption(m_sensitivity);
+    m_quickSettings->setLayoutMargins(QMargins(0, 5, 0, 5));
 
     m_activationAction = new QAction(QIcon(toolIcon()), toolName(), this);
     const QString tip = tr("Magic Wand (") + ACTIVATE_SHORTCUT.toString(QKeySequence::PortableText)
@@ -94,10 +97,7 @@ QList<QPair<unsigned int, QWidget *>> MagicWand::toolWidgets(int places)
     if (places & 4) {
         Selector::addSelectionModesSwicher(list, this, m_mode,
             KHSelection::Replacement | KHSelection::Union | KHSelection::Subtraction);
-        auto *quick = new Option(this);
-        quick->addSuboption(m_sensitivity);
-        quick->setLayoutMargins(QMargins(0, 5, 0, 5));
-        list.append(qMakePair(4u, quick->makeWidget()));
+        list.append(qMakePair(4u, m_quickSettings->makeWidget()));
     }
     return list;
 }

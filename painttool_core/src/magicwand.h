@@ -108,6 +108,8 @@ private:
     Option *m_settings = nullptr;
     IntOption *m_sensitivity = nullptr;
     ComboBoxOption *m_colourMode = nullptr;
+    // The sensitivity alone, for the panel beside the mode buttons (a new panel each call).
+    Option *m_quickSettings = nullptr;
     QPainterPath m_wandPath;
     KHSelection m_selection;
     KHSelection::Mode m_mode = KHSelection::Replacement;

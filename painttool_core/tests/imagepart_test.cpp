@@ -107,3 +107,25 @@ TEST(CopyImageRows, PutsTheRectangleAtThePlaceAndLeavesTheRestAlone)
         }
     }
 }
+
+TEST(HoldsOwnPixels, OnlyAnUnsharedImageOfTheSizeFormatAndRatio)
+{
+    const QSize size(6, 5);
+    const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    // Each image is held once (a table of them would share every one).
+    const QImage own(size, format);
+    EXPECT_TRUE(holdsOwnPixels(own, size, format, 1.0));
+    EXPECT_FALSE(holdsOwnPixels(own, size + QSize(0, 1), format, 1.0));
+    EXPECT_FALSE(holdsOwnPixels(own, size, QImage::Format_ARGB32, 1.0));
+    EXPECT_FALSE(holdsOwnPixels(own, size, format, 2.0));
+    {
+        const QImage holder = own;
+        EXPECT_FALSE(holdsOwnPixels(own, size, format, 1.0));
+    }
+    EXPECT_TRUE(holdsOwnPixels(own, size, format, 1.0));
+    QImage scaled(size, format);
+    scaled.setDevicePixelRatio(2.0);
+    EXPECT_TRUE(holdsOwnPixels(scaled, size, format, 2.0));
+    EXPECT_FALSE(holdsOwnPixels(scaled, size, format, 1.0));
+    EXPECT_FALSE(holdsOwnPixels(QImage(), QSize(), QImage::Format_Invalid, 1.0));
+}

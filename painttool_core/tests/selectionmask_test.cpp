@@ -271,12 +271,15 @@ TEST(SelectionMask, SplitGivesTheCompositionModesPixels)
         EXPECT_EQ(onlyIn, inside);
 
         // Other formats take the painter's way to the same pixels.
+        const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+        const QImage straightPart = straight.copy(rect);
         QImage slowIn;
         QImage slowOut;
-        SelectionMask::split(image.convertToFormat(QImage::Format_ARGB32), imageRect, mask, rect,
-            &slowIn, &slowOut);
+        SelectionMask::split(straight, imageRect, mask, rect, &slowIn, &slowOut);
         EXPECT_EQ(slowIn.size(), rect.size());
         EXPECT_EQ(slowOut.size(), rect.size());
+        EXPECT_EQ(slowIn, SelectionMask::clearedOuter(straightPart, rect, mask, rect));
+        EXPECT_EQ(slowOut, SelectionMask::clearedInner(straightPart, rect, mask, rect));
     }
 }
 
@@ -311,9 +314,14 @@ TEST(SelectionMask, ComposeOverIsDrawingOntoACopyOfThePart)
         SelectionMask::composeOver(smaller, place, image, imageRect);
         EXPECT_EQ(smaller, expectedSmaller);
         QImage straight = content.convertToFormat(QImage::Format_ARGB32);
+        QImage expectedStraight = image.copy(place);
+        {
+            QPainter painter(&expectedStraight);
+            painter.drawImage(0, 0, straight);
+        }
         SelectionMask::composeOver(straight, place, image, imageRect);
-        EXPECT_EQ(straight.convertToFormat(QImage::Format_ARGB32_Premultiplied).size(),
-                  expected.size());
+        EXPECT_EQ(straight.size(), expected.size());
+        EXPECT_EQ(straight, expectedStraight);
     }
 }
 
