@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -31,9 +32,22 @@ FloodFill::FloodFill(const QImage &image, int tolerance)
     m_words = (m_width + 63) / 64;
 }
 
+namespace {
+
+// Zeroed memory, or std::bad_alloc as a vector would throw: a null block must never be indexed.
+void *zeroedBlock(size_t count, size_t size)
+{
+    void *block = std::calloc(std::max<size_t>(count, 1), size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+} // namespace
+
 FloodFill::Bits FloodFill::zeroedBits(size_t words)
 {
-    return Bits(static_cast<quint64 *>(std::calloc(std::max<size_t>(words, 1), sizeof(quint64))));
+    return Bits(static_cast<quint64 *>(zeroedBlock(words, sizeof(quint64))));
 }
 
 const QRgb *FloodFill::convertedRow(int y) const
@@ -131,7 +145,7 @@ void FloodFill::resetState()
     m_filledBits = zeroedBits(words);
     m_passBits = zeroedBits(words);
     m_queuedBits.reset();
-    m_tested.reset(static_cast<unsigned char *>(std::calloc(std::max<size_t>(words, 1), 1)));
+    m_tested.reset(static_cast<unsigned char *>(zeroedBlock(words, 1)));
     m_filled = true;
     m_maskCurrent = false;
 }
