@@ -23,7 +23,6 @@
 #include "selectiontool.h"
 #include "undostack.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QUndoStack>
 
@@ -74,12 +73,6 @@ bool isTheRegion(const QPainterPath &path)
         && !path.contains(QPointF(1148.5, 1148.5)) && !path.contains(QPointF(10.5, 10.5));
 }
 
-PaintMouseEvent leftRelease(const QPoint &point)
-{
-    return PaintMouseEvent(
-        QMouseEvent(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
 void wandClick(benchmark::State &state)
 {
     Layer layer;
@@ -90,7 +83,7 @@ void wandClick(benchmark::State &state)
     wand.setCanvas(&chain);
     wand.setVisualisationCanvas(&preview);
     for (auto _ : state) {
-        PaintMouseEvent release = leftRelease(Click);
+        PaintMouseEvent release = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, Click);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         wand.mouseReleaseEvent(release);
         const QPainterPath result = wand.selection().fullPath();
@@ -151,7 +144,7 @@ void wholeClick(benchmark::State &state)
     wand->activate();
     auto *endPoint = dynamic_cast<AbstractEventListener *>(wand);
     for (auto _ : state) {
-        PaintMouseEvent release = leftRelease(Click);
+        PaintMouseEvent release = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, Click);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         endPoint->mouseReleaseEvent(release);
         state.SetIterationTime(BenchSupport::secondsSince(start));
