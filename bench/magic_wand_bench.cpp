@@ -13,24 +13,18 @@
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
+#include "paint_editor_bench_support.h"
 
-#include "layerlist.h"
-#include "layermgr.h"
 #include "magicwand.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
-#include "painttool.h"
-#include "selectiontool.h"
-#include "undostack.h"
 
 #include <QPainter>
-#include <QUndoStack>
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -128,15 +122,9 @@ void openCvFillContours(benchmark::State &state)
 // the path sink. Each iteration starts from no selection (undone untimed).
 void wholeClick(benchmark::State &state)
 {
-    BenchSupport::offscreenApplication();
-    QUndoStack history;
-    UndoStack::instance()->setStack(nullptr);
-    auto facade = std::make_unique<PaintTool>(nullptr);
-    facade->setUndoStack(&history);
-    facade->layerManager()->slotSetImageList(0, LayerList({holedDisc()}));
-    facade->editImage(0);
-    auto *selection = qobject_cast<SelectionTool *>(facade->toolsMap().value(SelectionTool::UUID));
-    Tool *wand = facade->toolsMap().value(MagicWand::UUID);
+    BenchSupport::PaintEditor editor(holedDisc());
+    SelectionTool *selection = editor.selectionTool();
+    Tool *wand = editor.facade->toolsMap().value(MagicWand::UUID);
     if (!selection || !wand) {
         state.SkipWithError("the facade has no wand or selection tool");
         return;
@@ -150,10 +138,8 @@ void wholeClick(benchmark::State &state)
         state.SetIterationTime(BenchSupport::secondsSince(start));
         if (!isTheRegion(selection->currentSelection().fullPath()))
             state.SkipWithError("the selection is not the disc without its holes");
-        history.undo();
+        editor.history.undo();
     }
-    facade.reset();
-    UndoStack::instance()->setStack(nullptr);
 }
 
 } // namespace
