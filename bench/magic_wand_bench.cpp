@@ -12,6 +12,7 @@
 //   selection change, its undo step, the selection's mask and the outline; recorded beside.
 
 #include "bench_support.h"
+#include "opencv_bench_support.h"
 #include "paint_bench_support.h"
 #include "paint_editor_bench_support.h"
 
@@ -91,16 +92,7 @@ void wandClick(benchmark::State &state)
 void openCvFillContours(benchmark::State &state)
 {
     const QImage &image = holedDisc();
-    cv::Mat bgr(Size, Size, CV_8UC3);
-    for (int y = 0; y < Size; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        unsigned char *out = bgr.ptr<unsigned char>(y);
-        for (int x = 0; x < Size; ++x) {
-            out[3 * x] = uchar(qBlue(line[x]));
-            out[3 * x + 1] = uchar(qGreen(line[x]));
-            out[3 * x + 2] = uchar(qRed(line[x]));
-        }
-    }
+    cv::Mat bgr = BenchSupport::bgrCopy(image);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::Mat mask = cv::Mat::zeros(Size + 2, Size + 2, CV_8UC1);
