@@ -9,6 +9,7 @@
 #include "chaintestsupport.h"
 #include "gradienttool.h"
 #include "imagesoption.h"
+#include "paint_bench_support.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
 
@@ -22,8 +23,8 @@
 namespace {
 
 const QSize Side(4000, 4000);
-const QPointF Start(500, 1500);
-const QPointF End(3400, 2600);
+const QPoint Start(500, 1500);
+const QPoint End(3400, 2600);
 
 // The tool over its three chains, each with one recording surface of the layer's size.
 struct Stroke
@@ -43,16 +44,8 @@ struct Stroke
         tool.setTopVisualisationCanvas(&top);
         // Preset 0: linear, white to black; preset 1: radial, the red spot.
         tool.presetTable()->setCurrentCell(preset / 4, preset % 4);
-        PaintMouseEvent press = event(QEvent::MouseButtonPress, Start);
+        PaintMouseEvent press = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, Start);
         tool.mousePressEvent(press);
-    }
-
-    static PaintMouseEvent event(QEvent::Type type, const QPointF &position)
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held
-            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        return PaintMouseEvent(QMouseEvent(type, position, button, held, Qt::NoModifier));
     }
 
     // Forgets what the surfaces recorded, so that nothing piles up between iterations.
@@ -79,7 +72,7 @@ void dragMove(benchmark::State &state, int preset)
     int step = 0;
     for (auto _ : state) {
         PaintMouseEvent move
-            = Stroke::event(QEvent::MouseMove, End + QPointF(step % 2, 0));
+            = BenchSupport::leftButtonEvent(QEvent::MouseMove, End + QPoint(step % 2, 0));
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         stroke.tool.mouseMovedEvent(move);
         state.SetIterationTime(BenchSupport::secondsSince(start));
@@ -92,9 +85,9 @@ void release(benchmark::State &state, int preset)
 {
     Stroke stroke(preset);
     for (auto _ : state) {
-        PaintMouseEvent press = Stroke::event(QEvent::MouseButtonPress, Start);
+        PaintMouseEvent press = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, Start);
         stroke.tool.mousePressEvent(press);
-        PaintMouseEvent up = Stroke::event(QEvent::MouseButtonRelease, End);
+        PaintMouseEvent up = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, End);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         stroke.tool.mouseReleaseEvent(up);
         state.SetIterationTime(BenchSupport::secondsSince(start));

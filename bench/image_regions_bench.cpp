@@ -15,6 +15,7 @@
 #include "filters/floodfill.h"
 #include "filters/refinedcurve.h"
 #include "marchingsquares.h"
+#include "opencv_bench_support.h"
 
 #include <QImage>
 #include <QPainter>
@@ -99,16 +100,7 @@ void floodFillRed(benchmark::State &state)
 void openCvFill(benchmark::State &state)
 {
     const QImage &image = greyNoise();
-    cv::Mat bgr(FillSize, FillSize, CV_8UC3);
-    for (int y = 0; y < FillSize; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        unsigned char *out = bgr.ptr<unsigned char>(y);
-        for (int x = 0; x < FillSize; ++x) {
-            out[3 * x] = uchar(qBlue(line[x]));
-            out[3 * x + 1] = uchar(qGreen(line[x]));
-            out[3 * x + 2] = uchar(qRed(line[x]));
-        }
-    }
+    cv::Mat bgr = BenchSupport::bgrCopy(image);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::Mat mask = cv::Mat::zeros(FillSize + 2, FillSize + 2, CV_8UC1);

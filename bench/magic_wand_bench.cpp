@@ -12,26 +12,20 @@
 //   selection change, its undo step, the selection's mask and the outline; recorded beside.
 
 #include "bench_support.h"
+#include "opencv_bench_support.h"
 #include "paint_bench_support.h"
+#include "paint_editor_bench_support.h"
 
-#include "layerlist.h"
-#include "layermgr.h"
 #include "magicwand.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
-#include "painttool.h"
-#include "selectiontool.h"
-#include "undostack.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QUndoStack>
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -74,12 +68,6 @@ bool isTheRegion(const QPainterPath &path)
         && !path.contains(QPointF(1148.5, 1148.5)) && !path.contains(QPointF(10.5, 10.5));
 }
 
-PaintMouseEvent leftRelease(const QPoint &point)
-{
-    return PaintMouseEvent(
-        QMouseEvent(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
 void wandClick(benchmark::State &state)
 {
     Layer layer;
@@ -90,7 +78,7 @@ void wandClick(benchmark::State &state)
     wand.setCanvas(&chain);
     wand.setVisualisationCanvas(&preview);
     for (auto _ : state) {
-        PaintMouseEvent release = leftRelease(Click);
+        PaintMouseEvent release = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, Click);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         wand.mouseReleaseEvent(release);
         const QPainterPath result = wand.selection().fullPath();
@@ -104,16 +92,7 @@ void wandClick(benchmark::State &state)
 void openCvFillContours(benchmark::State &state)
 {
     const QImage &image = holedDisc();
-    cv::Mat bgr(Size, Size, CV_8UC3);
-    for (int y = 0; y < Size; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        unsigned char *out = bgr.ptr<unsigned char>(y);
-        for (int x = 0; x < Size; ++x) {
-            out[3 * x] = uchar(qBlue(line[x]));
-            out[3 * x + 1] = uchar(qGreen(line[x]));
-            out[3 * x + 2] = uchar(qRed(line[x]));
-        }
-    }
+    cv::Mat bgr = BenchSupport::bgrCopy(image);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::Mat mask = cv::Mat::zeros(Size + 2, Size + 2, CV_8UC1);
@@ -135,15 +114,9 @@ void openCvFillContours(benchmark::State &state)
 // the path sink. Each iteration starts from no selection (undone untimed).
 void wholeClick(benchmark::State &state)
 {
-    BenchSupport::offscreenApplication();
-    QUndoStack history;
-    UndoStack::instance()->setStack(nullptr);
-    auto facade = std::make_unique<PaintTool>(nullptr);
-    facade->setUndoStack(&history);
-    facade->layerManager()->slotSetImageList(0, LayerList({holedDisc()}));
-    facade->editImage(0);
-    auto *selection = qobject_cast<SelectionTool *>(facade->toolsMap().value(SelectionTool::UUID));
-    Tool *wand = facade->toolsMap().value(MagicWand::UUID);
+    BenchSupport::PaintEditor editor(holedDisc());
+    SelectionTool *selection = editor.selectionTool();
+    Tool *wand = editor.facade->toolsMap().value(MagicWand::UUID);
     if (!selection || !wand) {
         state.SkipWithError("the facade has no wand or selection tool");
         return;
@@ -151,16 +124,14 @@ void wholeClick(benchmark::State &state)
     wand->activate();
     auto *endPoint = dynamic_cast<AbstractEventListener *>(wand);
     for (auto _ : state) {
-        PaintMouseEvent release = leftRelease(Click);
+        PaintMouseEvent release = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, Click);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         endPoint->mouseReleaseEvent(release);
         state.SetIterationTime(BenchSupport::secondsSince(start));
         if (!isTheRegion(selection->currentSelection().fullPath()))
             state.SkipWithError("the selection is not the disc without its holes");
-        history.undo();
+        editor.history.undo();
     }
-    facade.reset();
-    UndoStack::instance()->setStack(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the paint benchmarks share: the images they compose and the document below a chain.
+// What the paint benchmarks share: the images they compose, the mouse events of a left-button drag
+// and the document below a chain.
 
+#include "paintmouseevent.h"
 #include "painttarget.h"
 
 #include <QApplication>
@@ -23,6 +25,16 @@ inline void offscreenApplication()
         return new QApplication(argc, argv);
     }();
     (void)app;
+}
+
+// A mouse event of type at position as a drag with the left button makes it: the button pressed or
+// released, held from the press until the release.
+inline PaintMouseEvent leftButtonEvent(QEvent::Type type, const QPoint &position)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    return PaintMouseEvent(QMouseEvent(type, QPointF(position), button, held, Qt::NoModifier));
 }
 
 // A painted layer: soft bands of colour with transparent stripes, different per layer, so that

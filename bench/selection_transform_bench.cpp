@@ -14,28 +14,22 @@
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
+#include "paint_editor_bench_support.h"
 
-#include "layerlist.h"
-#include "layermgr.h"
 #include "paintchain.h"
-#include "painttool.h"
-#include "selectiontool.h"
 #include "selectiontoolsettings.h"
 #include "selector.h"
 #include "selectorkinds.h"
-#include "undostack.h"
 #include "valueoptions.h"
 
 #include <QPolygonF>
 #include <QTransform>
-#include <QUndoStack>
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -77,18 +71,13 @@ QTransform perspective()
 }
 
 // The editor with the document, a rectangle selector active and the square selected.
-class Editor
+class Editor : public BenchSupport::PaintEditor
 {
 public:
     Editor()
+        : PaintEditor(document())
+        , tool(selectionTool())
     {
-        BenchSupport::offscreenApplication();
-        UndoStack::instance()->setStack(nullptr);
-        facade = std::make_unique<PaintTool>(nullptr);
-        facade->setUndoStack(&history);
-        facade->layerManager()->slotSetImageList(0, LayerList({document()}));
-        facade->editImage(0);
-        tool = qobject_cast<SelectionTool *>(facade->toolsMap().value(SelectionTool::UUID));
         selector = tool ? tool->selectors().value(RectSelector::UUID) : nullptr;
         if (!selector)
             return;
@@ -99,15 +88,8 @@ public:
         selector->changeSelection(KHSelection(path, 1.0), 1);
         history.clear();
     }
-    ~Editor()
-    {
-        facade.reset();
-        UndoStack::instance()->setStack(nullptr);
-    }
     bool ready() const { return selector && tool->canBeTransformed(); }
 
-    QUndoStack history;
-    std::unique_ptr<PaintTool> facade;
     SelectionTool *tool = nullptr;
     Selector *selector = nullptr;
 };

@@ -32,23 +32,12 @@
 #include <QApplication>
 #include <QUndoStack>
 
-#include <memory>
-
 namespace {
 
 const QSize Side(2048, 2048);
 // The right edge's middle, and the two places the drag takes it to.
-const QPointF Edge(2048, 1024);
-const QPointF Places[2] = {QPointF(2048 + 40, 1024), QPointF(2048 + 80, 1024)};
-
-PaintMouseEvent event(QEvent::Type type, const QPointF &position)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    PaintMouseEvent made(QMouseEvent(type, position, button, held, Qt::NoModifier));
-    made.setPosF(position);
-    return made;
-}
+const QPoint Edge(2048, 1024);
+const QPoint Places[2] = {QPoint(2048 + 40, 1024), QPoint(2048 + 80, 1024)};
 
 // A layer manager with one 2048 x 2048 document of one noisy layer (the pattern of seed) and the
 // chains a transform tool gets, onto recording surfaces. It makes the undo stack current; the
@@ -99,7 +88,7 @@ struct Scene : Chains
         tool.setVectorCanvas(&vector);
         tool.setTransformReceiver(&manager);
         tool.activate();
-        PaintMouseEvent press = event(QEvent::MouseButtonPress, Edge);
+        PaintMouseEvent press = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, Edge);
         tool.mousePressEvent(press);
         forget();
     }
@@ -108,9 +97,9 @@ struct Scene : Chains
     // One drag step to place i: the pointer move and the drag step the canvas sends.
     void step(int i)
     {
-        PaintMouseEvent move = event(QEvent::MouseMove, Places[i]);
+        PaintMouseEvent move = BenchSupport::leftButtonEvent(QEvent::MouseMove, Places[i]);
         tool.mouseMoveEvent(move);
-        PaintMouseEvent drag = event(QEvent::MouseMove, Places[i]);
+        PaintMouseEvent drag = BenchSupport::leftButtonEvent(QEvent::MouseMove, Places[i]);
         tool.mouseMovedEvent(drag);
     }
 
@@ -218,9 +207,9 @@ struct Folded : Chains
         group.setVectorCanvas(&vector);
         group.setTransformReceiver(&manager);
         group.activate();
-        dragInMode(QStringLiteral("Free"), QPointF(2048, 1024), QPointF(2200, 1024));
-        dragInMode(QStringLiteral("Perspective"), QPointF(0, 0), QPointF(60, 40));
-        dragInMode(QStringLiteral("Distort"), QPointF(3000, 3000), QPointF(3020, 3010));
+        dragInMode(QStringLiteral("Free"), QPoint(2048, 1024), QPoint(2200, 1024));
+        dragInMode(QStringLiteral("Perspective"), QPoint(0, 0), QPoint(60, 40));
+        dragInMode(QStringLiteral("Distort"), QPoint(3000, 3000), QPoint(3020, 3010));
         pick(QStringLiteral("Free"));
         mode = group.currentMode();
         alone.setVisualisationCanvas(&visualisation);
@@ -245,16 +234,16 @@ struct Folded : Chains
         delete made;
     }
 
-    void dragInMode(const QString &text, const QPointF &from, const QPointF &to)
+    void dragInMode(const QString &text, const QPoint &from, const QPoint &to)
     {
         pick(text);
-        PaintMouseEvent press = event(QEvent::MouseButtonPress, from);
+        PaintMouseEvent press = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, from);
         group.mousePressEvent(press);
-        PaintMouseEvent move = event(QEvent::MouseMove, to);
+        PaintMouseEvent move = BenchSupport::leftButtonEvent(QEvent::MouseMove, to);
         group.mouseMoveEvent(move);
-        PaintMouseEvent step = event(QEvent::MouseMove, to);
+        PaintMouseEvent step = BenchSupport::leftButtonEvent(QEvent::MouseMove, to);
         group.mouseMovedEvent(step);
-        PaintMouseEvent release = event(QEvent::MouseButtonRelease, to);
+        PaintMouseEvent release = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, to);
         group.mouseReleaseEvent(release);
     }
 
