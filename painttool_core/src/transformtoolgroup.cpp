@@ -151,13 +151,11 @@ void TransformToolGroup::setup(ToolHandler *handler)
 
 void TransformToolGroup::activateTool(TransformTool *mode)
 {
-    mode->setCanvas(m_mainChain);
     mode->setVisualisationCanvas(m_visualisationChain);
     mode->setTopVisualisationCanvas(m_onTopChain);
     mode->setVectorCanvas(m_vectorChain);
     mode->setTransformReceiver(m_receiver);
     mode->setMutableCanvas(m_mutableCanvas);
-    mode->setVisibleSizeCanvas(m_visibleSizeChain);
     mode->setBaseTransform(m_baseTransform);
     mode->onActivate();
     if (isHeldMode(mode->uuid()))
@@ -178,13 +176,11 @@ void TransformToolGroup::deactivateTool(TransformTool *mode)
         m_beforeSize = m_beforeSize * mode->transform();
     m_baseTransform = m_beforeSize * m_sizeTransform * m_afterSize;
     mode->onDeactivate();
-    mode->setCanvas(nullptr);
     mode->setVisualisationCanvas(nullptr);
     mode->setTopVisualisationCanvas(nullptr);
     mode->setVectorCanvas(nullptr);
     mode->setTransformReceiver(nullptr);
     mode->setMutableCanvas(nullptr);
-    mode->setVisibleSizeCanvas(nullptr);
 }
 
 void TransformToolGroup::onActivate()

@@ -67,13 +67,14 @@ public:
     // Deactivates the current mode, which applies everything folded so far.
     void onDeactivate() override;
 
-    void setCanvas(PaintChain *chain) override { m_mainChain = chain; }
+    // Its modes keep neither the main nor the visible-size chain: the group does not either.
+    void setCanvas(PaintChain *) override { }
     void setVisualisationCanvas(PaintChain *chain) override { m_visualisationChain = chain; }
     void setTopVisualisationCanvas(VectorPaintChain *chain) override { m_onTopChain = chain; }
     void setVectorCanvas(VectorPaintChain *chain) override { m_vectorChain = chain; }
     void setTransformReceiver(TransformReceiver *receiver) override { m_receiver = receiver; }
     void setMutableCanvas(MutableCanvas *canvas) override { m_mutableCanvas = canvas; }
-    void setVisibleSizeCanvas(PaintChain *chain) override { m_visibleSizeChain = chain; }
+    void setVisibleSizeCanvas(PaintChain *) override { }
 
     // Each goes to the current mode; without one the event is left as it came.
     void mousePressEvent(PaintMouseEvent &event) override;
@@ -114,7 +115,6 @@ protected slots:
     void onApply();
 
 private:
-    PaintChain *m_mainChain = nullptr;
     PaintChain *m_visualisationChain = nullptr;
     VectorPaintChain *m_onTopChain = nullptr;
     VectorPaintChain *m_vectorChain = nullptr;
@@ -139,7 +139,6 @@ private:
     QTransform m_sizeTransform;
     QTransform m_afterSize;
     bool m_sizePlaced = false;
-    PaintChain *m_visibleSizeChain = nullptr;
     // The rows made for the quick-settings strip, deleted with the group.
     QList<Option *> m_rows;
 };
