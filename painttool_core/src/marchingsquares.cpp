@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 MarchingSquares::MarchingSquares() = default;
 
@@ -197,14 +198,17 @@ QPainterPath MarchingSquares::findFirstPath(
 }
 
 QPainterPath MarchingSquares::buildPath(
-    const QImage &image, const QPoint &seed, MarchingSquares &tracer)
+    const QImage &image, const QPoint &seed, MarchingSquares &tracer, Reading reading)
 {
     const int width = image.width();
     const int height = image.height();
     // Which pixels match, computed once: every cell type below is read from it.
     std::vector<unsigned char> matched(size_t(width) * size_t(height));
+    const bool straight
+        = reading == StraightColours && image.format() == QImage::Format_ARGB32_Premultiplied;
     const bool rowAccess = image.format() == QImage::Format_ARGB32
         || image.format() == QImage::Format_RGB32;
+    QImage straightRow;
     for (int y = 0; y < height; ++y) {
         unsigned char *out = matched.data() + size_t(y) * size_t(width);
         // Runs of one colour are common: each run is compared once.
@@ -213,6 +217,14 @@ QPainterPath MarchingSquares::buildPath(
         bool known = false;
         const QRgb *line = rowAccess ? reinterpret_cast<const QRgb *>(image.constScanLine(y))
                                      : nullptr;
+        if (straight) {
+            const QImage stored(image.constScanLine(y), width, 1, image.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+            straightRow = stored.convertToFormat(QImage::Format_ARGB32);
+            if (straightRow.isNull())
+                throw std::bad_alloc();
+            line = reinterpret_cast<const QRgb *>(straightRow.constScanLine(0));
+        }
         const QRgb opaque = image.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
         for (int x = 0; x < width; ++x) {
             const QRgb colour = line ? (line[x] | opaque) : image.pixel(x, y);
