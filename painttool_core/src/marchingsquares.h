@@ -53,8 +53,8 @@ public:
     // lengths.
     //
     // A premultiplied picture is read as its pixels stand (as pixel() gives them), or by its
-    // straight colours: those its conversion to ARGB32 gives, converted a row at a time so that
-    // the picture is never copied whole. Pictures of other formats are read as they stand.
+    // straight colours: those its conversion to ARGB32 gives, the translucent pixels' converted
+    // a band of rows at a time, so that the picture is never copied whole. Pictures of other formats are read as they stand.
     enum Reading { AsStored, StraightColours };
     static QPainterPath buildPath(const QImage &image, const QPoint &seed, MarchingSquares &tracer,
         Reading reading = AsStored);
