@@ -191,8 +191,8 @@ void MagicWand::select(const QPoint &point)
     // The base colour is the clicked pixel: a click beside the image selects nothing.
     if (!layer.rect().contains(point))
         return;
-    // Colours are compared straight. The tracer reads a premultiplied layer so a row at a time
-    // and the 32-bit formats as they stand; only other formats are converted whole.
+    // Colours are compared straight. The tracer reads a premultiplied layer so without copying
+    // it whole, and the 32-bit formats as they stand; only other formats are converted whole.
     const QImage::Format format = layer.format();
     const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
     const QImage image = premultiplied || format == QImage::Format_ARGB32
@@ -202,8 +202,13 @@ void MagicWand::select(const QPoint &point)
     m_matcher.setSensetivity(m_sensitivity->value() / 100.0);
     m_matcher.setColorMatchingMode(
         MarchingSquares::ColorMatching(m_colourMode->currentItemData().toInt()));
+    // The clicked pixel's straight colour as the conversion of its whole row gives it, as the
+    // tracer reads every other.
     m_matcher.setBaseColor(premultiplied
-            ? image.copy(QRect(point, QSize(1, 1))).convertToFormat(QImage::Format_ARGB32).pixel(0, 0)
+            ? QImage(image.constScanLine(point.y()), image.width(), 1, image.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied)
+                  .convertToFormat(QImage::Format_ARGB32)
+                  .pixel(point.x(), 0)
             : image.pixel(point));
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
