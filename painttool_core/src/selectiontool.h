@@ -156,6 +156,13 @@ private:
     void sendSelectionEvent();
     // Writes image at rect through this link with the clip off.
     void writeThrough(const QImage &image, const QRect &rect);
+    // Cuts the piece a preview moves out of m_previewSource (its place in the document
+    // sourceRect), as save lifts it for selection: see m_previewPiece.
+    void cutPreviewPiece(const KHSelection &selection, const QRect &sourceRect);
+    // Drops the preview's picture and piece.
+    void forgetPreviewPictures();
+    // The document's rectangle, which a transformed selection is clipped to.
+    QRect documentArea() const;
 
     SelectionToolSettings *m_settings = nullptr;
     ActionList m_toolActions;
@@ -177,5 +184,11 @@ private:
     // The chain's picture as it was before the first preview frame: every frame is drawn from it
     // (the chain shows the previous frame), and it repairs what an earlier frame covered.
     QImage m_previewSource;
+    // The piece the preview moves, cut from m_previewSource with the mask save lifts with: the
+    // pixels save lifts (or the floating content it places) and the rest of their rectangle
+    // m_previewPieceRect once they are gone; both null when save clears nothing.
+    QImage m_previewPiece;
+    QImage m_previewRest;
+    QRect m_previewPieceRect;
     bool m_clipboardFlag = true;
 };

@@ -360,6 +360,23 @@ QImage savedWithContent(QImage picture, const QPainterPath &path, const QTransfo
     return picture;
 }
 
+// The number of pixels that differ between a and b as premultiplied colours; -1 for other sizes.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int count = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto *one = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const auto *other = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x)
+            count += one[x] != other[x] ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 TEST_F(SelectionTransformTest, SavedContentIsThePaintersLiftClearAndSmoothDraw)
@@ -406,5 +423,57 @@ TEST_F(SelectionTransformTest, SavedContentIsThePaintersLiftClearAndSmoothDraw)
         const QImage expected = savedWithContent(layer(), item.path, item.transform);
         apply(item.transform);
         EXPECT_EQ(layer(), expected);
+    }
+}
+
+TEST_F(SelectionTransformTest, APreviewShowsThePixelsTheReleaseWrites)
+{
+    // Outlines off the pixel grid, moved by whole pixels and by fractions, turned and pushed
+    // partly out of the document; each shown as the last frame of one preview and of a drag of
+    // several, whose frames reach beyond the last one.
+    setContentMoves(true);
+    PaintChain *chain = facade->visualisationChain();
+    const QImage picture = noisyPicture(QSize(640, 480));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(200.5, 150.25, 120, 90));
+    QTransform turn;
+    turn.translate(250, 200);
+    turn.rotate(30);
+    turn.translate(-250, -200);
+    const struct
+    {
+        const char *name;
+        QPainterPath path;
+        QTransform transform;
+    } cases[] = {
+        {"off the grid, moved by whole pixels", rectPath(QRectF(120.4, 99.7, 150.3, 110.5)),
+         QTransform::fromTranslate(30, 20)},
+        {"off the grid, moved by fractions", rectPath(QRectF(120.6, 99.3, 150.3, 110.5)),
+         QTransform::fromTranslate(33.5, -12.25)},
+        {"ellipse, turned", ellipse, turn},
+        {"moved partly out", rectPath(QRectF(40.5, 30.5, 120, 100)),
+         QTransform::fromTranslate(-80.5, -60)},
+    };
+    const QList<QTransform> dragFrames = {QTransform::fromTranslate(5, 3), turn,
+        QTransform::fromTranslate(-150.5, 90.25), QTransform::fromScale(1.5, 1.5)};
+    for (const auto &item : cases) {
+        for (bool drag : {false, true}) {
+            SCOPED_TRACE(std::string(item.name) + (drag ? ", dragged" : ", one frame"));
+            manager->slotSetImageList(0, LayerList({picture}));
+            facade->editImage(0);
+            selector->activate();
+            selector->changeSelection(KHSelection(item.path, 1.0), 1);
+            history.clear();
+            if (drag) {
+                for (const QTransform &frame : dragFrames)
+                    tool->visualize(frame, chain);
+            }
+            tool->visualize(item.transform, chain);
+            const QImage preview = shown();
+            EXPECT_EQ(differingPixels(layer(), picture), 0);
+            apply(item.transform);
+            EXPECT_EQ(differingPixels(preview, layer()), 0);
+            EXPECT_EQ(differingPixels(preview, shown()), 0);
+        }
     }
 }
