@@ -61,10 +61,14 @@ void SelectionTool::visualize(const QTransform &transform, PaintChain *chain)
         // A new preview starts from the chain's picture; later frames keep drawing from that
         // picture, since the chain by then shows the frame before.
         const QRect documentRect = chain->documentRect();
-        if (!m_lastPreviewArea.isValid() || m_previewSource.isNull()
-            || m_previewSource.size() != documentRect.size())
+        const bool fresh = !m_lastPreviewArea.isValid() || m_previewSource.isNull()
+            || m_previewSource.size() != documentRect.size();
+        if (fresh)
             m_previewSource = chain->topTarget();
-        cutPreviewPiece(before, documentRect);
+        // The piece is cut once per drag; the frames after only place it anew.
+        if (fresh || m_previewCutPath != before.fullPath()
+            || m_previewCutContent != m_settings->selectionContent().cacheKey())
+            cutPreviewPiece(before, documentRect);
         const QImage &source = m_previewSource;
 
         // The frame shows what the release writes: the rest of the piece's rectangle, and the
@@ -104,11 +108,13 @@ void SelectionTool::cutPreviewPiece(const KHSelection &selection, const QRect &s
     // As save lifts: through the one antialiased mask, or the floating content placed over the
     // cleared place; nothing cleared when no selected pixel is visible.
     const QImage floating = m_settings ? m_settings->selectionContent() : QImage();
+    m_previewCutPath = selection.fullPath();
+    m_previewCutContent = floating.cacheKey();
     m_previewPieceRect = selection.boundingRect(false).toAlignedRect();
     m_previewPiece = QImage();
     m_previewRest = QImage();
     SelectionMask::split(m_previewSource, sourceRect,
-        SelectionMask::createMask(selection.fullPath(), m_previewPieceRect, 1), m_previewPieceRect,
+        SelectionMask::createMask(m_previewCutPath, m_previewPieceRect, 1), m_previewPieceRect,
         floating.isNull() ? &m_previewPiece : nullptr, &m_previewRest);
     if (!floating.isNull()) {
         m_previewPiece = floating;
@@ -123,6 +129,8 @@ void SelectionTool::forgetPreviewPictures()
     m_previewSource = QImage();
     m_previewPiece = QImage();
     m_previewRest = QImage();
+    m_previewCutPath = QPainterPath();
+    m_previewCutContent = 0;
 }
 
 QRect SelectionTool::documentArea() const

@@ -21,6 +21,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -475,5 +476,42 @@ TEST_F(SelectionTransformTest, APreviewShowsThePixelsTheReleaseWrites)
             EXPECT_EQ(differingPixels(preview, layer()), 0);
             EXPECT_EQ(differingPixels(preview, shown()), 0);
         }
+    }
+}
+
+TEST_F(SelectionTransformTest, APreviewAfterAnotherSelectionMovesTheNewPiece)
+{
+    // A preview left without a release, the selection changed (as an undo step, or by the
+    // position fields without one), and a preview again: the second drag moves the new piece.
+    setContentMoves(true);
+    PaintChain *chain = facade->visualisationChain();
+    const KHSelection leftHalf(rectPath(QRectF(100, 100, 50, 100)), 1.0);
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QPoint movedTo;
+        QColor colour;
+    } cases[] = {
+        {"the left half selected", [&] { selector->changeSelection(leftHalf, 1); },
+         QPoint(120, 280), Ink},
+        {"the outline placed lower", [&] { tool->onPositionChanged(100, 150); },
+         QPoint(150, 330), Ink},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        manager->slotSetImageList(0, LayerList({original}));
+        facade->editImage(0);
+        selector->activate();
+        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+        history.clear();
+        tool->visualize(QTransform::fromTranslate(20, 0), chain);
+        item.change();
+        const QTransform down = QTransform::fromTranslate(0, 150);
+        tool->visualize(down, chain);
+        const QImage preview = shown();
+        EXPECT_EQ(preview.pixelColor(item.movedTo), item.colour);
+        apply(down);
+        EXPECT_EQ(differingPixels(preview, layer()), 0);
     }
 }
