@@ -99,8 +99,11 @@ void SelectionTool::visualize(const QTransform &transform, PaintChain *chain)
             chain->commit(canvas, area);
         chain->updateChain();
         m_visualization->setState(state);
+    } else {
+        // Floating content stays at its place while only the outline moves; in the frame above
+        // it is the piece, drawn at the moved place only.
+        m_visualization->updateVisualization();
     }
-    m_visualization->updateVisualization();
 }
 
 void SelectionTool::cutPreviewPiece(const KHSelection &selection, const QRect &sourceRect)

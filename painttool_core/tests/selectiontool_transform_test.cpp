@@ -8,6 +8,7 @@
 #include "paintchain.h"
 #include "painttool.h"
 #include "selectionmask.h"
+#include "selectionmimedata.h"
 #include "selectiontool.h"
 #include "selectiontoolsettings.h"
 #include "selector.h"
@@ -481,11 +482,19 @@ TEST_F(SelectionTransformTest, APreviewShowsThePixelsTheReleaseWrites)
 
 TEST_F(SelectionTransformTest, APreviewAfterAnotherSelectionMovesTheNewPiece)
 {
-    // A preview left without a release, the selection changed (as an undo step, or by the
-    // position fields without one), and a preview again: the second drag moves the new piece.
+    // A preview left without a release, the selection changed (as an undo step, by the position
+    // fields without one, or by a paste that leaves the picture floating), and a preview again:
+    // the second drag moves the new piece.
     setContentMoves(true);
     PaintChain *chain = facade->visualisationChain();
     const KHSelection leftHalf(rectPath(QRectF(100, 100, 50, 100)), 1.0);
+    const QColor green(0, 255, 0);
+    const auto pasteGreen = [&] {
+        SelectionMimeData data;
+        data.setImageData(QVariant(filledImage(QSize(40, 40), green)));
+        data.setPathData(rectPath(QRectF(300, 100, 40, 40)));
+        tool->paste(&data);
+    };
     const struct
     {
         const char *name;
@@ -497,6 +506,7 @@ TEST_F(SelectionTransformTest, APreviewAfterAnotherSelectionMovesTheNewPiece)
          QPoint(120, 280), Ink},
         {"the outline placed lower", [&] { tool->onPositionChanged(100, 150); },
          QPoint(150, 330), Ink},
+        {"a picture pasted", pasteGreen, QPoint(320, 270), green},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);
