@@ -83,10 +83,9 @@ void SelectionTool::visualize(const QTransform &transform, PaintChain *chain)
             painter.drawImage(m_previewPieceRect.topLeft() - area.topLeft(), m_previewRest);
         }
         if (!target.isEmpty() && !area.isEmpty()) {
-            QImage content = placedPiece(m_previewPiece, m_previewPieceRect, transform, target);
-            SelectionMask::composeOver(content, target, canvas, area);
+            // Drawn over the canvas as the flush composes it over the layer.
+            const QImage content = placedPiece(m_previewPiece, m_previewPieceRect, transform, target);
             QPainter painter(&canvas);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(target.topLeft() - area.topLeft(), content);
         }
         // What the previous frame covered outside this one is repaired from the picture.

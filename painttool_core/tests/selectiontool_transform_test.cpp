@@ -19,6 +19,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <cmath>
@@ -442,6 +443,12 @@ TEST_F(SelectionTransformTest, APreviewShowsThePixelsTheReleaseWrites)
     turn.translate(250, 200);
     turn.rotate(30);
     turn.translate(-250, -200);
+    QTransform narrowedTop;
+    ASSERT_TRUE(QTransform::quadToQuad(QPolygonF() << QPointF(150.5, 120.5) << QPointF(350.5, 120.5)
+                                                   << QPointF(350.5, 270.5) << QPointF(150.5, 270.5),
+        QPolygonF() << QPointF(180.5, 120.5) << QPointF(320.5, 120.5) << QPointF(370.5, 270.5)
+                    << QPointF(130.5, 270.5),
+        narrowedTop));
     const struct
     {
         const char *name;
@@ -453,6 +460,7 @@ TEST_F(SelectionTransformTest, APreviewShowsThePixelsTheReleaseWrites)
         {"off the grid, moved by fractions", rectPath(QRectF(120.6, 99.3, 150.3, 110.5)),
          QTransform::fromTranslate(33.5, -12.25)},
         {"ellipse, turned", ellipse, turn},
+        {"off the grid, in perspective", rectPath(QRectF(150.5, 120.5, 200, 150)), narrowedTop},
         {"moved partly out", rectPath(QRectF(40.5, 30.5, 120, 100)),
          QTransform::fromTranslate(-80.5, -60)},
     };
