@@ -14,6 +14,7 @@
 #include "zeffiltertool.h"
 #include "zefinstall.h"
 #include "zefscriptnode.h"
+#include "zefscriptnodehandler.h"
 #include "zeftoolprompts.h"
 
 #include "ltu_versiontext.h"
@@ -717,6 +718,58 @@ TEST_F(ZefDownload, AnInstalledScriptNodeRunsOnlyWithConsent)
             EXPECT_EQ(QColor(shown), QColor(200, 40, 10));
         }
     }
+}
+
+TEST_F(ZefDownload, EveryReloadAfterAnInstallReplacesTheScriptNodeHandlers)
+{
+    // A filter whose one script node is bound to the downloaded script node S, installed at
+    // version 1, then replaced by version 2 of both: each install reloads the projects.
+    QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
+    makeTool();
+    const auto handlersOfTool = [&] { return tool->findChildren<ZEFScriptNodeHandler *>(); };
+    EXPECT_TRUE(handlersOfTool().isEmpty());
+    int reloads = 0;
+    QObject::connect(tool.get(), &ZefFilterTool::filtersListChanged, [&] { ++reloads; });
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        const QString text = QLatin1String(version);
+        service.projects = {
+            {QStringLiteral("Greened"), ScriptedService::entry("1", uuidA, version)}};
+        service.scriptNodes = {{QStringLiteral("S"), ScriptedService::entry("9", uuidS, version)}};
+        service.files = {{uuidA,
+                             ZefDownloadFiles::installedScriptedProject(
+                                 QStringLiteral("Greened"), ZEFFilterType, uuidA, text, uuidS)},
+            {uuidS,
+                ZefDownloadFiles::scriptNode(
+                    QStringLiteral("S"), text, ZefDownloadFiles::greenScript())}};
+        const int before = reloads;
+        prompts.dialogs = 0;
+        runUpdate();
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+        EXPECT_GT(reloads, before);
+        ASSERT_NE(tool->findTemplateByUuid(uuidA), nullptr);
+        EXPECT_EQ(tool->findTemplateByUuid(uuidA)->version(), text);
+        // One script node loaded: one handler, bound, whatever number of loads came before.
+        const QList<ZEFScriptNodeHandler *> handlers = handlersOfTool();
+        ASSERT_EQ(handlers.size(), 1);
+        EXPECT_TRUE(handlers.at(0)->isBound());
+    }
+    // A reload without an install replaces it too.
+    tool->loadLocal();
+    ASSERT_EQ(handlersOfTool().size(), 1);
+    EXPECT_TRUE(handlersOfTool().at(0)->isBound());
+
+    // The handler kept is the current project's: its preview is the script's green.
+    QRgb shown = 0;
+    prompts.whileOpen = [&](QDialog *dialog) {
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("previewLabel"));
+        ASSERT_NE(label, nullptr);
+        const QImage preview = label->pixmap(Qt::ReturnByValue).toImage();
+        ASSERT_FALSE(preview.isNull());
+        shown = preview.pixel(0, 0);
+    };
+    tool->showSpecifiedFilterDialog(uuidA);
+    EXPECT_EQ(QColor(shown), QColor(0, 255, 0));
 }
 
 } // namespace

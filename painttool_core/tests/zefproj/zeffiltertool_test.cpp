@@ -16,6 +16,7 @@
 #include "ltzn_script.h"
 #include "undostack.h"
 #include "zefscriptapi.h"
+#include "zefscriptnodehandler.h"
 
 #include <gtest/gtest.h>
 
@@ -654,6 +655,53 @@ TEST_F(ZefFilterToolTest, ScriptNodeStoppedForRunningTooLongCommitsNothingAndSay
                            "long; nothing was changed."));
         EXPECT_EQ(surface.received.size(), received);
         EXPECT_EQ(stack.count(), 0);
+    }
+    UndoStack::instance()->setStack(nullptr);
+    ZEFScriptLimits::reset();
+}
+
+TEST_F(ZefFilterToolTest, AReloadDuringARenderKeepsTheRenderedGraphsHandlerUntilTheRenderEnds)
+{
+    // The render of an installed project whose script node is stopped by its limit; the projects
+    // are loaded again before the render's end is reported. The render still calls its handler
+    // and its end still learns the run was stopped; the handler goes once that is reported.
+    const QString scriptUuid = QStringLiteral("{5c5c5c5c-1111-2222-3333-555555555555}");
+    writeScriptNode(scriptUuid, QStringLiteral("Looping"),
+        QStringLiteral("class ZEFScript {\n"
+                       "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
+                       "    int i = 0;\n"
+                       "    while ( i >= 0 ) { i = i + 1; if ( i > 1000000 ) i = 0; }\n"
+                       "    return Rgb();\n  }\n}\n"));
+    const QString uuid = QStringLiteral("{5d5d5d5d-1111-2222-3333-555555555555}");
+    writeInstalled(QStringLiteral("loop.xml"), QStringLiteral("Endless"), QStringLiteral("Filter"),
+        uuid, {{new LTZEFNodes::NodeScript(-1), QStringLiteral("in"), QStringLiteral("out")}},
+        scriptUuid);
+    ZEFScriptLimits::set(ZEFScriptLimits::defaultParameters, ZEFScriptLimits::defaultFilterStart, 50);
+    QUndoStack stack;
+    UndoStack::instance()->setStack(&stack);
+    {
+        ZefFilterTool tool;
+        tool.setCanvas(&chain);
+        tool.setup(nullptr);
+        ASSERT_EQ(tool.findChildren<ZEFScriptNodeHandler *>().size(), 1);
+        ToolPrompts prompts;
+        prompts.onDialog = [&](QDialog *) { return int(QDialog::Accepted); };
+        QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+        const int received = surface.received.size();
+        tool.showSpecifiedFilterDialog(uuid);
+        // The end is reported through the event loop, which has not run yet.
+        tool.loadLocal();
+        EXPECT_EQ(tool.findChildren<ZEFScriptNodeHandler *>().size(), 2);
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('\n').toStdString();
+        EXPECT_EQ(prompts.messages.at(0),
+            QStringLiteral("Information: A script node of Endless was stopped after running too "
+                           "long; nothing was changed."));
+        EXPECT_EQ(surface.received.size(), received);
+        EXPECT_EQ(stack.count(), 0);
+        // Reported: only the current load's handler is left.
+        EXPECT_EQ(tool.findChildren<ZEFScriptNodeHandler *>().size(), 1);
     }
     UndoStack::instance()->setStack(nullptr);
     ZEFScriptLimits::reset();
