@@ -179,7 +179,7 @@ private:
     // Whether a handler bound in graph (or its sub-graphs) stopped a run of the last pass.
     bool scriptRunStopped(LTZEFNodes::ZEFNodeGraph *graph) const;
     void abortScriptRuns(LTZEFNodes::ZEFNodeGraph *graph);
-    // Waits up to 1000 ms for a running render; false when it still runs.
+    // Whether no render runs (it is not waited for: the render thread shares the pictures).
     bool renderEnded();
     // The download side: replies routed by kind, the entries of one list, one installed file.
     void onServiceListReceived(int kind, const QVariantMap &entries, const QString &errorText);
