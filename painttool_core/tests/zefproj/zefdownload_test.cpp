@@ -208,6 +208,18 @@ protected:
         tool->setDownloadService(&service);
     }
 
+    // While the next dialog is open, the first pixel of its preview goes into shown.
+    void notePreviewPixel(QRgb *shown)
+    {
+        prompts.whileOpen = [shown](QDialog *dialog) {
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("previewLabel"));
+            ASSERT_NE(label, nullptr);
+            const QImage preview = label->pixmap(Qt::ReturnByValue).toImage();
+            ASSERT_FALSE(preview.isNull());
+            *shown = preview.pixel(0, 0);
+        };
+    }
+
     // Opens the update dialog; while it is open, waits for the lists, runs step and, when install
     // is set, presses "Install" and waits for the install to end.
     void runUpdate(const std::function<void()> &step = {}, bool install = true)
@@ -694,13 +706,7 @@ TEST_F(ZefDownload, AnInstalledScriptNodeRunsOnlyWithConsent)
         QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), consent);
         prompts.messages.clear();
         QRgb shown = 0;
-        prompts.whileOpen = [&](QDialog *dialog) {
-            auto *label = dialog->findChild<QLabel *>(QStringLiteral("previewLabel"));
-            ASSERT_NE(label, nullptr);
-            const QImage preview = label->pixmap(Qt::ReturnByValue).toImage();
-            ASSERT_FALSE(preview.isNull());
-            shown = preview.pixel(0, 0);
-        };
+        notePreviewPixel(&shown);
         QStringList errors;
         const QMetaObject::Connection relay = QObject::connect(tool.get(),
             &ZefFilterTool::scriptErrorText, [&](const QString &text) { errors.append(text); });
@@ -762,13 +768,7 @@ TEST_F(ZefDownload, EveryReloadAfterAnInstallReplacesTheScriptNodeHandlers)
 
     // The handler kept is the current project's: its preview is the script's green.
     QRgb shown = 0;
-    prompts.whileOpen = [&](QDialog *dialog) {
-        auto *label = dialog->findChild<QLabel *>(QStringLiteral("previewLabel"));
-        ASSERT_NE(label, nullptr);
-        const QImage preview = label->pixmap(Qt::ReturnByValue).toImage();
-        ASSERT_FALSE(preview.isNull());
-        shown = preview.pixel(0, 0);
-    };
+    notePreviewPixel(&shown);
     tool->showSpecifiedFilterDialog(uuidA);
     EXPECT_EQ(QColor(shown), QColor(0, 255, 0));
 }

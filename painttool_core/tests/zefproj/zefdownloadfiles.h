@@ -25,11 +25,29 @@
 
 namespace ZefDownloadFiles {
 
-// A template document: a root holding one pass-through project graph named name, whose element
-// carries the template (type "Filter", "Special FX" or other, uuid, name, version, and the object
-// icon when one is given).
-inline QByteArray installedProject(const QString &name, const QString &type, const QString &uuid,
-    const QString &version, const QPixmap &icon = QPixmap())
+// Marks the script node elements at or below element with the installed script node scriptUuid
+// (node elements are named after their nodes: every element is looked at); the count marked.
+inline int markScriptNodes(QDomElement element, const QString &scriptUuid)
+{
+    int marked = 0;
+    if (QUuid(element.attribute(QStringLiteral("uuid")))
+        == LTZEFNodes::NodeScript::m_descriptor.uuid) {
+        element.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
+        ++marked;
+    }
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        marked += markScriptNodes(e, scriptUuid);
+    return marked;
+}
+
+// A template document: a root holding one project graph named name, set up source straight to
+// result and then given its nodes by build (when given), its script nodes marked with scriptUuid
+// (when given; the count marked into marked), whose element carries the template (type, uuid,
+// name, the version unless it is null, and the object icon when one is given).
+inline QByteArray templateDocument(const QString &name, const QString &type, const QString &uuid,
+    const QString &version, const QPixmap &icon = QPixmap(),
+    const std::function<void(LTZEFNodes::ZEFNodeGraph *)> &build = {},
+    const QString &scriptUuid = QString(), int *marked = nullptr)
 {
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(0);
@@ -38,7 +56,12 @@ inline QByteArray installedProject(const QString &name, const QString &type, con
     EXPECT_NE(project, nullptr);
     project->setName(name);
     EXPECT_EQ(project->setUp(&image, nullptr, nullptr, false), 0);
+    if (build)
+        build(project);
     const std::unique_ptr<QDomDocument> stored(root.store(false));
+    const int count = scriptUuid.isEmpty() ? 0 : markScriptNodes(stored->documentElement(), scriptUuid);
+    if (marked)
+        *marked = count;
     QDomElement graphElement;
     const QDomNodeList graphs
         = stored->documentElement().elementsByTagName(QStringLiteral("graph"));
@@ -46,16 +69,25 @@ inline QByteArray installedProject(const QString &name, const QString &type, con
         if (graphs.at(i).toElement() != stored->documentElement())
             graphElement = graphs.at(i).toElement();
     }
-    EXPECT_FALSE(graphElement.isNull());
+    EXPECT_FALSE(graphElement.isNull()) << stored->toString().toStdString();
     LTTemplate record {QString()};
     record.setName(name);
     record.setType(type);
     record.setUuid(uuid);
-    record.setVersion(version);
+    if (!version.isNull())
+        record.setVersion(version);
     if (!icon.isNull())
         record.setObjectIcon(icon);
     record.store(*stored, graphElement, 0);
     return stored->toByteArray();
+}
+
+// The same as the web service hands out a project: a pass-through project graph, with a version
+// (type "Filter", "Special FX" or other).
+inline QByteArray installedProject(const QString &name, const QString &type, const QString &uuid,
+    const QString &version, const QPixmap &icon = QPixmap())
+{
+    return templateDocument(name, type, uuid, version, icon);
 }
 
 // An installed project (as installedProject) whose graph is source → script node → result
@@ -63,52 +95,23 @@ inline QByteArray installedProject(const QString &name, const QString &type, con
 inline QByteArray installedScriptedProject(const QString &name, const QString &type,
     const QString &uuid, const QString &version, const QString &scriptUuid)
 {
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(0);
-    LTZEFNodes::ZEFNodeGraph root(nullptr);
-    LTZEFNodes::ZEFNodeGraph *project = root.addSubGraph(-1);
-    EXPECT_NE(project, nullptr);
-    project->setName(name);
-    EXPECT_EQ(project->setUp(&image, nullptr, nullptr, false), 0);
-    LTNodes::Node *script = project->addNode(new LTZEFNodes::NodeScript(-1), -1);
-    LTNodes::Node *source = project->findFirstNode(LTZEFNodes::originalImageUuid(), false);
-    LTNodes::Node *result = project->findFirstNode(LTZEFNodes::filteredImageUuid(), false);
-    result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
-    EXPECT_EQ(source->getTerminal(QStringLiteral("rgb"))->connect(
-                  script->getTerminal(QStringLiteral("in"))),
-        0);
-    EXPECT_EQ(script->getTerminal(QStringLiteral("out"))->connect(
-                  result->getTerminal(QStringLiteral("rgb"))),
-        0);
-    const std::unique_ptr<QDomDocument> stored(root.store(false));
-    QDomElement graphElement;
-    const QDomNodeList graphs
-        = stored->documentElement().elementsByTagName(QStringLiteral("graph"));
-    for (int i = 0; i < graphs.count() && graphElement.isNull(); ++i) {
-        if (graphs.at(i).toElement() != stored->documentElement())
-            graphElement = graphs.at(i).toElement();
-    }
-    EXPECT_FALSE(graphElement.isNull());
-    // Node elements are named after their nodes: every element is looked at.
-    int marked = 0;
-    const std::function<void(QDomElement)> mark = [&](QDomElement element) {
-        if (QUuid(element.attribute(QStringLiteral("uuid")))
-            == LTZEFNodes::NodeScript::m_descriptor.uuid) {
-            element.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
-            ++marked;
-        }
-        for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            mark(e);
+    const auto link = [](LTZEFNodes::ZEFNodeGraph *project) {
+        LTNodes::Node *script = project->addNode(new LTZEFNodes::NodeScript(-1), -1);
+        LTNodes::Node *source = project->findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = project->findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+        EXPECT_EQ(source->getTerminal(QStringLiteral("rgb"))->connect(
+                      script->getTerminal(QStringLiteral("in"))),
+            0);
+        EXPECT_EQ(script->getTerminal(QStringLiteral("out"))->connect(
+                      result->getTerminal(QStringLiteral("rgb"))),
+            0);
     };
-    mark(stored->documentElement());
-    EXPECT_EQ(marked, 1) << stored->toString().toStdString();
-    LTTemplate record {QString()};
-    record.setName(name);
-    record.setType(type);
-    record.setUuid(uuid);
-    record.setVersion(version);
-    record.store(*stored, graphElement, 0);
-    return stored->toByteArray();
+    int marked = 0;
+    const QByteArray bytes
+        = templateDocument(name, type, uuid, version, QPixmap(), link, scriptUuid, &marked);
+    EXPECT_EQ(marked, 1);
+    return bytes;
 }
 
 // A local project: source → script node → result (colour and alpha), the script node bound to

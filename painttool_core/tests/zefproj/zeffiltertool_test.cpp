@@ -4,6 +4,7 @@
 #include "paintchain.h"
 #include "zeffilterdialog.h"
 #include "zefslowgraph.h"
+#include "zefdownloadfiles.h"
 #include "zeftoolprompts.h"
 
 #include "ltf_template.h"
@@ -86,30 +87,29 @@ protected:
     QString writeInstalled(const QString &file, const QString &name, const QString &type,
         const QString &uuid, const QList<Step> &steps = {}, const QString &scriptUuid = QString())
     {
-        QImage image(4, 4, QImage::Format_ARGB32);
-        image.fill(0);
-        LTZEFNodes::ZEFNodeGraph root(nullptr);
-        LTZEFNodes::ZEFNodeGraph *project = root.addSubGraph(-1);
-        EXPECT_NE(project, nullptr);
-        project->setName(name);
-        EXPECT_EQ(project->setUp(&image, nullptr, nullptr, false), 0);
-        linkChain(project, steps);
-        const std::unique_ptr<QDomDocument> stored(root.store(false));
-        markScriptNodes(stored->documentElement(), scriptUuid);
-        QDomElement graphElement;
-        const QDomNodeList graphs = stored->documentElement().elementsByTagName(QStringLiteral("graph"));
-        for (int i = 0; i < graphs.count() && graphElement.isNull(); ++i) {
-            if (graphs.at(i).toElement() != stored->documentElement())
-                graphElement = graphs.at(i).toElement();
-        }
-        EXPECT_FALSE(graphElement.isNull()) << stored->toString().toStdString();
-        LTTemplate record {QString()};
-        record.setName(name);
-        record.setType(type);
-        record.setUuid(uuid);
-        record.store(*stored, graphElement, 0);
+        const QByteArray bytes = ZefDownloadFiles::templateDocument(name, type, uuid, QString(),
+            QPixmap(), [&steps](LTZEFNodes::ZEFNodeGraph *project) { linkChain(project, steps); },
+            scriptUuid);
         QDir().mkpath(storage.filePath(QStringLiteral("templates")));
-        return writeBytes(QStringLiteral("templates/") + file, stored->toByteArray());
+        return writeBytes(QStringLiteral("templates/") + file, bytes);
+    }
+    // An installed filter "Endless" (uuid) whose script node, the installed script node
+    // scriptUuid, loops in every sample until the run guard stops it, the limit of a run set to
+    // 50 ms.
+    void installEndlessFilter(const QString &scriptUuid, const QString &uuid)
+    {
+        writeScriptNode(scriptUuid, QStringLiteral("Looping"),
+            QStringLiteral("class ZEFScript {\n"
+                           "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
+                           "    int i = 0;\n"
+                           "    while ( i >= 0 ) { i = i + 1; if ( i > 1000000 ) i = 0; }\n"
+                           "    return Rgb();\n  }\n}\n"));
+        writeInstalled(QStringLiteral("loop.xml"), QStringLiteral("Endless"),
+            QStringLiteral("Filter"), uuid,
+            {{new LTZEFNodes::NodeScript(-1), QStringLiteral("in"), QStringLiteral("out")}},
+            scriptUuid);
+        ZEFScriptLimits::set(
+            ZEFScriptLimits::defaultParameters, ZEFScriptLimits::defaultFilterStart, 50);
     }
     // A local project file: source → each step → result (colour).
     QString writeChain(const QString &name, const QList<Step> &steps)
@@ -137,15 +137,6 @@ protected:
             out = step.out;
         }
         EXPECT_EQ(previous->getTerminal(out)->connect(result->getTerminal(QStringLiteral("rgb"))), 0);
-    }
-    static void markScriptNodes(QDomElement element, const QString &scriptUuid)
-    {
-        if (scriptUuid.isEmpty())
-            return;
-        if (QUuid(element.attribute(QStringLiteral("uuid"))) == LTZEFNodes::NodeScript::m_descriptor.uuid)
-            element.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
-        for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            markScriptNodes(e, scriptUuid);
     }
     // An installed script node file named fileName with the code.
     QString writeScriptNode(const QString &fileName, const QString &name, const QString &code)
@@ -625,18 +616,8 @@ TEST_F(ZefFilterToolTest, DialogPreviewStopsAtItsTwoSecondsAndKeepsTheUnfiltered
 TEST_F(ZefFilterToolTest, ScriptNodeStoppedForRunningTooLongCommitsNothingAndSaysSo)
 {
     // Bound in an installed project; every sample runs until its limit stops it.
-    const QString scriptUuid = QStringLiteral("{5c5c5c5c-1111-2222-3333-444444444444}");
-    writeScriptNode(scriptUuid, QStringLiteral("Looping"),
-        QStringLiteral("class ZEFScript {\n"
-                       "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
-                       "    int i = 0;\n"
-                       "    while ( i >= 0 ) { i = i + 1; if ( i > 1000000 ) i = 0; }\n"
-                       "    return Rgb();\n  }\n}\n"));
     const QString uuid = QStringLiteral("{5d5d5d5d-1111-2222-3333-444444444444}");
-    writeInstalled(QStringLiteral("loop.xml"), QStringLiteral("Endless"), QStringLiteral("Filter"),
-        uuid, {{new LTZEFNodes::NodeScript(-1), QStringLiteral("in"), QStringLiteral("out")}},
-        scriptUuid);
-    ZEFScriptLimits::set(ZEFScriptLimits::defaultParameters, ZEFScriptLimits::defaultFilterStart, 50);
+    installEndlessFilter(QStringLiteral("{5c5c5c5c-1111-2222-3333-444444444444}"), uuid);
     QUndoStack stack;
     UndoStack::instance()->setStack(&stack);
     {
@@ -673,18 +654,8 @@ TEST_F(ZefFilterToolTest, AReloadDuringARenderKeepsTheRenderedGraphsHandlerUntil
     // The render of an installed project whose script node is stopped by its limit; the projects
     // are loaded again before the render's end is reported. The render still calls its handler
     // and its end still learns the run was stopped; the handler goes once that is reported.
-    const QString scriptUuid = QStringLiteral("{5c5c5c5c-1111-2222-3333-555555555555}");
-    writeScriptNode(scriptUuid, QStringLiteral("Looping"),
-        QStringLiteral("class ZEFScript {\n"
-                       "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
-                       "    int i = 0;\n"
-                       "    while ( i >= 0 ) { i = i + 1; if ( i > 1000000 ) i = 0; }\n"
-                       "    return Rgb();\n  }\n}\n"));
     const QString uuid = QStringLiteral("{5d5d5d5d-1111-2222-3333-555555555555}");
-    writeInstalled(QStringLiteral("loop.xml"), QStringLiteral("Endless"), QStringLiteral("Filter"),
-        uuid, {{new LTZEFNodes::NodeScript(-1), QStringLiteral("in"), QStringLiteral("out")}},
-        scriptUuid);
-    ZEFScriptLimits::set(ZEFScriptLimits::defaultParameters, ZEFScriptLimits::defaultFilterStart, 50);
+    installEndlessFilter(QStringLiteral("{5c5c5c5c-1111-2222-3333-555555555555}"), uuid);
     QUndoStack stack;
     UndoStack::instance()->setStack(&stack);
     {
