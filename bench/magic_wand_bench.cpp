@@ -3,8 +3,8 @@
 // 10 grid of radius 60) on blue; the click lands inside the disc.
 //
 // - wandClick: the wand's left release at default settings (RGBA, tolerance 12) without a path
-//   sink: the conversion of the layer to ARGB32, the trace of the region with its holes and the
-//   combination with the wand's selection;
+//   sink: the trace of the region with its holes (the layer's straight colours read a row at a
+//   time) and the combination with the wand's selection;
 // - cvFillContours: cv::floodFill (4-connected, fixed range 12, mask only) of the same region on
 //   the BGR pixels and cv::findContours (RETR_CCOMP, CHAIN_APPROX_SIMPLE) of the mask; goal: the
 //   click at most 4 times this;

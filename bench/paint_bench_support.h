@@ -1,7 +1,7 @@
 #pragma once
 
-// What the paint benchmarks share: the images they compose, the mouse events of a left-button drag
-// and the document below a chain.
+// What the paint benchmarks share: the images they compose, the mouse events of a left-button drag,
+// the document below a chain and the fixtures made once per picture size.
 
 #include "paintmouseevent.h"
 #include "painttarget.h"
@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QSize>
+
+#include <map>
+#include <utility>
 
 namespace BenchSupport {
 
@@ -25,6 +28,19 @@ inline void offscreenApplication()
         return new QApplication(argc, argv);
     }();
     (void)app;
+}
+
+// The fixture of a picture size, made on the first call for that size and kept to the end of the
+// program: it is never taken apart, since a fixture taken apart while the program exits could
+// outlive parts of the application it stands on.
+template<typename Fixture>
+Fixture &fixtureOfSize(QSize size)
+{
+    static std::map<std::pair<int, int>, Fixture *> made;
+    Fixture *&entry = made[{size.width(), size.height()}];
+    if (!entry)
+        entry = new Fixture(size);
+    return *entry;
 }
 
 // A mouse event of type at position as a drag with the left button makes it: the button pressed or

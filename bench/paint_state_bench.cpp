@@ -20,8 +20,6 @@
 #include <QImage>
 #include <QUndoStack>
 
-#include <map>
-#include <memory>
 
 namespace {
 
@@ -56,18 +54,9 @@ struct State
     QList<QByteArray> pngs;
 };
 
-State &state(QSize size)
-{
-    static std::map<int, std::unique_ptr<State>> made;
-    std::unique_ptr<State> &entry = made[size.width() * 100000 + size.height()];
-    if (!entry)
-        entry = std::make_unique<State>(size);
-    return *entry;
-}
-
 void loadPaintState(benchmark::State &run, QSize size)
 {
-    State &s = state(size);
+    State &s = BenchSupport::fixtureOfSize<State>(size);
     for (auto _ : run) {
         OVCloudPainter painter(-1);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -80,7 +69,7 @@ void loadPaintState(benchmark::State &run, QSize size)
 
 void decodeLayers(benchmark::State &run, QSize size)
 {
-    State &s = state(size);
+    State &s = BenchSupport::fixtureOfSize<State>(size);
     if (s.pngs.size() != Layers) {
         run.SkipWithError("the state holds another number of layer pictures");
         return;

@@ -74,17 +74,6 @@ struct Scene
 
 int sizeKey(QSize size) { return size.width() * 100000 + size.height(); }
 
-// The scenes live to the end of the program: a core taken apart while the program exits would
-// outlive parts of the application it stands on.
-Scene &scene(QSize size)
-{
-    static std::map<int, Scene *> made;
-    Scene *&entry = made[sizeKey(size)];
-    if (!entry)
-        entry = new Scene(size);
-    return *entry;
-}
-
 // The times of one step's copies by the block they landed in, per picture size.
 using BlockTimes = std::map<const uchar *, std::vector<double>>;
 std::map<int, BlockTimes> refreshBlocks;
@@ -121,7 +110,7 @@ void printSameBlockRatio(const char *what, QSize size)
 
 void refreshAfterStroke(benchmark::State &run, QSize size)
 {
-    Scene &s = scene(size);
+    Scene &s = BenchSupport::fixtureOfSize<Scene>(size);
     PaintTool *tool = s.core->paintTool();
     for (auto _ : run) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -136,7 +125,7 @@ void refreshAfterStroke(benchmark::State &run, QSize size)
 
 void flattenDocument(benchmark::State &run, QSize size)
 {
-    Scene &s = scene(size);
+    Scene &s = BenchSupport::fixtureOfSize<Scene>(size);
     LayerMgr *layers = s.core->paintTool()->layerManager();
     for (auto _ : run) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();

@@ -4,8 +4,10 @@
 // record ends unchanged-flagged and with a uuid that is its own or a script file uuid. The record
 // is then saved and the saved file read into a second record, which must equal the first in
 // every field; saved once more, it must give the same bytes. The input is also asked whether it is
-// one of the paint editor's image-effect script nodes (which the scripts folder holds too): a
-// saved script never is one.
+// one of the paint editor's image-effect script nodes (which the scripts folder holds too), by its
+// file and by its bytes with the same answer; a saved script never is one. Read as a file of the
+// scripts folder, it gives no record exactly when it is a script node, and otherwise the record
+// that load gives when the outside XML reader takes the text, an untouched one when it refuses it.
 
 #include "fuzz_scratch.h"
 #include "fuzz_support.h"
@@ -64,7 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString saved = folder + QStringLiteral("/saved");
     FuzzSupport::require(OVScriptFile::save(first, saved), "a read record can be saved");
-    OVScriptFile::isImageEffectScriptNode(input);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QString refusal;
+    const bool isNode = OVScriptFile::isImageEffectScriptNode(bytes, &refusal);
+    FuzzSupport::require(!isNode || refusal.isEmpty(), "a script node is a text the reader takes");
+    if (qint64(size) <= OVScriptFile::MaxFileSize) {
+        FuzzSupport::require(OVScriptFile::isImageEffectScriptNode(input) == isNode,
+            "the file and its bytes give the same answer");
+    }
+    OVScript stored(recordUuid);
+    stored.setClassName(QString());
+    const bool isRecord = OVScriptFile::loadStored(&stored, input);
+    FuzzSupport::require(isRecord == !OVScriptFile::isImageEffectScriptNode(input),
+        "a stored file gives a record unless it is a script node");
+    if (isRecord) {
+        FuzzSupport::require(!stored.isChanged(), "a stored record ends unchanged");
+        OVScript untouched(recordUuid);
+        untouched.setClassName(QString());
+        FuzzSupport::require(sameFields(stored, refusal.isEmpty() ? first : untouched),
+            "a stored record is the loaded one, or untouched when the text is refused");
+    }
     FuzzSupport::require(!OVScriptFile::isImageEffectScriptNode(saved),
         "a saved script is no image-effect script node");
     OVScript second(recordUuid);

@@ -950,6 +950,9 @@ void KHDocument::noteVisualChange(const QRect &r)
             if (known == m_knownRects.end()) {
                 // A layer not seen before changes the stack: the next set-up is a whole one.
                 m_knownRects.insert(layer, now);
+                // Its address may be given to a layer made later, which must not inherit it.
+                connect(layer, &QObject::destroyed, this,
+                    [this, layer]() { m_knownRects.remove(layer); });
                 continue;
             }
             if (now != *known && now != known->united(r))

@@ -82,6 +82,9 @@ public:
     // pixels in place (see sharedImagePart); a null image for an invalid r.
     QImage mergedPart(const QRect &r) const;
     QList<MaterialMask> materialMasks() const;
+    // Whether the content rectangle of the layer as last seen is kept; a destroyed layer's is
+    // forgotten, so that a layer made later at the same address starts without one.
+    bool knowsRectOf(const NormalLayer *layer) const { return m_knownRects.contains(layer); }
 
     void setChanged(bool changed);
     void setName(const QString &name) { m_name = name; }
@@ -197,7 +200,7 @@ private:
         QRegion dirty;
     };
     QVector<VisualRecord> m_visualRecords;
-    // The content rectangle of every layer as last seen.
+    // The content rectangle of every live layer as last seen.
     QHash<const NormalLayer *, QRect> m_knownRects;
     QRect m_currentRect;
     MaterialHandler *m_materialHandler;

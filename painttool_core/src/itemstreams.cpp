@@ -48,14 +48,30 @@ public:
     }
 
     qint64 left() const { return m_bytes.size() - m_pos; }
+    qint64 pos() const { return m_pos; }
 
     // The bytes from the current position on, without moving.
     QByteArray rest() const { return m_bytes.mid(int(m_pos)); }
+
+    // The texture's picture as the guarded reader decoded it, with where its file lies among the
+    // bytes (after its marker); at -1 without a texture.
+    void noteTexture(qint64 at, qint64 length, const QImage &image)
+    {
+        m_textureAt = at;
+        m_textureLength = length;
+        m_texture = image;
+    }
+    qint64 textureAt() const { return m_textureAt; }
+    qint64 textureLength() const { return m_textureLength; }
+    const QImage &texture() const { return m_texture; }
 
 private:
     const QByteArray &m_bytes;
     bool m_bigEndian;
     qint64 m_pos = 0;
+    qint64 m_textureAt = -1;
+    qint64 m_textureLength = 0;
+    QImage m_texture;
 };
 
 // Qt's colour record: the colour model (1), alpha, red, green, blue and padding (2 each).
@@ -90,7 +106,7 @@ qint64 pngLength(const QByteArray &bytes)
 
 // A texture as Qt writes it: the picture's null marker, then a PNG file. The picture must pass the
 // guarded picture reader: a texture announcing a picture too large or that does not decode is
-// refused before Qt's own reader sees it.
+// refused. The picture it decodes is the texture's (Qt's own reader never sees the file).
 bool walkTexture(Lookahead &ahead)
 {
     quint32 marker = 0;
@@ -105,6 +121,7 @@ bool walkTexture(Lookahead &ahead)
     QImage image;
     if (!VAZevir::readPictureData(rest.left(int(length)), image))
         return false;
+    ahead.noteTexture(ahead.pos(), length, image);
     return ahead.skip(length);
 }
 
@@ -155,6 +172,48 @@ bool walkPen(Lookahead &ahead, bool textures)
     return ahead.skip(8 + 1);
 }
 
+void setTexture(QBrush &brush, const QImage &image)
+{
+    brush.setTextureImage(image);
+}
+
+void setTexture(QPen &pen, const QImage &image)
+{
+    QBrush brush = pen.brush();
+    brush.setTextureImage(image);
+    pen.setBrush(brush);
+}
+
+// Reads the value through Qt from a copy of the bytes ahead whose texture is the null picture
+// (its marker 0, its file left out), then gives it the picture the walk decoded: Qt's reader
+// would decode the file a second time. The stream moves past the whole record.
+template<typename T>
+bool readWithTexture(QDataStream &stream, const QByteArray &ahead, const Lookahead &walker, T &read)
+{
+    const qint64 at = walker.textureAt();
+    const qint64 length = walker.textureLength();
+    QByteArray record = ahead.left(int(at - 4));
+    record.append(4, '\0');
+    record.append(ahead.constData() + at + length, int(ahead.size() - at - length));
+    QDataStream copy(record);
+    copy.setVersion(stream.version());
+    copy.setByteOrder(stream.byteOrder());
+    copy.setFloatingPointPrecision(stream.floatingPointPrecision());
+    copy >> read;
+    const qint64 consumed = copy.device()->pos();
+    if (copy.status() != QDataStream::Ok || consumed < at) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    setTexture(read, walker.texture());
+    const int skipped = int(consumed + length);
+    if (stream.skipRawData(skipped) != skipped) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    return true;
+}
+
 template<typename T, typename Walk>
 bool readChecked(QDataStream &stream, T &value, Walk walk)
 {
@@ -174,9 +233,14 @@ bool readChecked(QDataStream &stream, T &value, Walk walk)
         return false;
     }
     T read;
-    stream >> read;
-    if (stream.status() != QDataStream::Ok)
-        return false;
+    if (walker.textureAt() >= 0) {
+        if (!readWithTexture(stream, ahead, walker, read))
+            return false;
+    } else {
+        stream >> read;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+    }
     value = read;
     return true;
 }

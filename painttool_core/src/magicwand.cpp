@@ -191,14 +191,29 @@ void MagicWand::select(const QPoint &point)
     // The base colour is the clicked pixel: a click beside the image selects nothing.
     if (!layer.rect().contains(point))
         return;
-    const QImage image = layer.convertToFormat(QImage::Format_ARGB32);
+    // Colours are compared straight. The tracer reads a premultiplied layer so without copying
+    // it whole, and the 32-bit formats as they stand; only other formats are converted whole.
+    const QImage::Format format = layer.format();
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    const QImage image = premultiplied || format == QImage::Format_ARGB32
+            || format == QImage::Format_RGB32
+        ? layer
+        : layer.convertToFormat(QImage::Format_ARGB32);
     m_matcher.setSensetivity(m_sensitivity->value() / 100.0);
     m_matcher.setColorMatchingMode(
         MarchingSquares::ColorMatching(m_colourMode->currentItemData().toInt()));
-    m_matcher.setBaseColor(image.pixel(point));
+    // The clicked pixel's straight colour as the conversion of its whole row gives it, as the
+    // tracer reads every other.
+    m_matcher.setBaseColor(premultiplied
+            ? QImage(image.constScanLine(point.y()), image.width(), 1, image.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied)
+                  .convertToFormat(QImage::Format_ARGB32)
+                  .pixel(point.x(), 0)
+            : image.pixel(point));
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_wandPath = MarchingSquares::buildPath(image, point, m_matcher);
+    m_wandPath = MarchingSquares::buildPath(
+        image, point, m_matcher, MarchingSquares::StraightColours);
     QGuiApplication::restoreOverrideCursor();
 
     m_selection.update(m_wandPath, m_mode);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 MarchingSquares::MarchingSquares() = default;
 
@@ -197,14 +198,34 @@ QPainterPath MarchingSquares::findFirstPath(
 }
 
 QPainterPath MarchingSquares::buildPath(
-    const QImage &image, const QPoint &seed, MarchingSquares &tracer)
+    const QImage &image, const QPoint &seed, MarchingSquares &tracer, Reading reading)
 {
     const int width = image.width();
     const int height = image.height();
     // Which pixels match, computed once: every cell type below is read from it.
     std::vector<unsigned char> matched(size_t(width) * size_t(height));
-    const bool rowAccess = image.format() == QImage::Format_ARGB32
+    const bool straight
+        = reading == StraightColours && image.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool rowAccess = straight || image.format() == QImage::Format_ARGB32
         || image.format() == QImage::Format_RGB32;
+    // Straight colours are those of Qt's conversion: an opaque pixel (or a zero one) is its own,
+    // any other is read from the conversion of the band of rows around it, made when first
+    // needed (a small copy at a time, none for an opaque picture).
+    constexpr int BandRows = 16;
+    QImage straightBand;
+    int bandTop = -1;
+    const auto straightColour = [&](int x, int y) {
+        if (bandTop < 0 || y >= bandTop + BandRows) {
+            bandTop = y - y % BandRows;
+            const QImage stored(image.constScanLine(bandTop), width,
+                std::min(BandRows, height - bandTop), image.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+            straightBand = stored.convertToFormat(QImage::Format_ARGB32);
+            if (straightBand.isNull())
+                throw std::bad_alloc();
+        }
+        return reinterpret_cast<const QRgb *>(straightBand.constScanLine(y - bandTop))[x];
+    };
     for (int y = 0; y < height; ++y) {
         unsigned char *out = matched.data() + size_t(y) * size_t(width);
         // Runs of one colour are common: each run is compared once.
@@ -218,7 +239,8 @@ QPainterPath MarchingSquares::buildPath(
             const QRgb colour = line ? (line[x] | opaque) : image.pixel(x, y);
             if (!known || colour != last) {
                 last = colour;
-                lastMatched = tracer.isMatched(colour);
+                const bool own = !straight || colour == 0 || qAlpha(colour) == 255;
+                lastMatched = tracer.isMatched(own ? colour : straightColour(x, y));
                 known = true;
             }
             out[x] = lastMatched ? 1 : 0;

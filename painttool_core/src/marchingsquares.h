@@ -51,7 +51,13 @@ public:
     // region without holes is its traced outline as it is; otherwise the outlines of its pixels,
     // every boundary edge once (odd-even fill). Linear in the image's size plus the outlines'
     // lengths.
-    static QPainterPath buildPath(const QImage &image, const QPoint &seed, MarchingSquares &tracer);
+    //
+    // A premultiplied picture is read as its pixels stand (as pixel() gives them), or by its
+    // straight colours: those its conversion to ARGB32 gives, the translucent pixels' converted
+    // a band of rows at a time, so that the picture is never copied whole. Pictures of other formats are read as they stand.
+    enum Reading { AsStored, StraightColours };
+    static QPainterPath buildPath(const QImage &image, const QPoint &seed, MarchingSquares &tracer,
+        Reading reading = AsStored);
 
     // The first outline found around seed that contains it; the outlines met on the way that do
     // not are united into misses. The image rectangle when none does.

@@ -155,7 +155,7 @@ void SelectionTool::onSettingsWidgetDestroyed(QObject *object)
 void SelectionTool::onUndoEvent(int index)
 {
     (void)index;
-    m_previewSource = QImage();
+    forgetPreviewPictures();
     clearVisualization();
 }
 

@@ -156,6 +156,13 @@ private:
     void sendSelectionEvent();
     // Writes image at rect through this link with the clip off.
     void writeThrough(const QImage &image, const QRect &rect);
+    // Cuts the piece a preview moves out of m_previewSource (its place in the document
+    // sourceRect), as save lifts it for selection: see m_previewPiece.
+    void cutPreviewPiece(const KHSelection &selection, const QRect &sourceRect);
+    // Drops the preview's picture and piece: the next frame takes and cuts them anew.
+    void forgetPreviewPictures();
+    // The document's rectangle, which a transformed selection is clipped to.
+    QRect documentArea() const;
 
     SelectionToolSettings *m_settings = nullptr;
     ActionList m_toolActions;
@@ -177,5 +184,15 @@ private:
     // The chain's picture as it was before the first preview frame: every frame is drawn from it
     // (the chain shows the previous frame), and it repairs what an earlier frame covered.
     QImage m_previewSource;
+    // The piece the preview moves, cut from m_previewSource once per drag with the mask save lifts
+    // with: the pixels save lifts (or the floating content it places) and the rest of their
+    // rectangle m_previewPieceRect once they are gone; both null when save clears nothing. Every
+    // frame only places the piece anew.
+    QImage m_previewPiece;
+    QImage m_previewRest;
+    QRect m_previewPieceRect;
+    // The outline and the floating content (its cache key) the piece was cut for.
+    QPainterPath m_previewCutPath;
+    qint64 m_previewCutContent = 0;
     bool m_clipboardFlag = true;
 };

@@ -11,7 +11,6 @@
 #include "selectorvisualization.h"
 
 #include <QPainter>
-#include <QPolygonF>
 #include <QTransform>
 
 namespace {
@@ -24,11 +23,20 @@ QImage transparentPicture(const QSize &size)
     return image;
 }
 
-// The four corners of rect, without the closing point.
-QPolygonF corners(const QRectF &rect)
+// The lifted pixels (their place liftRect) under transform, drawn smoothly into the target
+// rectangle of the document; transparent where nothing lands. The release and its preview place
+// the piece through this one drawing, so that they agree pixel for pixel.
+QImage placedPiece(
+    const QImage &lifted, const QRect &liftRect, const QTransform &transform, const QRect &target)
 {
-    return QPolygonF() << rect.topLeft() << rect.topRight() << rect.bottomRight()
-                       << rect.bottomLeft();
+    QImage content = transparentPicture(target.size());
+    {
+        QPainter painter(&content);
+        painter.setWorldTransform(transform * QTransform::fromTranslate(-target.x(), -target.y()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(liftRect.topLeft(), lifted);
+    }
+    return content;
 }
 
 } // namespace
@@ -53,37 +61,32 @@ void SelectionTool::visualize(const QTransform &transform, PaintChain *chain)
         // A new preview starts from the chain's picture; later frames keep drawing from that
         // picture, since the chain by then shows the frame before.
         const QRect documentRect = chain->documentRect();
-        if (!m_lastPreviewArea.isValid() || m_previewSource.isNull()
-            || m_previewSource.size() != documentRect.size())
+        const bool fresh = !m_lastPreviewArea.isValid() || m_previewSource.isNull()
+            || m_previewSource.size() != documentRect.size();
+        if (fresh)
             m_previewSource = chain->topTarget();
+        // The piece is cut once per drag; the frames after only place it anew.
+        if (fresh || m_previewCutPath != before.fullPath()
+            || m_previewCutContent != m_settings->selectionContent().cacheKey())
+            cutPreviewPiece(before, documentRect);
         const QImage &source = m_previewSource;
 
-        const QRectF oldBounds = before.boundingRect(false);
-        const QRect area = oldBounds.united(moved.boundingRect(false)).toRect();
+        // The frame shows what the release writes: the rest of the piece's rectangle, and the
+        // piece placed as save places it, drawn over that.
+        const KHSelection placed = moved.intersected(documentArea());
+        const QRect target = placed.boundingRect(false).toAlignedRect();
+        const QRect area = m_previewPieceRect.united(target).intersected(documentRect);
         QImage canvas = source.copy(area);
-        QImage piece = source.copy(oldBounds.toRect());
-        {
-            // The selection's old place is emptied.
+        if (!m_previewRest.isNull()) {
             QPainter painter(&canvas);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillPath(before.fullPath().translated(-QPointF(area.topLeft())), Qt::transparent);
+            painter.drawImage(m_previewPieceRect.topLeft() - area.topLeft(), m_previewRest);
         }
-        {
-            // Only the selected pixels stay in the piece.
-            QPainter painter(&piece);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            const QPointF corner = before.fullPath().boundingRect().topLeft();
-            painter.fillPath(before.inverted(false).fullPath().translated(-corner), Qt::transparent);
-        }
-        const QPointF shift = -QPointF(area.topLeft());
-        const QPolygonF targetQuad = transform.map(corners(oldBounds)).translated(shift);
-        const QPolygonF sourceQuad = corners(oldBounds).translated(shift);
-        QTransform toTarget;
-        if (QTransform::quadToQuad(sourceQuad, targetQuad, toTarget)) {
+        if (!target.isEmpty() && !area.isEmpty()) {
+            // Drawn over the canvas as the flush composes it over the layer.
+            const QImage content = placedPiece(m_previewPiece, m_previewPieceRect, transform, target);
             QPainter painter(&canvas);
-            painter.setWorldTransform(toTarget);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter.drawImage(sourceQuad.first(), piece);
+            painter.drawImage(target.topLeft() - area.topLeft(), content);
         }
         // What the previous frame covered outside this one is repaired from the picture.
         if (m_lastPreviewArea.isValid()) {
@@ -91,19 +94,60 @@ void SelectionTool::visualize(const QTransform &transform, PaintChain *chain)
                 chain->commit(source.copy(rect), rect);
         }
         m_lastPreviewArea = area.adjusted(-5, -5, 5, 5);
-        chain->commit(canvas, area);
+        if (!area.isEmpty())
+            chain->commit(canvas, area);
         chain->updateChain();
         m_visualization->setState(state);
+    } else {
+        // Floating content stays at its place while only the outline moves; in the frame above
+        // it is the piece, drawn at the moved place only.
+        m_visualization->updateVisualization();
     }
-    m_visualization->updateVisualization();
+}
+
+void SelectionTool::cutPreviewPiece(const KHSelection &selection, const QRect &sourceRect)
+{
+    // As save lifts: through the one antialiased mask, or the floating content placed over the
+    // cleared place; nothing cleared when no selected pixel is visible.
+    const QImage floating = m_settings ? m_settings->selectionContent() : QImage();
+    m_previewCutPath = selection.fullPath();
+    m_previewCutContent = floating.cacheKey();
+    m_previewPieceRect = selection.boundingRect(false).toAlignedRect();
+    m_previewPiece = QImage();
+    m_previewRest = QImage();
+    SelectionMask::split(m_previewSource, sourceRect,
+        SelectionMask::createMask(m_previewCutPath, m_previewPieceRect, 1), m_previewPieceRect,
+        floating.isNull() ? &m_previewPiece : nullptr, &m_previewRest);
+    if (!floating.isNull()) {
+        m_previewPiece = floating;
+    } else if (!SelectionMask::hasVisiblePixel(m_previewPiece)) {
+        m_previewPiece = QImage();
+        m_previewRest = QImage();
+    }
+}
+
+void SelectionTool::forgetPreviewPictures()
+{
+    m_previewSource = QImage();
+    m_previewPiece = QImage();
+    m_previewRest = QImage();
+    m_previewCutPath = QPainterPath();
+    m_previewCutContent = 0;
+}
+
+QRect SelectionTool::documentArea() const
+{
+    return QRect(QPoint(0, 0), m_documentSize);
 }
 
 void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
 {
     (void)chain;
+    // The preview's pictures go first: a layer picture still shared with them would be copied
+    // whole by the first write below.
+    forgetPreviewPictures();
     const KHSelection before = currentSelection();
-    const KHSelection moved = before.transformed(transform).intersected(
-        QRect(0, 0, m_documentSize.width(), m_documentSize.height()));
+    const KHSelection moved = before.transformed(transform).intersected(documentArea());
     Selector *selector = currentSelector();
     if (selector && m_settings) {
         if (!m_settings->transformContent()) {
@@ -121,15 +165,9 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
             const QImage lifted = m_settings->selectionContent();
             const QRect target = moved.boundingRect(false).toAlignedRect();
             QImage content;
-            if (!target.isEmpty()) {
-                // The transformed pixels of the target rectangle of the document.
-                content = transparentPicture(target.size());
-                QPainter painter(&content);
-                painter.setWorldTransform(
-                    transform * QTransform::fromTranslate(-target.x(), -target.y()));
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                painter.drawImage(before.boundingRect(false).toAlignedRect().topLeft(), lifted);
-            }
+            if (!target.isEmpty())
+                content = placedPiece(
+                    lifted, before.boundingRect(false).toAlignedRect(), transform, target);
             m_settings->setSelectionContent(content);
             m_settings->setCurrentSelection(moved);
             m_visualization->setContent(content);
@@ -143,5 +181,4 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
         }
     }
     m_lastPreviewArea = QRect();
-    m_previewSource = QImage();
 }

@@ -184,7 +184,7 @@ void StretchImage::copyInto(const QRect &rect, QImage &result) const
     const QImage::Format format
         = m_format == QImage::Format_Invalid ? QImage::Format_ARGB32_Premultiplied : m_format;
     // Pixels nothing else shares are written over; any others stay as they are.
-    if (result.size() != rect.size() || result.format() != format || !result.isDetached()) {
+    if (!holdsOwnPixels(result, rect.size(), format, 1.0)) {
         result = QImage(rect.size(), format);
         if (result.isNull())
             return;

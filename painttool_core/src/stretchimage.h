@@ -46,8 +46,8 @@ public:
     QTransform transformForPainter() const;
     // The canvas rectangle rect in the image's format, transparent where nothing was covered.
     QImage copy(const QRect &rect) const;
-    // The same copy into result, in its own pixels when it has the rectangle's size and format
-    // and shares them with nothing; else result gets new pixels. A result that cannot be
+    // The same copy into result, in its own pixels when it has the rectangle's size and format,
+    // a device pixel ratio of 1 and shares them with nothing; else result gets new pixels. A result that cannot be
     // allocated is null.
     void copyInto(const QRect &rect, QImage &result) const;
 

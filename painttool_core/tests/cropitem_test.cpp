@@ -295,6 +295,69 @@ TEST(ItemStreams, PensAndBrushesReadBackWhileBadCountsAreRefused)
     EXPECT_FALSE(itemstreams::readBrush(textureIn, brush));
 }
 
+TEST(ItemStreams, PensAndBrushesWithATextureReadBackWhole)
+{
+    QImage tile(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixel(x, y, qRgba(40 * x, 80 * y, 200, 255 - 30 * x));
+    }
+    QBrush texture(tile);
+    texture.setColor(QColor(10, 20, 30));
+    texture.setTransform(QTransform::fromTranslate(2, 3).rotate(30));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(tile.save(&buffer, "PNG"));
+    }
+    const auto sameBrush = [&texture, &tile](const QBrush &read) {
+        EXPECT_EQ(read.style(), Qt::TexturePattern);
+        EXPECT_EQ(read.color(), texture.color());
+        EXPECT_EQ(read.transform(), texture.transform());
+        EXPECT_EQ(read.textureImage().convertToFormat(QImage::Format_ARGB32), tile);
+    };
+    struct Case
+    {
+        const char *name;
+        bool pen;
+    };
+    const Case cases[] = {{"a texture brush", false}, {"a pen with a texture brush", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPen pen(texture, 2.5, Qt::DashLine, Qt::RoundCap, Qt::BevelJoin);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            if (c.pen)
+                out << pen;
+            else
+                out << texture;
+            out << qint32(7);
+        }
+        ASSERT_TRUE(bytes.contains(png)) << "the record holds the tile's PNG file";
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        QPen readPen;
+        QBrush readBrush;
+        ASSERT_TRUE(c.pen ? itemstreams::readPen(in, readPen, itemstreams::Allowed)
+                          : itemstreams::readBrush(in, readBrush, itemstreams::Allowed));
+        qint32 after = 0;
+        in >> after;
+        EXPECT_EQ(after, 7) << "the reader took exactly the record";
+        if (c.pen) {
+            EXPECT_DOUBLE_EQ(readPen.widthF(), pen.widthF());
+            EXPECT_EQ(readPen.style(), pen.style());
+            EXPECT_EQ(readPen.capStyle(), pen.capStyle());
+            EXPECT_EQ(readPen.joinStyle(), pen.joinStyle());
+            sameBrush(readPen.brush());
+        } else {
+            sameBrush(readBrush);
+        }
+    }
+}
+
 // With OVALDRA_SCREENSHOT_DIR set: a frame over a 640 x 480 document at 100 % and at 200 %
 // (the 200 % view shows the frame's top-left quarter), side by side, as crop_frame.png.
 TEST(CropFrameItem, Screenshot)

@@ -257,3 +257,45 @@ TEST_F(DocumentCompositeFixture, AWriteOverAnUnchangedStackIsDrawnIntoTheLiveIma
     EXPECT_NE(live->before().cacheKey() >> 32, belowStorage);
     manager->deleteDocument(0);
 }
+
+TEST_F(DocumentCompositeFixture, ADestroyedLayerLeavesNoContentRectangleBehind)
+{
+    manager->slotSetImageList(0, blockLayers(3));
+    KHDocument *document = manager->document(0);
+    ASSERT_NE(document, nullptr);
+    document->groupLayers({1, 2});
+    ASSERT_TRUE(document->layer(1).isGroup());
+    LayerManagerVisualization live;
+    document->setupVisualisation(&live);
+    const QList<NormalLayer *> members = document->layerGroup(1)->members();
+    ASSERT_EQ(members.size(), 2);
+    QList<const NormalLayer *> seen;
+    for (const NormalLayer *member : members) {
+        EXPECT_TRUE(document->knowsRectOf(member));
+        seen << member;
+    }
+
+    // Rasterizing the group hands its members to the history, which deletes them when it is
+    // cleared; only the base layer stays in the document.
+    UndoStack::instance()->rasterizeLayer(document->id(), 1);
+    ASSERT_FALSE(document->layer(1).isGroup());
+    const NormalLayer *base = document->layerGroup(1)->toLayer();
+    stack.clear();
+    int destroyed = 0;
+    for (const NormalLayer *member : qAsConst(seen)) {
+        if (member == base)
+            continue;
+        ++destroyed;
+        EXPECT_FALSE(document->knowsRectOf(member));
+    }
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(document->knowsRectOf(base));
+
+    // A layer made afterwards is seen afresh, and the composites stay as built from scratch.
+    document->addNormalLayer();
+    paint(document, 2, QRect(3, 3, 5, 5), QColor(10, 20, 200, 255));
+    document->setupVisualisation(&live);
+    EXPECT_TRUE(document->knowsRectOf(document->layerGroup(2)->toLayer()));
+    expectCompositesAsFromScratch(document, "after a new layer");
+    manager->deleteDocument(0);
+}

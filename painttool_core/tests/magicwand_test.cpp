@@ -223,6 +223,34 @@ TEST_F(MagicWandTest, ClicksSelectExactlyTheClickedRegionsAndTheKeysCombineThem)
     EXPECT_EQ(selectedMask(), maskOf(picture, {Background}));
 }
 
+TEST_F(MagicWandTest, ATranslucentLayerIsComparedByItsStraightColours)
+{
+    // The layer keeps its pixels premultiplied; the wand compares the colours they stand for.
+    QImage picture(200, 150, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(20, 20, 60, 50), QColor(200, 30, 40, 120));
+        painter.fillRect(QRect(40, 30, 10, 10), QColor(200, 30, 40, 40));
+        for (int x = 0; x < 200; ++x)
+            painter.fillRect(QRect(x, 100, 1, 30), QColor(20, 60, 200, x + 30));
+    }
+    load(picture);
+    const QImage layer = facade->layerManager()->currentDocument()->input();
+    ASSERT_EQ(layer.format(), QImage::Format_ARGB32_Premultiplied);
+    const QImage straight = layer.convertToFormat(QImage::Format_ARGB32);
+    const QPoint clicks[] = {QPoint(25, 25), QPoint(45, 35), QPoint(100, 110), QPoint(5, 5)};
+    for (const QPoint &at : clicks) {
+        SCOPED_TRACE(QStringLiteral("at %1, %2").arg(at.x()).arg(at.y()).toStdString());
+        ASSERT_TRUE(click(at));
+        MarchingSquares tracer(straight.pixel(at), MarchingSquares::ColorMatching(15),
+            (MagicWand::threshold(wand->sensitivityOption()->value()) + 0.5) / 255);
+        EXPECT_EQ(maskOf(wand->wandPath(), picture.size()),
+            maskOf(MarchingSquares::buildPath(straight, at, tracer), picture.size()));
+    }
+}
+
 TEST_F(MagicWandTest, TheWandsCopyFollowsTheSelectionToolsAnnouncements)
 {
     Selector *rect = selectionTool->selectors().value(RectSelector::UUID);

@@ -305,3 +305,47 @@ TEST(MarchingSquaresTest, MatchesTheLiteralRegionOnSeededPictures)
             << "," << seed.y();
     }
 }
+
+TEST(MarchingSquaresTest, APremultipliedPictureTracesByItsStraightColoursAsConverted)
+{
+    // Translucent blocks and a fading band: premultiplied pixels that differ from their straight
+    // colours, some of them alike only once unpremultiplied.
+    QImage picture(30, 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(2, 2, 12, 10), QColor(200, 40, 40, 130));
+        painter.fillRect(QRect(6, 5, 4, 3), QColor(200, 40, 40, 60));
+        for (int x = 0; x < 30; ++x)
+            painter.fillRect(QRect(x, 14, 1, 4), QColor(30, 90, 220, 8 * x + 10));
+        painter.fillRect(QRect(18, 2, 8, 8), QColor(20, 200, 60, 255));
+    }
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    struct Case
+    {
+        const char *name;
+        QPoint seed;
+        int mode;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"a translucent block, exact", QPoint(3, 3), 15, 0},
+        {"a translucent block, tolerant", QPoint(3, 3), 15, 60},
+        {"the hole inside it by alpha", QPoint(7, 6), 8, 10},
+        {"the fading band by hue", QPoint(10, 15), 33, 20},
+        {"the band by blue", QPoint(20, 16), 4, 5},
+        {"the transparent surround by grey", QPoint(0, 0), 32, 0},
+        {"an opaque block", QPoint(20, 4), 15, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarchingSquares tracer(straight.pixel(c.seed), MarchingSquares::ColorMatching(c.mode),
+            (c.tolerance + 0.5) / 255);
+        const QPainterPath region = MarchingSquares::buildPath(
+            picture, c.seed, tracer, MarchingSquares::StraightColours);
+        EXPECT_TRUE(region.contains(QPointF(c.seed) + QPointF(0.5, 0.5)));
+        EXPECT_EQ(firstDifference(region, MarchingSquares::buildPath(straight, c.seed, tracer),
+                      picture.size()),
+            QString());
+    }
+}

@@ -358,7 +358,7 @@ TEST(StretchImageTest, CopyingIntoAKeptPieceReusesOnlyUnsharedPixels)
                 QRect(100 + 7 * i, 90 + 5 * i, 9, 13), QColor(20 * i, 255 - 20 * i, 3, 25 * i));
     }
     // The piece is last move's, stale pixels and all: every pixel must be written again.
-    enum class Piece { Unshared, Shared, OtherSize, OtherFormat, Null };
+    enum class Piece { Unshared, Shared, OtherSize, OtherFormat, OtherRatio, Null };
     struct Case
     {
         const char *name;
@@ -374,6 +374,7 @@ TEST(StretchImageTest, CopyingIntoAKeptPieceReusesOnlyUnsharedPixels)
         {"shared", Piece::Shared, QRect(110, 95, 30, 20), false},
         {"other size", Piece::OtherSize, QRect(110, 95, 30, 20), false},
         {"other format", Piece::OtherFormat, QRect(110, 95, 30, 20), false},
+        {"other device pixel ratio", Piece::OtherRatio, QRect(110, 95, 30, 20), false},
         {"null", Piece::Null, QRect(110, 95, 30, 20), false},
     };
     for (const Case &c : cases) {
@@ -390,6 +391,10 @@ TEST(StretchImageTest, CopyingIntoAKeptPieceReusesOnlyUnsharedPixels)
         case Piece::OtherFormat:
             piece = QImage(c.rect.size(), QImage::Format_ARGB32);
             break;
+        case Piece::OtherRatio:
+            piece = QImage(c.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            piece.setDevicePixelRatio(2.0);
+            break;
         case Piece::Null:
             break;
         }
@@ -401,6 +406,7 @@ TEST(StretchImageTest, CopyingIntoAKeptPieceReusesOnlyUnsharedPixels)
         image.copyInto(c.rect, piece);
         EXPECT_EQ(piece, image.copy(c.rect));
         EXPECT_EQ(piece.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(piece.devicePixelRatio(), 1.0) << "as a copy of the rectangle is";
         EXPECT_EQ(piece.constBits() == before, c.samePixels);
         // A holder of the old pixels still sees them.
         EXPECT_EQ(holder, held);

@@ -8,6 +8,7 @@
 #include "paintchain.h"
 #include "painttool.h"
 #include "selectionmask.h"
+#include "selectionmimedata.h"
 #include "selectiontool.h"
 #include "selectiontoolsettings.h"
 #include "selector.h"
@@ -18,9 +19,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -360,6 +363,23 @@ QImage savedWithContent(QImage picture, const QPainterPath &path, const QTransfo
     return picture;
 }
 
+// The number of pixels that differ between a and b as premultiplied colours; -1 for other sizes.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int count = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto *one = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const auto *other = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x)
+            count += one[x] != other[x] ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 TEST_F(SelectionTransformTest, SavedContentIsThePaintersLiftClearAndSmoothDraw)
@@ -406,5 +426,110 @@ TEST_F(SelectionTransformTest, SavedContentIsThePaintersLiftClearAndSmoothDraw)
         const QImage expected = savedWithContent(layer(), item.path, item.transform);
         apply(item.transform);
         EXPECT_EQ(layer(), expected);
+    }
+}
+
+TEST_F(SelectionTransformTest, APreviewShowsThePixelsTheReleaseWrites)
+{
+    // Outlines off the pixel grid, moved by whole pixels and by fractions, turned and pushed
+    // partly out of the document; each shown as the last frame of one preview and of a drag of
+    // several, whose frames reach beyond the last one.
+    setContentMoves(true);
+    PaintChain *chain = facade->visualisationChain();
+    const QImage picture = noisyPicture(QSize(640, 480));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(200.5, 150.25, 120, 90));
+    QTransform turn;
+    turn.translate(250, 200);
+    turn.rotate(30);
+    turn.translate(-250, -200);
+    QTransform narrowedTop;
+    ASSERT_TRUE(QTransform::quadToQuad(QPolygonF() << QPointF(150.5, 120.5) << QPointF(350.5, 120.5)
+                                                   << QPointF(350.5, 270.5) << QPointF(150.5, 270.5),
+        QPolygonF() << QPointF(180.5, 120.5) << QPointF(320.5, 120.5) << QPointF(370.5, 270.5)
+                    << QPointF(130.5, 270.5),
+        narrowedTop));
+    const struct
+    {
+        const char *name;
+        QPainterPath path;
+        QTransform transform;
+    } cases[] = {
+        {"off the grid, moved by whole pixels", rectPath(QRectF(120.4, 99.7, 150.3, 110.5)),
+         QTransform::fromTranslate(30, 20)},
+        {"off the grid, moved by fractions", rectPath(QRectF(120.6, 99.3, 150.3, 110.5)),
+         QTransform::fromTranslate(33.5, -12.25)},
+        {"ellipse, turned", ellipse, turn},
+        {"off the grid, in perspective", rectPath(QRectF(150.5, 120.5, 200, 150)), narrowedTop},
+        {"moved partly out", rectPath(QRectF(40.5, 30.5, 120, 100)),
+         QTransform::fromTranslate(-80.5, -60)},
+    };
+    const QList<QTransform> dragFrames = {QTransform::fromTranslate(5, 3), turn,
+        QTransform::fromTranslate(-150.5, 90.25), QTransform::fromScale(1.5, 1.5)};
+    for (const auto &item : cases) {
+        for (bool drag : {false, true}) {
+            SCOPED_TRACE(std::string(item.name) + (drag ? ", dragged" : ", one frame"));
+            manager->slotSetImageList(0, LayerList({picture}));
+            facade->editImage(0);
+            selector->activate();
+            selector->changeSelection(KHSelection(item.path, 1.0), 1);
+            history.clear();
+            if (drag) {
+                for (const QTransform &frame : dragFrames)
+                    tool->visualize(frame, chain);
+            }
+            tool->visualize(item.transform, chain);
+            const QImage preview = shown();
+            EXPECT_EQ(differingPixels(layer(), picture), 0);
+            apply(item.transform);
+            EXPECT_EQ(differingPixels(preview, layer()), 0);
+            EXPECT_EQ(differingPixels(preview, shown()), 0);
+        }
+    }
+}
+
+TEST_F(SelectionTransformTest, APreviewAfterAnotherSelectionMovesTheNewPiece)
+{
+    // A preview left without a release, the selection changed (as an undo step, by the position
+    // fields without one, or by a paste that leaves the picture floating), and a preview again:
+    // the second drag moves the new piece.
+    setContentMoves(true);
+    PaintChain *chain = facade->visualisationChain();
+    const KHSelection leftHalf(rectPath(QRectF(100, 100, 50, 100)), 1.0);
+    const QColor green(0, 255, 0);
+    const auto pasteGreen = [&] {
+        SelectionMimeData data;
+        data.setImageData(QVariant(filledImage(QSize(40, 40), green)));
+        data.setPathData(rectPath(QRectF(300, 100, 40, 40)));
+        tool->paste(&data);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QPoint movedTo;
+        QColor colour;
+    } cases[] = {
+        {"the left half selected", [&] { selector->changeSelection(leftHalf, 1); },
+         QPoint(120, 280), Ink},
+        {"the outline placed lower", [&] { tool->onPositionChanged(100, 150); },
+         QPoint(150, 330), Ink},
+        {"a picture pasted", pasteGreen, QPoint(320, 270), green},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        manager->slotSetImageList(0, LayerList({original}));
+        facade->editImage(0);
+        selector->activate();
+        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+        history.clear();
+        tool->visualize(QTransform::fromTranslate(20, 0), chain);
+        item.change();
+        const QTransform down = QTransform::fromTranslate(0, 150);
+        tool->visualize(down, chain);
+        const QImage preview = shown();
+        EXPECT_EQ(preview.pixelColor(item.movedTo), item.colour);
+        apply(down);
+        EXPECT_EQ(differingPixels(preview, layer()), 0);
     }
 }

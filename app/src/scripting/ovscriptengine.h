@@ -77,8 +77,9 @@ public:
     // --- Store and slots ---------------------------------------------------------------------
 
     // Appends the files of the storage folder's "scripts" (no links, no hidden files), sorted by
-    // name ignoring case, as records named by their file name; an unreadable file gives an empty
-    // record. The store is not emptied first.
+    // name ignoring case, as records named by their file name, leaving out the paint editor's
+    // image-effect script nodes kept there (OVScriptFile::loadStored); an unreadable file gives an
+    // empty record. The store is not emptied first.
     void loadScripts();
     // The store takes the record.
     void addScript(OVScript *script);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <memory>
+
 namespace {
 
 constexpr int SlotCount = 5;
@@ -26,13 +28,13 @@ void OVScriptEngine::loadScripts()
     const QFileInfoList files
         = folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files) {
-        // The image-effect script nodes kept beside the scripts belong to the paint editor.
-        if (OVScriptFile::isImageEffectScriptNode(file.filePath()))
+        // The image-effect script nodes kept beside the scripts belong to the paint editor; each
+        // file is read once, for that question and for the record.
+        auto script = std::make_unique<OVScript>(file.fileName());
+        if (!OVScriptFile::loadStored(script.get(), file.filePath()))
             continue;
-        auto *script = new OVScript(file.fileName());
-        loadScriptFromFile(script, file.filePath());
-        keepStoredUuid(script, file.fileName());
-        m_scripts.append(script);
+        keepStoredUuid(script.get(), file.fileName());
+        m_scripts.append(script.release());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ovscriptfile.h"
 
 #include "ltu_fileread.h"
+#include "ltu_xmlcheck.h"
 
 #include "ovscript.h"
 
@@ -10,7 +11,7 @@
 #include "ltu_savefile.h"
 
 #include <QDir>
-#include <QFile>
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QUuid>
 #include <QXmlStreamAttributes>
@@ -28,6 +29,8 @@ const QString attributeType = QStringLiteral("type");
 const QString attributeDescription = QStringLiteral("description");
 const QString attributeCode = QStringLiteral("code");
 const QString attributeUuid = QStringLiteral("uuid");
+// The element of the paint editor's image-effect script nodes.
+const QString imageEffectScriptNodeTag = QStringLiteral("zefscriptnode");
 
 // Text indent of the stored document, per level.
 constexpr int documentIndent = 4;
@@ -47,6 +50,13 @@ QString encoded(const QString &text)
 QString decoded(const QXmlStreamAttributes &attributes, const QString &name)
 {
     return LTTemplate::fromBase64(attributes.value(name).toString());
+}
+
+// The whole file, at most MaxFileSize bytes.
+bool readScriptFile(const QString &path, QByteArray *bytes, QString *reason)
+{
+    return VAZevir::readFileBounded(
+        path, OVScriptFile::MaxFileSize, bytes, reason, QStringLiteral("a script"));
 }
 
 void warnUnreadable(const QString &path, const QString &reason)
@@ -120,6 +130,18 @@ void applyAttributes(OVScript *script, const QXmlStreamAttributes &attributes, c
     script->setUuid(uuid);
 }
 
+// The record's fields from the bytes of the file at path (which names it in warnings); a text
+// that is not read leaves them as they were, with a warning.
+void loadBytes(OVScript *script, const QByteArray &bytes, const QString &path)
+{
+    QXmlStreamAttributes attributes;
+    QString reason;
+    if (readRootAttributes(bytes, &attributes, &reason))
+        applyAttributes(script, attributes, path);
+    else
+        warnUnreadable(path, reason);
+}
+
 } // namespace
 
 QString OVScriptFile::defaultPath(const OVScript &script)
@@ -180,15 +202,31 @@ void OVScriptFile::load(OVScript *script, const QString &path)
     if (!script)
         return;
     QByteArray bytes;
-    QXmlStreamAttributes attributes;
     QString reason;
-    if (VAZevir::readFileBounded(
-            path, OVScriptFile::MaxFileSize, &bytes, &reason, QStringLiteral("a script"))
-        && readRootAttributes(bytes, &attributes, &reason))
-        applyAttributes(script, attributes, path);
+    if (readScriptFile(path, &bytes, &reason))
+        loadBytes(script, bytes, path);
     else
         warnUnreadable(path, reason);
     script->setIsChanged(false);
+}
+
+bool OVScriptFile::loadStored(OVScript *script, const QString &path)
+{
+    if (!script)
+        return true;
+    QByteArray bytes;
+    QString reason;
+    if (readScriptFile(path, &bytes, &reason)) {
+        if (isImageEffectScriptNode(bytes, &reason))
+            return false;
+        // Refused by the outside XML reader, the file is not known to be a script either.
+        if (reason.isEmpty())
+            loadBytes(script, bytes, path);
+    }
+    if (!reason.isEmpty())
+        warnUnreadable(path, reason);
+    script->setIsChanged(false);
+    return true;
 }
 
 bool OVScriptFile::isScriptFileUuid(const QString &uuid)
@@ -203,14 +241,22 @@ bool OVScriptFile::isScriptFileUuid(const QString &uuid)
 
 bool OVScriptFile::isImageEffectScriptNode(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    return readScriptFile(path, &bytes, nullptr) && isImageEffectScriptNode(bytes, nullptr);
+}
+
+bool OVScriptFile::isImageEffectScriptNode(const QByteArray &bytes, QString *reason)
+{
+    // The whole document goes through the outside XML reader: a text it refuses (malformed,
+    // declaring entities, nested too deep) is no script node, whatever its first element says.
+    QDomDocument document;
+    QString why;
+    if (!VAZevir::readOutsideXml(document, bytes, QStringLiteral("a script file"), &why)) {
+        if (reason)
+            *reason = why;
         return false;
-    // Reading stops at the root element, before any content an entity could be expanded in.
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            return reader.name() == QLatin1String("zefscriptnode");
     }
-    return false;
+    // Read without namespace processing, the tag name keeps its prefix.
+    const QString tag = document.documentElement().tagName();
+    return tag.mid(tag.indexOf(QLatin1Char(':')) + 1) == imageEffectScriptNodeTag;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class OVScript;
@@ -37,8 +38,20 @@ public:
     // Whether a text may serve as a script's file name: a braced uuid (38 characters) that
     // QUuid reads back equal ignoring letter case, not the null uuid.
     static bool isScriptFileUuid(const QString &uuid);
-    // Whether the file is one of the paint editor's image-effect script nodes (root element
-    // "zefscriptnode"), which share the scripts folder with the scripts but are no scripts. Only
-    // the document's start is read.
+    // Reads a file of the scripts folder into the record, reading its bytes once for both
+    // questions: false, the record as it was, when the file is one of the paint editor's
+    // image-effect script nodes (which the store leaves out); otherwise true, and the record read
+    // as load reads it. A file whose document the outside XML reader refuses (see
+    // isImageEffectScriptNode), or that cannot be read or is oversized, leaves the record's
+    // fields as they were, with a warning. The changed flag ends false whenever true is returned.
+    static bool loadStored(OVScript *script, const QString &path);
+    // Whether the file is one of the paint editor's image-effect script nodes, which share the
+    // scripts folder with the scripts but are no scripts: a document that the outside XML reader
+    // takes (VAZevir::readOutsideXml) whose element is "zefscriptnode" (a namespace prefix aside).
+    // A file that cannot be read or is larger than MaxFileSize is none.
     static bool isImageEffectScriptNode(const QString &path);
+    // The same for a file's bytes. False with the reason in reason (when given) when the reader
+    // refuses the text (malformed, declaring entities, nested deeper than it allows); false with
+    // reason untouched when the document's element has another name.
+    static bool isImageEffectScriptNode(const QByteArray &bytes, QString *reason = nullptr);
 };

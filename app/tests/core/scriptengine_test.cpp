@@ -18,6 +18,7 @@
 #include "ngnodegraph.h"
 #include "scriptconsent.h"
 #include "vedorirocore.h"
+#include "warningrecorder.h"
 
 #include <QDate>
 #include <QDir>
@@ -287,6 +288,51 @@ TEST_F(ScriptEngineTest, LoadingReadsFilesByNameIgnoringCaseAndSkipsHiddenFilesA
     EXPECT_FALSE(QFile::exists(scriptsFolder() + uuidOf('B')));
     EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(uuidOf('B')));
     EXPECT_EQ(engine().scriptCount(), 3);
+}
+
+TEST_F(ScriptEngineTest, LoadingLeavesOutScriptNodesButGivesHostileFilesEmptyRecords)
+{
+    OVScript script(uuidOf('a'));
+    script.setName(QStringLiteral("a"));
+    ASSERT_TRUE(OVScriptFile::save(script, scriptsFolder() + script.uuid()));
+    // The paint editor's script nodes: one it reads, and two whose first element only claims to
+    // be one. Those cannot be read, so they are unreadable files of the folder.
+    QByteArray deep("<zefscriptnode>");
+    for (int level = 0; level < 2000; ++level)
+        deep += "<a>";
+    for (int level = 0; level < 2000; ++level)
+        deep += "</a>";
+    deep += "</zefscriptnode>";
+    const struct
+    {
+        char letter;
+        QByteArray bytes;
+    } nodes[] = {
+        {'b', "<!DOCTYPE zefscriptnode>\n<zefscriptnode name=\"//5uAA==\"/>\n"},
+        {'c', "<!DOCTYPE zefscriptnode [<!ENTITY a \"x\">]>\n<zefscriptnode name=\"&a;\"/>"},
+        {'d', deep},
+    };
+    for (const auto &node : nodes) {
+        QFile file(scriptsFolder() + uuidOf(node.letter));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(node.bytes);
+    }
+
+    WarningRecorder recorder;
+    QStringList names;
+    QStringList uuids;
+    for (int i = 0; i < engine().scriptCount(); ++i) {
+        names.append(engine().scriptAt(i)->name());
+        uuids.append(engine().scriptAt(i)->uuid());
+        EXPECT_FALSE(engine().scriptAt(i)->isChanged()) << i;
+    }
+    EXPECT_EQ(names, (QStringList {"a", "", ""}));
+    EXPECT_EQ(uuids, (QStringList {uuidOf('a'), uuidOf('c'), uuidOf('d')}));
+    // Each refused file is named in a warning.
+    for (const char letter : {'c', 'd'}) {
+        EXPECT_EQ(WarningRecorder::warnings().filter(uuidOf(letter)).size(), 1)
+            << letter << " " << WarningRecorder::warnings().join('\n').toStdString();
+    }
 }
 
 // --- Imports and messages --------------------------------------------------------------------

@@ -428,6 +428,145 @@ TEST_F(ScriptFileTest, HostileOrBrokenFilesLeaveTheRecordAsItWas)
     EXPECT_EQ(script.name(), QStringLiteral("new name"));
 }
 
+// The paint editor's script nodes in the scripts folder: a document whose element is
+// "zefscriptnode". Whether a file is one is decided on the whole document as the guarded XML
+// reader takes it, so a file it refuses (malformed, declaring entities, nested too deep, too
+// large) is no script node, whatever its first element says.
+QByteArray nestedIn(const char *root, int depth)
+{
+    // depth counts the root: root, then depth - 1 levels of <a>.
+    QByteArray bytes = QByteArray("<") + root + ">";
+    for (int level = 1; level < depth; ++level)
+        bytes += "<a>";
+    for (int level = 1; level < depth; ++level)
+        bytes += "</a>";
+    return bytes + "</" + root + ">";
+}
+
+QByteArray scriptNodePaddedTo(int size)
+{
+    QByteArray bytes("<!DOCTYPE zefscriptnode>\n<zefscriptnode name=\"//5uAA==\"/>\n");
+    bytes.append(QByteArray(size - bytes.size(), ' '));
+    return bytes;
+}
+
+const QByteArray scriptNode(
+    "<!DOCTYPE zefscriptnode>\n<zefscriptnode name=\"//5uAA==\" code=\"\"/>\n");
+const QByteArray entityNode(
+    "<!DOCTYPE zefscriptnode [<!ENTITY a \"x\">]>\n<zefscriptnode name=\"&a;\"/>");
+
+struct ScriptNodeCase
+{
+    const char *what;
+    QByteArray bytes;
+    bool isNode;
+    // Whether the guarded reader refuses the text (a reason is given).
+    bool refused;
+};
+
+const ScriptNodeCase scriptNodeCases[] = {
+    {"script node", scriptNode, true, false},
+    {"node with a declaration and no document type",
+        QByteArray("<?xml version=\"1.0\"?><zefscriptnode/>"), true, false},
+    {"node with content", QByteArray("<zefscriptnode><a><b/></a>text</zefscriptnode>"), true,
+        false},
+    {"node under a namespace prefix", QByteArray("<p:zefscriptnode xmlns:p=\"urn:x\"/>"), true,
+        false},
+    // The root and 1999 levels below it: 2000, as deep as outside XML may nest.
+    {"node nested 2000 deep", nestedIn("zefscriptnode", 2000), true, false},
+    {"node at 16 MiB", scriptNodePaddedTo(16 * 1024 * 1024), true, false},
+    {"script", documentWith(attribute("name", QStringLiteral("s"))), false, false},
+    {"other root", QByteArray("<zefscriptnodes/>"), false, false},
+    {"node below the root", QByteArray("<OVScript><zefscriptnode/></OVScript>"), false, false},
+    // Refused: the first element is a script node, what follows is not to be read.
+    {"empty file", QByteArray(), false, true},
+    {"unclosed node", QByteArray("<zefscriptnode name=\"x\">"), false, true},
+    {"second root", QByteArray("<zefscriptnode/><zefscriptnode/>"), false, true},
+    {"entity declaration", entityNode, false, true},
+    {"nested entities",
+        QByteArray("<!DOCTYPE zefscriptnode [<!ENTITY a \"aaaaaaaaaa\">"
+                   "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n"
+                   "<zefscriptnode name=\"&c;\"/>"),
+        false, true},
+    // 2001 levels, one beyond the bound.
+    {"node nested 2001 deep", nestedIn("zefscriptnode", 2001), false, true},
+    {"node one byte over 16 MiB", scriptNodePaddedTo(16 * 1024 * 1024 + 1), false, true},
+};
+
+TEST_F(ScriptFileTest, ScriptNodeFilesAreThoseTheGuardedReaderTakesWithThatRoot)
+{
+    for (const ScriptNodeCase &c : scriptNodeCases) {
+        EXPECT_EQ(OVScriptFile::isImageEffectScriptNode(fileWith(QStringLiteral("node"), c.bytes)),
+            c.isNode)
+            << c.what;
+    }
+    EXPECT_FALSE(OVScriptFile::isImageEffectScriptNode(files.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(OVScriptFile::isImageEffectScriptNode(files.path()));
+
+    // The bytes themselves: a refusal says why, and says it without a warning.
+    for (const ScriptNodeCase &c : scriptNodeCases) {
+        // The size bound belongs to the file read, not to the text.
+        if (c.bytes.size() > OVScriptFile::MaxFileSize)
+            continue;
+        WarningRecorder recorder;
+        QString reason;
+        EXPECT_EQ(OVScriptFile::isImageEffectScriptNode(c.bytes, &reason), c.isNode) << c.what;
+        EXPECT_EQ(!reason.isEmpty(), c.refused) << c.what << ": " << reason.toStdString();
+        EXPECT_TRUE(WarningRecorder::warnings().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(ScriptFileTest, StoredFilesGiveRecordsUnlessTheyAreScriptNodes)
+{
+    const QString name = attribute("name", QStringLiteral("new name"));
+    // A script whose element holds 2000 levels below it: the outside XML reader refuses it, so
+    // the scripts folder cannot tell what it is and leaves it unread.
+    QByteArray deepScript = documentWith(name);
+    deepScript.replace("/>", ">" + nestedIn("a", 2000) + "</OVScript>");
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        bool isRecord;
+        QString expectedName;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"script", documentWith(name), true, QStringLiteral("new name"), false},
+        {"script of another root", documentWith(name, QStringLiteral("Script")), true,
+            QStringLiteral("new name"), false},
+        {"script node", scriptNode, false, QStringLiteral("old name"), false},
+        {"malformed", QByteArray("<OVScript name=\"\""), true, QStringLiteral("old name"), true},
+        {"entity in a node", entityNode, true, QStringLiteral("old name"), true},
+        {"script nested too deep", deepScript, true, QStringLiteral("old name"), true},
+        {"node over 16 MiB", scriptNodePaddedTo(16 * 1024 * 1024 + 1), true,
+            QStringLiteral("old name"), true},
+    };
+    for (const Case &c : cases) {
+        OVScript script(uuidA);
+        fillOld(script);
+        script.setIsChanged(true);
+        WarningRecorder recorder;
+        const QString path = fileWith(QStringLiteral("stored"), c.bytes);
+        EXPECT_EQ(OVScriptFile::loadStored(&script, path), c.isRecord) << c.what;
+        EXPECT_EQ(script.name(), c.expectedName) << c.what;
+        // A script node is left as it was; every record ends unchanged.
+        EXPECT_EQ(script.isChanged(), !c.isRecord) << c.what;
+        EXPECT_EQ(WarningRecorder::warnings().filter(path).size(), c.warns ? 1 : 0)
+            << c.what << ": " << WarningRecorder::warnings().join('\n').toStdString();
+
+        // The same record as load makes of the same file (but for the deep script: load reads
+        // no more than the element's attributes and has no bound on the nesting).
+        if (c.isRecord && c.bytes != deepScript) {
+            OVScript loaded(uuidA);
+            fillOld(loaded);
+            OVScriptFile::load(&loaded, path);
+            EXPECT_EQ(fieldsOf(loaded), fieldsOf(script)) << c.what;
+        }
+    }
+}
+
 TEST_F(ScriptFileTest, FileNamingAPathAsUuidReadsWithTheFileName)
 {
     // As the store reads it: a record named by the file, which claims to be "../x".
