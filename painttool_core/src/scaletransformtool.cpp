@@ -354,6 +354,8 @@ void ScaleTransformTool::itemMoved(ItemId id, const QPointF &pos, const QPointF 
     m_currentQuad[iTR] = newTR;
     m_currentQuad[iBR] = newBR;
     m_currentQuad[iBL] = newBL;
+    // The handles are placed from the transform of these corners, not the step before's.
+    rebuild();
     updateAllItems();
 }
 
@@ -424,10 +426,9 @@ void ScaleTransformTool::mousePressEvent(PaintMouseEvent &event)
 void ScaleTransformTool::dragTo(const QPointF &pos)
 {
     const QPointF corrected = correctedPoint(pos);
-    // itemMoved() places the handles itself.
+    // itemMoved() leaves the transform built and places the handles itself.
     itemMoved(m_currentItem, corrected, corrected - m_lastPoint);
     m_lastPoint = corrected;
-    rebuild();
     preview();
     updateScene();
 }

@@ -79,7 +79,11 @@ public:
 
     ItemId nearestItem(const QPoint &pos);
     QPointF correctedPoint(const QPointF &pos) const;
+    // One step of the handle id: moves the corners (or turns or moves the frame), leaves the
+    // transform built from them and places the handles.
     void itemMoved(ItemId id, const QPointF &pos, const QPointF &delta);
+    // Places the corner and side handles on the frame through both transforms; a frame that is
+    // no longer convex is refused with one "Invalid transformation" debug message.
     void updateAllItems();
     void updateRelatedItems();
     void rebuild();

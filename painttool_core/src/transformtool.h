@@ -81,13 +81,14 @@ public:
     // cursor builder.
     void onDeactivate() override;
 
-    void setCanvas(PaintChain *chain) override { m_mainChain = chain; }
+    // The tools draw nothing into the main or the visible-size chain: those two are not kept.
+    void setCanvas(PaintChain *) override { }
     void setVisualisationCanvas(PaintChain *chain) override { m_visualisationChain = chain; }
     void setTopVisualisationCanvas(VectorPaintChain *chain) override { m_onTopChain = chain; }
     void setVectorCanvas(VectorPaintChain *chain) override { m_vectorChain = chain; }
     void setTransformReceiver(TransformReceiver *receiver) override { m_receiver = receiver; }
     void setMutableCanvas(MutableCanvas *canvas) override { m_mutableCanvas = canvas; }
-    void setVisibleSizeCanvas(PaintChain *chain) override { m_visibleSizeChain = chain; }
+    void setVisibleSizeCanvas(PaintChain *) override { }
     // The view scale in percent; previews again.
     void scaleChanged(int scale) override;
 
@@ -178,7 +179,6 @@ private:
     // extra).
     QPolygonF framePolygon(const QTransform &extra = QTransform()) const;
 
-    PaintChain *m_mainChain = nullptr;
     PaintChain *m_visualisationChain = nullptr;
     VectorPaintChain *m_onTopChain = nullptr;
     VectorPaintChain *m_vectorChain = nullptr;
@@ -193,7 +193,6 @@ private:
     TransformItem m_frameItem;
     State m_state = IdleState;
     TransformTarget m_target = ReceiverTarget;
-    PaintChain *m_visibleSizeChain = nullptr;
     int m_viewScale = 100;
     ActionList m_canvasActions;
     QList<QPair<unsigned int, QWidget *>> m_buttons;

@@ -13,6 +13,8 @@
 #include "valueoptions.h"
 
 #include <QAction>
+#include <QPolygonF>
+#include <QRectF>
 #include <QToolButton>
 
 const SizeOptionConfig TransformToolGroup::initialSizeCfg(
@@ -160,13 +162,11 @@ void TransformToolGroup::setup(ToolHandler *handler)
 
 void TransformToolGroup::activateTool(TransformTool *mode)
 {
-    mode->setCanvas(m_mainChain);
     mode->setVisualisationCanvas(m_visualisationChain);
     mode->setTopVisualisationCanvas(m_onTopChain);
     mode->setVectorCanvas(m_vectorChain);
     mode->setTransformReceiver(m_receiver);
     mode->setMutableCanvas(m_mutableCanvas);
-    mode->setVisibleSizeCanvas(m_visibleSizeChain);
     mode->setBaseTransform(m_baseTransform);
     mode->onActivate();
     if (isHeldMode(mode->uuid()))
@@ -175,15 +175,23 @@ void TransformToolGroup::activateTool(TransformTool *mode)
 
 void TransformToolGroup::deactivateTool(TransformTool *mode)
 {
-    m_baseTransform = mode->baseTransform() * mode->transform();
+    if (mode->baseTransform().isIdentity() && !m_baseTransform.isIdentity()) {
+        m_beforeSize = QTransform();
+        m_sizeTransform = QTransform();
+        m_afterSize = QTransform();
+        m_sizePlaced = false;
+    }
+    if (m_sizePlaced)
+        m_afterSize = m_afterSize * mode->transform();
+    else
+        m_beforeSize = m_beforeSize * mode->transform();
+    m_baseTransform = m_beforeSize * m_sizeTransform * m_afterSize;
     mode->onDeactivate();
-    mode->setCanvas(nullptr);
     mode->setVisualisationCanvas(nullptr);
     mode->setTopVisualisationCanvas(nullptr);
     mode->setVectorCanvas(nullptr);
     mode->setTransformReceiver(nullptr);
     mode->setMutableCanvas(nullptr);
-    mode->setVisibleSizeCanvas(nullptr);
 }
 
 void TransformToolGroup::onActivate()
@@ -193,7 +201,10 @@ void TransformToolGroup::onActivate()
         return;
     m_currentUuid.clear();
     m_previousUuid.clear();
+    m_beforeSize = QTransform();
     m_sizeTransform = QTransform();
+    m_afterSize = QTransform();
+    m_sizePlaced = false;
     m_baseTransform = QTransform();
     m_sizeOption->setConfig(initialSizeCfg);
     for (TransformTool *mode : qAsConst(m_modes)) {
@@ -267,14 +278,20 @@ void TransformToolGroup::onScaleChanged(SizeOptionConfig cfg)
     TransformTool *mode = m_modes.value(m_currentUuid);
     if (!mode)
         return;
-    const QPoint centre = mode->currentCenter();
+    const QRectF working(mode->workingRect());
     mode->setState(TransformTool::HeldState);
     deactivateTool(mode);
-    m_baseTransform = m_baseTransform * m_sizeTransform.inverted();
-    const double sx = cfg.value.width() / 100.0;
-    const double sy = cfg.value.height() / 100.0;
-    m_sizeTransform = ScaleTransformTool::getScale(centre.x(), centre.y(), sx, sy);
-    m_baseTransform = m_baseTransform * m_sizeTransform;
+    // The first size goes after everything folded so far; every later one takes its place,
+    // about the same centre, so what was folded after it (a move, a turn) stays as the user
+    // made it on the frame at the earlier size.
+    m_sizePlaced = true;
+    const QPointF centre = m_beforeSize.map(QPolygonF(working)).boundingRect().center();
+    QTransform size;
+    size.translate(centre.x(), centre.y());
+    size.scale(cfg.value.width() / 100.0, cfg.value.height() / 100.0);
+    size.translate(-centre.x(), -centre.y());
+    m_sizeTransform = size;
+    m_baseTransform = m_beforeSize * m_sizeTransform * m_afterSize;
     activateTool(mode);
     mode->updateScene();
     mode->preview();

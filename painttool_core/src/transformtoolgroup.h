@@ -4,7 +4,8 @@
 // scaling, perspective, distortion, rotation and flips), between which the user combines one
 // transform of the current layer, selection or UV islands before anything is committed. The
 // "Mode" list picks the free, perspective or distortion mode; the rotate and flip buttons in the
-// panel turn or mirror in between; the "Size" fields scale in percent about the frame's centre.
+// panel turn or mirror in between; the "Size" fields scale in percent about the frame's centre
+// (a later size replaces the earlier one where it stood, before whatever was folded since).
 // Every switch folds the finished mode's transform into the group's base transform, which the
 // next mode starts from; the whole is committed once ("Apply", Return, Enter, a double click in
 // the frame, the group's deactivation or the layer-leaving event), as one "Transforming" step.
@@ -68,13 +69,14 @@ public:
     // Deactivates the current mode, which applies everything folded so far.
     void onDeactivate() override;
 
-    void setCanvas(PaintChain *chain) override { m_mainChain = chain; }
+    // Its modes keep neither the main nor the visible-size chain: the group does not either.
+    void setCanvas(PaintChain *) override { }
     void setVisualisationCanvas(PaintChain *chain) override { m_visualisationChain = chain; }
     void setTopVisualisationCanvas(VectorPaintChain *chain) override { m_onTopChain = chain; }
     void setVectorCanvas(VectorPaintChain *chain) override { m_vectorChain = chain; }
     void setTransformReceiver(TransformReceiver *receiver) override { m_receiver = receiver; }
     void setMutableCanvas(MutableCanvas *canvas) override { m_mutableCanvas = canvas; }
-    void setVisibleSizeCanvas(PaintChain *chain) override { m_visibleSizeChain = chain; }
+    void setVisibleSizeCanvas(PaintChain *) override { }
 
     // Each goes to the current mode; without one the event is left as it came.
     void mousePressEvent(PaintMouseEvent &event) override;
@@ -88,7 +90,9 @@ public:
     // Hands the mode the group's chains, receiver, canvas and base transform and prepares it
     // (the rotate and flip modes are held: their transform is folded, never applied alone).
     void activateTool(TransformTool *mode);
-    // Folds the mode's transform into the base transform, deactivates it and takes its chains.
+    // Folds the mode's transform into the base transform (after the size, once there is one),
+    // deactivates it and takes its chains. A mode that dropped the base transform (it committed,
+    // or an undo or a selection change started it over) starts the folding over.
     void deactivateTool(TransformTool *mode);
 
     TransformTool *mode(const QString &uuid) const { return m_modes.value(uuid); }
@@ -113,7 +117,6 @@ protected slots:
     void onApply();
 
 private:
-    PaintChain *m_mainChain = nullptr;
     PaintChain *m_visualisationChain = nullptr;
     VectorPaintChain *m_onTopChain = nullptr;
     VectorPaintChain *m_vectorChain = nullptr;
@@ -130,9 +133,14 @@ private:
     QString m_currentUuid;
     QString m_previousUuid;
     QMap<QString, TransformTool *> m_modes;
+    // The folded transform, m_beforeSize * m_sizeTransform * m_afterSize: what was folded before
+    // the first size change, the size of the fields (about the centre of the frame at that
+    // place), and what was folded after it. A size change replaces m_sizeTransform alone.
     QTransform m_baseTransform;
+    QTransform m_beforeSize;
     QTransform m_sizeTransform;
-    PaintChain *m_visibleSizeChain = nullptr;
+    QTransform m_afterSize;
+    bool m_sizePlaced = false;
     // The rows made for the quick-settings strip, deleted with the group.
     QList<Option *> m_rows;
 };

@@ -148,8 +148,8 @@ ZefFilterTool::~ZefFilterTool()
     qDeleteAll(localGraphs);
     qDeleteAll(installedGraphs);
     rootGraph.reset();
-    for (const auto &entry : qAsConst(handlers))
-        delete entry.second;
+    for (const BoundHandler &entry : qAsConst(handlers))
+        delete entry.handler;
     handlers.clear();
     retireLoaded();
     qDeleteAll(retiredTemplates);
@@ -265,8 +265,11 @@ void ZefFilterTool::loadLocal()
         entry.second->deleteLater();
     filterActions.clear();
     const int mode = filterDialog->currentMode();
-    // Earlier entries stay alive (panels, graphs and handlers may use them) but are not found.
+    // Earlier entries stay alive (panels and graphs may use them) but are not found; their
+    // handlers are replaced by those bound below.
     retireLoaded();
+    ++loadNumber;
+    retireInstalledHandlers();
 
     for (const QString &path : ZefProjectFiles::zefInstalledFiles(ScriptsLocation())) {
         if (ZEFScriptNode *record = ZefProjectFiles::readInstalledScriptNode(path))
@@ -308,7 +311,7 @@ void ZefFilterTool::loadLocal()
         // Script nodes that name no installed script node pass their input through; only a
         // local project, opened by the user, tells about them.
         auto *filtered = dynamic_cast<LTZEFNodes::ZEFNodeGraph *>(wrapped);
-        bindScriptNodes(graph, filtered ? filtered : graph);
+        bindScriptNodes(graph, filtered ? filtered : graph, loadNumber);
         graph->setUp(nullptr, nullptr, nullptr, false);
         subscribe(graph);
         if (kind != 0 && kind == mode) {
@@ -492,6 +495,8 @@ void ZefFilterTool::onRendererFinished()
     activateInStack();
     const bool stopped = scriptRunStopped(renderGraph);
     renderGraph = nullptr;
+    // Handlers of an earlier load kept for this render go now.
+    retireInstalledHandlers();
     if (renderer.completedSucceeded() && canvas) {
         if (stopped) {
             OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
@@ -553,7 +558,7 @@ void ZefFilterTool::onLoadLocalZefProject(QString filename)
     }
     LTZEFNodes::ZEFNodeGraph *project = graph.release();
     localGraphs.append(project);
-    const QStringList missing = bindScriptNodes(project, project);
+    const QStringList missing = bindScriptNodes(project, project, 0);
     project->setUp(nullptr, nullptr, nullptr, false);
     subscribe(project);
     for (LTNodes::Node *node : project->nodeList()) {
@@ -575,7 +580,8 @@ void ZefFilterTool::onLoadLocalZefProject(QString filename)
     showDialog();
 }
 
-QStringList ZefFilterTool::bindScriptNodes(LTNodes::NodeGraph *graph, LTZEFNodes::ZEFNodeGraph *pass)
+QStringList ZefFilterTool::bindScriptNodes(
+    LTNodes::NodeGraph *graph, LTZEFNodes::ZEFNodeGraph *pass, int load)
 {
     QStringList missing;
     for (LTNodes::Node *node : scriptNodesOf(graph)) {
@@ -585,7 +591,7 @@ QStringList ZefFilterTool::bindScriptNodes(LTNodes::NodeGraph *graph, LTZEFNodes
             continue;
         ZEFScriptNode *record = findScriptByUuid(scriptUuid);
         auto *handler = new ZEFScriptNodeHandler(this, node, record);
-        handlers.append(qMakePair(pass, handler));
+        handlers.append({pass, handler, load});
         if (!handler->isBound())
             missing.append(record && !record->name().isEmpty() ? record->name() : scriptUuid);
     }
@@ -596,20 +602,36 @@ bool ZefFilterTool::scriptRunStopped(LTZEFNodes::ZEFNodeGraph *graph) const
 {
     if (!graph)
         return false;
-    for (const auto &entry : handlers) {
-        if (entry.first == graph && entry.second->runStopped())
+    for (const BoundHandler &entry : handlers) {
+        if (entry.pass == graph && entry.handler->runStopped())
             return true;
     }
     return false;
+}
+
+void ZefFilterTool::retireInstalledHandlers()
+{
+    for (auto entry = handlers.begin(); entry != handlers.end();) {
+        // The render thread calls into the handlers of its graph, and the render's end asks them
+        // whether a run was stopped: those go once the render has been reported.
+        const bool keep = entry->load == 0 || entry->load == loadNumber
+            || (renderGraph && entry->pass == renderGraph);
+        if (keep) {
+            ++entry;
+            continue;
+        }
+        delete entry->handler;
+        entry = handlers.erase(entry);
+    }
 }
 
 void ZefFilterTool::abortScriptRuns(LTZEFNodes::ZEFNodeGraph *graph)
 {
     if (!graph)
         return;
-    for (const auto &entry : qAsConst(handlers)) {
-        if (entry.first == graph)
-            entry.second->abortRuns();
+    for (const BoundHandler &entry : qAsConst(handlers)) {
+        if (entry.pass == graph)
+            entry.handler->abortRuns();
     }
 }
 

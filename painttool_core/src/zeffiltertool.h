@@ -10,7 +10,10 @@
 // Ownership: the tool owns the root graph (the graphs of installed projects are its children),
 // the dialog, the templates and script-node records of every load (entries of earlier loads are
 // retired, no longer found, and kept until the tool ends, as panels, graphs and handlers may
-// still use them), the local projects' graphs and the settings panel. Interface thread only; the
+// still use them), the local projects' graphs and the settings panel. The script-node handlers
+// of the installed projects are replaced at every load: those of earlier loads are deleted (their
+// nodes then pass their input through), those of a graph the final render still runs once the
+// render has ended. Interface thread only; the
 // final render runs on the renderer's thread and the tool leaves sourceImage and resultImage
 // alone until that thread has ended.
 //
@@ -166,11 +169,17 @@ private:
     // Binds every script node of graph and its sub-graphs that names an installed script node
     // ("ZEFScriptNodeUuid") through a handler, kept under pass (the graph whose passes run it);
     // the names (or uuids) of those that stay unbound.
-    QStringList bindScriptNodes(LTNodes::NodeGraph *graph, LTZEFNodes::ZEFNodeGraph *pass);
+    // load: the number of the load of the installed projects that graph belongs to, 0 for a
+    // local project.
+    QStringList bindScriptNodes(
+        LTNodes::NodeGraph *graph, LTZEFNodes::ZEFNodeGraph *pass, int load);
+    // Deletes the handlers of earlier loads of the installed projects but those of the graph a
+    // render still runs or has yet to report on (see the opening comment).
+    void retireInstalledHandlers();
     // Whether a handler bound in graph (or its sub-graphs) stopped a run of the last pass.
     bool scriptRunStopped(LTZEFNodes::ZEFNodeGraph *graph) const;
     void abortScriptRuns(LTZEFNodes::ZEFNodeGraph *graph);
-    // Waits up to 1000 ms for a running render; false when it still runs.
+    // Whether no render runs (it is not waited for: the render thread shares the pictures).
     bool renderEnded();
     // The download side: replies routed by kind, the entries of one list, one installed file.
     void onServiceListReceived(int kind, const QVariantMap &entries, const QString &errorText);
@@ -195,13 +204,23 @@ private:
     QImage sourceImage;
     QImage resultImage;
 
+    // A handler of a script node, the graph whose passes run it, and the load of the installed
+    // projects it belongs to (replaced at the next load), 0 for a local project's (kept).
+    struct BoundHandler
+    {
+        LTZEFNodes::ZEFNodeGraph *pass;
+        ZEFScriptNodeHandler *handler;
+        int load;
+    };
+
     // Retired entries of earlier loads, and the local projects with their handlers.
     QList<LTTemplate *> retiredTemplates;
     QList<ZEFScriptNode *> retiredScriptNodes;
     QList<LTZEFNodes::ZEFNodeGraph *> localGraphs;
     QList<LTZEFNodes::ZEFNodeGraph *> installedGraphs;
     QList<LTNGObject *> ownedObjects;
-    QList<QPair<LTZEFNodes::ZEFNodeGraph *, ZEFScriptNodeHandler *>> handlers;
+    QList<BoundHandler> handlers;
+    int loadNumber = 0;
     LTZEFNodes::ZEFNodeGraph *renderGraph = nullptr;
 
     // The download side. downloadQueue holds the kinds of the lists still to ask for;

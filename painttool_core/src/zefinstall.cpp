@@ -11,11 +11,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <memory>
@@ -98,16 +96,15 @@ bool contentAcceptable(bool scriptNode, const QByteArray &bytes, const QString &
     if (scriptNode) {
         if (bytes.size() > ZefScriptFileMaxBytes)
             return refuse(tr("the script node is larger than %1 bytes").arg(ZefScriptFileMaxBytes));
-        QDomDocument document;
+        // Read once, as the tool will read the installed file; the reader says why it is no XML.
         QString why;
-        if (!VAZevir::readOutsideXml(
-                document, bytes, QStringLiteral("a script node"), &why, ZefScriptFileMaxDepth))
-            return refuse(tr("the script node is no readable XML (%1)").arg(why));
         const std::unique_ptr<ZEFScriptNode> record(
-            ZefProjectFiles::readScriptNodeBytes(bytes, uuid));
-        if (!record)
-            return refuse(tr("the file is no script node"));
-        return true;
+            ZefProjectFiles::readScriptNodeBytes(bytes, uuid, &why));
+        if (record)
+            return true;
+        if (!why.isEmpty())
+            return refuse(tr("the script node is no readable XML (%1)").arg(why));
+        return refuse(tr("the file is no script node"));
     }
 
     if (bytes.size() > ZefProjectFileMaxBytes)
@@ -119,19 +116,12 @@ bool contentAcceptable(bool scriptNode, const QByteArray &bytes, const QString &
         return refuse(tr("the project is no readable XML (%1)").arg(why));
     if (!root)
         return refuse(tr("the project cannot be checked"));
-    // The template store reads files only: the bytes are tried in a folder of their own, never in
-    // the storage folder, whose every file is loaded.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return refuse(tr("no temporary folder for the check"));
-    const QString trial = scratch.filePath(QStringLiteral("project"));
-    QFile file(trial);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return refuse(tr("no temporary file for the check"));
-    file.close();
+    // The document read above is loaded as an installed project file is (template and graph,
+    // without icons, uids kept), into a graph under root; nothing is written.
     auto *graph = new LTZEFNodes::ZEFNodeGraph(root);
-    std::unique_ptr<LTTemplate> project(ZefProjectFiles::readInstalledProject(trial, graph));
-    const bool valid = project && project->isValid();
+    auto project = std::make_unique<LTTemplate>(QString());
+    const bool valid = project->loadNodeGraphFromDocument(document, graph, true, false, true)
+        && project->isValid();
     project.reset();
     delete graph;
     if (!valid)

@@ -94,14 +94,17 @@ QStringList zefInstalledFiles(const QString &folder)
     return files;
 }
 
-ZEFScriptNode *readScriptNodeBytes(const QByteArray &bytes, const QString &uuid)
+ZEFScriptNode *readScriptNodeBytes(const QByteArray &bytes, const QString &uuid, QString *xmlReason)
 {
     if (bytes.size() > ZefScriptFileMaxBytes)
         return nullptr;
     QDomDocument document;
     QString reason;
-    if (!VAZevir::readOutsideXml(document, bytes, uuid, &reason, ZefScriptFileMaxDepth))
+    if (!VAZevir::readOutsideXml(document, bytes, uuid, &reason, ZefScriptFileMaxDepth)) {
+        if (xmlReason)
+            *xmlReason = reason;
         return nullptr;
+    }
     const QDomElement root = document.documentElement();
     if (root.isNull())
         return nullptr;

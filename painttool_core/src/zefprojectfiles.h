@@ -54,8 +54,10 @@ QStringList zefInstalledFiles(const QString &folder);
 // The record of the installed script-node file at path, its uuid the file's name; null when the
 // file cannot be read, is larger than ZefScriptFileMaxBytes, nests too deep or is no XML.
 ZEFScriptNode *readInstalledScriptNode(const QString &path);
-// The same for the file's bytes, with the uuid given.
-ZEFScriptNode *readScriptNodeBytes(const QByteArray &bytes, const QString &uuid);
+// The same for the file's bytes, with the uuid given. When the bytes are no XML (or nest too
+// deep), the reader's reason goes to xmlReason (when given); it is left alone otherwise.
+ZEFScriptNode *readScriptNodeBytes(
+    const QByteArray &bytes, const QString &uuid, QString *xmlReason = nullptr);
 
 // Reads a local project document into the root graph: node creation on, every connection
 // restored, xmlLoadCallback installed for the load. False (with the reason when asked) for bytes

@@ -176,6 +176,10 @@ public:
     // loaded node when it is a graph.
     LTNodes::NodeGraph *loadNodeGraphFromFile(
         LTNodes::NodeGraph *graph, bool loadTemplate, bool loadIcons, bool keepUids);
+    // The same for a template document already read (outside text must have come through
+    // VAZevir::readOutsideXml); the file is not read. Null when graph cannot load it.
+    LTNodes::NodeGraph *loadNodeGraphFromDocument(const QDomDocument &document,
+        LTNodes::NodeGraph *graph, bool loadTemplate, bool loadIcons, bool keepUids);
     // Reads the first "template" child of element without icons; graph is not used.
     void load(const LTNodes::NodeGraph *graph, const QDomElement &element);
     // UTF-16 little-endian with byte-order mark, then Base64; and back (no mark: little-endian).

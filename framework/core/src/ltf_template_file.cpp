@@ -414,6 +414,12 @@ LTNodes::NodeGraph *LTTemplate::loadNodeGraphFromFile(
     QDomDocument document;
     if (!VAZevir::readOutsideXml(document, bytes, file.fileName()))
         return nullptr;
+    return loadNodeGraphFromDocument(document, graph, loadTemplate, loadIcons, keepUids);
+}
+
+LTNodes::NodeGraph *LTTemplate::loadNodeGraphFromDocument(const QDomDocument &document,
+    LTNodes::NodeGraph *graph, bool loadTemplate, bool loadIcons, bool keepUids)
+{
     const QDomElement root = document.documentElement();
 
     QList<LTNodes::Node *> loaded;

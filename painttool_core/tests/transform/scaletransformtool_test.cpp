@@ -148,20 +148,27 @@ TEST_F(ScaleTool, ACornerStepKeepsTheOppositeCornerAndSlidesTheNeighbours)
     expectQuad(scale.transform().map(scale.baseQuad()), expected);
     EXPECT_TRUE(nearPoint(receiver.previews.last().map(QPointF(100, 0)), QPointF(100, -0.499)));
     EXPECT_TRUE(nearPoint(host.shown().polygon.at(1), QPointF(100, -0.499)));
-    // The handles were placed from the step before: still on the prepared corners.
-    EXPECT_EQ(scale.topRightHandle()->pos(), QPointF(100, 0));
+    // The handles stand on the step's corners, the side handles between them.
+    const auto expectHandles = [&scale](const QPolygonF &corners) {
+        expectQuad(QPolygonF(QVector<QPointF> {scale.topLeftHandle()->pos(),
+                       scale.topRightHandle()->pos(), scale.bottomRightHandle()->pos(),
+                       scale.bottomLeftHandle()->pos()}),
+            corners);
+        EXPECT_TRUE(nearPoint(scale.topHandle()->pos(), (corners.at(0) + corners.at(1)) / 2));
+        EXPECT_TRUE(nearPoint(scale.rightHandle()->pos(), (corners.at(1) + corners.at(2)) / 2));
+        EXPECT_TRUE(nearPoint(scale.bottomHandle()->pos(), (corners.at(2) + corners.at(3)) / 2));
+        EXPECT_TRUE(nearPoint(scale.leftHandle()->pos(), (corners.at(3) + corners.at(0)) / 2));
+    };
+    expectHandles(expected);
 
     // The release is a step of no length: the neighbours slide again, now from the moved
     // corners (|(-10, 0) - (-10, 100)| = 100 for the right side, |(-10, 0) - (100, -0.499)| =
-    // 110.001 for the bottom one). The handles were placed before the release's rebuild: they
-    // show the drag step's corners.
+    // 110.001 for the bottom one), and the handles follow at once.
     host.release(scale, QPointF(-10, 0));
-    expectQuad(scale.currentQuad(),
-        quad(QPointF(-10, 0), QPointF(100, 0), QPointF(100, 100), QPointF(-10.001, 100)));
-    EXPECT_TRUE(nearPoint(scale.topLeftHandle()->pos(), QPointF(-10, 0)));
-    EXPECT_TRUE(nearPoint(scale.topRightHandle()->pos(), QPointF(100, -0.499)));
-    EXPECT_TRUE(nearPoint(scale.bottomLeftHandle()->pos(), QPointF(-10, 100)));
-    EXPECT_TRUE(nearPoint(scale.topHandle()->pos(), QPointF(45, -0.2495)));
+    const QPolygonF released
+        = quad(QPointF(-10, 0), QPointF(100, 0), QPointF(100, 100), QPointF(-10.001, 100));
+    expectQuad(scale.currentQuad(), released);
+    expectHandles(released);
     EXPECT_TRUE(nearPoint(scale.centerHandle()->pos(), QPointF(45, 50), 0.01));
 }
 
@@ -182,6 +189,10 @@ TEST_F(ScaleTool, EdgeDragsUseOneAxisAndNeverPassTheOppositeEdge)
     host.press(wide, QPointF(200, 50));
     ASSERT_EQ(wide.currentItem(), ScaleTransformTool::RightItem);
     host.drag(wide, QPointF(400, 80));
+    // The handles follow the step itself.
+    EXPECT_TRUE(nearPoint(wide.topRightHandle()->pos(), QPointF(400, 0)));
+    EXPECT_TRUE(nearPoint(wide.rightHandle()->pos(), QPointF(400, 50)));
+    EXPECT_TRUE(nearPoint(wide.topHandle()->pos(), QPointF(200, 0)));
     host.release(wide, QPointF(400, 80));
     expectQuad(wide.currentQuad(),
         quad(QPointF(0, 0), QPointF(400, 0), QPointF(400, 100), QPointF(0, 100)));
@@ -326,8 +337,8 @@ TEST_F(ScaleTool, ANonConvexDragLeavesTheHandlesWhileTheTransformFollows)
         quad(QPointF(-110, 100), QPointF(100, -10), QPointF(100, 100), QPointF(-132.594, 100)));
     // The transform follows the corners.
     EXPECT_TRUE(nearPoint(scale.transform().map(QPointF(0, 0)), QPointF(-110, 100)));
-    // Placing the handles from it is refused: they stay at the last convex shape.
-    scale.updateAllItems();
+    // Placing the handles from it is refused, once for the step: they stay at the last convex
+    // shape.
     EXPECT_EQ(messages.count(invalid), 1);
     EXPECT_EQ(scale.topLeftHandle()->pos(), QPointF(0, 0));
     EXPECT_EQ(scale.topRightHandle()->pos(), QPointF(100, 0));

@@ -83,6 +83,47 @@ public:
         return nearPoint(t.map(from), to);
     }
 
+    // Drags the free mode's frame by a press inside it, clear of the handles and the bands.
+    void moveFrame(const QPointF &from, const QPointF &to)
+    {
+        auto *scale = qobject_cast<ScaleTransformTool *>(group->currentMode());
+        ASSERT_NE(scale, nullptr);
+        host.press(*scale, from);
+        ASSERT_EQ(scale->currentItem(), ScaleTransformTool::MoveItem);
+        host.drag(*scale, to);
+        host.release(*scale, to);
+    }
+
+    // The frame shown on the on-top chain and the handles of the free mode have the corners,
+    // clockwise from the top left, and the group's base transform followed by the mode's own
+    // carries the working rectangle's corners onto them.
+    void expectFrame(const QRectF &rect)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << rect.x() << ", " << rect.y() << ", "
+                                        << rect.width() << " x " << rect.height());
+        const auto cornersOf = [](const QRectF &r) {
+            return QList<QPointF> {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+        };
+        const QList<QPointF> corners = cornersOf(rect);
+        const QList<QPointF> working = cornersOf(QRectF(receiver.rect));
+        const QPolygonF shown = host.shown().polygon;
+        ASSERT_GE(shown.size(), 4);
+        auto *scale = qobject_cast<ScaleTransformTool *>(group->currentMode());
+        ASSERT_NE(scale, nullptr);
+        const QList<TransformItem *> handles {scale->topLeftHandle(), scale->topRightHandle(),
+            scale->bottomRightHandle(), scale->bottomLeftHandle()};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const QPointF c = corners.at(i);
+            EXPECT_TRUE(nearPoint(shown.at(i), c)) << shown.at(i).x() << ", " << shown.at(i).y();
+            EXPECT_TRUE(nearPoint(handles.at(i)->pos(), c))
+                << handles.at(i)->pos().x() << ", " << handles.at(i)->pos().y();
+            const QPointF mapped
+                = (group->baseTransform() * scale->transform()).map(working.at(i));
+            EXPECT_TRUE(nearPoint(mapped, c)) << mapped.x() << ", " << mapped.y();
+        }
+    }
+
     ScopedSkinValues skin;
     ScopedUndoStack undo;
     TransformHost host;
@@ -219,6 +260,68 @@ TEST_F(Group, SizesInPercentReplaceEachOtherAboutTheCentre)
     group->deactivate();
     ASSERT_EQ(receiver.saves.size(), 1);
     EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(0, 50)));
+}
+
+TEST_F(Group, ASizeAfterAMoveScalesAboutTheMovedFramesExactCentre)
+{
+    // 401 x 301 about (300.5, 250.5), moved by (25, 10): the centre (325.5, 260.5) is no whole
+    // pixel, and the sizes scale about it, not about a rounded point near it.
+    receiver.rect = QRect(100, 100, 401, 301);
+    group->activate();
+    moveFrame(QPointF(150, 150), QPointF(175, 160));
+    expectFrame(QRectF(125, 110, 401, 301));
+    group->sizeOption()->setValue(QSize(50, 50));
+    expectFrame(QRectF(225.25, 185.25, 200.5, 150.5));
+    group->sizeOption()->setValue(QSize(200, 200));
+    expectFrame(QRectF(-75.5, -40.5, 802, 602));
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(-75.5, -40.5)));
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(501, 401), QPointF(726.5, 561.5)));
+}
+
+TEST_F(Group, ASizeAfterAMoveReplacesTheEarlierSizeWhereItStood)
+{
+    // 400 x 300 about (300, 250) at half its size is 200 x 150 from (200, 175); moved by
+    // (40, 20) it stands at (240, 195). Each later size replaces the half one before the move:
+    // the moved frame keeps its centre (340, 270) and takes the size of the field.
+    receiver.rect = QRect(100, 100, 400, 300);
+    group->activate();
+    group->sizeOption()->setValue(QSize(50, 50));
+    expectFrame(QRectF(200, 175, 200, 150));
+    moveFrame(QPointF(250, 220), QPointF(290, 240));
+    expectFrame(QRectF(240, 195, 200, 150));
+    group->sizeOption()->setValue(QSize(100, 100));
+    expectFrame(QRectF(140, 120, 400, 300));
+    group->sizeOption()->setValue(QSize(150, 150));
+    expectFrame(QRectF(40, 45, 600, 450));
+    // A further move and size keep to the same place in the chain.
+    moveFrame(QPointF(100, 100), QPointF(90, 110));
+    expectFrame(QRectF(30, 55, 600, 450));
+    group->sizeOption()->setValue(QSize(50, 50));
+    expectFrame(QRectF(230, 205, 200, 150));
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(230, 205)));
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(500, 400), QPointF(430, 355)));
+}
+
+TEST_F(Group, ACommittedSizeIsNotFoldedAgainIntoWhatFollows)
+{
+    group->activate();
+    pickMode(QStringLiteral("Perspective"));
+    group->sizeOption()->setValue(QSize(50, 50));
+    group->applyAction()->trigger();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(150, 125)));
+    ASSERT_EQ(group->currentUuid(), ScaleTransformTool::UUID);
+    EXPECT_TRUE(group->baseTransform().isIdentity());
+    // A move after the commit is committed alone.
+    moveFrame(QPointF(140, 140), QPointF(150, 145));
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 2);
+    EXPECT_TRUE(maps(receiver.saves.last(), QPointF(100, 100), QPointF(110, 105)));
+    EXPECT_TRUE(maps(receiver.saves.last(), QPointF(300, 200), QPointF(310, 205)));
 }
 
 TEST_F(Group, EscapeDropsOnlyTheCurrentModesOwnTransform)

@@ -13,7 +13,9 @@
 #include "zeffilterdialog.h"
 #include "zeffiltertool.h"
 #include "zefinstall.h"
+#include "zefprojectfiles.h"
 #include "zefscriptnode.h"
+#include "zefscriptnodehandler.h"
 #include "zeftoolprompts.h"
 
 #include "ltu_versiontext.h"
@@ -717,6 +719,126 @@ TEST_F(ZefDownload, AnInstalledScriptNodeRunsOnlyWithConsent)
             EXPECT_EQ(QColor(shown), QColor(200, 40, 10));
         }
     }
+}
+
+TEST_F(ZefDownload, EveryReloadAfterAnInstallReplacesTheScriptNodeHandlers)
+{
+    // A filter whose one script node is bound to the downloaded script node S, installed at
+    // version 1, then replaced by version 2 of both: each install reloads the projects.
+    QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
+    makeTool();
+    const auto handlersOfTool = [&] { return tool->findChildren<ZEFScriptNodeHandler *>(); };
+    EXPECT_TRUE(handlersOfTool().isEmpty());
+    int reloads = 0;
+    QObject::connect(tool.get(), &ZefFilterTool::filtersListChanged, [&] { ++reloads; });
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        const QString text = QLatin1String(version);
+        service.projects = {
+            {QStringLiteral("Greened"), ScriptedService::entry("1", uuidA, version)}};
+        service.scriptNodes = {{QStringLiteral("S"), ScriptedService::entry("9", uuidS, version)}};
+        service.files = {{uuidA,
+                             ZefDownloadFiles::installedScriptedProject(
+                                 QStringLiteral("Greened"), ZEFFilterType, uuidA, text, uuidS)},
+            {uuidS,
+                ZefDownloadFiles::scriptNode(
+                    QStringLiteral("S"), text, ZefDownloadFiles::greenScript())}};
+        const int before = reloads;
+        prompts.dialogs = 0;
+        runUpdate();
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+        EXPECT_GT(reloads, before);
+        ASSERT_NE(tool->findTemplateByUuid(uuidA), nullptr);
+        EXPECT_EQ(tool->findTemplateByUuid(uuidA)->version(), text);
+        // One script node loaded: one handler, bound, whatever number of loads came before.
+        const QList<ZEFScriptNodeHandler *> handlers = handlersOfTool();
+        ASSERT_EQ(handlers.size(), 1);
+        EXPECT_TRUE(handlers.at(0)->isBound());
+    }
+    // A reload without an install replaces it too.
+    tool->loadLocal();
+    ASSERT_EQ(handlersOfTool().size(), 1);
+    EXPECT_TRUE(handlersOfTool().at(0)->isBound());
+
+    // The handler kept is the current project's: its preview is the script's green.
+    QRgb shown = 0;
+    prompts.whileOpen = [&](QDialog *dialog) {
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("previewLabel"));
+        ASSERT_NE(label, nullptr);
+        const QImage preview = label->pixmap(Qt::ReturnByValue).toImage();
+        ASSERT_FALSE(preview.isNull());
+        shown = preview.pixel(0, 0);
+    };
+    tool->showSpecifiedFilterDialog(uuidA);
+    EXPECT_EQ(QColor(shown), QColor(0, 255, 0));
+}
+
+TEST_F(ZefDownload, DownloadedContentIsCheckedInMemoryWithItsReasons)
+{
+    const QByteArray project = ZefDownloadFiles::installedProject(
+        QStringLiteral("Glow"), ZEFFilterType, uuidA, QStringLiteral("1"));
+    const QByteArray node = ZefDownloadFiles::scriptNode(
+        QStringLiteral("Node"), QStringLiteral("1"), ZefDownloadFiles::greenScript());
+    const auto nested = [](int depth) {
+        QByteArray bytes;
+        for (int i = 0; i < depth; ++i)
+            bytes += "<a>";
+        for (int i = 0; i < depth; ++i)
+            bytes += "</a>";
+        return bytes;
+    };
+    QByteArray bigNode = node;
+    bigNode.insert(bigNode.lastIndexOf('<'), QByteArray(ZefScriptFileMaxBytes, ' '));
+    const struct
+    {
+        const char *label;
+        bool scriptNode;
+        QByteArray content;
+        QString reason; // empty: accepted; ending in "line 1": the reason starts so
+    } cases[] = {
+        {"project", false, project, QString()},
+        {"script node", true, node, QString()},
+        {"project not XML", false, "this is no XML",
+            QStringLiteral("the project is no readable XML (not well-formed XML (line 1")},
+        // 257 elements: one level over the project's bound of 256.
+        {"project too deep", false, nested(257),
+            QStringLiteral("the project is no readable XML (elements nested deeper than 256)")},
+        {"project of another document", false, "<graph/>",
+            QStringLiteral("the file is no valid image-effect project")},
+        {"script node not XML", true, "<<<",
+            QStringLiteral("the script node is no readable XML (not well-formed XML (line 1")},
+        // 65 elements: one level over the script node's bound of 64.
+        {"script node too deep", true, nested(65),
+            QStringLiteral("the script node is no readable XML (elements nested deeper than 64)")},
+        {"script node too large", true, bigNode,
+            QStringLiteral("the script node is larger than 4194304 bytes")},
+    };
+    // The check makes no file: where no temporary folder can be made (the temporary path names a
+    // plain file) it decides as with one.
+    const QString plainFile = top.filePath(QStringLiteral("plain"));
+    write(plainFile, "a file");
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    for (const bool withTemp : {true, false}) {
+        if (!withTemp) {
+            qputenv("TMPDIR", plainFile.toLocal8Bit());
+            ASSERT_FALSE(QTemporaryDir().isValid());
+        }
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (withTemp ? "" : ", no temporary folder"));
+            LTZEFNodes::ZEFNodeGraph root(nullptr);
+            QString reason;
+            const bool accepted
+                = ZefInstall::contentAcceptable(c.scriptNode, c.content, uuidS, &root, &reason);
+            EXPECT_EQ(accepted, c.reason.isEmpty()) << reason.toStdString();
+            if (c.reason.endsWith(QLatin1String("line 1")))
+                EXPECT_TRUE(reason.startsWith(c.reason)) << reason.toStdString();
+            else if (!c.reason.isEmpty())
+                EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
+        }
+    }
+    qputenv("TMPDIR", previousTemp);
+    if (previousTemp.isNull())
+        qunsetenv("TMPDIR");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 // Files of the image-effect storage folders as the web service hands them out, written by hand
 // from the formats: an installed project (a template document holding one pass-through project
-// graph), a project whose script node sits between its source and result, and an installed
+// graph, or one whose script node sits between its source and result), a local project whose
+// script node sits between its source and result, and an installed
 // script node (texts as Base64 of UTF-16 with a byte-order mark).
 
 #include "ltf_template.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ZefDownloadFiles {
@@ -52,6 +54,59 @@ inline QByteArray installedProject(const QString &name, const QString &type, con
     record.setVersion(version);
     if (!icon.isNull())
         record.setObjectIcon(icon);
+    record.store(*stored, graphElement, 0);
+    return stored->toByteArray();
+}
+
+// An installed project (as installedProject) whose graph is source → script node → result
+// (colour), the script node bound to the installed script node scriptUuid.
+inline QByteArray installedScriptedProject(const QString &name, const QString &type,
+    const QString &uuid, const QString &version, const QString &scriptUuid)
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(0);
+    LTZEFNodes::ZEFNodeGraph root(nullptr);
+    LTZEFNodes::ZEFNodeGraph *project = root.addSubGraph(-1);
+    EXPECT_NE(project, nullptr);
+    project->setName(name);
+    EXPECT_EQ(project->setUp(&image, nullptr, nullptr, false), 0);
+    LTNodes::Node *script = project->addNode(new LTZEFNodes::NodeScript(-1), -1);
+    LTNodes::Node *source = project->findFirstNode(LTZEFNodes::originalImageUuid(), false);
+    LTNodes::Node *result = project->findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+    result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+    EXPECT_EQ(source->getTerminal(QStringLiteral("rgb"))->connect(
+                  script->getTerminal(QStringLiteral("in"))),
+        0);
+    EXPECT_EQ(script->getTerminal(QStringLiteral("out"))->connect(
+                  result->getTerminal(QStringLiteral("rgb"))),
+        0);
+    const std::unique_ptr<QDomDocument> stored(root.store(false));
+    QDomElement graphElement;
+    const QDomNodeList graphs
+        = stored->documentElement().elementsByTagName(QStringLiteral("graph"));
+    for (int i = 0; i < graphs.count() && graphElement.isNull(); ++i) {
+        if (graphs.at(i).toElement() != stored->documentElement())
+            graphElement = graphs.at(i).toElement();
+    }
+    EXPECT_FALSE(graphElement.isNull());
+    // Node elements are named after their nodes: every element is looked at.
+    int marked = 0;
+    const std::function<void(QDomElement)> mark = [&](QDomElement element) {
+        if (QUuid(element.attribute(QStringLiteral("uuid")))
+            == LTZEFNodes::NodeScript::m_descriptor.uuid) {
+            element.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), scriptUuid);
+            ++marked;
+        }
+        for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            mark(e);
+    };
+    mark(stored->documentElement());
+    EXPECT_EQ(marked, 1) << stored->toString().toStdString();
+    LTTemplate record {QString()};
+    record.setName(name);
+    record.setType(type);
+    record.setUuid(uuid);
+    record.setVersion(version);
     record.store(*stored, graphElement, 0);
     return stored->toByteArray();
 }

@@ -16,6 +16,7 @@
 #include "ltzn_script.h"
 #include "undostack.h"
 #include "zefscriptapi.h"
+#include "zefscriptnodehandler.h"
 
 #include <gtest/gtest.h>
 
@@ -452,23 +453,21 @@ TEST_F(ZefFilterToolTest, CancelInTheProgressDialogCommitsNothingAndDeactivates)
     EXPECT_EQ(tool.progress()->windowTitle(), QStringLiteral("Slow..."));
     EXPECT_EQ(tool.filterRenderer()->jobName(), QStringLiteral("Slow"));
 
-    // Met while the render runs: a browser preview is skipped at once, nothing waits.
+    // Met while the render runs: a browser preview is skipped, not run after the render: the
+    // render (at least 20 s) still runs when it returns.
     PaintChain preview;
     SurfaceTarget previewSurface {QSize(8, 8)};
     preview.addTarget(&previewSurface);
     tool.setPreviewCanvas(&preview);
-    QElapsedTimer clock;
-    clock.start();
     tool.apply(&slow.graph, false);
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_TRUE(tool.filterRenderer()->isRunning());
     EXPECT_TRUE(previewSurface.received.isEmpty());
 
-    QElapsedTimer cancelClock;
-    cancelClock.start();
+    // The cancel stops the render within its row: it has ended, before its last row.
     emit tool.progress()->canceled();
     EXPECT_FALSE(tool.filterRenderer()->isRunning());
-    EXPECT_LT(cancelClock.elapsed(), 5000);
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+    EXPECT_LT(slow.slow->rowsStarted.load(), image.height());
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(tool.filterRenderer()->completedSucceeded());
     EXPECT_EQ(surface.received.size(), received);
@@ -575,8 +574,10 @@ TEST_F(ZefFilterToolTest, BrowserPreviewStopsAtItsHalfSecondAndShowsNothing)
     QElapsedTimer clock;
     clock.start();
     tool.apply(&slow.graph, false);
+    // Not stopped before its budget, and stopped before its last row (however slow the machine,
+    // a row takes 100 ms at least).
     EXPECT_GE(clock.elapsed(), ZefFilterTool::BrowserPreviewBudgetMSec);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_LT(slow.slow->rowsStarted.load(), image.height());
     EXPECT_TRUE(previewSurface.received.isEmpty());
 }
 
@@ -597,17 +598,25 @@ TEST_F(ZefFilterToolTest, DialogPreviewStopsAtItsTwoSecondsAndKeepsTheUnfiltered
     tool.setCanvas(&chain);
     ToolPrompts prompts;
     QImage shown;
+    LTZEFNodes::ZEFNodeGraph *graph = nullptr;
     prompts.onDialog = [&](QDialog *) {
         shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+        graph = tool.getCurrentGraph();
         return 0;
     };
     QElapsedTimer clock;
     clock.start();
     tool.onLoadLocalZefProject(path);
     // Two previews run before the dialog shows (the item made current, then the dialog's own
-    // refresh), each stopped at its budget; unstopped, one would take many times as long.
+    // refresh), each stopped at its budget: not before it, and before the pass's last row, which
+    // a finished pass writes opaque and a stopped one leaves transparent.
     EXPECT_GE(clock.elapsed(), ZefFilterTool::DialogPreviewBudgetMSec);
-    EXPECT_LT(clock.elapsed(), 2 * ZefFilterTool::DialogPreviewBudgetMSec + 4000);
+    ASSERT_NE(graph, nullptr);
+    const QImage *filtered = graph->filteredImage();
+    if (filtered) {
+        ASSERT_EQ(filtered->size(), QSize(320, 160));
+        EXPECT_EQ(qAlpha(filtered->pixel(319, 159)), 0);
+    }
     EXPECT_TRUE(prompts.messages.isEmpty());
     ASSERT_EQ(shown.size(), QSize(320, 160));
     EXPECT_EQ(QColor(shown.pixel(160, 80)), QColor(200, 40, 10));
@@ -654,6 +663,53 @@ TEST_F(ZefFilterToolTest, ScriptNodeStoppedForRunningTooLongCommitsNothingAndSay
                            "long; nothing was changed."));
         EXPECT_EQ(surface.received.size(), received);
         EXPECT_EQ(stack.count(), 0);
+    }
+    UndoStack::instance()->setStack(nullptr);
+    ZEFScriptLimits::reset();
+}
+
+TEST_F(ZefFilterToolTest, AReloadDuringARenderKeepsTheRenderedGraphsHandlerUntilTheRenderEnds)
+{
+    // The render of an installed project whose script node is stopped by its limit; the projects
+    // are loaded again before the render's end is reported. The render still calls its handler
+    // and its end still learns the run was stopped; the handler goes once that is reported.
+    const QString scriptUuid = QStringLiteral("{5c5c5c5c-1111-2222-3333-555555555555}");
+    writeScriptNode(scriptUuid, QStringLiteral("Looping"),
+        QStringLiteral("class ZEFScript {\n"
+                       "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
+                       "    int i = 0;\n"
+                       "    while ( i >= 0 ) { i = i + 1; if ( i > 1000000 ) i = 0; }\n"
+                       "    return Rgb();\n  }\n}\n"));
+    const QString uuid = QStringLiteral("{5d5d5d5d-1111-2222-3333-555555555555}");
+    writeInstalled(QStringLiteral("loop.xml"), QStringLiteral("Endless"), QStringLiteral("Filter"),
+        uuid, {{new LTZEFNodes::NodeScript(-1), QStringLiteral("in"), QStringLiteral("out")}},
+        scriptUuid);
+    ZEFScriptLimits::set(ZEFScriptLimits::defaultParameters, ZEFScriptLimits::defaultFilterStart, 50);
+    QUndoStack stack;
+    UndoStack::instance()->setStack(&stack);
+    {
+        ZefFilterTool tool;
+        tool.setCanvas(&chain);
+        tool.setup(nullptr);
+        ASSERT_EQ(tool.findChildren<ZEFScriptNodeHandler *>().size(), 1);
+        ToolPrompts prompts;
+        prompts.onDialog = [&](QDialog *) { return int(QDialog::Accepted); };
+        QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+        const int received = surface.received.size();
+        tool.showSpecifiedFilterDialog(uuid);
+        // The end is reported through the event loop, which has not run yet.
+        tool.loadLocal();
+        EXPECT_EQ(tool.findChildren<ZEFScriptNodeHandler *>().size(), 2);
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('\n').toStdString();
+        EXPECT_EQ(prompts.messages.at(0),
+            QStringLiteral("Information: A script node of Endless was stopped after running too "
+                           "long; nothing was changed."));
+        EXPECT_EQ(surface.received.size(), received);
+        EXPECT_EQ(stack.count(), 0);
+        // Reported: only the current load's handler is left.
+        EXPECT_EQ(tool.findChildren<ZEFScriptNodeHandler *>().size(), 1);
     }
     UndoStack::instance()->setStack(nullptr);
     ZEFScriptLimits::reset();

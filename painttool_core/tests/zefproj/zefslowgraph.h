@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QThread>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace ZefSlow {
@@ -20,7 +22,9 @@ namespace ZefSlow {
 using ZefTest::term;
 
 // Passes its input on, spending rowMSec on the first pixel of every row, so a pass over an image
-// of h rows takes about h × rowMSec and polls for cancel between rows.
+// of h rows takes at least h × rowMSec and polls for cancel between rows. rowsStarted counts the
+// rows begun since the node was made: fewer than the image's rows after a pass means the pass
+// was stopped.
 class SlowNode : public ZefTest::PassNode
 {
 public:
@@ -32,11 +36,14 @@ public:
     { }
     QRgb getSample3(const QPoint &p) const override
     {
-        if (p.x() == 0)
+        if (p.x() == 0) {
+            ++rowsStarted;
             QThread::msleep(rowMSec);
+        }
         return PassNode::getSample3(p);
     }
     unsigned long rowMSec;
+    mutable std::atomic<int> rowsStarted {0};
 };
 
 // source → slow → result (colour); the source's alpha goes to the result.
