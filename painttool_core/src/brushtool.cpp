@@ -25,6 +25,7 @@ BrushTool::BrushTool(QObject *parent)
     m_settings->setModel(&m_angleModel, AngleRole);
 
     BrushToolParts::bindModels(*this, m_button.data());
+    keepWidget(m_button.data());
     m_button->setModel(&m_angleModel, AngleRole);
 
     m_settings->setModel(&m_brushShapeModel, BrushShapeRole);

@@ -27,6 +27,7 @@ CloneTool::CloneTool(QObject *parent)
     BrushToolParts::bindModels(*this, m_settings);
 
     BrushToolParts::bindModels(*this, m_button.data());
+    keepWidget(m_button.data());
 
     m_action = BrushToolParts::makeAction(*this, "Clone", ACTIVATE_SHORTCUT, m_actions);
 }

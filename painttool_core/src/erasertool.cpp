@@ -21,6 +21,7 @@ EraserTool::EraserTool(QObject *parent)
     BrushToolParts::bindModels(*this, m_settings);
 
     BrushToolParts::bindModels(*this, m_button.data());
+    keepWidget(m_button.data());
 
     m_action = BrushToolParts::makeAction(*this, "Eraser", ACTIVATE_SHORTCUT, m_actions);
 }

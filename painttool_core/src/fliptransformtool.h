@@ -7,9 +7,9 @@
 // the identity again. "Flip Horizontal" exchanges top and bottom, "Flip Vertical" left and right.
 //
 // Two instances exist, as for the rotate tool: the facade's own and one mode of the free
-// transform group, which folds its mirrors into its frame. The actions are the tool's; the
-// buttons belong to the widget that shows them (the tool deletes those nobody took). It has no
-// handles of its own. GUI thread only.
+// transform group, which folds its mirrors into its frame. The actions and the buttons are the
+// tool's, the buttons kept and handed out again as the rotate tool's. It has no handles of its
+// own. GUI thread only.
 
 #include "transformtool.h"
 

@@ -70,6 +70,9 @@ LayerMgr::LayerMgr(QObject *parent)
     connect(UndoStack::instance(), &UndoStack::undoSignal, this, &LayerMgr::undoActionSlot);
     m_sizeIndicator = new ImageSizeIndicator(nullptr);
     connect(this, &LayerMgr::sizeChanged, m_sizeIndicator.data(), &ImageSizeIndicator::showSize);
+    keepWidget(m_layersPanel.data());
+    keepWidget(m_tabBar.data());
+    keepWidget(m_sizeIndicator.data());
 }
 
 LayerMgr::~LayerMgr()

@@ -8,8 +8,9 @@
 //
 // Two instances exist: the editor facade's own, set up with the tool handler, and one mode of
 // the free transform group, which shows this tool's buttons and folds its rotations into its
-// frame. The items and actions are the tool's; the buttons are made without a parent and belong
-// to the widget that shows them (the tool deletes those nobody took). GUI thread only.
+// frame. The items and actions are the tool's; so are the buttons, made without a parent once
+// and handed out again: a widget that shows them gives them back when it goes, and the tool
+// deletes those no widget holds at its end. GUI thread only.
 
 #include "transformtool.h"
 

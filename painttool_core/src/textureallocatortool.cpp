@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // The actions' flags: read by no host.
@@ -73,7 +75,12 @@ QList<QPair<unsigned int, QWidget *>> TextureAllocatorTool::toolWidgets(int mask
         // As the actions are: that also holds a forced allocation over the empty document.
         button->setEnabled(action->isEnabled());
         connect(button, &QToolButton::clicked, action, &QAction::trigger);
-        m_buttons.append(QPointer<QToolButton>(button));
+        m_buttons.append(Watched {button, button});
+        connect(button, &QObject::destroyed, this, [this](QObject *gone) {
+            m_buttons.erase(std::remove_if(m_buttons.begin(), m_buttons.end(),
+                                [gone](const Watched &each) { return each.key == gone; }),
+                m_buttons.end());
+        });
         widgets.append(qMakePair(unsigned(AllocationButtonsPlace), static_cast<QWidget *>(button)));
     }
     return widgets;
@@ -132,12 +139,20 @@ void TextureAllocatorTool::enableAllocation(bool enable)
     setAllocationEnabled(enable);
 }
 
+QList<QToolButton *> TextureAllocatorTool::watchedButtons() const
+{
+    QList<QToolButton *> buttons;
+    for (const Watched &each : m_buttons)
+        buttons.append(each.button.data());
+    return buttons;
+}
+
 void TextureAllocatorTool::setAllocationEnabled(bool enabled)
 {
     m_allocateAction->setEnabled(enabled);
     m_loadAction->setEnabled(enabled);
-    for (const QPointer<QToolButton> &button : qAsConst(m_buttons)) {
-        if (button)
-            button->setEnabled(enabled);
+    for (const Watched &each : qAsConst(m_buttons)) {
+        if (each.button)
+            each.button->setEnabled(enabled);
     }
 }

@@ -8,7 +8,8 @@
 // current the actions and buttons are disabled.
 //
 // Ownership: the facade owns the tool; the tool owns its two actions; the buttons made by
-// toolWidgets belong to the caller and are only watched here. GUI thread only.
+// toolWidgets belong to the caller and are only watched here (each leaves the watch when it is
+// destroyed). GUI thread only.
 
 #include "tool.h"
 
@@ -64,6 +65,8 @@ public:
     QAction *allocateAction() const { return m_allocateAction; }
     QAction *loadAction() const { return m_loadAction; }
     bool allocationForced() const { return m_allocationForced; }
+    // The buttons watched, in the order made, for its tests.
+    QList<QToolButton *> watchedButtons() const;
     // False while the empty document is current.
     bool hasCurrentTexture() const { return m_currentId != EmptyDocumentId; }
 
@@ -86,7 +89,14 @@ private:
     ActionList m_actions;
     QAction *m_allocateAction = nullptr;
     QAction *m_loadAction = nullptr;
-    QList<QPointer<QToolButton>> m_buttons;
+    // A button made by toolWidgets, with the key its destruction is known by (a widget tells
+    // before its guard is cleared, while it is no button any more).
+    struct Watched
+    {
+        QPointer<QToolButton> button;
+        const QObject *key;
+    };
+    QList<Watched> m_buttons;
     QSet<int> m_allocated;
     int m_currentId = EmptyDocumentId;
     bool m_loadRequested = false;

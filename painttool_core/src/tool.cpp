@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QWidget>
 
 const QString SYSTEM_TOOL_CATEGORY = QStringLiteral("System tools");
 
@@ -17,6 +18,31 @@ ActionList::operator QList<QAction *>() const
 Tool::Tool(QObject *parent)
     : QObject(parent)
 { }
+
+Tool::~Tool()
+{
+    for (const QPointer<QWidget> &widget : qAsConst(m_keptWidgets)) {
+        if (widget && !widget->parent())
+            delete widget.data();
+    }
+}
+
+bool Tool::keepsWidget(const QWidget *widget) const
+{
+    if (!widget)
+        return false;
+    for (const QPointer<QWidget> &kept : m_keptWidgets) {
+        if (kept == widget)
+            return true;
+    }
+    return false;
+}
+
+void Tool::keepWidget(QWidget *widget)
+{
+    if (widget && !keepsWidget(widget))
+        m_keptWidgets.append(widget);
+}
 
 QWidget *Tool::toolSettings()
 {
@@ -101,4 +127,37 @@ void CanvasTool::finishPainting()
 {
     m_painting = false;
     emit paintFinished();
+}
+
+void ToolWidgetHost::place(Tool *tool, QWidget *widget)
+{
+    if (!widget)
+        return;
+    const bool kept = tool && tool->keepsWidget(widget);
+    m_placed.append({tool, widget, kept});
+}
+
+void ToolWidgetHost::drop(Tool *tool, QWidget *widget)
+{
+    if (!widget || widget->parent())
+        return;
+    if (tool && tool->keepsWidget(widget))
+        return;
+    delete widget;
+}
+
+void ToolWidgetHost::release(QWidget *host)
+{
+    for (const Placed &placed : qAsConst(m_placed)) {
+        QWidget *widget = placed.widget;
+        // A kept widget another host took since is no longer this host's to give back; one whose
+        // tool went first goes with the host.
+        if (!widget || !placed.kept || !placed.tool || !host)
+            continue;
+        if (widget != host && !host->isAncestorOf(widget))
+            continue;
+        widget->hide();
+        widget->setParent(nullptr);
+    }
+    m_placed.clear();
 }

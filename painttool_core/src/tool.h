@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 QT_BEGIN_NAMESPACE
@@ -66,6 +67,8 @@ class Tool : public QObject
 
 public:
     explicit Tool(QObject *parent = nullptr);
+    // Deletes the kept widgets no widget holds.
+    ~Tool() override;
 
     virtual QString toolName() const = 0;
     virtual QPixmap toolIcon() const = 0;
@@ -73,7 +76,15 @@ public:
     virtual QWidget *toolSettings();
     // The widgets to place, each with placement flags (8: the tool-settings panel, 1: a dock
     // widget). The base ignores the mask: (8, toolSettings()) when there is a settings widget.
+    //
+    // Who owns them: a widget the tool keeps and hands out again stays the tool's (keepsWidget
+    // says which); a host may place it but never deletes it, and gives it back without a parent
+    // when it goes (ToolWidgetHost does both), and the tool deletes it at its end unless a widget
+    // holds it then. Every other widget, made anew at the ask, is the asker's: it deletes those it
+    // does not place.
     virtual QList<QPair<unsigned int, QWidget *>> toolWidgets(int mask);
+    // Whether widget is one the tool keeps and hands out again: those marked by keepWidget.
+    virtual bool keepsWidget(const QWidget *widget) const;
     // The tool's key in every map of the editor.
     virtual QString uuid() const = 0;
     // Registers the tool and its role objects; called once by the editor.
@@ -106,10 +117,40 @@ public slots:
     void deactivateInStack();
     void changeCursor(CursorBuilder *cursor);
 
+protected:
+    // Marks widget as kept: the tool hands it out again (see toolWidgets).
+    void keepWidget(QWidget *widget);
+
 private:
+    QList<QPointer<QWidget>> m_keptWidgets;
     GlobalSettings *m_globalSettings = nullptr;
     QAction *m_action = nullptr;
     bool m_active = false;
+};
+
+// The widgets one host placed from tools' toolWidgets, under the rule told there. The host
+// records each widget it places (place) and hands over each it does not (drop); before its own
+// widgets go, it calls release: kept widgets it still holds go back to their living tools
+// without a parent (hidden), the rest stay its children and go with it. GUI thread only.
+class ToolWidgetHost
+{
+public:
+    // Records widget, placed by the host, as one of tool's.
+    void place(Tool *tool, QWidget *widget);
+    // A widget of tool the host does not place: deleted unless the tool keeps it or something
+    // holds it already.
+    static void drop(Tool *tool, QWidget *widget);
+    // Gives back the kept widgets that host (or one of its descendants) holds.
+    void release(QWidget *host);
+
+private:
+    struct Placed
+    {
+        QPointer<Tool> tool;
+        QPointer<QWidget> widget;
+        bool kept;
+    };
+    QList<Placed> m_placed;
 };
 
 // A tool that paints into the main paint chain. The main paint system hands it the chain while

@@ -75,6 +75,7 @@ QAction *TransformTool::addCommand(const QString &text, const QIcon &icon, bool 
     button->setDefaultAction(action);
     m_buttons.append({4, button});
     m_ownButtons.append(button);
+    keepWidget(button);
     return action;
 }
 

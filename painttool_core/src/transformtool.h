@@ -165,9 +165,9 @@ signals:
 
 protected:
     // A new action of the tool (its child), the text also its tool and status tip. As a button
-    // it is the default action of a new tool button without a parent, listed by toolButtons()
-    // and deleted with the tool unless a widget took it; otherwise it is listed by
-    // canvasActions(). The caller connects it.
+    // it is the default action of a new tool button without a parent, listed by toolButtons(),
+    // kept (keepsWidget) and deleted with the tool unless a widget holds it; otherwise it is
+    // listed by canvasActions(). The caller connects it.
     QAction *addCommand(const QString &text, const QIcon &icon, bool asButton);
     ActionList canvasActions() const { return m_canvasActions; }
     QList<QPair<unsigned int, QWidget *>> toolButtons() const { return m_buttons; }

@@ -107,6 +107,17 @@ QPixmap TransformToolGroup::toolIcon() const
     return LTStyleValue<QPixmap>(QStringLiteral("transform_icon"));
 }
 
+bool TransformToolGroup::keepsWidget(const QWidget *widget) const
+{
+    if (Tool::keepsWidget(widget))
+        return true;
+    for (TransformTool *mode : m_modes) {
+        if (mode->keepsWidget(widget))
+            return true;
+    }
+    return false;
+}
+
 QList<QPair<unsigned int, QWidget *>> TransformToolGroup::toolWidgets(int places)
 {
     QList<QPair<unsigned int, QWidget *>> widgets;

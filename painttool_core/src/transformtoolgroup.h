@@ -59,6 +59,8 @@ public:
     // 0x40000) or the whole panel, then an apply button; always, after those, the rotate and
     // then the flip mode's buttons.
     QList<QPair<unsigned int, QWidget *>> toolWidgets(int places) override;
+    // The modes' buttons are kept (by the modes); the rest is made anew at each ask.
+    bool keepsWidget(const QWidget *widget) const override;
     QString uuid() const override { return UUID; }
     void setup(ToolHandler *handler) override;
     ActionList toolActions() override { return m_actions; }

@@ -127,6 +127,13 @@ bool UvAtlasItem::contains(const QPointF &p) const
         if (path.toPainterPath().contains(p))
             return true;
     }
+    return nearPoint(p);
+}
+
+bool UvAtlasItem::nearPoint(const QPointF &p) const
+{
+    if (!m_graph)
+        return false;
     for (const QSharedPointer<kh_vector::Point> &point : m_graph->points()) {
         if (!point)
             continue;
@@ -451,13 +458,25 @@ void UvAtlasEditor::generatedEvent(QEvent &event)
 
 // ---- Editing ----
 
-UvAtlasItem UvAtlasEditor::detectCurrentItem(const QPointF &position) const
+UvAtlasItem UvAtlasEditor::detectCurrentItem(const QPointF &position)
 {
-    for (const UvAtlasItem &item : m_items) {
-        if (item.contains(position))
+    for (const UvAtlasItem &item : qAsConst(m_items)) {
+        if (itemContains(item, position))
             return item;
     }
     return UvAtlasItem();
+}
+
+bool UvAtlasEditor::itemContains(const UvAtlasItem &item, const QPointF &position)
+{
+    const int index = m_items.indexOf(item);
+    if (index < 0 || !item.graphObject())
+        return item.contains(position);
+    for (const FaceHit &face : faceHits(index)) {
+        if (face.bounds.contains(position) && face.path.contains(position))
+            return true;
+    }
+    return item.nearPoint(position);
 }
 
 void UvAtlasEditor::mousePressEvent(PaintMouseEvent &event)
@@ -469,7 +488,7 @@ void UvAtlasEditor::mousePressEvent(PaintMouseEvent &event)
     const QPointF position = event.localPos();
     if (m_currentItem.isValid())
         setColours(m_currentItem, UNSELECTED_DARK_COLOR, UNSELECTED_LIGHT_COLOR);
-    if (!m_currentItem.isValid() || !m_currentItem.contains(position))
+    if (!m_currentItem.isValid() || !itemContains(m_currentItem, position))
         m_currentItem = detectCurrentItem(position);
     if (m_currentItem.isValid())
         setColours(m_currentItem, SELECTED_DARK_COLOR, SELECTED_LIGHT_COLOR);
@@ -532,7 +551,7 @@ void UvAtlasEditor::mouseReleaseEvent(PaintMouseEvent &event)
     }
     if (m_currentItem.isValid()
         && (!m_currentItem.shape()->selectedPoints().isEmpty()
-            || m_currentItem.contains(position))) {
+            || itemContains(m_currentItem, position))) {
         setColours(m_currentItem, SELECTED_DARK_COLOR, SELECTED_LIGHT_COLOR);
         calcWorkingRect();
     }

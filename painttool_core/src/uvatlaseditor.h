@@ -79,6 +79,8 @@ public:
     // Whether a face path of the graph contains p, or else whether p lies in the 20 x 20 square
     // (edges included) around a point of the graph.
     bool contains(const QPointF &p) const;
+    // Whether p lies in the 20 x 20 square (edges included) around a point of the graph.
+    bool nearPoint(const QPointF &p) const;
 
 private:
     kh_vector::Graph *m_graph = nullptr;
@@ -192,7 +194,9 @@ private:
 
     void freeItems();
     QSize documentSize() const;
-    UvAtlasItem detectCurrentItem(const QPointF &position) const;
+    UvAtlasItem detectCurrentItem(const QPointF &position);
+    // UvAtlasItem::contains over the hover test's kept faces of a listed item.
+    bool itemContains(const UvAtlasItem &item, const QPointF &position);
     void defineCurrentItem();
     void calcWorkingRect();
     // The band's rectangle from its start to its end.

@@ -173,6 +173,33 @@ TEST_F(TextureAllocatorTest, EnablementFollowsTheCurrentDocument)
     }
 }
 
+// Buttons destroyed by their hosts leave the watch at once, in any order; the rest still follow.
+TEST_F(TextureAllocatorTest, DestroyedButtonsLeaveTheWatch)
+{
+    QList<QToolButton *> made;
+    for (int ask = 0; ask < 2; ++ask) {
+        for (const auto &entry : tool->toolWidgets(0x100))
+            made.append(qobject_cast<QToolButton *>(entry.second));
+    }
+    ASSERT_EQ(made.size(), 4);
+    EXPECT_EQ(tool->watchedButtons(), made);
+    delete made.takeAt(2);
+    delete made.takeAt(0);
+    EXPECT_EQ(tool->watchedButtons(), made);
+    tool->setCurrentDocument(-2);
+    tool->setCurrentDocument(2);
+    for (QToolButton *button : made)
+        EXPECT_TRUE(button->isEnabled());
+    tool->setCurrentDocument(-2);
+    for (QToolButton *button : made)
+        EXPECT_FALSE(button->isEnabled());
+    qDeleteAll(made);
+    EXPECT_TRUE(tool->watchedButtons().isEmpty());
+    EXPECT_EQ(tool->toolWidgets(0x100).size(), 2);
+    EXPECT_EQ(tool->watchedButtons().size(), 2);
+    qDeleteAll(tool->watchedButtons());
+}
+
 TEST_F(TextureAllocatorTest, SettingTheDocumentReportsWhetherItIsAllocated)
 {
     QSignalSpy reported(tool, &TextureAllocatorTool::currentAllocated);

@@ -1,11 +1,13 @@
 // The tool base: its one action, activation and deactivation with and without an action, the
-// in-stack pair, the settings widgets whatever the mask, the painting flag, the action list.
+// in-stack pair, the settings widgets whatever the mask, the painting flag, the action list, and
+// who owns the widgets tools hand out (kept ones the tool's, the rest the asker's).
 
 #include "painttestsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -129,6 +131,101 @@ TEST(ActionList, ConvertsToThePlainActionsInOrder)
     EXPECT_EQ(actions, QList<QAction *>({&first, &second}));
     const ActionList copy = list;
     EXPECT_EQ(copy, list);
+}
+
+// A tool that keeps the widgets it is given and hands them out again.
+class KeepingTool : public NamedTool
+{
+public:
+    KeepingTool()
+        : NamedTool(Uuid)
+    { }
+    void keep(QWidget *widget) { keepWidget(widget); }
+};
+
+TEST(ToolWidgetHost, DroppedWidgetsGoUnlessKeptOrHeld)
+{
+    KeepingTool tool;
+    auto *kept = new QWidget;
+    tool.keep(kept);
+    QWidget holder;
+    const struct
+    {
+        const char *name;
+        QWidget *widget;
+        bool withTool;
+        bool survives;
+    } cases[] = {
+        {"made anew", new QWidget, true, false},
+        {"made anew, no tool", new QWidget, false, false},
+        {"kept", kept, true, true},
+        {"held elsewhere", new QWidget(&holder), true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tool.keepsWidget(c.widget), c.widget == kept);
+        QPointer<QWidget> guard(c.widget);
+        ToolWidgetHost::drop(c.withTool ? &tool : nullptr, c.widget);
+        EXPECT_EQ(!guard.isNull(), c.survives);
+    }
+    ToolWidgetHost::drop(&tool, nullptr);
+    EXPECT_FALSE(tool.keepsWidget(nullptr));
+}
+
+TEST(ToolWidgetHost, ReleaseGivesKeptWidgetsBackAndLeavesTheRestToTheHost)
+{
+    KeepingTool tool;
+    auto *host = new QWidget;
+    auto *inner = new QWidget(host);
+    QWidget otherHost;
+    auto *kept = new QWidget(inner);
+    auto *keptTakenSince = new QWidget;
+    auto *madeAnew = new QWidget(host);
+    tool.keep(kept);
+    tool.keep(keptTakenSince);
+    ToolWidgetHost hosted;
+    hosted.place(&tool, kept);
+    hosted.place(&tool, keptTakenSince);
+    hosted.place(&tool, madeAnew);
+    hosted.place(&tool, nullptr);
+    keptTakenSince->setParent(&otherHost);
+    kept->show();
+
+    hosted.release(host);
+    EXPECT_EQ(kept->parent(), nullptr);
+    EXPECT_TRUE(kept->isHidden());
+    EXPECT_EQ(keptTakenSince->parent(), &otherHost);
+    EXPECT_EQ(madeAnew->parent(), host);
+    QPointer<QWidget> madeAnewGuard(madeAnew);
+    delete host;
+    EXPECT_TRUE(madeAnewGuard.isNull());
+    EXPECT_TRUE(tool.keepsWidget(kept));
+}
+
+TEST(ToolWidgetHost, KeptWidgetsGoWithTheirToolUnlessAWidgetHoldsThem)
+{
+    QWidget holder;
+    auto *host = new QWidget;
+    QPointer<QWidget> loose;
+    QPointer<QWidget> held;
+    QPointer<QWidget> hostedOne;
+    ToolWidgetHost hosted;
+    {
+        KeepingTool tool;
+        loose = new QWidget;
+        held = new QWidget(&holder);
+        hostedOne = new QWidget(host);
+        for (QWidget *widget : {loose.data(), held.data(), hostedOne.data()})
+            tool.keep(widget);
+        hosted.place(&tool, hostedOne);
+    }
+    EXPECT_TRUE(loose.isNull());
+    EXPECT_FALSE(held.isNull());
+    // Its tool gone, a hosted widget goes with the host rather than being left without owner.
+    hosted.release(host);
+    EXPECT_EQ(hostedOne->parent(), host);
+    delete host;
+    EXPECT_TRUE(hostedOne.isNull());
 }
 
 } // namespace

@@ -477,6 +477,29 @@ TEST_F(UvAtlasEditorTest, TheHoverFollowsMovedPoints)
     EXPECT_EQ(editor->currentHighlight(), QVector<int>({0}));
 }
 
+// A press reads the faces the hover keeps: after the geometry moved, it picks by the new shape.
+TEST_F(UvAtlasEditorTest, APressFollowsMovedPoints)
+{
+    editor->setGraph({uvGraph({square(0.2, 0.2, 0.2)}), uvGraph({square(0.7, 0.7, 0.1)}, 1)});
+    editor->activate();
+    const QPointF outside = pixel(0.5, 0.3);
+    hover(outside);
+    click(outside);
+    EXPECT_FALSE(editor->currentItem().isValid());
+    click(pixel(0.3, 0.3));
+    ASSERT_EQ(editor->currentItem(), editor->items().at(0));
+    QList<PointRef> points = pointsOf(0);
+    QList<PointRef> moved {points.at(1), points.at(2), points.at(3)};
+    shapeOf(0)->setSelectedPoints(moved);
+    editor->visualize(QTransform(), nullptr);
+    editor->save(QTransform::fromTranslate(60, 0), nullptr);
+    // Away from the current item a press looks for another one: the moved face is found.
+    click(pixel(0.75, 0.75));
+    ASSERT_EQ(editor->currentItem(), editor->items().at(1));
+    click(outside);
+    EXPECT_EQ(editor->currentItem(), editor->items().at(0));
+}
+
 TEST_F(UvAtlasEditorTest, InactiveTheEditorPassesPressesOnAndEditsNothing)
 {
     editor->setGraph({uvGraph({square(0.2, 0.2, 0.2)})});

@@ -145,10 +145,13 @@ OVTextureView::OVTextureView(QWidget *parent, OVCore *core)
                 = each->toolWidgets(BarPlacement | ViewPlacement);
             for (int i = pairs.size() - 1; i >= 0; --i) {
                 const unsigned flags = pairs.at(i).first;
-                if (!(flags & BarPlacement) || !(flags & ViewPlacement))
-                    continue;
                 QWidget *widget = pairs.at(i).second;
+                if (!(flags & BarPlacement) || !(flags & ViewPlacement)) {
+                    ToolWidgetHost::drop(each, widget);
+                    continue;
+                }
                 bar->addWidget(widget ? widget : newSeparator(this));
+                m_hosted.place(each, widget);
             }
         }
     }
@@ -162,7 +165,11 @@ OVTextureView::OVTextureView(QWidget *parent, OVCore *core)
     m_textureCombo->setEnabled(false);
 }
 
-OVTextureView::~OVTextureView() = default;
+OVTextureView::~OVTextureView()
+{
+    // Before the bar's widgets go with the view: the tools keep some of them.
+    m_hosted.release(this);
+}
 
 QLayout *OVTextureView::barLayout() const
 {

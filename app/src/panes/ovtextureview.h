@@ -10,6 +10,8 @@
 // the object itself. Choosing a texture activates its painter, which makes the painter's document
 // the paint editor's current one; a painter activated elsewhere moves the choice to its entry.
 
+#include "tool.h"
+
 #include <QComboBox>
 #include <QList>
 #include <QPointer>
@@ -106,6 +108,8 @@ private:
     TextureSwitcherCombobox *m_textureCombo = nullptr;
     QToolButton *m_deleteButton = nullptr;
     QLayout *m_barLayout = nullptr;
+    // The tools' widgets of the bar.
+    ToolWidgetHost m_hosted;
     // One listed painter. A painter that is a QObject has a guard that tells when it is deleted
     // (an undo can take an image node away while the list still shows it); other painters have
     // none.

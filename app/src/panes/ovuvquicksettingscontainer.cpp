@@ -1,7 +1,5 @@
 #include "ovuvquicksettingscontainer.h"
 
-#include "tool.h"
-
 #include <QFrame>
 #include <QHBoxLayout>
 
@@ -30,6 +28,11 @@ OVUvQuickSettingsContainer::OVUvQuickSettingsContainer(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
+OVUvQuickSettingsContainer::~OVUvQuickSettingsContainer()
+{
+    m_hosted.release(this);
+}
+
 void OVUvQuickSettingsContainer::setupTools(const QList<Tool *> &tools)
 {
     Tool *lastActive = nullptr;
@@ -49,11 +52,14 @@ void OVUvQuickSettingsContainer::setupTools(const QList<Tool *> &tools)
                 group = &first;
             else if (flags & StripPlacement)
                 group = &second;
-            // A dropped pair's widget stays its tool's; a separator is only made when kept.
-            if (!group)
+            // A separator is only made when kept.
+            if (!group) {
+                ToolWidgetHost::drop(tool, pair.second);
                 continue;
+            }
             QWidget *widget = pair.second ? pair.second : newSeparator();
             widget->setParent(this);
+            m_hosted.place(tool, widget);
             widget->hide();
             group->append(widget);
         }

@@ -14,17 +14,19 @@ QT_BEGIN_NAMESPACE
 class QHBoxLayout;
 QT_END_NAMESPACE
 
-class Tool;
+#include "tool.h"
 
 // The strip of one pane. The tools are borrowed from the paint editor and are set up once; the
 // widgets kept from them become the strip's children at once (a widget destroyed elsewhere is
-// skipped afterwards). Interface thread only.
+// skipped afterwards), those dropped are handed over as toolWidgets tells, and at its end the
+// strip gives the tools back the widgets they keep. Interface thread only.
 class OVUvQuickSettingsContainer : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit OVUvQuickSettingsContainer(QWidget *parent = nullptr);
+    ~OVUvQuickSettingsContainer() override;
 
     // Takes the strip widgets of each tool in list order and follows the tools' activation:
     // a widget placed 0x10 is shared when also placed 0x4 (dropped otherwise); any other joins
@@ -46,6 +48,7 @@ private:
     void showWidgets(const QList<QPointer<QWidget>> &widgets);
 
     QHBoxLayout *m_layout;
+    ToolWidgetHost m_hosted;
     QList<QPointer<QWidget>> m_commonWidgets;
     QHash<QString, QList<QPointer<QWidget>>> m_firstGroups;
     QHash<QString, QList<QPointer<QWidget>>> m_secondGroups;

@@ -269,8 +269,10 @@ OVUVPaintDock::OVUVPaintDock(QWidget *parent, OVCore *core)
             const QList<QPair<unsigned int, QWidget *>> buttons
                 = allocator->toolWidgets(NoTexturePage);
             for (const auto &entry : buttons) {
-                if (entry.second)
-                    ui->noTextureLayout->addWidget(entry.second, 0, Qt::AlignHCenter);
+                if (!entry.second)
+                    continue;
+                ui->noTextureLayout->addWidget(entry.second, 0, Qt::AlignHCenter);
+                m_hosted.place(allocator, entry.second);
             }
         }
         connect(paintTool, &PaintTool::currentAllocated, this, &OVUVPaintDock::onCurrentAllocated);
@@ -286,6 +288,8 @@ OVUVPaintDock::OVUVPaintDock(QWidget *parent, OVCore *core)
 
 OVUVPaintDock::~OVUVPaintDock()
 {
+    // Before the placed widgets go with the dock: the tools keep some of them.
+    m_hosted.release(this);
     delete ui;
 }
 
@@ -325,15 +329,19 @@ void OVUVPaintDock::setupToolWidgets(Tool *tool)
 {
     if (!tool)
         return;
-    // Only the placements read here are asked for: a tool makes the widgets of other places
-    // (the texture view's quick-settings strip among them) anew at every call, and the dock
-    // would leave those without an owner.
+    // Only the placements read here are asked for; what comes for other places (some tools add
+    // widgets whatever is asked) is handed over as toolWidgets tells.
     const QList<QPair<unsigned int, QWidget *>> widgets
         = tool->toolWidgets(LeftBarOrWindow | SettingsPage);
     for (const auto &entry : widgets) {
         QWidget *widget = entry.second;
         if (!widget)
             continue;
+        if (!(entry.first & (LeftBarOrWindow | SettingsPage))) {
+            ToolWidgetHost::drop(tool, widget);
+            continue;
+        }
+        m_hosted.place(tool, widget);
         if (entry.first & LeftBarOrWindow)
             addDockWidget(widget, tool);
         if (entry.first & SettingsPage) {

@@ -23,6 +23,8 @@
 // at them only (a placed widget becomes a Qt child of where it is placed). The core is borrowed and
 // outlives the dock. Interface thread only.
 
+#include "tool.h"
+
 #include <QAction>
 #include <QLinearGradient>
 #include <QMap>
@@ -40,7 +42,6 @@ class QVBoxLayout;
 QT_END_NAMESPACE
 
 class OVCore;
-class Tool;
 class Ui_OVUVPaintDock;
 
 // The vertical tool bar of the dock's left edge: tool actions placed in the fixed order of
@@ -213,6 +214,8 @@ private:
 
     Ui_OVUVPaintDock *ui;
     OVCore *m_core;
+    // The tools' widgets the dock placed.
+    ToolWidgetHost m_hosted;
     OVUVMenuBar *m_menuBar = nullptr;
     QList<QMenu *> m_menus;
     // The submenus "Basic Filters", "ZEF Filters" and "ZEF Effects" of "Filters".

@@ -27,12 +27,15 @@
 
 #include "FacetryMesh.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -536,6 +539,72 @@ TEST_F(TextureViewTest, PaintersGoneByAnUndoAreLeftAlone)
     const int steps = core.undoStack()->count();
     view.deleteTexture();
     EXPECT_EQ(core.undoStack()->count(), steps);
+}
+
+// The parentless widgets of the application, by class name where one is left over.
+static QSet<QWidget *> parentlessWidgets()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QWidget *> widgets = QApplication::topLevelWidgets();
+    return QSet<QWidget *>(widgets.begin(), widgets.end());
+}
+
+// Opening and closing UV Paint panes (the strip and the texture view over the real paint
+// editor) leaves no widget behind, though the tools make some of theirs anew at each ask and the
+// strip and bar drop some; the transform tools' buttons, kept and handed out again, come back to
+// their tools unharmed and show in the next pane's strip.
+TEST_F(TextureViewTest, ClosedPanesLeaveNoToolWidgetBehind)
+{
+    const QList<Tool *> tools = tool()->toolPlainList();
+    Tool *group = tool()->toolsMap().value(PaintToolUuid::TransformGroup);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(tools.contains(group));
+    // With no placement asked, the group hands out its modes' buttons alone.
+    QList<QPointer<QToolButton>> buttons;
+    for (const auto &entry : group->toolWidgets(0)) {
+        auto *button = qobject_cast<QToolButton *>(entry.second);
+        ASSERT_NE(button, nullptr);
+        buttons.append(button);
+    }
+    ASSERT_FALSE(buttons.isEmpty());
+
+    const QSet<QWidget *> before = parentlessWidgets();
+    for (int pane = 0; pane < 3; ++pane) {
+        SCOPED_TRACE(pane);
+        OVUvQuickSettingsContainer strip;
+        strip.setupTools(tools);
+        OVTextureView view(nullptr, &core);
+        group->activate();
+        const QList<QWidget *> shown = strip.shownWidgets();
+        for (const QPointer<QToolButton> &button : qAsConst(buttons)) {
+            ASSERT_FALSE(button.isNull());
+            EXPECT_TRUE(shown.contains(button.data()));
+            EXPECT_EQ(button->parentWidget(), &strip);
+        }
+        group->deactivate();
+    }
+    // The menus of the canvas rulers' options are left out: the options stay with the guides
+    // tool, which registers them for the editor's stored state.
+    QStringList leftOver;
+    for (QWidget *widget : parentlessWidgets() - before) {
+        if (!qobject_cast<QMenu *>(widget))
+            leftOver.append(QLatin1String(widget->metaObject()->className()));
+    }
+    EXPECT_TRUE(leftOver.isEmpty()) << leftOver.join(QLatin1Char(' ')).toStdString();
+
+    for (const QPointer<QToolButton> &button : qAsConst(buttons)) {
+        ASSERT_FALSE(button.isNull());
+        EXPECT_EQ(button->parentWidget(), nullptr);
+        EXPECT_TRUE(button->isHidden());
+        ASSERT_NE(button->defaultAction(), nullptr);
+    }
+    // Still the group's to hand out.
+    QList<QWidget *> again;
+    for (const auto &entry : group->toolWidgets(0))
+        again.append(entry.second);
+    EXPECT_EQ(again.size(), buttons.size());
+    for (const QPointer<QToolButton> &button : qAsConst(buttons))
+        EXPECT_TRUE(again.contains(button.data()));
 }
 
 #include "textureview_test.moc"

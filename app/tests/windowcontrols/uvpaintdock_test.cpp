@@ -43,6 +43,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -70,6 +71,8 @@ public:
     void setup(ToolHandler *) override { }
     ActionList toolActions() override { return actions; }
     QList<QPair<unsigned int, QWidget *>> toolWidgets(int) override { return widgets; }
+    // Marks widget as one the tool keeps and hands out again.
+    void keep(QWidget *widget) { keepWidget(widget); }
 
     ActionList actions;
     QList<QPair<unsigned int, QWidget *>> widgets;
@@ -403,6 +406,42 @@ TEST_F(UVPaintDockTest, PlacesToolWidgetsByTheirBits)
     EXPECT_FALSE(page->isHidden());
     ASSERT_EQ(titles.count(), 1);
     EXPECT_EQ(titles.at(0).at(0).toString(), QStringLiteral("Offering"));
+}
+
+// Widgets of placements the dock does not read go unless their tool keeps them; when the dock
+// goes, the widgets tools keep (the layer manager's panel among them) go back to their tools and
+// the next dock places them again, while the rest go with the dock.
+TEST_F(UVPaintDockTest, OnlyKeptToolWidgetsOutliveTheDock)
+{
+    auto *layers = qobject_cast<LayerMgr *>(toolOf(LayerMgr::UUID));
+    ASSERT_NE(layers, nullptr);
+    const QPointer<QWidget> layersPanel(layers->layersPanel());
+    ASSERT_FALSE(layersPanel.isNull());
+    ASSERT_TRUE(dock->isAncestorOf(layersPanel));
+
+    OfferingTool offering(QStringLiteral("{offering}"));
+    const QPointer<QWidget> window(new QLabel(QStringLiteral("window")));
+    const QPointer<QWidget> page(new QLabel(QStringLiteral("page")));
+    const QPointer<QWidget> stray(new QLabel(QStringLiteral("stray")));
+    const QPointer<QWidget> strayKept(new QLabel(QStringLiteral("strayKept")));
+    offering.keep(window);
+    offering.keep(strayKept);
+    offering.widgets = {{0x1, window}, {0x8, page}, {0x4, stray}, {0x4, strayKept}};
+    dock->setupToolWidgets(&offering);
+    EXPECT_TRUE(stray.isNull());
+    ASSERT_FALSE(strayKept.isNull());
+    EXPECT_EQ(strayKept->parent(), nullptr);
+    ASSERT_TRUE(dock->isAncestorOf(window));
+
+    dock.reset();
+    EXPECT_TRUE(page.isNull());
+    for (const QPointer<QWidget> &kept : {window, layersPanel}) {
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(kept->parent(), nullptr);
+        EXPECT_TRUE(kept->isHidden());
+    }
+    dock = std::make_unique<OVUVPaintDock>(nullptr, &core);
+    EXPECT_TRUE(dock->isAncestorOf(layersPanel));
 }
 
 // The menu bar groups the editor's commands by their bits: 64 "Image", 64 with 8 "Adjustments",

@@ -35,6 +35,7 @@ FiltersPackTool::FiltersPackTool(QObject *parent)
     action->setStatusTip(toolName());
     m_actions.append(qMakePair(0x1000u, action));
     m_widgets.append(qMakePair(1u, static_cast<QWidget *>(m_browser)));
+    keepWidget(m_browser);
 
     connect(m_browser, &FiltersBrowser::filterSelected, this, &FiltersPackTool::previewFilter);
     connect(m_browser, &FiltersBrowser::filterActivated, this, &FiltersPackTool::applyFilter);

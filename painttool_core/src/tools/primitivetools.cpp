@@ -102,6 +102,8 @@ PolylineTool::PolylineTool(QObject *parent)
     quickLabel = new QLabel(closedOption->name());
     quickWidgets.append(qMakePair(4u, quickLabel.data()));
     quickWidgets.append(qMakePair(4u, quickClosedOption->makeWidget()));
+    for (const auto &entry : qAsConst(quickWidgets))
+        keepWidget(entry.second);
 }
 
 PolylineTool::~PolylineTool()
