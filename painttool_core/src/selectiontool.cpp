@@ -408,6 +408,9 @@ void SelectionTool::receviePath(const QPainterPath &path, PaintChain *chain)
 
 void SelectionTool::resize(QSize size)
 {
+    // Another document, or the same one loaded anew: a preview's pictures were cut from the old
+    // pixels, whatever the size.
+    forgetPreviewPictures();
     m_documentSize = size;
     m_visualization->setSceneSize(size);
     m_visualization->clearAll();

@@ -156,6 +156,12 @@ private:
     void sendSelectionEvent();
     // Writes image at rect through this link with the clip off.
     void writeThrough(const QImage &image, const QRect &rect);
+    // Splits input (its place in the document inputRect) through the one antialiased mask of
+    // selection over the selection's aligned bounding rectangle, which it answers: the selected
+    // pixels into content and the rest of that rectangle into rest (each skipped when null). The
+    // lift, the clearing and a preview's cut all go through it, so that they agree.
+    static QRect splitSelected(const QImage &input, const QRect &inputRect,
+        const KHSelection &selection, QImage *content, QImage *rest);
     // Cuts the piece a preview moves out of m_previewSource (its place in the document
     // sourceRect), as save lifts it for selection: see m_previewPiece.
     void cutPreviewPiece(const KHSelection &selection, const QRect &sourceRect);

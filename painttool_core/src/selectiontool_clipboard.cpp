@@ -38,14 +38,13 @@ bool SelectionTool::liftSelectedPixels()
     if (!selection.isValid())
         return false;
     // One antialiased mask serves both: every lifted pixel is cleared in the same measure.
-    const QRect rect = selection.boundingRect(false).toAlignedRect();
     QImage content;
     QImage rest;
+    QRect rect;
     {
         // Released before the write: a layer picture still shared would be copied whole.
         const QImage input = previousInput();
-        SelectionMask::split(input, input.rect(),
-            SelectionMask::createMask(selection.fullPath(), rect, 1), rect, &content, &rest);
+        rect = splitSelected(input, input.rect(), selection, &content, &rest);
     }
     if (!SelectionMask::hasVisiblePixel(content))
         return false;
@@ -100,14 +99,22 @@ void SelectionTool::onClearRegionRequest()
     const KHSelection selection = currentSelection();
     if (!selection.isValid())
         return;
-    const QRect rect = selection.boundingRect(false).toAlignedRect();
     QImage rest;
+    QRect rect;
     {
         const QImage input = previousInput();
-        SelectionMask::split(input, input.rect(),
-            SelectionMask::createMask(selection.fullPath(), rect, 1), rect, nullptr, &rest);
+        rect = splitSelected(input, input.rect(), selection, nullptr, &rest);
     }
     writeThrough(rest, rect);
+}
+
+QRect SelectionTool::splitSelected(const QImage &input, const QRect &inputRect,
+    const KHSelection &selection, QImage *content, QImage *rest)
+{
+    const QRect rect = selection.boundingRect(false).toAlignedRect();
+    SelectionMask::split(input, inputRect, SelectionMask::createMask(selection.fullPath(), rect, 1),
+        rect, content, rest);
+    return rect;
 }
 
 void SelectionTool::flushBuffer()

@@ -112,11 +112,9 @@ void SelectionTool::cutPreviewPiece(const KHSelection &selection, const QRect &s
     const QImage floating = m_settings ? m_settings->selectionContent() : QImage();
     m_previewCutPath = selection.fullPath();
     m_previewCutContent = floating.cacheKey();
-    m_previewPieceRect = selection.boundingRect(false).toAlignedRect();
     m_previewPiece = QImage();
     m_previewRest = QImage();
-    SelectionMask::split(m_previewSource, sourceRect,
-        SelectionMask::createMask(m_previewCutPath, m_previewPieceRect, 1), m_previewPieceRect,
+    m_previewPieceRect = splitSelected(m_previewSource, sourceRect, selection,
         floating.isNull() ? &m_previewPiece : nullptr, &m_previewRest);
     if (!floating.isNull()) {
         m_previewPiece = floating;

@@ -147,6 +147,12 @@ void TransformTool::prepare()
     m_state = PreparedState;
 }
 
+void TransformTool::dropBaseTransform()
+{
+    m_baseTransform = QTransform();
+    m_baseDropped = true;
+}
+
 void TransformTool::preview()
 {
     if (m_target != ReceiverTarget || !m_receiver || !m_receiver->canBeTransformed())
@@ -173,7 +179,7 @@ void TransformTool::apply()
     if (m_target != ReceiverTarget || !m_receiver)
         return;
     const QTransform t = m_baseTransform * transform();
-    m_baseTransform = QTransform();
+    dropBaseTransform();
     reset();
     if (!t.isIdentity()) {
         QUndoStack *stack = UndoStack::instance()->stack();
@@ -319,14 +325,14 @@ void TransformTool::generatedEvent(QEvent &event)
         return;
     case UndoneEvent:
     case RedoneEvent:
-        m_baseTransform = QTransform();
+        dropBaseTransform();
         reset();
         clearScene();
         m_state = IdleState;
         prepare();
         return;
     case SelectionChangedEvent:
-        m_baseTransform = QTransform();
+        dropBaseTransform();
         reset();
         clearScene();
         event.accept();

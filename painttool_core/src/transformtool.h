@@ -125,8 +125,16 @@ public:
     void addControl(TransformItem *item) { m_controls.append(item); }
     QList<TransformItem *> controls() const { return m_controls; }
     TransformItem *frameItem() { return &m_frameItem; }
-    void setBaseTransform(const QTransform &transform) { m_baseTransform = transform; }
+    // Handing a base transform clears droppedBaseTransform().
+    void setBaseTransform(const QTransform &transform)
+    {
+        m_baseTransform = transform;
+        m_baseDropped = false;
+    }
     QTransform baseTransform() const { return m_baseTransform; }
+    // Whether the tool dropped the base transform it was handed (it committed it, or an undo or
+    // a selection change started it over), even one that was the identity.
+    bool droppedBaseTransform() const { return m_baseDropped; }
     void setState(State state) { m_state = state; }
     State state() const { return m_state; }
     void setTransformTarget(TransformTarget target) { m_target = target; }
@@ -178,6 +186,8 @@ private:
     // The working rectangle's closed polygon through the base transform (and then through
     // extra).
     QPolygonF framePolygon(const QTransform &extra = QTransform()) const;
+    // Sets the base transform to the identity and notes the drop (droppedBaseTransform()).
+    void dropBaseTransform();
 
     PaintChain *m_visualisationChain = nullptr;
     VectorPaintChain *m_onTopChain = nullptr;
@@ -186,6 +196,7 @@ private:
     MutableCanvas *m_mutableCanvas = nullptr;
     TransformCursorBuilder *m_cursorBuilder = nullptr;
     QTransform m_baseTransform;
+    bool m_baseDropped = false;
     // Declared before the frame item: the item leaves the scene when destroyed, then the scene
     // goes. Controls of a concrete tool leave it the same way, being destroyed before the base.
     std::unique_ptr<VectorLayer> m_frameScene;

@@ -175,7 +175,7 @@ void TransformToolGroup::activateTool(TransformTool *mode)
 
 void TransformToolGroup::deactivateTool(TransformTool *mode)
 {
-    if (mode->baseTransform().isIdentity() && !m_baseTransform.isIdentity()) {
+    if (mode->droppedBaseTransform()) {
         m_beforeSize = QTransform();
         m_sizeTransform = QTransform();
         m_afterSize = QTransform();

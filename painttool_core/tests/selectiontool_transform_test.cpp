@@ -533,3 +533,53 @@ TEST_F(SelectionTransformTest, APreviewAfterAnotherSelectionMovesTheNewPiece)
         EXPECT_EQ(differingPixels(preview, layer()), 0);
     }
 }
+
+TEST_F(SelectionTransformTest, APreviewAfterThePictureChangedMovesTheNewPixels)
+{
+    // A preview left without a release, then the pixels under the selection change (an undo of
+    // a move, another picture of the same size loaded), and a preview again: the second drag
+    // shows what the release writes from the new pixels.
+    setContentMoves(true);
+    PaintChain *chain = facade->visualisationChain();
+    const QColor green(0, 255, 0);
+    QImage other = filledImage(QSize(640, 480), Paper);
+    {
+        QPainter painter(&other);
+        painter.fillRect(Square, green);
+    }
+    const struct
+    {
+        const char *name;
+        QTransform moved;
+        std::function<void()> change;
+        QColor colour;
+    } cases[] = {
+        {"a move undone", QTransform::fromTranslate(300, 0), [&] { history.undo(); }, Ink},
+        {"another picture", QTransform(),
+         [&] {
+             manager->slotSetImageList(0, LayerList({other}));
+             facade->editImage(0);
+         },
+         green},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        manager->slotSetImageList(0, LayerList({original}));
+        facade->editImage(0);
+        selector->activate();
+        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+        history.clear();
+        if (!item.moved.isIdentity())
+            apply(item.moved);
+        tool->visualize(QTransform::fromTranslate(20, 0), chain);
+        item.change();
+        ASSERT_EQ(selected(), QRectF(Square));
+        const QTransform down = QTransform::fromTranslate(0, 150);
+        tool->visualize(down, chain);
+        const QImage preview = shown();
+        EXPECT_EQ(preview.pixelColor(150, 300), item.colour);
+        EXPECT_EQ(qAlpha(preview.pixel(150, 150)), 0);
+        apply(down);
+        EXPECT_EQ(differingPixels(preview, layer()), 0);
+    }
+}

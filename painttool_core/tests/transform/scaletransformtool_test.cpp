@@ -285,6 +285,23 @@ TEST_F(ScaleTool, APinnedCentreStaysThroughScalingMovesWithTheFrameAndAnchorsRot
     EXPECT_FALSE(pinned.centerPlaced());
 }
 
+TEST_F(ScaleTool, AnUnpinnedCentreFollowsTheFrameThroughAMove)
+{
+    ScaleTransformTool &scale = prepared(QRect(0, 0, 100, 100));
+    ASSERT_FALSE(scale.centerPlaced());
+    host.press(scale, QPointF(30, 30));
+    ASSERT_EQ(scale.currentItem(), ScaleTransformTool::MoveItem);
+    // At every step of the drag, and after the release.
+    host.drag(scale, QPointF(37, 33));
+    EXPECT_TRUE(nearPoint(scale.centerHandle()->pos(), QPointF(57, 53)));
+    host.drag(scale, QPointF(40, 20));
+    EXPECT_TRUE(nearPoint(scale.centerHandle()->pos(), QPointF(60, 40)));
+    host.release(scale, QPointF(40, 20));
+    EXPECT_TRUE(nearPoint(scale.centerHandle()->pos(), QPointF(60, 40)));
+    EXPECT_TRUE(nearPoint(scale.topLeftHandle()->pos(), QPointF(10, -10)));
+    EXPECT_FALSE(scale.centerPlaced());
+}
+
 TEST_F(ScaleTool, TheRotationCursorFollowsThePointersDirectionFromTheCentre)
 {
     ScaleTransformTool &scale = prepared(QRect(0, 0, 100, 100));

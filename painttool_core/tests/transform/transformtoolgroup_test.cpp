@@ -324,6 +324,36 @@ TEST_F(Group, ACommittedSizeIsNotFoldedAgainIntoWhatFollows)
     EXPECT_TRUE(maps(receiver.saves.last(), QPointF(300, 200), QPointF(310, 205)));
 }
 
+TEST_F(Group, AnApplyStartsTheFoldingOverEvenWhenEverythingFoldedWasTheIdentity)
+{
+    // The size of the fields set back to 100 % folds to nothing; the apply still starts over, so
+    // the next size goes after the quarter turn folded since: the turned frame (150, 50, 100 x
+    // 200) at half its width about its centre (200, 150). Kept in the place of the size before
+    // the apply, it would halve the unturned frame instead: (150, 100, 100 x 100).
+    group->activate();
+    pickMode(QStringLiteral("Perspective"));
+    group->sizeOption()->setValue(QSize(50, 50));
+    group->sizeOption()->setValue(QSize(100, 100));
+    ASSERT_TRUE(group->baseTransform().isIdentity());
+    group->applyAction()->trigger();
+    EXPECT_TRUE(receiver.saves.isEmpty());
+    ASSERT_EQ(group->currentUuid(), ScaleTransformTool::UUID);
+    QToolButton *right = panelButton(QStringLiteral("Rotate 90 Right"));
+    ASSERT_NE(right, nullptr);
+    right->click();
+    ASSERT_EQ(group->currentUuid(), ScaleTransformTool::UUID);
+    group->sizeOption()->setValue(QSize(50, 100));
+    const QRectF shown = host.shown().polygon.boundingRect();
+    EXPECT_NEAR(shown.left(), 175, 1e-6);
+    EXPECT_NEAR(shown.top(), 50, 1e-6);
+    EXPECT_NEAR(shown.width(), 50, 1e-6);
+    EXPECT_NEAR(shown.height(), 200, 1e-6);
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    // (100, 100) turned to (250, 50), then drawn halfway in to the centre line x = 200.
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(225, 50)));
+}
+
 TEST_F(Group, EscapeDropsOnlyTheCurrentModesOwnTransform)
 {
     group->activate();
