@@ -42,14 +42,9 @@ TransformTool::TransformTool(QObject *parent)
     m_controls.append(&m_frameItem);
 }
 
-TransformTool::~TransformTool()
-{
-    // Buttons no widget took are still the tool's.
-    for (const QPointer<QToolButton> &button : qAsConst(m_ownButtons)) {
-        if (button && !button->parent())
-            delete button.data();
-    }
-}
+// Out of line: the members' types are complete here. The buttons no widget holds go with the
+// tool base, which keeps them.
+TransformTool::~TransformTool() = default;
 
 QTransform TransformTool::rotationAbout(const QPointF &centre, double angle)
 {
@@ -74,7 +69,6 @@ QAction *TransformTool::addCommand(const QString &text, const QIcon &icon, bool 
     button->setIconSize(Option::ToolBarIconSize);
     button->setDefaultAction(action);
     m_buttons.append({4, button});
-    m_ownButtons.append(button);
     keepWidget(button);
     return action;
 }

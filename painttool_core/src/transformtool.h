@@ -207,5 +207,4 @@ private:
     int m_viewScale = 100;
     ActionList m_canvasActions;
     QList<QPair<unsigned int, QWidget *>> m_buttons;
-    QList<QPointer<QToolButton>> m_ownButtons;
 };

@@ -45,7 +45,8 @@ FiltersPackTool::FiltersPackTool(QObject *parent)
 
 FiltersPackTool::~FiltersPackTool()
 {
-    // The browser goes with the host's panel when it was placed in one.
+    // The browser is kept: a host gives it back when it goes, and one that still shows it now
+    // loses it here, with the tool it previews and applies through.
     delete m_browser.data();
     m_previewChain->removeTarget(&m_previewTarget);
 }
