@@ -79,9 +79,10 @@ public:
     //
     // Who owns them: a widget the tool keeps and hands out again stays the tool's (keepsWidget
     // says which); a host may place it but never deletes it, and gives it back without a parent
-    // when it goes (ToolWidgetHost does both), and the tool deletes it at its end unless a widget
-    // holds it then. Every other widget, made anew at the ask, is the asker's: it deletes those it
-    // does not place.
+    // when it goes (ToolWidgetHost does both); it goes with the tool (the base deletes those no
+    // widget holds then; a tool may delete the others too, which takes them out of their host).
+    // Every other widget, made anew at the ask, is the asker's: it deletes those it does not
+    // place.
     virtual QList<QPair<unsigned int, QWidget *>> toolWidgets(int mask);
     // Whether widget is one the tool keeps and hands out again: those marked by keepWidget.
     virtual bool keepsWidget(const QWidget *widget) const;
