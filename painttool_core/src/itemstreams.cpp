@@ -220,7 +220,10 @@ bool readChecked(QDataStream &stream, T &value, Walk walk)
     if (stream.status() != QDataStream::Ok)
         return false;
     QIODevice *device = stream.device();
-    if (!device || stream.version() < QDataStream::Qt_5_5) {
+    // The walk counts every double as 8 bytes: a stream reading them as floats would read another
+    // record than the one checked, and splice the texture's marker in at the wrong place.
+    if (!device || stream.version() < QDataStream::Qt_5_5
+        || stream.floatingPointPrecision() != QDataStream::DoublePrecision) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;
     }

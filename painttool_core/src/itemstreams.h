@@ -9,9 +9,9 @@
 // whose brush is anyone's); then its picture must be a whole PNG file within the bytes looked at
 // that the guarded picture reader accepts, so an announced 100000 x 100000 texture is refused
 // before anything is allocated for it; the picture that reader decodes is the texture's (the file
-// is decoded once). Anything else reads nothing, marks the stream corrupt and
-// answers false; so does a stream already in fault. Streams of version Qt 5.5 or later only. GUI
-// thread only.
+// is decoded once). Anything else reads nothing, marks the stream corrupt and answers false; so
+// does a stream already in fault. Streams of version Qt 5.5 or later reading doubles at double
+// precision (the default) only. GUI thread only.
 
 #include <QBrush>
 #include <QDataStream>

@@ -54,7 +54,8 @@ public:
     //
     // A premultiplied picture is read as its pixels stand (as pixel() gives them), or by its
     // straight colours: those its conversion to ARGB32 gives, the translucent pixels' converted
-    // a band of rows at a time, so that the picture is never copied whole. Pictures of other formats are read as they stand.
+    // a band of rows at a time, so that the picture is never copied whole. Pictures of other
+    // formats are read as they stand.
     enum Reading { AsStored, StraightColours };
     static QPainterPath buildPath(const QImage &image, const QPoint &seed, MarchingSquares &tracer,
         Reading reading = AsStored);

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
@@ -277,10 +278,12 @@ void ZefFilterTool::loadLocal()
     }
 
     for (const QString &path : ZefProjectFiles::zefInstalledFiles(TemplatesLocation())) {
+        // The file is read once: the document loaded is the one the size and nesting checks saw.
         QByteArray bytes;
+        QDomDocument document;
         if (!VAZevir::readFileBounded(path, ZefProjectFileMaxBytes, &bytes, nullptr,
                 QStringLiteral("an image-effect project"))
-            || !VAZevir::xmlNestingWithin(bytes, ZefProjectFileMaxDepth))
+            || !VAZevir::readOutsideXml(document, bytes, path, nullptr, ZefProjectFileMaxDepth))
             continue;
         auto *graph = new LTZEFNodes::ZEFNodeGraph(rootGraph.get());
         auto *project = new LTTemplate(QFileInfo(path).absoluteFilePath());
@@ -289,7 +292,7 @@ void ZefFilterTool::loadLocal()
             // reach the nodes' aux data as in a local project.
             const LTNodes::NodeGraphLoadCallback callback(
                 graph, &ZefProjectFiles::xmlLoadCallback, nullptr);
-            project->loadNodeGraphFromFile(graph, true, true, true);
+            project->loadNodeGraphFromDocument(document, graph, true, true, true);
         }
         if (!project->isValid()) {
             delete project;

@@ -13,9 +13,8 @@
 // still use them), the local projects' graphs and the settings panel. The script-node handlers
 // of the installed projects are replaced at every load: those of earlier loads are deleted (their
 // nodes then pass their input through), those of a graph the final render still runs once the
-// render has ended. Interface thread only; the
-// final render runs on the renderer's thread and the tool leaves sourceImage and resultImage
-// alone until that thread has ended.
+// render has ended. Interface thread only; the final render runs on the renderer's thread and
+// the tool leaves sourceImage and resultImage alone until that thread has ended.
 //
 // Download and install: the update dialog asks the web service (through ZefDownloadService, not
 // owned; none set: "The web service is not available.") for the lists of projects and script

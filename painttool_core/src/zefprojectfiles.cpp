@@ -169,13 +169,15 @@ bool loadZefProjectFile(const QString &path, LTZEFNodes::ZEFNodeGraph *graph, QS
 
 LTTemplate *readInstalledProject(const QString &path, LTZEFNodes::ZEFNodeGraph *graph)
 {
+    // The file is read once: the document loaded is the one the size and nesting checks saw.
     QByteArray bytes;
+    QDomDocument document;
     if (!VAZevir::readFileBounded(path, ZefProjectFileMaxBytes, &bytes, nullptr,
             QStringLiteral("an image-effect project"))
-        || !VAZevir::xmlNestingWithin(bytes, ZefProjectFileMaxDepth))
+        || !VAZevir::readOutsideXml(document, bytes, path, nullptr, ZefProjectFileMaxDepth))
         return nullptr;
     auto *project = new LTTemplate(path);
-    if (!project->loadNodeGraphFromFile(graph, true, false, true)) {
+    if (!project->loadNodeGraphFromDocument(document, graph, true, false, true)) {
         delete project;
         return nullptr;
     }

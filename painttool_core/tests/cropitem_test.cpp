@@ -358,6 +358,45 @@ TEST(ItemStreams, PensAndBrushesWithATextureReadBackWhole)
     }
 }
 
+TEST(ItemStreams, StreamsReadingDoublesAsFloatsAreRefused)
+{
+    // The bytes are looked at as Qt writes doubles at double precision: a stream at single
+    // precision reads another record than the one checked (the texture's marker and file among
+    // them), however well the walk fits. The bytes after the record make room for the walk.
+    struct Case
+    {
+        const char *name;
+        bool pen;
+    };
+    const Case cases[] = {{"a brush", false}, {"a pen", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QBrush written(QColor(10, 20, 30), Qt::Dense3Pattern);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+            if (c.pen)
+                out << QPen(written, 2.5);
+            else
+                out << written;
+            out.writeRawData(QByteArray(256, '\0').constData(), 256);
+        }
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        QPen pen(Qt::green);
+        QBrush brush(Qt::blue);
+        EXPECT_FALSE(c.pen ? itemstreams::readPen(in, pen, itemstreams::Allowed)
+                           : itemstreams::readBrush(in, brush, itemstreams::Allowed));
+        EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+        EXPECT_EQ(in.device()->pos(), 0) << "nothing is read";
+        EXPECT_EQ(pen, QPen(Qt::green));
+        EXPECT_EQ(brush, QBrush(Qt::blue));
+    }
+}
+
 // With OVALDRA_SCREENSHOT_DIR set: a frame over a 640 x 480 document at 100 % and at 200 %
 // (the 200 % view shows the frame's top-left quarter), side by side, as crop_frame.png.
 TEST(CropFrameItem, Screenshot)
