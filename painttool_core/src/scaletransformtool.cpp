@@ -161,7 +161,7 @@ void ScaleTransformTool::initializeControls(const QPolygonF &polygon)
 
 void ScaleTransformTool::updateControls()
 {
-    rebuild();
+    rebuild(false);
 }
 
 ScaleTransformTool::ItemId ScaleTransformTool::nearestItem(const QPoint &pos)
@@ -367,6 +367,8 @@ void ScaleTransformTool::rotate(double angle)
     m_currentQuad = turn.map(m_currentQuad);
     m_transform = m_transform * turn;
     updateAllItems();
+    // The step's own build of the turned corners (the redraw after it reports nothing).
+    rebuild();
 }
 
 void ScaleTransformTool::updateAllItems()
@@ -397,12 +399,12 @@ void ScaleTransformTool::updateRelatedItems()
     m_right.setPos(middle(m_topRight, m_bottomRight));
 }
 
-void ScaleTransformTool::rebuild()
+void ScaleTransformTool::rebuild(bool reportFailure)
 {
     if (m_baseQuad.size() < 4 || m_currentQuad.size() < 4)
         return;
     m_transform = QTransform();
-    if (!QTransform::quadToQuad(m_baseQuad, m_currentQuad, m_transform))
+    if (!QTransform::quadToQuad(m_baseQuad, m_currentQuad, m_transform) && reportFailure)
         qDebug("ScaleTransformTool: Failed to build transformation!");
     if (!m_centerPlaced)
         m_center.setPos(m_transform.map(m_rect.center()));

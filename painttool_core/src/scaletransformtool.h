@@ -86,7 +86,10 @@ public:
     // no longer convex is refused with one "Invalid transformation" debug message.
     void updateAllItems();
     void updateRelatedItems();
-    void rebuild();
+    // Builds the transform from the base quad onto the current one. A quad pair that allows no
+    // transform is reported with a debug message, unless reportFailure is false: the frame's
+    // redraw builds it again for the step that reported it already.
+    void rebuild(bool reportFailure = true);
     void rotate(double angle);
     int topLeftIndex() const;
 

@@ -252,9 +252,15 @@ void TransformToolGroup::onToolDeactivate(QString toolUuid)
 {
     if (toolUuid != m_currentUuid)
         return;
-    if (TransformTool *finished = m_modes.value(toolUuid))
+    bool startedOver = false;
+    if (TransformTool *finished = m_modes.value(toolUuid)) {
+        startedOver = finished->droppedBaseTransform();
         deactivateTool(finished);
+    }
     if (TransformTool *previous = m_modes.value(m_previousUuid)) {
+        // The group carries on from what was committed: its fields size that frame now.
+        if (startedOver)
+            showUnscaledSize();
         m_currentUuid = m_previousUuid;
         m_previousUuid.clear();
         activateTool(previous);
@@ -273,10 +279,17 @@ void TransformToolGroup::onApply()
     mode->deactivate();
 }
 
+void TransformToolGroup::showUnscaledSize()
+{
+    m_showingUnscaledSize = true;
+    m_sizeOption->setValue(initialSizeCfg.value);
+    m_showingUnscaledSize = false;
+}
+
 void TransformToolGroup::onScaleChanged(SizeOptionConfig cfg)
 {
     TransformTool *mode = m_modes.value(m_currentUuid);
-    if (!mode)
+    if (!mode || m_showingUnscaledSize)
         return;
     const QRectF working(mode->workingRect());
     mode->setState(TransformTool::HeldState);
@@ -338,6 +351,19 @@ void TransformToolGroup::keyPressEvent(QKeyEvent &event)
 
 void TransformToolGroup::generatedEvent(QEvent &event)
 {
-    if (TransformTool *mode = currentMode())
-        mode->generatedEvent(event);
+    TransformTool *mode = currentMode();
+    if (!mode)
+        return;
+    mode->generatedEvent(event);
+    // A mode that committed (the layer-leaving event), or was started over by an undo or a
+    // selection change, and is still the current one: the folding starts over with it, and the
+    // fields size the content as it now stands.
+    if (mode == currentMode() && mode->droppedBaseTransform()) {
+        m_beforeSize = QTransform();
+        m_sizeTransform = QTransform();
+        m_afterSize = QTransform();
+        m_sizePlaced = false;
+        m_baseTransform = QTransform();
+        showUnscaledSize();
+    }
 }

@@ -6,6 +6,9 @@
 // "Mode" list picks the free, perspective or distortion mode; the rotate and flip buttons in the
 // panel turn or mirror in between; the "Size" fields scale in percent about the frame's centre
 // (a later size replaces the earlier one where it stood, before whatever was folded since).
+// Once a mode drops the base transform while the group carries on (it committed, or an undo or a
+// selection change started it over), the fields show 100 % again: the frame they size is the
+// content as it now stands.
 // Every switch folds the finished mode's transform into the group's base transform, which the
 // next mode starts from; the whole is committed once ("Apply", Return, Enter, a double click in
 // the frame, the group's deactivation or the layer-leaving event), as one "Transforming" step.
@@ -117,6 +120,9 @@ protected slots:
     void onApply();
 
 private:
+    // The size fields show 100 % without that being taken as a size edit.
+    void showUnscaledSize();
+
     PaintChain *m_visualisationChain = nullptr;
     VectorPaintChain *m_onTopChain = nullptr;
     VectorPaintChain *m_vectorChain = nullptr;
@@ -141,6 +147,8 @@ private:
     QTransform m_sizeTransform;
     QTransform m_afterSize;
     bool m_sizePlaced = false;
+    // Set while showUnscaledSize() writes the fields.
+    bool m_showingUnscaledSize = false;
     // The rows made for the quick-settings strip, deleted with the group.
     QList<Option *> m_rows;
 };

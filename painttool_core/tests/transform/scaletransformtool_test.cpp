@@ -398,6 +398,10 @@ TEST_F(ScaleTool, ACollapsedQuadWritesThatNoTransformationCouldBeBuilt)
     host.drag(scale, QPointF(0, 100));
     expectQuad(scale.currentQuad(),
         quad(QPointF(0, 100), QPointF(100, 100), QPointF(100, 100), QPointF(-41.421, 100)));
-    EXPECT_GE(
-        messages.count(QStringLiteral("ScaleTransformTool: Failed to build transformation!")), 1);
+    // Once for the step: the frame redrawn in the same step reports nothing more.
+    const QString failed = QStringLiteral("ScaleTransformTool: Failed to build transformation!");
+    EXPECT_EQ(messages.count(failed), 1);
+    // A redraw of the frame alone is no further step.
+    scale.updateScene();
+    EXPECT_EQ(messages.count(failed), 1);
 }

@@ -1,6 +1,7 @@
 // The transform group, the flip tool and the rotate tool as the editor facade makes them, over
 // the real layer manager: four distinct flip and rotate objects, only the facade's own set up
-// with the handler; the group's panel values kept per document; a size change committed by
+// with the handler; the group's panel values kept per document, also across a commit inside the
+// running group; a size change committed by
 // "Apply" on the layer; and, with OVALDRA_SCREENSHOT_DIR set, the group's panel beside a canvas
 // showing a perspective frame, as transform_group.png.
 
@@ -84,6 +85,49 @@ TEST_F(GroupFacade, ThePanelValuesComeBackPerDocument)
     EXPECT_EQ(group->modeOption()->currentValue(), QStringLiteral("Distort"));
     EXPECT_TRUE(group->proportionalOption()->value());
     EXPECT_EQ(group->sizeOption()->value(), QSize(150, 150));
+}
+
+TEST_F(GroupFacade, ACommitInsideTheRunningGroupKeepsEachDocumentsFields)
+{
+    // The first document's fields are set while the group rests; in the second the group runs,
+    // a size is committed and the group carries on at 100 %. Each switch restores each
+    // document's own fields.
+    facade->createNewDocument(QSize(400, 300));
+    const int first = facade->currentDocumentId();
+    group->sizeOption()->setValue(QSize(150, 150));
+
+    facade->createNewDocument(QSize(400, 300));
+    const int second = facade->currentDocumentId();
+    group->activationAction()->trigger();
+    ASSERT_EQ(facade->currentToolUuid(), TransformToolGroup::UUID);
+    {
+        // Picked in a box of the "Mode" list, as a user does.
+        std::unique_ptr<QWidget> made(group->modeOption()->makeWidget());
+        auto *box = qobject_cast<QComboBox *>(made.get());
+        if (!box)
+            box = made->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr);
+        const int index = box->findText(QStringLiteral("Perspective"));
+        ASSERT_GE(index, 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    group->sizeOption()->setValue(QSize(50, 50));
+    ASSERT_EQ(group->currentUuid(), PerspectiveTransformTool::UUID);
+    group->applyAction()->trigger();
+    ASSERT_TRUE(group->isActive());
+    EXPECT_EQ(group->sizeOption()->value(), QSize(100, 100));
+    group->sizeOption()->setValue(QSize(80, 80));
+
+    facade->editImage(first);
+    EXPECT_EQ(group->sizeOption()->value(), QSize(150, 150));
+    EXPECT_EQ(group->modeOption()->currentValue(), QStringLiteral("Free"));
+
+    facade->editImage(second);
+    EXPECT_EQ(group->modeOption()->currentValue(), QStringLiteral("Perspective"));
+    EXPECT_EQ(facade->currentToolUuid(), TransformToolGroup::UUID);
+    // The group came back with the document and starts at 100 % on what was committed.
+    EXPECT_EQ(group->sizeOption()->value(), QSize(100, 100));
 }
 
 TEST_F(GroupFacade, ASizeAppliedOnTheLayerIsOneTransformingStep)

@@ -372,6 +372,87 @@ TEST_F(Group, EscapeDropsOnlyTheCurrentModesOwnTransform)
     EXPECT_TRUE(maps(receiver.saves.first(), QPointF(300, 150), QPointF(400, 150)));
 }
 
+TEST_F(Group, ACommitInsideTheGroupMakesTheCommittedFrameTheNewHundredPercent)
+{
+    // The frame (100, 100, 200 x 100) at half its size about (200, 150) is committed as
+    // (150, 125, 100 x 50), which the layer then holds. The fields show 100 % for it: a later
+    // edit of the height alone keeps its width, and 60 % is 60 % of it about the same centre.
+    // Kept at 50 %, the width of the fields would halve the committed frame once more.
+    enum Commit { ByApply, ByReturn, ByLayerLeaving };
+    for (Commit commit : {ByApply, ByReturn, ByLayerLeaving}) {
+        SCOPED_TRACE(int(commit));
+        receiver.rect = QRect(100, 100, 200, 100);
+        receiver.saves.clear();
+        group = std::make_unique<TransformToolGroup>();
+        attach(&receiver);
+        group->activate();
+        pickMode(QStringLiteral("Perspective"));
+        group->sizeOption()->setValue(QSize(50, 50));
+        switch (commit) {
+        case ByApply:
+            group->applyAction()->trigger();
+            break;
+        case ByReturn: {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            group->keyPressEvent(key);
+            break;
+        }
+        case ByLayerLeaving: {
+            QEvent leaving(static_cast<QEvent::Type>(1100));
+            leaving.ignore();
+            group->generatedEvent(leaving);
+            break;
+        }
+        }
+        ASSERT_EQ(receiver.saves.size(), 1);
+        EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(150, 125)));
+        ASSERT_TRUE(group->isActive());
+        ASSERT_NE(group->currentMode(), nullptr);
+        EXPECT_TRUE(group->baseTransform().isIdentity());
+        EXPECT_EQ(group->sizeOption()->value(), QSize(100, 100));
+        receiver.rect = QRect(150, 125, 100, 50);
+
+        group->sizeOption()->setValue(QSize(group->sizeOption()->value().width(), 60));
+        QRectF shown = host.shown().polygon.boundingRect();
+        EXPECT_TRUE(nearPoint(shown.topLeft(), QPointF(150, 135)))
+            << shown.x() << ", " << shown.y();
+        EXPECT_TRUE(nearPoint(shown.bottomRight(), QPointF(250, 165)))
+            << shown.right() << ", " << shown.bottom();
+
+        group->sizeOption()->setValue(QSize(60, 60));
+        shown = host.shown().polygon.boundingRect();
+        EXPECT_TRUE(nearPoint(shown.topLeft(), QPointF(170, 135)))
+            << shown.x() << ", " << shown.y();
+        EXPECT_TRUE(nearPoint(shown.bottomRight(), QPointF(230, 165)))
+            << shown.right() << ", " << shown.bottom();
+
+        group->deactivate();
+        ASSERT_EQ(receiver.saves.size(), 2);
+        EXPECT_TRUE(maps(receiver.saves.last(), QPointF(150, 125), QPointF(170, 135)));
+        EXPECT_TRUE(maps(receiver.saves.last(), QPointF(250, 175), QPointF(230, 165)));
+    }
+}
+
+TEST_F(Group, AnUndoInsideTheGroupStartsTheFieldsOverAtAHundredPercent)
+{
+    // An undo starts the frame over on the content as it now stands: the fields follow it.
+    group->activate();
+    group->sizeOption()->setValue(QSize(50, 50));
+    QEvent undone(static_cast<QEvent::Type>(1103));
+    group->generatedEvent(undone);
+    ASSERT_TRUE(group->isActive());
+    EXPECT_EQ(group->sizeOption()->value(), QSize(100, 100));
+    group->sizeOption()->setValue(QSize(100, 60));
+    const QRectF shown = host.shown().polygon.boundingRect();
+    EXPECT_TRUE(nearPoint(shown.topLeft(), QPointF(100, 120))) << shown.x() << ", " << shown.y();
+    EXPECT_TRUE(nearPoint(shown.bottomRight(), QPointF(300, 180)))
+        << shown.right() << ", " << shown.bottom();
+    group->deactivate();
+    ASSERT_EQ(receiver.saves.size(), 1);
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(100, 100), QPointF(100, 120)));
+    EXPECT_TRUE(maps(receiver.saves.first(), QPointF(300, 200), QPointF(300, 180)));
+}
+
 TEST_F(Group, TheWidgetsOfEachPlacementEndWithTheRotateThenTheFlipButtons)
 {
     const auto texts = [](const QList<QPair<unsigned int, QWidget *>> &widgets, int from) {
