@@ -87,6 +87,11 @@ ZEfFilterRenderer::ZEfFilterRenderer(QObject *parent)
 {
     connect(&observer, &FilterStatusObserver::percentCompleted, this,
         &ZEfFilterRenderer::progress);
+    // Called on the render thread as it ends. The number is the one run() took: render() may
+    // already have numbered the next job, which start() holds until this thread has ended.
+    connect(
+        this, &QThread::finished, this, [this] { emit jobEnded(runningJob); },
+        Qt::DirectConnection);
 }
 
 ZEfFilterRenderer::~ZEfFilterRenderer()
@@ -95,12 +100,13 @@ ZEfFilterRenderer::~ZEfFilterRenderer()
     cancel();
 }
 
-void ZEfFilterRenderer::render(QImage *sourceImage, QImage *resultImage,
+int ZEfFilterRenderer::render(QImage *sourceImage, QImage *resultImage,
     LTZEFNodes::ZEFNodeGraph *jobGraph, const QString &jobName)
 {
     qDebug("Render: requested...");
     cancel();
     qDebug("Render: preparing...");
+    int number = 0;
     {
         QMutexLocker lock(&mutex);
         succeeded = false;
@@ -108,10 +114,12 @@ void ZEfFilterRenderer::render(QImage *sourceImage, QImage *resultImage,
         result = resultImage;
         graph = jobGraph;
         name = jobName;
+        number = ++job;
     }
     observer.setJobStopped(false);
     qDebug("Render: starting...");
     start(QThread::InheritPriority);
+    return number;
 }
 
 bool ZEfFilterRenderer::completedSucceeded()
@@ -142,6 +150,7 @@ void ZEfFilterRenderer::cancel()
 void ZEfFilterRenderer::run()
 {
     QMutexLocker lock(&mutex);
+    runningJob = job;
     if (!graph) {
         if (source && result)
             *result = source->copy();

@@ -65,6 +65,11 @@ private:
 // observer and copies the graph's result into the result image. The caller owns source, result
 // and graph and leaves them alone until the thread's finished(). The destructor cancels a
 // running job and waits for it.
+//
+// Every job has a number, the one render() returns, and its end is told by jobEnded() with that
+// number. The end of a job reaches an owner on another thread as a queued event: by then the
+// next job may have started, and the renderer's state (completedSucceeded(), jobName()) is the
+// next job's. An owner takes an end for the job it started only when the numbers agree.
 class ZEfFilterRenderer : public QThread
 {
     Q_OBJECT
@@ -72,9 +77,10 @@ public:
     explicit ZEfFilterRenderer(QObject *parent = nullptr);
     ~ZEfFilterRenderer() override;
 
-    // Starts a job and returns at once; a running job is cancelled (and waited for) first.
-    // Without a graph the source is copied into the result.
-    void render(QImage *source, QImage *result, LTZEFNodes::ZEFNodeGraph *graph,
+    // Starts a job and returns its number at once (1 for the first job, then rising); a running
+    // job is cancelled (and waited for) first. Without a graph the source is copied into the
+    // result.
+    int render(QImage *source, QImage *result, LTZEFNodes::ZEFNodeGraph *graph,
         const QString &jobName);
     // Whether the last job produced a result; false from the start of a job until it succeeds,
     // and after a cancel that met a running job. Blocks while a job runs.
@@ -86,6 +92,9 @@ public:
 
 signals:
     void progress(int percent_completed);
+    // Emitted from the render thread once per job as the thread ends (isRunning() is false by
+    // then; it is sent while finished() is), with the number render() returned for that job.
+    void jobEnded(int job);
 
 public slots:
     // Stops a running job and returns when the thread has ended; nothing on an idle renderer.
@@ -102,4 +111,8 @@ private:
     QImage *result = nullptr;
     FilterStatusObserver observer;
     QString name;
+    // The number of the last job started (render() writes it under the mutex) and that of the
+    // job the thread runs or ran last (the thread alone reads and writes it).
+    int job = 0;
+    int runningJob = 0;
 };

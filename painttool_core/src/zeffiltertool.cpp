@@ -125,7 +125,7 @@ ZefFilterTool::ZefFilterTool(QObject *parent)
     connect(filterDialog.get(), &ZefFilterDialog::updateRequest, this, &ZefFilterTool::updateAll);
     connect(filterDialog.get(), &ZefFilterDialog::installRequest, this, &ZefFilterTool::install);
     connect(filterDialog.get(), &ZefFilterDialog::cancelRequest, this, &ZefFilterTool::cancel);
-    connect(&renderer, &QThread::finished, this, &ZefFilterTool::onRendererFinished);
+    connect(&renderer, &ZEfFilterRenderer::jobEnded, this, &ZefFilterTool::onRendererFinished);
     connect(this, &ZefFilterTool::scriptErrorText, this, &ZefFilterTool::debug_scriptError);
     connect(this, &ZefFilterTool::scriptDebugText, this, &ZefFilterTool::debug_scriptDebug);
 }
@@ -465,7 +465,7 @@ void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThre
         progressDialog->show();
         sourceImage = canvas->topTarget().convertToFormat(QImage::Format_ARGB32);
         renderGraph = nodeGraph;
-        renderer.render(&sourceImage, &resultImage, nodeGraph, nodeGraph->name());
+        renderJob = renderer.render(&sourceImage, &resultImage, nodeGraph, nodeGraph->name());
         return;
     }
     if (!previewCanvas)
@@ -490,8 +490,13 @@ void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThre
     previewCanvas->updateChain();
 }
 
-void ZefFilterTool::onRendererFinished()
+void ZefFilterTool::onRendererFinished(int job)
 {
+    // The end of an earlier job, queued before the current one started: the renderer's state,
+    // renderGraph and resultImage are the current job's, which is not over.
+    if (job == 0 || job != renderJob)
+        return;
+    renderJob = 0;
     progressDialog->setValue(100);
     QCoreApplication::processEvents();
     progressDialog->hide();

@@ -142,7 +142,9 @@ public slots:
     void onLoadLocalZefProject(QString filename);
     void onFilterActionTriggered();
     void onCurrentFilterChanged();
-    void onRendererFinished();
+    // The end of the render job numbered job; that of any job but the last one started here
+    // (its end delivered after the next had begun) is ignored.
+    void onRendererFinished(int job);
     void onAddParamUndo(LTParamAtom *atom, QBuffer *snapshot);
     void showUpdateFiltersDialog();
     // The download and install sequence (see the opening comment).
@@ -221,6 +223,8 @@ private:
     QList<BoundHandler> handlers;
     int loadNumber = 0;
     LTZEFNodes::ZEFNodeGraph *renderGraph = nullptr;
+    // The number of the render job whose end is awaited (see ZEfFilterRenderer), 0: none.
+    int renderJob = 0;
 
     // The download side. downloadQueue holds the kinds of the lists still to ask for;
     // pendingKind is the kind whose reply is awaited (-1: none), in the phase that asked.

@@ -219,6 +219,39 @@ TEST(ZEfFilterRenderer, RenderDuringAJobCancelsItAndRunsTheNewOne)
     EXPECT_TRUE(longResult.isNull());
 }
 
+TEST(ZEfFilterRenderer, EveryJobsEndCarriesTheNumberRenderGaveIt)
+{
+    // Three jobs: one that ends by itself, one cancelled while it runs, one that replaces a
+    // running job. Each end is told once, in order, with its own number, whenever it is
+    // delivered; the thread no longer runs when an end is told.
+    ZEfFilterRenderer renderer;
+    QList<int> ended;
+    QList<bool> runningAtEnd;
+    QObject::connect(&renderer, &ZEfFilterRenderer::jobEnded, [&](int job) {
+        ended.append(job);
+        runningAtEnd.append(renderer.isRunning());
+    });
+    QImage source = picture(3, 3);
+    QImage result;
+    const int first = renderer.render(&source, &result, nullptr, QStringLiteral("First"));
+    ASSERT_TRUE(renderer.wait(60000));
+    QImage longSource = picture(4, 2000);
+    SlowGraph slow(longSource, 5);
+    QImage longResult;
+    const int second = renderer.render(&longSource, &longResult, &slow.graph, QStringLiteral("Long"));
+    renderer.cancel();
+    renderer.render(&longSource, &longResult, &slow.graph, QStringLiteral("Long again"));
+    const int fourth = renderer.render(&source, &result, nullptr, QStringLiteral("Last"));
+    ASSERT_TRUE(renderer.wait(60000));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(fourth, 4);
+    EXPECT_EQ(ended, (QList<int> {1, 2, 3, 4}));
+    EXPECT_EQ(runningAtEnd, (QList<bool> {false, false, false, false}));
+    EXPECT_TRUE(renderer.completedSucceeded());
+    EXPECT_EQ(result, source);
+}
+
 TEST(ZEfFilterRenderer, DestructorStopsARunningJob)
 {
     QImage source = picture(4, 2000);

@@ -465,6 +465,75 @@ TEST_F(ZefFilterToolTest, CancelInTheProgressDialogCommitsNothingAndDeactivates)
     EXPECT_GE(deactivated.count(), 1);
 }
 
+TEST_F(ZefFilterToolTest, AnEarlierRendersEndDeliveredLateIsNotTakenForTheNextOne)
+{
+    // A render ends (by itself, or stopped in the progress dialog) and the next starts before the
+    // event loop delivers the first one's end. That end must not be taken for the second
+    // render's, which is held running at its gate: nothing is committed, the progress dialog stays,
+    // the tool stays active and nothing is said. The second render's own end commits once.
+    struct Case
+    {
+        const char *name;
+        bool stopFirst;
+    };
+    const Case cases[] = {{"first ends by itself", false}, {"first stopped", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QUndoStack stack;
+        UndoStack::instance()->setStack(&stack);
+        {
+            ZefFilterTool tool;
+            tool.setCanvas(&chain);
+            ToolPrompts prompts;
+            QImage image(4, 20, QImage::Format_ARGB32);
+            image.fill(0);
+            // A pass-through first render, or one of 20 rows of 1 s that is stopped.
+            ZefSlow::SlowGraph first(image, c.stopFirst ? 1000 : 0);
+            first.graph.setName(QStringLiteral("First"));
+            ZefSlow::GateNode *gate = new ZefSlow::GateNode();
+            ZefSlow::SlowGraph second(image, gate);
+            second.graph.setName(QStringLiteral("Second"));
+            QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+            const int received = surface.received.size();
+
+            tool.apply(&first.graph, true);
+            if (c.stopFirst)
+                emit tool.progress()->canceled();
+            // Ended, its end not yet delivered: no event loop runs until the second has started.
+            ASSERT_TRUE(tool.filterRenderer()->wait(60000));
+            ASSERT_EQ(finished.count(), 1);
+            QSignalSpy deactivated(&tool, &Tool::deactivated);
+            tool.apply(&second.graph, true);
+            QElapsedTimer guard;
+            guard.start();
+            while (!gate->entered.load() && guard.elapsed() < 60000)
+                QThread::msleep(1);
+            ASSERT_TRUE(gate->entered.load());
+
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(tool.filterRenderer()->isRunning());
+            EXPECT_EQ(surface.received.size(), received);
+            EXPECT_EQ(stack.count(), 0);
+            EXPECT_TRUE(tool.progress()->isVisible());
+            EXPECT_EQ(deactivated.count(), 0);
+            EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+
+            gate->open();
+            ASSERT_TRUE(finished.count() > 1 || finished.wait(60000));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(tool.filterRenderer()->completedSucceeded());
+            EXPECT_EQ(surface.received.size(), received + 1);
+            ASSERT_EQ(stack.count(), 1);
+            EXPECT_EQ(stack.text(0), QStringLiteral("Second"));
+            EXPECT_FALSE(tool.progress()->isVisible());
+            EXPECT_GE(deactivated.count(), 1);
+            EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+        }
+        UndoStack::instance()->setStack(nullptr);
+    }
+}
+
 TEST_F(ZefFilterToolTest, BrowserPreviewRendersOnThePreviewChain)
 {
     ZefFilterTool tool;

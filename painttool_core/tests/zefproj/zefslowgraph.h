@@ -11,6 +11,7 @@
 #include "ltzn_sourcenodes.h"
 
 #include <QImage>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -46,22 +47,50 @@ public:
     mutable std::atomic<int> rowsStarted {0};
 };
 
-// source → slow → result (colour); the source's alpha goes to the result.
+// Passes its input on, but the first sample of a pass waits until the test opens the gate, so a
+// pass is held running for as long as a test needs it. entered says that the pass reached the
+// gate. The wait gives up after a minute, a guard against a test that hangs.
+class GateNode : public ZefTest::PassNode
+{
+public:
+    GateNode()
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, QStringLiteral("gate"), nullptr)
+        , PassNode(QStringLiteral("gate"))
+    { }
+    QRgb getSample3(const QPoint &p) const override
+    {
+        if (!entered.exchange(true))
+            gate.tryAcquire(1, 60000);
+        return PassNode::getSample3(p);
+    }
+    void open() { gate.release(); }
+    mutable std::atomic<bool> entered {false};
+
+private:
+    mutable QSemaphore gate;
+};
+
+// source → slow (or a gate) → result (colour); the source's alpha goes to the result.
 struct SlowGraph
 {
     SlowGraph(const QImage &image, int rowMSec)
+        : SlowGraph(image, new SlowNode(rowMSec))
+    { }
+    explicit SlowGraph(const QImage &image, ZefTest::PassNode *node)
         : graph(nullptr)
     {
         EXPECT_EQ(graph.setUp(&image, nullptr, nullptr, false), 0);
-        slow = new SlowNode(rowMSec);
-        EXPECT_NE(graph.addNode(slow, -1), nullptr);
+        slow = dynamic_cast<SlowNode *>(node);
+        EXPECT_NE(graph.addNode(node, -1), nullptr);
         LTNodes::Node *source = graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
         LTNodes::Node *result = graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
         term(result, "rgb")->disconnectAll(false);
-        EXPECT_EQ(term(source, "rgb")->connect(term(slow, "in")), 0);
-        EXPECT_EQ(term(slow, "out")->connect(term(result, "rgb")), 0);
+        EXPECT_EQ(term(source, "rgb")->connect(term(node, "in")), 0);
+        EXPECT_EQ(term(node, "out")->connect(term(result, "rgb")), 0);
     }
     LTZEFNodes::ZEFNodeGraph graph;
+    // Null for a graph made with another node.
     SlowNode *slow;
 };
 
