@@ -130,8 +130,10 @@ TEST(ZEfFilterRenderer, LongRenderReportsRisingPercentagesSpacedBy500Ms)
     QCoreApplication::processEvents();
     EXPECT_TRUE(renderer.completedSucceeded());
     ASSERT_GE(values.size(), 1);
-    EXPECT_LE(values.size(), 4); // at most one per 500 ms of about 2 s
+    // Spaced by more than 500 ms, however long the pass takes on a busy machine.
     EXPECT_GE(times.first(), 500);
+    for (int i = 1; i < times.size(); ++i)
+        EXPECT_GE(times.at(i) - times.at(i - 1), 500) << i;
     for (int i = 1; i < values.size(); ++i)
         EXPECT_GT(values.at(i), values.at(i - 1));
     for (int pc : values) {
@@ -165,11 +167,10 @@ TEST(ZEfFilterRenderer, CancelStopsARunningJobAndClearsSuccess)
     QImage result;
     renderer.render(&source, &result, &slow.graph, QStringLiteral("Long"));
     QThread::msleep(100);
-    QElapsedTimer clock;
-    clock.start();
     renderer.cancel();
     EXPECT_FALSE(renderer.isRunning());
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Stopped before its last row.
+    EXPECT_LT(slow.slow->rowsStarted.load(), source.height());
     EXPECT_FALSE(renderer.completedSucceeded());
 }
 
@@ -181,10 +182,9 @@ TEST(ZEfFilterRenderer, CancelBeforeThePassStartsIsNotLost)
     QImage result;
     for (int i = 0; i < 3; ++i) {
         renderer.render(&source, &result, &slow.graph, QStringLiteral("Long"));
-        QElapsedTimer clock;
-        clock.start();
         renderer.cancel();
-        EXPECT_LT(clock.elapsed(), 5000) << i;
+        // No job ran to its last row (the count is of all three).
+        EXPECT_LT(slow.slow->rowsStarted.load(), source.height()) << i;
         EXPECT_FALSE(renderer.completedSucceeded());
     }
     // The cancels of earlier jobs do not stop the next one.
@@ -206,12 +206,10 @@ TEST(ZEfFilterRenderer, RenderDuringAJobCancelsItAndRunsTheNewOne)
     QImage longResult;
     renderer.render(&longSource, &longResult, &slow.graph, QStringLiteral("Long"));
     QThread::msleep(100);
-    QElapsedTimer clock;
-    clock.start();
     QImage source = picture(3, 3);
     QImage result;
     renderer.render(&source, &result, nullptr, QStringLiteral("Second"));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(slow.slow->rowsStarted.load(), longSource.height());
     renderer.wait();
     EXPECT_TRUE(renderer.completedSucceeded());
     EXPECT_EQ(renderer.jobName(), QStringLiteral("Second"));
@@ -257,14 +255,12 @@ TEST(ZEfFilterRenderer, DestructorStopsARunningJob)
     QImage source = picture(4, 2000);
     SlowGraph slow(source, 5);
     QImage result;
-    QElapsedTimer clock;
     {
         ZEfFilterRenderer renderer;
         renderer.render(&source, &result, &slow.graph, QStringLiteral("Long"));
         QThread::msleep(50);
-        clock.start();
     }
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(slow.slow->rowsStarted.load(), source.height());
     EXPECT_TRUE(result.isNull());
 }
 
