@@ -78,6 +78,15 @@ protected:
         UndoStack::instance()->setStack(nullptr);
     }
 
+    // The editor shows picture anew, the square selected, with an empty history.
+    void startOver(const QImage &picture)
+    {
+        manager->slotSetImageList(0, LayerList({picture}));
+        facade->editImage(0);
+        selector->activate();
+        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
+        history.clear();
+    }
     void setContentMoves(bool moves) { tool->settings()->transformContentOption()->setValue(moves); }
     QImage layer() const { return manager->currentDocument()->selectedLayer().toImage(); }
     QRectF selected() const { return tool->currentSelection().boundingRect(false); }
@@ -518,11 +527,7 @@ TEST_F(SelectionTransformTest, APreviewAfterAnotherSelectionMovesTheNewPiece)
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);
-        manager->slotSetImageList(0, LayerList({original}));
-        facade->editImage(0);
-        selector->activate();
-        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
-        history.clear();
+        startOver(original);
         tool->visualize(QTransform::fromTranslate(20, 0), chain);
         item.change();
         const QTransform down = QTransform::fromTranslate(0, 150);
@@ -564,11 +569,7 @@ TEST_F(SelectionTransformTest, APreviewAfterThePictureChangedMovesTheNewPixels)
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);
-        manager->slotSetImageList(0, LayerList({original}));
-        facade->editImage(0);
-        selector->activate();
-        selector->changeSelection(KHSelection(rectPath(Square), 1.0), 1);
-        history.clear();
+        startOver(original);
         if (!item.moved.isIdentity())
             apply(item.moved);
         tool->visualize(QTransform::fromTranslate(20, 0), chain);
