@@ -539,7 +539,9 @@ public:
     void startBackgroundInstance();
     // Starts a render on this core's thread with priority (nothing while one runs). The render
     // begins uncancelled: a cancel (the callback's return code -1) that arrives from here on,
-    // also before the trace itself has begun, ends it and the frame counts as cancelled.
+    // also before the trace itself has begun, ends it and the frame counts as cancelled. The
+    // render image is fitted to the camera (adjustImage) before the thread starts, so that the
+    // thread never replaces an image the interface thread may be reading.
     void startRender(QThread::Priority priority = QThread::InheritPriority);
     // Starts the first instance of this core's queue, unless its thread runs or the frame the
     // queue started last has not been reported to finishedBackgroundInstance yet (its thread may

@@ -51,7 +51,9 @@ void OVCore::run()
     }
 
     // The return code was reset when the render was asked for (startRender): a cancel that came
-    // since must not be forgotten here.
+    // since must not be forgotten here. The image was fitted to the camera there too, on the
+    // interface thread, which reads it while this thread draws into it: here it is only checked
+    // (and fitted for a run started some other way).
     const bool imageFits = adjustImage(m_alphaMode);
     // A new render reports its percentages afresh, even one equal to the last of the previous
     // render (a small scene may report nothing but 100). Queued, so that the reset reaches the
@@ -182,6 +184,10 @@ void OVCore::startRender(QThread::Priority priority)
     if (isRunning())
         return;
     m_tracerCallback.setRC(0);
+    // A new image replaces the old one here rather than on the render thread, while the interface
+    // may be reading the old one (a late progress refresh, a view's repaint).
+    if (!m_asyncRenderSceneView)
+        adjustImage(m_alphaMode);
     start(priority);
 }
 

@@ -563,6 +563,26 @@ TEST(CoreRender, AdjustImage)
     }
 }
 
+// The interface thread reads the render image while a render runs (progress refreshes, the
+// views' repaints): a render whose camera asks for another size gets its new image before its
+// thread starts, and the thread draws into that one without replacing it.
+TEST(CoreRender, ARenderOfANewSizeHasItsImageBeforeItsThreadStarts)
+{
+    auto core = makeRenderCore(nullptr, 32, 24);
+    ASSERT_TRUE(core->adjustImage(true));
+    setCameraSize(*core, 40, 30);
+    QSignalSpy finished(core.get(), &OVCore::backgroundInstanceFinished);
+
+    core->startRender();
+    QImage *drawn = core->image();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->size(), QSize(40, 30));
+    waitForRun(*core);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(int(RenderWaitMs)));
+    EXPECT_EQ(core->image(), drawn);
+    expectSphereRendered(*core->image());
+}
+
 TEST(CoreRender, AdjustImageWithoutQualityTextSetsNone)
 {
     CoreTest::registerNodeTypes();
