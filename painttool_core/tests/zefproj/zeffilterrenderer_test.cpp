@@ -130,10 +130,12 @@ TEST(ZEfFilterRenderer, LongRenderReportsRisingPercentagesSpacedBy500Ms)
     QCoreApplication::processEvents();
     EXPECT_TRUE(renderer.completedSucceeded());
     ASSERT_GE(values.size(), 1);
-    // Spaced by more than 500 ms, however long the pass takes on a busy machine.
-    EXPECT_GE(times.first(), 500);
+    // Spaced by more than 500 ms on the observer's clock, however long the pass takes on a busy
+    // machine; seen here after the report's log line, whose time varies, hence the margin (a
+    // report per row would come 10 ms apart).
+    EXPECT_GE(times.first(), 450);
     for (int i = 1; i < times.size(); ++i)
-        EXPECT_GE(times.at(i) - times.at(i - 1), 500) << i;
+        EXPECT_GE(times.at(i) - times.at(i - 1), 450) << i;
     for (int i = 1; i < values.size(); ++i)
         EXPECT_GT(values.at(i), values.at(i - 1));
     for (int pc : values) {
