@@ -188,6 +188,7 @@ void OVNodeGraphEditor::updateGraphView()
 
 void OVNodeGraphEditor::setSelectedObject(LTNGObject *object)
 {
+    ++m_previewRequestHolds;
     if (object) {
         ui->nodeGraphView->setObject(object->nodeGraph());
         ui->diagramWidget->setGraph(object);
@@ -198,6 +199,8 @@ void OVNodeGraphEditor::setSelectedObject(LTNGObject *object)
     if (m_dock)
         m_dock->setSelectedObject(object);
     refreshNodeList();
+    if (--m_previewRequestHolds == 0 && m_previewRequested)
+        renderMaterialPreview();
 }
 
 QTreeWidgetItem *OVNodeGraphEditor::addRow(

@@ -179,6 +179,11 @@ private:
     OVNodeGraphEditorDock *m_dock = nullptr;
     QPointer<LTNGNode> m_currentNode;
     OVFastMaterialPreview m_preview;
+    // While setSelectedObject runs, the preview requests of the view's and the list's updates
+    // are held and made once at its end (each would otherwise start a render of its own once
+    // the one before had ended).
+    int m_previewRequestHolds = 0;
+    bool m_previewRequested = false;
     int m_gotoGraphUid = -1;
     QToolButton *m_gotoButton = nullptr;
     QToolButton *m_gotoInputButton = nullptr;

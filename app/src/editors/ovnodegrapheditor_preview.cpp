@@ -20,6 +20,11 @@
 
 void OVNodeGraphEditor::renderMaterialPreview()
 {
+    if (m_previewRequestHolds > 0) {
+        m_previewRequested = true;
+        return;
+    }
+    m_previewRequested = false;
     dropGoneGraph();
     LTNGObject *object = nullptr;
     LTNodes::NodeGraph *graph = ui->nodeGraphView->nodeGraph();
