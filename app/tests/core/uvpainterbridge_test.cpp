@@ -175,6 +175,17 @@ protected:
         return painter;
     }
 
+    // As the main window does: an object put into the scene is selected, and a change of the
+    // selection lets the core choose what the paint editor shows; then the box, chosen.
+    void makeBoxSelectedAsTheWindowDoes()
+    {
+        QObject::connect(&core, &OVCore::objectAdded, &core, &OVCore::setSelectedObject);
+        QObject::connect(&core, &OVCore::selectedObjectChanged, &core,
+            [this] { core.notifyUvPainterSelectionChanged(); });
+        makeBox();
+        core.notifyUvPainterSelectionChanged();
+    }
+
     // The fixture object: a mesh editor over a square with UVs and texture id 0, feeding a
     // material dispatcher with a plain material, selected.
     void makeBox()
@@ -210,18 +221,7 @@ protected:
     }
 
     // The image nodes directly in the fixture graph (found again: undo and redo replace it).
-    QList<LTOVNodes::NodeImage *> imageNodes()
-    {
-        QList<LTOVNodes::NodeImage *> found;
-        LTNGObject *box = boxObject();
-        if (!box)
-            return found;
-        for (LTNodes::Node *node : box->nodeGraph()->nodeList()) {
-            if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
-                found.append(image);
-        }
-        return found;
-    }
+    QList<LTOVNodes::NodeImage *> imageNodes() { return CoreTest::imageNodesOf(boxObject()); }
     LTNGObject *boxObject()
     {
         for (LTNGObject *candidate : core.objectList()) {
@@ -524,11 +524,7 @@ TEST_F(UvPainterBridgeTest, SelectionDecidesWhatThePaintEditorShows)
 // selects it then: once the load is over the editor shows the box's texture.
 TEST_F(UvPainterBridgeTest, AnUndoneDeletionShowsTheTextureOfTheBoxPutBack)
 {
-    QObject::connect(&core, &OVCore::objectAdded, &core, &OVCore::setSelectedObject);
-    QObject::connect(&core, &OVCore::selectedObjectChanged, &core,
-        [this] { core.notifyUvPainterSelectionChanged(); });
-    makeBox();
-    core.notifyUvPainterSelectionChanged();
+    makeBoxSelectedAsTheWindowDoes();
     allocate(QSize(32, 32));
     ASSERT_EQ(imageNodes().size(), 1);
     core.undoStack()->push(new OVCmdDeleteObject(&core, core.tracer()->graph(), {boxObject()}));
@@ -550,14 +546,9 @@ TEST_F(UvPainterBridgeTest, AnUndoneDeletionShowsTheTextureOfTheBoxPutBack)
 // step; undo removes it and its document, redo brings it back with the same id and pixels.
 TEST_F(UvPainterBridgeTest, AllocationIsOneUndoStep)
 {
-    // As the main window does: an object put into the scene is selected, and a change of the
-    // selection lets the core choose what the paint editor shows. Undo and redo put the object
-    // back while the paint editor loads, so both happen inside the load.
-    QObject::connect(&core, &OVCore::objectAdded, &core, &OVCore::setSelectedObject);
-    QObject::connect(&core, &OVCore::selectedObjectChanged, &core,
-        [this] { core.notifyUvPainterSelectionChanged(); });
-    makeBox();
-    core.notifyUvPainterSelectionChanged();
+    // Undo and redo put the object back while the paint editor loads, so both happen inside the
+    // load.
+    makeBoxSelectedAsTheWindowDoes();
     allocate(QSize(64, 64));
     ASSERT_EQ(imageNodes().size(), 1);
     LTOVNodes::NodeImage *node = imageNodes().first();

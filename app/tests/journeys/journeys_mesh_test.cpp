@@ -140,7 +140,7 @@ protected:
         return nullptr;
     }
     // The image texture nodes of the box's graph.
-    QList<LTOVNodes::NodeImage *> imageNodes() const { return imageNodesOf(box()); }
+    QList<LTOVNodes::NodeImage *> imageNodes() const { return CoreTest::imageNodesOf(box()); }
     // The shape of the mesh the editor holds; fails the step without an editor.
     MeshShape editedShape() const
     {

@@ -205,7 +205,7 @@ protected:
     LTNGObject *box() const { return objectNamed(QStringLiteral("box")); }
 
     LTNodes::Node *editorNode() const { return meshEditorOf(box()); }
-    QList<LTOVNodes::NodeImage *> imageNodes() const { return imageNodesOf(box()); }
+    QList<LTOVNodes::NodeImage *> imageNodes() const { return CoreTest::imageNodesOf(box()); }
 
     // The box's one image node, failing the step unless there is exactly one.
     LTOVNodes::NodeImage *imageNode() const

@@ -186,17 +186,6 @@ LTNodes::Node *JourneyTest::meshEditorOf(LTNGObject *object)
         : nullptr;
 }
 
-QList<LTOVNodes::NodeImage *> JourneyTest::imageNodesOf(LTNGObject *object)
-{
-    QList<LTOVNodes::NodeImage *> found;
-    if (!object || !object->nodeGraph())
-        return found;
-    for (LTNodes::Node *node : object->nodeGraph()->nodeList()) {
-        if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
-            found.append(image);
-    }
-    return found;
-}
 
 QAction *JourneyTest::leftToolBarAction(const QString &name) const
 {

@@ -92,8 +92,6 @@ protected:
     static VAZevir::Point centreOf(LTNGObject *object);
     // The mesh editor node that Make Editable put into object, or null (also for a null object).
     static LTNodes::Node *meshEditorOf(LTNGObject *object);
-    // The image texture nodes of object's graph.
-    static QList<LTOVNodes::NodeImage *> imageNodesOf(LTNGObject *object);
     // The left tool bar's button of the tool named name, or null when the bar shows none.
     QAction *leftToolBarAction(const QString &name) const;
     // The render window the Render command opened, or null.

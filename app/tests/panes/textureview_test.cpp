@@ -190,17 +190,7 @@ protected:
         }
     }
 
-    QList<LTOVNodes::NodeImage *> imageNodes() const
-    {
-        QList<LTOVNodes::NodeImage *> found;
-        if (!box || !box->nodeGraph())
-            return found;
-        for (LTNodes::Node *node : box->nodeGraph()->nodeList()) {
-            if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
-                found.append(image);
-        }
-        return found;
-    }
+    QList<LTOVNodes::NodeImage *> imageNodes() const { return CoreTest::imageNodesOf(box); }
     QStringList imageNames() const
     {
         QStringList names;

@@ -12,6 +12,7 @@
 
 #include "itracer.h"
 #include "lton_graphutils.h"
+#include "lton_imagenode.h"
 #include "lton_modellingtypes.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
@@ -472,6 +473,18 @@ LTNodes::Node *findNamedNode(LTNodes::NodeGraph *graph, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+QList<LTOVNodes::NodeImage *> imageNodesOf(LTNGObject *object)
+{
+    QList<LTOVNodes::NodeImage *> found;
+    if (!object || !object->nodeGraph())
+        return found;
+    for (LTNodes::Node *node : object->nodeGraph()->nodeList()) {
+        if (auto *image = dynamic_cast<LTOVNodes::NodeImage *>(node))
+            found.append(image);
+    }
+    return found;
 }
 
 void setConsentCase(DownloadedCode setting, const QString &mainUuid, bool mainMarked,

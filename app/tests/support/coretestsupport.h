@@ -31,10 +31,12 @@
 
 class OVCore;
 class QLineEdit;
+class LTNGObject;
 class LTNGObjectsAccessor;
 
 namespace LTOVNodes {
 class ITool;
+class NodeImage;
 class OVNode;
 class OVNodeGraph;
 } // namespace LTOVNodes
@@ -544,6 +546,9 @@ private:
 
 // The first node named name in graph or, depth first, in its sub-graphs; null when none is.
 LTNodes::Node *findNamedNode(LTNodes::NodeGraph *graph, const QString &name);
+
+// The image nodes directly in the object's graph, in its order; none without an object or graph.
+QList<LTOVNodes::NodeImage *> imageNodesOf(LTNGObject *object);
 
 // The setting that allows downloaded code: absent, false or true.
 enum class DownloadedCode { Absent, False, True };
