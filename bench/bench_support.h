@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -24,6 +25,74 @@ using Clock = std::chrono::steady_clock;
 inline double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The CPU seconds the calling thread has used.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The resolution of Clock in seconds.
+inline double clockResolution()
+{
+    timespec resolution{};
+    clock_getres(CLOCK_MONOTONIC, &resolution);
+    const double seconds = double(resolution.tv_sec) + double(resolution.tv_nsec) * 1e-9;
+    return seconds > 0.0 ? seconds : 1e-9;
+}
+
+// The name of the benchmark case running on this thread, as registered (registerTimed sets it).
+inline std::string &currentCase()
+{
+    thread_local std::string name;
+    return name;
+}
+
+// How far below the thread's CPU time of a whole iteration its timed region may fall before the
+// line is taken to time nothing: an untimed set-up may be heavy, but not a thousand times the work.
+constexpr double MaximumUntimedShare = 1000.0;
+
+// Sets the time of the current manually timed iteration, as State::SetIterationTime does, after
+// checking that the region timed some work: a time under ten ticks of the clock, or far below the
+// CPU time the thread spent on the whole iteration (the work then ran outside the timed region),
+// fails the case with a message naming it, so that a change which leaves a line measuring nothing
+// cannot go unnoticed. Every manually timed benchmark reports its time through here.
+inline void setIterationTime(benchmark::State &state, double seconds)
+{
+    thread_local const benchmark::State *lastState = nullptr;
+    thread_local benchmark::IterationCount lastIteration = 0;
+    thread_local double lastCpu = 0.0;
+    const double cpu = threadCpuSeconds();
+    // The CPU time since the previous report is one whole iteration's only when that report was
+    // the previous iteration of the same run.
+    const bool followsLast = lastState == &state && lastIteration + 1 == state.iterations();
+    const double iterationCpu = followsLast ? cpu - lastCpu : 0.0;
+    lastState = &state;
+    lastIteration = state.iterations();
+    lastCpu = cpu;
+    if (state.error_occurred())
+        return;
+    const std::string name = currentCase().empty() ? std::string("a benchmark") : currentCase();
+    char message[512];
+    if (!(seconds >= 10.0 * clockResolution())) {
+        std::snprintf(message, sizeof message,
+            "%s: a timed iteration took %.3g s, under ten ticks of the clock: it times nothing",
+            name.c_str(), seconds);
+        state.SkipWithError(message);
+        return;
+    }
+    if (iterationCpu > 1e-3 && seconds * MaximumUntimedShare < iterationCpu) {
+        std::snprintf(message, sizeof message,
+            "%s: a timed iteration took %.3g s of an iteration's %.3g CPU seconds: the work runs "
+            "outside the timed region",
+            name.c_str(), seconds, iterationCpu);
+        state.SkipWithError(message);
+        return;
+    }
+    state.SetIterationTime(seconds);
 }
 
 // Initialises Google Benchmark with `repetitions` repetitions in random interleaving, unless the
@@ -54,14 +123,20 @@ inline void initialize(int &argc, char **&argv, int repetitions)
 }
 
 // Registers function (a function or a callable taking the benchmark state) under name, timed by
-// the function itself (SetIterationTime), with iterations iterations per repetition (0: as many as
+// the function itself (setIterationTime above, which knows the case by this name), with iterations iterations per repetition (0: as many as
 // Google Benchmark chooses) and the times reported in milliseconds.
 template<class Function>
 benchmark::internal::Benchmark *registerTimed(
     const char *name, Function &&function, int iterations = 0)
 {
     benchmark::internal::Benchmark *benchmark
-        = benchmark::RegisterBenchmark(name, std::forward<Function>(function))
+        = benchmark::RegisterBenchmark(name,
+            [name = std::string(name), function = std::forward<Function>(function)](
+                benchmark::State &state) mutable {
+                currentCase() = name;
+                function(state);
+                currentCase().clear();
+            })
               ->UseManualTime()
               ->Unit(benchmark::kMillisecond);
     return iterations > 0 ? benchmark->Iterations(iterations) : benchmark;
