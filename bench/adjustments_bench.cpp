@@ -126,7 +126,7 @@ void timed(benchmark::State &state, Compute compute)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         const QImage result = compute();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result.isNull())
             state.SkipWithError("no result");
     }
@@ -138,7 +138,7 @@ void histogramInitialize(benchmark::State &state)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         histogram.initialize(picture());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     benchmark::DoNotOptimize(histogram.counts[0][17]);
 }
@@ -267,7 +267,7 @@ void levelsPreviewRestart(benchmark::State &state)
         const auto start = BenchSupport::Clock::now();
         tool.rebuild();
         tool.previewThread()->wait();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (delivered.load() != before + 1)
             state.SkipWithError("no tile delivered");
         // The queued copies for the tool (it has no dialog and drops them).
@@ -308,7 +308,7 @@ void vipsTimed(benchmark::State &state, const QImage &image, Make make)
         size_t bytes = 0;
         if (make(in, &out) == 0)
             memory = vips_image_write_to_memory(out, &bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!memory)
             state.SkipWithError(vips_error_buffer());
         g_free(memory);
@@ -411,7 +411,7 @@ void openCvBlur(benchmark::State &state)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         cv::blur(bgra, blurred, cv::Size(21, 21));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     benchmark::DoNotOptimize(blurred.data);
 }
@@ -438,7 +438,7 @@ void browserPreview(benchmark::State &state)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         QMetaObject::invokeMethod(&browserTool, "previewFilter", Q_ARG(QAction *, action));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (browserTool.previewImage().isNull())
             state.SkipWithError("no preview");
     }
@@ -458,7 +458,7 @@ void openCvHsv(benchmark::State &state)
         cv::cvtColor(bgr, hsv, cv::COLOR_BGR2HSV_FULL);
         cv::add(hsv, shift, hsv);
         cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR_FULL);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     benchmark::DoNotOptimize(back.data);
 }

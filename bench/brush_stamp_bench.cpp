@@ -53,7 +53,7 @@ void gradientMask(benchmark::State &state, int size)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const QImage mask = brush.option.createGradientMask(roundShape());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (mask.width() != size)
             state.SkipWithError("the mask has another size");
         benchmark::DoNotOptimize(mask.constBits());
@@ -80,7 +80,7 @@ void vipsGaussblur(benchmark::State &state, int size)
         void *memory = nullptr;
         if (vips_gaussblur(in, &out, sigma, nullptr) == 0)
             memory = vips_image_write_to_memory(out, &bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!memory)
             state.SkipWithError(vips_error_buffer());
         g_free(memory);

@@ -211,7 +211,7 @@ void toolStroke(benchmark::State &state, Kind kind, int size,
         }
         b.rig.release(points.back());
         const double whole = secondsSince(start);
-        state.SetIterationTime(movesOnly ? moves : whole);
+        BenchSupport::setIterationTime(state, movesOnly ? moves : whole);
         b.rig.clearRecords();
     }
     state.counters["longest_move_ms"] = longest * 1e3;
@@ -307,7 +307,7 @@ void bareStroke(benchmark::State &state, Kind kind, int size, const std::vector<
             over.end();
             moves += secondsSince(start);
         }
-        state.SetIterationTime(moves);
+        BenchSupport::setIterationTime(state, moves);
     }
 }
 

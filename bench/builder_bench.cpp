@@ -121,7 +121,7 @@ void readAndBuild(benchmark::State &state)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         LTNodes::NodeGraph *graph = route.buildDocument(&s.core, nullptr, s.document, {}, &s.core.root);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!graph)
             state.SkipWithError("the document built nothing");
         s.core.clearScene();
@@ -219,7 +219,7 @@ void bareEntries(benchmark::State &state)
             build->release();
             container->release();
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         host.setCurrentComponent(nullptr);
         qDeleteAll(components);
         s.core.clearScene();

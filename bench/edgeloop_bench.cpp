@@ -47,7 +47,7 @@ void cut(benchmark::State &state)
         auto *command = new LTOVNodes::EdgeLoopCmd(
             mesh, PickedFace, VAZevir::Point(100.5f, 250.5f, 0.0f), change, 0.5f, 1, 0.5f, {});
         manager.execute(Facetry::SharedPointer<Facetry::Command>(command), nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (mesh->faceCount() != RingFaces * Rows + RingFaces)
             state.SkipWithError("the cut did not cross the row");
     }
@@ -63,7 +63,7 @@ void copyAndCollect(benchmark::State &state)
         for (int i = 0; i < RingFaces; ++i)
             mesh->deleteFace(Facetry::FaceHandle(PickedFace - RingFaces / 2 + i), false);
         mesh->collectGarbage();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 

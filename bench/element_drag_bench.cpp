@@ -90,7 +90,7 @@ void dragStep(benchmark::State &state)
         const VAZevir::Vector delta = stepDelta(k++);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         tool.moveEvent(LTOVNodes::MoveUpdate, delta);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     state.counters["snap vertices"] = tool.snapVertices.size();
 }
@@ -112,7 +112,7 @@ void moveAndUpdate(benchmark::State &state)
                 Facetry::Vec3(p[0] + delta.x(), p[1] + delta.y(), p[2] + delta.z()));
         }
         static_cast<const LTTracer::TriangleMesh *>(scene.node)->update();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 

@@ -8,16 +8,24 @@
 //   vertices, normals, texture coordinates (zero, as the mesh's) and triangles.
 // - fbxExport: "FBX Export" (FBXExportTool::create) of the same object: binary FBX 7.4 with a
 //   normal and a UV per corner and a material index per polygon.
+// - fbxPlain: the FBX export's own steps (the scene filled from the object graph as the tool
+//   fills it, turned to Y up in centimetres, written and committed to the file) with every array
+//   written plain: assimp writes its arrays uncompressed, and the tool's compression of big
+//   arrays is what spreads its work over threads, so this is the like of assimp's work, on one
+//   thread as assimp's.
 // - assimpFbx: Assimp::Exporter::Export with the format "fbx" (binary FBX) of the same aiScene.
 //
 // Meshes: a sheet of 500 x 1000 quads, each split into two triangles (1,000,000 triangles,
 // 501,501 vertices), and an odd sheet of 333 x 751 quads (500,166 triangles), built once before
 // the run; every iteration writes into a temporary folder. The OBJ export should stay within 1.5
-// times assimp's, the FBX export within 2 times. After the run a table gives each benchmark's best
+// times assimp's, the plain FBX export within 2 times (the compressed export's time is printed
+// beside it, with no peer of its own). After the run a table gives each benchmark's best
 // time per iteration and the ratio per size; the benchmarks run in interleaved repetitions and the
 // table takes the best repetition, so that drift of the machine's speed hits both sides alike.
 
+#include "lton_exportsupport.h"
 #include "lton_fbx_export_tool.h"
+#include "lton_fbxwriter.h"
 #include "lton_mesheditor.h"
 #include "lton_modellingtypes.h"
 #include "lton_obj_export_tool.h"
@@ -193,7 +201,50 @@ void toolExport(benchmark::State &state, const SheetSize &size, const char *suff
         const Clock::time_point start = Clock::now();
         std::unique_ptr<LTOVNodes::ITool> tool(
             ToolT::create({fixture.graph}, nullptr, nullptr, container));
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
+    }
+    state.counters["MB"] = double(QFile(fileName).size()) / 1e6;
+}
+
+// The FBX export tool's steps with every array written plain.
+void plainFbxExport(benchmark::State &state, const SheetSize &size)
+{
+    Fixture &fixture = fixtureOf(size);
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("sheet.fbx"));
+    // The tool exports once when made; its steps are then run again on their own.
+    VAZevir::IParameterContainer *container = nullptr;
+    LTOVNodes::FBXExportTool::status({fixture.graph}, &container);
+    std::unique_ptr<VAZevir::IParameterContainer> owner(container);
+    VAZevir::Parameter *parameter = container->getParamByName(QStringLiteral("fileName"));
+    static_cast<VAZevir::StringParameter *>(*parameter)->setValue(fileName, false);
+    std::unique_ptr<LTOVNodes::FBXExportTool> tool(static_cast<LTOVNodes::FBXExportTool *>(
+        LTOVNodes::FBXExportTool::create({fixture.graph}, nullptr, nullptr, container)));
+    LTOVNodes::Fbx::ExportOptions options;
+    options.gobo = false;
+    options.animation = false;
+    options.compressionThreshold = -1;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        LTOVNodes::ExportFile file(fileName);
+        if (!file.open()) {
+            state.SkipWithError("the file cannot be made");
+            return;
+        }
+        LTOVNodes::Fbx::Scene scene("Scene");
+        scene.convertAxisSystem(LTOVNodes::Fbx::AxisSystem::zUpRightHanded());
+        scene.convertUnit(LTOVNodes::Fbx::SystemUnit::metre());
+        tool->fill_scene(scene, {fixture.graph}, folder.path() + QLatin1Char('/'));
+        scene.convertAxisSystem(LTOVNodes::Fbx::AxisSystem::yUpRightHanded());
+        scene.convertUnit(LTOVNodes::Fbx::SystemUnit::centimetre());
+        const QByteArray bytes
+            = LTOVNodes::Fbx::Writer::write(scene, options, "Ovaldra FBX Export");
+        const bool written = file.commit(bytes);
+        BenchSupport::setIterationTime(state, secondsSince(start));
+        if (!written) {
+            state.SkipWithError("the plain FBX file was not written");
+            return;
+        }
     }
     state.counters["MB"] = double(QFile(fileName).size()) / 1e6;
 }
@@ -208,7 +259,7 @@ void assimpExport(benchmark::State &state, const SheetSize &size, const char *fo
         Assimp::Exporter exporter;
         const Clock::time_point start = Clock::now();
         const aiReturn result = exporter.Export(fixture.scene.get(), format, path);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (result != aiReturn_SUCCESS) {
             state.SkipWithError(exporter.GetErrorString());
             return;
@@ -223,7 +274,13 @@ public:
     void printRatios() const
     {
         printRatios("OBJ", "objExport/", "assimpObj/", "ratio (1.5)");
-        printRatios("FBX", "fbxExport/", "assimpFbx/", "ratio (2)");
+        printRatios("FBX plain", "fbxPlain/", "assimpFbx/", "ratio (2)");
+        std::printf("\n%-16s %14s\n", "FBX compressed", "export ms");
+        for (const SheetSize &size : SheetSizes) {
+            const auto m = best.find("fbxExport/" + sheetName(size));
+            if (m != best.end())
+                std::printf("%-16s %14.3f\n", sheetName(size).c_str(), m->second * 1e3);
+        }
     }
 
     void printRatios(
@@ -261,6 +318,8 @@ int main(int argc, char **argv)
                 toolExport<LTOVNodes::FBXExportTool>(state, size, "fbx");
             },
             1);
+        BenchSupport::registerTimed(("fbxPlain/" + name).c_str(),
+            [size](benchmark::State &state) { plainFbxExport(state, size); }, 1);
         BenchSupport::registerTimed(("assimpFbx/" + name).c_str(),
             [size](benchmark::State &state) { assimpExport(state, size, "fbx"); }, 1);
     }

@@ -91,7 +91,7 @@ void extrudeReference(benchmark::State &state)
         Facetry::MeshExtrudeCmd command(mesh, faces, 1.0f, 0.0f, "Polygonal Extrusion");
         command.execute(nullptr);
         command.undo(nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         // The undo re-creates the faces at the end; the next run extrudes the same region again.
         faces.clear();
         mesh->getSelectedFaces(faces, false);
@@ -110,7 +110,7 @@ void bendReference(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         scene.node->setMesh(MeshPtr(new Facetry::Mesh(uprightSheet())));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 

@@ -143,7 +143,7 @@ void fair(benchmark::State &state, const Size &size)
         SharedPointer<Mesh> copy(new Mesh(in.mesh.reference()));
         const Clock::time_point start = Clock::now();
         Fairing().fairMesh(copy);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
     state.counters["vertices"] = double(in.mesh->vertexCount());
 }
@@ -155,7 +155,7 @@ void solve(benchmark::State &state, const Size &size)
         Eigen::VectorXd x;
         const Clock::time_point start = Clock::now();
         const bool solved = Impl::solveLinearEq(in.system, in.rightHandSide, x);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (!solved)
             state.SkipWithError("the system did not solve");
         benchmark::DoNotOptimize(x.data());
@@ -267,14 +267,10 @@ int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     for (const Size &size : sizes) {
-        benchmark::RegisterBenchmark((std::string("fair/") + size.name).c_str(),
-            [&size](benchmark::State &state) { fair(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("solve/") + size.name).c_str(),
-            [&size](benchmark::State &state) { solve(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed((std::string("fair/") + size.name).c_str(),
+            [&size](benchmark::State &state) { fair(state, size); });
+        BenchSupport::registerTimed((std::string("solve/") + size.name).c_str(),
+            [&size](benchmark::State &state) { solve(state, size); });
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

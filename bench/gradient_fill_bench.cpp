@@ -75,7 +75,7 @@ void dragMove(benchmark::State &state, int preset)
             = BenchSupport::leftButtonEvent(QEvent::MouseMove, End + QPoint(step % 2, 0));
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         stroke.tool.mouseMovedEvent(move);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         stroke.forget();
         ++step;
     }
@@ -90,7 +90,7 @@ void release(benchmark::State &state, int preset)
         PaintMouseEvent up = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, End);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         stroke.tool.mouseReleaseEvent(up);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         stroke.forget();
     }
 }
@@ -119,7 +119,7 @@ void bareFill(benchmark::State &state, bool radial)
         painter.setOpacity(1.0);
         painter.fillRect(copy.rect(), brush);
         painter.end();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(copy.constBits());
     }
 }

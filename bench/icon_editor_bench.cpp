@@ -120,7 +120,7 @@ void preview(benchmark::State &state)
         const auto start = BenchSupport::Clock::now();
         g_setup->editor->iconScene()->requestPreview(g_setup->box);
         const bool finished = runUntil([&] { return storeButton->isEnabled(); });
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!finished) {
             state.SkipWithError("the preview did not finish");
             return;
@@ -146,7 +146,7 @@ void directRender(benchmark::State &state)
         icon->tracer()->paramContainer()->setListParam(QStringLiteral("rendQuality"), NormalQuality);
         icon->startRender();
         const bool finished = runUntil([&] { return ended; });
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!finished) {
             state.SkipWithError("the render did not finish");
             break;
@@ -185,7 +185,7 @@ void cancelAndWait(benchmark::State &state)
         }
         const auto start = BenchSupport::Clock::now();
         g_setup->editor->makeSureIconRenderingIsFinished();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 
@@ -203,7 +203,7 @@ void bareStop(benchmark::State &state)
         }
         const auto start = BenchSupport::Clock::now();
         icon->abortRenderAndWait();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         // The queued finish (dropped by the editor: return code -1) is delivered untimed.
         QCoreApplication::processEvents();
     }

@@ -74,7 +74,7 @@ void plainFill(benchmark::State &state, const QImage &image)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         FloodFill fill(image, 10);
         fill.buildMask(FillSeed, qRgba(255, 255, 255, 255));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (fill.countPoints() < FillSize * FillSize / 2)
             state.SkipWithError("the fill took less than half the picture");
         state.counters["pixels"] = fill.countPoints();
@@ -90,7 +90,7 @@ void floodFillRed(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         FloodFillRed fill(redNoise(), 0.5);
         fill.buildMask(FillSeed, qRgba(255, 255, 255, 255));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (fill.countPoints() < FillSize * FillSize / 2)
             state.SkipWithError("the red fill took less than half the picture");
         state.counters["pixels"] = fill.countPoints();
@@ -107,7 +107,7 @@ void openCvFill(benchmark::State &state)
         const int filled = cv::floodFill(bgr, mask, cv::Point(FillSeed.x(), FillSeed.y()),
             cv::Scalar(), nullptr, cv::Scalar(9, 9, 9), cv::Scalar(9, 9, 9),
             4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (filled < FillSize * FillSize / 2)
             state.SkipWithError("OpenCV's fill took less than half the picture");
         state.counters["pixels"] = filled;
@@ -143,7 +143,7 @@ void tracerRegion(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const QPainterPath region = MarchingSquares::buildPath(discPicture(), QPoint(1024, 300),
             tracer);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (region.contains(QPointF(424.5, 424.5)) || !region.contains(QPointF(1024.5, 300.5)))
             state.SkipWithError("the region is not the disc without its holes");
         benchmark::DoNotOptimize(region.elementCount());
@@ -175,7 +175,7 @@ void openCvContours(benchmark::State &state)
                 path.lineTo(contour[i].x, contour[i].y);
             path.closeSubpath();
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (contours.size() != 65)
             state.SkipWithError("OpenCV did not find the disc and its 64 holes");
         benchmark::DoNotOptimize(path.elementCount());
@@ -195,7 +195,7 @@ void smoothStroke(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const QPainterPath smooth = RefinedCurve::refined(stroke, config);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["elements"] = smooth.elementCount();
     }
 }

@@ -59,7 +59,7 @@ void decodeAll(benchmark::State &state, Decode decode)
             decoded += image.width() == 1024 && image.height() == 768 ? 1 : 0;
             benchmark::DoNotOptimize(image);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (decoded != pictureCount)
             state.SkipWithError("a picture did not decode");
     }

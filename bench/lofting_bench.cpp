@@ -308,7 +308,7 @@ void skin(benchmark::State &state, int faces)
         impl.setPolyNets(in.network);
         const Clock::time_point start = Clock::now();
         impl.skinFaces();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -321,7 +321,7 @@ void mark(benchmark::State &state, int faces)
         impl.setPolyNets(in.network);
         const Clock::time_point start = Clock::now();
         impl.markNetwork();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -332,7 +332,7 @@ void fair(benchmark::State &state, int faces)
         SharedPointer<Mesh> mesh(new Mesh(in.marked.reference()));
         const Clock::time_point start = Clock::now();
         Fairing().fairMesh(mesh);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -343,7 +343,7 @@ void subdivide(benchmark::State &state, int faces)
         SharedPointer<Mesh> mesh(new Mesh(in.faired.reference()));
         const Clock::time_point start = Clock::now();
         ModifiedCCSubdivision().subdivide(mesh, levels, nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(mesh->faceCount());
     }
 }
@@ -463,11 +463,9 @@ int main(int argc, char **argv)
     for (int faces : sizes) {
         for (const auto &stage : stages) {
             const auto run = stage.second;
-            benchmark::RegisterBenchmark(
+            BenchSupport::registerTimed(
                 (std::string(stage.first) + "/" + std::to_string(faces)).c_str(),
-                [run, faces](benchmark::State &state) { run(state, faces); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+                [run, faces](benchmark::State &state) { run(state, faces); });
         }
     }
     benchmark::RegisterBenchmark("previews/64", previews)->Unit(benchmark::kMillisecond);

@@ -82,7 +82,7 @@ void wandClick(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         wand.mouseReleaseEvent(release);
         const QPainterPath result = wand.selection().fullPath();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!isTheRegion(result))
             state.SkipWithError("the click did not select the disc without its holes");
         benchmark::DoNotOptimize(result.elementCount());
@@ -103,7 +103,7 @@ void openCvFillContours(benchmark::State &state)
         std::vector<std::vector<cv::Point>> contours;
         std::vector<cv::Vec4i> hierarchy;
         cv::findContours(region, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (contours.size() != 101)
             state.SkipWithError("OpenCV did not find the disc and its 100 holes");
         benchmark::DoNotOptimize(contours.data());
@@ -127,7 +127,7 @@ void wholeClick(benchmark::State &state)
         PaintMouseEvent release = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, Click);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         endPoint->mouseReleaseEvent(release);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!isTheRegion(selection->currentSelection().fullPath()))
             state.SkipWithError("the selection is not the disc without its holes");
         editor.history.undo();

@@ -158,7 +158,7 @@ void cgal(benchmark::State &state, Size size, int operation)
         const bool done = operation == Boolean::Union ? PMP::corefine_and_compute_union(a, b, out)
             : operation == Boolean::Intersection      ? PMP::corefine_and_compute_intersection(a, b, out)
                                                       : PMP::corefine_and_compute_difference(a, b, out);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (!done || out.number_of_faces() == 0)
             state.SkipWithError("CGAL gave no result");
     }
@@ -175,7 +175,7 @@ void perform(benchmark::State &state, Size size, int operation)
         boolean.setTolerance(Tolerance);
         boolean.setReorient(true);
         const SharedPointer<Mesh> result = boolean.perform();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (!result || boolean.method() != Boolean::Method::Exact)
             state.SkipWithError("the boolean gave no exact result");
     }
@@ -192,7 +192,7 @@ void command(benchmark::State &state, Size size)
             new BooleanCmd(target, first, second, 2, true, float(Tolerance)));
         const Clock::time_point start = Clock::now();
         manager.execute(boolean.ptr(), nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (!boolean->hasResult())
             state.SkipWithError("the command gave no result");
     }
@@ -213,7 +213,7 @@ void filter(benchmark::State &state, Size size)
         boolean->SetInputData(0, first);
         boolean->SetInputData(1, second);
         boolean->Update();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (boolean->GetOutput(0)->GetNumberOfCells() == 0)
             state.SkipWithError("the filter gave no cells");
     }

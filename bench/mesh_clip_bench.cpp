@@ -119,7 +119,7 @@ void clipMesh(benchmark::State &state, Size size)
         const Clock::time_point start = Clock::now();
         FacetryMeshClipper clipper;
         const int result = clipper.clipMesh(mesh, plane, 1e-4, nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(result);
         faces = mesh->faceCount();
     }
@@ -141,7 +141,7 @@ void vtkClip(benchmark::State &state, Size size)
         clip->SetClipFunction(plane);
         const Clock::time_point start = Clock::now();
         clip->Update();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         cells = clip->GetOutput()->GetNumberOfCells();
     }
     state.counters["faces"] = double(cells);
@@ -174,14 +174,10 @@ int main(int argc, char **argv)
 
     for (const Size &size : Sizes) {
         const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(("clipMesh/" + name).c_str(),
-            [size](benchmark::State &state) { clipMesh(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("vtkClipPolyData/" + name).c_str(),
-            [size](benchmark::State &state) { vtkClip(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(("clipMesh/" + name).c_str(),
+            [size](benchmark::State &state) { clipMesh(state, size); });
+        BenchSupport::registerTimed(("vtkClipPolyData/" + name).c_str(),
+            [size](benchmark::State &state) { vtkClip(state, size); });
     }
 
     RatioReporter reporter;

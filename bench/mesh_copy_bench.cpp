@@ -40,7 +40,7 @@ void deepCopy(benchmark::State &state)
         const auto start = BenchSupport::Clock::now();
         MeshPtr copy(new Facetry::Mesh(*sheet()));
         benchmark::DoNotOptimize(copy.ptr());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 
@@ -52,7 +52,7 @@ void copyMesh(benchmark::State &state)
         std::vector<std::pair<Facetry::FaceDynHandle, int>> faces;
         const auto start = BenchSupport::Clock::now();
         LTOVNodes::copy_mesh(destination, sheet(), vertices, faces, 0, 1);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["faces"] = destination->faceCount();
     }
 }
@@ -72,7 +72,7 @@ void refresh(benchmark::State &state)
         joined->updateNormals(true, true);
         joined->markEdited();
         shape->update();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     state.counters["faces"] = joined->faceCount();
 }
@@ -113,7 +113,7 @@ void join(benchmark::State &state)
         const auto start = BenchSupport::Clock::now();
         host->notifyChange(new LTOVNodes::JoinUndo(
             QStringLiteral("Join"), editor, {a, b}, editor->commandManager, host.get(), 0, 0));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["faces"] = editor->mesh()->faceCount();
         host->stack.clear();
     }

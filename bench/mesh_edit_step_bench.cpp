@@ -146,7 +146,7 @@ void sceneEdit(benchmark::State &state)
         stack.push(edit);
         stack.undo();
         stack.redo();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         stack.clear();
         scene.node->commandManager->clear();
     }
@@ -166,7 +166,7 @@ void bareSteps(benchmark::State &state)
         scene.node->meshUpdated();
         manager.redo(nullptr);
         scene.node->meshUpdated();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         manager.clear();
     }
 }
@@ -218,7 +218,7 @@ void brushTool(benchmark::State &state)
         for (int k = 1; k < StrokePoints; ++k)
             tool.selectEvent(LTOVNodes::SelectBrushAdd, stroke[std::size_t(k)].data(), flags);
         tool.selectEvent(LTOVNodes::SelectBrushEnd, stroke.back().data(), flags);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         selected = tool.shared.data()->selection.faces.size();
         host.stack.clear();
     }
@@ -244,7 +244,7 @@ void brushBare(benchmark::State &state)
         edit.unselect();
         for (const VAZevir::Ray &ray : rays)
             edit.addToSelection(ray, tolerance, scales, false);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     state.counters["faces"] = selection.faces.size();
 }
@@ -288,7 +288,7 @@ void moveStep(benchmark::State &state)
         stack.push(step);
         stack.undo();
         stack.redo();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         stack.clear();
         scene.node->commandManager->clear();
     }
@@ -307,7 +307,7 @@ void moveRefresh(benchmark::State &state)
             scene.node->mesh()->markEdited();
             scene.node->meshUpdated();
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 

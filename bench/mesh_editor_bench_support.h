@@ -187,8 +187,24 @@ void timePreviewSteps(benchmark::State &state, ToolScene<ToolT> &s, SetT set)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         set(*s.params, turn);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         turn = 1 - turn;
+    }
+}
+
+// Times one preview step of the scene's tool per iteration, set(params, step) with step 1, 2, 3,
+// ..., after one untimed set(params, 0) has made the first preview: set gives every step values
+// no step before it had, so no step finds a result it could take again.
+template<typename ToolT, typename SetT>
+void timeParameterChanges(benchmark::State &state, ToolScene<ToolT> &s, SetT set)
+{
+    set(*s.params, 0);
+    int step = 1;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        set(*s.params, step);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        ++step;
     }
 }
 

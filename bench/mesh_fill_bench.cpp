@@ -1,5 +1,5 @@
 // Hole filling: the time one hole of the filler's corner limit takes to fill, and the fill
-// command's undo and redo against one garbage collection of the filled mesh.
+// command's undo and redo against the plain work of a copy of the filled mesh.
 //
 // Holes: the inner border of a flat ring of quads around the origin, `corners` quads round and
 // `rings` quads deep, each ring wider than the one inside it by the quads' width, so the quads
@@ -10,11 +10,12 @@
 //   (MeshHoleFiller::maxHoleCorners, which this measures) and an odd size of about half of it.
 // - undoRedo: a FillHolesCmd (hole list form, fairing on) executed once through a
 //   CommandManager on a hole of the limit's size; each iteration undoes and redoes it.
-// - collectGarbage: Mesh::collectGarbage of a copy of the filled mesh (the copy outside the
-//   timed part), the comparison point; undo and redo should stay within twice of it.
+// - copyMesh: a copy of the filled mesh (every vertex, edge and face, as an undo that kept the
+//   whole mesh would restore it), the comparison point; undo and redo should stay within twice of
+//   it.
 //
 // After the run a table gives the best time per iteration of the fills, and the ratio
-// undoRedo / collectGarbage. The benchmarks run in interleaved repetitions, and the table takes
+// undoRedo / copyMesh. The benchmarks run in interleaved repetitions, and the table takes
 // the best repetition.
 
 #include "FacetryCommand.h"
@@ -91,7 +92,7 @@ void fill(benchmark::State &state, int corners)
             MeshHoleFiller filler(mesh);
             filler.fillHoles(holes, true, nullptr);
         }
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["patchFaces"] = double(mesh->faceCount() - faces);
     }
 }
@@ -124,20 +125,21 @@ void undoRedo(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         ring.manager.undo(nullptr);
         ring.manager.redo(nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
     state.counters["faces"] = double(ring.mesh->faceCount());
 }
 
-void collectGarbage(benchmark::State &state)
+void copyMesh(benchmark::State &state)
 {
     FilledRing &ring = filledRing();
     for (auto _ : state) {
-        Mesh copy(ring.mesh.reference());
         const Clock::time_point start = Clock::now();
-        copy.collectGarbage();
-        state.SetIterationTime(secondsSince(start));
-        benchmark::DoNotOptimize(copy.faceCount());
+        {
+            Mesh copy(ring.mesh.reference());
+            benchmark::DoNotOptimize(copy.faceCount());
+        }
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -155,11 +157,11 @@ public:
                     found->second);
         }
         const auto command = best.find("undoRedo");
-        const auto garbage = best.find("collectGarbage");
+        const auto garbage = best.find("copyMesh");
         if (command != best.end() && garbage != best.end()) {
-            std::printf("\n%-24s %14s %20s %14s\n", "command hole", "undoRedo ms",
-                "collectGarbage ms", "ratio");
-            std::printf("%-24s %14.3f %20.3f %14.3f\n",
+            std::printf("\n%-24s %14s %14s %24s\n", "command hole", "undoRedo ms",
+                "copyMesh ms", "ratio (goal: at most 2)");
+            std::printf("%-24s %14.3f %14.3f %24.3f\n",
                 ("corners:" + std::to_string(MeshHoleFiller::maxHoleCorners)).c_str(),
                 command->second * 1e3, garbage->second * 1e3, command->second / garbage->second);
         }
@@ -175,18 +177,11 @@ int main(int argc, char **argv)
     const std::vector<int> sizes
         = {MeshHoleFiller::maxHoleCorners, MeshHoleFiller::maxHoleCorners / 2 + 1};
     for (int corners : sizes) {
-        benchmark::RegisterBenchmark(("fill/corners:" + std::to_string(corners)).c_str(),
-            [corners](benchmark::State &state) { fill(state, corners); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(("fill/corners:" + std::to_string(corners)).c_str(),
+            [corners](benchmark::State &state) { fill(state, corners); }, 1);
     }
-    benchmark::RegisterBenchmark("undoRedo", undoRedo)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("collectGarbage", collectGarbage)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    BenchSupport::registerTimed("undoRedo", undoRedo);
+    BenchSupport::registerTimed("copyMesh", copyMesh);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -138,7 +138,7 @@ void bareRead(benchmark::State &state, SheetSize size)
         const Clock::time_point start = Clock::now();
         Facetry::ImportExportOptions options;
         mesh = Facetry::MeshImportExport::read(path, options);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(mesh->faceCount());
     }
 }
@@ -151,7 +151,7 @@ void readAndFaceTree(benchmark::State &state, SheetSize size)
         const Clock::time_point start = Clock::now();
         Facetry::ImportExportOptions options;
         shape->setMesh(Facetry::MeshImportExport::read(path, options));
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(shape->mesh()->faceCount());
     }
 }
@@ -163,7 +163,7 @@ void importerLoad(benchmark::State &state, SheetSize size)
         auto node = std::make_unique<LTOVNodes::ObjImporter>(1);
         const Clock::time_point start = Clock::now();
         node->setStringParam(QStringLiteral("fileName"), path);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(node->mesh()->faceCount());
     }
 }
@@ -267,7 +267,7 @@ void regeneration(benchmark::State &state, SphereSize size)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         modifier.update();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(modifier.mesh()->vertexCount());
     }
 }
@@ -296,7 +296,7 @@ void regenerationParts(benchmark::State &state, SphereSize size)
         }
         copy->updateNormals(true, true);
         result.setMesh(copy);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(hits);
     }
 }

@@ -1,11 +1,14 @@
-// Face extrusion on a large sheet, against the cost of one normal update of the same sheet, and
-// the extrusion command against the bare extrusion.
+// Face extrusion on a large sheet, against the cost of one normal update of the same sheet by the
+// OpenMesh library on one thread (as the extrusion runs), and the extrusion command against the
+// bare extrusion.
 //
 // Sheets: 200 x 200 unit quads with the centre block of 100 x 100 quads extruded, and an odd
 // 151 x 151 with a block of 75 x 75 (offset 38). Each extrusion lifts the block by 1 with a bevel
 // of 0.1, on a sheet built anew outside the timed part.
 //
-// - updateNormals: one Mesh::updateNormals(true, true) of the sheet (the comparison point).
+// - updateNormals: one update_normals of the same sheet as a plain OpenMesh polygon mesh with
+//   face, vertex and halfedge normals (the comparison point: the normals our mesh keeps, by the
+//   library its kernel stands on, on one thread).
 // - extrude: MeshExtrusion::extrude of the block.
 // - extrudeCmd: a MeshExtrudeCmd on the block run through a CommandManager by execute, undo and
 //   redo; the command is built (its input faces recorded) before the timed part.
@@ -23,6 +26,8 @@
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
+
+#include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
 
 #include <algorithm>
 #include <chrono>
@@ -83,13 +88,31 @@ std::vector<FaceHandle> blockFaces(const Size &size)
 using BenchSupport::Clock;
 using BenchSupport::secondsSince;
 
+using PlainMesh = OpenMesh::PolyMesh_ArrayKernelT<>;
+
 void updateNormals(benchmark::State &state, Size size)
 {
-    SharedPointer<Mesh> mesh = makeSheet(size.sheet);
+    PlainMesh mesh;
+    mesh.request_face_normals();
+    mesh.request_vertex_normals();
+    mesh.request_halfedge_normals();
+    const int side = size.sheet;
+    for (int y = 0; y <= side; ++y) {
+        for (int x = 0; x <= side; ++x)
+            mesh.add_vertex(PlainMesh::Point(float(x), float(y), 0.0f));
+    }
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int v = (side + 1) * y + x;
+            mesh.add_face(PlainMesh::VertexHandle(v), PlainMesh::VertexHandle(v + 1),
+                PlainMesh::VertexHandle(v + side + 2), PlainMesh::VertexHandle(v + side + 1));
+        }
+    }
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        mesh->updateNormals(true, true);
-        state.SetIterationTime(secondsSince(start));
+        mesh.update_normals();
+        BenchSupport::setIterationTime(state, secondsSince(start));
+        benchmark::DoNotOptimize(mesh.normal(PlainMesh::VertexHandle(0))[2]);
     }
 }
 
@@ -101,7 +124,7 @@ void extrude(benchmark::State &state, Size size)
         const Clock::time_point start = Clock::now();
         MeshExtrusion extrusion(mesh);
         extrusion.extrude(faces, 1.0f, 0.1f);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(mesh->faceCount());
     }
 }
@@ -118,7 +141,7 @@ void extrudeCmd(benchmark::State &state, Size size)
         manager.execute(command, nullptr);
         manager.undo(nullptr);
         manager.redo(nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(mesh->faceCount());
     }
 }
@@ -153,18 +176,12 @@ int main(int argc, char **argv)
 
     for (const Size &size : Sizes) {
         const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(("updateNormals/" + name).c_str(),
-            [size](benchmark::State &state) { updateNormals(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            ("extrude/" + name).c_str(), [size](benchmark::State &state) { extrude(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("extrudeCmd/" + name).c_str(),
-            [size](benchmark::State &state) { extrudeCmd(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(("updateNormals/" + name).c_str(),
+            [size](benchmark::State &state) { updateNormals(state, size); });
+        BenchSupport::registerTimed(
+            ("extrude/" + name).c_str(), [size](benchmark::State &state) { extrude(state, size); });
+        BenchSupport::registerTimed(("extrudeCmd/" + name).c_str(),
+            [size](benchmark::State &state) { extrudeCmd(state, size); });
     }
 
     RatioReporter reporter;

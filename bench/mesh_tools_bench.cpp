@@ -105,7 +105,7 @@ void toolStep(benchmark::State &state)
         std::unique_ptr<LTOVNodes::ITool> tool(
             LTOVNodes::FaceTriangulateTool::create({scene.object}, &dispatcher, &host, nullptr));
         tool.reset();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = scene.node->mesh()->faceCount();
     }
     state.counters["faces"] = faces;
@@ -121,7 +121,7 @@ void bareStep(benchmark::State &state)
         manager.execute(SharedPointer<Facetry::Command>(new Facetry::TriangulateFaceCmd(
                             mesh, handlesOf(sheet().faces), "Triangulate Face")),
             nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = mesh->faceCount();
     }
     state.counters["faces"] = faces;
@@ -140,7 +140,7 @@ void bareStepWithRefresh(benchmark::State &state)
                             scene.node->mesh(), handlesOf(sheet().faces), "Triangulate Face")),
             nullptr);
         scene.node->meshUpdated();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = scene.node->mesh()->faceCount();
     }
     state.counters["faces"] = faces;
@@ -170,7 +170,7 @@ void triangulateMeshTool(benchmark::State &state)
         std::unique_ptr<LTOVNodes::ITool> tool(
             LTOVNodes::MeshTriangulateTool::create({scene.object}, &dispatcher, &host, nullptr));
         tool.reset();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = scene.node->mesh()->faceCount();
     }
     state.counters["faces"] = faces;
@@ -189,7 +189,7 @@ void triangulateMeshBare(benchmark::State &state)
         manager.execute(SharedPointer<Facetry::Command>(
                             new Facetry::UpdateNormalsCmd(mesh, true, true, "Update Normals")),
             nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = mesh->faceCount();
     }
     state.counters["faces"] = faces;
@@ -216,7 +216,7 @@ void triangulateMeshBareWithRefresh(benchmark::State &state)
                             new Facetry::UpdateNormalsCmd(mesh, true, true, "Update Normals")),
             nullptr);
         scene.node->meshUpdated();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = mesh->faceCount();
     }
     state.counters["faces"] = faces;
@@ -240,7 +240,7 @@ void refreshOnly(benchmark::State &state, int which)
         scene.node->setMesh(SharedPointer<Facetry::Mesh>(new Facetry::Mesh(*mesh)));
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         scene.node->meshUpdated();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     state.counters["faces"] = mesh->faceCount();
 }
@@ -292,7 +292,7 @@ void wholeMeshCommand(benchmark::State &state, bool subdivide, WholeMeshPhase ph
                 host.stack.redo();
             }
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = scene.node->mesh()->faceCount();
         if (phase == WholeMeshPhase::Undo)
             host.stack.redo();
@@ -313,7 +313,7 @@ void bareWholeMesh(benchmark::State &state, bool subdivide)
             params.numVerts = RemeshVertices;
             Facetry::MeshOptimizer(mesh).remesh(params, nullptr);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         faces = mesh->faceCount();
     }
     state.counters["faces"] = faces;
@@ -335,7 +335,7 @@ void twoCopies(benchmark::State &state, bool subdivide)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         std::unique_ptr<Facetry::Mesh> before(new Facetry::Mesh(*sheet().original));
         std::unique_ptr<Facetry::Mesh> after(new Facetry::Mesh(*result));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(before->faceCount() + after->faceCount());
     }
     state.counters["faces"] = result->faceCount();

@@ -60,9 +60,12 @@ struct Size
     const char *name;
     int around;
     int across;
+    // Iterations per repetition: fixed, as most benchmarks prepare their input anew outside the
+    // timed part of every iteration, at a cost Google Benchmark's own choice does not count.
+    int iterations;
 };
 
-const Size Sizes[] = {{"triangles:1000000", 1000, 500}, {"triangles:200466", 333, 301}};
+const Size Sizes[] = {{"triangles:1000000", 1000, 500, 3}, {"triangles:200466", 333, 301, 8}};
 
 // A torus of around x across cells, each split into two triangles.
 MeshPtr makeTorus(int around, int across)
@@ -142,7 +145,7 @@ void loadElement(benchmark::State &state, const Size &size)
         auto node = std::make_unique<LTOVNodes::NodeMeshEditor>(1);
         const Clock::time_point start = Clock::now();
         node->loadStateSpecific(in.element);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(node->mesh()->faceCount());
     }
 }
@@ -156,7 +159,7 @@ void decodeBase64(benchmark::State &state, const Size &size)
             const QByteArray block = QByteArray::fromBase64(in.data.toLatin1());
             benchmark::DoNotOptimize(block.size());
         }
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -170,7 +173,7 @@ void inflateBlock(benchmark::State &state, const Size &size)
                 = VAZevir::uncompressBounded(in.block, Facetry::BlobLimits::maxBlobSize);
             benchmark::DoNotOptimize(raw.size());
         }
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -185,7 +188,7 @@ void readBlob(benchmark::State &state, const Size &size)
             std::istream stream(&bytes);
             benchmark::DoNotOptimize(buffer.read(stream));
         }
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -196,7 +199,7 @@ void buildMeshes(benchmark::State &state, const Size &size)
         std::vector<MeshPtr> read;
         const Clock::time_point start = Clock::now();
         in.parsed->getMeshes(read);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(read.empty() ? 0 : read.front()->faceCount());
     }
 }
@@ -210,7 +213,7 @@ void computeNormals(benchmark::State &state, const Size &size)
         const Clock::time_point start = Clock::now();
         read.front()->setSmoothShadingAngle(45.0f);
         read.front()->updateNormals(true, true);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -223,7 +226,7 @@ void buildTree(benchmark::State &state, const Size &size)
         auto shape = std::make_unique<LTTracer::TriangleMesh>(nullptr);
         const Clock::time_point start = Clock::now();
         shape->setMesh(read.front());
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -236,7 +239,7 @@ void decodeText(benchmark::State &state, const Size &size)
             Facetry::IOBuffer buffer;
             benchmark::DoNotOptimize(Facetry::BlobText::decode(in.data, buffer));
         }
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -292,7 +295,8 @@ int main(int argc, char **argv)
         for (const auto &entry : benchmarks) {
             const Function function = entry.second;
             BenchSupport::registerTimed((std::string(entry.first) + "/" + size.name).c_str(),
-                [function, &size](benchmark::State &state) { function(state, size); });
+                [function, &size](benchmark::State &state) { function(state, size); },
+                size.iterations);
         }
     }
 

@@ -138,7 +138,7 @@ void import(benchmark::State &state, const QString &fileName, int compatibility)
         const Clock::time_point start = Clock::now();
         std::unique_ptr<LTOVNodes::ITool> tool(
             LTOVNodes::ImportTool::create({root}, nullptr, nullptr, container));
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (root->nodeList().isEmpty()) {
             state.SkipWithError("nothing was imported");
             return;
@@ -241,7 +241,7 @@ void stlBinary(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         std::unique_ptr<LTOVNodes::ITool> tool(
             LTOVNodes::StlExportTool::create({fixture.graph}, nullptr, nullptr, container));
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
     state.counters["MB"] = double(QFile(fileName).size()) / 1e6;
 }
@@ -255,7 +255,7 @@ void assimpStlb(benchmark::State &state)
         Assimp::Exporter exporter;
         const Clock::time_point start = Clock::now();
         const aiReturn result = exporter.Export(fixture.scene.get(), "stlb", path);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (result != aiReturn_SUCCESS) {
             state.SkipWithError(exporter.GetErrorString());
             return;

@@ -61,7 +61,7 @@ void expressionSearch(benchmark::State &state)
         int end = instance.tokens().size();
         const auto begin = BenchSupport::Clock::now();
         benchmark::DoNotOptimize(instance.parser().findExpression(start, end, patterns, false));
-        state.SetIterationTime(BenchSupport::secondsSince(begin));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(begin));
         state.counters["tokens"] = double(instance.tokens().size());
     }
 }
@@ -83,7 +83,7 @@ void firstWordSweep(benchmark::State &state)
             found += OVNLPUtilities::checkForWordAtPos(&instance, firstWords, pos, last) ? 1 : 0;
         }
         benchmark::DoNotOptimize(found);
-        state.SetIterationTime(BenchSupport::secondsSince(begin));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(begin));
     }
 }
 

@@ -101,7 +101,7 @@ void copyGraph(benchmark::State &state)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         LTNodes::NodeGraph *copy = copier.copyNodeGraph(s.object, s.root.get());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["nodes"] = double(copy->totalNumNodes());
         state.counters["source"] = double(s.object->totalNumNodes());
         s.root->removeNode(copy);
@@ -120,7 +120,7 @@ void xmlRoundTrip(benchmark::State &state)
             s.root->load(document->documentElement(), false, LTNodes::LoadConnectionsInside,
                 nullptr, nullptr);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         // The root's new node is the loaded graph.
         LTNodes::Node *copy = s.root->numNodes() > before ? s.root->nodeList().last() : nullptr;
         state.counters["nodes"]

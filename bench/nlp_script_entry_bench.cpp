@@ -93,7 +93,7 @@ void entry(benchmark::State &state)
         float sum = 0.0f;
         for (int i = 0; i < Conversions; ++i)
             sum += h.instance->script().executeLengthUnitConversion(h.word, 1.0f);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (sum != Expected || h.instance->hasError()) {
             state.SkipWithError("the entry did not convert");
             return;
@@ -147,7 +147,7 @@ void direct(benchmark::State &state)
             else
                 context->Release();
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (sum != Expected) {
             if (kept)
                 kept->Release();

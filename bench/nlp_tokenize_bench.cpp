@@ -34,7 +34,7 @@ void tokenize(benchmark::State &state, int words)
         const auto start = BenchSupport::Clock::now();
         instance.setText(text);
         benchmark::DoNotOptimize(instance.tokens().size());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["tokens"] = double(instance.tokens().size());
     }
 }
@@ -46,7 +46,7 @@ void simplifiedSplit(benchmark::State &state, int words)
         const auto start = BenchSupport::Clock::now();
         const QStringList parts = text.simplified().split(QLatin1Char(' '));
         benchmark::DoNotOptimize(parts.size());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["tokens"] = double(parts.size());
     }
 }

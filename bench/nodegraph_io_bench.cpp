@@ -110,7 +110,7 @@ void storeRun(benchmark::State &state, bool hooked)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         std::unique_ptr<QDomDocument> document = stored.store(hooked);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         if (!document || document->documentElement().isNull())
             state.SkipWithError("nothing was stored");
     }
@@ -143,7 +143,7 @@ void loadRun(benchmark::State &state, bool hooked)
         const Clock::time_point start = Clock::now();
         const int result
             = graph->load(root, false, LTNodes::LoadConnectionsFound, nullptr, nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         registration.reset();
         if (result < 0 || graph->totalNumNodes() < totalNodes)
             state.SkipWithError("the document did not load whole");

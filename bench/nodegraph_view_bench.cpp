@@ -13,10 +13,12 @@
 //
 // PasteSubGraph pastes a copied sub-graph of 200 nodes (the same tree with cross links) into an
 // object's graph as the user does: an LTCmdNodePaste pushed on the top-level graph's undo stack
-// (its first redo), undone and redone, with the object's view rebuilt at every graph change as the
-// application does. LoadAndShow is its comparison point: the same graph XML read from its text and
-// loaded with NodeGraph::load into a graph, and one rebuild of a view that shows it (which makes
-// the 200 node items). The goal for their ratio is at most 1.5.
+// (its first redo), and after an untimed undo its redo, with the object's view rebuilt at every
+// graph change as the application does; the time is that of one paste. The paste makes one
+// sub-graph node holding the 200, so the view shows one item. LoadAndShow is its comparison point,
+// the plain work of the same result: the same graph XML read from its text and loaded with
+// NodeGraph::load into a new sub-graph of a graph, and one rebuild of the view that shows that
+// graph (its one sub-graph item). The goal for their ratio is at most 1.5.
 
 #include "bench_support.h"
 
@@ -177,7 +179,7 @@ void ConstructItems(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         for (LTNodes::Node *node : graph->nodeList())
             benchmark::DoNotOptimize(new LTNGNode(node));
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         deleteItems(*graph);
     }
 }
@@ -193,7 +195,7 @@ void Rebuild(benchmark::State &state)
         item->setGraphShouldBeReordered(true);
         const Clock::time_point start = Clock::now();
         view->updateGraph();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
     view.reset();
     deleteItems(*graph);
@@ -208,7 +210,7 @@ void FirstShow(benchmark::State &state)
         view->setObject(nullptr);
         const Clock::time_point start = Clock::now();
         view->setObject(graph.get());
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         view.reset();
         deleteItems(*graph);
     }
@@ -259,13 +261,16 @@ void PasteSubGraph(benchmark::State &state)
     application();
     PasteScene scene;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        Clock::time_point start = Clock::now();
         scene.stack.push(new LTCmdNodePaste(&scene.view, &scene.root, scene.target,
             LTNGNodeGraphView::g_copyNodeName, LTNGNodeGraphView::g_copyNodePath,
             &LTNGNodeGraphView::g_copyNodeParameter, QPoint(60, 60)));
+        double seconds = secondsSince(start);
         scene.stack.undo();
+        start = Clock::now();
         scene.stack.redo();
-        state.SetIterationTime(secondsSince(start));
+        seconds += secondsSince(start);
+        BenchSupport::setIterationTime(state, seconds / 2.0);
         if (scene.target->totalNumNodes() != pastedNodeCount + 1)
             state.SkipWithError("the paste did not make the copied sub-graph");
         scene.stack.undo();
@@ -282,15 +287,17 @@ void LoadAndShow(benchmark::State &state)
         BenchGraph graph;
         LTNGNodeGraphView view;
         view.resize(1200, 800);
+        view.setObject(&graph);
         const Clock::time_point start = Clock::now();
         // Read from its text, as the paste reads it.
         QDomDocument document;
         document.setContent(text);
-        graph.load(
+        LTNodes::NodeGraph *subGraph = graph.addSubGraph(-1);
+        subGraph->load(
             document.documentElement(), false, LTNodes::LoadConnectionsInside, nullptr, nullptr);
-        view.setObject(&graph);
-        state.SetIterationTime(secondsSince(start));
-        if (graph.numNodes() != pastedNodeCount)
+        view.updateGraph();
+        BenchSupport::setIterationTime(state, secondsSince(start));
+        if (subGraph->numNodes() != pastedNodeCount || graph.numNodes() != 1)
             state.SkipWithError("the graph XML did not load");
     }
 }
@@ -317,7 +324,7 @@ public:
         const auto load = best.find("LoadAndShow");
         if (paste == best.end() || load == best.end())
             return;
-        std::printf("\n%-6s %24s %16s %12s\n", "nodes", "paste redo/undo/redo ms", "load+show ms",
+        std::printf("\n%-6s %24s %16s %12s\n", "nodes", "paste ms", "load+show ms",
             "paste/load");
         std::printf("%-6d %24.3f %16.3f %12.3f\n", pastedNodeCount, paste->second * 1e3,
             load->second * 1e3, paste->second / load->second);
@@ -330,21 +337,11 @@ int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     application();
-    benchmark::RegisterBenchmark("ConstructItems", ConstructItems)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Rebuild", Rebuild)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FirstShow", FirstShow)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PasteSubGraph", PasteSubGraph)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LoadAndShow", LoadAndShow)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    BenchSupport::registerTimed("ConstructItems", ConstructItems);
+    BenchSupport::registerTimed("Rebuild", Rebuild);
+    BenchSupport::registerTimed("FirstShow", FirstShow);
+    BenchSupport::registerTimed("PasteSubGraph", PasteSubGraph);
+    BenchSupport::registerTimed("LoadAndShow", LoadAndShow);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable();

@@ -5,6 +5,7 @@
 
 #include "paintmouseevent.h"
 #include "painttarget.h"
+#include "skin_bench_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,7 +17,7 @@
 namespace BenchSupport {
 
 // Makes the program's one QApplication, on the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise; later calls do nothing.
+// otherwise, with the program's skin that the paint widgets draw with; later calls do nothing.
 inline void offscreenApplication()
 {
     static int argc = 1;
@@ -28,6 +29,7 @@ inline void offscreenApplication()
         return new QApplication(argc, argv);
     }();
     (void)app;
+    useProgramSkin();
 }
 
 // The fixture of a picture size, made on the first call for that size and kept to the end of the

@@ -89,7 +89,7 @@ void throughCanvas(benchmark::State &state, int width, int height)
             canvas->chain(source, rect);
             canvas->output(rect);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (canvas->input().pixel(place(Chains - 1, source.size())) != source.pixel(0, 0))
             state.SkipWithError("the chain did not reach the display image");
         // The repaints the chains asked for, outside the timing.
@@ -108,7 +108,7 @@ void bareDraws(benchmark::State &state, int width, int height)
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(place(n, source.size()), source);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (image.pixel(place(Chains - 1, source.size())) != source.pixel(0, 0))
             state.SkipWithError("the draws did not reach the image");
     }
@@ -161,7 +161,7 @@ void canvasPaint(benchmark::State &state, bool withVisiblePicture)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         view.canvas.render(&view.target, QPoint(), QRegion(Exposed), QWidget::RenderFlags());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     if (view.canvas.visibleSizeLayer()->isValid() != withVisiblePicture)
         state.SkipWithError("the visible-size picture changed during the run");
@@ -178,7 +178,7 @@ void visiblePictureDraw(benchmark::State &state)
         QPainter painter(&view.target);
         painter.drawImage(Exposed.topLeft(), view.visible, Exposed);
         painter.end();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 
@@ -195,7 +195,7 @@ void copyAndSmoothScale(benchmark::State &state)
         const QImage scaled = document.copy(source).scaled(
             Exposed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(scaled.constBits());
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 

@@ -98,7 +98,7 @@ void throughChain(benchmark::State &state, int width, int height)
         for (int n = 0; n < Commits; ++n)
             chain.commit(source, QRect(place(n, source.size()), source.size()));
         chain.updateChain();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         const QPoint last = place(Commits - 1, source.size());
         if (image.pixel(last) != source.pixel(0, 0))
             state.SkipWithError("the chain did not reach the display");
@@ -117,7 +117,7 @@ void bareDraws(benchmark::State &state, int width, int height)
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(place(n, source.size()), source);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (image.pixel(place(Commits - 1, source.size())) != source.pixel(0, 0))
             state.SkipWithError("the draws did not reach the image");
         clearPlaces(image, source.size());
@@ -162,7 +162,7 @@ void singleThroughChain(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         chain.commit(source, rect);
         chain.updateChain();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (image.pixel(rect.topLeft()) != source.pixel(0, 0) || !bottom.affectedArea().isEmpty())
             state.SkipWithError("the chain did not reach the surface or left its queue full");
         clearPlaces(image, source.size());
@@ -180,7 +180,7 @@ void singleBareDraw(benchmark::State &state)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(at, source);
         painter.end();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (image.pixel(at) != source.pixel(0, 0))
             state.SkipWithError("the draw did not reach the image");
         clearPlaces(image, source.size());
@@ -226,7 +226,7 @@ void composeAtScale(benchmark::State &state, int percent, QSize size)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         realSize.chain(change, rect);
         const QImage composed = realSize.output(rect);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (composed.size() != change.size())
             state.SkipWithError("nothing was composed");
     }

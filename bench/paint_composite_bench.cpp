@@ -1,19 +1,26 @@
-// The paint document's compositing against pixman on the same images. A whole recomposite of a
-// 4096 x 4096 document of six full layers at opacity 0.8 (and of an odd 1021 x 1084 one), against
-// pixman compositing the same six images OVER each other with a solid 0.8 mask into a cleared
-// image. Goal: at most 2. A stroke update of a 256 x 256 rectangle of the 4096 x 4096 document
-// (and of an odd 253 x 259 one), against the same pixman work on that rectangle. Goal: at most 2.
+// The paint document's compositing against pixman on the same images. Each iteration first
+// changes a layer's pixels over the area (untimed), as a stroke or a filter does; the timed region
+// is the merged picture of that area asked for as the canvas asks for it to show, so it holds the
+// whole recomposite of the changed area. A whole recomposite of a 4096 x 4096 document of six full
+// layers at opacity 0.8 (and of an odd 1021 x 1084 one), against pixman compositing the same six
+// images OVER each other with a solid 0.8 mask into a cleared image, on the same bands and threads
+// the document paints its composite in. Goal: at most 2. A stroke update of a 256 x 256 rectangle
+// of the 4096 x 4096 document (and of an odd 253 x 259 one), against the same pixman work on that
+// rectangle. Goal: at most 2.
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
 #include "pixman_bench_support.h"
 
+#include "abstractlayer.h"
 #include "document.h"
+#include "drawingpayload.h"
 #include "layergroup.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include <array>
 #include <memory>
@@ -63,14 +70,33 @@ Scene &scene(const QSize &size)
     return size.width() == 4096 ? large : odd;
 }
 
+// The bands the document paints a composite of area in, on the thread pool: one below 512 x 512
+// pixels, else one per 64 rows up to the pool's threads (at most 16).
+int compositeBands(const QRect &area)
+{
+    if (qint64(area.width()) * area.height() < 512 * 512)
+        return 1;
+    return qBound(1, area.height() / 64, qBound(1, QThread::idealThreadCount(), 16));
+}
+
 void recomposite(benchmark::State &state, const QSize &size, const QRect &rect)
 {
     Scene &s = scene(size);
+    const QRect area = rect.isValid() ? rect : QRect(QPoint(), size);
+    // The middle layer's pixels over the area, painted in turn with a different picture, so that
+    // every iteration shows a document changed there.
+    NormalLayer *changed = s.document->layerGroup(Layers / 2)->toLayer();
+    const std::array<QImage, 2> versions
+        = {layerImage(area.size(), Layers), s.images.at(Layers / 2).copy(area)};
+    int turn = 0;
     for (auto _ : state) {
+        changed->update(versions.at(turn), area);
+        turn = 1 - turn;
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        s.document->updateWithMaskAndMaterial(rect);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        benchmark::DoNotOptimize(s.document->merge(QRect(0, 0, 1, 1), true).pixel(0, 0));
+        const QImage shown = s.document->mergedPart(area);
+        const QRgb corner = shown.pixel(0, 0);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(corner);
     }
 }
 
@@ -86,19 +112,27 @@ void pixmanOver(benchmark::State &state, const QSize &size, const QRect &rect)
     const pixman_color_t solid = {0, 0, 0, quint16(Opacity * 0xffff)};
     pixman_image_t *mask = pixman_image_create_solid_fill(&solid);
     const pixman_color_t clear = {0, 0, 0, 0};
+    const int bands = compositeBands(rect);
+    const auto band = [&](int index) {
+        const int top = rect.top() + int(qint64(rect.height()) * index / bands);
+        const int bottom = rect.top() + int(qint64(rect.height()) * (index + 1) / bands);
+        const pixman_rectangle16_t cleared
+            = {qint16(rect.x()), qint16(top), quint16(rect.width()), quint16(bottom - top)};
+        pixman_image_fill_rectangles(PIXMAN_OP_SRC, destination, &clear, 1, &cleared);
+        for (pixman_image_t *source : qAsConst(sources)) {
+            pixman_image_composite32(PIXMAN_OP_OVER, source, mask, destination, rect.x(), top, 0, 0,
+                rect.x(), top, rect.width(), bottom - top);
+        }
+    };
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        pixman_image_fill_rectangles(PIXMAN_OP_SRC, destination, &clear, 1,
-            std::array<pixman_rectangle16_t, 1> {
-                {{qint16(rect.x()), qint16(rect.y()), quint16(rect.width()),
-                    quint16(rect.height())}}}
-                .data());
-        for (pixman_image_t *source : qAsConst(sources)) {
-            pixman_image_composite32(PIXMAN_OP_OVER, source, mask, destination, rect.x(), rect.y(),
-                0, 0, rect.x(), rect.y(), rect.width(), rect.height());
-        }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        benchmark::DoNotOptimize(target.constBits()[0]);
+        if (bands == 1)
+            band(0);
+        else
+            DrawingPayload::runInParallel(bands, band);
+        const uint32_t corner = target.constBits()[0];
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(corner);
     }
     pixman_image_unref(mask);
     for (pixman_image_t *source : qAsConst(sources))

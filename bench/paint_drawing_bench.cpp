@@ -1,8 +1,10 @@
 // Saving and loading a drawing file of eight 2048 x 2048 layers through the layer manager,
 // against the steps the file stands on for the same content images: the PNG encodes plus
 // qCompress of each (for saving), and the inflate plus PNG decode of each (for loading), run side
-// by side on the global thread pool as the file's own are. What the file adds (XML, Base64,
-// building the document and its composites) may cost at most a quarter: goal at most 1.25.
+// by side on the global thread pool as the file's own are. A load is timed through to the merged
+// picture of the whole document ready to show, as the canvas asks for it after opening the file.
+// What the file adds (XML, Base64, building the document and its composite) may cost at most a
+// quarter: goal at most 1.25.
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
@@ -87,7 +89,7 @@ void saveDrawing(benchmark::State &state)
         buffer.open(QIODevice::WriteOnly);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         s.manager->saveToIODevice(&buffer);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(bytes.size());
     }
 }
@@ -103,7 +105,7 @@ void encodeAndCompress(benchmark::State &state)
         DrawingPayload::runInParallel(Layers, [&s, &out](int i) {
             out[i] = qCompress(DrawingPayload::encodePng(s.contents.at(i)), -1);
         });
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(out.first().size());
     }
 }
@@ -116,9 +118,10 @@ void loadDrawing(benchmark::State &state)
         buffer.open(QIODevice::ReadOnly);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         s.manager->loadFromIODevice(&buffer);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
         KHDocument *read = s.manager->currentDocument();
-        benchmark::DoNotOptimize(read->layersCount());
+        const QRgb shown = read->mergedPart(QRect(QPoint(), Size)).pixel(Size.width() / 2, 0);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(shown);
         // The next round starts from the written document again.
         s.manager->editImage(0);
         s.manager->deleteDocument(read->id());
@@ -136,7 +139,7 @@ void inflateAndDecode(benchmark::State &state)
         DrawingPayload::runInParallel(Layers, [&s, &out](int i) {
             DrawingPayload::decodePng(VAZevir::uncompressBounded(s.blocks.at(i)), out[i]);
         });
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(out.first().width());
     }
 }

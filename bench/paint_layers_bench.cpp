@@ -66,7 +66,7 @@ void compose(benchmark::State &state, QSize size)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         target.chain(piece, rect);
         const QImage composed = target.output(rect);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (composed.size() != size)
             state.SkipWithError("nothing was composed");
     }
@@ -92,7 +92,7 @@ void passThrough(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         target.chain(piece, rect);
         const QImage passed = target.output(rect);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (passed.constBits() != piece.constBits())
             state.SkipWithError("the piece was copied");
     }

@@ -61,7 +61,7 @@ void loadPaintState(benchmark::State &run, QSize size)
         OVCloudPainter painter(-1);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         painter.loadPaintState(s.element);
-        run.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(run, BenchSupport::secondsSince(start));
         if (painter.texture().size() != size)
             run.SkipWithError("the state composed no texture of its size");
     }
@@ -81,7 +81,7 @@ void decodeLayers(benchmark::State &run, QSize size)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         DrawingPayload::runInParallel(
             Layers, [&s, &out](int i) { DrawingPayload::decodePng(s.pngs.at(i), out[i]); });
-        run.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(run, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(out.first().width());
     }
 }

@@ -178,7 +178,7 @@ void panelBuild(benchmark::State &state, const Size &size)
         const Clock::time_point start = Clock::now();
         auto panel = std::make_unique<LTParam>(&container, 0, -1, true);
         benchmark::DoNotOptimize(panel->sizeHint());
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -188,7 +188,7 @@ void plainBuild(benchmark::State &state, const Size &size)
         const Clock::time_point start = Clock::now();
         auto form = std::make_unique<PlainForm>(size.parameters);
         benchmark::DoNotOptimize(form->widget->sizeHint());
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -201,7 +201,7 @@ void panelRefresh(benchmark::State &state, const Size &size)
         container.change(++round);
         const Clock::time_point start = Clock::now();
         panel.applyParamStateToUI();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -213,7 +213,7 @@ void plainRefresh(benchmark::State &state, const Size &size)
         ++round;
         const Clock::time_point start = Clock::now();
         form.refresh(round);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
 }
 
@@ -245,22 +245,14 @@ int main(int argc, char **argv)
     makeApplication();
     for (const Size &size : sizes) {
         const std::string suffix = std::string("/") + size.name;
-        benchmark::RegisterBenchmark(("panel_build" + suffix).c_str(),
-            [&size](benchmark::State &state) { panelBuild(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("plain_build" + suffix).c_str(),
-            [&size](benchmark::State &state) { plainBuild(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("panel_refresh" + suffix).c_str(),
-            [&size](benchmark::State &state) { panelRefresh(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("plain_refresh" + suffix).c_str(),
-            [&size](benchmark::State &state) { plainRefresh(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(("panel_build" + suffix).c_str(),
+            [&size](benchmark::State &state) { panelBuild(state, size); });
+        BenchSupport::registerTimed(("plain_build" + suffix).c_str(),
+            [&size](benchmark::State &state) { plainBuild(state, size); });
+        BenchSupport::registerTimed(("panel_refresh" + suffix).c_str(),
+            [&size](benchmark::State &state) { panelRefresh(state, size); });
+        BenchSupport::registerTimed(("plain_refresh" + suffix).c_str(),
+            [&size](benchmark::State &state) { plainRefresh(state, size); });
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -123,7 +123,7 @@ void bucketClick(benchmark::State &state, const QImage &picture)
         PaintMouseEvent release = mouseEvent(QEvent::MouseButtonRelease, Seed, Qt::NoButton);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         tool.mouseReleaseEvent(release);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (layer.image.pixel(Seed) != colours.foregroundColor().rgb())
             state.SkipWithError("the click filled nothing");
     }
@@ -141,7 +141,7 @@ void bucketSteps(benchmark::State &state, const QImage &picture)
         QPainter painter(&target);
         painter.drawImage(0, 0, fill.mask());
         painter.end();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["pixels"] = fill.countPoints();
     }
 }
@@ -159,7 +159,7 @@ void openCvFill(benchmark::State &state, const QImage &picture)
         const int filled
             = cv::floodFill(bgr, mask, cv::Point(Seed.x(), Seed.y()), cv::Scalar(), nullptr, range,
                 range, 4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["pixels"] = filled;
     }
 }
@@ -224,7 +224,7 @@ void penStroke(benchmark::State &state)
         PaintMouseEvent release
             = mouseEvent(QEvent::MouseButtonRelease, point(StrokeEvents), Qt::NoButton);
         tool.mouseReleaseEvent(release);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["slowest_move_ms"] = slowest * 1e3;
         slowestMove = std::max(slowestMove, slowest);
     }

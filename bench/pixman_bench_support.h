@@ -64,7 +64,7 @@ inline void pixmanComposePiece(
         const uint32_t corner = pixman_image_get_data(composed)[0];
         pixman_image_unref(painted);
         pixman_image_unref(composed);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         benchmark::DoNotOptimize(corner);
     }
     for (pixman_image_t *image : {before, after, mask, material, paint, opacity})

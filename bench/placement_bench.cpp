@@ -125,7 +125,7 @@ void boolean(benchmark::State &state)
             new Facetry::BooleanCmd(result, target, cutter, 2, false, 0.0001f));
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         command->execute(nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(result->faceCount());
         if (!command->hasResult())
             state.SkipWithError("the boolean gave no result");
@@ -142,7 +142,7 @@ void putInside(benchmark::State &state)
         const int before = scene->wall->mesh()->faceCount();
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         LTOVNodes::putInside(records, scene->wall, QStringLiteral("front"));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (scene->wall->mesh()->faceCount() == before)
             state.SkipWithError("the wall was not carved");
     }

@@ -2,7 +2,11 @@
 // each against two copies of the sheet plus one rebuild of the traced shape over the step's
 // result; and the subdivision switch of a 10k-quad sheet (2 levels) against the bare subdivider.
 // A preview step is one accepted parameter change: the previous preview undone, the command made
-// and run, the shape rebuilt. Milliseconds and the ratios are printed after the run; the goals are
+// and run, the shape rebuilt. The shell and extrude edge steps set values no step before had; the
+// shell takes over the previous shell for any new thickness, which is what every change of its
+// parameters does. The mirror step turns the flip over, a change that its re-run of the previous
+// reflection (taken when only the offset changes) does not cover, so each step mirrors the sheet
+// afresh. Milliseconds and the ratios are printed after the run; the goals are
 // at most 1 for the preview steps and at most 1.1 for the switch.
 
 #include "bench_support.h"
@@ -69,32 +73,40 @@ struct ToolScene : MeshEditorBench::ToolScene<ToolT>
     { }
 };
 
-// Times the parameter change that toggles between two values, after one untimed first preview.
+// Times the parameter changes to values not set before, after one untimed first preview.
 template<typename ToolT, typename SetT>
 void previewSteps(benchmark::State &state, bool selectBorder, SetT set)
 {
     ToolScene<ToolT> s(selectBorder);
-    MeshEditorBench::timePreviewSteps(state, s, set);
+    MeshEditorBench::timeParameterChanges(state, s, set);
+}
+
+// A value of step's own between 0.25 and 0.75.
+float stepValue(int step)
+{
+    return 0.25f + 0.5f * float(step % 97) / 97.0f + 1e-4f * float(step / 97);
 }
 
 void shellStep(benchmark::State &state)
 {
-    previewSteps<LTOVNodes::ShellTool>(state, false, [](VAZevir::IParameterContainer &p, int t) {
-        p.setFloatParam(QStringLiteral("extrusion"), t ? 0.5f : 0.25f, 0);
+    previewSteps<LTOVNodes::ShellTool>(state, false, [](VAZevir::IParameterContainer &p, int k) {
+        p.setFloatParam(QStringLiteral("extrusion"), stepValue(k), 0);
     });
 }
 
 void mirrorStep(benchmark::State &state)
 {
-    previewSteps<LTOVNodes::MirrorTool>(state, false, [](VAZevir::IParameterContainer &p, int t) {
-        p.setFloatParam(QStringLiteral("offset"), t ? 0.75f : 0.25f, 0);
+    previewSteps<LTOVNodes::MirrorTool>(state, false, [](VAZevir::IParameterContainer &p, int k) {
+        if (k == 0)
+            p.setFloatParam(QStringLiteral("offset"), 0.25f, 0);
+        p.setIntParam(QStringLiteral("flip"), k % 2, 0);
     });
 }
 
 void extendStep(benchmark::State &state)
 {
-    previewSteps<LTOVNodes::ExtenderTool>(state, true, [](VAZevir::IParameterContainer &p, int t) {
-        const float move[3] = {0.0f, 0.0f, t ? 1.0f : 2.0f};
+    previewSteps<LTOVNodes::ExtenderTool>(state, true, [](VAZevir::IParameterContainer &p, int k) {
+        const float move[3] = {0.0f, 0.0f, 1.0f + stepValue(k)};
         p.setFloatGroupParam(QStringLiteral("move"), move);
     });
 }
@@ -113,7 +125,7 @@ void reference(benchmark::State &state, bool selectBorder, SetT set)
         benchmark::DoNotOptimize(first.faceCount() + second.faceCount());
         s.scene.node->mesh()->markEdited();
         shape->update();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 
@@ -156,7 +168,7 @@ void subdivisionSwitch(benchmark::State &state)
             QStringLiteral("Catmull-Clark Subdivision"), {scene.node}, &host, nullptr);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         command.redo();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (scene.node->mesh()->faceCount() != 16 * SubdivisionQuads * SubdivisionQuads)
             state.SkipWithError("the switch did not subdivide twice");
     }
@@ -168,7 +180,7 @@ void bareSubdivider(benchmark::State &state)
         MeshPtr mesh(new Facetry::Mesh(smallSheet()));
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         Facetry::CCMeshSubdivider().subdivide(mesh, 2, nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 

@@ -66,7 +66,7 @@ void dialogReports(benchmark::State &state, bool showBar)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         report(dialog);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         dialog.completed();
     }
 }
@@ -78,7 +78,7 @@ void comparingReports(benchmark::State &state)
         observer.moves = 0;
         const auto start = BenchSupport::Clock::now();
         report(observer);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         // From 0 through 99 to 100.
         if (observer.moves != 100)
             state.SkipWithError("the reports did not move the percentage 100 times");

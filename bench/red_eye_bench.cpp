@@ -65,7 +65,7 @@ void removeRedEye(benchmark::State &state)
         RemoveRedEye remover(facesPicture());
         remover.buildMask(100, 50);
         const QImage result = remover.mask();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (remover.candidateRegions().size() != 40 || qRed(result.pixel(256, 400)) > 20)
             state.SkipWithError("not every pupil was corrected");
         benchmark::DoNotOptimize(result.constBits());
@@ -115,7 +115,7 @@ void openCvSteps(benchmark::State &state)
                 4 | cv::FLOODFILL_MASK_ONLY | (255 << 8));
             ++kept;
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (kept != 40)
             state.SkipWithError("OpenCV did not keep the 40 pupils");
     }
@@ -154,7 +154,7 @@ void pointerMove(benchmark::State &state)
         ++step;
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         tool.mouseMovedEvent(event);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (tool.currentCorrections().size() != 1
             || tool.currentCorrections().first().first.isEmpty())
             state.SkipWithError("the move found no pupil");

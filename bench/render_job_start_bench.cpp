@@ -116,7 +116,7 @@ void jobStart(benchmark::State &state, const QByteArray &scene, bool withEngine)
         const bool engineMade = !withEngine || job->scriptEngine();
         job->setExternalTemplaceContainer(g_setup->mainStore);
         const bool loaded = OVRenderJob::loadScene(job, scene);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         const bool camera = job->camera() != nullptr;
         delete job;
         if (!loaded || !camera || !engineMade) {

@@ -57,7 +57,7 @@ void parse(benchmark::State &state, int count)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         const QVariantMap reply = readReply(bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (reply.size() != count)
             state.SkipWithError("the reply did not read whole");
         benchmark::DoNotOptimize(reply);
@@ -78,7 +78,7 @@ void rows(benchmark::State &state, int count)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         const QList<OVScriptDownloadRow> made = scriptDownloadRows(reply, lookup);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (made.size() <= count / 2 || made.size() >= count)
             state.SkipWithError("the rows are not the new and updated entries");
         benchmark::DoNotOptimize(made);

@@ -120,7 +120,7 @@ void hostExecute(benchmark::State &state)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         h.engine->onExecute(h.script.get(), &container);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (h.engine->textLog() != expectedPrint() || !h.engine->errorLog().isEmpty()) {
             state.SkipWithError(qPrintable(QStringLiteral("the script did not run: ")
                 + h.engine->errorLog() + h.engine->textLog()));
@@ -164,7 +164,7 @@ void directExecute(benchmark::State &state)
             }
             factoryContext->Release();
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!ran || h.engine->textLog() != expectedPrint()) {
             state.SkipWithError("the joined text did not run");
             return;
@@ -218,7 +218,7 @@ void loop(benchmark::State &state)
         h.context->Prepare(h.loop);
         const bool finished = Guarded ? guard.execute(h.context).finished()
                                       : h.context->Execute() == asEXECUTION_FINISHED;
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!finished || h.context->GetReturnDWord() != 35000000u) {
             state.SkipWithError("the loop did not run through");
             return;

@@ -94,7 +94,7 @@ void scriptGrid(benchmark::State &state)
         host.context->Prepare(host.build);
         const int result = host.context->Execute();
         const asDWORD faces = host.context->GetReturnDWord();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != asEXECUTION_FINISHED) {
             state.SkipWithError("the grid script did not run through");
             return;
@@ -122,7 +122,7 @@ void nativeGrid(benchmark::State &state)
         }
         const int faces = mesh->faceCount();
         mesh.reset();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["faces"] = faces;
     }
 }

@@ -121,7 +121,7 @@ void shellLine(benchmark::State &state)
         lineEdit->setText(QString::fromLatin1(Line));
         const auto start = BenchSupport::Clock::now();
         h.shell->on_lineEdit_returnPressed();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!h.core->scriptEngine()->errorLog().isEmpty()) {
             state.SkipWithError("the line did not run");
             return;
@@ -143,7 +143,7 @@ void directLine(benchmark::State &state)
             h.core->updateAfterChangingGraph(nullptr);
             h.core->updateAndSync();
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!ran) {
             state.SkipWithError("the expanded line did not run");
             return;

@@ -122,7 +122,7 @@ void symbolListRefresh(benchmark::State &state, int functions)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         refresh(h);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         // "<Select Symbol>" and the script's own functions, not the import's.
         if (symbols->count() != functions + 1) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 symbols listed: %2")
@@ -140,7 +140,7 @@ void engineFunctions(benchmark::State &state, int functions)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         const QStringList declarations = engine->getScriptFunctions(h.script);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (declarations.size() != functions + 1) { // with the import's helper
             state.SkipWithError("the script did not compile");
             return;

@@ -49,7 +49,7 @@ void expand(benchmark::State &state)
         s.selection.positions.clear();
         const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
         s.edit->expand_face_selection();
-        state.SetIterationTime(BenchSupport::secondsSince(begin));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(begin));
         if (s.selection.faces.size() != start.size() + 2 * Columns)
             state.SkipWithError("the selection did not grow by one ring");
     }
@@ -67,7 +67,7 @@ void fill(benchmark::State &state)
         s.selection.positions.clear();
         const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
         s.edit->fill_vertices_selected();
-        state.SetIterationTime(BenchSupport::secondsSince(begin));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(begin));
     }
     s.selection.faces = start;
 }

@@ -125,7 +125,7 @@ void save45(benchmark::State &state)
         editor.history.beginMacro(QStringLiteral("Transforming"));
         editor.tool->save(transform, editor.facade->mainChain());
         editor.history.endMacro();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (editor.tool->currentSelection().boundingRect(false).width() < 2800)
             state.SkipWithError("the selection was not rotated");
         editor.history.undo();
@@ -141,7 +141,7 @@ void cvWarpAffine(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::Mat out = cv::Mat::zeros(Size, Size, CV_8UC4);
         cv::warpAffine(source, out, m, out.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -158,7 +158,7 @@ void previewPerspective(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         editor.tool->visualize(transform, chain);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 
@@ -173,7 +173,7 @@ void cvWarpPerspective(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::Mat out = cv::Mat::zeros(area.height(), area.width(), CV_8UC4);
         cv::warpPerspective(source, out, m, out.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(out.data);
     }
 }

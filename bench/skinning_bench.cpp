@@ -86,7 +86,7 @@ void skin(benchmark::State &state, int n)
         std::vector<PolylineT<Vec3>> sides = in.sides;
         const Clock::time_point start = Clock::now();
         Skinning().evaluate(mesh, std::move(sides), false);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(mesh->faceCount());
     }
 }
@@ -107,7 +107,7 @@ void build(benchmark::State &state, int n)
             kernel.set_normal(face, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
         }
         mesh->markEdited();
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(mesh->faceCount());
     }
 }
@@ -137,14 +137,10 @@ int main(int argc, char **argv)
     BenchSupport::initialize(argc, argv, 5);
     const std::vector<int> sizes = {64, 256};
     for (int n : sizes) {
-        benchmark::RegisterBenchmark(
-            ("skin/" + std::to_string(n)).c_str(), [n](benchmark::State &state) { skin(state, n); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("build/" + std::to_string(n)).c_str(),
-            [n](benchmark::State &state) { build(state, n); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(
+            ("skin/" + std::to_string(n)).c_str(), [n](benchmark::State &state) { skin(state, n); });
+        BenchSupport::registerTimed(("build/" + std::to_string(n)).c_str(),
+            [n](benchmark::State &state) { build(state, n); });
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,9 +9,11 @@
 // - build/<mesh>/levels:<n>: the same output mesh (positions and faces taken from a subdivided
 //   copy beforehand) built anew through Mesh::addVertex and Mesh::addFace, the comparison point;
 //   the subdivision should stay within three times of it at every level.
-// - command/<mesh>/levels:<n>: a CCSubdivideMeshCmd built and executed on a copy (its copies of
-//   the mesh before and after included, its release not); it should stay within 1.3 times of the
-//   subdivision.
+// - command/<mesh>/levels:<n>: a CCSubdivideMeshCmd built and executed on a copy (its one copy
+//   of the mesh before, taken when it is built, included, its release not; the result is never
+//   copied, as undo and redo exchange it with that copy). The copy is of the input, a sixteenth or
+//   less of the output's faces, so the command stays near the subdivision's time; it should stay
+//   within 1.3 times of it.
 // - evaluate/quads/res:4: LimitSurfaceEvaluator::evaluate at grid resolution 4 on a copy of the
 // quad
 //   torus: 16 quads of exact limit points per face, the face count of two subdivision levels; it
@@ -138,7 +140,7 @@ void subdivide(benchmark::State &state, const std::string &name, unsigned int le
         SharedPointer<Mesh> copy(new Mesh(in.mesh.reference()));
         const Clock::time_point start = Clock::now();
         CCMeshSubdivider().subdivide(copy, levels, nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(copy->faceCount());
     }
 }
@@ -153,7 +155,7 @@ void build(benchmark::State &state, const std::string &name, unsigned int levels
             mesh->addVertex(p);
         for (const std::vector<VertexHandle> &corners : in.faces[levels])
             mesh->addFace(corners);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(mesh->faceCount());
     }
 }
@@ -168,7 +170,7 @@ void command(benchmark::State &state, const std::string &name, unsigned int leve
         const Clock::time_point start = Clock::now();
         std::unique_ptr<CCSubdivideMeshCmd> cmd(new CCSubdivideMeshCmd(copy, levels, "Subdivide"));
         cmd->execute(nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         cmd.reset();
         state.counters["faces"] = double(copy->faceCount());
     }
@@ -181,7 +183,7 @@ void evaluate(benchmark::State &state, const std::string &name, unsigned int res
         SharedPointer<Mesh> copy(new Mesh(in.mesh.reference()));
         const Clock::time_point start = Clock::now();
         LimitSurfaceEvaluator().evaluate(copy, resolution, nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(copy->faceCount());
     }
 }
@@ -237,7 +239,7 @@ void modified(benchmark::State &state, bool multiFaces, unsigned int levels)
         SharedPointer<Mesh> copy(new Mesh(source.reference()));
         const Clock::time_point start = Clock::now();
         ModifiedCCSubdivision().subdivide(copy, levels, nullptr);
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
         state.counters["faces"] = double(copy->faceCount());
     }
 }
@@ -290,7 +292,7 @@ void pointModified(benchmark::State &state)
                 benchmark::DoNotOptimize(dv);
             }
         }
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
     state.counters["points"] = double(in.faces.size() * in.parameters.size());
 }
@@ -310,7 +312,7 @@ void pointBspline(benchmark::State &state)
                 benchmark::DoNotOptimize(dv);
             }
         }
-        state.SetIterationTime(secondsSince(start));
+        BenchSupport::setIterationTime(state, secondsSince(start));
     }
     state.counters["points"] = double(in.controls.size() * in.parameters.size());
 }
@@ -370,42 +372,28 @@ int main(int argc, char **argv)
         for (unsigned int levels = 1; levels <= 3; ++levels) {
             const std::string key = name + "/levels:" + std::to_string(levels);
             keys.push_back(key);
-            benchmark::RegisterBenchmark(("subdivide/" + key).c_str(),
-                [name, levels](benchmark::State &state) { subdivide(state, name, levels); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("build/" + key).c_str(),
-                [name, levels](benchmark::State &state) { build(state, name, levels); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("command/" + key).c_str(),
-                [name, levels](benchmark::State &state) { command(state, name, levels); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+            BenchSupport::registerTimed(("subdivide/" + key).c_str(),
+                [name, levels](benchmark::State &state) { subdivide(state, name, levels); });
+            BenchSupport::registerTimed(("build/" + key).c_str(),
+                [name, levels](benchmark::State &state) { build(state, name, levels); });
+            BenchSupport::registerTimed(("command/" + key).c_str(),
+                [name, levels](benchmark::State &state) { command(state, name, levels); });
         }
     }
 
-    benchmark::RegisterBenchmark(
-        "evaluate/quads/res:4", [](benchmark::State &state) { evaluate(state, "quads", 4); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    BenchSupport::registerTimed(
+        "evaluate/quads/res:4", [](benchmark::State &state) { evaluate(state, "quads", 4); });
 
     for (const bool multiFaces : {false, true}) {
         const std::string name
             = std::string("modified/") + (multiFaces ? "multi" : "single") + "/levels:2";
-        benchmark::RegisterBenchmark(
-            name.c_str(), [multiFaces](benchmark::State &state) { modified(state, multiFaces, 2); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(
+            name.c_str(), [multiFaces](benchmark::State &state) { modified(state, multiFaces, 2); });
     }
 
     const std::string faces = "/faces:" + std::to_string(pointFaces);
-    benchmark::RegisterBenchmark(("point/modified" + faces).c_str(), pointModified)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("point/bspline" + faces).c_str(), pointBspline)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    BenchSupport::registerTimed(("point/modified" + faces).c_str(), pointModified);
+    BenchSupport::registerTimed(("point/bspline" + faces).c_str(), pointBspline);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,10 +1,11 @@
 // The terrain's generation against the work it stands on, in one run: a grid of 316 x 316
 // vertices (width 31.55 in steps of 0.1) over a Noise node's 6-octave fractal Perlin heights, with
 // a constant grass layer and a slope layer of the heights (rock), water at -1:
-// - recalcMesh with a new grid (the mesh built anew) against a plain serial loop that computes the
-//   same heights and face material ids into arrays (goal: at most 1.3 / min(4, processors));
+// - recalcMesh with a new grid (the mesh built anew) against a plain loop that computes the same
+//   heights and face material ids into arrays, its rows shared out over as many jobs as the
+//   terrain runs (the processors), so both sides use the same threads (goal: at most 1.3);
 // - recalcMesh with the grid's dimensions unchanged (heights and ids written in place) against
-//   the rebuild (goal: at most 0.8), and against the serial loop as well (the same goal as the
+//   the rebuild (goal: at most 0.8), and against the plain loop as well (the same goal as the
 //   rebuild's).
 // The rebuild alternates between two widths that give the same 316 columns, so that every
 // iteration builds the mesh anew. Most of a rebuild is the mesh's own construction on the calling
@@ -21,7 +22,7 @@
 #include "ltn_terminal.h"
 #include "ltu_vector.h"
 
-#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -71,8 +72,9 @@ struct Landscape
     LTOVNodes::NodeTerrain2 terrain;
 };
 
-// The same heights and material ids as the generation, in one loop on this thread.
-void serialLoop(benchmark::State &state)
+// The same heights and material ids as the generation, in a plain loop whose rows are shared out
+// over the terrain's jobs: the calling thread takes the first share, pool threads the others.
+void plainLoop(benchmark::State &state)
 {
     Landscape landscape;
     const LTOVNodes::Base1DGenerator *height = landscape.height();
@@ -82,8 +84,8 @@ void serialLoop(benchmark::State &state)
     std::vector<int> ids(std::size_t(n - 1) * (n - 1));
     const float w = Width;
     const float p = Precision;
-    for (auto _ : state) {
-        for (int r = 0; r < n; ++r) {
+    const auto heightRows = [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
             const float y = -w / 2 + p * float(r);
             float x = -w / 2;
             for (int i = 0; i < n; ++i) {
@@ -93,7 +95,9 @@ void serialLoop(benchmark::State &state)
                 x += p;
             }
         }
-        for (int r = 0; r < n - 1; ++r) {
+    };
+    const auto idRows = [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
             const float e = 0.000321f;
             float x = -w / 2 + p / 2 + e;
             const float y = -w / 2 + p * (float(r) + 0.5f) + e;
@@ -109,9 +113,27 @@ void serialLoop(benchmark::State &state)
                 uv[0] += p / w;
             }
         }
+    };
+    const int jobs = shape.jobCount();
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, jobs - 1));
+    // rows(first, last) for every job's share of count rows, the first share on this thread.
+    const auto shareOut = [&](int count, const auto &rows) {
+        for (int job = 1; job < jobs; ++job) {
+            const int first = count * job / jobs;
+            const int last = count * (job + 1) / jobs;
+            pool.start([&rows, first, last] { rows(first, last); });
+        }
+        rows(0, count / jobs);
+        pool.waitForDone();
+    };
+    for (auto _ : state) {
+        shareOut(n, heightRows);
+        shareOut(n - 1, idRows);
         benchmark::DoNotOptimize(heights.data());
         benchmark::DoNotOptimize(ids.data());
     }
+    state.counters["jobs"] = jobs;
 }
 
 void rebuild(benchmark::State &state)
@@ -139,12 +161,9 @@ class TerrainReporter : public BenchSupport::BestTimeReporter
 public:
     void printSummary() const
     {
-        const int processors = std::max(1, QThread::idealThreadCount());
-        const double goal = 1.3 / std::min(4, processors);
-        const std::string goalText = "goal <= 1.3 / min(4, " + std::to_string(processors)
-            + ") = " + std::to_string(goal).substr(0, 5);
-        printRatio("rebuild / serial loop", "rebuild", "serial", goalText);
-        printRatio("update / serial loop", "update", "serial", goalText,
+        const std::string goalText = "goal <= 1.3";
+        printRatio("rebuild / plain loop on the same jobs", "rebuild", "plain", goalText);
+        printRatio("update / plain loop on the same jobs", "update", "plain", goalText,
             BenchSupport::RatioSpacing::None);
         printRatio("update / rebuild", "update", "rebuild", "goal <= 0.8",
             BenchSupport::RatioSpacing::None);
@@ -158,7 +177,7 @@ int main(int argc, char **argv)
     BenchSupport::initialize(argc, argv, 5);
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
-    benchmark::RegisterBenchmark("serial", serialLoop)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plain", plainLoop)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("rebuild", rebuild)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("update", update)->Unit(benchmark::kMillisecond);
     TerrainReporter reporter;

@@ -10,8 +10,9 @@
 // - wood: NodeWood::getSample3 against the noise calls of its formula made directly on the same
 //   points (the three distorting fractal sums, the varied colours' four simplex and one Perlin
 //   value, the ring's Perlin value, the pore threshold's and the grain's fractal sums, the ray's
-//   Perlin and 1D simplex values and its absolute fractal sum; the node stops early in the pith
-//   and in pores); aim: at most 1.25 x, over 4096 points and an odd 1021;
+//   Perlin and 1D simplex values and its absolute fractal sum off the rays; both stop where the
+//   formula stops, in the pith and in pores); aim: at most 1.25 x, over 4096 points and an odd
+//   1021;
 // - stone: NodeStone::getSample3 of a granite against its two fractal sums (Voronoi and Manhattan
 //   cells) made directly; aim: at most 1.25 x, over the same points;
 // - image: NodeImage::getSample3 (each sample pinning the picture) against reading the same pixels
@@ -213,27 +214,53 @@ void woodNode(benchmark::State &state)
     }
 }
 
+// The noise calls of the wood formula at each point, stopping where the formula stops (in the
+// pith, in a pore, and without the ray's fractal sum off the rays), with the Oak preset's scale
+// and densities the node starts with: the node's sample adds the colour mixing around them.
 void woodNoise(benchmark::State &state)
 {
     const std::vector<VAZevir::Point> list = points(int(state.range(0)));
-    const float s = 35.0f;
+    LTOVNodes::NodeWood node(1);
+    const float s = node.paramContainer()->getFloatParam(QStringLiteral("scale"), 0);
+    const int poreDensity = node.paramContainer()->getIntParam(QStringLiteral("poreDens"), 0);
+    const int rayDensity = node.paramContainer()->getIntParam(QStringLiteral("rayDens"), 0);
     for (auto _ : state) {
         for (const VAZevir::Point &p : list) {
             const float u = (p[0] + 0.1f * fractal(p[0], p[1], p[2], 3.0f, 0.2f, 5.0f, 0)) * s;
             const float v = (p[1] + 0.1f * fractal(p[0], p[1], p[2], 3.0f, 0.2f, 5.0f, 1)) * s;
             const float w = (p[2] + 0.03f * fractal(p[0], p[1], p[2], 3.0f, 0.2f, 5.0f, 2)) * s * 0.1f;
+            const float r = std::sqrt(u * u + v * v);
             float sum = 0.0f;
             for (unsigned i = 0; i < 3; ++i)
                 sum += VAZevir::simplexNoise3D(5.0f * u, 5.0f * v, w, i);
             sum += VAZevir::simplexNoise3D(2.0f * u, 2.0f * v, w, 0);
             sum += VAZevir::perlinNoise3D(0.42f * u, 0.4f * v, 0.27f * w, 0);
-            sum += VAZevir::perlinNoise3D(0.3f * u, 0.3f * v, 0.1f * w, 0);
-            sum += fractal(u, v, 0.03f * w, 3.0f, 3.0f, 5.0f, 0);
+            benchmark::DoNotOptimize(sum);
+            if (r < 0.15f)
+                continue;
+            const int ring = int(r);
+            const float f = r - std::trunc(r);
+            const float t = f > 0.1f ? f : 1.0f - 9.0f * f;
+            sum += VAZevir::perlinNoise3D(0.3f * u, 0.3f * v, 0.1f * w, unsigned(ring / 4));
+            if (poreDensity > 0) {
+                const float h = 0.9f - 0.07f * float(poreDensity)
+                    + fractal(u, v, 0.03f * w, 3.0f, 3.0f, 5.0f, 0);
+                if (t > h) {
+                    benchmark::DoNotOptimize(sum);
+                    continue;
+                }
+            }
             sum += fractal(u, v, 0.1f * w, 3.0f, 2.2f, 7.0f, 0);
-            sum += VAZevir::perlinNoise3D(0.1f * u, 0.1f * v, 0.1f * w, 0);
-            sum += VAZevir::simplexNoise1D(10.0f * u, 0);
-            sum += VAZevir::fractalNoiseAddAbs3D(
-                u, v, 0.2f * w, &VAZevir::simplexNoise3D, 3.0f, 1.5f, 6.0f, 0);
+            if (rayDensity >= 1) {
+                const float angle = std::atan2(v, -u) + 3.1415927f
+                    + 0.1f * VAZevir::perlinNoise3D(0.1f * u, 0.1f * v, 0.1f * w, 0);
+                const float y = VAZevir::simplexNoise1D(
+                    10.0f * angle * float(rayDensity) * float(ring), unsigned(ring));
+                if (y > 0.8f) {
+                    sum += VAZevir::fractalNoiseAddAbs3D(
+                        u, v, 0.2f * w, &VAZevir::simplexNoise3D, 3.0f, 1.5f, 6.0f, 0);
+                }
+            }
             benchmark::DoNotOptimize(sum);
         }
     }

@@ -94,7 +94,7 @@ void browserListing(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         h.browser->displayToolsForObject(nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     state.counters["rows"] = double(h.browser->ui.treeWidget->topLevelItemCount());
 }
@@ -114,7 +114,7 @@ void directCalls(benchmark::State &state)
         for (const LTOVNodes::ToolDescriptor *descriptor : h.listed)
             statuses += descriptor->status(graphs, nullptr);
         benchmark::DoNotOptimize(served + statuses);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     state.counters["rows"] = double(h.listed.size());
 }

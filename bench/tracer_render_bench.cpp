@@ -156,7 +156,7 @@ void renderLevel(
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         QImage picture = scene->render(quality);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (picture.isNull()) {
             state.SkipWithError("the trace fails");
             return;

@@ -113,7 +113,7 @@ void dragStep(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         scene.step(i % 2);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         scene.forget();
         ++i;
     }
@@ -133,7 +133,7 @@ void managerVisualize(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         scene.manager.visualize(transforms[i % 2], &scene.visualisation);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         scene.forget();
         ++i;
     }
@@ -175,7 +175,7 @@ void canvasQuarterTurn(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         canvas.quarter->trigger();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         canvas.stack.clear();
         canvas.onTop.vectorReceived.clear();
     }
@@ -190,7 +190,7 @@ void managerModifyCanvas(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         canvas.manager.modifyCanvas(rect, turn);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         canvas.stack.clear();
     }
 }
@@ -259,7 +259,7 @@ void groupFrame(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         folded.mode->preview();
         folded.mode->updateScene();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         folded.forget();
     }
 }
@@ -271,7 +271,7 @@ void freeFrame(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         folded.alone.preview();
         folded.alone.updateScene();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         folded.forget();
     }
 }

@@ -114,7 +114,7 @@ void editorHover(benchmark::State &state, bool odd)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         for (int n = 0; n < Moves; ++n)
             hoverOnce(view.editor, view.positions[n % 2]);
-        state.SetIterationTime(BenchSupport::secondsSince(start) / Moves);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start) / Moves);
         if (view.editor.currentHighlight().size() != 1)
             state.SkipWithError("the pointer is not over exactly one face");
     }
@@ -146,7 +146,7 @@ void prebuiltContains(benchmark::State &state, bool odd)
             for (const QPainterPath &path : paths)
                 hits += path.contains(position) ? 1 : 0;
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start) / Moves);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start) / Moves);
         if (hits != Moves)
             state.SkipWithError("the pointer is not over exactly one face");
     }
@@ -162,7 +162,7 @@ void editorHoverAfterEdit(benchmark::State &state)
         view.editor.setGraph(view.editor.graph());
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         hoverOnce(view.editor, view.positions[0]);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 
@@ -175,7 +175,7 @@ void buildAndContains(benchmark::State &state)
         int hits = 0;
         for (const kh_vector::Path &path : graph.pathes())
             hits += path.toPainterPath().contains(view.positions[0]) ? 1 : 0;
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(hits);
     }
 }

@@ -123,7 +123,7 @@ void abf(benchmark::State &state, Size size)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const bool flattened = directABF(nullptr, &kernel, &kernel, faces);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!flattened)
             state.SkipWithError("the flattening kept its UVs");
     }
@@ -139,7 +139,7 @@ void lscm(benchmark::State &state, Size size)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const SMP::Error_code result = SMP::parameterize(mesh, Parameterizer(), border, uv);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != SMP::OK)
             state.SkipWithError("CGAL's LSCM failed");
     }

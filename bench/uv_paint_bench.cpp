@@ -116,7 +116,7 @@ void refreshAfterStroke(benchmark::State &run, QSize size)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         emit tool->imageChanged(s.id);
         const double seconds = BenchSupport::secondsSince(start);
-        run.SetIterationTime(seconds);
+        BenchSupport::setIterationTime(run, seconds);
         refreshBlocks[sizeKey(size)][s.node->getImage().constBits()].push_back(seconds);
         if (s.node->getImage().size() != size)
             run.SkipWithError("the image node did not take the document as its bitmap");
@@ -131,7 +131,7 @@ void flattenDocument(benchmark::State &run, QSize size)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const QImage merged = layers->merged(s.id);
         const double seconds = BenchSupport::secondsSince(start);
-        run.SetIterationTime(seconds);
+        BenchSupport::setIterationTime(run, seconds);
         flattenBlocks[sizeKey(size)][merged.constBits()].push_back(seconds);
     }
 }

@@ -66,7 +66,7 @@ void shapeRoundTrip(benchmark::State &state, int n)
         const QByteArray bytes = shape.serialize();
         Shape read;
         const bool whole = read.deserialize(bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!whole || read.impl()->curves.size() != curves)
             state.SkipWithError("the shape did not read back");
     }
@@ -148,7 +148,7 @@ void bareRoundTrip(benchmark::State &state, int n)
         qint32 mode = 0;
         QRectF affected;
         in >> rubberBand >> mode >> affected;
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (in.status() != QDataStream::Ok || readCurves.size() != curves.size())
             state.SkipWithError("the records did not read back");
     }

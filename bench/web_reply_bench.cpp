@@ -34,7 +34,7 @@ void readReply(benchmark::State &state, int count, Read read)
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         const QVariant value = read(bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (value.toList().size() != count)
             state.SkipWithError("the reply did not read whole");
         benchmark::DoNotOptimize(value);

@@ -73,7 +73,7 @@ void weld(benchmark::State &state)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         auto *command = new LTOVNodes::MeshWeldCmd(mesh, 0.01f, {}, std::string());
         manager.execute(Facetry::SharedPointer<Facetry::Command>(command), nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (mesh->vertexCount() != expectedVertices || mesh->edgeCount() != expectedEdges)
             state.SkipWithError("the weld did not join the strips");
     }
@@ -94,7 +94,7 @@ void copyAndCollect(benchmark::State &state)
                 mesh->deleteVertex(Facetry::VertexHandle(vertexIndex(s, 0, j)), false);
         }
         mesh->collectGarbage();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
 }
 

@@ -124,7 +124,7 @@ void renderThroughRenderer(benchmark::State &state, int w, int h)
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         renderer.render(&source, &result, graph, QStringLiteral("Soft Glow"));
         renderer.wait();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!renderer.completedSucceeded() || result.size() != source.size())
             state.SkipWithError("the render failed");
     }
@@ -145,7 +145,7 @@ void barePass(benchmark::State &state, int w, int h)
             && graph->filter(nullptr, 1) == 0 && graph->filteredImage();
         if (ok)
             result = graph->filteredImage()->copy();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!ok)
             state.SkipWithError("the pass failed");
     }
@@ -161,7 +161,7 @@ void dialogPreview(benchmark::State &state, const QString &uuid)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         s.tool->showSpecifiedFilterDialog(uuid);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     if (!s.tool->settings())
         state.SkipWithError("no settings panel: the project did not open");
@@ -183,7 +183,7 @@ void browserPreview(benchmark::State &state, const QString &uuid)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         s.tool->apply(graph, false);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
     }
     s.tool->setPreviewCanvas(nullptr);
 }

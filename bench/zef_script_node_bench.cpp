@@ -86,7 +86,7 @@ void scriptPass(benchmark::State &state, int threads)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const int result = graph.filter(nullptr, threads);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != 0 || handler.runStopped()
             || !swapped(
                 graph.filteredImage()->pixel(Size - 1, Size - 2), source.pixel(Size - 1, Size - 2)))
@@ -156,7 +156,7 @@ void bareLoop(benchmark::State &state, bool guarded)
                               : 0x00808080u;
             }
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!swapped(result.pixel(Size - 1, Size - 2), picture().pixel(Size - 1, Size - 2)))
             state.SkipWithError("the loop did not swap red and blue");
     }
