@@ -21,6 +21,7 @@
 // graph (its one sub-graph item). The goal for their ratio is at most 1.5.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ltcmdnodepaste.h"
 #include "ltngnode.h"
@@ -60,10 +61,10 @@ QApplication *application()
     static QApplication *app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Skin values that are missing are reported on every drawing; the benchmark has no skin.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         return new QApplication(argc, argv);
     }();
+    // The node items draw with the program's skin.
+    BenchSupport::useProgramSkin();
     return app;
 }
 

@@ -14,6 +14,7 @@
 //   combined transform. Goal: at most 1.2.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 #include "chaintestsupport.h"
 #include "comboboxoption.h"
 #include "layerlist.h"
@@ -283,6 +284,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"scaleDragStep", dragStep, 8},
