@@ -60,6 +60,8 @@ struct Scene
         VAZevir::IParameterContainer *params = tracer.paramContainer();
         params->setListParam(QStringLiteral("rendQuality"), Normal);
         params->setIntParam(QStringLiteral("threads"), 1);
+        // Progress goes to the window's bar in the program; no progress lines here.
+        tracer.setCallback(nullptr);
         tracer.setGraph(&root);
     }
     ~Scene() { tracer.setGraph(nullptr); }
