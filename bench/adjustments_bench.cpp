@@ -30,6 +30,7 @@
 // The ratios are printed after the run.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "filters/filterpackfile.h"
 #include "filters/filterspacktool.h"
@@ -473,6 +474,7 @@ int main(int argc, char **argv)
     vips_cache_set_max(0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     picture();
     premultiplied();
     preview();

@@ -6,6 +6,8 @@
 // lookup per path). PerRayObjectLookup is the comparison point: the same rays with the object
 // looked up for every hit ray, as a sampler without the path collection would do.
 
+#include "skin_bench_support.h"
+
 #include "ovcore.h"
 
 #include "ltf_ngobject.h"
@@ -39,6 +41,7 @@ QApplication *application()
         LTTracer::registerTracerTypes();
         return made;
     }();
+    BenchSupport::useProgramSkin();
     return app;
 }
 

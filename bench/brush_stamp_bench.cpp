@@ -10,6 +10,7 @@
 #include <vips/vips.h>
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 #include "brushoption.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     if (VIPS_INIT(argv[0]) != 0)
         return 1;

@@ -19,6 +19,7 @@
 // length, which walks the whole path for every stamp.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "brushtool.h"
 #include "clonetool.h"
@@ -344,6 +345,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 3);
     benchmark::RegisterBenchmark("BM_StrokeLookupByRunningLengths", BM_StrokeLookupByRunningLengths)
         ->Arg(100)

@@ -6,6 +6,7 @@
 // root scene graph; they are removed untimed.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "builderscripts.h"
 #include "nlprecordingcore.h"
@@ -231,6 +232,7 @@ void bareEntries(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
     BenchSupport::initialize(argc, argv, 5);

@@ -6,6 +6,7 @@
 // same opacity.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 #include "chaintestsupport.h"
 #include "gradienttool.h"
 #include "imagesoption.h"
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"moveLinear", moveLinear, 4},

@@ -17,6 +17,7 @@
 // the benchmark build has none).
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovcore.h"
 #include "ovstartercontent.h"
@@ -214,6 +215,7 @@ void bareStop(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(text));

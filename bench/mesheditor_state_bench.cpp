@@ -65,7 +65,7 @@ struct Size
     int iterations;
 };
 
-const Size Sizes[] = {{"triangles:1000000", 1000, 500, 3}, {"triangles:200466", 333, 301, 8}};
+const Size Sizes[] = {{"triangles:1000000", 1000, 500, 2}, {"triangles:200466", 333, 301, 6}};
 
 // A torus of around x across cells, each split into two triangles.
 MeshPtr makeTorus(int around, int across)

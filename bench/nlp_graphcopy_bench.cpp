@@ -5,6 +5,7 @@
 // sub-graph. Both sides end with an equal graph in the root; it is removed untimed.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 #include "mesh_editor_bench_support.h"
 
 #include "ovnlpnodegraphcopy.h"
@@ -135,6 +136,7 @@ void xmlRoundTrip(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
     BenchSupport::initialize(argc, argv, 5);

@@ -10,6 +10,7 @@
 // calls.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
@@ -167,6 +168,7 @@ int main(int argc, char **argv)
     static int applicationArgc = 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(applicationArgc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"lengthUnitEntry", entry, 20},

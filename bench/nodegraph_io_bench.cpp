@@ -9,6 +9,7 @@
 // 1.3: the hooks may add at most a third to what the graph store and load cost on their own.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovnodegraphiocallbacks.h"
 
@@ -44,6 +45,7 @@ QApplication *application()
         LTTracer::registerTracerTypes();
         return made;
     }();
+    BenchSupport::useProgramSkin();
     return app;
 }
 

@@ -9,6 +9,7 @@
 //   document under the area plus its smooth scaling to the area (goal: at most 1.3).
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
@@ -206,6 +207,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     installChecker();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({

@@ -12,6 +12,7 @@
 //   (5 s); goal at most 0.2, and no single move above 16 ms.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 #include "filters/floodfill.h"
 #include "lineoptions.h"
 #include "paintchain.h"
@@ -237,6 +238,7 @@ void penStroke(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 3);
     cv::setNumThreads(1);
     uniform();

@@ -9,6 +9,7 @@
 // timed too: the hundred bar moves with their event processing are almost all of the time.)
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovprogressdialog.h"
 
@@ -154,6 +155,7 @@ void comparingReports(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"dialog1M", [](benchmark::State &state) { dialogReports(state, true); }, 0},

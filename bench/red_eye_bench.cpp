@@ -9,6 +9,7 @@
 //   onto an overlay of that size included; goal under 30 ms.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 #include "canvasvisualisationlayer.h"
 #include "filters/redeyetool.h"
 #include "filters/removeredeye.h"
@@ -169,6 +170,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     cv::setNumThreads(1);
     facesPicture();

@@ -10,6 +10,7 @@
 // paid at start-up while each core built its engine with it.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovcore.h"
 #include "ovrenderjob.h"
@@ -153,6 +154,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     // The settings of the benchmark, not the user's.
     QCoreApplication::setOrganizationName(QStringLiteral("OvaldraBench"));
     QCoreApplication::setApplicationName(QStringLiteral("RenderJobStart"));

@@ -6,6 +6,7 @@
 // current). Goal: the rows take at most twice the reading.
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "apijsonreader.h"
 #include "ovscriptdownloaddialog.h"
@@ -95,6 +96,7 @@ void rows2003(benchmark::State &state) { rows(state, 2003); }
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"rows2000", rows2000, 0},

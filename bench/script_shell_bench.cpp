@@ -8,6 +8,7 @@
 // same core (goal: at most 1.3 times).
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovcore.h"
 #include "ovscript.h"
@@ -159,6 +160,7 @@ int main(int argc, char **argv)
     static int applicationArgc = 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(applicationArgc, argv);
+    BenchSupport::useProgramSkin();
     // The scene's graphs are made with the program's node types.
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();

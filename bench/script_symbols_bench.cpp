@@ -9,6 +9,7 @@
 // OVScriptEngine::getScriptFunctions of the same record (goal: at most 1.5 times).
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovcore.h"
 #include "ovscript.h"
@@ -156,6 +157,7 @@ int main(int argc, char **argv)
     static int applicationArgc = 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(applicationArgc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     for (int functions : {300, 301}) {
         const std::string size = std::to_string(functions);

@@ -68,6 +68,7 @@ void ensureApplication()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
     }
+    BenchSupport::useProgramSkin();
 }
 
 void BM_SelectionToolClip(benchmark::State &state)

@@ -6,6 +6,7 @@
 // shows, made directly (goal: at most 1.3 times).
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "ovcore.h"
 #include "ovscript.h"
@@ -127,6 +128,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int applicationArgc = 1;
     QApplication application(applicationArgc, argv);
+    BenchSupport::useProgramSkin();
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
     BenchSupport::initialize(argc, argv, 5);

@@ -8,6 +8,7 @@
 //   again, against building the paths and testing them once (the cost of building them per move).
 
 #include "bench_support.h"
+#include "skin_bench_support.h"
 
 #include "paintchain.h"
 #include "paintmouseevent.h"
@@ -192,6 +193,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"hoverRound", hoverRound, 10},
