@@ -19,7 +19,8 @@
 //
 // - previews/64: the builder's face previews of the 8 x 8 grid (each face indexed, walked, lofted
 //   with two levels on its own and given normals).
-// - lofts/64: the 64 one-face lofts that the previews run, of networks made beforehand.
+// - lofts/64: the 64 one-face lofts that the previews run, of networks made beforehand, each
+//   given its normals as a preview is.
 // - network/1000: the builder's indexed network of a 22 x 22 grid cut to its first 1,000
 //   polylines (472 faces), printed for reference.
 //
@@ -367,6 +368,7 @@ void lofts(benchmark::State &state)
         for (const PolylineNetwork &network : in.faceNetworks) {
             SharedPointer<Mesh> mesh(new Mesh);
             Lofting(mesh).constructCCSurface(network, levels, false, nullptr);
+            mesh->updateNormals(true, true);
             meshes.push_back(mesh);
         }
         benchmark::DoNotOptimize(meshes.data());
