@@ -723,7 +723,8 @@ public:
 
 int main(int argc, char **argv)
 {
-    BenchSupport::initialize(argc, argv, 5);
+    // Three repetitions: the query sets' 26 runs and the renders take minutes with more.
+    BenchSupport::initialize(argc, argv, 3);
     setUpFixture();
     std::printf("rays: primary %zu, shadow %zu, diffuse %zu; traced triangles %d\n",
         fixture->sets[0].size(), fixture->sets[1].size(), fixture->sets[2].size(),
@@ -752,17 +753,20 @@ int main(int argc, char **argv)
                 [set, spheres](benchmark::State &state) { bareQueries(state, set, spheres); })
                 ->Threads(1)
                 ->Threads(allThreads)
+                ->MinTime(0.25)
                 ->UseRealTime();
             benchmark::RegisterBenchmark((prefix + "/tracer").c_str(),
                 [set, spheres](benchmark::State &state) { tracerQueries(state, set, spheres); })
                 ->Threads(1)
                 ->Threads(allThreads)
+                ->MinTime(0.25)
                 ->UseRealTime();
             if (set == 1) {
                 benchmark::RegisterBenchmark((prefix + "/tracer-named").c_str(),
                     [spheres](benchmark::State &state) { tracerQueries(state, 1, spheres, true); })
                     ->Threads(1)
                     ->Threads(allThreads)
+                    ->MinTime(0.25)
                     ->UseRealTime();
             }
         }
