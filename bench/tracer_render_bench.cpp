@@ -10,9 +10,10 @@
 // pixel (in linear values): up to 1600 camera samples, 960 shadow rays and 1920 gather rays a
 // pixel. Run the program with --write-converged to render it again (it takes minutes).
 //
-// Each quality level from "Preview" to "Highest" renders the scene once per repetition, on all
+// Each quality level from "Preview" to "High" renders the scene once per repetition, on all
 // hardware threads, a full trace (photon map built anew) after a warm-up trace that builds the
-// intersector and the thread objects. After the run a table gives per level the best time of a
+// intersector and the thread objects; "Highest", whose render alone takes about a minute on
+// fifteen threads, renders only with --highest, so that the default run ends within minutes. After the run a table gives per level the best time of a
 // render and the RMSE of its picture against the converged one (the 8-bit channels as fractions
 // of 255, over every channel of every pixel), then the time to RMSE 0.02 and 0.01: the time of
 // the cheapest level whose picture comes that close. A level whose picture keeps a bias never
@@ -370,10 +371,15 @@ int main(int argc, char **argv)
         }
     }
 
+    bool highest = false;
+    for (int i = 1; i < argc; ++i)
+        highest = highest || std::strcmp(argv[i], "--highest") == 0;
     // Renders take seconds each: three repetitions.
     BenchSupport::initialize(argc, argv, 3);
     const int allThreads = int(std::max(1u, std::thread::hardware_concurrency()));
     for (const Level &level : Levels) {
+        if (level.quality == Highest && !highest)
+            continue;
         const std::string name = std::string("render/") + level.name;
         const RenderQuality quality = level.quality;
         BenchSupport::registerTimed(
