@@ -3,8 +3,9 @@
 // - the flood fill (FloodFill::buildMask) on a 4096 x 4096 noise picture (grey 120 to 124 with a
 //   few black walls that leave it one region, tolerance 10) against cv::floodFill (4-connected,
 //   fixed range 9, mask only) on the same BGR pixels, both allocating their masks; goal at most 4;
-// - the red fill (FloodFillRed) against the plain fill on a red noise picture of the same kind;
-//   goal at most 1.5;
+// - the red fill (FloodFillRed, whose test of a pixel is its redness) on a red noise picture of
+//   the same kind against cv::floodFill with the same settings on that picture's pixels; goal at
+//   most 4, as the plain fill's;
 // - the contour tracer's region (MarchingSquares::buildPath) of a 2048 x 2048 disc with 64 round
 //   holes against cv::threshold, cv::findContours (RETR_CCOMP, CHAIN_APPROX_SIMPLE) and a
 //   QPainterPath of the contours; goal at most 12;
@@ -82,7 +83,6 @@ void plainFill(benchmark::State &state, const QImage &image)
 }
 
 void floodFillGrey(benchmark::State &state) { plainFill(state, greyNoise()); }
-void floodFillRedPicture(benchmark::State &state) { plainFill(state, redNoise()); }
 
 void floodFillRed(benchmark::State &state)
 {
@@ -97,9 +97,8 @@ void floodFillRed(benchmark::State &state)
     }
 }
 
-void openCvFill(benchmark::State &state)
+void openCvFill(benchmark::State &state, const QImage &image)
 {
-    const QImage &image = greyNoise();
     cv::Mat bgr = BenchSupport::bgrCopy(image);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -113,6 +112,9 @@ void openCvFill(benchmark::State &state)
         state.counters["pixels"] = filled;
     }
 }
+
+void openCvFillGrey(benchmark::State &state) { openCvFill(state, greyNoise()); }
+void openCvFillRed(benchmark::State &state) { openCvFill(state, redNoise()); }
 
 const int DiscSize = 2048;
 const QRgb DiscColour = qRgba(220, 30, 30, 255);
@@ -211,9 +213,9 @@ int main(int argc, char **argv)
     discPicture();
     BenchSupport::registerTimed({
         {"floodFill", floodFillGrey, 3},
-        {"cvFloodFill", openCvFill, 3},
+        {"cvFloodFill", openCvFillGrey, 3},
         {"floodFillRed", floodFillRed, 3},
-        {"floodFillOnRed", floodFillRedPicture, 3},
+        {"cvFloodFillOnRed", openCvFillRed, 3},
         {"tracerRegion", tracerRegion, 3},
         {"cvContours", openCvContours, 3},
         {"refinedStroke", smoothStroke, 5},
@@ -222,8 +224,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("flood fill 4096 x 4096, tolerance 10 / cv::floodFill", "floodFill",
         "cvFloodFill", "goal: at most 4");
-    reporter.printRatio("red fill / plain fill, red noise 4096 x 4096", "floodFillRed",
-        "floodFillOnRed", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("red fill 4096 x 4096 / cv::floodFill on the red noise", "floodFillRed",
+        "cvFloodFillOnRed", "goal: at most 4", BenchSupport::RatioSpacing::None);
     reporter.printRatio("region of a 2048 x 2048 disc with 64 holes / OpenCV contours + path",
         "tracerRegion", "cvContours", "goal: at most 12", BenchSupport::RatioSpacing::None);
     reporter.printTime("smoothing a 10,000-point stroke", "refinedStroke", "goal: at most 20 ms",
