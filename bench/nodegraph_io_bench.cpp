@@ -167,7 +167,8 @@ void LoadWithHooks(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    BenchSupport::initialize(argc, argv, 5);
+    // A store or load of the 20,000 nodes takes seconds: three repetitions.
+    BenchSupport::initialize(argc, argv, 3);
     application();
     scene();
     BenchSupport::registerTimed({
