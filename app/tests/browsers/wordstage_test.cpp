@@ -1338,6 +1338,71 @@ TEST_F(WordstagePanelTest, AReplacedRunnerEndsThePendingPictureRequest)
     QSettings().setValue(QStringLiteral("Web::BaseAddress"), web.service.address());
 }
 
+// The service stops while a list, a picture or a render is on its way: each is said once, with
+// the reason, and the panel and the render dialog stay usable: started again, the same requests
+// go through.
+TEST_F(WordstagePanelTest, AServiceThatStopsMidRequestIsSaidOnceAndThePanelStaysUsable)
+{
+    storeAccount();
+    addExample(QStringLiteral("Forest"), pngOf(QSize(60, 30), Qt::green));
+    const quint16 port = web.service.port();
+    ui->comboBox->setCurrentIndex(1);
+
+    // Mid-list.
+    web.service.setFault(QStringLiteral("get_available_examples"), stall());
+    panel->downloadItems(OVWordstage::Examples);
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [this] { return count(QStringLiteral("get_available_examples")) == 1; }));
+    web.service.stop();
+    ASSERT_TRUE(waitForQuiet());
+    ASSERT_EQ(temporaryMessages().size(), 1);
+    EXPECT_TRUE(temporaryMessages().first().startsWith(
+        QStringLiteral("The examples could not be downloaded: ")))
+        << qPrintable(temporaryMessages().first());
+    EXPECT_TRUE(panel->examples().isEmpty());
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(port));
+    ASSERT_TRUE(reload());
+    ASSERT_EQ(rowTitles(), QStringList {"Forest"});
+
+    // Mid-picture.
+    OVWordstageItem *forest = entryTitled(QStringLiteral("Forest"));
+    ui->treeWidget->setCurrentItem(forest->sceneTreeWidgetItem());
+    web.service.setFault(QStringLiteral("fetch_icon"), stall());
+    ui->getImageButton->click();
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("fetch_icon")) == 1; }));
+    web.service.stop();
+    ASSERT_TRUE(WebServiceFixture::waitFor([this] { return panel->requestedImageId() == -1; }));
+    ASSERT_EQ(temporaryMessages().size(), 2);
+    EXPECT_TRUE(temporaryMessages().last().startsWith(QStringLiteral("The image could not be downloaded: ")))
+        << qPrintable(temporaryMessages().last());
+    EXPECT_TRUE(forest->pixmap().isNull());
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(port));
+    ui->getImageButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([forest] { return !forest->pixmap().isNull(); }));
+
+    // Mid-render.
+    panel->uploadToWordstage(QStringLiteral("t"), QStringLiteral("a chair"));
+    OVWordstageRenderDialog *dialog = panel->renderDialog();
+    ASSERT_NE(dialog, nullptr);
+    QLabel *status = dialog->form()->statusLabel;
+    web.service.setFault(QStringLiteral("render_image"), stall());
+    dialog->form()->sendButton->click();
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("render_image")) == 1; }));
+    web.service.stop();
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [status] { return status->text().startsWith(QStringLiteral("The text was not sent: ")); }));
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(port));
+    dialog->form()->sendButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [status] { return status->text() == QStringLiteral("The image is being rendered."); }));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 // A render sent without a keyring: the account is asked for once, the password kept in memory,
 // and the rendered picture is listed under My Images with its picture, the next list asking for
 // no account again.

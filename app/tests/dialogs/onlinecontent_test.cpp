@@ -890,6 +890,28 @@ TEST_F(WindowOnlineContent, FirstStartStopsAtAMissingMaterial)
     EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_nlp_xml_content")));
 }
 
+// The service's words in a first-start error are text: a tag in its message is shown as it came
+// (escaped inside the rich status), after the item's name.
+TEST_F(WindowOnlineContent, FirstStartErrorShowsTheServicesWordsAsText)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    OVWelcomeDialog dialog(window.get(), window->core);
+    serveMustHaves(web, dialog);
+    WebServiceFault gone;
+    gone.kind = WebServiceFault::RawReply;
+    gone.body = R"({"material":null,"message":"<b>gone</b> & <i>away</i>"})";
+    web.service.setFault(QStringLiteral("download_material_xml_content"), gone);
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    dialog.startDownload();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
+    EXPECT_EQ(status->text(),
+        QStringLiteral("Error During Material Download!<br/>Default: the service answered 200: "
+                       "&lt;b&gt;gone&lt;/b&gt; &amp; &lt;i&gt;away&lt;/i&gt;"));
+}
+
 // A script that the script reader refuses is not stored (the chain goes on and names it at the
 // end); an extension reply without its record ends the chain with its error and OK enabled.
 TEST_F(WindowOnlineContent, FirstStartNamesWhatWasNotStoredAndStopsAtAMissingExtension)

@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -445,6 +446,18 @@ TEST_F(ScriptDownloadDialogTest, AnEmptyListSaysWhyInItsPlace)
             "The service's answer could not be read", false},
         {"the service stopped", [&] { web->service.stop(); }, "The service did not answer: ",
             true},
+        {"the service stopped mid-list",
+            [&] {
+                WebServiceFault hold;
+                hold.kind = WebServiceFault::Stall;
+                web->service.setFault(QStringLiteral("get_ov_scripts"), hold);
+                // Stopped once the list request has come, in the next turn of the event loop.
+                LoopbackWebService *service = &web->service;
+                QObject::connect(service, &LoopbackWebService::requestLogged, service, [service] {
+                    QTimer::singleShot(0, service, [service] { service->stop(); });
+                });
+            },
+            "The service did not answer: ", true},
         {"offline", [] { QSettings().remove(QStringLiteral("Web::BaseAddress")); },
             "Offline: no service address is set", false},
     };
