@@ -78,7 +78,8 @@ const QString CentimeterUuid = QStringLiteral("{068d8609-75ad-405d-8d5f-0a65fedc
 const QString StackUuid = QStringLiteral("{f7f3c22d-bf9f-401b-a046-4155f5c8cfca}");
 
 // Writes the must-have items into root as a library the service offers: the templates as sphere
-// templates, the script and the extension as their writers store them.
+// templates, the script and the extension as their writers store them, each at the lowest
+// version ("00.001"), so that none is newer than an installed item of its uuid.
 void writeMustHaveLibrary(const QString &root)
 {
     for (const MustHave &item : MustHaves) {
@@ -96,13 +97,13 @@ void writeMustHaveLibrary(const QString &root)
             script.setName(name);
             script.setClassName(QStringLiteral("ObjectAlign"));
             script.setType(OVScript::Generic);
-            script.setVersion(QStringLiteral("1.0"));
+            script.setVersion(QStringLiteral("00.001"));
             script.setCode(QStringLiteral("void main() { }"));
             ASSERT_TRUE(OVScriptFile::save(script, folder + QLatin1Char('/') + uuid));
         } else {
             CoreTest::writeExtensionFile(root, uuid, name, QStringLiteral("Dimensions"),
                 OVNLPExtension::ExtensionType(0), {QStringLiteral("wide")}, QString(),
-                QStringLiteral("1.0"));
+                QStringLiteral("00.001"));
         }
     }
 }
