@@ -90,8 +90,25 @@ bool LoopbackWebService::listen(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+void LoopbackWebService::stop()
+{
+    m_lastPort = port();
+    if (m_server)
+        m_server->close();
+    m_stalledRequests.clear();
+    for (WebServiceConnection *connection : findChildren<WebServiceConnection *>(QString(), Qt::FindDirectChildrenOnly))
+        connection->closeNow();
+}
+
+bool LoopbackWebService::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
 quint16 LoopbackWebService::port() const
 {
+    if (m_server && !m_server->isListening())
+        return m_lastPort;
     return m_server ? m_server->serverPort() : 0;
 }
 
@@ -199,8 +216,20 @@ bool LoopbackWebService::loadData(const QString &fileName, QString *error)
 
 namespace {
 
-// The name and version attributes of a library file's root element, as its writer stores them:
-// Base64 of UTF-16 text with a byte-order mark, or plain text.
+// The start tag of the element that describes a library file: the "template" element of a
+// template (written after its graph, near the end of the file), the root element of an extension
+// or a script. Empty when the file has none.
+QByteArray describingTag(const QByteArray &bytes, const QByteArray &element)
+{
+    const int start = bytes.indexOf('<' + element + ' ');
+    if (start < 0)
+        return QByteArray();
+    const int end = bytes.indexOf('>', start);
+    return end < 0 ? QByteArray() : bytes.mid(start, end - start);
+}
+
+// The name and version attributes of a library file's describing element, as its writer stores
+// them: Base64 of UTF-16 text with a byte-order mark, or plain text.
 QString libraryAttribute(const QByteArray &head, const QByteArray &name)
 {
     const QByteArray key = ' ' + name + "=\"";
@@ -225,11 +254,17 @@ QString libraryAttribute(const QByteArray &head, const QByteArray &name)
 
 bool LoopbackWebService::loadLibrary(const QString &folder, QString *error)
 {
-    const QList<QPair<QString, QString>> families = {
-        {QStringLiteral("templates/objects_v2"), QStringLiteral("object")},
-        {QStringLiteral("templates/materials_v2"), QStringLiteral("material")},
-        {QStringLiteral("nlpextensions_v2"), QStringLiteral("nlp_extension")},
-        {QStringLiteral("scripts"), QStringLiteral("ov_script")},
+    struct Family
+    {
+        QString folder;
+        QString family;
+        QByteArray element;
+    };
+    const QList<Family> families = {
+        {QStringLiteral("templates/objects_v2"), QStringLiteral("object"), "template"},
+        {QStringLiteral("templates/materials_v2"), QStringLiteral("material"), "template"},
+        {QStringLiteral("nlpextensions_v2"), QStringLiteral("nlp_extension"), "NLPExtension"},
+        {QStringLiteral("scripts"), QStringLiteral("ov_script"), "OVScript"},
     };
     const QDir root(folder);
     if (!root.exists()) {
@@ -238,13 +273,15 @@ bool LoopbackWebService::loadLibrary(const QString &folder, QString *error)
         return false;
     }
     for (const auto &family : families) {
-        const QDir dir(root.filePath(family.first));
+        const QDir dir(root.filePath(family.folder));
         for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name)) {
             QFile file(info.filePath());
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray bytes = file.readAll();
-            const QByteArray head = bytes.left(4096);
+            // The version the service offers is the file's own: a library item is then listed
+            // only where it is newer than the installed one.
+            const QByteArray head = describingTag(bytes, family.element);
             QJsonObject record;
             record.insert(QStringLiteral("uuid"), info.fileName());
             QString name = libraryAttribute(head, "name");
@@ -254,7 +291,7 @@ bool LoopbackWebService::loadLibrary(const QString &folder, QString *error)
             record.insert(QStringLiteral("xml_content"), QString::fromUtf8(bytes));
             record.insert(QStringLiteral("created_by"), QStringLiteral("Ovaldra"));
             record.insert(QStringLiteral("user_id"), 1);
-            addRecord(family.second, record);
+            addRecord(family.family, record);
         }
     }
     return true;

@@ -102,6 +102,11 @@ public:
 
     // Listens on 127.0.0.1 (port 0: any free port). False when the port is taken.
     bool listen(quint16 port = 0);
+    // Stops as a service that goes away: no more connections are taken (the port is given up)
+    // and every open one is closed at once, requests held by a stall included, without a reply.
+    // listen() may start it again, on a port of its own.
+    void stop();
+    bool isListening() const;
     quint16 port() const;
     // "http://127.0.0.1:<port>" ("https://" with TLS): the value for "Web::BaseAddress".
     QString address() const;
@@ -200,6 +205,9 @@ private:
     QMap<QString, WebServiceResource> m_resources;
     QStringList m_imageSearchLinks;
     int m_connections = 0;
+    // The port given up by stop(): address() still names it, so requests sent afterwards meet a
+    // closed port (refused) rather than another address.
+    quint16 m_lastPort = 0;
     struct StalledRequest
     {
         QPointer<WebServiceConnection> connection;

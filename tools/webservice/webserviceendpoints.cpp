@@ -349,9 +349,13 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         {"get_available_images", [&]() { return userRecords("image"); }},
         {"render_image",
             [&]() {
+                // The picture is there at once: the asked size (capped), as fetch_icon gives it.
+                const int width = qBound(1, number(fields, "width", 640), int(maxRenderSide));
+                const int height = qBound(1, number(fields, "height", 400), int(maxRenderSide));
                 QJsonObject image {{"title", text(fields, "title")},
                     {"input_text", text(fields, "text")}, {"hours_left", 24},
-                    {"user_id", text(fields, "user_id").toInt()}};
+                    {"user_id", text(fields, "user_id").toInt()},
+                    {"icon", QString::fromLatin1(WebServicePng::gradient(width, height).toBase64())}};
                 addRecord(QStringLiteral("image"), image);
                 return Reply {200, json(QJsonObject {{"message", "The image is being rendered."}})};
             }},

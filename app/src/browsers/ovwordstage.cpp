@@ -167,6 +167,8 @@ OVWordstage::OVWordstage(QWidget *parent, OVCore *core)
     , m_core(core)
 {
     m_ui->setupUi(this);
+    // Titles, texts and messages come from the service: shown as plain text.
+    m_ui->statusLabel->setTextFormat(Qt::PlainText);
     connect(&m_login, &AbstractApiMethod::finished, this, &OVWordstage::loginMethodFinished);
     connect(&m_exampleList, &AbstractApiMethod::finished, this, &OVWordstage::exampleListReceived);
     connect(
@@ -210,10 +212,14 @@ void OVWordstage::showTemporaryMessage(const QString &text)
 
 void OVWordstage::showLoginWarning()
 {
+    QString text = tr("The user, password combination does not exist at ") + serviceSite()
+        + tr(" or the internet connection is not working.");
+    // A log-in that got no answer says why.
+    const QString transferError = m_login.errorString();
+    if (!transferError.isEmpty())
+        text += QStringLiteral("\n") + transferError;
     OVUserPrompts::message(nullptr, QMessageBox::Warning, tr("Wrong User Name or Password."),
-        tr("The user, password combination does not exist at ") + serviceSite()
-            + tr(" or the internet connection is not working."),
-        QMessageBox::Ok);
+        text, QMessageBox::Ok);
 }
 
 ApiInteractor *OVWordstage::runner(int index) const
@@ -226,11 +232,51 @@ ApiInteractor *OVWordstage::ensureRunner(int index)
     // A changed address takes effect at the next request. The old runner may be the one whose
     // reply is being handed out right now, so it goes once control is back in the event loop.
     const QString address = webApiBaseAddress();
-    if (m_runners[index] && m_runners[index]->baseAddress() != address)
+    if (m_runners[index] && m_runners[index]->baseAddress() != address) {
+        endRequestsOf(m_runners[index].get());
         m_runners[index].release()->deleteLater();
+    }
     if (!m_runners[index])
         m_runners[index] = std::make_unique<ApiInteractor>(address);
     return m_runners[index].get();
+}
+
+void OVWordstage::endRequestsOf(ApiInteractor *runner)
+{
+    if (runner->isMethodInProgress(&m_login)) {
+        runner->abortMethod(&m_login);
+        m_verificationPending = false;
+        const QPointer<OVWordstageRenderDialog> dialog = m_renderRequester;
+        m_renderRequester = nullptr;
+        if (m_afterVerification == RenderImage && dialog)
+            dialog->afterLogin(false, 0);
+        setStatus(QString());
+    }
+    for (AbstractApiMethod *list :
+        {static_cast<AbstractApiMethod *>(&m_exampleList),
+            static_cast<AbstractApiMethod *>(&m_myImagesList)}) {
+        if (runner->isMethodInProgress(list)) {
+            runner->abortMethod(list);
+            setStatus(QString());
+        }
+    }
+    if (runner->isMethodInProgress(&m_fetchIcon)) {
+        runner->abortMethod(&m_fetchIcon);
+        m_requestedImageId = -1;
+        m_viewAfterDownload = false;
+        setStatus(QString());
+    }
+    if (runner->isMethodInProgress(&m_deleteImage)) {
+        runner->abortMethod(&m_deleteImage);
+        m_deletingImageId.clear();
+        setStatus(QString());
+    }
+}
+
+void OVWordstage::reportFailure(const QString &what, const QString &reason)
+{
+    if (!reason.isEmpty())
+        showTemporaryMessage(what + QStringLiteral(": ") + reason);
 }
 
 void OVWordstage::setStatus(QString label)
@@ -357,6 +403,7 @@ void OVWordstage::downloadItems(WordstageType type)
 void OVWordstage::exampleListReceived()
 {
     addRecords(m_exampleList.examples(), m_examples, false);
+    reportFailure(tr("The examples could not be downloaded"), m_exampleList.errorString());
     setStatus(QString());
 }
 
@@ -370,6 +417,7 @@ void OVWordstage::myImagesListReceived()
     // would otherwise announce every picture the user already had as new.
     if (m_myImagesList.errorString().isEmpty())
         m_newImageNotice = true;
+    reportFailure(tr("My Images could not be downloaded"), m_myImagesList.errorString());
     setStatus(QString());
 }
 
@@ -430,6 +478,10 @@ void OVWordstage::loginMethodFinished()
     m_verificationPending = false;
     const bool hasUser = m_login.hasUser();
     const QString userId = QString::number(m_login.userId());
+    // Any log-in that succeeded lets the stored account be used without asking again (the
+    // password may be kept in memory only, for this run).
+    if (hasUser)
+        QSettings().setValue(QLatin1String(LastLoginSuccessKey), true);
     switch (m_afterVerification) {
     case DownloadMyImages:
         setStatus(tr("Downloading My Images..."));
@@ -466,7 +518,40 @@ void OVWordstage::loginMethodFinished()
             showLoginWarning();
         }
         break;
+    case CheckAccount:
+        if (hasUser) {
+            const QString text = tr("Logged in as %1 at %2.").arg(m_checkedLogin, serviceSite());
+            setStatus(text);
+            showTemporaryMessage(text);
+        } else {
+            setStatus(QString());
+            showLoginWarning();
+        }
+        break;
     }
+}
+
+void OVWordstage::openAccountDialog()
+{
+    m_afterVerification = CheckAccount;
+    m_renderRequester = nullptr;
+    if (webApiBaseAddress().isEmpty()) {
+        m_verificationPending = false;
+        setStatus(ApiInteractor::offlineText());
+        return;
+    }
+    const std::optional<OVCheckUserAccountDialog::Account> account
+        = OVCheckUserAccountDialog::askForAccount(dialogParent());
+    if (!account) {
+        m_verificationPending = false;
+        return;
+    }
+    m_checkedLogin = account->login;
+    m_login.setLogin(account->login);
+    m_login.setPassword(account->password);
+    setStatus(tr("Verifying Account..."));
+    m_verificationPending = true;
+    ensureRunner(0)->executeMethod(&m_login);
 }
 
 void OVWordstage::setupAccountUpdates()
@@ -533,6 +618,7 @@ void OVWordstage::iconReceived()
             m_viewAfterDownload = false;
         }
     }
+    reportFailure(tr("The image could not be downloaded"), m_fetchIcon.errorString());
     setStatus(QString());
     m_requestedImageId = -1;
     if (view)
@@ -598,6 +684,11 @@ void OVWordstage::deleteMyImageFinished()
 }
 
 // --- Form ----------------------------------------------------------------------------------------
+
+void OVWordstage::on_accountButton_clicked()
+{
+    openAccountDialog();
+}
 
 void OVWordstage::on_reloadImagesButton_clicked()
 {

@@ -127,7 +127,13 @@ class OVWordstage : public QWidget
 
 public:
     // What is done once the login reply has come.
-    enum AfterVerificationAction { DownloadMyImages = 0, RenderImage = 1, DeleteMyImage = 2 };
+    // CheckAccount: the web account dialog's own log-in, which only reports its result.
+    enum AfterVerificationAction {
+        DownloadMyImages = 0,
+        RenderImage = 1,
+        DeleteMyImage = 2,
+        CheckAccount = 3
+    };
     Q_ENUM(AfterVerificationAction)
     // The list asked for.
     enum WordstageType { MyImages = 0, Examples = 1 };
@@ -187,6 +193,11 @@ public:
 public slots:
     // (Re)starts the periodic account check.
     void setupAccountUpdates();
+    // The web account dialog, always shown (filled from the stored account): on OK the account
+    // is logged in and the result shown in the status line and the main window's status bar; a
+    // successful log-in lets later checks use the stored account without asking.
+    void openAccountDialog();
+
     void on_actionDeleteImage_triggered();
     void on_actionViewImage_triggered();
     // Deletes the render dialog opened last, if any, and forgets it.
@@ -204,6 +215,7 @@ protected slots:
     void setStatus(QString label);
     OVWordstageItem *getItemFromId(int id);
 
+    void on_accountButton_clicked();
     void on_reloadImagesButton_clicked();
     void on_getImageButton_clicked();
     void on_treeWidget_currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
@@ -226,6 +238,11 @@ private:
     // The verification itself, once the dialog that receives a RenderImage result is chosen.
     void startVerification(AfterVerificationAction action);
     ApiInteractor *ensureRunner(int index);
+    // The requests runner still runs end here, as failed ones would: a replaced runner never
+    // hands out their replies, and a pending picture request would block every later one.
+    void endRequestsOf(ApiInteractor *runner);
+    // The reason of a failed request of the panel as a temporary message, once per failure.
+    void reportFailure(const QString &what, const QString &reason);
 
     std::unique_ptr<Ui_OVWordstage> m_ui;
     OVCore *m_core;
@@ -250,6 +267,8 @@ private:
     // The image id a confirmed deletion sends, and the one sent (matched against the reply).
     QString m_deleteImageId;
     QString m_deletingImageId;
+    // The account name the web account dialog's log-in sent.
+    QString m_checkedLogin;
 
     QPointer<OVWordstageRenderDialog> m_renderDialog;
     QList<QPointer<OVWordstageRenderDialog>> m_renderDialogs;

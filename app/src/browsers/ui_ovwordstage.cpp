@@ -43,6 +43,9 @@ void Ui_OVWordstage::setupUi(QWidget *panel)
     showLayout->addWidget(comboBox);
     horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     showLayout->addItem(horizontalSpacer);
+    accountButton = new QToolButton(panel);
+    accountButton->setObjectName(QStringLiteral("accountButton"));
+    showLayout->addWidget(accountButton);
     reloadImagesButton = new QToolButton(panel);
     reloadImagesButton->setObjectName(QStringLiteral("reloadImagesButton"));
     reloadImagesButton->setIcon(LTStyleIcon(QStringLiteral("download")));
@@ -101,6 +104,8 @@ void Ui_OVWordstage::retranslateUi(QWidget *panel)
     label->setText(tr("Show:"));
     comboBox->setItemText(0, tr("My Images"));
     comboBox->setItemText(1, tr("Examples"));
+    accountButton->setText(tr("Account..."));
+    accountButton->setToolTip(tr("Log in to the web account"));
     reloadImagesButton->setText(QString());
     reloadImagesButton->setToolTip(tr("(Re)Download Images"));
     QTreeWidgetItem *header = treeWidget->headerItem();

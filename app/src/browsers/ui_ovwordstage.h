@@ -1,8 +1,8 @@
 #pragma once
 
 // The form of the Wordstage panel, 514 x 505, titled "Form". From top to bottom: the row of the
-// list choice ("label" "Show:", "comboBox" with "My Images" and "Examples", a spacer and the
-// reload button "reloadImagesButton"), the two-column tree "treeWidget" ("Image" and "Title",
+// list choice ("label" "Show:", "comboBox" with "My Images" and "Examples", a spacer, the web
+// account button "accountButton" and the reload button "reloadImagesButton"), the two-column tree "treeWidget" ("Image" and "Title",
 // icons of 240 x 150), the status line "statusLabel", the title row ("label_2", the read-only
 // "titleEdit" and "getImageButton") and the read-only "textEdit"; the actions "actionViewImage"
 // and "actionDeleteImage" of the context menu. Every widget bears the object name of its
@@ -37,6 +37,7 @@ public:
     QLabel *label;
     QComboBox *comboBox;
     QSpacerItem *horizontalSpacer;
+    QToolButton *accountButton;
     QToolButton *reloadImagesButton;
     QTreeWidget *treeWidget;
     QLabel *statusLabel;

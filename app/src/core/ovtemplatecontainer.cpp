@@ -12,6 +12,7 @@
 #include "ltf_template.h"
 
 #include "ltu_savefile.h"
+#include "ltu_versiontext.h"
 
 #include "scriptconsent.h"
 
@@ -19,6 +20,7 @@
 #include "lton_nodegraph.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -244,14 +246,57 @@ QFileInfoList filesNotHeld(const QString &folder, const QList<LTTemplate *> &hel
 
 void OVTemplateContainer::loadObjectTemplates()
 {
-    for (const QFileInfo &entry : filesNotHeld(templateFolder(true), m_objectTemplates))
-        loadObjectTemplate(new LTTemplate(entry.absoluteFilePath()));
+    for (const QFileInfo &entry : filesNotHeld(templateFolder(true), m_objectTemplates)) {
+        auto *t = new LTTemplate(entry.absoluteFilePath());
+        if (loadObjectTemplate(t))
+            keepNewerOfSameUuid(true, t);
+    }
 }
 
 void OVTemplateContainer::loadMaterialTemplates()
 {
-    for (const QFileInfo &entry : filesNotHeld(templateFolder(false), m_materialTemplates))
-        loadMaterialTemplate(new LTTemplate(entry.absoluteFilePath()));
+    for (const QFileInfo &entry : filesNotHeld(templateFolder(false), m_materialTemplates)) {
+        auto *t = new LTTemplate(entry.absoluteFilePath());
+        if (loadMaterialTemplate(t))
+            keepNewerOfSameUuid(false, t);
+    }
+}
+
+void OVTemplateContainer::keepNewerOfSameUuid(bool isObject, LTTemplate *loaded)
+{
+    QList<LTTemplate *> &list = isObject ? m_objectTemplates : m_materialTemplates;
+    LTTemplate *other = nullptr;
+    for (LTTemplate *t : qAsConst(list)) {
+        if (t != loaded && t->uuid().compare(loaded->uuid(), Qt::CaseInsensitive) == 0) {
+            other = t;
+            break;
+        }
+    }
+    if (!other)
+        return;
+    // Two files of one uuid (an update written under the uuid in other letter case, or a copy):
+    // the newer version stays, at equal versions the file changed last. The other file stays
+    // where it is; only the store forgets it.
+    int order = VAZevir::compareVersionTexts(loaded->version(), other->version());
+    if (order == 0) {
+        const QDateTime loadedTime = QFileInfo(loaded->fileName()).lastModified();
+        const QDateTime otherTime = QFileInfo(other->fileName()).lastModified();
+        order = loadedTime > otherTime ? 1 : -1;
+    }
+    LTTemplate *kept = order > 0 ? loaded : other;
+    LTTemplate *dropped = order > 0 ? other : loaded;
+    qWarning("OVTemplateContainer: the files \"%s\" and \"%s\" hold the template %s; the "
+             "version %s of \"%s\" is kept",
+        qPrintable(QDir::toNativeSeparators(other->fileName())),
+        qPrintable(QDir::toNativeSeparators(loaded->fileName())), qPrintable(loaded->uuid()),
+        qPrintable(kept->version()), qPrintable(QDir::toNativeSeparators(kept->fileName())));
+    emit templateAboutToBeDeleted(isObject, dropped);
+    list.removeAll(dropped);
+    if (isObject)
+        dropped->deleteObjectInstance();
+    else
+        dropped->deleteMaterialInstance();
+    delete dropped;
 }
 
 bool OVTemplateContainer::loadObjectTemplate(LTTemplate *t)

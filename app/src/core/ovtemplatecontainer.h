@@ -78,6 +78,10 @@ public:
     // graph and the graph's undo stack are deleted and false is returned.
     bool loadObjectTemplate(LTTemplate *t);
     bool loadMaterialTemplate(LTTemplate *t);
+    // After loading: when another listed template has the uuid of loaded (ignoring letter case),
+    // only the newer version stays listed (at equal versions the file changed last), with a
+    // warning that names both files.
+    void keepNewerOfSameUuid(bool isObject, LTTemplate *loaded);
 
     // A new template (source null) or a copy of source, listed, with a row, unsaved changes, a
     // fresh uuid and the file name it will be saved under; nothing is written. Emits

@@ -8,6 +8,7 @@
 #include "ovcore.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
+#include "ovonlinelistreason.h"
 #include "ovtemplatecontainer.h"
 #include "ltu_versiontext.h"
 #include "templaterequests.h"
@@ -72,6 +73,9 @@ OVDatabaseDialog::OVDatabaseDialog(QWidget *parent, OVCore *core)
 {
     ui->setupUi(this);
     ui->treeWidget->setColumnWidth(0, 180);
+    // Names and messages come from the service: the status is plain text.
+    ui->statusLabel->setTextFormat(Qt::PlainText);
+    m_emptyListLabel = OVOnlineListReason::addLabel(ui->treeWidget);
 
     connect(m_objectRequest, &AbstractApiMethod::finished, this,
         &OVDatabaseDialog::objectXMLDownloadReceived);
@@ -123,6 +127,7 @@ void OVDatabaseDialog::adjustUI(bool busy, QString text)
 void OVDatabaseDialog::askForList(bool extensions, const QString &status)
 {
     ui->treeWidget->clear();
+    OVOnlineListReason::show(m_emptyListLabel, QString());
     m_extensions = extensions;
     adjustUI(true, status);
 }
@@ -153,23 +158,24 @@ void OVDatabaseDialog::on_fetchNLPExtensionList_clicked()
 
 void OVDatabaseDialog::objectListReceived()
 {
-    listReceived(m_objectListRequest->objects(), m_objectListRequest->errorString(), ObjectKind);
+    listReceived(m_objectListRequest, m_objectListRequest->objects(), ObjectKind);
 }
 
 void OVDatabaseDialog::materialListReceived()
 {
-    listReceived(
-        m_materialListRequest->materials(), m_materialListRequest->errorString(), MaterialKind);
+    listReceived(m_materialListRequest, m_materialListRequest->materials(), MaterialKind);
 }
 
 void OVDatabaseDialog::nlpExtensionListReceived()
 {
-    listReceived(m_nlpExtensionListRequest->nlpExtensions(),
-        m_nlpExtensionListRequest->errorString(), ExtensionKind);
+    listReceived(
+        m_nlpExtensionListRequest, m_nlpExtensionListRequest->nlpExtensions(), ExtensionKind);
 }
 
-void OVDatabaseDialog::listReceived(const QVariantMap &reply, const QString &errorString, Kind kind)
+void OVDatabaseDialog::listReceived(
+    const AbstractApiMethod *request, const QVariantMap &reply, Kind kind)
 {
+    const QString errorString = request->errorString();
     OVTemplateContainer *store = m_core->templateContainer();
     OVNLPExtensionEngine *engine = m_core->nlpExtensionEngine();
     const OVLocalVersionLookup local = [store, engine, kind](
@@ -198,9 +204,13 @@ void OVDatabaseDialog::listReceived(const QVariantMap &reply, const QString &err
         item->setData(0, IdRole, row.id);
     }
     if (ui->treeWidget->topLevelItemCount() == 0) {
-        // Offline, the list was never asked for: the reason is the status. Other failures
-        // leave it empty.
-        adjustUI(false, webApiBaseAddress().isEmpty() ? errorString : QString());
+        // The list's place says why it is empty. Offline, the list was never asked for: the
+        // client's reason is the status as well.
+        const bool offline = webApiBaseAddress().isEmpty();
+        OVOnlineListReason::show(m_emptyListLabel,
+            OVOnlineListReason::text(
+                offline, errorString, request->result().type() == QVariant::Map));
+        adjustUI(false, offline ? errorString : QString());
         return;
     }
     ui->treeWidget->sortItems(0, Qt::AscendingOrder);
@@ -291,11 +301,29 @@ void OVDatabaseDialog::updateNextTemplate()
     }
 }
 
-void OVDatabaseDialog::contentReceived(bool success, bool installed)
+void OVDatabaseDialog::contentReceived(AbstractApiMethod *request, bool success, bool isObject)
 {
-    if (!success || !installed) {
-        if (QTreeWidgetItem *row = ui->treeWidget->topLevelItem(m_nextIndex))
-            m_notInstalled << row->text(0);
+    QTreeWidgetItem *row = ui->treeWidget->topLevelItem(m_nextIndex);
+    QString reason;
+    if (!success) {
+        reason = request->answerText();
+    } else if (row) {
+        // The uuid of the row asked for names the file, as the list gave it.
+        const QString uuid = row->data(0, UuidRole).toString();
+        QByteArray xml = m_extensions ? m_nlpExtensionRequest->xmlContent()
+            : isObject                ? m_objectRequest->xmlContent()
+                                      : m_materialRequest->xmlContent();
+        const bool installed = m_extensions
+            ? installContent(false, true, xml, uuid, &reason)
+            : installContent(isObject, false, xml, uuid, &reason);
+        if (installed)
+            reason.clear();
+        else if (reason.isEmpty())
+            reason = tr("not installed");
+    }
+    if (row && !reason.isEmpty()) {
+        qWarning("\"%s\" was not installed: %s", qPrintable(row->text(0)), qPrintable(reason));
+        m_notInstalled << QStringLiteral("%1 (%2)").arg(row->text(0), reason);
     }
     ++m_nextIndex;
     updateNextTemplate();
@@ -303,29 +331,17 @@ void OVDatabaseDialog::contentReceived(bool success, bool installed)
 
 void OVDatabaseDialog::objectXMLDownloadReceived()
 {
-    const bool success = m_objectRequest->isSuccess();
-    QByteArray xml = success ? m_objectRequest->xmlContent() : QByteArray();
-    contentReceived(success, success && installDownloadedTemplate(true, xml, m_objectRequest->uuid()));
+    contentReceived(m_objectRequest, m_objectRequest->isSuccess(), true);
 }
 
 void OVDatabaseDialog::materialXMLDownloadReceived()
 {
-    const bool success = m_materialRequest->isSuccess();
-    QByteArray xml = success ? m_materialRequest->xmlContent() : QByteArray();
-    contentReceived(
-        success, success && installDownloadedTemplate(false, xml, m_materialRequest->uuid()));
+    contentReceived(m_materialRequest, m_materialRequest->isSuccess(), false);
 }
 
 void OVDatabaseDialog::nlpExtensionXMLDownloadReceived()
 {
-    const bool success = m_nlpExtensionRequest->isSuccess();
-    bool installed = false;
-    if (success) {
-        QByteArray xml = m_nlpExtensionRequest->xmlContent();
-        QTreeWidgetItem *row = ui->treeWidget->topLevelItem(m_nextIndex);
-        installed = row && installDownloadedNLPExtension(xml, row->data(0, UuidRole).toString());
-    }
-    contentReceived(success, installed);
+    contentReceived(m_nlpExtensionRequest, m_nlpExtensionRequest->isSuccess(), false);
 }
 
 void OVDatabaseDialog::onProgress(qint64 bytes, qint64 total)
@@ -338,10 +354,18 @@ void OVDatabaseDialog::on_closeButton_clicked()
     accept();
 }
 
+bool OVDatabaseDialog::installContent(
+    bool isObject, bool extension, QByteArray &xml, const QString &uuid, QString *reason)
+{
+    if (extension)
+        return OVContentInstall::installExtension(m_core, uuid, xml, reason);
+    return OVContentInstall::installTemplate(m_core, isObject, uuid, xml, true, reason);
+}
+
 bool OVDatabaseDialog::installDownloadedTemplate(bool isObject, QByteArray &xml, QString uuid)
 {
     QString reason;
-    if (OVContentInstall::installTemplate(m_core, isObject, uuid, xml, true, &reason))
+    if (installContent(isObject, false, xml, uuid, &reason))
         return true;
     qWarning("A downloaded template was not installed: %s", qPrintable(reason));
     return false;
@@ -350,7 +374,7 @@ bool OVDatabaseDialog::installDownloadedTemplate(bool isObject, QByteArray &xml,
 bool OVDatabaseDialog::installDownloadedNLPExtension(QByteArray &xml, QString uuid)
 {
     QString reason;
-    if (OVContentInstall::installExtension(m_core, uuid, xml, &reason))
+    if (installContent(false, true, xml, uuid, &reason))
         return true;
     qWarning("A downloaded extension was not installed: %s", qPrintable(reason));
     return false;

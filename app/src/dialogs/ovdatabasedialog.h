@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AbstractApiMethod;
 class ApiInteractor;
 class DownloadMaterialXMLContentMethod;
 class DownloadNLPXmlContentMethod;
@@ -21,6 +22,7 @@ class WDSGDownloadObjectListMethod;
 class WDSGFetchIconMethod;
 
 QT_BEGIN_NAMESPACE
+class QLabel;
 class QTreeWidgetItem;
 QT_END_NAMESPACE
 
@@ -50,9 +52,10 @@ QString downloadProgressText(const QString &status, qint64 bytes, qint64 total);
 
 // The online database dialog: fetches the list of object templates, material templates or
 // language extensions that are new here or newer than the installed ones, lets the user tick
-// them and installs the ticked ones one after another (OVContentInstall). A download without its
-// record, or one that is refused, is passed over; the run ends with the names of the entries
-// not installed. Shows no message boxes. Owns its clients and requests; the core is borrowed.
+// them and installs the ticked ones one after another (OVContentInstall). A list without rows
+// says why in its place (OVOnlineListReason). A download without its record, or one that is
+// refused, is passed over; the run ends with the names of the entries not installed, each with
+// its reason. Shows no message boxes; every text from the service is shown as plain text. Owns its clients and requests; the core is borrowed.
 // Interface thread only.
 class OVDatabaseDialog : public QDialog
 {
@@ -98,10 +101,14 @@ private slots:
 
 private:
     void askForList(bool extensions, const QString &status);
-    void listReceived(const QVariantMap &reply, const QString &errorString, Kind kind);
+    // The rows of a list reply; with none, the list's place says why (request tells).
+    void listReceived(const AbstractApiMethod *request, const QVariantMap &reply, Kind kind);
     void setTicks(bool ticked);
-    // After a content reply: installs when it held its record, notes the row otherwise, then goes on.
-    void contentReceived(bool success, bool installed);
+    // After a content reply: installs when it held its record; a row not installed is noted with
+    // its reason (what the service answered, or why the install refused it); then goes on.
+    void contentReceived(AbstractApiMethod *request, bool success, bool isObject);
+    bool installContent(
+        bool isObject, bool extension, QByteArray &xml, const QString &uuid, QString *reason);
 
     Ui_OVDatabaseDialog *ui;
     OVCore *m_core;
@@ -118,4 +125,6 @@ private:
     bool m_extensions = false;
     QString m_statusText;
     QStringList m_notInstalled;
+    // In the list's place: why it holds no rows.
+    QLabel *m_emptyListLabel = nullptr;
 };

@@ -169,6 +169,15 @@ void OVPreferencesDialog::showStoredSettings()
     ui->leProxyUser->setText(settings.value(QStringLiteral("ProxyUser")).toString());
     ui->leProxyPassword->setText(
         OVCredentials::password(QString::fromLatin1(OVCredentials::ProxyPasswordKey)));
+    showPasswordStores();
+}
+
+void OVPreferencesDialog::showPasswordStores()
+{
+    // Without a keyring a password lasts only for this run: the user is told so beside it.
+    const QString where = OVCredentials::storeDescription();
+    ui->wdSGPasswordStoreLabel->setText(where);
+    ui->proxyPasswordStoreLabel->setText(where);
 }
 
 void OVPreferencesDialog::selectImageFormat(const QString &name)
@@ -352,6 +361,7 @@ void OVPreferencesDialog::apply()
     }
     OVCredentials::setPassword(
         QString::fromLatin1(OVCredentials::ProxyPasswordKey), ui->leProxyPassword->text());
+    showPasswordStores();
     OVCredentials::protectSettingsFile();
 
     // 10.

@@ -69,6 +69,8 @@ private slots:
 private:
     void showStoredSettings();
     void selectImageFormat(const QString &name);
+    // The labels beside the two password fields: where a password is kept.
+    void showPasswordStores();
 
     std::unique_ptr<Ui_OVPreferencesDialog> ui;
     OVCore *m_core;

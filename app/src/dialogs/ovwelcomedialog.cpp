@@ -125,10 +125,14 @@ void OVWelcomeDialog::continueChain(
         finish();
 }
 
-void OVWelcomeDialog::fail(const QString &text)
+void OVWelcomeDialog::fail(const QString &text, const QString &name, const QString &answer)
 {
+    qWarning("The must-have item \"%s\" was not downloaded: %s", qPrintable(name),
+        qPrintable(answer));
     ui->buttonBox->setEnabled(true);
-    ui->statusLabel->setText(text);
+    // The name and the service's answer are plain text inside the rich status.
+    ui->statusLabel->setText(
+        text + QStringLiteral("<br/>") + (name + QStringLiteral(": ") + answer).toHtmlEscaped());
 }
 
 void OVWelcomeDialog::finish()
@@ -162,7 +166,7 @@ void OVWelcomeDialog::downloadNextObject()
 void OVWelcomeDialog::objectXMLDownloadReceived()
 {
     if (!m_objectRequest->isSuccess()) {
-        fail(tr("Error During Object Download!"));
+        fail(tr("Error During Object Download!"), m_objects.at(m_index).name, m_objectRequest->answerText());
         return;
     }
     const OVMustHaveDownloads &item = m_objects.at(m_index);
@@ -190,7 +194,7 @@ void OVWelcomeDialog::downloadNextMaterial()
 void OVWelcomeDialog::materialXMLDownloadReceived()
 {
     if (!m_materialRequest->isSuccess()) {
-        fail(tr("Error During Material Download!"));
+        fail(tr("Error During Material Download!"), m_materials.at(m_index).name, m_materialRequest->answerText());
         return;
     }
     const OVMustHaveDownloads &item = m_materials.at(m_index);
@@ -218,7 +222,7 @@ void OVWelcomeDialog::downloadNextScript()
 void OVWelcomeDialog::scriptXMLDownloadReceived()
 {
     if (!m_scriptRequest->isSuccess()) {
-        fail(tr("Error During Script Download!"));
+        fail(tr("Error During Script Download!"), m_scripts.at(m_index).name, m_scriptRequest->answerText());
         return;
     }
     const OVMustHaveDownloads &item = m_scripts.at(m_index);
@@ -245,7 +249,7 @@ void OVWelcomeDialog::downloadNextNLPExtension()
 void OVWelcomeDialog::nlpExtensionXMLDownloadReceived()
 {
     if (!m_nlpExtensionRequest->isSuccess()) {
-        fail(tr("Error During NLP Extension Download!"));
+        fail(tr("Error During NLP Extension Download!"), m_nlpExtensions.at(m_index).name, m_nlpExtensionRequest->answerText());
         return;
     }
     QByteArray xml = m_nlpExtensionRequest->xmlContent();
@@ -260,7 +264,7 @@ bool OVWelcomeDialog::installDownloadedNLPExtension(QByteArray &xml, QString uui
         return true;
     QString name = uuid;
     for (const OVMustHaveDownloads &item : qAsConst(m_nlpExtensions))
-        if (item.uuid == uuid)
+        if (item.uuid.compare(uuid, Qt::CaseInsensitive) == 0)
             name = item.name;
     noteNotStored(name, reason);
     return false;

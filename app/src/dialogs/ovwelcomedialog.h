@@ -32,7 +32,8 @@ public:
 // installed and, when it is not, fetches every item of it from the web service, one after the
 // other, and installs it (OVContentInstall). An item that carries the user's local-changes mark
 // is neither fetched nor replaced. The first object, material, script or extension reply without
-// its record stops the chain with an error text and OK enabled; content the install refuses (an
+// its record stops the chain with an error text that names the item and what the service
+// answered, and OK enabled; content the install refuses (an
 // error page, a cut transfer) is not stored, the chain goes on and "Finished!" names it. Owns
 // its clients and requests;
 // the core is borrowed. Interface thread only.
@@ -74,7 +75,9 @@ private:
     // After an item: the same kind's next one, or the next kind's first (next), by a queued call.
     void continueChain(int count, void (OVWelcomeDialog::*sameKind)(),
         void (OVWelcomeDialog::*nextKind)());
-    void fail(const QString &text);
+    // Ends the chain at an item whose reply held no record: text, then the item's name and what
+    // the service answered.
+    void fail(const QString &text, const QString &name, const QString &answer);
     void finish();
     void noteNotStored(const QString &name, const QString &reason);
 

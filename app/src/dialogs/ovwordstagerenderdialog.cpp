@@ -108,6 +108,8 @@ OVWordstageRenderDialog::OVWordstageRenderDialog(QWidget *parent)
     : QDialog(parent)
 {
     m_ui.setupUi(this, OVWebSites::fromSettings().serviceSite);
+    // The service's message is shown as it came, never as rich text.
+    m_ui.statusLabel->setTextFormat(Qt::PlainText);
     connect(&m_render, &AbstractApiMethod::finished, this,
         &OVWordstageRenderDialog::renderMethodFinished);
 }
@@ -178,6 +180,12 @@ void OVWordstageRenderDialog::afterLogin(bool ok, int userId)
 
 void OVWordstageRenderDialog::renderMethodFinished()
 {
+    const QString transferError = m_render.errorString();
+    if (!transferError.isEmpty()) {
+        // No answer (refused, closed, timed out, unreadable): the reason, and nothing is listed.
+        m_ui.statusLabel->setText(tr("The text was not sent: ") + transferError);
+        return;
+    }
     m_ui.statusLabel->setText(OVWordstageLists::replyMessage(m_render.response()));
 }
 

@@ -185,6 +185,10 @@ void Ui_OVPreferencesDialog::setupUi(QDialog *dialog)
     wdSGPasswordEdit->setMinimumWidth(200);
     wdSGPasswordEdit->setEchoMode(QLineEdit::Password);
     loginLayout->addRow(wdSGPasswordLabel, wdSGPasswordEdit);
+    wdSGPasswordStoreLabel = named<QLabel>(loginGroupBox, "wdSGPasswordStoreLabel");
+    wdSGPasswordStoreLabel->setTextFormat(Qt::PlainText);
+    wdSGPasswordStoreLabel->setWordWrap(true);
+    loginLayout->addRow(QString(), wdSGPasswordStoreLabel);
     wdSGCheckAccountIntervalLabel = named<QLabel>(loginGroupBox, "wdSGCheckAccountIntervalLabel");
     auto *intervalLayout = new QHBoxLayout();
     wdSGCheckAccountIntervalEdit = named<QSpinBox>(loginGroupBox, "wdSGCheckAccountIntervalEdit");
@@ -238,6 +242,10 @@ void Ui_OVPreferencesDialog::setupUi(QDialog *dialog)
     leProxyPassword = named<QLineEdit>(proxySettingsWidget, "leProxyPassword");
     leProxyPassword->setEchoMode(QLineEdit::Password);
     proxyLayout->addRow(translated("Password:"), leProxyPassword);
+    proxyPasswordStoreLabel = named<QLabel>(proxySettingsWidget, "proxyPasswordStoreLabel");
+    proxyPasswordStoreLabel->setTextFormat(Qt::PlainText);
+    proxyPasswordStoreLabel->setWordWrap(true);
+    proxyLayout->addRow(QString(), proxyPasswordStoreLabel);
     networkLayout->addWidget(proxySettingsWidget);
     layout->addStretch(1);
     QObject::connect(cbUseProxy, &QCheckBox::toggled, proxySettingsWidget, &QWidget::setEnabled);

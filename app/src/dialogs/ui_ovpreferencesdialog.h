@@ -83,6 +83,8 @@ public:
     QLineEdit *wdSGUserNameEdit;
     QLabel *wdSGPasswordLabel;
     QLineEdit *wdSGPasswordEdit;
+    // Where the password is kept (OVCredentials::storeDescription), below its field.
+    QLabel *wdSGPasswordStoreLabel;
     QLabel *wdSGCheckAccountIntervalLabel;
     QSpinBox *wdSGCheckAccountIntervalEdit;
     QLabel *wdSGMinutesLabel;
@@ -106,6 +108,7 @@ public:
     QLineEdit *lePort;
     QLineEdit *leProxyUser;
     QLineEdit *leProxyPassword;
+    QLabel *proxyPasswordStoreLabel;
 
     // Builds the widgets on dialog (777 x 497, "Preferences"), connects the button box's accepted
     // and rejected signals to accept() and reject() and the dialog's on_<object>_<signal> slots

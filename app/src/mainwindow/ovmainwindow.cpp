@@ -25,6 +25,7 @@
 #include "painttool.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QDockWidget>
 #include <QGLWidget>
@@ -101,6 +102,13 @@ OVMainWindow::OVMainWindow(
     wordstageBrowser = new OVWordstage(this, core);
     wordstageBrowser->setWindowTitle(OVWebSites::fromSettings().serviceSite + tr(" Browser"));
     wordstageBrowser->hide();
+    // The web account dialog, reached from the Help menu beside the preferences (the panel's own
+    // Account button opens it too): it logs the account in and says how that went.
+    auto *webAccountAction = new QAction(tr("Web Account..."), this);
+    webAccountAction->setObjectName(QStringLiteral("actionWebAccount"));
+    webAccountAction->setToolTip(tr("Log in to the web account"));
+    ui.menuHelp->addAction(webAccountAction);
+    connect(webAccountAction, &QAction::triggered, wordstageBrowser, &OVWordstage::openAccountDialog);
 
     debugDock = new OVPseudoDockWidget(nullptr, QString());
     debugDock->setWindowTitle(tr("Debug Window"));

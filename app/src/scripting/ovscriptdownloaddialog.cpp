@@ -6,6 +6,7 @@
 #include "ovcontentinstall.h"
 #include "ovcore.h"
 #include "ovdatabasedialog.h"
+#include "ovonlinelistreason.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
@@ -50,6 +51,9 @@ OVScriptDownloadDialog::OVScriptDownloadDialog(QWidget *parent, OVCore *core)
     , m_listRequest(std::make_unique<DownloadOVScriptListMethod>())
 {
     ui->setupUi(this);
+    // Names and messages come from the service: the status is plain text.
+    ui->statusLabel->setTextFormat(Qt::PlainText);
+    m_emptyListLabel = OVOnlineListReason::addLabel(ui->treeWidget);
     connect(m_listRequest.get(), &AbstractApiMethod::finished, this,
         &OVScriptDownloadDialog::scriptListReceived);
     connect(m_scriptRequest.get(), &AbstractApiMethod::finished, this,
@@ -97,12 +101,16 @@ void OVScriptDownloadDialog::scriptListReceived()
         item->setCheckState(3, Qt::Checked);
     }
     if (ui->treeWidget->topLevelItemCount() == 0) {
-        // Offline the list was never asked for: the reason is the status. Other failures leave
-        // it empty.
-        adjustUI(false,
-            m_apiInteractor->baseAddress().isEmpty() ? m_listRequest->errorString() : QString());
+        // The list's place says why it is empty. Offline the list was never asked for: the
+        // client's reason is the status as well.
+        const bool offline = m_apiInteractor->baseAddress().isEmpty();
+        OVOnlineListReason::show(m_emptyListLabel,
+            OVOnlineListReason::text(offline, m_listRequest->errorString(),
+                m_listRequest->result().type() == QVariant::Map));
+        adjustUI(false, offline ? m_listRequest->errorString() : QString());
         return;
     }
+    OVOnlineListReason::show(m_emptyListLabel, QString());
     ui->treeWidget->sortItems(0, Qt::AscendingOrder);
     adjustUI(false, tr("Click 'Install'"));
 }
@@ -110,6 +118,7 @@ void OVScriptDownloadDialog::scriptListReceived()
 void OVScriptDownloadDialog::on_installButton_clicked()
 {
     m_notInstalled.clear();
+    m_notInstalledTexts.clear();
     adjustUI(true, tr("Installing scripts..."));
     m_nextIndex = 0;
     updateNextTemplate();
@@ -126,7 +135,7 @@ void OVScriptDownloadDialog::updateNextTemplate()
         adjustUI(false,
             m_notInstalled.isEmpty()
                 ? QString()
-                : tr("Not installed: ") + m_notInstalled.join(QStringLiteral(", ")));
+                : tr("Not installed: ") + m_notInstalledTexts.join(QStringLiteral(", ")));
         return;
     }
     QTreeWidgetItem *row = tree->topLevelItem(m_nextIndex);
@@ -142,28 +151,35 @@ void OVScriptDownloadDialog::scriptXMLDownloadReceived()
         return;
     // A failed download or a refused install is noted, and the run goes on.
     if (!m_scriptRequest->isSuccess()) {
-        const QString error = m_scriptRequest->errorString();
-        qWarning().noquote() << "The script" << row->text(0) << "was not downloaded:"
-                             << (error.isEmpty() ? QStringLiteral("the reply holds no script")
-                                                 : error);
+        const QString answer = m_scriptRequest->answerText();
+        qWarning().noquote() << "The script" << row->text(0) << "was not downloaded:" << answer;
         m_notInstalled << row->text(0);
+        m_notInstalledTexts << QStringLiteral("%1 (%2)").arg(row->text(0), answer);
     } else {
         const QByteArray xml = m_scriptRequest->xmlContent();
-        if (!installDownloadedScript(xml, row->data(0, UuidRole).toString()))
+        QString reason;
+        if (!installDownloadedScript(xml, row->data(0, UuidRole).toString(), &reason)) {
             m_notInstalled << row->text(0);
+            m_notInstalledTexts << QStringLiteral("%1 (%2)").arg(row->text(0), reason);
+        }
     }
     ++m_nextIndex;
     updateNextTemplate();
 }
 
-bool OVScriptDownloadDialog::installDownloadedScript(const QByteArray &xml, const QString &uuid)
+bool OVScriptDownloadDialog::installDownloadedScript(
+    const QByteArray &xml, const QString &uuid, QString *reasonOut)
 {
     QString reason;
     // The install takes only a readable script document and tells the engine only about a file
     // that is in place.
     if (m_core && OVContentInstall::installScript(m_core, uuid, xml, &reason))
         return true;
+    if (reason.isEmpty())
+        reason = tr("not installed");
     qWarning().noquote() << "The downloaded script" << uuid << "was not installed:" << reason;
+    if (reasonOut)
+        *reasonOut = reason;
     return false;
 }
 

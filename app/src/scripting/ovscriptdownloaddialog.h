@@ -17,6 +17,7 @@
 #include <optional>
 
 class ApiInteractor;
+class QLabel;
 class DownloadOVScriptListMethod;
 class DownloadOVScriptXMLContentMethod;
 class OVCore;
@@ -75,13 +76,19 @@ protected slots:
 
 private:
     // Installs one downloaded script; false (with the reason noted) when refused or not written.
-    bool installDownloadedScript(const QByteArray &xml, const QString &uuid);
+    // False with the reason (when reason is given) when the script was not installed.
+    bool installDownloadedScript(
+        const QByteArray &xml, const QString &uuid, QString *reason = nullptr);
 
     Ui_OVScriptDownloadDialog *ui;
     OVCore *m_core;
     int m_nextIndex = 0;
     bool m_busy = false;
     QStringList m_notInstalled;
+    // The same rows, each with why it was not installed, as the status names them.
+    QStringList m_notInstalledTexts;
+    // In the list's place: why it holds no rows.
+    QLabel *m_emptyListLabel = nullptr;
     std::unique_ptr<ApiInteractor> m_apiInteractor;
     std::unique_ptr<DownloadOVScriptXMLContentMethod> m_scriptRequest;
     std::unique_ptr<DownloadOVScriptListMethod> m_listRequest;

@@ -171,6 +171,21 @@ QString AbstractApiMethod::errorString() const
     return QString();
 }
 
+QString AbstractApiMethod::answerText() const
+{
+    const QString error = errorString();
+    if (!error.isEmpty())
+        return error;
+    if (!m_reply)
+        return tr("no request was sent");
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString message = readText(resultValue(QStringLiteral("message")));
+    const QString answered = tr("the service answered %1").arg(status);
+    if (!message.isEmpty())
+        return answered + QStringLiteral(": ") + message;
+    return answered + tr(" without the record");
+}
+
 QString AbstractApiMethod::paramText(const QString &name) const
 {
     return QString::fromUtf8(m_parameters.value(name).data());

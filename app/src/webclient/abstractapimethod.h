@@ -65,6 +65,11 @@ public:
     // Why the latest send failed: the dispatcher's text for an address it refused, otherwise the
     // reply's error text; empty on success and before the first send.
     QString errorString() const;
+    // What the service answered to the latest send, for the messages that say why a request did
+    // not bring what it asked for: the transfer error when there is one, otherwise "the service
+    // answered <HTTP status>" followed by ": " and the reply's "message" when it has one, or
+    // " without the record" when it has none; "no request was sent" before the first send.
+    QString answerText() const;
 
     // The fields by name (iterated in ascending name order, upper case first).
     const QMap<QString, ApiParam> &parameters() const { return m_parameters; }

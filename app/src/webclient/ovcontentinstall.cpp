@@ -12,6 +12,8 @@
 #include "scriptconsent.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QDomDocument>
 #include <QSettings>
 #include <QXmlStreamReader>
@@ -58,6 +60,21 @@ bool writeContent(const QString &path, const QByteArray &content, QString *reaso
         return false;
     }
     return true;
+}
+
+// Once the file of uuid is written in folder: the files there named by the same uuid in other
+// letter case go, so that an update replaces the file it updates and the next start reads one
+// file of that uuid (the template store compares uuids without letter case).
+void removeOtherCaseFiles(const QString &folder, const QString &uuid)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name != uuid && name.compare(uuid, Qt::CaseInsensitive) == 0) {
+            if (!QFile::remove(dir.filePath(name)))
+                qWarning("The file \"%s\" of an updated item could not be removed",
+                    qPrintable(QDir::toNativeSeparators(dir.filePath(name))));
+        }
+    }
 }
 
 } // namespace
@@ -132,6 +149,7 @@ bool OVContentInstall::installTemplate(OVCore *core, bool isObject, const QStrin
         + uuid;
     if (!writeContent(path, content, reason))
         return false;
+    removeOtherCaseFiles(QFileInfo(path).path(), uuid);
     VEDoriro::ScriptConsent::markDownloaded(uuid);
     if (removeLocalChanges) {
         QSettings settings;

@@ -47,6 +47,11 @@ public:
         return runJob(job) && m_error == QKeychain::NoError;
     }
 
+    QString name() const override
+    {
+        return QStringLiteral("the desktop keyring (Secret Service, service \"%1\")").arg(serviceName);
+    }
+
     bool remove(const QString &key) override
     {
         auto *job = new QKeychain::DeletePasswordJob(serviceName);
@@ -92,6 +97,8 @@ struct CredentialState
     // Passwords whose protected write failed in this run: in memory only, gone with the process.
     QHash<QString, QString> session;
     bool sessionWarned = false;
+    // Whether the protected store answered its latest call: -1 before the first call of the run.
+    int answered = -1;
 
     OVCredentialBackend *backend()
     {
@@ -114,6 +121,15 @@ void removeClearText(const QString &key)
     OVCredentials::protectSettingsFile();
 }
 
+
+// A read of the protected store that notes whether it answered.
+OVCredentialBackend::Outcome readStore(CredentialState &credentials, const QString &key, QString *text)
+{
+    const OVCredentialBackend::Outcome outcome = credentials.backend()->read(key, text);
+    credentials.answered = outcome == OVCredentialBackend::Outcome::Failed ? 0 : 1;
+    return outcome;
+}
+
 } // namespace
 
 QString OVCredentials::password(const QString &key)
@@ -123,7 +139,7 @@ QString OVCredentials::password(const QString &key)
     if (session != credentials.session.constEnd())
         return session.value();
     QString text;
-    if (credentials.backend()->read(key, &text) == OVCredentialBackend::Outcome::Found)
+    if (readStore(credentials, key, &text) == OVCredentialBackend::Outcome::Found)
         return text;
     return QSettings().value(key).toString();
 }
@@ -134,7 +150,7 @@ bool OVCredentials::hasPassword(const QString &key)
     if (credentials.session.contains(key))
         return true;
     QString text;
-    if (credentials.backend()->read(key, &text) == OVCredentialBackend::Outcome::Found)
+    if (readStore(credentials, key, &text) == OVCredentialBackend::Outcome::Found)
         return true;
     return QSettings().contains(key);
 }
@@ -142,7 +158,9 @@ bool OVCredentials::hasPassword(const QString &key)
 void OVCredentials::setPassword(const QString &key, const QString &text)
 {
     CredentialState &credentials = state();
-    if (credentials.backend()->write(key, text)) {
+    const bool written = credentials.backend()->write(key, text);
+    credentials.answered = written ? 1 : 0;
+    if (written) {
         credentials.session.remove(key);
     } else {
         credentials.session.insert(key, text);
@@ -163,6 +181,18 @@ void OVCredentials::removePassword(const QString &key)
     removeClearText(key);
 }
 
+QString OVCredentials::storeDescription()
+{
+    CredentialState &credentials = state();
+    if (credentials.answered < 0) {
+        QString text;
+        readStore(credentials, QString::fromLatin1(AccountPasswordKey), &text);
+    }
+    if (credentials.answered == 0)
+        return QStringLiteral("Kept until the program ends: no keyring answers");
+    return QStringLiteral("Kept in ") + credentials.backend()->name();
+}
+
 void OVCredentials::protectSettingsFile()
 {
     QSettings settings;
@@ -177,4 +207,5 @@ void OVCredentials::setBackendForTesting(OVCredentialBackend *backend)
     CredentialState &credentials = state();
     credentials.testBackend = backend;
     credentials.session.clear();
+    credentials.answered = -1;
 }

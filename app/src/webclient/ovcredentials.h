@@ -26,6 +26,8 @@ public:
     virtual bool write(const QString &key, const QString &text) = 0;
     // True when the key holds nothing afterwards.
     virtual bool remove(const QString &key) = 0;
+    // The store's name as the preferences show it ("Kept in " and the name).
+    virtual QString name() const { return QStringLiteral("the protected credential store"); }
 };
 
 // The password rules of the settings. Static: there is no object and no cache of the settings;
@@ -51,6 +53,12 @@ public:
     static void setPassword(const QString &key, const QString &text);
     // Removes the key from every store.
     static void removePassword(const QString &key);
+
+    // Where a password written now is kept, as the preferences show it beside each password
+    // field: "Kept in " and the protected store's name while it answers, "Kept until the program
+    // ends: no keyring answers" when it did not answer its latest call (asked once when no call
+    // was made yet in this run).
+    static QString storeDescription();
 
     // Makes the settings file readable and writable by its owner alone (mode 0600): it holds user
     // names and the proxy host. Nothing happens while the file does not exist.

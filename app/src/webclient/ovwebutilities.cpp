@@ -229,12 +229,16 @@ void OVWebUtilities::endFlow(const QString &title, const QString &text)
         OVUserPrompts::message(nullptr, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
-void OVWebUtilities::endWithLoginWarning()
+void OVWebUtilities::endWithLoginWarning(const AbstractApiMethod &login)
 {
     const QString site = textsOf(m_flow).site;
-    endFlow(tr("Wrong user name or password."),
-        tr("The user, password combination does not exist at ") + site
-            + tr(" or your internet connection is not working."));
+    QString text = tr("The user, password combination does not exist at ") + site
+        + tr(" or your internet connection is not working.");
+    // A log-in that got no answer says why.
+    const QString transferError = login.errorString();
+    if (!transferError.isEmpty())
+        text += QStringLiteral("\n") + transferError;
+    endFlow(tr("Wrong user name or password."), text);
 }
 
 void OVWebUtilities::endAsRemoved()
@@ -360,7 +364,7 @@ void OVWebUtilities::loginMethodFinished()
         return;
     const std::optional<int> userId = OVUploadSteps::loginUserId(m_templateLogin.result());
     if (!userId) {
-        endWithLoginWarning();
+        endWithLoginWarning(m_templateLogin);
         return;
     }
     m_userId = *userId;
@@ -487,7 +491,7 @@ void OVWebUtilities::nlp_loginMethodFinished()
         return;
     const std::optional<int> userId = OVUploadSteps::loginUserId(m_nlpLogin.result());
     if (!userId) {
-        endWithLoginWarning();
+        endWithLoginWarning(m_nlpLogin);
         return;
     }
     m_userId = *userId;
@@ -582,7 +586,7 @@ void OVWebUtilities::script_loginMethodFinished()
         return;
     const std::optional<int> userId = OVUploadSteps::loginUserId(m_scriptLogin.result());
     if (!userId) {
-        endWithLoginWarning();
+        endWithLoginWarning(m_scriptLogin);
         return;
     }
     m_userId = *userId;

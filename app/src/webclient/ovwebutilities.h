@@ -146,7 +146,8 @@ private:
     bool startFlow(Flow flow, LoginMethod &login);
     // Ends the running flow: the progress dialog goes; a warning when title is not empty.
     void endFlow(const QString &title = QString(), const QString &text = QString());
-    void endWithLoginWarning();
+    // The warning of a log-in without a user; the transfer error follows when there was one.
+    void endWithLoginWarning(const AbstractApiMethod &login);
     void endAsRemoved();
     // The search step shared by the flows: false (the flow ended) when the database holds the
     // item at the same or a higher version.

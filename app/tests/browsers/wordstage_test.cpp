@@ -575,15 +575,21 @@ TEST_F(WordstagePanelTest, AListThatNeverArrivedIsNoFirstList)
     web.service.setFault(QStringLiteral("get_available_images"), cut());
     ASSERT_TRUE(reload());
     EXPECT_TRUE(panel->myImages().isEmpty());
+    // The list that never came is said once, with the reason.
+    ASSERT_EQ(temporaryMessages().size(), 1);
+    const QString failure = temporaryMessages().first();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("My Images could not be downloaded: ")))
+        << qPrintable(failure);
+    EXPECT_GT(failure.size(), QStringLiteral("My Images could not be downloaded: ").size());
     web.service.clearFaults();
     // The pictures the user had all along are not new.
     ASSERT_TRUE(reload());
     EXPECT_EQ(rowTitles(), QStringList({"Old", "Older"}));
-    EXPECT_TRUE(temporaryMessages().isEmpty());
+    EXPECT_EQ(temporaryMessages(), QStringList {failure});
     addImage(QStringLiteral("New"), 3);
     ASSERT_TRUE(reload());
     EXPECT_EQ(temporaryMessages(),
-        QStringList {QStringLiteral("A new Image was received from ") + site + "!"});
+        QStringList({failure, QStringLiteral("A new Image was received from ") + site + "!"}));
 }
 
 TEST_F(WordstagePanelTest, SelectionShowsTheModificationTime)
@@ -729,9 +735,16 @@ TEST_F(WordstagePanelTest, AFailedLoginForMyImagesStoresFalseAndWarns)
         EXPECT_EQ(messages[0].parent, nullptr);
         EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
         EXPECT_EQ(messages[0].title, QStringLiteral("Wrong User Name or Password."));
-        EXPECT_EQ(messages[0].text,
-            QStringLiteral("The user, password combination does not exist at ") + site
-                + " or the internet connection is not working.");
+        const QString warning = QStringLiteral("The user, password combination does not exist at ")
+            + site + " or the internet connection is not working.";
+        if (c.networkFailure) {
+            // A log-in that got no answer says why, on a line of its own.
+            EXPECT_TRUE(messages[0].text.startsWith(warning + QStringLiteral("\n")))
+                << qPrintable(messages[0].text);
+            EXPECT_GT(messages[0].text.size(), warning.size() + 1);
+        } else {
+            EXPECT_EQ(messages[0].text, warning);
+        }
         EXPECT_EQ(messages[0].buttons, QMessageBox::Ok);
         EXPECT_EQ(statuses.last(), QString());
         EXPECT_EQ(count(QStringLiteral("get_available_images")), 0);
@@ -1183,10 +1196,13 @@ TEST_F(WordstagePanelTest, RenderDialogShowsFailureAndTheServicesMessage)
         const char *name;
         WebServiceFault fault;
         const char *status;
+        bool reasonFollows; // the status is the text followed by the transfer error
     };
     const Case cases[]
-        = {{"the service's words", raw(R"({"message":"Queued as 12."})"), "Queued as 12."},
-            {"no answer", cut(), ""}};
+        = {{"the service's words", raw(R"({"message":"Queued as 12."})"), "Queued as 12.", false},
+            {"a tag in the service's words", raw(R"({"message":"<b>Queued</b>"})"),
+                "<b>Queued</b>", false},
+            {"no answer", cut(), "The text was not sent: ", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         web.service.clearFaults();
@@ -1197,8 +1213,13 @@ TEST_F(WordstagePanelTest, RenderDialogShowsFailureAndTheServicesMessage)
             // A connection closed without a reply may be tried once more by the client.
             [&] {
                 return count(QStringLiteral("render_image")) > renders
-                    && status->text() == QLatin1String(c.status);
+                    && (c.reasonFollows
+                            ? status->text().startsWith(QLatin1String(c.status))
+                                && status->text().size() > int(qstrlen(c.status))
+                            : status->text() == QLatin1String(c.status));
             }));
+        // The service's words are shown as they came, never as rich text.
+        EXPECT_EQ(status->textFormat(), Qt::PlainText);
     }
 }
 
@@ -1272,6 +1293,196 @@ TEST_F(WordstagePanelTest, ALaterVerificationReplacesThePendingAction)
     }));
     WebServiceFixture::waitFor([] { return false; }, 50);
     EXPECT_EQ(count(QStringLiteral("get_available_images")), 0);
+}
+
+// A protected store that never answers: passwords stay in this run's memory only.
+class NoKeyring : public OVCredentialBackend
+{
+public:
+    Outcome read(const QString &, QString *) override { return Outcome::Failed; }
+    bool write(const QString &, const QString &) override { return false; }
+    bool remove(const QString &) override { return false; }
+};
+
+// The address of the panel's service changes while a picture is on its way: the runner that is
+// replaced ends that request, so Get Image works again and its picture arrives from the new
+// service.
+TEST_F(WordstagePanelTest, AReplacedRunnerEndsThePendingPictureRequest)
+{
+    storeAccount();
+    addExample(QStringLiteral("Forest"), pngOf(QSize(60, 30), Qt::green));
+    ui->comboBox->setCurrentIndex(1);
+    ASSERT_TRUE(reload());
+    OVWordstageItem *forest = entryTitled(QStringLiteral("Forest"));
+    ASSERT_NE(forest, nullptr);
+    ui->treeWidget->setCurrentItem(forest->sceneTreeWidgetItem());
+    web.service.setFault(QStringLiteral("fetch_icon"), stall());
+    ui->getImageButton->click();
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("fetch_icon")) == 1; }));
+
+    // A second service with the same example, and the address pointed at it.
+    LoopbackWebService other;
+    ASSERT_TRUE(other.listen(0));
+    other.addRecord(QStringLiteral("example"),
+        QJsonObject {{"title", "Forest"}, {"input_text", "forest text"},
+            {"icon", QString::fromLatin1(pngOf(QSize(60, 30), Qt::green).toBase64())}});
+    QSettings().setValue(QStringLiteral("Web::BaseAddress"), other.address());
+    panel->downloadItems(OVWordstage::Examples);
+    ASSERT_TRUE(waitForQuiet());
+    EXPECT_EQ(panel->requestedImageId(), -1);
+    ui->getImageButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([forest] { return !forest->pixmap().isNull(); }));
+    EXPECT_EQ(forest->pixmap().size(), QSize(60, 30));
+    EXPECT_EQ(panel->requestedImageId(), -1);
+    QSettings().setValue(QStringLiteral("Web::BaseAddress"), web.service.address());
+}
+
+// The service stops while a list, a picture or a render is on its way: each is said once, with
+// the reason, and the panel and the render dialog stay usable: started again, the same requests
+// go through.
+TEST_F(WordstagePanelTest, AServiceThatStopsMidRequestIsSaidOnceAndThePanelStaysUsable)
+{
+    storeAccount();
+    addExample(QStringLiteral("Forest"), pngOf(QSize(60, 30), Qt::green));
+    const quint16 port = web.service.port();
+    ui->comboBox->setCurrentIndex(1);
+
+    // Mid-list.
+    web.service.setFault(QStringLiteral("get_available_examples"), stall());
+    panel->downloadItems(OVWordstage::Examples);
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [this] { return count(QStringLiteral("get_available_examples")) == 1; }));
+    web.service.stop();
+    ASSERT_TRUE(waitForQuiet());
+    ASSERT_EQ(temporaryMessages().size(), 1);
+    EXPECT_TRUE(temporaryMessages().first().startsWith(
+        QStringLiteral("The examples could not be downloaded: ")))
+        << qPrintable(temporaryMessages().first());
+    EXPECT_TRUE(panel->examples().isEmpty());
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(port));
+    ASSERT_TRUE(reload());
+    ASSERT_EQ(rowTitles(), QStringList {"Forest"});
+
+    // Mid-picture.
+    OVWordstageItem *forest = entryTitled(QStringLiteral("Forest"));
+    ui->treeWidget->setCurrentItem(forest->sceneTreeWidgetItem());
+    web.service.setFault(QStringLiteral("fetch_icon"), stall());
+    ui->getImageButton->click();
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("fetch_icon")) == 1; }));
+    web.service.stop();
+    ASSERT_TRUE(WebServiceFixture::waitFor([this] { return panel->requestedImageId() == -1; }));
+    ASSERT_EQ(temporaryMessages().size(), 2);
+    EXPECT_TRUE(temporaryMessages().last().startsWith(QStringLiteral("The image could not be downloaded: ")))
+        << qPrintable(temporaryMessages().last());
+    EXPECT_TRUE(forest->pixmap().isNull());
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(port));
+    ui->getImageButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([forest] { return !forest->pixmap().isNull(); }));
+
+    // Mid-render.
+    panel->uploadToWordstage(QStringLiteral("t"), QStringLiteral("a chair"));
+    OVWordstageRenderDialog *dialog = panel->renderDialog();
+    ASSERT_NE(dialog, nullptr);
+    QLabel *status = dialog->form()->statusLabel;
+    web.service.setFault(QStringLiteral("render_image"), stall());
+    dialog->form()->sendButton->click();
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("render_image")) == 1; }));
+    web.service.stop();
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [status] { return status->text().startsWith(QStringLiteral("The text was not sent: ")); }));
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(port));
+    dialog->form()->sendButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [status] { return status->text() == QStringLiteral("The image is being rendered."); }));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A render sent without a keyring: the account is asked for once, the password kept in memory,
+// and the rendered picture is listed under My Images with its picture, the next list asking for
+// no account again.
+TEST_F(WordstagePanelTest, ARenderAppearsInMyImagesAndTheAccountIsAskedForOnce)
+{
+    NoKeyring keyring;
+    OVCredentials::setBackendForTesting(&keyring);
+    // With an example on the service, reload() waits for the examples first, so that its end is
+    // the end of the My Images list.
+    addExample(QStringLiteral("Forest"));
+    panel->uploadToWordstage(QStringLiteral("Chair"), QStringLiteral("a red chair next to a table."));
+    OVWordstageRenderDialog *dialog = panel->renderDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setWidth(64);
+    dialog->setHeight(40);
+    dialog->form()->sendButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([dialog] {
+        return dialog->form()->statusLabel->text() == QStringLiteral("The image is being rendered.");
+    }));
+    EXPECT_EQ(accountDialogs, 1);
+
+    ui->comboBox->setCurrentIndex(0);
+    ASSERT_TRUE(reload());
+    EXPECT_EQ(accountDialogs, 1);
+    EXPECT_EQ(rowTitles(), QStringList {"Chair"});
+    OVWordstageItem *chair = entryTitled(QStringLiteral("Chair"));
+    ASSERT_NE(chair, nullptr);
+    ui->treeWidget->setCurrentItem(chair->sceneTreeWidgetItem());
+    ui->getImageButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([chair] { return !chair->pixmap().isNull(); }));
+    EXPECT_EQ(chair->pixmap().size(), QSize(64, 40));
+
+    // A second render and list: still no second question.
+    dialog->form()->sendButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([this] { return count(QStringLiteral("render_image")) == 2; }));
+    ASSERT_TRUE(reload());
+    EXPECT_EQ(accountDialogs, 1);
+    EXPECT_EQ(panel->myImages().size(), 2);
+    OVCredentials::setBackendForTesting(&passwords);
+}
+
+// The web account dialog from the panel's Account button: filled from the stored account, it
+// logs in and says so; a wrong password or a service that stopped is said with a warning, the
+// reason of no answer included; cancelled, nothing is sent.
+TEST_F(WordstagePanelTest, TheAccountButtonLogsInAndSaysHowItWent)
+{
+    auto *button = panel->findChild<QToolButton *>(QStringLiteral("accountButton"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([this] {
+        return ui->statusLabel->text() == QStringLiteral("Logged in as anna at ") + site + ".";
+    }));
+    EXPECT_EQ(accountDialogs, 1);
+    EXPECT_EQ(count(QStringLiteral("get_user_session")), 1);
+    EXPECT_TRUE(temporaryMessages().contains(QStringLiteral("Logged in as anna at ") + site + "."));
+    EXPECT_TRUE(QSettings().value(QStringLiteral("UserAccount::LastLoginSuccess")).toBool());
+    EXPECT_TRUE(messages.isEmpty());
+    // The next check of My Images uses the stored account without asking.
+    ASSERT_TRUE(reload());
+    EXPECT_EQ(accountDialogs, 1);
+
+    password = QStringLiteral("wrong");
+    button->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([this] { return messages.size() == 1; }));
+    EXPECT_EQ(messages[0].title, QStringLiteral("Wrong User Name or Password."));
+    EXPECT_EQ(accountDialogs, 2);
+
+    messages.clear();
+    password = QStringLiteral("secret");
+    web.service.stop();
+    button->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([this] { return messages.size() == 1; }));
+    EXPECT_TRUE(messages[0].text.contains(QLatin1Char('\n'))) << qPrintable(messages[0].text);
+    EXPECT_EQ(ui->statusLabel->text(), QString());
+
+    acceptAccount = false;
+    const int logins = count(QStringLiteral("get_user_session"));
+    button->click();
+    EXPECT_EQ(accountDialogs, 4);
+    EXPECT_EQ(count(QStringLiteral("get_user_session")), logins);
 }
 
 // A picture of the panel with My Images and a downloaded picture (wordstagePanel.png), taken

@@ -6,6 +6,7 @@
 #include "coretestsupport.h"
 #include "filesizelimit.h"
 #include "recordingprompts.h"
+#include "warningrecorder.h"
 
 #include "ovcore.h"
 #include "ovtemplatecontainer.h"
@@ -680,6 +681,65 @@ TEST_F(TemplateStoreTest, AddUpdatedTemplateReplacesAndReadsOnlyTheFolder)
         store->addUpdatedTemplate(true, componentUuid, path);
         EXPECT_EQ(store->getObjectTemplateFromUuid(componentUuid), nullptr);
         EXPECT_EQ(store->objectTemplates().size(), 2);
+    }
+}
+
+// A template file of one uuid with a version, the uuid written in the file as given.
+void writeVersionedTemplateFile(
+    const QString &path, const QString &name, const QString &uuid, const QString &version)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    const QString document
+        = QStringLiteral("<graph>\n  <template name=\"%1\" type=\"%2\" uuid=\"%3\" "
+                         "version=\"%4\"/>\n</graph>\n")
+              .arg(LTTemplate::toBase64(name), LTTemplate::toBase64(QStringLiteral("Plant")),
+                  LTTemplate::toBase64(uuid), LTTemplate::toBase64(version));
+    file.write(document.toUtf8());
+}
+
+// Two files of one uuid, named in other letter case (an update installed under the uuid as the
+// service wrote it): the store lists the uuid once, with the newer version, whichever file's
+// name comes first, and warns naming both files. Neither file is removed.
+TEST_F(TemplateStoreTest, TwoFilesOfOneUuidLoadOnceWithTheNewerVersion)
+{
+    const QString lower = QStringLiteral("{abcdefab-1111-2222-3333-444444444444}");
+    const QString upper = lower.toUpper();
+    struct Case
+    {
+        const char *name;
+        QString lowerVersion; // the file named in lower case
+        QString upperVersion; // the file named in upper case
+        QString keptName;
+    };
+    // "1.10" is newer than "1.9" (components compare as numbers).
+    const Case cases[] = {
+        {"newer in the lower-case file", QStringLiteral("1.10"), QStringLiteral("1.9"),
+            QStringLiteral("Lower")},
+        {"newer in the upper-case file", QStringLiteral("1.2"), QStringLiteral("2.0"),
+            QStringLiteral("Upper")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeVersionedTemplateFile(objectsFolder + lower, QStringLiteral("Lower"), lower, c.lowerVersion);
+        writeVersionedTemplateFile(objectsFolder + upper, QStringLiteral("Upper"), upper, c.upperVersion);
+        WarningRecorder recorder;
+        std::unique_ptr<OVCore> other = reloadedCore();
+        OVTemplateContainer *loaded = other->templateContainer();
+        int count = 0;
+        for (LTTemplate *t : loaded->objectTemplates())
+            count += t->uuid().compare(lower, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        EXPECT_EQ(count, 1);
+        LTTemplate *found = loaded->getObjectTemplateFromUuid(lower);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->name(), c.keptName);
+        EXPECT_EQ(loaded->getObjectTemplateFromUuid(upper), found);
+        bool named = false;
+        for (const QString &warning : WarningRecorder::warnings())
+            named = named || (warning.contains(lower) && warning.contains(upper));
+        EXPECT_TRUE(named) << qPrintable(WarningRecorder::warnings().join(QLatin1Char('\n')));
+        EXPECT_TRUE(QFileInfo::exists(objectsFolder + lower));
+        EXPECT_TRUE(QFileInfo::exists(objectsFolder + upper));
     }
 }
 

@@ -274,6 +274,32 @@ TEST_F(WindowOnlineContent, TemplateInstallReplacesTheFileDropsTheMarkAndTellsTh
     EXPECT_EQ(templatesOfUuid(ChairUuid), 1);
 }
 
+// An update whose uuid the service writes in other letter case replaces the installed file: the
+// folder holds one file of that uuid afterwards, so the next start reads the update alone.
+TEST_F(WindowOnlineContent, UpdateUnderOtherLetterCaseReplacesTheInstalledFile)
+{
+    buildWindow();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(objectPath(ChairUuid)).path()));
+    QString reason;
+    ASSERT_TRUE(OVContentInstall::installTemplate(window->core, true, ChairUuid,
+        templateBytes(ChairUuid, QStringLiteral("Chair")), true, &reason))
+        << qPrintable(reason);
+    const QString upper = ChairUuid.toUpper();
+    ASSERT_TRUE(OVContentInstall::installTemplate(window->core, true, upper,
+        templateBytes(upper, QStringLiteral("Armchair")), true, &reason))
+        << qPrintable(reason);
+    QStringList files;
+    for (const QString &name :
+        QDir(QFileInfo(objectPath(ChairUuid)).path()).entryList(QDir::Files)) {
+        if (name.compare(ChairUuid, Qt::CaseInsensitive) == 0)
+            files << name;
+    }
+    EXPECT_EQ(files, QStringList {upper});
+    ASSERT_EQ(templatesOfUuid(ChairUuid), 1);
+    EXPECT_EQ(window->core->templateContainer()->getObjectTemplateFromUuid(ChairUuid)->name(),
+        QStringLiteral("Armchair"));
+}
+
 TEST_F(WindowOnlineContent, RefusedOrUnwrittenTemplatesLeaveFileMarkAndStore)
 {
     buildWindow();
@@ -460,7 +486,11 @@ TEST_F(WindowOnlineContent, DatabaseDialogListsAndInstallsTickedObjects)
     tree->topLevelItem(2)->setCheckState(3, Qt::Unchecked);
     install->click();
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return tree->topLevelItemCount() == 0 && fetch->isEnabled(); }));
-    EXPECT_EQ(status->text(), QStringLiteral("Not installed: Lamp"));
+    // The entry not installed is named with the install's reason.
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not installed: Lamp (")))
+        << qPrintable(status->text());
+    EXPECT_TRUE(status->text().contains(QStringLiteral("\"graph\"")))
+        << qPrintable(status->text());
     EXPECT_TRUE(QFileInfo::exists(objectPath(ChairUuid)));
     EXPECT_FALSE(QFileInfo::exists(objectPath(lampUuid)));
     EXPECT_FALSE(QFileInfo::exists(objectPath(tableUuid)));
@@ -500,6 +530,170 @@ TEST_F(WindowOnlineContent, DatabaseDialogExtensionRowsHaveNoIconAndAnEmptyRunEn
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_TRUE(status->text().isEmpty());
     EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_nlp_xml_content")));
+}
+
+// Each list says why it holds no rows, in its place: nothing newer, no answer (the service
+// stopped before the list was asked for, or while it was on its way), an answer that is no list,
+// or offline. The dialog stays usable: every list button is enabled again.
+TEST_F(WindowOnlineContent, DatabaseDialogListsSayWhyTheyAreEmpty)
+{
+    buildWindow();
+    struct Case
+    {
+        const char *name;
+        std::function<void(WebServiceFixture &)> arrange;
+        // Once the list was asked for (with the list request held back when holdList is set).
+        std::function<void(WebServiceFixture &)> whileAsked;
+        bool holdList;
+        const char *reason;
+        bool reasonFollows; // the transfer error follows the text
+    };
+    WebServiceFault unreadable;
+    unreadable.kind = WebServiceFault::RawReply;
+    unreadable.body = "<html>not json</html>";
+    WebServiceFault hold;
+    hold.kind = WebServiceFault::Stall;
+    const auto nothing = [](WebServiceFixture &) {};
+    const Case cases[] = {
+        {"nothing on the service", nothing, nothing, false, "Nothing newer than what is installed",
+            false},
+        {"the service stopped before", [](WebServiceFixture &web) { web.service.stop(); },
+            nothing, false, "The service did not answer: ", true},
+        {"the service stopped mid-list", nothing,
+            [](WebServiceFixture &web) { web.service.stop(); }, true,
+            "The service did not answer: ", true},
+        {"a reply that is no list", nothing, nothing, false,
+            "The service's answer could not be read", false},
+        {"offline", [](WebServiceFixture &) { QSettings().remove(QStringLiteral("Web::BaseAddress")); },
+            nothing, false, "Offline: no service address is set", false},
+    };
+    const struct
+    {
+        const char *button;
+        const char *method;
+    } lists[] = {{"fetchObjectList", "get_available_objects"},
+        {"fetchMaterialList", "get_available_materials"},
+        {"fetchNLPExtensionList", "get_available_nlp"}};
+    for (const Case &c : cases) {
+        for (const auto &list : lists) {
+            SCOPED_TRACE(std::string(c.name) + ", " + list.button);
+            WebServiceFixture web;
+            ASSERT_TRUE(web.listening);
+            if (QLatin1String(c.name) == QLatin1String("a reply that is no list"))
+                web.service.setFault(QLatin1String(list.method), unreadable);
+            if (c.holdList)
+                web.service.setFault(QLatin1String(list.method), hold);
+            c.arrange(web);
+            OVDatabaseDialog dialog(window.get(), window->core);
+            auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+            auto *fetch = dialog.findChild<QPushButton *>(QLatin1String(list.button));
+            auto *reason = dialog.findChild<QLabel *>(QStringLiteral("emptyListLabel"));
+            ASSERT_TRUE(tree && fetch && reason);
+            EXPECT_FALSE(reason->isVisibleTo(&dialog));
+            fetch->click();
+            if (c.holdList) {
+                ASSERT_TRUE(WebServiceFixture::waitFor(
+                    [&] { return web.loggedMethods().contains(QLatin1String(list.method)); }));
+                EXPECT_FALSE(fetch->isEnabled());
+            }
+            c.whileAsked(web);
+            ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+            EXPECT_EQ(tree->topLevelItemCount(), 0);
+            EXPECT_TRUE(reason->isVisibleTo(&dialog));
+            if (c.reasonFollows) {
+                EXPECT_TRUE(reason->text().startsWith(QLatin1String(c.reason)))
+                    << qPrintable(reason->text());
+                EXPECT_GT(reason->text().size(), int(qstrlen(c.reason)));
+            } else {
+                EXPECT_EQ(reason->text(), QLatin1String(c.reason));
+            }
+            for (const char *name :
+                {"fetchObjectList", "fetchMaterialList", "fetchNLPExtensionList", "closeButton"})
+                EXPECT_TRUE(dialog.findChild<QPushButton *>(QLatin1String(name))->isEnabled())
+                    << name;
+            EXPECT_TRUE(prompts->prompts().isEmpty());
+        }
+    }
+}
+
+// The service stops while a template is on its way: the row is named with the reason, the rows
+// after it are tried (and named) too, and the dialog is idle and usable again.
+TEST_F(WindowOnlineContent, DatabaseDialogNamesDownloadsCutByAServiceThatStops)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(objectPath(ChairUuid)).path()));
+    const QString tableUuid = QStringLiteral("{22222222-2222-3333-4444-555555555555}");
+    web.service.addRecord(QStringLiteral("object"),
+        record(QStringLiteral("Chair"), ChairUuid, QStringLiteral("1.0"),
+            templateBytes(ChairUuid, QStringLiteral("Chair"))));
+    web.service.addRecord(QStringLiteral("object"),
+        record(QStringLiteral("Table"), tableUuid, QStringLiteral("1.0"),
+            templateBytes(tableUuid, QStringLiteral("Table"))));
+    OVDatabaseDialog dialog(window.get(), window->core);
+    auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *install = dialog.findChild<QPushButton *>(QStringLiteral("installButton"));
+    auto *fetch = dialog.findChild<QPushButton *>(QStringLiteral("fetchObjectList"));
+    fetch->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+
+    WebServiceFault hold;
+    hold.kind = WebServiceFault::Stall;
+    web.service.setFault(QStringLiteral("download_object_xml_content"), hold);
+    install->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] {
+        return web.loggedMethods().contains(QStringLiteral("download_object_xml_content"));
+    }));
+    web.service.stop();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    const QString text = status->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Not installed: Chair ("))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("), Table ("))) << qPrintable(text);
+    EXPECT_FALSE(QFileInfo::exists(objectPath(ChairUuid)));
+    EXPECT_FALSE(QFileInfo::exists(objectPath(tableUuid)));
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("closeButton"))->isEnabled());
+
+    // Started again, the same dialog lists and installs.
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(web.service.port()));
+    fetch->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    install->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    EXPECT_EQ(status->text(), QString());
+    EXPECT_TRUE(QFileInfo::exists(objectPath(ChairUuid)));
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// Names the service sends hold tags: every text of the dialog shows them as they came.
+TEST_F(WindowOnlineContent, DatabaseDialogShowsNamesFromTheServiceAsPlainText)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    const QString name = QStringLiteral("<b>Lamp</b><img src=\"x\">");
+    const QString lampUuid = QStringLiteral("{33333333-2222-3333-4444-555555555555}");
+    web.service.addRecord(QStringLiteral("object"),
+        record(name, lampUuid, QStringLiteral("1.0"), "<html>oops</html>"));
+    OVDatabaseDialog dialog(window.get(), window->core);
+    auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *fetch = dialog.findChild<QPushButton *>(QStringLiteral("fetchObjectList"));
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+    fetch->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), name);
+    dialog.findChild<QPushButton *>(QStringLiteral("installButton"))->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not installed: ") + name + " ("))
+        << qPrintable(status->text());
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
 }
 
 TEST_F(WindowOnlineContent, DatabaseDialogOfflineEndsIdleWithTheReason)
@@ -602,6 +796,78 @@ TEST_F(WindowOnlineContent, FirstStartFetchesAllTenInOrderAndKeepsMarkedItems)
     EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(dialog.scripts().at(0).uuid));
 }
 
+// Writes the ten must-have items into folder as a library the loopback service offers
+// (templates/objects_v2, templates/materials_v2, scripts, nlpextensions_v2, each file named by
+// its uuid), with the names and uuids of the must-have table.
+void writeMustHaveLibrary(const QString &folder, OVWelcomeDialog &dialog)
+{
+    const auto write = [&folder](const QString &subFolder, const QString &uuid, const QByteArray &bytes) {
+        ASSERT_FALSE(bytes.isEmpty()) << qPrintable(uuid);
+        ASSERT_TRUE(QDir().mkpath(folder + subFolder));
+        QFile file(folder + subFolder + QLatin1Char('/') + uuid);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    for (const OVMustHaveDownloads &item : dialog.objects())
+        write(QStringLiteral("/templates/objects_v2"), item.uuid, templateBytes(item.uuid, item.name));
+    for (const OVMustHaveDownloads &item : dialog.materials())
+        write(QStringLiteral("/templates/materials_v2"), item.uuid, templateBytes(item.uuid, item.name));
+    for (const OVMustHaveDownloads &item : dialog.scripts())
+        write(QStringLiteral("/scripts"), item.uuid, namedScriptBytes(item.uuid, item.name));
+    for (const OVMustHaveDownloads &item : dialog.nlpExtensions())
+        write(QStringLiteral("/nlpextensions_v2"), item.uuid, extensionBytes(item.uuid, item.name));
+}
+
+// The service offers the must-have items as a library folder: the first start installs every
+// one of them and ends with "Finished!", no error. The service then stops in the middle of the
+// chain: the error names the item and why it did not come.
+TEST_F(WindowOnlineContent, FirstStartInstallsTheMustHavesOfAServedLibrary)
+{
+    buildWindow();
+    QTemporaryDir library;
+    {
+        OVWelcomeDialog probe(window.get(), window->core);
+        writeMustHaveLibrary(library.path(), probe);
+    }
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    QString error;
+    ASSERT_TRUE(web.service.loadLibrary(library.path(), &error)) << qPrintable(error);
+
+    OVWelcomeDialog dialog(window.get(), window->core);
+    EXPECT_FALSE(dialog.checkIfTemplatesExist());
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    dialog.startDownload();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }, 30000));
+    EXPECT_EQ(status->text(), QStringLiteral("Finished!"));
+    EXPECT_TRUE(dialog.checkIfTemplatesExist());
+    for (const OVMustHaveDownloads &item : dialog.objects())
+        EXPECT_EQ(window->core->templateContainer()->getObjectTemplateFromUuid(item.uuid)->name(),
+            item.name);
+
+    // Stopped while the first object (Cone) is on its way.
+    OVWelcomeDialog again(window.get(), window->core);
+    WebServiceFault hold;
+    hold.kind = WebServiceFault::Stall;
+    web.service.setFault(QStringLiteral("download_object_xml_content"), hold);
+    web.service.clearLog();
+    status = again.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    buttons = again.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    again.startDownload();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] {
+        return web.loggedMethods().contains(QStringLiteral("download_object_xml_content"));
+    }));
+    web.service.stop();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
+    const QString prefix = QStringLiteral("Error During Object Download!<br/>Cone: ");
+    EXPECT_TRUE(status->text().startsWith(prefix)) << qPrintable(status->text());
+    // The transfer error follows the name; nothing is fetched after it.
+    EXPECT_GT(status->text().size(), prefix.size());
+    EXPECT_FALSE(status->text().contains(QStringLiteral("without the record")));
+    EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_object_xml_content")), 1);
+}
+
 TEST_F(WindowOnlineContent, FirstStartStopsAtAMissingMaterial)
 {
     WebServiceFixture web;
@@ -613,12 +879,37 @@ TEST_F(WindowOnlineContent, FirstStartStopsAtAMissingMaterial)
     auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     dialog.startDownload();
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
-    EXPECT_EQ(status->text(), QStringLiteral("Error During Material Download!"));
+    // The error names the record and what the service answered: no record.
+    EXPECT_EQ(status->text(),
+        QStringLiteral("Error During Material Download!<br/>Default: the service answered 200 "
+                       "without the record"));
     for (const OVMustHaveDownloads &item : dialog.objects())
         EXPECT_NE(window->core->templateContainer()->getObjectTemplateFromUuid(item.uuid), nullptr)
             << qPrintable(item.name);
     EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_ov_script_xml_content")));
     EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_nlp_xml_content")));
+}
+
+// The service's words in a first-start error are text: a tag in its message is shown as it came
+// (escaped inside the rich status), after the item's name.
+TEST_F(WindowOnlineContent, FirstStartErrorShowsTheServicesWordsAsText)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    OVWelcomeDialog dialog(window.get(), window->core);
+    serveMustHaves(web, dialog);
+    WebServiceFault gone;
+    gone.kind = WebServiceFault::RawReply;
+    gone.body = R"({"material":null,"message":"<b>gone</b> & <i>away</i>"})";
+    web.service.setFault(QStringLiteral("download_material_xml_content"), gone);
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    dialog.startDownload();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
+    EXPECT_EQ(status->text(),
+        QStringLiteral("Error During Material Download!<br/>Default: the service answered 200: "
+                       "&lt;b&gt;gone&lt;/b&gt; &amp; &lt;i&gt;away&lt;/i&gt;"));
 }
 
 // A script that the script reader refuses is not stored (the chain goes on and names it at the
@@ -636,7 +927,8 @@ TEST_F(WindowOnlineContent, FirstStartNamesWhatWasNotStoredAndStopsAtAMissingExt
         {"script refused", QByteArray("<!DOCTYPE x [<!ENTITY a \"b\">]><OVScript/>"), true,
             QStringLiteral("Finished!<br/>Not stored: Object Align")},
         {"extension missing", scriptBytes(), false,
-            QStringLiteral("Error During NLP Extension Download!")},
+            QStringLiteral("Error During NLP Extension Download!<br/>Dimensions: the service "
+                           "answered 200 without the record")},
     };
     buildWindow();
     for (const Case &c : cases) {

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageWriter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkProxy>
@@ -162,6 +163,53 @@ TEST_F(PreferencesTest, AnEmptyStoreShowsTheDefaults)
     EXPECT_TRUE(ui->proxySettingsWidget->isEnabled());
     ui->cbUseProxy->setChecked(false);
     EXPECT_FALSE(ui->proxySettingsWidget->isEnabled());
+}
+
+// A protected store that never answers: passwords stay in this run's memory only.
+class NoKeyring : public OVCredentialBackend
+{
+public:
+    Outcome read(const QString &, QString *) override { return Outcome::Failed; }
+    bool write(const QString &, const QString &) override { return false; }
+    bool remove(const QString &) override { return false; }
+};
+
+// Beside each password field the dialog says where the password is kept: in the protected store
+// while it answers, only until the program ends when no keyring answers (also after Ok wrote the
+// passwords there).
+TEST_F(PreferencesTest, EachPasswordFieldSaysWhereThePasswordIsKept)
+{
+    NoKeyring keyring;
+    struct Case
+    {
+        const char *name;
+        OVCredentialBackend *store;
+        const char *where;
+    };
+    const Case cases[] = {
+        {"a store that answers", &passwords, "Kept in the protected credential store"},
+        {"no keyring", &keyring, "Kept until the program ends: no keyring answers"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVCredentials::setBackendForTesting(c.store);
+        auto dialog = open();
+        for (const char *label : {"wdSGPasswordStoreLabel", "proxyPasswordStoreLabel"}) {
+            auto *shown = dialog->findChild<QLabel *>(QLatin1String(label));
+            ASSERT_NE(shown, nullptr) << label;
+            EXPECT_EQ(shown->text(), QLatin1String(c.where)) << label;
+        }
+        dialog->form()->wdSGPasswordEdit->setText(QStringLiteral("typed"));
+        player->act = [](OVPreferencesDialog *d) { click(d, QDialogButtonBox::Ok); };
+        OVUserPrompts::execDialog(dialog.get());
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("wdSGPasswordStoreLabel"))->text(),
+            QLatin1String(c.where));
+        // Kept for this run either way.
+        EXPECT_EQ(OVCredentials::password(QStringLiteral("UserAccount::Password")),
+            QStringLiteral("typed"));
+        player->act = nullptr;
+    }
+    OVCredentials::setBackendForTesting(&passwords);
 }
 
 TEST_F(PreferencesTest, StoredValuesAreShownAndUnknownOnesLeaveTheirListAtItsFirstEntry)

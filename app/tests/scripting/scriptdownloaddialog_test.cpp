@@ -31,10 +31,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -329,7 +331,12 @@ TEST_F(ScriptDownloadDialogTest, FailedDownloadsAreNamedAndTheOthersInstalled)
 
     install();
     EXPECT_EQ(downloads(), 3);
-    EXPECT_EQ(ui->statusLabel->text(), QStringLiteral("Not installed: Broken, Missing"));
+    // Each is named with its reason: the install refused the page, the service had no record.
+    EXPECT_TRUE(ui->statusLabel->text().startsWith(QStringLiteral("Not installed: Broken (")))
+        << qPrintable(ui->statusLabel->text());
+    EXPECT_TRUE(ui->statusLabel->text().endsWith(
+        QStringLiteral("), Missing (the service answered 200 without the record)")))
+        << qPrintable(ui->statusLabel->text());
     EXPECT_EQ(dialog->notInstalled(), QStringList({"Broken", "Missing"}));
     EXPECT_EQ(ui->treeWidget->topLevelItemCount(), 0);
     EXPECT_TRUE(ui->closeButton->isEnabled());
@@ -360,7 +367,10 @@ TEST_F(ScriptDownloadDialogTest, AFailedDownloadIsNamedAndTheDialogEndsIdle)
     EXPECT_FALSE(ui->closeButton->isEnabled());
     web->service.answerStalled(QStringLiteral("download_ov_script_xml_content"), 500, "oops");
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return !dialog->isBusy(); }));
-    EXPECT_EQ(ui->statusLabel->text(), QStringLiteral("Not installed: Bridge"));
+    // Named with what the service answered.
+    EXPECT_TRUE(ui->statusLabel->text().startsWith(QStringLiteral("Not installed: Bridge (")))
+        << qPrintable(ui->statusLabel->text());
+    EXPECT_TRUE(ui->statusLabel->text().endsWith(QStringLiteral(")")));
     EXPECT_TRUE(ui->closeButton->isEnabled());
     EXPECT_FALSE(QFile::exists(scriptPath(NewUuid)));
 }
@@ -414,3 +424,98 @@ TEST_F(ScriptDownloadDialogTest, PictureOfTheDialogListingTwoScripts)
 }
 
 } // namespace
+
+// A list without rows says why in its place, and a download cut by a service that stops names
+// the script and the reason; the dialog ends idle either way.
+TEST_F(ScriptDownloadDialogTest, AnEmptyListSaysWhyInItsPlace)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        const char *reason;
+        bool reasonFollows; // the transfer error follows the text
+    };
+    WebServiceFault unreadable;
+    unreadable.kind = WebServiceFault::RawReply;
+    unreadable.body = "<html>not json</html>";
+    const Case cases[] = {
+        {"nothing on the service", [] {}, "Nothing newer than what is installed", false},
+        {"a reply that is no list",
+            [&] { web->service.setFault(QStringLiteral("get_ov_scripts"), unreadable); },
+            "The service's answer could not be read", false},
+        {"the service stopped", [&] { web->service.stop(); }, "The service did not answer: ",
+            true},
+        {"the service stopped mid-list",
+            [&] {
+                WebServiceFault hold;
+                hold.kind = WebServiceFault::Stall;
+                web->service.setFault(QStringLiteral("get_ov_scripts"), hold);
+                // Stopped once the list request has come, in the next turn of the event loop.
+                LoopbackWebService *service = &web->service;
+                QObject::connect(service, &LoopbackWebService::requestLogged, service, [service] {
+                    QTimer::singleShot(0, service, [service] { service->stop(); });
+                });
+            },
+            "The service did not answer: ", true},
+        {"offline", [] { QSettings().remove(QStringLiteral("Web::BaseAddress")); },
+            "Offline: no service address is set", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The fixture goes first: it removes the settings it wrote.
+        web.reset();
+        web = std::make_unique<WebServiceFixture>();
+        ASSERT_TRUE(web->listening);
+        c.arrange();
+        open();
+        EXPECT_EQ(ui->treeWidget->topLevelItemCount(), 0);
+        auto *reason = dialog->findChild<QLabel *>(QStringLiteral("emptyListLabel"));
+        ASSERT_NE(reason, nullptr);
+        EXPECT_TRUE(reason->isVisibleTo(dialog.get()));
+        if (c.reasonFollows) {
+            EXPECT_TRUE(reason->text().startsWith(QLatin1String(c.reason)))
+                << qPrintable(reason->text());
+            EXPECT_GT(reason->text().size(), int(qstrlen(c.reason)));
+        } else {
+            EXPECT_EQ(reason->text(), QLatin1String(c.reason));
+        }
+        EXPECT_TRUE(ui->closeButton->isEnabled());
+        EXPECT_FALSE(ui->installButton->isEnabled());
+        dialog.reset();
+    }
+
+    // A list with rows hides the reason.
+    web.reset();
+    web = std::make_unique<WebServiceFixture>();
+    serve(QStringLiteral("Bridge"), NewUuid, QStringLiteral("1.0"));
+    open();
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("emptyListLabel"))->isVisibleTo(dialog.get()));
+
+    // The service stops while the script is on its way: named with the reason, idle again.
+    WebServiceFault hold;
+    hold.kind = WebServiceFault::Stall;
+    web->service.setFault(QStringLiteral("download_ov_script_xml_content"), hold);
+    ui->installButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return downloads() == 1; }));
+    web->service.stop();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return !dialog->isBusy(); }));
+    EXPECT_TRUE(ui->statusLabel->text().startsWith(QStringLiteral("Not installed: Bridge (")))
+        << qPrintable(ui->statusLabel->text());
+    EXPECT_TRUE(ui->closeButton->isEnabled());
+    EXPECT_FALSE(QFile::exists(scriptPath(NewUuid)));
+}
+
+// Names the service sends are shown as plain text: a tag in a name is no markup.
+TEST_F(ScriptDownloadDialogTest, NamesWithTagsArePlainText)
+{
+    serve(QStringLiteral("<b>Bridge</b>"), NewUuid, QStringLiteral("1.0"),
+        QByteArray("<html>refused</html>"));
+    open();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(ui->statusLabel->textFormat(), Qt::PlainText);
+    install();
+    EXPECT_TRUE(ui->statusLabel->text().startsWith(QStringLiteral("Not installed: <b>Bridge</b> (")))
+        << qPrintable(ui->statusLabel->text());
+}

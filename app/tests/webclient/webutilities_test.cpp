@@ -656,6 +656,60 @@ TEST_F(UploadsTest, EndsWithoutUploadingAndSaysWhy)
     }
 }
 
+// The service stops before the log-in or while the template is on its way: the flow ends with
+// its warning, which says why no answer came; then, started again, an upload goes through.
+TEST_F(UploadsTest, AServiceThatStopsIsSaidWithTheReason)
+{
+    const quint16 port = web.service.port();
+    struct Case
+    {
+        const char *name;
+        bool stopBeforeLogin;
+        const char *title;
+        QString intro;
+    };
+    const Case cases[] = {
+        {"stopped before the log-in", true, "Wrong user name or password.",
+            QStringLiteral("The user, password combination does not exist at https://db.example or "
+                           "your internet connection is not working.\n")},
+        {"stopped mid-upload", false, "Error During upload",
+            QStringLiteral("An error has occured during the upload process:\n\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(web.service.isListening() || web.service.listen(port));
+        web.service.clearLog();
+        web.service.clearFaults();
+        LTTemplate *t = validTemplate(true, QStringLiteral("Lamp"), QStringLiteral("1.0"));
+        ASSERT_NE(t, nullptr);
+        if (c.stopBeforeLogin) {
+            web.service.stop();
+        } else {
+            WebServiceFault hold;
+            hold.kind = WebServiceFault::Stall;
+            web.service.setFault(QStringLiteral("upload_object"), hold);
+        }
+        uploads->uploadTemplateToDatabase(objectOf(t), true);
+        if (!c.stopBeforeLogin) {
+            ASSERT_TRUE(WebServiceFixture::waitFor(
+                [this] { return web.loggedMethods().contains(QStringLiteral("upload_object")); }));
+            web.service.stop();
+        }
+        ASSERT_TRUE(waitForTheEnd());
+        EXPECT_EQ(lastMessageTitle(), QLatin1String(c.title));
+        EXPECT_TRUE(lastMessageText().startsWith(c.intro)) << qPrintable(lastMessageText());
+        EXPECT_GT(lastMessageText().size(), c.intro.size());
+        EXPECT_EQ(uploads->progressDialog(), nullptr);
+    }
+    web.service.clearFaults();
+    ASSERT_TRUE(web.service.listen(port));
+    LTTemplate *t = validTemplate(true, QStringLiteral("Lamp"), QStringLiteral("1.0"));
+    ASSERT_NE(t, nullptr);
+    uploads->uploadTemplateToDatabase(objectOf(t), true);
+    ASSERT_TRUE(waitForTheEnd());
+    EXPECT_EQ(lastMessageTitle(), QStringLiteral("Upload Successful"));
+}
+
 TEST_F(UploadsTest, ARefusedSaveEndsAfterTheStoresOwnMessage)
 {
     LTTemplate *t = store->createObjectTemplate(nullptr);

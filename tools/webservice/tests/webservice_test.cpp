@@ -12,8 +12,11 @@
 #include <QJsonObject>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -301,4 +304,147 @@ TEST_F(WebService, GetRoutesAnswerTheImageSearchAndPictures)
     EXPECT_TRUE(redirectReply.contains("\r\nLocation: http://127.0.0.1:1/pictures/a.png\r\n"));
     EXPECT_TRUE(exchange("GET /nothing HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404 "));
     EXPECT_TRUE(exchange("GET /api/get_product_version HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 405 "));
+}
+
+namespace {
+
+// A render of the text-to-scene service is one of the user's pictures at once, with a picture
+// of the asked size (capped at maxRenderSide) that fetch_icon hands out.
+TEST(WebServiceAnswers, ARenderBecomesAPictureOfTheUser)
+{
+    LoopbackWebService service;
+    const LoopbackWebService::Reply sent = service.answer(QStringLiteral("render_image"),
+        fields({{"user_id", "17"}, {"width", "640"}, {"height", "40"}, {"quality", "2"},
+            {"title", "Chair"}, {"text", "a red chair"}, {"token", token}}));
+    EXPECT_EQ(sent.status, 200);
+    const QJsonObject images = QJsonDocument::fromJson(
+        service.answer(QStringLiteral("get_available_images"), fields({{"user_id", "17"}, {"token", token}}))
+            .body)
+                                   .object();
+    ASSERT_EQ(images.size(), 1);
+    const QString id = images.keys().first();
+    EXPECT_EQ(images.value(id).toObject().value("title").toString(), QStringLiteral("Chair"));
+    EXPECT_TRUE(QJsonDocument::fromJson(service.answer(QStringLiteral("get_available_images"),
+                                            fields({{"user_id", "18"}, {"token", token}}))
+                                            .body)
+                    .object()
+                    .isEmpty());
+    const QJsonObject icon = QJsonDocument::fromJson(
+        service.answer(QStringLiteral("fetch_icon"),
+                   fields({{"id", id.toLatin1()}, {"image_type", "Image"}, {"token", token}}))
+            .body)
+                                 .object();
+    // 640 is capped at 512; 40 stays.
+    EXPECT_EQ(QByteArray::fromBase64(icon.value("icon").toString().toLatin1()),
+        WebServicePng::gradient(LoopbackWebService::maxRenderSide, 40));
+}
+
+} // namespace
+
+// A stopped service takes no connection and closes the open ones at once, a stalled request's
+// among them; started again it answers.
+TEST_F(WebService, StopClosesEveryConnectionAndTakesNoNewOne)
+{
+    WebServiceFault fault;
+    fault.kind = WebServiceFault::Stall;
+    service.setFault(QStringLiteral("get_product_version"), fault);
+    QTcpSocket held;
+    held.connectToHost(QHostAddress::LocalHost, service.port());
+    ASSERT_TRUE(held.waitForConnected(3000));
+    held.write(post("/api/get_product_version", "token=" + token));
+    QElapsedTimer clock;
+    clock.start();
+    while (service.log().isEmpty() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(service.log().size(), 1);
+    const quint16 port = service.port();
+
+    service.stop();
+    EXPECT_FALSE(service.isListening());
+    EXPECT_EQ(service.port(), port);
+    const QByteArray left = receive(held, 3000, [](const QByteArray &) { return false; });
+    EXPECT_TRUE(left.isEmpty());
+    EXPECT_EQ(held.state(), QAbstractSocket::UnconnectedState);
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(refused.waitForConnected(1000));
+
+    service.clearFaults();
+    ASSERT_TRUE(service.listen(0));
+    EXPECT_TRUE(exchange(post("/api/get_product_version", "token=" + token)).startsWith("HTTP/1.1 200 "));
+}
+
+// A library folder offers each file as a record with the name and version of its describing
+// element: a template's "template" element, which its writer puts after the graph, far into the
+// file, and an extension's root element; texts as Base64 of UTF-16 or plain.
+TEST(WebServiceLibrary, RecordsCarryTheVersionOfTheDescribingElement)
+{
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes("\xff\xfe", 2);
+        for (const QChar c : text) {
+            bytes.append(char(c.unicode() & 0xff));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        return bytes.toBase64();
+    };
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("templates/objects_v2")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("nlpextensions_v2")));
+    const QString templateUuid = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
+    const QString extensionUuid = QStringLiteral("{21111111-2222-3333-4444-555555555555}");
+    {
+        QFile file(root.filePath(QStringLiteral("templates/objects_v2/") + templateUuid));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // A graph of more than 4 KiB whose nodes carry names and versions of their own.
+        QByteArray graph = "<graph>\n  <nodes>\n";
+        for (int i = 0; i < 200; ++i)
+            graph += "    <node name=\"" + utf16(QStringLiteral("node")) + "\" version=\"9\"/>\n";
+        graph += "  </nodes>\n  <template name=\"" + utf16(QStringLiteral("Lamp")) + "\" version=\""
+            + utf16(QStringLiteral("1.2")) + "\"/>\n</graph>\n";
+        ASSERT_GT(graph.size(), 4096);
+        file.write(graph);
+    }
+    {
+        QFile file(root.filePath(QStringLiteral("nlpextensions_v2/") + extensionUuid));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE NLPExtension>\n<NLPExtension name=\"Metre\" version=\"01.100\"/>\n");
+    }
+    LoopbackWebService service;
+    QString error;
+    ASSERT_TRUE(service.loadLibrary(root.path(), &error)) << qPrintable(error);
+    ASSERT_EQ(service.records(QStringLiteral("object")).size(), 1);
+    const QJsonObject lamp = service.records(QStringLiteral("object")).first();
+    EXPECT_EQ(lamp.value("uuid").toString(), templateUuid);
+    EXPECT_EQ(lamp.value("name").toString(), QStringLiteral("Lamp"));
+    EXPECT_EQ(lamp.value("version").toString(), QStringLiteral("1.2"));
+    ASSERT_EQ(service.records(QStringLiteral("nlp_extension")).size(), 1);
+    const QJsonObject metre = service.records(QStringLiteral("nlp_extension")).first();
+    EXPECT_EQ(metre.value("name").toString(), QStringLiteral("Metre"));
+    EXPECT_EQ(metre.value("version").toString(), QStringLiteral("01.100"));
+}
+
+// The example records that the README offers with --data load, each kind newer than the starter
+// library's item of its uuid, with an account to log in with.
+TEST(WebServiceLibrary, TheExampleDataLoads)
+{
+    LoopbackWebService service;
+    QString error;
+    ASSERT_TRUE(service.loadData(
+        QStringLiteral(OVALDRA_WEBSERVICE_EXAMPLES "/newer-content.json"), &error))
+        << qPrintable(error);
+    for (const char *family : {"object", "material", "nlp_extension", "ov_script"}) {
+        SCOPED_TRACE(family);
+        ASSERT_EQ(service.records(QLatin1String(family)).size(), 1);
+        const QJsonObject record = service.records(QLatin1String(family)).first();
+        EXPECT_EQ(record.value("version").toString(), QStringLiteral("1.1"));
+        EXPECT_FALSE(record.value("xml_content").toString().isEmpty());
+    }
+    const QJsonObject user = QJsonDocument::fromJson(
+        service.answer(QStringLiteral("get_user_session"),
+                   fields({{"login", "anna"}, {"password", "loopback-anna"}, {"token", token}}))
+            .body)
+                                 .object()
+                                 .value("user")
+                                 .toObject();
+    EXPECT_EQ(user.value("user_id").toInt(), 17);
 }

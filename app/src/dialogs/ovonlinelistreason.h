@@ -1,0 +1,29 @@
+#pragma once
+
+// Why a list of the online dialogs (the database dialog's objects, materials and language
+// extensions, the script download list) holds no rows, said in the list's place: offline, no
+// answer from the service (with the reason), an answer that is no list, or nothing newer than
+// what is installed.
+
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QTreeWidget;
+QT_END_NAMESPACE
+
+namespace OVOnlineListReason {
+
+// "Offline: no service address is set" when offline; "The service did not answer: " and the
+// transfer error when there is one; "The service's answer could not be read" for a reply that
+// is no list (replyRead false); "Nothing newer than what is installed" otherwise.
+QString text(bool offline, const QString &transferError, bool replyRead);
+
+// A hidden label inside the tree's viewport (object name "emptyListLabel"), centred,
+// word-wrapped, plain text (a reason may hold the service's words), owned by the viewport.
+QLabel *addLabel(QTreeWidget *tree);
+
+// Shows text in the label, or hides it for an empty text.
+void show(QLabel *label, const QString &text);
+
+} // namespace OVOnlineListReason
