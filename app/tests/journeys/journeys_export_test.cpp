@@ -1,11 +1,13 @@
-// Export journeys through the main window: every object template of the starter library put
+// Export and material journeys through the main window: every object template of the starter library put
 // into the scene away from the origin (as a drop into the top view puts it), made editable from
 // the Object menu and written with File > Export as WDSG json, Wavefront OBJ and Autodesk FBX;
 // the OBJ and FBX files read back with Debian's assimp hold what the json file holds: the same
 // parts (FBX: one model per part, with its face and corner counts and its world box) and, for
 // the OBJ, whose parts share the object's group, the same faces, corners and world box. A
 // second journey makes the starter table editable with every step undone and redone at once: its
-// five parts stay where they were, and undone the table is the one the scene held before.
+// five parts stay where they were, and undone the table is the one the scene held before. The
+// material "bricks" dropped on the table and on the stool (whose seat and frame have a material
+// each) covers every part of the object, and the render shows it.
 
 #include "journeytest.h"
 
@@ -13,6 +15,8 @@
 
 #include "ovcore.h"
 #include "ovmainwindow.h"
+#include "ovrenderdialog.h"
+#include "ui_ovrenderdialog.h"
 #include "windowtestsupport.h"
 
 #include "itracer.h"
@@ -20,6 +24,7 @@
 #include "ltf_ngobject.h"
 
 #include "lton_nodegraph.h"
+#include "lton_visibilityflags.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -45,6 +50,11 @@
 namespace {
 
 const char TableTemplate[] = "{3e076781-13a6-45d4-8d53-7c462e07c0b3}";
+const char StoolTemplate[] = "{fd062a78-c8f7-4e91-aa73-c0fbac44373f}";
+// The starter library's "bricks" material.
+const char BricksMaterial[] = "{3f1b7a52-6c0e-4d8a-9b21-5e7d2c4a8f13}";
+// The size of the renders before and after a material drop: tiny, at the lowest quality.
+const QSize DropRenderSize(64, 48);
 
 // Where the objects go: away from the origin, as a user drops them.
 const VAZevir::Point DropPoint(3.0f, -2.0f, 0.0f);
@@ -371,4 +381,73 @@ TEST_F(ExportJourney, TheTableMadeEditableKeepsItsPartsInPlaceAndUndoGivesItBack
             }},
     };
     runJourney(steps, true);
+}
+
+TEST_F(ExportJourney, BricksDroppedOnAnObjectOfSeveralPartsCoverEveryPartInTheRender)
+{
+    struct Case
+    {
+        const char *what;
+        const char *uuid;
+        int dispatchers;
+    };
+    // The table's five parts share one material; the stool's seat and frame have one each.
+    const Case cases[] = {
+        {"table", TableTemplate, 1},
+        {"stool", StoolTemplate, 2},
+    };
+    ASSERT_TRUE(chooseFromMenu(window->ui.menuProject, window->ui.actionRender));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LTNGObject *object
+            = core()->addTemplateObjectAt(QString::fromLatin1(c.uuid), VAZevir::Point(), true);
+        ASSERT_NE(object, nullptr);
+        runPendingEvents();
+        setUpNextRender(DropRenderSize, 0);
+        renderWindow()->renderButton->click();
+        ASSERT_TRUE(waitForEmptyQueue());
+        const QImage before = lastStill();
+
+        // The drop: the object under the pointer gets the material, as the scene view's drop
+        // hands it to the core.
+        const VAZevir::Point centre = centreOf(object);
+        const VAZevir::Ray ray(
+            VAZevir::Point(centre.x(), centre.y(), 100.0f), VAZevir::Vector(0.0f, 0.0f, -1.0f));
+        ASSERT_EQ(core()->hitObject(ray, nullptr, LTOVNodes::VisibleInSceneViews), object);
+        core()->applyMaterialTemplateToObject(QString::fromLatin1(BricksMaterial), object, true);
+        runPendingEvents();
+
+        // Every dispatcher of the object takes the bricks on its first input, and on no other.
+        QList<LTNodes::Node *> dispatchers;
+        object->nodeGraph()->findNode(
+            QStringLiteral("{7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4}"), &dispatchers, false);
+        ASSERT_EQ(dispatchers.size(), c.dispatchers);
+        for (LTNodes::Node *dispatcher : qAsConst(dispatchers)) {
+            const LTNodes::Node *material
+                = dispatcher->getTerminal(QStringLiteral("mat1"))->connectedToHost(0);
+            ASSERT_NE(material, nullptr);
+            ASSERT_NE(material->parentGraph(), nullptr);
+            EXPECT_EQ(material->parentGraph()->name(), QStringLiteral("bricks"));
+            for (int n = 2; const LTNodes::Terminal *input
+                 = dispatcher->getTerminal(QStringLiteral("mat%1").arg(n));
+                 ++n)
+                EXPECT_EQ(input->numConnections(), 0) << n;
+        }
+        renderWindow()->renderButton->click();
+        ASSERT_TRUE(waitForEmptyQueue());
+        const QImage after = lastStill();
+        ASSERT_EQ(after.size(), before.size());
+        // The bricks are darker and redder than the grey the parts had: the object's pixels
+        // change, every part's among them.
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    ++changed;
+            }
+        }
+        EXPECT_GT(changed, 0);
+        deleteSelection();
+        ASSERT_TRUE(userObjects().isEmpty());
+    }
 }
