@@ -7,13 +7,22 @@
 // second journey makes the starter table editable with every step undone and redone at once: its
 // five parts stay where they were, and undone the table is the one the scene held before. The
 // material "bricks" dropped on the table and on the stool (whose seat and frame have a material
-// each) covers every part of the object, and the render shows it.
+// each) covers every part of the object, and the render shows it. A scene of a box with a texture
+// of its own, a chair, a lamp and a table, all made editable, reads back from OBJ, FBX and STL
+// with every part in place (the STL moved into the positive octant), the texture beside the OBJ
+// at its own size with its transparency.
 
 #include "journeytest.h"
 
+#include "coretestsupport.h"
+#include "recordingprompts.h"
 #include "scriptedprompts.h"
 
 #include "ovcore.h"
+#include "painttool.h"
+#include "textureallocatordialog.h"
+#include "textureallocatortool.h"
+#include "ui_textureallocatordialog.h"
 #include "ovmainwindow.h"
 #include "ovrenderdialog.h"
 #include "ui_ovrenderdialog.h"
@@ -23,12 +32,15 @@
 
 #include "ltf_ngobject.h"
 
+#include "lton_imagenode.h"
 #include "lton_nodegraph.h"
 #include "lton_visibilityflags.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
+#include <QSpinBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,6 +63,9 @@ namespace {
 
 const char TableTemplate[] = "{3e076781-13a6-45d4-8d53-7c462e07c0b3}";
 const char StoolTemplate[] = "{fd062a78-c8f7-4e91-aa73-c0fbac44373f}";
+const char BoxTemplate[] = "{2208e775-a7ff-4fe3-9e49-b243ba411c81}";
+const char ChairTemplate[] = "{ab4318ed-236e-43c4-ab44-4ed961166802}";
+const char LampTemplate[] = "{c403e7db-407c-4b4a-a7fa-cd6f858e09bc}";
 // The starter library's "bricks" material.
 const char BricksMaterial[] = "{3f1b7a52-6c0e-4d8a-9b21-5e7d2c4a8f13}";
 // The size of the renders before and after a material drop: tiny, at the lowest quality.
@@ -450,4 +465,126 @@ TEST_F(ExportJourney, BricksDroppedOnAnObjectOfSeveralPartsCoverEveryPartInTheRe
         deleteSelection();
         ASSERT_TRUE(userObjects().isEmpty());
     }
+}
+
+TEST_F(ExportJourney, APaintedBoxChairLampAndTableReadBackFromObjFbxAndStlInPlace)
+{
+    struct Placed
+    {
+        const char *uuid;
+        VAZevir::Point at;
+    };
+    const Placed objects[] = {
+        {BoxTemplate, VAZevir::Point(-3.0f, -2.0f, 0.0f)},
+        {ChairTemplate, VAZevir::Point(2.0f, -3.0f, 0.0f)},
+        {LampTemplate, VAZevir::Point(-2.0f, 3.0f, 0.0f)},
+        {TableTemplate, VAZevir::Point(3.0f, 2.0f, 0.0f)},
+    };
+    QList<LTNGObject *> scene;
+    for (const Placed &placed : objects) {
+        LTNGObject *object
+            = core()->addTemplateObjectAt(QString::fromLatin1(placed.uuid), placed.at, true);
+        ASSERT_NE(object, nullptr) << placed.uuid;
+        runPendingEvents();
+        ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable)) << placed.uuid;
+        ASSERT_NE(meshEditorOf(object), nullptr) << placed.uuid;
+        scene.append(object);
+    }
+
+    // The box gets a texture of its own, 512 x 512, from Object > Allocate Texture...
+    clickOn(scene.first());
+    ASSERT_EQ(core()->selectedObject(), scene.first());
+    QAction *allocate = core()->paintTool()->textureAllocator()->allocateAction();
+    {
+        RecordingPrompts answers;
+        answers.answerFor = [](const OVPrompt &prompt) {
+            OVPromptAnswer reply;
+            auto *dialog = qobject_cast<TextureAllocatorDialog *>(prompt.dialog);
+            if (prompt.kind != OVPrompt::Dialog || !dialog)
+                return reply;
+            dialog->form()->sbWidth->setValue(512);
+            dialog->form()->sbHeight->setValue(512);
+            reply.dialogResult = QDialog::Accepted;
+            return reply;
+        };
+        ASSERT_TRUE(chooseFromObjectMenu(allocate));
+    }
+    const QList<LTOVNodes::NodeImage *> images = CoreTest::imageNodesOf(scene.first());
+    ASSERT_EQ(images.size(), 1);
+    const QImage picture = images.first()->getImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(512, 512));
+    // A new texture is clear: the painted strokes will lie on a transparent ground.
+    EXPECT_EQ(qAlpha(picture.pixel(256, 256)), 0);
+
+    // All four selected, each clicked in the top view.
+    for (LTNGObject *object : qAsConst(scene))
+        clickOn(object, object == scene.first() ? Qt::NoModifier : Qt::ShiftModifier);
+    ASSERT_EQ(core()->selectedObjects().size(), 4);
+
+    const QDir out(files.path());
+    exportAs(QStringLiteral("WDSG json"), out.filePath(QStringLiteral("room.json")));
+    exportAs(QStringLiteral("Wavefront OBJ"), out.filePath(QStringLiteral("room.obj")));
+    exportAs(QStringLiteral("Autodesk FBX"), out.filePath(QStringLiteral("room.fbx")));
+    exportAs(QStringLiteral("3D Systems STL"), out.filePath(QStringLiteral("room.stl")));
+    for (const OVPrompt &prompt : prompts->prompts())
+        EXPECT_NE(prompt.kind, OVPrompt::Message) << prompt.text.toStdString();
+
+    const std::vector<Part> json = jsonParts(out.filePath(QStringLiteral("room.json")));
+    // The box, the chair's six parts, the lamp's three, the table's five.
+    ASSERT_EQ(json.size(), 1u + 6u + 3u + 5u);
+    const Part whole = wholeOf(json);
+    std::string error;
+    const std::vector<Part> fbx = assimpParts(
+        out.filePath(QStringLiteral("room.fbx")),
+        [](const aiVector3D &p, float *xyz) {
+            xyz[0] = p.x / 100.0f;
+            xyz[1] = -p.z / 100.0f;
+            xyz[2] = p.y / 100.0f;
+        },
+        &error);
+    ASSERT_EQ(fbx.size(), json.size()) << error;
+    for (std::size_t i = 0; i < json.size(); ++i)
+        expectSamePart(json[i], fbx[i], "FBX part " + std::to_string(i));
+    const std::vector<Part> obj = assimpParts(
+        out.filePath(QStringLiteral("room.obj")),
+        [](const aiVector3D &p, float *xyz) {
+            xyz[0] = p.x;
+            xyz[1] = -p.z;
+            xyz[2] = p.y;
+        },
+        &error);
+    ASSERT_FALSE(obj.empty()) << error;
+    expectSamePart(whole, wholeOf(obj), "OBJ");
+
+    // STL: triangles in world coordinates, moved along each axis where the scene reaches below 0
+    // so that its lowest point lies at 0.
+    const std::vector<Part> stl = assimpParts(
+        out.filePath(QStringLiteral("room.stl")),
+        [](const aiVector3D &p, float *xyz) {
+            xyz[0] = p.x;
+            xyz[1] = p.y;
+            xyz[2] = p.z;
+        },
+        &error);
+    ASSERT_FALSE(stl.empty()) << error;
+    Part shifted;
+    for (const Part &part : json)
+        shifted.faces += part.corners - 2 * part.faces;
+    shifted.corners = 3 * shifted.faces;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float shift = whole.low[axis] < 0.0f ? -whole.low[axis] : 0.0f;
+        shifted.low[axis] = whole.low[axis] + shift;
+        shifted.high[axis] = whole.high[axis] + shift;
+    }
+    EXPECT_LT(whole.low[0], 0.0f);
+    expectSamePart(shifted, wholeOf(stl), "STL");
+
+    // The box's texture beside the OBJ file at its own size with its transparency, named in the
+    // material library; the FBX file's own picture beside it.
+    EXPECT_TRUE(bytesOf(out.filePath(QStringLiteral("room0.mtl"))).contains("map_Kd texture_0.png\n"));
+    const QImage written(out.filePath(QStringLiteral("texture_0.png")));
+    ASSERT_EQ(written.size(), QSize(512, 512));
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), picture);
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("room_texture_0.png"))));
 }
