@@ -143,6 +143,16 @@ QList<LTNodes::Terminal *> partInputs(LTNodes::NodeGraph *object)
     return inputs;
 }
 
+// Whether some part comes into the object at one of its part inputs.
+bool hasParts(const LTNodes::NodeGraph *object)
+{
+    for (const LTNodes::Terminal *input : partInputs(const_cast<LTNodes::NodeGraph *>(object))) {
+        if (input->numConnections() > 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void MakeEditableUndo::holdNodes(const QList<int> &uids)
@@ -407,6 +417,10 @@ int MakeEditableTool::status(
         tessellated = tessellated || (display && display->vertexCount() > 0);
     }
     if (!tessellated)
+        return 0;
+    // Several shapes are parts only where they come into the object at the mesh editor's place:
+    // a group of objects, or shapes that feed no dispatcher, have nothing to convert.
+    if (shapes.size() > 1 && !hasParts(object))
         return 0;
 
     // One container lists the tessellation of one shape only.
