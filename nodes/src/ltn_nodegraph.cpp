@@ -257,6 +257,15 @@ void NodeGraph::dropNode(Node *node)
     setDirty();
 }
 
+void NodeGraph::placeNode(Node *node, int index)
+{
+    const int from = node ? m_nodes.indexOf(node) : -1;
+    if (from < 0)
+        return;
+    m_nodes.removeAt(from);
+    m_nodes.insert(qBound(0, index, m_nodes.size()), node);
+}
+
 int NodeGraph::removeNode(Node *node)
 {
     const int index = node ? m_nodes.indexOf(node) : -1;

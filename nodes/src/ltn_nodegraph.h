@@ -188,6 +188,10 @@ public:
     // Takes node out of the graph without deleting it: no parent, no subscription, graph dirty.
     // The node keeps its uid and links; the graph sends no event.
     void dropNode(Node *node);
+    // Moves one of the graph's own nodes to position index of the node list (clamped to the list),
+    // the others keeping their order: a node taken out and put back stands where it stood. Nothing
+    // for a node that is not the graph's own. The graph sends no event.
+    void placeNode(Node *node, int index);
     // Deletes every node directly (each taken off the list first; no NodeRemoved, no unlinking
     // beforehand, the nodes' own destructors still report NodeDestroyed) and resets the counter
     // to 1. Clears a graph before a whole scene is read into it.

@@ -367,6 +367,46 @@ TEST(NodeGraph, SortingPutsFeedersFirstAndUpdatesInThatOrder)
     EXPECT_TRUE(*a < *c);
 }
 
+TEST(NodeGraph, PlaceNodePutsAnOwnNodeAtItsPositionAndTheOthersKeepTheirOrder)
+{
+    TestGraph graph;
+    TestGraph other;
+    TestNode *a = scalarNode("A");
+    TestNode *b = scalarNode("B");
+    TestNode *c = scalarNode("C");
+    TestNode *stranger = scalarNode("S");
+    for (TestNode *node : {a, b, c})
+        graph.addNode(node, -1);
+    other.addNode(stranger, -1);
+
+    struct Case
+    {
+        const char *what;
+        Node *node;
+        int index;
+        QList<Node *> expected;
+    };
+    const Case cases[] = {
+        {"to the front", c, 0, {c, a, b}},
+        {"to the middle", c, 1, {a, c, b}},
+        {"where it stands", b, 1, {a, b, c}},
+        {"past the end: the end", a, 7, {b, c, a}},
+        {"before the front: the front", c, -3, {c, a, b}},
+        {"another graph's node: nothing", stranger, 0, {a, b, c}},
+        {"no node: nothing", nullptr, 0, {a, b, c}},
+    };
+    for (const Case &test : cases) {
+        // From the order they were added in.
+        for (int i = 0; i < 3; ++i)
+            graph.placeNode(QList<Node *>({a, b, c}).at(i), i);
+        ASSERT_EQ(graph.nodeList(), QList<Node *>({a, b, c}));
+        graph.placeNode(test.node, test.index);
+        EXPECT_EQ(graph.nodeList(), test.expected) << test.what;
+        EXPECT_EQ(a->parentGraph(), &graph) << test.what;
+    }
+    EXPECT_EQ(other.nodeList(), QList<Node *>({stranger}));
+}
+
 TEST_F(NestedGraphs, RenewalIsLazyAndDirtinessClimbs)
 {
     h->renew();

@@ -191,6 +191,7 @@ void FBXExportTool::write_objects(const QList<OVNodeGraph *> &graphs, const QStr
     if (!file.open())
         return;
     const QString folder = QFileInfo(fileName).path() + QLatin1Char('/');
+    m_pictureStem = QFileInfo(fileName).completeBaseName() + QLatin1Char('_');
 
     // Declared Z up in metres while empty, so that the conversions after filling turn and scale
     // the models, not the meshes.
@@ -326,7 +327,7 @@ QList<const Fbx::PhongMaterial *> FBXExportTool::write_material(
 Fbx::FileTexture *FBXExportTool::create_tex(
     Fbx::Scene &scene, const QImage &image, const QString &folder)
 {
-    const QString fileName = folder + QStringLiteral("texture_")
+    const QString fileName = folder + m_pictureStem + QStringLiteral("texture_")
         + QString::number(m_textureCounter++) + QStringLiteral(".png");
     QByteArray png;
     QBuffer buffer(&png);

@@ -94,9 +94,11 @@ public:
     QList<const Fbx::PhongMaterial *> write_material(
         const LTTracer::NodeMaterialDispatcher *dispatcher, Fbx::Scene &scene,
         const QList<QImage> &images, const QString &folder);
-    // The file texture of one picture: "texture_<counter>.png" in folder (then counted up), its
-    // PNG bytes kept to be embedded and saved after the file; null when the picture cannot be
-    // encoded (noted as a failure).
+    // The file texture of one picture: "<file>_texture_<counter>.png" in folder (then counted
+    // up), <file> the FBX file's name without its suffix, so that the pictures of an OBJ export
+    // ("texture_<n>.png") or of another FBX file in the same folder are never replaced; its PNG
+    // bytes kept to be embedded and saved after the file; null when the picture cannot be encoded
+    // (noted as a failure).
     Fbx::FileTexture *create_tex(Fbx::Scene &scene, const QImage &image, const QString &folder);
     // One model with its mesh under the scene's root. transform null: the identity.
     void write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform,
@@ -105,6 +107,8 @@ public:
 
 private:
     int m_textureCounter = 0;
+    // What the pictures' names start with: the FBX file's name without its suffix, and "_".
+    QString m_pictureStem;
     // The pictures made for the file, (file name, PNG bytes), saved once it is written.
     QList<QPair<QString, QByteArray>> m_pictures;
 };

@@ -16,8 +16,12 @@
 
 #include "FacetryMesh.h"
 
+#include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace LTOVNodes {
 
@@ -25,6 +29,9 @@ namespace {
 
 const char EditorInput[] = "in";
 const char EditorOutput[] = "out";
+// The material dispatcher, whose "geom" input takes the parts of an object.
+const char MaterialDispatcherType[] = "7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4";
+const char DispatcherInput[] = "geom";
 
 QString meshEditorType()
 {
@@ -55,7 +62,6 @@ MakeEditableUndo::MakeEditableUndo(const QString &text, LTNodes::Node *editor,
     , m_callback(callback)
     , m_shapeHolding(nullptr, nullptr)
     , m_editorHolding(nullptr, nullptr)
-    , m_upstreamHostUid(-1)
     , m_ran(false)
     , m_made(false)
 {
@@ -68,6 +74,14 @@ MakeEditableUndo::MakeEditableUndo(const QString &text, LTNodes::Node *editor,
 
 MakeEditableUndo::~MakeEditableUndo() = default;
 
+QList<int> MakeEditableUndo::editorUids() const
+{
+    QList<int> uids;
+    for (const Part &part : m_parts)
+        uids.append(part.editorUid);
+    return uids;
+}
+
 LTNodes::NodeGraph *MakeEditableUndo::objectGraph() const
 {
     if (!m_topLevelGraph || m_objectUid < 0)
@@ -78,74 +92,198 @@ LTNodes::NodeGraph *MakeEditableUndo::objectGraph() const
     return found ? found->toNodeGraph() : nullptr;
 }
 
-LTNodes::Terminal *MakeEditableUndo::upstreamTerminal() const
+LTNodes::Node *MakeEditableUndo::sceneNode(int uid) const
 {
-    if (m_upstreamHostUid < 0 || !m_topLevelGraph)
+    if (!m_topLevelGraph || uid < 0)
         return nullptr;
-    LTNodes::Node *host = m_topLevelGraph->findNode(m_upstreamHostUid, true);
-    return host ? host->getTerminal(m_upstreamTerminalName) : nullptr;
+    return m_topLevelGraph->findNode(uid, true);
 }
 
-void MakeEditableUndo::holdShapeNodes(const QList<LTNodes::Node *> &nodes)
+LTNodes::Terminal *MakeEditableUndo::sceneTerminal(int hostUid, const QString &name) const
 {
-    for (LTNodes::Node *node : nodes) {
+    LTNodes::Node *host = sceneNode(hostUid);
+    return host ? host->getTerminal(name) : nullptr;
+}
+
+namespace {
+
+// Gives target the links it has now in the same order, each partner found in replace linked in
+// its stead.
+void relinkInOrder(
+    LTNodes::Terminal *target, const QHash<LTNodes::Terminal *, LTNodes::Terminal *> &replace)
+{
+    QList<LTNodes::Terminal *> partners;
+    for (int i = 0; LTNodes::Terminal *partner = target->connectedTo(i); ++i)
+        partners.append(partner);
+    target->disconnectAll(false);
+    for (LTNodes::Terminal *partner : partners) {
+        LTNodes::Terminal *linked = replace.value(partner, partner);
+        if (linked)
+            linked->connect(target);
+    }
+}
+
+// The inputs where the object's parts come in: the one insertion point of a mesh editor when the
+// object has one, else the "geom" input of each material dispatcher among its own nodes.
+QList<LTNodes::Terminal *> partInputs(LTNodes::NodeGraph *object)
+{
+    QList<LTNodes::Terminal *> inputs;
+    QString name;
+    if (OVNode *point = GraphUtils::insertionPoint(meshEditorType(), object, &name)) {
+        if (LTNodes::Terminal *input = point->getTerminal(name))
+            inputs.append(input);
+        return inputs;
+    }
+    QList<LTNodes::Node *> dispatchers;
+    object->findNode(QUuid(QLatin1String(MaterialDispatcherType)).toString(), &dispatchers, false);
+    for (LTNodes::Node *dispatcher : dispatchers) {
+        if (LTNodes::Terminal *input = dispatcher->getTerminal(QLatin1String(DispatcherInput)))
+            inputs.append(input);
+    }
+    return inputs;
+}
+
+// Whether some part comes into the object at one of its part inputs.
+bool hasParts(const LTNodes::NodeGraph *object)
+{
+    for (const LTNodes::Terminal *input : partInputs(const_cast<LTNodes::NodeGraph *>(object))) {
+        if (input->numConnections() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void MakeEditableUndo::holdNodes(const QList<int> &uids)
+{
+    // In the order the nodes stand, graph by graph, so that putting them back front to back gives
+    // every one its old position.
+    QList<HeldNode> taking;
+    for (int uid : uids) {
+        LTNodes::Node *node = sceneNode(uid);
         LTNodes::NodeGraph *parent = node ? node->parentGraph() : nullptr;
         if (!parent || parent == &m_shapeHolding)
             continue;
-        const int parentUid = parent->graphUid();
-        if (node->move(&m_shapeHolding, true) == 0)
-            m_heldNodes.append({node, parentUid});
+        taking.append({node, parent->graphUid(), parent->nodeList().indexOf(node)});
     }
+    std::sort(taking.begin(), taking.end(), [](const HeldNode &a, const HeldNode &b) {
+        return a.parentUid != b.parentUid ? a.parentUid < b.parentUid : a.index < b.index;
+    });
+    // Taken out from the back, so that the positions noted stay true.
+    for (int i = taking.size() - 1; i >= 0; --i) {
+        if (taking.at(i).node->move(&m_shapeHolding, true) != 0)
+            taking.removeAt(i);
+    }
+    m_heldNodes = taking;
 }
 
-bool MakeEditableUndo::putNewEditor(LTNodes::NodeGraph *object)
+bool MakeEditableUndo::putNewEditors(LTNodes::NodeGraph *object)
 {
-    OVNode *created = nullptr;
-    if (GraphUtils::insertNode(meshEditorType(), object, &created) != 0 || !created)
+    const QList<LTNodes::Terminal *> inputs = partInputs(object);
+    QList<int> chain;
+    QSet<LTNodes::Node *> kept;
+    QList<LTNodes::Node *> taken;
+    QSet<LTNodes::Node *> editors;
+    for (LTNodes::Terminal *input : inputs) {
+        LTNodes::Node *inputHost = input->hostNode();
+        LTNodes::NodeGraph *home = inputHost ? inputHost->parentGraph() : nullptr;
+        if (!home)
+            continue;
+        QList<LTNodes::Terminal *> sources;
+        for (int i = 0; LTNodes::Terminal *source = input->connectedTo(i); ++i)
+            sources.append(source);
+        QHash<LTNodes::Terminal *, LTNodes::Terminal *> replace;
+        for (LTNodes::Terminal *source : sources) {
+            LTNodes::Node *sourceHost = source->hostNode();
+            if (!sourceHost)
+                continue;
+            // The part leaves the input, so that an output of one link is free for the editor,
+            // whose linking copies the part's mesh in its placement.
+            input->disconnect(source, false);
+            LTNodes::Node *editor = home->addNode(meshEditorType(), -1);
+            if (!editor
+                || editor->connect(QLatin1String(EditorInput), sourceHost, source->name()) != 0) {
+                if (editor)
+                    home->removeNode(editor);
+                kept.insert(sourceHost);
+                for (LTNodes::Node *node : sourceHost->getSubNodes(true))
+                    kept.insert(node);
+                continue;
+            }
+            replace.insert(source, editor->getTerminal(QLatin1String(EditorOutput)));
+            m_parts.append({editor->graphUid(), sourceHost->graphUid(), source->name(),
+                inputHost->graphUid(), input->name()});
+            for (LTNodes::Node *node : editor->getSubNodes(true)) {
+                if (!taken.contains(node))
+                    taken.append(node);
+            }
+            editors.insert(editor);
+        }
+        // Every part back in its position: the editors in place of those that have one.
+        for (LTNodes::Terminal *source : sources)
+            replace.value(source, source)->connect(input);
+    }
+    if (m_parts.isEmpty())
         return false;
-    m_editor = created;
-    m_editorUid = created->graphUid();
-
-    LTNodes::Terminal *input = created->getTerminal(QLatin1String(EditorInput));
-    LTNodes::Terminal *upstream = input ? input->connectedTo(0) : nullptr;
-    m_upstreamHostUid = upstream && upstream->hostNode() ? upstream->hostNode()->graphUid() : -1;
-    m_upstreamTerminalName = upstream ? upstream->name() : QString();
-    holdShapeNodes(created->getSubTree());
+    // The part chains are what feeds the editors and nothing else (a shape may feed several
+    // parts): a node that a part without an editor still needs, or that feeds anything beside the
+    // editors and their chains, stays in the scene with whatever feeds it.
+    QSet<LTNodes::Node *> chainNodes(taken.cbegin(), taken.cend());
+    for (LTNodes::Node *node : qAsConst(kept))
+        chainNodes.remove(node);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (LTNodes::Node *node : qAsConst(taken)) {
+            if (!chainNodes.contains(node))
+                continue;
+            bool feedsOutside = false;
+            for (int i = 0; const LTNodes::Terminal *t = node->terminal(i); ++i) {
+                if (t->outConnectFlags() == 0)
+                    continue;
+                for (int j = 0; LTNodes::Node *host = t->connectedToHost(j); ++j)
+                    feedsOutside = feedsOutside
+                        || (!chainNodes.contains(host) && !editors.contains(host));
+            }
+            if (feedsOutside) {
+                chainNodes.remove(node);
+                changed = true;
+            }
+        }
+    }
+    for (LTNodes::Node *node : qAsConst(taken)) {
+        if (chainNodes.contains(node))
+            chain.append(node->graphUid());
+    }
+    m_chainUids = chain;
     return true;
 }
 
-bool MakeEditableUndo::putHeldEditor(LTNodes::NodeGraph *object)
+bool MakeEditableUndo::putHeldEditors()
 {
-    const QList<LTNodes::Node *> held = m_editorHolding.nodeList();
-    LTNodes::Node *editor = held.isEmpty() ? nullptr : held.first();
-    if (!editor)
-        return false;
-    QString terminalName;
-    OVNode *point = GraphUtils::insertionPoint(meshEditorType(), object, &terminalName);
-    LTNodes::Terminal *target = point ? point->getTerminal(terminalName) : nullptr;
-    LTNodes::NodeGraph *home = point ? point->parentGraph() : nullptr;
-    if (!target || !home)
-        return false;
-
-    // What the undo linked there: the shape's output, whose host and private input tree leave the
-    // scene again.
-    LTNodes::Terminal *upstream = target->connectedTo(0);
-    LTNodes::Node *upstreamHost = upstream ? upstream->hostNode() : nullptr;
-    QList<LTNodes::Node *> takeOut;
-    if (upstreamHost) {
-        takeOut = upstreamHost->getSubTree();
-        takeOut.append(upstreamHost);
+    // Everything is checked before anything moves.
+    QList<LTNodes::Node *> editors;
+    for (const Part &part : qAsConst(m_parts)) {
+        LTNodes::Node *editor = m_editorHolding.findNode(part.editorUid, false);
+        LTNodes::Terminal *target = sceneTerminal(part.targetHostUid, part.targetTerminal);
+        LTNodes::Terminal *source = sceneTerminal(part.sourceHostUid, part.sourceTerminal);
+        if (!editor || !target || !source || !target->hostNode()->parentGraph())
+            return false;
+        editors.append(editor);
     }
-    m_upstreamHostUid = upstreamHost ? upstreamHost->graphUid() : -1;
-    m_upstreamTerminalName = upstream ? upstream->name() : QString();
-
-    if (editor->move(home, true) != 0)
-        return false;
-    target->disconnectAll(false);
-    editor->connect(QLatin1String(EditorOutput), point, terminalName);
-    m_editor = editor;
-    m_editorUid = editor->graphUid();
-    holdShapeNodes(takeOut);
+    QHash<LTNodes::Terminal *, QHash<LTNodes::Terminal *, LTNodes::Terminal *>> replaceAt;
+    QList<LTNodes::Terminal *> targets;
+    for (int i = 0; i < m_parts.size(); ++i) {
+        const Part &part = m_parts.at(i);
+        LTNodes::Terminal *target = sceneTerminal(part.targetHostUid, part.targetTerminal);
+        editors.at(i)->move(target->hostNode()->parentGraph(), true);
+        if (!targets.contains(target))
+            targets.append(target);
+        replaceAt[target].insert(sceneTerminal(part.sourceHostUid, part.sourceTerminal),
+            editors.at(i)->getTerminal(QLatin1String(EditorOutput)));
+    }
+    for (LTNodes::Terminal *target : qAsConst(targets))
+        relinkInOrder(target, replaceAt.value(target));
     return true;
 }
 
@@ -156,56 +294,88 @@ void MakeEditableUndo::redo()
         return;
     if (!m_ran) {
         m_ran = true;
-        m_made = putNewEditor(object);
+        m_made = putNewEditors(object);
         if (!m_made)
             return;
-    } else if (!m_made || !putHeldEditor(object)) {
+    } else if (!m_made || !putHeldEditors()) {
         return;
     }
+    holdNodes(m_chainUids);
 
-    // The editor holds its own mesh from now on: nothing feeds it.
-    if (LTNodes::Terminal *input = m_editor->getTerminal(QLatin1String(EditorInput)))
-        input->disconnectAll(false);
-    DrawerSharedData<MeshEditorDrawer::MeshEditorShared> shared
-        = DrawerSingleton::instance().getSharedData<MeshEditorDrawer::MeshEditorShared>(
-            dynamic_cast<OVNode *>(m_editor));
-    if (shared.data())
-        shared.data()->selection.mode = 0;
+    m_editor = nullptr;
+    for (const Part &part : qAsConst(m_parts)) {
+        LTNodes::Node *editor = object->findNode(part.editorUid, true);
+        if (!editor)
+            continue;
+        if (!m_editor)
+            m_editor = editor;
+        // The editor holds its own mesh from now on: nothing feeds it.
+        if (LTNodes::Terminal *input = editor->getTerminal(QLatin1String(EditorInput)))
+            input->disconnectAll(false);
+        DrawerSharedData<MeshEditorDrawer::MeshEditorShared> shared
+            = DrawerSingleton::instance().getSharedData<MeshEditorDrawer::MeshEditorShared>(
+                dynamic_cast<OVNode *>(editor));
+        if (shared.data())
+            shared.data()->selection.mode = 0;
+    }
+    m_editorUid = m_editor ? m_editor->graphUid() : -1;
     notifyHost();
 }
 
 void MakeEditableUndo::undo()
 {
     LTNodes::NodeGraph *object = objectGraph();
-    if (!object || !m_made || m_editorUid < 0)
+    if (!object || !m_made || m_parts.isEmpty())
         return;
-    // The editor of the recorded uid wherever it stands in the object now; without it the scene
-    // keeps what it has.
-    LTNodes::Node *editor = object->findNode(m_editorUid, true);
-    if (!isMeshEditor(editor))
-        return;
+    // The editors of the recorded uids wherever they stand in the object now; without all of them
+    // the scene keeps what it has.
+    QList<LTNodes::Node *> editors;
+    for (const Part &part : qAsConst(m_parts)) {
+        LTNodes::Node *editor = object->findNode(part.editorUid, true);
+        if (!isMeshEditor(editor))
+            return;
+        editors.append(editor);
+    }
 
+    // The part chains back where they stood, front to back.
     const QList<HeldNode> held = m_heldNodes;
     m_heldNodes.clear();
     for (const HeldNode &entry : held) {
-        LTNodes::Node *parent = m_topLevelGraph->findNode(entry.parentUid, true);
+        LTNodes::Node *parent = sceneNode(entry.parentUid);
         LTNodes::NodeGraph *home = parent ? parent->toNodeGraph() : nullptr;
         if (entry.parentUid == m_objectUid || !home)
             home = object;
-        entry.node->move(home, true);
+        if (entry.node->move(home, true) == 0)
+            home->placeNode(entry.node, entry.index);
     }
 
-    m_editor = editor;
-    LTNodes::Terminal *output = editor->getTerminal(QLatin1String(EditorOutput));
-    LTNodes::Terminal *downstream = output ? output->connectedTo(0) : nullptr;
-    editor->move(&m_editorHolding, true);
-    if (LTNodes::Terminal *input = editor->getTerminal(QLatin1String(EditorInput)))
-        input->disconnectAll(false);
-    if (output)
-        output->disconnectAll(false);
-    LTNodes::Terminal *upstream = upstreamTerminal();
-    if (upstream && downstream)
-        upstream->connect(downstream);
+    // Each part linked where its editor's output leads, in the editor's position there.
+    QHash<LTNodes::Terminal *, QHash<LTNodes::Terminal *, LTNodes::Terminal *>> replaceAt;
+    QList<LTNodes::Terminal *> targets;
+    for (int i = 0; i < m_parts.size(); ++i) {
+        const Part &part = m_parts.at(i);
+        LTNodes::Terminal *output = editors.at(i)->getTerminal(QLatin1String(EditorOutput));
+        LTNodes::Terminal *target = output ? output->connectedTo(0) : nullptr;
+        if (!target)
+            target = sceneTerminal(part.targetHostUid, part.targetTerminal);
+        LTNodes::Terminal *source = sceneTerminal(part.sourceHostUid, part.sourceTerminal);
+        if (!target || !source)
+            continue;
+        if (!targets.contains(target))
+            targets.append(target);
+        replaceAt[target].insert(output, source);
+    }
+    for (LTNodes::Terminal *target : qAsConst(targets))
+        relinkInOrder(target, replaceAt.value(target));
+
+    for (LTNodes::Node *editor : qAsConst(editors)) {
+        editor->move(&m_editorHolding, true);
+        if (LTNodes::Terminal *input = editor->getTerminal(QLatin1String(EditorInput)))
+            input->disconnectAll(false);
+        if (LTNodes::Terminal *output = editor->getTerminal(QLatin1String(EditorOutput)))
+            output->disconnectAll(false);
+    }
+    m_editor = editors.first();
     notifyHost();
 }
 
@@ -239,15 +409,23 @@ int MakeEditableTool::status(
     if (!static_cast<const LTNodes::Node *>(object)->parentGraph())
         return 0;
     const QList<LTTracer::BaseGeometricNode *> shapes = GraphUtils::findShapes(object, true);
-    if (shapes.size() != 1)
+    bool tessellated = false;
+    for (const LTTracer::BaseGeometricNode *node : shapes) {
+        const LTTracer::BaseShape *shape = node ? node->shape() : nullptr;
+        const Facetry::SharedPointer<Facetry::Mesh> display
+            = shape ? shape->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
+        tessellated = tessellated || (display && display->vertexCount() > 0);
+    }
+    if (!tessellated)
         return 0;
-    const LTTracer::BaseShape *shape = shapes.first() ? shapes.first()->shape() : nullptr;
-    const Facetry::SharedPointer<Facetry::Mesh> display
-        = shape ? shape->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
-    if (!display || display->vertexCount() == 0)
+    // Several shapes are parts only where they come into the object at the mesh editor's place:
+    // a group of objects, or shapes that feed no dispatcher, have nothing to convert.
+    if (shapes.size() > 1 && !hasParts(object))
         return 0;
 
-    if (out) {
+    // One container lists the tessellation of one shape only.
+    const LTTracer::BaseShape *shape = shapes.size() == 1 ? shapes.first()->shape() : nullptr;
+    if (out && shape) {
         if (VAZevir::ParameterContainer *settings = shape->meshSettings()) {
             VAZevir::IParameterContainer *copy = settings->referenceCopy();
             VAZevir::HelpItem help(tr("Make Editable Tool"),

@@ -16,6 +16,7 @@
 namespace LTNodes {
 class Node;
 class NodeGraph;
+class Terminal;
 } // namespace LTNodes
 
 namespace LTOVNodes {
@@ -23,27 +24,34 @@ namespace LTOVNodes {
 class IEventDispatcher;
 class IToolCallback;
 
-// The conversion of one object graph into an editable mesh, as one step of the scene undo stack.
-// The first redo creates a mesh editor at the graph's insertion point for that type (linking its
-// input copies the shape's mesh), takes the editor's private input tree (the shape chain) out of
-// the scene into the shape holding graph and unlinks the editor's input. Undo puts the shape chain
-// back, moves the editor into the editor holding graph and links the shape's output where the
-// editor's output led; a later redo puts the same editor (same uid, same mesh) back in its place.
+// The conversion of one object graph into editable meshes, as one step of the scene undo stack.
+// An object is made of parts: each link that feeds the mesh editor's insertion point of the object
+// (the one place GraphUtils::insertionPoint names, or else the "geom" input of each material
+// dispatcher among the object's own nodes) brings one part, a shape placed by the nodes between it
+// and that input. The first redo gives every part a mesh editor of its own, linked in the part's
+// place (same input, same position among that input's links); linking the editor's input to the
+// part first copies the part's mesh in its placement. The part chains then leave the scene for the
+// shape holding graph and the editors' inputs are unlinked, so every part stays where it was and
+// all of the object is editable. A part whose mesh cannot be copied keeps its chain. Undo puts the
+// part chains back where they stood in their graphs' node lists, links each part where its editor
+// was and moves the editors into the editor holding graph; a later redo puts the same editors
+// (same uids, same meshes) back in the same places. Undone, the object is the one the step found:
+// the same nodes, uids, links, link order and node order.
 //
 // Nodes are found again by uid at every run (the object graph under the top-level graph, the
-// editor in the object graph with its sub-graphs), and every move keeps uids, so the later mesh
-// edits of the editor, which find it by uid as well, replay across any number of undos and redos.
-// When the object graph is gone, or undo finds no editor of the recorded uid, nothing changes. A
-// first redo that finds no place for a mesh editor makes nothing, and the step stays empty.
+// editors in the object graph with its sub-graphs), and every move keeps uids, so the later mesh
+// edits of the editors, which find them by uid as well, replay across any number of undos and
+// redos. When the object graph is gone, or undo does not find every editor, nothing changes. A
+// first redo that finds no part for a mesh editor makes nothing, and the step stays empty.
 //
 // Ownership: the scene undo stack owns the command; the command owns its two holding graphs and
-// with them whatever they hold when it goes (the shape's nodes of a done step, the editor of an
+// with them whatever they hold when it goes (the part chains of a done step, the editors of an
 // undone one). The top-level graph and the callback are borrowed. Interface thread only.
 class MakeEditableUndo : public QUndoCommand
 {
 public:
     // editor: the mesh editor when the caller has one (the mesh tool base passes null; the first
-    // redo makes the node). The dispatcher and the parameter container have no effect on the step.
+    // redo makes the nodes). The dispatcher and the parameter container have no effect on the step.
     MakeEditableUndo(const QString &text, LTNodes::Node *editor, LTNodes::NodeGraph *objectGraph,
         IEventDispatcher *dispatcher, IToolCallback *callback,
         VAZevir::IParameterContainer *params);
@@ -55,34 +63,50 @@ public:
     void redo() override;
     void undo() override;
 
-    // The mesh editor the last run put in place or took out; null until a first redo made one.
+    // The first mesh editor the last run put in place or took out (the one of the first part);
+    // null until a first redo made one.
     LTNodes::Node *editor() const { return m_editor; }
     // Its graph uid; -1 until then.
     int editorUid() const { return m_editorUid; }
-    // The graphs that hold the shape's nodes while the step is done and the editor while it is
+    // The graph uids of all the editors, one per part, in part order; empty until a first redo made
+    // them.
+    QList<int> editorUids() const;
+    // The graphs that hold the part chains while the step is done and the editors while it is
     // undone.
     const OVNodeGraph &shapeHoldingGraph() const { return m_shapeHolding; }
     const OVNodeGraph &editorHoldingGraph() const { return m_editorHolding; }
 
 private:
-    // A node taken out of the scene and the uid of the graph it came from.
+    // One part: its editor, the output that fed the part into the object and the input it fed.
+    // Hosts are kept by uid and terminals by name, so a scene rebuilt under its uids leaves no
+    // stale pointer here.
+    struct Part
+    {
+        int editorUid;
+        int sourceHostUid;
+        QString sourceTerminal;
+        int targetHostUid;
+        QString targetTerminal;
+    };
+    // A node taken out of the scene, the uid of the graph it came from and its position there.
     struct HeldNode
     {
         LTNodes::Node *node;
         int parentUid;
+        int index;
     };
 
     LTNodes::NodeGraph *objectGraph() const;
-    // The scene's output terminal that fed the editor when it was put in place; null when it is
-    // not in the scene (or there was none).
-    LTNodes::Terminal *upstreamTerminal() const;
-    // Takes nodes out of the scene into the shape holding graph, noting where each came from.
-    void holdShapeNodes(const QList<LTNodes::Node *> &nodes);
-    // The first run: creates and splices in the editor; false when there was no place for one.
-    bool putNewEditor(LTNodes::NodeGraph *object);
-    // A later run: moves the held editor back in front of the insertion point; false when there is
-    // nothing held or no insertion point.
-    bool putHeldEditor(LTNodes::NodeGraph *object);
+    LTNodes::Node *sceneNode(int uid) const;
+    LTNodes::Terminal *sceneTerminal(int hostUid, const QString &name) const;
+    // Takes the nodes of these uids out of the scene into the shape holding graph, in the order
+    // they stand in their graphs, noting where each stood.
+    void holdNodes(const QList<int> &uids);
+    // The first run: makes and links in the editors; false when no part got one.
+    bool putNewEditors(LTNodes::NodeGraph *object);
+    // A later run: moves the held editors back into the parts' places; false when the editors are
+    // not all held or a place is gone.
+    bool putHeldEditors();
     void notifyHost();
 
     LTNodes::Node *m_editor;
@@ -92,11 +116,10 @@ private:
     IToolCallback *m_callback;
     OVNodeGraph m_shapeHolding;
     OVNodeGraph m_editorHolding;
+    QList<Part> m_parts;
+    // The uids of the nodes the step takes out (the part chains), and those held now.
+    QList<int> m_chainUids;
     QList<HeldNode> m_heldNodes;
-    // The output that fed the editor's input: its host's uid and the terminal's name (the host is
-    // found again by uid, so a scene rebuilt under its uids does not leave a stale pointer here).
-    int m_upstreamHostUid;
-    QString m_upstreamTerminalName;
     // Whether the first redo ran, and whether it made an editor.
     bool m_ran;
     bool m_made;
@@ -118,10 +141,11 @@ public:
     ~MakeEditableTool() override;
 
     // 1 for exactly one selected object (not the root, not a camera) without an own mesh editor,
-    // whose graph holds exactly one shape (sub-graphs searched) with a display mesh that has
-    // vertices; else 0. With out given and 1 answered, *out is a new reference copy of the shape's
-    // tessellation settings with the tool's help, owned by the caller, or null for a shape without
-    // settings; otherwise *out is null.
+    // whose graph holds a shape (sub-graphs searched) with a display mesh that has vertices and,
+    // when it holds several shapes, a part that comes in where a mesh editor belongs; else 0. With out given and 1 answered for an object of exactly one shape, *out is a new reference
+    // copy of the shape's tessellation settings with the tool's help, owned by the caller, or null
+    // for a shape without settings; for an object of several shapes, whose settings no one
+    // container lists, and otherwise, *out is null.
     static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
 };
 

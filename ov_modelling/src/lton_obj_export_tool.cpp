@@ -30,9 +30,20 @@ namespace LTOVNodes {
 
 namespace {
 
-// The preview size of every picture, whatever the picture's own size.
+// The preview size of the pictures of texture nodes that hold no picture of their own.
 const int PictureWidth = 800;
 const int PictureHeight = 600;
+
+// The picture an image texture node holds, at its own size and with its alpha; a null image when
+// it holds none.
+QImage ownPicture(const LTNodes::Node *host)
+{
+    const auto *texture = dynamic_cast<const IImageTexture *>(host);
+    const QImage *picture = texture ? texture->image() : nullptr;
+    if (!picture || picture->isNull())
+        return QImage();
+    return picture->convertToFormat(QImage::Format_ARGB32);
+}
 
 const char DefaultMaterial[] = "texture_dummy";
 // The five lines every material of the library shares, after its "newmtl" line.
@@ -246,9 +257,13 @@ void ObjExportTool::write_textures(const LTTracer::NodeMaterialDispatcher *dispa
         if (!NodeTypes::isOfType(host, imageTextureType()))
             continue;
 
-        QImage picture(PictureWidth, PictureHeight, QImage::Format_ARGB32);
-        picture.fill(0);
-        host->getPreview(&picture);
+        QImage picture = ownPicture(host);
+        if (picture.isNull()) {
+            // A node without a picture of its own: its preview.
+            picture = QImage(PictureWidth, PictureHeight, QImage::Format_ARGB32);
+            picture.fill(0);
+            host->getPreview(&picture);
+        }
         const QString material = QStringLiteral("texture_") + QString::number(m_textureCounter);
         const QString pictureName = material + QStringLiteral(".png");
         const QString pictureFile = folder + pictureName;

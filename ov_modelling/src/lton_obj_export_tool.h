@@ -38,7 +38,8 @@ struct TransPathRef;
 // (x, z, -y)), with relative indices only, so that no block refers to another; faces grouped by
 // texture index under "usemtl" lines. The MTL file starts with the material "texture_dummy" and
 // has one material "texture_<n>" per picture, n counted across the export; a picture is the
-// image node's preview at 800 x 600 whatever its own size. Every file is written whole or not at
+// image node's own picture at its own size with its alpha, or the node's preview at 800 x 600 when
+// it holds none. Every file is written whole or not at
 // all; a failure is noted in InterchangeFailure (the OBJ file first: when it cannot be made,
 // nothing else is written).
 //

@@ -10,6 +10,7 @@
 #include "warningcollectingtest.h"
 
 #include "lton_fbx_export_tool.h"
+#include "lton_obj_export_tool.h"
 
 #include "lton_tooltables.h"
 
@@ -298,9 +299,9 @@ TEST_F(FbxExport, TwoTerminalsAndOnePictureGiveFourMaterialsAndTheIndicesOfTheFa
     };
     const Expected expected[] = {
         {"Red", {1, 0, 0}, nullptr},
-        {"Red", {1, 1, 1}, "texture_0.png"},
+        {"Red", {1, 1, 1}, "pair_texture_0.png"},
         {"Blue", {0, 0, 1}, nullptr},
-        {"Blue", {1, 1, 1}, "texture_1.png"},
+        {"Blue", {1, 1, 1}, "pair_texture_1.png"},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -363,7 +364,7 @@ TEST_F(FbxExport, TwoTerminalsAndOnePictureGiveFourMaterialsAndTheIndicesOfTheFa
     EXPECT_EQ(
         geometry->child("LayerElementMaterial")->child("Materials")->properties.at(0).integers,
         std::vector<std::int64_t>({0, 1, 2, 3}));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_2.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("pair_texture_2.png"))));
 
     // assimp reads it without a word, with both pictures embedded.
     AssimpRead read(fileName);
@@ -431,7 +432,7 @@ TEST_F(FbxExport, AProceduralFirstTextureGivesOneUntexturedMaterialPerTerminal)
     EXPECT_EQ(materials.at(0)->properties.at(1).bytes, FbxTest::objectName("First", "Material"));
     EXPECT_EQ(materials.at(1)->properties.at(1).bytes, FbxTest::objectName("Second", "Material"));
     EXPECT_TRUE(objects(file)->all("Texture").isEmpty());
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_0.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tri_texture_0.png"))));
 }
 
 TEST_F(FbxExport, AnImageNodeWithoutPictureKeepsItsMaterialWithoutTextureAndWarns)
@@ -461,8 +462,8 @@ TEST_F(FbxExport, AnImageNodeWithoutPictureKeepsItsMaterialWithoutTextureAndWarn
     }
     ASSERT_EQ(textured.size(), 1);
     EXPECT_EQ(textured.first(), materials.at(2)->properties.at(0).integer);
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("texture_0.png"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_1.png"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("tri_texture_0.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tri_texture_1.png"))));
     ASSERT_EQ(warnings().size(), 1) << warnings().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(warnings().first().contains(QLatin1String("has no picture")));
 }
@@ -703,25 +704,25 @@ TEST_F(FbxExport, AFileThatCannotBeWrittenKeepsTheOldOneAndASecondExportReplaces
     const QString missing = path(QStringLiteral("missing/model.fbx"));
     exportTo({object.graph}, missing);
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing/texture_0.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing/model_texture_0.png"))));
     EXPECT_TRUE(InterchangeFailure::text().contains(QDir::toNativeSeparators(missing)))
         << InterchangeFailure::text().toStdString();
 
     // A folder in the file's place stays, and so does an older picture beside it.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.fbx")));
-    ASSERT_TRUE(ExportTest::writeFile(path(QStringLiteral("texture_0.png")), "old picture"));
+    ASSERT_TRUE(ExportTest::writeFile(path(QStringLiteral("taken_texture_0.png")), "old picture"));
     exportTo({object.graph}, path(QStringLiteral("taken.fbx")));
-    EXPECT_EQ(readFile(path(QStringLiteral("texture_0.png"))), QByteArray("old picture"));
+    EXPECT_EQ(readFile(path(QStringLiteral("taken_texture_0.png"))), QByteArray("old picture"));
     EXPECT_FALSE(InterchangeFailure::text().isEmpty());
 
     // A picture that cannot be saved is reported; the file, which embeds it, is written.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked")));
-    ASSERT_TRUE(QDir(path(QStringLiteral("blocked"))).mkdir(QStringLiteral("texture_0.png")));
+    ASSERT_TRUE(QDir(path(QStringLiteral("blocked"))).mkdir(QStringLiteral("model_texture_0.png")));
     const QString blocked = path(QStringLiteral("blocked/model.fbx"));
     exportTo({object.graph}, blocked);
     EXPECT_TRUE(FbxTest::read(readFile(blocked)).ok());
     EXPECT_TRUE(InterchangeFailure::text().contains(
-        QDir::toNativeSeparators(path(QStringLiteral("blocked/texture_0.png")))))
+        QDir::toNativeSeparators(path(QStringLiteral("blocked/model_texture_0.png")))))
         << InterchangeFailure::text().toStdString();
 
     // A second export replaces the first, and its report is empty.
@@ -740,8 +741,42 @@ TEST_F(FbxExport, AFileThatCannotBeWrittenKeepsTheOldOneAndASecondExportReplaces
                   ->properties.at(0)
                   .numbers.at(0),
         5.0);
-    EXPECT_EQ(readFile(path(QStringLiteral("texture_0.png"))),
+    EXPECT_EQ(readFile(path(QStringLiteral("model_texture_0.png"))),
         objects(FbxTest::read(second))->child("Video")->child("Content")->properties.at(0).bytes);
+}
+
+TEST_F(FbxExport, ExportsOfBothFormatsIntoOneFolderKeepEachOthersPictures)
+{
+    ExportObject object = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());
+    addMaterial(object, 1, QStringLiteral("M"), {1, 1, 1, 1});
+    ExportTest::PreviewImageNode *image = scene.addImage(object, qRgb(0, 0, 0));
+    image->picture = QImage(3, 2, QImage::Format_ARGB32);
+    image->picture.fill(qRgba(200, 10, 10, 255));
+    ASSERT_EQ(object.linkTexture(1, image), 0);
+    scene.renewPaths();
+
+    // The OBJ first, then the FBX of the same name, then a second FBX: each file's pictures stay
+    // as its export wrote them, under the name that file gives.
+    ASSERT_EQ(ExportTest::runExport<LTOVNodes::ObjExportTool>(
+                  {object.graph}, {{QStringLiteral("fileName"), path(QStringLiteral("model.obj"))}}),
+        2);
+    const QByteArray objPicture = readFile(path(QStringLiteral("texture_0.png")));
+    ASSERT_FALSE(objPicture.isEmpty());
+    EXPECT_TRUE(readFile(path(QStringLiteral("model0.mtl"))).contains("map_Kd texture_0.png\n"));
+
+    exportTo({object.graph}, path(QStringLiteral("model.fbx")));
+    exportTo({object.graph}, path(QStringLiteral("other.fbx")));
+    EXPECT_EQ(readFile(path(QStringLiteral("texture_0.png"))), objPicture);
+    for (const char *name : {"model", "other"}) {
+        SCOPED_TRACE(name);
+        const QString picture = QLatin1String(name) + QStringLiteral("_texture_0.png");
+        const FbxTest::File file
+            = readBack(path(QLatin1String(name) + QStringLiteral(".fbx")));
+        const Record *video = objects(file)->child("Video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->child("RelativeFilename")->properties.at(0).bytes, picture.toUtf8());
+        EXPECT_EQ(readFile(path(picture)), video->child("Content")->properties.at(0).bytes);
+    }
 }
 
 TEST_F(FbxExport, AnEmptyFileNameWritesExportDmxInTheCurrentFolder)
@@ -759,7 +794,7 @@ TEST_F(FbxExport, AnEmptyFileNameWritesExportDmxInTheCurrentFolder)
     exportTo({object.graph}, QString());
     QDir::setCurrent(before);
     EXPECT_TRUE(FbxTest::read(readFile(path(QStringLiteral("export.dmx")))).ok());
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("texture_0.png"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("export_texture_0.png"))));
 }
 
 TEST_F(FbxExport, StatusParametersAndTheRow)

@@ -1,8 +1,9 @@
 // Making an object editable: the conversion step (the mesh editor in place of the shape, the
 // shape's nodes held by the step, undo and redo with the same nodes, later edits replaying across
 // them, an editor moved into a sub-graph, an editor that is gone, an object without a place for
-// one), the "Make Editable" row's status and its container, and the lifetime of that container
-// against the shape's nodes.
+// one), the "Make Editable" row's status and its container, the lifetime of that container
+// against the shape's nodes, and the objects of several parts (the starter library's objects), each
+// part kept in place as an editor of its own and the object given back exactly by undo.
 
 #include "lton_editelementstool.h"
 #include "lton_makeeditable.h"
@@ -13,19 +14,29 @@
 
 #include "lton_baseshape.h"
 #include "lton_geometricnode.h"
+#include "lton_graphutils.h"
 #include "lton_nodetypes.h"
 #include "lton_toolfactory.h"
 #include "lton_tooltables.h"
+#include "lton_transformpath.h"
 
 #include "ltu_params_container.h"
+#include "ltu_xmlcheck.h"
 
 #include "FacetryAttributeCommands.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using LTOVNodes::MakeEditableTool;
 using LTOVNodes::MakeEditableUndo;
@@ -388,4 +399,269 @@ TEST_F(MakeEditableTest, TheContainerOutlivesTheShapeNodes)
     EXPECT_EQ(container->getParamByName(QStringLiteral("cubeTesselElemPerFace")), nullptr);
     container.reset();
     EXPECT_NE(object.editor(), nullptr);
+}
+
+// --- Objects of several parts ---------------------------------------------------------------------
+
+namespace {
+
+// The world box of one placed part: the corners of one instance of one shape's mesh.
+struct PartBox
+{
+    Facetry::Vec3 low;
+    Facetry::Vec3 high;
+    int vertices;
+    int faces;
+};
+
+bool partBefore(const PartBox &a, const PartBox &b)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(a.low[axis] - b.low[axis]) > 1e-3f)
+            return a.low[axis] < b.low[axis];
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(a.high[axis] - b.high[axis]) > 1e-3f)
+            return a.high[axis] < b.high[axis];
+    }
+    return a.vertices < b.vertices;
+}
+
+// The parts of an object as the scene places them: one box per instance of each of its shapes
+// (editors included), in a fixed order.
+std::vector<PartBox> placedParts(OVNodeGraph &root, const OVNodeGraph *object)
+{
+    root.updateTransPaths();
+    std::vector<PartBox> parts;
+    for (LTTracer::BaseGeometricNode *node : LTOVNodes::GraphUtils::findShapes(object, true)) {
+        const LTTracer::BaseShape *shape = node->shape();
+        const Facetry::SharedPointer<Facetry::Mesh> mesh
+            = shape ? shape->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
+        if (!mesh || mesh->vertexCount() == 0)
+            continue;
+        for (const LTOVNodes::TransPathRef &ref : node->transPathRefs()) {
+            PartBox box {Facetry::Vec3(1e30f, 1e30f, 1e30f), Facetry::Vec3(-1e30f, -1e30f, -1e30f),
+                mesh->vertexCount(), mesh->faceCount()};
+            for (int i = 0; i < mesh->vertexCount(); ++i) {
+                const Facetry::Vec3 v = mesh->vertex(i);
+                VAZevir::Point p(v[0], v[1], v[2]);
+                if (ref.ownTransform)
+                    ref.ownTransform->toWorld(p);
+                const float xyz[3] = {float(p.x()), float(p.y()), float(p.z())};
+                for (int axis = 0; axis < 3; ++axis) {
+                    box.low[axis] = std::min(box.low[axis], xyz[axis]);
+                    box.high[axis] = std::max(box.high[axis], xyz[axis]);
+                }
+            }
+            parts.push_back(box);
+        }
+    }
+    std::sort(parts.begin(), parts.end(), partBefore);
+    return parts;
+}
+
+void expectSameParts(const std::vector<PartBox> &expected, const std::vector<PartBox> &actual,
+    const std::string &what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].vertices, expected[i].vertices) << what << " part " << i;
+        EXPECT_EQ(actual[i].faces, expected[i].faces) << what << " part " << i;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(actual[i].low[axis], expected[i].low[axis], 1e-3f) << what << " part " << i;
+            EXPECT_NEAR(actual[i].high[axis], expected[i].high[axis], 1e-3f)
+                << what << " part " << i;
+        }
+    }
+}
+
+QString sceneText(const OVNodeGraph &root)
+{
+    std::unique_ptr<QDomDocument> document(root.store(false));
+    return document ? document->toString() : QString();
+}
+
+// The same without the editors' mesh blocks: every store of a mesh draws the next element id from
+// it, so two stores of one mesh differ there. The meshes are compared by identity instead.
+QString sceneTextBesideMeshes(const OVNodeGraph &root)
+{
+    return sceneText(root).replace(
+        QRegularExpression(QStringLiteral("(<mesh [^>]*)data=\"[^\"]*\"")), QStringLiteral("\\1"));
+}
+
+// The starter library's object templates, by file.
+QStringList starterTemplates()
+{
+    const QDir folder(QStringLiteral(OVALDRA_LIBRARY_DIR "/templates/objects_v2"));
+    return folder.entryList(QDir::Files, QDir::Name);
+}
+
+// A starter template read under a root of its own, its object moved away from the origin (and
+// turned a little) as an object dragged into a view is.
+class TemplateObject
+{
+public:
+    explicit TemplateObject(const QString &file)
+        : root(nullptr, nullptr)
+    {
+        MeshToolTest::registerTypes();
+        QFile in(QStringLiteral(OVALDRA_LIBRARY_DIR "/templates/objects_v2/") + file);
+        if (!in.open(QIODevice::ReadOnly))
+            return;
+        QDomDocument document;
+        if (!VAZevir::readOutsideXml(document, in.readAll(), in.fileName()))
+            return;
+        if (root.load(document.documentElement(), false, LTNodes::LoadAllConnections, nullptr,
+                nullptr)
+            != 0)
+            return;
+        graph = dynamic_cast<OVNodeGraph *>(root.LTNodes::NodeGraph::node(0));
+        if (!graph)
+            return;
+        // The object's own placement: the transform its dispatchers feed.
+        QList<LTNodes::Node *> transforms;
+        graph->findNode(QStringLiteral("geometry.afftrans"), &transforms, false);
+        for (LTNodes::Node *node : transforms) {
+            const LTNodes::Terminal *out = node->getTerminal(QStringLiteral("out"));
+            if (out && out->numConnections() == 0) {
+                VAZevir::IParameterContainer *params
+                    = dynamic_cast<LTOVNodes::OVNode *>(node)->paramContainer();
+                params->setFloatParam(QStringLiteral("position"), 3.0f, 0);
+                params->setFloatParam(QStringLiteral("position"), -2.0f, 1);
+                params->setFloatParam(QStringLiteral("position"), 0.5f, 2);
+                params->setFloatParam(QStringLiteral("rotation"), 30.0f, 2);
+            }
+        }
+    }
+
+    QList<NodeMeshEditor *> editors() const
+    {
+        QList<NodeMeshEditor *> found;
+        QList<LTNodes::Node *> nodes;
+        graph->findNode(NodeMeshEditor::m_descriptor.uuid.toString(), &nodes, true);
+        for (LTNodes::Node *node : nodes)
+            found.append(dynamic_cast<NodeMeshEditor *>(node));
+        return found;
+    }
+
+    OVNodeGraph root;
+    OVNodeGraph *graph = nullptr;
+};
+
+const char TableTemplate[] = "{3e076781-13a6-45d4-8d53-7c462e07c0b3}";
+const char LampTemplate[] = "{c403e7db-407c-4b4a-a7fa-cd6f858e09bc}";
+
+class MakeEditablePartsTest : public ::testing::Test
+{
+protected:
+    // Runs the "Make Editable" row on the object as the host does.
+    void makeEditable(OVNodeGraph *graph)
+    {
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            row(MakeEditableRow).create({graph}, &dispatcher, &host, nullptr));
+        ASSERT_NE(tool, nullptr);
+    }
+
+    FakeHost host;
+    FakeDispatcher dispatcher;
+};
+
+} // namespace
+
+TEST_F(MakeEditablePartsTest, EveryPartOfATableStaysInPlaceAsAnEditableMesh)
+{
+    TemplateObject table(QString::fromLatin1(TableTemplate));
+    ASSERT_NE(table.graph, nullptr);
+    const std::vector<PartBox> before = placedParts(table.root, table.graph);
+    // The top and four legs, away from the origin.
+    ASSERT_EQ(before.size(), 5u);
+    EXPECT_GT(before.front().low[0], 1.0f);
+
+    ASSERT_EQ(MakeEditableTool::status({table.graph}, nullptr), 1);
+    makeEditable(table.graph);
+    EXPECT_EQ(host.pushed, QStringList({QStringLiteral("Make Editable: table")}));
+    const QList<NodeMeshEditor *> editors = table.editors();
+    ASSERT_EQ(editors.size(), 5);
+    // Every part is an editor's own mesh now: the box and the part placements left the scene.
+    QList<LTNodes::Node *> shapes;
+    table.graph->findNode(QStringLiteral("{19d3a33a-2e91-4de9-a1fd-9612c400bfc6}"), &shapes, true);
+    EXPECT_TRUE(shapes.isEmpty());
+    QList<LTNodes::Node *> placements;
+    table.graph->findNode(QStringLiteral("{e6c96b40-8b7d-47d2-8213-6831dd0ab941}"), &placements, true);
+    EXPECT_EQ(placements.size(), 1);
+    expectSameParts(before, placedParts(table.root, table.graph), "made editable");
+    EXPECT_EQ(MakeEditableTool::status({table.graph}, nullptr), 0);
+}
+
+TEST_F(MakeEditablePartsTest, UndoGivesBackTheObjectAsItWasAndRedoTheSameEditors)
+{
+    TemplateObject table(QString::fromLatin1(TableTemplate));
+    ASSERT_NE(table.graph, nullptr);
+    const std::vector<PartBox> before = placedParts(table.root, table.graph);
+    const QString original = sceneText(table.root);
+
+    makeEditable(table.graph);
+    const QList<NodeMeshEditor *> editors = table.editors();
+    ASSERT_EQ(editors.size(), 5);
+    QList<const Facetry::Mesh *> meshes;
+    for (NodeMeshEditor *editor : editors)
+        meshes.append(editor->mesh().ptr());
+    const QString editable = sceneTextBesideMeshes(table.root);
+    EXPECT_NE(editable, original);
+
+    for (int round = 0; round < 2; ++round) {
+        host.stack.undo();
+        EXPECT_TRUE(table.editors().isEmpty());
+        EXPECT_EQ(sceneText(table.root), original) << "undo, round " << round;
+        expectSameParts(before, placedParts(table.root, table.graph), "undone");
+
+        host.stack.redo();
+        EXPECT_EQ(table.editors(), editors);
+        EXPECT_EQ(sceneTextBesideMeshes(table.root), editable) << "redo, round " << round;
+        for (int i = 0; i < editors.size(); ++i)
+            EXPECT_EQ(editors.at(i)->mesh().ptr(), meshes.at(i));
+        expectSameParts(before, placedParts(table.root, table.graph), "redone");
+    }
+}
+
+TEST_F(MakeEditablePartsTest, EveryStarterObjectBecomesEditableInPlaceAndComesBack)
+{
+    const QStringList files = starterTemplates();
+    ASSERT_GE(files.size(), 40);
+    int converted = 0;
+    for (const QString &file : files) {
+        TemplateObject object(file);
+        ASSERT_NE(object.graph, nullptr) << file.toStdString();
+        const std::string what = object.graph->name().toStdString();
+        if (MakeEditableTool::status({object.graph}, nullptr) == 0)
+            continue;
+        const std::vector<PartBox> before = placedParts(object.root, object.graph);
+        const QString original = sceneText(object.root);
+        makeEditable(object.graph);
+        ++converted;
+        EXPECT_EQ(int(object.editors().size()), int(before.size())) << what;
+        // No shape stays behind: every geometric node with a shape is an editor.
+        EXPECT_EQ(LTOVNodes::GraphUtils::findShapes(object.graph, true).size(),
+            object.editors().size())
+            << what;
+        expectSameParts(before, placedParts(object.root, object.graph), what);
+        host.stack.undo();
+        EXPECT_EQ(sceneText(object.root), original) << what;
+        host.stack.redo();
+        expectSameParts(before, placedParts(object.root, object.graph), what + " redone");
+        host.stack.clear();
+    }
+    // All but the fog and the terrain, which have no part to tessellate.
+    EXPECT_GE(converted, files.size() - 2);
+}
+
+TEST_F(MakeEditablePartsTest, AnObjectOfTwoShapesIsOfferedWithoutAContainer)
+{
+    TemplateObject lamp(QString::fromLatin1(LampTemplate));
+    ASSERT_NE(lamp.graph, nullptr);
+    VAZevir::IParameterContainer *out = reinterpret_cast<VAZevir::IParameterContainer *>(1);
+    EXPECT_EQ(MakeEditableTool::status({lamp.graph}, &out), 1);
+    EXPECT_EQ(out, nullptr);
+    makeEditable(lamp.graph);
+    EXPECT_EQ(lamp.editors().size(), 3);
 }

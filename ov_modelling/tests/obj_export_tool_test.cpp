@@ -161,7 +161,7 @@ TEST_F(ObjExport, TwoNodesThroughOneDispatcherWriteItsPicturesTwiceUnderTheNextN
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("texture_1.png"))));
 }
 
-TEST_F(ObjExport, OnlyImageTexturesGivePicturesAtEightHundredBySixHundred)
+TEST_F(ObjExport, OnlyImageTexturesGivePicturesTheirOwnAtTheirSizeWithTheirAlpha)
 {
     // Face 0 uses texture index 0, face 1 texture index 1; "tex1" is procedural, "tex2" an image
     // node, so the only picture is texture_0 and it serves texture index 0.
@@ -174,16 +174,22 @@ TEST_F(ObjExport, OnlyImageTexturesGivePicturesAtEightHundredBySixHundred)
     object.graph->addNode(procedural, -1);
     ASSERT_EQ(object.linkTexture(1, procedural), 0);
     ExportTest::PreviewImageNode *image = scene.addImage(object, qRgb(0, 0, 255));
-    // The node's own picture has another size and aspect; the preview is 800 x 600 all the same.
+    // The node's own picture, of another size and aspect than the preview's, transparent but for
+    // a black stroke (a painted texture): written as it is, not as the preview.
     image->picture = QImage(16, 64, QImage::Format_ARGB32);
+    image->picture.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 64; ++y)
+        image->picture.setPixel(7, y, qRgba(0, 0, 0, 255));
     ASSERT_EQ(object.linkTexture(2, image), 0);
     scene.renewPaths();
 
     exportTo({object.graph}, path(QStringLiteral("model.obj")));
-    EXPECT_EQ(image->previewSize, QSize(800, 600));
+    EXPECT_EQ(image->previews, 0);
     QImage written(path(QStringLiteral("texture_0.png")));
-    EXPECT_EQ(written.size(), QSize(800, 600));
-    EXPECT_EQ(written.pixel(400, 300), qRgb(0, 0, 255));
+    EXPECT_EQ(written.size(), QSize(16, 64));
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(written.pixel(3, 10), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(written.pixel(7, 10), qRgba(0, 0, 0, 255));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_1.png"))));
 
     const QStringList lines = linesOf(path(QStringLiteral("model.obj")));
@@ -204,6 +210,21 @@ TEST_F(ObjExport, OnlyImageTexturesGivePicturesAtEightHundredBySixHundred)
     QStringList expectedLines = expected;
     expectedLines.removeAll(QString());
     EXPECT_EQ(library, expectedLines);
+}
+
+TEST_F(ObjExport, AnImageNodeWithoutAPictureOfItsOwnGivesItsPreviewAtEightHundredBySixHundred)
+{
+    ExportObject object = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());
+    ExportTest::PreviewImageNode *image = scene.addImage(object, qRgb(0, 0, 255));
+    ASSERT_TRUE(image->picture.isNull());
+    ASSERT_EQ(object.linkTexture(1, image), 0);
+    scene.renewPaths();
+
+    exportTo({object.graph}, path(QStringLiteral("model.obj")));
+    EXPECT_EQ(image->previewSize, QSize(800, 600));
+    QImage written(path(QStringLiteral("texture_0.png")));
+    EXPECT_EQ(written.size(), QSize(800, 600));
+    EXPECT_EQ(written.pixel(400, 300), qRgb(0, 0, 255));
 }
 
 TEST_F(ObjExport, AnUnlinkedFirstTextureWritesNoPicture)

@@ -368,6 +368,35 @@ bool OVUtilities::applyMaterialToObject(
         if (input->numConnections() > 0)
             releaseMaterialAt(core, objectGraph, input, true);
     }
+
+    // An object of several parts may give each group of parts a dispatcher of its own (a stool's
+    // seat and its frame): the whole object is all of them, so each takes the material on its
+    // "mat1" alone, in place of what it had, and its faces the id 0.
+    QList<LTNodes::Node *> dispatchers;
+    objectGraph->findNode(dispatcherTypeUuid, &dispatchers, false);
+    LTNodes::Terminal *materialOut = materialGraph->getTerminal(materialOutput);
+    for (LTNodes::Node *other : qAsConst(dispatchers)) {
+        if (other == dispatcherNode || !materialOut)
+            continue;
+        if (auto *parts = dynamic_cast<LTTracer::NodeMaterialDispatcher *>(other)) {
+            LTOVNodes::NodeMeshEditor *editor = parts->atlasProvider();
+            const Facetry::SharedPointer<Facetry::Mesh> mesh
+                = editor ? editor->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
+            if (mesh) {
+                for (int face = 0; face < mesh->faceCount(); ++face)
+                    mesh->setMaterialId(face, 0);
+                editor->meshUpdated();
+            }
+        }
+        for (int n = 1;; ++n) {
+            LTNodes::Terminal *input = other->getTerminal(QStringLiteral("mat%1").arg(n));
+            if (!input)
+                break;
+            if (input->numConnections() > 0)
+                releaseMaterialAt(core, objectGraph, input, n > 1);
+        }
+        materialGraph->connect(materialOutput, other, firstMaterialInput);
+    }
     return true;
 }
 

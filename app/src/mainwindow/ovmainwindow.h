@@ -305,6 +305,7 @@ public slots:
     void actionExportJson_triggered();
     void actionExportFBX_triggered();
     void actionExportSTL_triggered();
+    void actionExportBIN_triggered();
     void workmode_actionTriggered(QAction *action);
     void activateHelpTag(const QString &tag);
     void openRecentFile();

@@ -32,6 +32,7 @@
 #include "itracer.h"
 #include "lton_descriptors.h"
 #include "lton_exportsupport.h"
+#include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_tooltables.h"
 #include "ltu_params_base.h"
@@ -54,6 +55,9 @@ struct OVMainWindow::InterchangeExport
     const char *filter;
     const char *notAvailableText;
     bool everyObject;
+    // The export writes editable meshes only: the objects without one are left out, and the
+    // user is told so first.
+    bool editableOnly;
 };
 
 namespace {
@@ -116,18 +120,68 @@ const OVMainWindow::InterchangeExport ExportRows[] = {
         QT_TRANSLATE_NOOP("OVMainWindow", "OBJ Models (*.obj)"),
         QT_TRANSLATE_NOOP("OVMainWindow",
             "The selected object(s) cannot be exported, please apply Make Editable tool first."),
-        false},
+        false, true},
     {"eaca415a-7284-47c6-bbf1-444910b9a6d4", "LastSavedJsonExportLocation",
         QT_TRANSLATE_NOOP("OVMainWindow", "Json Export"),
-        QT_TRANSLATE_NOOP("OVMainWindow", "WDSG Json geometry (*.json)"), nullptr, true},
+        QT_TRANSLATE_NOOP("OVMainWindow", "WDSG Json geometry (*.json)"), nullptr, true, false},
     {"{d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b}", "LastSavedFBXExportLocation",
         QT_TRANSLATE_NOOP("OVMainWindow", "FBX Export"),
-        QT_TRANSLATE_NOOP("OVMainWindow", "FBX Models (*.fbx)"), nullptr, false},
+        QT_TRANSLATE_NOOP("OVMainWindow", "FBX Models (*.fbx)"), nullptr, false, true},
     {"{3dd74b82-7482-4cac-9cdc-8ddc78f8ee76}", "LastSavedSTLExportLocation",
         QT_TRANSLATE_NOOP("OVMainWindow", "STL Export"),
         QT_TRANSLATE_NOOP("OVMainWindow", "STL Models (*.stl)"),
-        QT_TRANSLATE_NOOP("OVMainWindow", "The selected object(s) cannot be exported."), false},
+        QT_TRANSLATE_NOOP("OVMainWindow", "The selected object(s) cannot be exported."), false,
+        false},
+    // The binary scene package: "scene.pmr", "materials.pmr" and "geometry.bin" in the folder of
+    // the file chosen.
+    {"6fe96e79-26fb-464b-b7f1-3667255d38ea", "LastSavedBINExportLocation",
+        QT_TRANSLATE_NOOP("OVMainWindow", "BIN Export"),
+        QT_TRANSLATE_NOOP("OVMainWindow", "Pellmarsh scene package (*.pmr)"),
+        QT_TRANSLATE_NOOP("OVMainWindow",
+            "The selected object(s) cannot be exported, please apply Make Editable tool first."),
+        false, true},
 };
+
+// Above this many, the objects an export leaves out are counted instead of named.
+const int NamedLeftOutObjects = 5;
+
+// The objects of the list (the whole scene's when the list is empty) that have something to
+// export but no editable mesh: an export of editable meshes leaves them out.
+QList<LTNGObject *> objectsWithoutEditableMesh(OVCore *core, const QList<LTNGObject *> &chosen)
+{
+    QList<LTNGObject *> leftOut;
+    for (LTNGObject *object : chosen.isEmpty() ? core->objectList() : chosen) {
+        const auto *graph
+            = object ? dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
+        if (!graph || LTOVNodes::GraphUtils::isCamera(graph))
+            continue;
+        if (!LTOVNodes::holdsMeshEditor(graph)
+            && !LTOVNodes::GraphUtils::findShapes(graph, true).isEmpty())
+            leftOut.append(object);
+    }
+    return leftOut;
+}
+
+// What an export of editable meshes says of the objects it leaves out, the others going out.
+QString leftOutText(const QList<LTNGObject *> &leftOut)
+{
+    QString which;
+    if (leftOut.size() > NamedLeftOutObjects) {
+        which = OVMainWindow::tr("%1 objects hold no editable mesh and are left out of the "
+                                 "export.")
+                    .arg(leftOut.size());
+    } else {
+        QStringList names;
+        for (LTNGObject *object : leftOut)
+            names.append(object->name());
+        which = OVMainWindow::tr("These objects hold no editable mesh and are left out of the "
+                                 "export: %1.")
+                    .arg(names.join(QStringLiteral(", ")));
+    }
+    return which + QLatin1Char('\n')
+        + OVMainWindow::tr("Apply the Make Editable tool to them to export them as well. Export "
+                           "the others?");
+}
 
 const OVMainWindow::InterchangeExport *exportRow(int index)
 {
@@ -262,6 +316,11 @@ void OVMainWindow::actionExportSTL_triggered()
     runExport(*exportRow(3));
 }
 
+void OVMainWindow::actionExportBIN_triggered()
+{
+    runExport(*exportRow(4));
+}
+
 void OVMainWindow::runExport(const InterchangeExport &row)
 {
     LTOVNodes::OVNodeGraph *root = core->tracer() ? core->tracer()->graph() : nullptr;
@@ -285,6 +344,18 @@ void OVMainWindow::runExport(const InterchangeExport &row)
     QList<const LTOVNodes::OVNodeGraph *> graphs = OVUtilities::sceneGraphsOf(selected);
     if (graphs.isEmpty())
         graphs.append(root);
+    // Without a selection the export is the scene's, and its messages say so.
+    const bool wholeScene = selected.isEmpty();
+    const QString noEditableText = wholeScene
+        ? tr("The scene holds no editable object to export, please apply Make Editable tool "
+             "first.")
+        : tr("The selected object(s) cannot be exported, please apply Make Editable tool first.");
+    QString notAvailableText;
+    if (row.notAvailableText && row.editableOnly)
+        notAvailableText = noEditableText;
+    else if (row.notAvailableText)
+        notAvailableText
+            = wholeScene ? tr("The scene holds nothing to export.") : tr(row.notAvailableText);
     const LTOVNodes::ToolDescriptor *tool
         = workingToolOfUuid(const_cast<LTOVNodes::OVNodeGraph *>(graphs.first()), row.uuid);
     if (!tool) {
@@ -298,13 +369,33 @@ void OVMainWindow::runExport(const InterchangeExport &row)
     const int status = tool->status(graphs, &container);
     keeper->keep(container);
     if (checksStatus && status != 2) {
-        showExportError(tr(row.notAvailableText));
+        showExportError(notAvailableText);
         return;
     }
     // A tool without parameters has nowhere to take the file name: it cannot export.
     if (!container) {
         showExportError(exportToolFailedText());
         return;
+    }
+
+    // An export of editable meshes says which objects it leaves out, and goes on only when the
+    // user wants the others written.
+    if (row.editableOnly) {
+        const QList<LTNGObject *> leftOut = objectsWithoutEditableMesh(core, selected);
+        // The exports that check their tool's status have heard it answer; the others would
+        // write a file without any object.
+        bool anyEditable = checksStatus;
+        for (const LTOVNodes::OVNodeGraph *graph : qAsConst(graphs))
+            anyEditable = anyEditable || LTOVNodes::holdsMeshEditor(graph);
+        if (!anyEditable) {
+            showExportError(noEditableText);
+            return;
+        }
+        if (!leftOut.isEmpty()
+            && OVUserPrompts::question(
+                   this, caption, leftOutText(leftOut), QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+            return;
     }
 
     if (checksStatus) {

@@ -152,6 +152,7 @@ void OVMainWindow::setupImportExportMenus()
         {"WDSG json", &OVMainWindow::actionExportJson_triggered},
         {"Autodesk FBX", &OVMainWindow::actionExportFBX_triggered},
         {"3D Systems STL", &OVMainWindow::actionExportSTL_triggered},
+        {"Pellmarsh BIN Scene", &OVMainWindow::actionExportBIN_triggered},
     };
     for (const ExportRow &row : exportRows) {
         QAction *action = new QAction(QLatin1String(row.text), exportMenu);

@@ -1,7 +1,8 @@
 // The File menu's commands and their neighbours on the main window: the name rule of Save Inc.,
 // New (the scene the program starts with: its settings, camera, render range and a tiny render),
-// Save, Save Inc. and Save As through the project writer, the OBJ import and the four model
-// exports (captions, filters, remembered folders, messages, the objects the tools get), and the
+// Save, Save Inc. and Save As through the project writer, the OBJ import and the model exports
+// (captions, filters, remembered folders, messages, the objects the exports of editable meshes
+// leave out, the objects the tools get), and the
 // dialogs of Update Templates, Script Download and Preferences.
 //
 // The interchange tools are rows of the built-in tool tables. The cases register their own
@@ -24,6 +25,7 @@
 #include "itracer.h"
 #include "lton_descriptors.h"
 #include "lton_graphutils.h"
+#include "lton_geometricnode.h"
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 #include "lton_tooltables.h"
@@ -322,7 +324,13 @@ TEST_F(WindowCommands, ExportsOfSelectedObjectsGiveTheToolTheSelectionInOrder)
     EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedSTLExportLocation")).toString(),
         QStringLiteral("/y/parts"));
 
-    // FBX asks for the file first and does not look at the status.
+    // FBX asks for the file first and does not look at the status; it writes editable meshes
+    // only, which both objects hold.
+    for (LTNGObject *object : {first, second}) {
+        ASSERT_NE(const_cast<OVNodeGraph *>(graphOf(object))
+                      ->addNode(LTOVNodes::NodeTypes::meshEditor().toString(), -1),
+            nullptr);
+    }
     bench.records[FbxExport].status = 0;
     prompts->chooseFile(QStringLiteral("/z/scene.fbx"));
     window->actionExportFBX_triggered();
@@ -344,23 +352,35 @@ TEST_F(WindowCommands, ObjAndStlExportsThatAreNotAvailableSayWhyAndWriteNothing)
         Slot slot;
         void (OVMainWindow::*command)();
         int status;
+        bool selection;
         const char *text;
     };
+    // Without a selection the export is the scene's, and the text speaks of the scene.
     const Case cases[] = {
-        {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 1,
+        {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 1, true,
             "The selected object(s) cannot be exported, please apply Make Editable tool first."},
-        {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 0,
+        {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 0, true,
             "The selected object(s) cannot be exported, please apply Make Editable tool first."},
-        {StlExport, &OVMainWindow::actionExportSTL_triggered, 1,
+        {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 0, false,
+            "The scene holds no editable object to export, please apply Make Editable tool "
+            "first."},
+        {StlExport, &OVMainWindow::actionExportSTL_triggered, 1, true,
             "The selected object(s) cannot be exported."},
-        {StlExport, &OVMainWindow::actionExportSTL_triggered, 7,
+        {StlExport, &OVMainWindow::actionExportSTL_triggered, 7, true,
             "The selected object(s) cannot be exported."},
+        {StlExport, &OVMainWindow::actionExportSTL_triggered, 0, false,
+            "The scene holds nothing to export."},
     };
     registerSlot(ObjExport);
     registerSlot(StlExport);
+    LTNGObject *sphere = addObject(QStringLiteral("Sphere"));
+    ASSERT_NE(sphere, nullptr);
     int expectedPrompts = 0;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
         SCOPED_TRACE(c.status);
+        core->projectAccessor()->setSelectedObjects(
+            c.selection ? QList<LTNGObject *>({sphere}) : QList<LTNGObject *>());
         bench.records[c.slot].status = c.status;
         prompts->pressButton(QMessageBox::Ok);
         (window.get()->*c.command)();
@@ -374,6 +394,110 @@ TEST_F(WindowCommands, ObjAndStlExportsThatAreNotAvailableSayWhyAndWriteNothing)
     }
     EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSavedOBJExportLocation")));
     EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSavedSTLExportLocation")));
+}
+
+TEST_F(WindowCommands, ExportsOfEditableMeshesNameTheObjectsTheyLeaveOutAndGoOnWhenAsked)
+{
+    registerSlot(ObjExport);
+    registerSlot(FbxExport);
+    registerSlot(StlExport);
+    LTNGObject *box = addObject(QStringLiteral("Box"));
+    LTNGObject *chair = addObject(QStringLiteral("Chair"), 2.0f);
+    LTNGObject *lamp = addObject(QStringLiteral("Lamp"), 4.0f);
+    ASSERT_TRUE(box && chair && lamp);
+    ASSERT_NE(const_cast<OVNodeGraph *>(graphOf(box))
+                  ->addNode(LTOVNodes::NodeTypes::meshEditor().toString(), -1),
+        nullptr);
+    core->projectAccessor()->setSelectedObjects({});
+    const QString leftOut
+        = QStringLiteral("These objects hold no editable mesh and are left out of the export: "
+                         "Chair, Lamp.\nApply the Make Editable tool to them to export them as "
+                         "well. Export the others?");
+
+    // Nothing selected: the scene's objects. No: nothing is asked further or written.
+    prompts->pressButton(QMessageBox::No);
+    window->actionExportOBJ_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().at(0).kind, OVPrompt::Question);
+    EXPECT_EQ(prompts->prompts().at(0).title, QStringLiteral("OBJ Export"));
+    EXPECT_EQ(prompts->prompts().at(0).text, leftOut);
+    EXPECT_EQ(bench.records[ObjExport].createCalls, 0);
+
+    // Yes: the file is asked for and the export goes on.
+    prompts->pressButton(QMessageBox::Yes);
+    prompts->chooseFile(QStringLiteral("/x/model.obj"));
+    window->actionExportOBJ_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 3);
+    EXPECT_EQ(prompts->prompts().at(2).kind, OVPrompt::SaveFile);
+    EXPECT_EQ(bench.records[ObjExport].createCalls, 1);
+
+    // The FBX export asks for its file first, then the same.
+    prompts->chooseFile(QStringLiteral("/x/model.fbx"));
+    prompts->pressButton(QMessageBox::Yes);
+    window->actionExportFBX_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 5);
+    EXPECT_EQ(prompts->prompts().at(4).title, QStringLiteral("FBX Export"));
+    EXPECT_EQ(prompts->prompts().at(4).text, leftOut);
+    EXPECT_EQ(bench.records[FbxExport].createCalls, 1);
+
+    // A selection: only its objects count; the box alone leaves nothing out.
+    core->projectAccessor()->setSelectedObjects({box});
+    prompts->chooseFile(QStringLiteral("/x/box.obj"));
+    window->actionExportOBJ_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 6);
+    EXPECT_EQ(prompts->prompts().at(5).kind, OVPrompt::SaveFile);
+    EXPECT_EQ(bench.records[ObjExport].createCalls, 2);
+
+    // The STL export writes every shape: it leaves nothing out and asks nothing.
+    core->projectAccessor()->setSelectedObjects({});
+    prompts->chooseFile(QStringLiteral("/x/model.stl"));
+    window->actionExportSTL_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 7);
+    EXPECT_EQ(bench.records[StlExport].createCalls, 1);
+
+    // Many left out: counted, not named.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NE(addObject(QStringLiteral("Ball"), 6.0f + float(i)), nullptr);
+    core->projectAccessor()->setSelectedObjects({});
+    prompts->pressButton(QMessageBox::No);
+    window->actionExportOBJ_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 8);
+    EXPECT_EQ(prompts->prompts().at(7).text,
+        QStringLiteral("7 objects hold no editable mesh and are left out of the export.\nApply "
+                       "the Make Editable tool to them to export them as well. Export the "
+                       "others?"));
+    EXPECT_EQ(bench.records[ObjExport].createCalls, 2);
+}
+
+TEST_F(WindowCommands, AnFbxExportOfNothingEditableSaysSoAndWritesNothing)
+{
+    registerSlot(FbxExport);
+    LTNGObject *chair = addObject(QStringLiteral("Chair"));
+    ASSERT_NE(chair, nullptr);
+    struct Case
+    {
+        bool selection;
+        const char *text;
+    };
+    const Case cases[] = {
+        {true, "The selected object(s) cannot be exported, please apply Make Editable tool "
+               "first."},
+        {false, "The scene holds no editable object to export, please apply Make Editable tool "
+                "first."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        core->projectAccessor()->setSelectedObjects(
+            c.selection ? QList<LTNGObject *>({chair}) : QList<LTNGObject *>());
+        const int before = prompts->prompts().size();
+        prompts->chooseFile(QStringLiteral("/x/model.fbx"));
+        prompts->pressButton(QMessageBox::Ok);
+        window->actionExportFBX_triggered();
+        ASSERT_EQ(prompts->prompts().size(), before + 2);
+        EXPECT_EQ(prompts->prompts().last().title, QStringLiteral("Export Error"));
+        EXPECT_EQ(prompts->prompts().last().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(bench.records[FbxExport].createCalls, 0);
+    }
 }
 
 TEST_F(WindowCommands, JsonExportWithOneObjectSelectedAppliesToEveryObject)

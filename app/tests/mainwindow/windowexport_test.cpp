@@ -1,9 +1,9 @@
-// The File menu's model exports on a box made editable: "Wavefront OBJ", "WDSG json" and
-// "Autodesk FBX" write their files for the selected box through the scripted file prompt (the FBX
-// file read back with Debian's assimp), and an export into a folder that cannot be written shows
-// "Export Error" with the file and the reason, leaving an earlier file as it was. Pictures of the
-// window after the OBJ and FBX exports (objexport.png, fbxexport.png) are written when
-// OVALDRA_SCREENSHOT_DIR names a folder.
+// The File menu's model exports on a box made editable: "Wavefront OBJ", "WDSG json", "Autodesk
+// FBX" and "Pellmarsh BIN Scene" write their files for the selected box through the scripted file
+// prompt (the FBX file read back with Debian's assimp), and an export into a folder that cannot be
+// written shows "Export Error" with the file and the reason, leaving an earlier file as it was.
+// Pictures of the window after the OBJ and FBX exports (objexport.png, fbxexport.png) are written
+// when OVALDRA_SCREENSHOT_DIR names a folder.
 
 #include "editablecubewindowtest.h"
 
@@ -22,7 +22,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <assimp/Importer.hpp>
@@ -122,6 +124,28 @@ TEST_F(WindowExport, ObjAndJsonEntriesWriteTheFilesOfTheSelectedBox)
     // No box came: both exports wrote everything.
     for (const OVPrompt &prompt : prompts->prompts())
         EXPECT_NE(prompt.kind, OVPrompt::Message) << prompt.text.toStdString();
+}
+
+TEST_F(WindowExport, BinEntryWritesTheScenePackageOfTheSelectedBoxIntoTheChosenFolder)
+{
+    const QString sceneFile = folder.filePath(QStringLiteral("scene.pmr"));
+    prompts->chooseFile(sceneFile);
+    chooseExport(QStringLiteral("Pellmarsh BIN Scene"));
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().at(0).kind, OVPrompt::SaveFile);
+    EXPECT_EQ(prompts->prompts().at(0).title, QStringLiteral("BIN Export"));
+    EXPECT_EQ(prompts->prompts().at(0).filter, QStringLiteral("Pellmarsh scene package (*.pmr)"));
+    const QByteArray geometry = bytesOf(folder.filePath(QStringLiteral("geometry.bin")));
+    ASSERT_TRUE(geometry.startsWith("Three.js 003")) << geometry.left(12).constData();
+    // The vertex count of the header: every vertex of the box's one instance.
+    ASSERT_GE(geometry.size(), 24);
+    const quint32 vertices = quint32(quint8(geometry.at(20))) | quint32(quint8(geometry.at(21))) << 8
+        | quint32(quint8(geometry.at(22))) << 16 | quint32(quint8(geometry.at(23))) << 24;
+    EXPECT_EQ(int(vertices), editorVertexCount());
+    EXPECT_FALSE(bytesOf(folder.filePath(QStringLiteral("materials.pmr"))).isEmpty());
+    EXPECT_FALSE(bytesOf(sceneFile).isEmpty());
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedBINExportLocation")).toString(),
+        QFileInfo(sceneFile).absolutePath());
 }
 
 TEST_F(WindowExport, FbxEntryWritesTheBoxThatAssimpReadsBackAtYUpCentimetres)

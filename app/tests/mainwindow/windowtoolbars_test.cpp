@@ -273,7 +273,8 @@ TEST_F(WindowToolBars, ImportAndExportSubMenusHoldTheFormatsInOrder)
     EXPECT_EQ(texts(importMenu->actions()), QStringList({QStringLiteral("Wavefront OBJ")}));
     EXPECT_EQ(texts(exportMenu->actions()),
         QStringList({QStringLiteral("Wavefront OBJ"), QStringLiteral("WDSG json"),
-            QStringLiteral("Autodesk FBX"), QStringLiteral("3D Systems STL")}));
+            QStringLiteral("Autodesk FBX"), QStringLiteral("3D Systems STL"),
+            QStringLiteral("Pellmarsh BIN Scene")}));
     for (QMenu *menu : {importMenu, exportMenu})
         for (QAction *action : menu->actions())
             EXPECT_EQ(action->parent(), menu) << action->text().toStdString();
