@@ -81,6 +81,9 @@ private:
 
     // Appends the graph's own "keyframes" element ("curr_frame", "f0", "f1", ...) to element.
     void appendKeyframes(QDomDocument &document, QDomElement &element) const;
+    // Appends one "paramset" per parameter list of the container (and, with embed, the
+    // parameters' "data") to element, under the container's read lock.
+    void appendParameterLists(QDomDocument &document, QDomElement &element, bool embed) const;
     // The container's state read into a graph that keeps its keyframe list and current frame (a
     // load that adds nodes to a graph already holding some).
     int loadStateKeepingFrames(const QDomElement &element);
@@ -273,8 +276,9 @@ public:
     QDomDocument *store(
         const QList<Node *> &nodes, bool callbacks, bool embed, bool bothEnds) const;
     // A new document, owned by the caller, holding the whole graph with its links, callbacks on.
-    // A graph without parent also writes its own "keyframes" as the first child of the root, so
-    // that a reloaded scene keeps its keyframe list and current frame.
+    // A graph without parent also writes its own "keyframes" as the first child of the root and
+    // its own parameters after them, so that a reloaded scene keeps its keyframe list, current
+    // frame and graph settings.
     QDomDocument *store(bool embed) const;
     // Writes all nodes, or the nodes given, into element: "nodes", the aux map, the graph-level
     // store callbacks, then the links that connFlag asks for. Returns 0.
@@ -343,7 +347,7 @@ private:
     void callLoadCallbacks(Node *node, const QDomElement &element);
     // The document frame of the document forms of store.
     QDomDocument *newDocument(const QList<Node *> &nodes, bool callbacks, bool embed,
-        storeConnFlag connFlag, bool ownKeyframes) const;
+        storeConnFlag connFlag, bool ownSettings) const;
 
     NodeGraphParameterContainer m_paramContainer;
     // Order is a cache (sorted by level on renewal).
