@@ -214,10 +214,14 @@ ZEFNode *ZEFNodeGraph::addNode(LTNodes::Node *node, int uid)
     }
     if (!LTNodes::NodeGraph::addNode(node, uid))
         return nullptr;
-    if (!m_outputNode && findOwnNode(filteredImageUuid()) == effectNode) {
-        m_outputNode = effectNode;
-        m_rgbOutput = effectNode->toBase3DGenerator();
-        m_grayOutput = effectNode->toBase1DGenerator();
+    if (!m_outputNode && findOwnNode(filteredImageUuid()) == effectNode)
+        setOutputNode(effectNode);
+    auto *source = dynamic_cast<NodeOriginalImage *>(effectNode);
+    if (source && findOwnNode(originalImageUuid()) == effectNode) {
+        // A source node made anew (undo of a deletion, a loaded layer) stands for the same
+        // picture and inputs as the one before it.
+        source->setOriginalImage(m_originalImage);
+        takeLayerInputs(source);
     }
     return effectNode;
 }
@@ -244,6 +248,15 @@ ZEFNodeGraph *ZEFNodeGraph::addSubGraph(int uid)
     return graph;
 }
 
+int ZEFNodeGraph::removeNode(LTNodes::Node *node)
+{
+    // What was taken from the node goes before the node does.
+    if (auto *effectNode = dynamic_cast<const ZEFNode *>(node);
+        effectNode && nodeList().contains(node))
+        forgetNode(effectNode);
+    return LTNodes::NodeGraph::removeNode(node);
+}
+
 void ZEFNodeGraph::removeNodes(bool all)
 {
     LTNodes::NodeGraph::removeNodes(all);
@@ -264,15 +277,65 @@ void ZEFNodeGraph::removeNodes(bool all)
 
 void ZEFNodeGraph::forgetNode(const ZEFNode *node)
 {
-    if (node == m_outputNode) {
-        m_outputNode = nullptr;
-        m_rgbOutput = nullptr;
-        m_grayOutput = nullptr;
-    }
+    if (!node)
+        return;
+    if (node == m_outputNode)
+        setOutputNode(nullptr);
+    bool resultKept = false;
     for (LTNodes::Node *each : nodeList()) {
-        if (auto *result = dynamic_cast<NodeFilteredImage *>(each))
-            result->forgetSource(node);
+        auto *result = dynamic_cast<NodeFilteredImage *>(each);
+        if (!result || result == node)
+            continue;
+        result->forgetSource(node);
+        if (m_filteredImage && result->filteredImage() == m_filteredImage)
+            resultKept = true;
     }
+    // The last result belongs to a result node: it goes with it.
+    if (!resultKept)
+        m_filteredImage = nullptr;
+}
+
+void ZEFNodeGraph::setOutputNode(const ZEFNode *node)
+{
+    const Base3DGenerator *rgb = node ? node->toBase3DGenerator() : nullptr;
+    const Base1DGenerator *grey = node ? node->toBase1DGenerator() : nullptr;
+    m_outputNode = node;
+    if (rgb == m_rgbOutput && grey == m_grayOutput)
+        return;
+    m_rgbOutput = rgb;
+    m_grayOutput = grey;
+    // The consumers of "rgbOut" and "alphaOut" took the interfaces when they were linked: each
+    // hears of the link again and takes what the graph gives now (nothing when node is null).
+    for (const char *name : {RgbOut, AlphaOut}) {
+        LTNodes::Terminal *own = LTNodes::Node::getTerminal(QLatin1String(name));
+        if (!own)
+            continue;
+        QList<LTNodes::Terminal *> partners;
+        for (int k = 0; k < own->numConnections(); ++k) {
+            if (LTNodes::Terminal *other = own->connectedTo(k))
+                partners.append(other);
+        }
+        for (LTNodes::Terminal *other : qAsConst(partners)) {
+            if (LTNodes::Node *consumer = other->hostNode())
+                consumer->onConnect(other, own);
+        }
+    }
+}
+
+void ZEFNodeGraph::takeLayerInputs(NodeOriginalImage *source) const
+{
+    const auto interfaceAt = [this](const char *name, auto **found) {
+        *found = nullptr;
+        const LTNodes::Terminal *own = LTNodes::Node::getTerminal(QLatin1String(name));
+        if (own && own->numConnections() > 0)
+            getGeneratorInterface(found, own->connectedTo(0), nullptr);
+    };
+    const Base3DGenerator *rgb = nullptr;
+    const Base1DGenerator *alpha = nullptr;
+    interfaceAt(RgbIn, &rgb);
+    interfaceAt(AlphaIn, &alpha);
+    source->setRgbSource(rgb);
+    source->setAlphaSource(alpha);
 }
 
 ZEFNodeGraph *ZEFNodeGraph::parentGraph() const
@@ -488,9 +551,7 @@ int ZEFNodeGraph::setUp(const QImage *picture, uint8_t *mask, QRect *rect, bool 
         if (!result) {
             result = new NodeFilteredImage(-1);
             addNode(result, -1);
-            m_outputNode = result;
-            m_rgbOutput = result->toBase3DGenerator();
-            m_grayOutput = result->toBase1DGenerator();
+            setOutputNode(result);
         }
         LTNodes::GraphUtils::connectNodes(source, result, false);
         LTNodes::GraphUtils::connectNodes(source, result, false);
@@ -503,11 +564,8 @@ int ZEFNodeGraph::setUp(const QImage *picture, uint8_t *mask, QRect *rect, bool 
         m_pictureSize = size;
         source->notifyOutputNodes();
     }
-    if (!m_rgbOutput || !m_grayOutput) {
-        m_outputNode = result;
-        m_rgbOutput = result->toBase3DGenerator();
-        m_grayOutput = result->toBase1DGenerator();
-    }
+    if (!m_rgbOutput || !m_grayOutput)
+        setOutputNode(result);
     // A sub-graph's set-up adds and links nodes, which may renew this graph's node order: the
     // walk goes over the list as it was.
     const QList<LTNodes::Node *> nodes = nodeList();
