@@ -601,8 +601,11 @@ int ZEFNodeGraph::filter(VAZevir::StatusObserver *observer, int threads)
     }
     // The graph the client filters reads its own picture, whatever its source node is linked to as
     // a sub-graph; the links come back on every way out.
+    // Every source node of the tree reads its picture as it is at each sample again once the pass
+    // is over, whichever way it ends.
     struct SourceLinks
     {
+        ZEFNodeGraph *graph;
         NodeOriginalImage *node;
         const Base3DGenerator *rgb;
         const Base1DGenerator *alpha;
@@ -610,8 +613,12 @@ int ZEFNodeGraph::filter(VAZevir::StatusObserver *observer, int threads)
         {
             node->setRgbSource(rgb);
             node->setAlphaSource(alpha);
+            QList<NodeOriginalImage *> sources;
+            graph->findNodesWithType(sources);
+            for (NodeOriginalImage *each : qAsConst(sources))
+                each->passEnded();
         }
-    } const restore {source, source->rgbSource(), source->alphaSource()};
+    } const restore {this, source, source->rgbSource(), source->alphaSource()};
     source->setRgbSource(nullptr);
     source->setAlphaSource(nullptr);
 

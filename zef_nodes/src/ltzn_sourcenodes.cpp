@@ -54,6 +54,13 @@ void NodeOriginalImage::setOriginalImage(const QImage *picture)
 
 NodeOriginalImage::Layout NodeOriginalImage::layout() const
 {
+    if (m_inPass.load(std::memory_order_acquire))
+        return m_passLayout;
+    return currentLayout();
+}
+
+NodeOriginalImage::Layout NodeOriginalImage::currentLayout() const
+{
     // The constant access never detaches the picture.
     const QImage *picture = m_originalImage;
     if (!picture || picture->depth() != 32 || picture->isNull())
@@ -150,11 +157,28 @@ void NodeOriginalImage::getRow(int x, int y, int n, unsigned char *out) const
 int NodeOriginalImage::onFilterStart(VAZevir::StatusObserver *observer)
 {
     Q_UNUSED(observer)
+    const Layout now = currentLayout();
+    if (now.pixels != m_passLayout.pixels || now.stride != m_passLayout.stride
+        || now.lastX != m_passLayout.lastX || now.lastY != m_passLayout.lastY
+        || now.hasAlpha != m_passLayout.hasAlpha)
+        m_passLayout = now;
+    m_inPass.store(true, std::memory_order_release);
     if (m_originalImage || m_rgbSource)
         return 0;
     qWarning() << "NodeOriginalImage error: neither original image was set nor external "
                   "connection was provided, therefore the filtered image cannot be produced";
     return -1;
+}
+
+void NodeOriginalImage::onFilterStop(VAZevir::StatusObserver *observer)
+{
+    Q_UNUSED(observer)
+    passEnded();
+}
+
+void NodeOriginalImage::passEnded()
+{
+    m_inPass.store(false, std::memory_order_release);
 }
 
 const Base1DGenerator *NodeOriginalImage::toBase1DGenerator() const
