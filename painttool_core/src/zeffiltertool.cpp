@@ -464,18 +464,21 @@ void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThre
         progressDialog->setWindowTitle(nodeGraph->name() + QStringLiteral("..."));
         progressDialog->show();
         sourceImage = canvas->topTarget().convertToFormat(QImage::Format_ARGB32);
+        // The graph reads its picture until the render thread sets it up: the new one, at once.
+        nodeGraph->setUp(&sourceImage, nullptr, nullptr, false);
         renderGraph = nodeGraph;
         renderJob = renderer.render(&sourceImage, &resultImage, nodeGraph, nodeGraph->name());
         return;
     }
     if (!previewCanvas)
         return;
-    QImage top = previewCanvas->topTarget().convertToFormat(QImage::Format_ARGB32);
-    if (top.isNull()) {
+    // A member, not a local picture: the graph keeps reading it after this call.
+    browserImage = previewCanvas->topTarget().convertToFormat(QImage::Format_ARGB32);
+    if (browserImage.isNull()) {
         qDebug("[ZefFilterTool::apply]: Null image");
         return;
     }
-    if (nodeGraph->setUp(&top, nullptr, nullptr, false) < 0) {
+    if (nodeGraph->setUp(&browserImage, nullptr, nullptr, false) < 0) {
         qDebug("[ZefFilterTool::apply]: Setup failed");
         return;
     }

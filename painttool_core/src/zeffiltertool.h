@@ -204,6 +204,9 @@ private:
     LTParamCrucial *settingsPanel = nullptr;
     QImage sourceImage;
     QImage resultImage;
+    // The picture of the last browser preview: the graph it was given to keeps it as its source
+    // (its nodes' thumbnails read it) until it is set up on another one.
+    QImage browserImage;
 
     // A handler of a script node, the graph whose passes run it, and the load of the installed
     // projects it belongs to (replaced at the next load), 0 for a local project's (kept).
