@@ -399,10 +399,13 @@ void ZefFilterTool::onCurrentFilterChanged()
 {
     updatePreviewForDialog();
     dropSettingsPanel();
+    // An installed project's object, else a local project's.
     LTTemplate *project = findTemplateByUuid(filterDialog->getCurrentUuid());
-    if (!project || !project->objectInstance())
+    LTNGObject *object
+        = project ? project->objectInstance() : localSettings.value(getCurrentGraph(), nullptr);
+    if (!object)
         return;
-    settingsPanel = new LTParamCrucial(project->objectInstance(), nullptr, false);
+    settingsPanel = new LTParamCrucial(object, nullptr, false);
     connect(settingsPanel, &LTParamCrucial::addParamUndo, this, &ZefFilterTool::onAddParamUndo);
     filterDialog->setSettingsWidget(settingsPanel);
 }
@@ -576,6 +579,16 @@ void ZefFilterTool::onLoadLocalZefProject(QString filename)
         if (LTNodes::NodeGraph *inner = node->toNodeGraph())
             ownedObjects.append(new LTNGObject(inner));
     }
+    // The settings panel shows the parameters of the project's last layer when its last node is
+    // one (as for an installed project), else of the project's own nodes.
+    LTNodes::Node *last = project->sortNodes();
+    LTNGObject *settings = last && last->toNodeGraph() ? LTNGObject::objectOf(last->toNodeGraph())
+                                                       : nullptr;
+    if (!settings) {
+        settings = new LTNGObject(project);
+        ownedObjects.append(settings);
+    }
+    localSettings.insert(project, settings);
     if (!missing.isEmpty()) {
         OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
             tr("The project uses script nodes that are not installed or may not run: %1. They "

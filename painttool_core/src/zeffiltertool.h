@@ -29,6 +29,7 @@
 
 #include <ltn_nodepublisher.h>
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -221,6 +222,9 @@ private:
     QList<LTTemplate *> retiredTemplates;
     QList<ZEFScriptNode *> retiredScriptNodes;
     QList<LTZEFNodes::ZEFNodeGraph *> localGraphs;
+    // The scene object whose nodes' crucial parameters a local project's settings panel shows (one
+    // of ownedObjects), by project graph.
+    QHash<const LTZEFNodes::ZEFNodeGraph *, LTNGObject *> localSettings;
     QList<LTZEFNodes::ZEFNodeGraph *> installedGraphs;
     QList<LTNGObject *> ownedObjects;
     QList<BoundHandler> handlers;

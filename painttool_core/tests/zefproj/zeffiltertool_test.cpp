@@ -8,6 +8,7 @@
 #include "zeftoolprompts.h"
 
 #include "ltf_template.h"
+#include "ltparamatom.h"
 #include "ltparamcrucial.h"
 #include "ltui_userprompts.h"
 #include "ltn_terminal.h"
@@ -287,8 +288,10 @@ TEST_F(ZefFilterToolTest, LocalProjectPreviewsInItsOwnDialogAndRejectCommitsNoth
         EXPECT_EQ(tool.dialog()->form()->treeWidget->topLevelItemCount(), 1);
         EXPECT_EQ(tool.dialog()->form()->treeWidget->currentItem()->text(0), QStringLiteral("pass"));
         EXPECT_NE(tool.getCurrentGraph(), nullptr);
-        // No settings panel for a local project.
-        EXPECT_EQ(tool.settings(), nullptr);
+        // A local project's panel shows its nodes' crucial parameters: a pass has none.
+        EXPECT_NE(tool.settings(), nullptr);
+        if (tool.settings())
+            EXPECT_TRUE(tool.settings()->findChildren<LTParamAtom *>().isEmpty());
         shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
         return 0;
     };
