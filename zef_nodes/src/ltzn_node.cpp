@@ -172,6 +172,17 @@ void Base3DGenerator::getRow3(int x, int y, int n, QRgb *out) const
         out[i] = getSample3(p);
 }
 
+bool Base3DGenerator::getRowWithAlpha(
+    const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const
+{
+    Q_UNUSED(alpha)
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    Q_UNUSED(n)
+    Q_UNUSED(out)
+    return false;
+}
+
 // --- ZEFTerminal ---------------------------------------------------------------------------------
 
 ZEFTerminal::ZEFTerminal(ZEFNode *host, const QString &name, unsigned inBits, unsigned outBits,

@@ -67,6 +67,11 @@ public:
     virtual QRgb getSample3(const QPoint &position) const = 0;
     // The samples at (x, y) ... (x + n - 1, y) into out[0] ... out[n - 1]; nothing for n below 1.
     virtual void getRow3(int x, int y, int n, QRgb *out) const;
+    // For a node that gives colour and alpha from one store (the source node's picture): the run's
+    // colours with the samples of alpha in their top bytes, as getRow3 and alpha's getRow would
+    // give them, in one step; true when done. False (nothing written) here, and wherever alpha is
+    // not the node's own grey interface.
+    virtual bool getRowWithAlpha(const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const;
 };
 
 // The longest run a node that needs room for its operands asks of its inputs at once: a node

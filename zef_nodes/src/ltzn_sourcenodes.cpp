@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace LTZEFNodes {
@@ -152,6 +153,28 @@ void NodeOriginalImage::getRow(int x, int y, int n, unsigned char *out) const
     }
     copyRun(line(now, y), now.lastX, x, n, out,
         [](QRgb c) { return static_cast<unsigned char>(c >> 24); });
+}
+
+bool NodeOriginalImage::getRowWithAlpha(
+    const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const
+{
+    if (alpha != static_cast<const Base1DGenerator *>(this) || m_rgbSource || m_alphaSource)
+        return false;
+    if (n <= 0)
+        return true;
+    const Layout now = layout();
+    if (!now.pixels)
+        return false;
+    const QRgb *row = line(now, y);
+    if (now.hasAlpha) {
+        if (x >= 0 && x + n - 1 <= now.lastX)
+            std::memcpy(out, row + x, size_t(n) * sizeof(QRgb));
+        else
+            copyRun(row, now.lastX, x, n, out, [](QRgb c) { return c; });
+    } else {
+        copyRun(row, now.lastX, x, n, out, [](QRgb c) { return c | 0xff000000u; });
+    }
+    return true;
 }
 
 int NodeOriginalImage::onFilterStart(VAZevir::StatusObserver *observer)

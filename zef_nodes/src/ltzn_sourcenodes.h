@@ -65,6 +65,10 @@ public:
     // with its alpha bytes cleared (colour) or taken from it (alpha).
     void getRow3(int x, int y, int n, QRgb *out) const override;
     void getRow(int x, int y, int n, unsigned char *out) const override;
+    // With alpha this node's own grey interface and both read from the picture: the picture's row
+    // as it is (255 in the top bytes of a picture without alpha).
+    bool getRowWithAlpha(
+        const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const override;
     // -1 with a warning when there is neither a picture nor a colour source. Takes the picture's
     // layout for the pass.
     int onFilterStart(VAZevir::StatusObserver *observer) override;

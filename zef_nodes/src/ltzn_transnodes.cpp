@@ -135,6 +135,8 @@ namespace {
 void fillRun(
     const Base3DGenerator *rgb, const Base1DGenerator *alpha, int x, int y, int n, QRgb *line)
 {
+    if (alpha && rgb->getRowWithAlpha(alpha, x, y, n, line))
+        return;
     rgb->getRow3(x, y, n, line);
     if (!alpha) {
         for (int i = 0; i < n; ++i)

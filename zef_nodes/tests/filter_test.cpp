@@ -488,6 +488,37 @@ TEST_F(FilterPass, APictureWhoseBufferIsReplacedIsReadAsItIsNow)
     }
 }
 
+// The source node's row of colour and alpha in one step is what its colour and alpha samples
+// give together, also across the picture's edges, for both kinds of picture; it declines for an
+// alpha that is not its own.
+TEST_F(FilterPass, TheSourcesRowWithAlphaIsItsColourAndAlphaSamples)
+{
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        const QImage picture = gradientPicture(6, 3, format);
+        ZEFNodeGraph graph(nullptr);
+        ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, false), 0);
+        const NodeOriginalImage *source = sourceOf(graph);
+        const struct
+        {
+            int x;
+            int y;
+            int n;
+        } runs[] = {{0, 0, 6}, {-2, 1, 10}, {3, 2, 5}, {-3, -1, 2}, {2, 1, 0}};
+        for (const auto &run : runs) {
+            SCOPED_TRACE(testing::Message() << format << " " << run.x << " " << run.y);
+            QRgb row[10] = {};
+            ASSERT_TRUE(source->getRowWithAlpha(source, run.x, run.y, run.n, row));
+            for (int i = 0; i < run.n; ++i) {
+                const QPoint p(run.x + i, run.y);
+                EXPECT_EQ(row[i], source->getSample3(p) | (QRgb(source->getSample(p)) << 24));
+            }
+        }
+        const ZefTest::GreyNode other(QStringLiteral("other"), 7);
+        QRgb row[2] = {};
+        EXPECT_FALSE(source->getRowWithAlpha(&other, 0, 0, 2, row));
+    }
+}
+
 // A sub-graph's result as a node: its colour blended over the source by the blend mode, its grey
 // mixed by opacity only, both as the settings were at the last pass's start.
 TEST_F(FilterPass, ASubGraphGivesItsResultBlended)
