@@ -47,6 +47,10 @@ const VAZevir::ListItem BlendModes[] = {
     {14, QStringLiteral("Difference")},
 };
 
+// Set while a graph tells the consumers of its outputs that they changed: a layer input that now
+// finds nothing behind its link is no failed link of the user's, and is not warned of.
+thread_local bool t_relinking = false;
+
 // The largest uid in graph, at any depth.
 int largestUid(const LTNodes::NodeGraph *graph)
 {
@@ -315,10 +319,13 @@ void ZEFNodeGraph::setOutputNode(const ZEFNode *node)
             if (LTNodes::Terminal *other = own->connectedTo(k))
                 partners.append(other);
         }
+        const bool relinking = t_relinking;
+        t_relinking = true;
         for (LTNodes::Terminal *other : qAsConst(partners)) {
             if (LTNodes::Node *consumer = other->hostNode())
                 consumer->onConnect(other, own);
         }
+        t_relinking = relinking;
     }
 }
 
@@ -403,7 +410,7 @@ int ZEFNodeGraph::onConnect(const LTNodes::Terminal *own, const LTNodes::Termina
     if (rgb) {
         const Base3DGenerator *colour = nullptr;
         getGeneratorInterface(&colour, other, nullptr);
-        if (!colour)
+        if (!colour && !t_relinking)
             qWarning() << "ZEFNodeGraph::onConnect() error: failed to get 3D interface from"
                        << other->name() << "of" << otherNodeName;
         if (source)
@@ -411,7 +418,7 @@ int ZEFNodeGraph::onConnect(const LTNodes::Terminal *own, const LTNodes::Termina
     } else {
         const Base1DGenerator *grey = nullptr;
         getGeneratorInterface(&grey, other, nullptr);
-        if (!grey)
+        if (!grey && !t_relinking)
             qWarning() << "ZEFNodeGraph::onConnect() error: failed to get 1D interface from"
                        << other->name() << "of" << otherNodeName;
         if (source)

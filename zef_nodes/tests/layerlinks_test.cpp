@@ -256,3 +256,29 @@ TEST_F(ZefLayerLinks, ADeletedLayerIsNotRead)
         chain.expect(chain.linked());
     }
 }
+
+// A layer feeding the input of the next one: the next one's source node follows the first one's
+// result node as it goes and comes, without a warning (no link of the user's failed).
+TEST_F(ZefLayerLinks, ALayerFeedingAnotherHandsOnWhatItHas)
+{
+    const QImage picture = gradientPicture(5, 4, QImage::Format_ARGB32);
+    ZEFNodeGraph root(nullptr);
+    ZEFNodeGraph *first = root.addSubGraph(-1);
+    ZEFNodeGraph *second = root.addSubGraph(-1);
+    ASSERT_EQ(root.setUp(&picture, nullptr, nullptr, false), 0);
+    ASSERT_EQ(term(first, "rgbOut")->connect(term(second, "rgbIn")), 0);
+    auto *source = dynamic_cast<LTZEFNodes::NodeOriginalImage *>(
+        ownNode(second, LTZEFNodes::originalImageUuid()));
+    ASSERT_NE(source, nullptr);
+    ZEFNode *result = ownNode(first, LTZEFNodes::filteredImageUuid());
+    EXPECT_EQ(source->rgbSource(), result->toBase3DGenerator());
+
+    const QByteArray deleted = snapshotOf(result);
+    ASSERT_EQ(first->removeNode(result), 0);
+    EXPECT_EQ(source->rgbSource(), nullptr);
+    restore(first, deleted);
+    ZEFNode *back = ownNode(first, LTZEFNodes::filteredImageUuid());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(source->rgbSource(), back->toBase3DGenerator());
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
