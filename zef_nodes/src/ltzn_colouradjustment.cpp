@@ -382,10 +382,10 @@ void NodeInversion::getRow3(int x, int y, int n, QRgb *out) const
         Base3DGenerator::getRow3(x, y, n, out);
         return;
     }
-    m_rgbGen->getRow3(x, y, n, out);
-    // 255 - c in each channel, alpha 0.
+    // 255 - c in each channel, alpha 0; the input read in place where it is stored.
+    const QRgb *in = rowOf(m_rgbGen, x, y, n, out);
     for (int i = 0; i < n; ++i)
-        out[i] = ~out[i] & 0x00ffffffu;
+        out[i] = ~in[i] & 0x00ffffffu;
 }
 
 int NodeInversion::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -672,10 +672,10 @@ void NodeLevels::getRow3(int x, int y, int n, QRgb *out) const
         Base3DGenerator::getRow3(x, y, n, out);
         return;
     }
-    m_tableSource->getRow3(x, y, n, out);
+    const QRgb *in = rowOf(m_tableSource, x, y, n, out);
     const QRgb *tables = m_channelTables;
     for (int i = 0; i < n; ++i) {
-        const QRgb c = out[i];
+        const QRgb c = in[i];
         out[i] = tables[qRed(c)] | tables[256 + qGreen(c)] | tables[512 + qBlue(c)];
     }
 }

@@ -155,6 +155,41 @@ void NodeOriginalImage::getRow(int x, int y, int n, unsigned char *out) const
         [](QRgb c) { return static_cast<unsigned char>(c >> 24); });
 }
 
+const QRgb *NodeOriginalImage::storedRow(int x, int y, int n) const
+{
+    if (m_rgbSource || n <= 0)
+        return nullptr;
+    const Layout now = layout();
+    if (!now.pixels || x < 0 || x + n - 1 > now.lastX || y < 0 || y > now.lastY)
+        return nullptr;
+    return line(now, y) + x;
+}
+
+void NodeOriginalImage::orRowIntoTopBytes(int x, int y, int n, QRgb *out) const
+{
+    if (m_alphaSource) {
+        m_alphaSource->orRowIntoTopBytes(x, y, n, out);
+        return;
+    }
+    if (n <= 0)
+        return;
+    const Layout now = layout();
+    if (!now.pixels || !now.hasAlpha) {
+        for (int i = 0; i < n; ++i)
+            out[i] |= 0xff000000u;
+        return;
+    }
+    const QRgb *row = line(now, y);
+    if (x >= 0 && x + n - 1 <= now.lastX) {
+        const QRgb *from = row + x;
+        for (int i = 0; i < n; ++i)
+            out[i] |= from[i] & 0xff000000u;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] |= row[qBound(0, x + i, now.lastX)] & 0xff000000u;
+}
+
 bool NodeOriginalImage::getRowWithAlpha(
     const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const
 {

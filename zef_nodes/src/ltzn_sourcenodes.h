@@ -65,6 +65,10 @@ public:
     // with its alpha bytes cleared (colour) or taken from it (alpha).
     void getRow3(int x, int y, int n, QRgb *out) const override;
     void getRow(int x, int y, int n, unsigned char *out) const override;
+    // The picture's row in place for a run inside the picture, while no colour source is linked.
+    const QRgb *storedRow(int x, int y, int n) const override;
+    // The picture's alpha (255 for a picture without) merged into the top bytes at once.
+    void orRowIntoTopBytes(int x, int y, int n, QRgb *out) const override;
     // With alpha this node's own grey interface and both read from the picture: the picture's row
     // as it is (255 in the top bytes of a picture without alpha).
     bool getRowWithAlpha(

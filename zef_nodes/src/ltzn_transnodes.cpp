@@ -143,14 +143,7 @@ void fillRun(
             line[i] |= 0xff000000u;
         return;
     }
-    unsigned char grey[RowPiece];
-    for (int done = 0; done < n; done += RowPiece) {
-        const int k = std::min(RowPiece, n - done);
-        alpha->getRow(x + done, y, k, grey);
-        QRgb *out = line + done;
-        for (int i = 0; i < k; ++i)
-            out[i] |= QRgb(grey[i]) << 24;
-    }
+    alpha->orRowIntoTopBytes(x, y, n, line);
 }
 
 } // namespace

@@ -488,9 +488,10 @@ TEST_F(FilterPass, APictureWhoseBufferIsReplacedIsReadAsItIsNow)
     }
 }
 
-// The source node's row of colour and alpha in one step is what its colour and alpha samples
-// give together, also across the picture's edges, for both kinds of picture; it declines for an
-// alpha that is not its own.
+// The source node's row of colour and alpha in one step, and its alpha merged into a row of
+// colours, are what its colour and alpha samples give together, also across the picture's edges,
+// for both kinds of picture; the one step declines for an alpha that is not its own. Its row read
+// in place holds the sampled colours.
 TEST_F(FilterPass, TheSourcesRowWithAlphaIsItsColourAndAlphaSamples)
 {
     for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
@@ -508,9 +509,21 @@ TEST_F(FilterPass, TheSourcesRowWithAlphaIsItsColourAndAlphaSamples)
             SCOPED_TRACE(testing::Message() << format << " " << run.x << " " << run.y);
             QRgb row[10] = {};
             ASSERT_TRUE(source->getRowWithAlpha(source, run.x, run.y, run.n, row));
+            // The alpha merged into colours whose top bytes are 0, and the row read in place,
+            // which is there only for a run inside the picture.
+            QRgb merged[10] = {};
+            for (int i = 0; i < run.n; ++i)
+                merged[i] = source->getSample3(QPoint(run.x + i, run.y));
+            source->orRowIntoTopBytes(run.x, run.y, run.n, merged);
+            const QRgb *stored = source->storedRow(run.x, run.y, run.n);
+            const bool inside = run.n > 0 && run.x >= 0 && run.x + run.n <= 6 && run.y >= 0;
+            EXPECT_EQ(stored != nullptr, inside);
             for (int i = 0; i < run.n; ++i) {
                 const QPoint p(run.x + i, run.y);
                 EXPECT_EQ(row[i], source->getSample3(p) | (QRgb(source->getSample(p)) << 24));
+                EXPECT_EQ(merged[i], row[i]);
+                if (stored)
+                    EXPECT_EQ(stored[i] & 0x00ffffffu, source->getSample3(p));
             }
         }
         const ZefTest::GreyNode other(QStringLiteral("other"), 7);
