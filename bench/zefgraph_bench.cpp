@@ -425,13 +425,13 @@ int main(int argc, char **argv)
         {"cancel8", cancel8, 2},
         {"bilateralCancel", bilateralCancel, 2},
     });
-    // The chain's passes take seconds each: one pass a repetition and two repetitions, so that
-    // the whole run stays within a few minutes.
+    // The chain's passes take seconds each: one pass and one repetition, so that the whole run
+    // stays within three minutes.
     const std::pair<const char *, void (*)(benchmark::State &)> chains[] = {{"chain1", chain1},
         {"chain2", chain2}, {"chain4", chain4}, {"chain8", chain8}, {"vips1", vips1},
         {"vips2", vips2}, {"vips4", vips4}, {"vips8", vips8}};
     for (const auto &chain : chains)
-        BenchSupport::registerTimed(chain.first, chain.second, 1)->Repetitions(2);
+        BenchSupport::registerTimed(chain.first, chain.second, 1)->Repetitions(1);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("4096 x 4096 pass, one thread / direct copy", "pass4096One", "copy4096",
