@@ -384,8 +384,10 @@ int NodeNormalize::onFilterStart(VAZevir::StatusObserver *observer)
             buildLevels();
             return -1;
         }
+        // An input that keeps its colours in a store (the source picture) is read there.
+        const QRgb *stored = m_inputGen->storedRow(0, y, width);
         for (int x = y % stepX; x < width; x += stepX) {
-            const QRgb c = m_inputGen->getSample3(QPoint(x, y));
+            const QRgb c = stored ? stored[x] : m_inputGen->getSample3(QPoint(x, y));
             const int values[3] = {qRed(c), qGreen(c), qBlue(c)};
             for (int channel = 0; channel < 3; ++channel) {
                 m_largest[channel] = std::max(m_largest[channel], values[channel]);
@@ -431,9 +433,9 @@ void NodeNormalize::getRow3(int x, int y, int n, QRgb *out) const
         std::fill(out, out + std::max(n, 0), NeutralColour);
         return;
     }
-    m_inputGen->getRow3(x, y, n, out);
+    const QRgb *in = rowOf(m_inputGen, x, y, n, out);
     for (int i = 0; i < n; ++i)
-        out[i] = stretched(out[i]);
+        out[i] = stretched(in[i]);
 }
 
 int NodeNormalize::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

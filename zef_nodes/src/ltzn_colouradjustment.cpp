@@ -192,14 +192,15 @@ inline QRgb rgbOfHsv(const HsvTables &tables, int hue, int saturation, int value
     const double v = UnitOfChannel[size_t(value)];
     const HueSector &sector = SectorOfHue[size_t(hue)];
     // The three levels of the sector: the value, the middle level and the bottom; each sector
-    // puts them into red, green and blue in its order. Indexed rather than branched on, as the
-    // sector varies from pixel to pixel.
-    const int levels[3] = {tables.value[value], channelOfUnit(v * (1.0 - (s * sector.share))),
-        tables.bottom[value * 256 + saturation]};
-    static constexpr unsigned char Order[6][3]
-        = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
-    const unsigned char *order = Order[sector.sector];
-    return qRgba(levels[order[0]], levels[order[1]], levels[order[2]], 0);
+    // puts them into red, green and blue in its order, here as the bit position of each level.
+    // Shifted rather than branched on or indexed, as the sector varies from pixel to pixel.
+    static constexpr unsigned char Shift[6][3]
+        = {{16, 8, 0}, {8, 16, 0}, {8, 0, 16}, {0, 8, 16}, {0, 16, 8}, {16, 0, 8}};
+    const unsigned char *shift = Shift[sector.sector];
+    const QRgb top = tables.value[value];
+    const QRgb middle = QRgb(channelOfUnit(v * (1.0 - (s * sector.share))));
+    const QRgb bottom = tables.bottom[value * 256 + saturation];
+    return (top << shift[0]) | (middle << shift[1]) | (bottom << shift[2]);
 }
 
 } // namespace
