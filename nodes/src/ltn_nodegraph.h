@@ -276,9 +276,9 @@ public:
     QDomDocument *store(
         const QList<Node *> &nodes, bool callbacks, bool embed, bool bothEnds) const;
     // A new document, owned by the caller, holding the whole graph with its links, callbacks on.
-    // A graph without parent also writes its own "keyframes" as the first child of the root and
-    // its own parameters after them, so that a reloaded scene keeps its keyframe list, current
-    // frame and graph settings.
+    // A graph without parent also writes its own "keyframes" as the first child of the root (and
+    // its own parameters after them when storesOwnParameters), so that a reloaded scene keeps its
+    // keyframe list and current frame (and the graph's settings).
     QDomDocument *store(bool embed) const;
     // Writes all nodes, or the nodes given, into element: "nodes", the aux map, the graph-level
     // store callbacks, then the links that connFlag asks for. Returns 0.
@@ -312,6 +312,11 @@ protected:
     // The list this graph offers while it is the top of its tree; asked of the top only. The
     // default answers the list given to setAvailableNodeList (null until then).
     virtual const QList<const NodeDescriptor *> *nodeTypes() const;
+    // Whether the document of the whole graph, while it has no parent, holds the graph's own
+    // parameters (one "paramset" per list of its container after the root's "keyframes"), which
+    // load reads back. False here: a graph kind whose parameters are settings of a stored
+    // document (an image effect's) answers true.
+    virtual bool storesOwnParameters() const;
     // Sets the list nodeTypes() answers by default; not owned.
     void setAvailableNodeList(const QList<const NodeDescriptor *> *list)
     {

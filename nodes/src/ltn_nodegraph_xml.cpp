@@ -289,6 +289,11 @@ int NodeGraphParameterContainer::loadStateKeepingFrames(const QDomElement &eleme
 
 // --- NodeGraph: writing --------------------------------------------------------------------------
 
+bool NodeGraph::storesOwnParameters() const
+{
+    return false;
+}
+
 void NodeGraph::callStoreCallbacks(
     const Node *node, QDomDocument &document, QDomElement &element) const
 {
@@ -310,7 +315,8 @@ QDomDocument *NodeGraph::newDocument(const QList<Node *> &nodes, bool callbacks,
     if (ownSettings) {
         m_paramContainer.appendKeyframes(*document, root);
         // The graph's own parameters, which load reads back from the root's children.
-        m_paramContainer.appendParameterLists(*document, root, embed);
+        if (storesOwnParameters())
+            m_paramContainer.appendParameterLists(*document, root, embed);
     }
     store(nodes, *document, root, connFlag, callbacks, embed);
     return document;

@@ -191,6 +191,11 @@ const QList<const LTNodes::NodeDescriptor *> *ZEFNodeGraph::nodeTypes() const
     return m_nodeTypes.data();
 }
 
+bool ZEFNodeGraph::storesOwnParameters() const
+{
+    return true;
+}
+
 int ZEFNodeGraph::enumerateNodes(const QString &folder)
 {
     if (LTNodes::Node::parentGraph()) {

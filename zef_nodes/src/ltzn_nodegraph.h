@@ -151,6 +151,8 @@ public:
 
 protected:
     const QList<const LTNodes::NodeDescriptor *> *nodeTypes() const override;
+    // True: "disable", "opacity" and "blendMode" of a root are stored with its document.
+    bool storesOwnParameters() const override;
 
 private:
     void createParameters();
