@@ -172,13 +172,20 @@ inline HsvColour hsvOfRgb(const HsvTables &tables, QRgb colour)
     // to pixel. Sector 0 adds 0.0, which leaves the quotient as it is (the difference of equal
     // channels is +0).
     static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
-    const int sector = red == high ? 0 : green == high ? 1 : 2;
-    const int from = sector == 0 ? green : sector == 1 ? blue : red;
-    const int minus = sector == 0 ? blue : sector == 1 ? red : green;
+    // 0 where red is the largest, else 1 where green is, else 2: by arithmetic, as a branch on
+    // it would be mispredicted for every other pixel of a picture.
+    const int redHigh = int(red == high);
+    const int greenHigh = int(green == high);
+    const int sector = (1 - redHigh) * (2 - greenHigh);
+    static constexpr int From[3] = {1, 2, 0};
+    static constexpr int Minus[3] = {2, 0, 1};
+    const int channel[3] = {red, green, blue};
+    const int from = channel[From[sector]];
+    const int minus = channel[Minus[sector]];
     double hue = SectorStart[sector]
         + (UnitOfChannel[size_t(from)] - UnitOfChannel[size_t(minus)]) / delta;
     hue *= 60.0;
-    hue += hue < 0.0 ? 360.0 : 0.0;
+    hue += 360.0 * double(hue < 0.0);
     // QColor keeps hundredths of a degree and answers whole degrees.
     hsv.hue = roundUp(hue * 100.0) / 100;
     return hsv;
