@@ -510,16 +510,26 @@ void NodeEqualize::prepare(int width, int height, VAZevir::StatusObserver *obser
             rows[size_t(y)] = m_inputGen->storedRow(0, y, width);
             stored = rows[size_t(y)] != nullptr;
         }
-        for (int x = 0; x < width; ++x) {
-            if (stopRequested(observer)) {
-                m_scanStopped = true;
-                return;
+        // A stored input goes by bands of columns a cache line wide, each band row by row: every
+        // level gets the same additions in the same order (they are all of weight), and every
+        // column's stop test still comes before its samples.
+        const int band = stored ? 16 : 1;
+        for (int x0 = 0; x0 < width; x0 += band) {
+            const int x1 = std::min(width, x0 + band);
+            for (int x = x0; x < x1; ++x) {
+                if (stopRequested(observer)) {
+                    m_scanStopped = true;
+                    return;
+                }
             }
             for (int y = 0; y < height; ++y) {
-                const QRgb c = stored ? rows[size_t(y)][x] : m_inputGen->getSample3(QPoint(x, y));
-                histograms[0][qRed(c)] += weight;
-                histograms[1][qGreen(c)] += weight;
-                histograms[2][qBlue(c)] += weight;
+                const QRgb *row = stored ? rows[size_t(y)] : nullptr;
+                for (int x = x0; x < x1; ++x) {
+                    const QRgb c = row ? row[x] : m_inputGen->getSample3(QPoint(x, y));
+                    histograms[0][qRed(c)] += weight;
+                    histograms[1][qGreen(c)] += weight;
+                    histograms[2][qBlue(c)] += weight;
+                }
             }
         }
     }
