@@ -1,20 +1,19 @@
-// The image-effect colour nodes on a seeded 2048 x 2048 RGB32 picture, each against the step it
-// stands on and against a peer library on the same pixels:
-// - source -> Inversion -> result and source -> Levels (20, 230, 30) -> result against the bare
-//   source -> result pass, on one thread and on min(4, cores): goal at most 1.5 x;
-// - the same two passes on one thread against libvips' vips_invert and vips_maplut with the
-//   node's own table on the picture's packed RGB bytes (one vips thread, written to memory), whose
-//   RGB outputs must equal the passes': goal at most 8 x (the bare pass's own ratio is printed
-//   beside them);
-// - source -> HSV (+30, +20, -10) -> result on one thread against OpenCV's cvtColor to HSV, the
-//   three additions (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back,
-//   on one OpenCV thread: goal at most 10 x.
-// - the conversion and maths nodes (section below): source -> Trigonometric (the table path) ->
-//   result and source -> Threshold (smooth 20) -> result against the bare pass on one thread
-//   (goals at most 1.5 x and 2 x); Max of the source and an Inversion of it against OpenCV's
-//   cv::max of the same two pictures, and Power with the base linked to the source and the
-//   exponent a parameter against libvips' vips_math2_const power with that exponent, each on one
-//   thread (goals at most 6 x and 3 x).
+// The image-effect colour nodes on a seeded 2048 x 2048 RGB32 picture, each pass on one thread
+// against a peer library on the same pixels (one peer thread, results written to memory):
+// - source -> Inversion -> result against libvips' vips_invert and source -> Levels (20, 230, 30)
+//   -> result against vips_maplut with the node's own table, on the picture's packed RGB bytes,
+//   whose RGB outputs must equal the passes': goals at most 1.5 x;
+// - source -> HSV (+30, +20, -10) -> result against OpenCV's cvtColor to HSV, the three additions
+//   (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back: goal at most 4 x;
+// - the table nodes without one outside call of their own, source -> Trigonometric (the table
+//   path), Threshold (smooth 20) and Brightness / Contrast (contrast 20, brightness -10) ->
+//   result, against vips_maplut with a table of the same size (256 entries): goals at most 2 x;
+// - Max of the source and an Inversion of it against OpenCV's cv::max of the same two pictures
+//   (goal at most 3 x), and Power with the base linked to the source and the exponent a parameter
+//   against libvips' vips_math2_const power with that exponent (goal at most 2 x);
+// - Equalize and Normalize, each with its preparation, against vips_hist_equal of every band and
+//   against OpenCV's cv::normalize with NORM_MINMAX per channel with the split and the merge
+//   (goals at most 4 x and 3 x).
 // The ratios and the machine's cores are printed after the run.
 
 #include "bench_support.h"
@@ -85,23 +84,7 @@ const std::vector<unsigned char> &packedRgb()
     return rgb;
 }
 
-int passThreads()
-{
-    return int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
-}
-
 // --- Automatic adjustment and brightness nodes ---------------------------------------------------
-//
-// On one thread, on the same picture:
-// - source -> Equalize -> result (its preparation and the pass) against libvips' vips_hist_equal
-//   of every band of the packed RGB bytes (written to memory): goal at most 8 x;
-// - source -> Normalize -> result (its grid preparation and the pass) against OpenCV's
-//   cv::normalize with NORM_MINMAX on each channel, the split and the merge included: goal at
-//   most 6 x (the bare pass's own ratio to it is printed beside it);
-// - the Autocontrast preparation alone (its column-by-column scan in onFilterStart) against one
-//   bare row-major pass source -> result: goal at most 4 x;
-// - source -> Brightness / Contrast (contrast 20, brightness -10) -> result against the bare pass:
-//   goal at most 15 x.
 
 // A graph over the picture: source -> the node made by create -> result.
 class AdjustGraph
@@ -133,7 +116,7 @@ void adjustPass(benchmark::State &state, AdjustGraph &graph)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const int result = graph.filter();
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != 0)
             state.SkipWithError("the pass failed");
     }
@@ -159,18 +142,6 @@ void brightnessContrastOne(benchmark::State &state)
     adjustPass(state, graph);
 }
 
-void autocontrastPreparation(benchmark::State &state)
-{
-    AdjustGraph graph(LTZEFNodes::NodeAutocontrast::create, "in", "rgb");
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        const int result = graph.node()->onFilterStart(nullptr);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        if (result != 0)
-            state.SkipWithError("the preparation failed");
-    }
-}
-
 // The peers: libvips and OpenCV on the packed picture.
 void vipsHistEqual(benchmark::State &state)
 {
@@ -185,7 +156,7 @@ void vipsHistEqual(benchmark::State &state)
         void *memory = nullptr;
         if (vips_hist_equal(in, &out, nullptr) == 0)
             memory = vips_image_write_to_memory(out, &bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!memory || bytes != rgb.size())
             state.SkipWithError(memory ? "vips_hist_equal gave another size" : vips_error_buffer());
         g_free(memory);
@@ -217,7 +188,7 @@ void openCvNormalize(benchmark::State &state)
         for (cv::Mat &channel : channels)
             cv::normalize(channel, channel, 0, 255, cv::NORM_MINMAX);
         cv::merge(channels, merged);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(merged.data);
     }
 }
@@ -229,7 +200,6 @@ void registerAdjustments()
         {"vipsHistEqual", vipsHistEqual, 5},
         {"normalizeOne", normalizeOne, 5},
         {"openCvNormalize", openCvNormalize, 5},
-        {"autocontrastPreparation", autocontrastPreparation, 5},
         {"brightnessContrastOne", brightnessContrastOne, 3},
     });
 }
@@ -237,22 +207,17 @@ void registerAdjustments()
 void printAdjustmentRatios(const BenchSupport::BestTimeReporter &reporter)
 {
     reporter.printRatio("Equalize pass with its preparation, 1 thread / vips_hist_equal",
-        "equalizeOne", "vipsHistEqual", "at most 8");
+        "equalizeOne", "vipsHistEqual", "at most 4");
     reporter.printRatio("Normalize pass with its preparation, 1 thread / OpenCV normalize per "
                         "channel with split and merge",
-        "normalizeOne", "openCvNormalize", "at most 6", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("bare pass, 1 thread / OpenCV normalize per channel with split and merge",
-        "bareOne", "openCvNormalize", "the pass the nodes stand on",
-        BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Autocontrast preparation, column by column / bare pass, 1 thread",
-        "autocontrastPreparation", "bareOne", "at most 4", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Brightness / Contrast pass, 1 thread / bare pass", "brightnessContrastOne",
-        "bareOne", "at most 15", BenchSupport::RatioSpacing::None);
+        "normalizeOne", "openCvNormalize", "at most 3", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Brightness / Contrast pass, 1 thread / vips_maplut (256 entries)",
+        "brightnessContrastOne", "vipsMaplut", "at most 2", BenchSupport::RatioSpacing::None);
 }
 
-enum class Chain { Bare, Inversion, Levels, HSV };
+enum class Chain { Inversion, Levels, HSV };
 
-// A graph over the picture: source -> node -> result, or source -> result for Bare.
+// A graph over the picture: source -> node -> result.
 class ChainGraph
 {
 public:
@@ -260,8 +225,6 @@ public:
         : m_graph(nullptr)
     {
         m_graph.setUp(&picture(), nullptr, nullptr, false);
-        if (chain == Chain::Bare)
-            return;
         LTNodes::Node *source = m_graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
         LTNodes::Node *result = m_graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
         result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
@@ -299,46 +262,29 @@ private:
     LTZEFNodes::ZEFNode *m_node = nullptr;
 };
 
-void pass(benchmark::State &state, Chain chain, int threads)
+void pass(benchmark::State &state, Chain chain)
 {
     ChainGraph graph(chain);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        const int result = graph.filter(threads);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        const int result = graph.filter(1);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != 0)
             state.SkipWithError("the pass failed");
     }
-    state.counters["threads"] = threads;
 }
 
-void bareOne(benchmark::State &state)
-{
-    pass(state, Chain::Bare, 1);
-}
-void bareMany(benchmark::State &state)
-{
-    pass(state, Chain::Bare, passThreads());
-}
 void inversionOne(benchmark::State &state)
 {
-    pass(state, Chain::Inversion, 1);
-}
-void inversionMany(benchmark::State &state)
-{
-    pass(state, Chain::Inversion, passThreads());
+    pass(state, Chain::Inversion);
 }
 void levelsOne(benchmark::State &state)
 {
-    pass(state, Chain::Levels, 1);
-}
-void levelsMany(benchmark::State &state)
-{
-    pass(state, Chain::Levels, passThreads());
+    pass(state, Chain::Levels);
 }
 void hsvOne(benchmark::State &state)
 {
-    pass(state, Chain::HSV, 1);
+    pass(state, Chain::HSV);
 }
 
 // --- libvips -------------------------------------------------------------------------------------
@@ -386,7 +332,7 @@ void vips(benchmark::State &state, Chain chain)
                                                    : vips_maplut(in, &out, lut, nullptr);
         if (made == 0)
             memory = vips_image_write_to_memory(out, &bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!memory) {
             state.SkipWithError(vips_error_buffer());
         } else if (!checked) {
@@ -442,7 +388,7 @@ void openCvHsv(benchmark::State &state)
             }
         }
         cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(back.data);
     }
 }
@@ -516,7 +462,7 @@ void mathsPass(benchmark::State &state, Chain chain)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const int result = graph.filter(1);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != 0)
             state.SkipWithError("the pass failed");
     }
@@ -550,7 +496,7 @@ void openCvMax(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::max(picture, inverse, out);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -571,7 +517,7 @@ void vipsPower(benchmark::State &state)
         void *memory = nullptr;
         if (vips_math2_const(in, &out, VIPS_OPERATION_MATH2_POW, &exponent, 1, nullptr) == 0)
             memory = vips_image_write_to_memory(out, &bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!memory)
             state.SkipWithError(vips_error_buffer());
         g_free(memory);
@@ -595,16 +541,14 @@ void registerRows()
 
 void printRatios(BenchSupport::BestTimeReporter &reporter)
 {
-    reporter.printRatio(
-        "Trigonometric pass, 1 thread / bare pass", "trigonometricOne", "bareOne", "at most 1.5");
-    reporter.printRatio("Threshold (smooth 20) pass, 1 thread / bare pass", "thresholdOne",
-        "bareOne", "at most 2", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 6",
+    reporter.printRatio("Trigonometric pass, 1 thread / vips_maplut (256 entries)",
+        "trigonometricOne", "vipsMaplut", "at most 2");
+    reporter.printRatio("Threshold (smooth 20) pass, 1 thread / vips_maplut (256 entries)",
+        "thresholdOne", "vipsMaplut", "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 3",
         BenchSupport::RatioSpacing::None);
-    reporter.printRatio("bare pass, 1 thread / OpenCV cv::max", "bareOne", "openCvMax",
-        "the pass the nodes stand on", BenchSupport::RatioSpacing::None);
     reporter.printRatio("Power pass, 1 thread / vips_math2_const pow", "powerOne", "vipsPower",
-        "at most 3", BenchSupport::RatioSpacing::None);
+        "at most 2", BenchSupport::RatioSpacing::None);
 }
 
 } // namespace maths
@@ -621,12 +565,8 @@ int main(int argc, char **argv)
     packedRgb();
     registerAdjustments();
     BenchSupport::registerTimed({
-        {"bareOne", bareOne, 5},
-        {"bareMany", bareMany, 5},
         {"inversionOne", inversionOne, 5},
-        {"inversionMany", inversionMany, 5},
         {"levelsOne", levelsOne, 5},
-        {"levelsMany", levelsMany, 5},
         {"hsvOne", hsvOne, 3},
         {"vipsInvert", vipsInvert, 5},
         {"vipsMaplut", vipsMaplut, 5},
@@ -635,26 +575,15 @@ int main(int argc, char **argv)
     maths::registerRows();
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string many = std::to_string(passThreads()) + " threads";
-    std::printf(
-        "\ncores: %u; passes on 1 and %s\n", std::thread::hardware_concurrency(), many.c_str());
-    printAdjustmentRatios(reporter);
-    reporter.printRatio("Inversion pass, 1 thread / bare pass", "inversionOne", "bareOne",
-        "at most 1.5", BenchSupport::RatioSpacing::None);
-    reporter.printRatio(("Inversion pass, " + many + " / bare pass").c_str(), "inversionMany",
-        "bareMany", "at most 1.5", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Levels pass, 1 thread / bare pass", "levelsOne", "bareOne", "at most 1.5",
-        BenchSupport::RatioSpacing::None);
-    reporter.printRatio(("Levels pass, " + many + " / bare pass").c_str(), "levelsMany", "bareMany",
-        "at most 1.5", BenchSupport::RatioSpacing::None);
+    std::printf("\ncores: %u; every pass on 1 thread, every peer on 1 thread\n",
+        std::thread::hardware_concurrency());
     reporter.printRatio(
-        "Inversion pass, 1 thread / vips_invert", "inversionOne", "vipsInvert", "at most 8");
-    reporter.printRatio("bare pass, 1 thread / vips_invert", "bareOne", "vipsInvert",
-        "the pass the nodes stand on", BenchSupport::RatioSpacing::None);
+        "Inversion pass, 1 thread / vips_invert", "inversionOne", "vipsInvert", "at most 1.5");
     reporter.printRatio("Levels pass, 1 thread / vips_maplut", "levelsOne", "vipsMaplut",
-        "at most 8", BenchSupport::RatioSpacing::None);
+        "at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio(
-        "HSV pass, 1 thread / OpenCV cvtColor there and back", "hsvOne", "openCvHsv", "at most 10");
+        "HSV pass, 1 thread / OpenCV cvtColor there and back", "hsvOne", "openCvHsv", "at most 4");
+    printAdjustmentRatios(reporter);
     maths::printRatios(reporter);
     vips_shutdown();
     return 0;

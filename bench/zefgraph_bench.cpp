@@ -1,17 +1,16 @@
-// The image-effect graph's filtering pass and its link test, each against the step it stands on:
-// the pass of a new graph (the picture pulled pixel by pixel through the result node and the
-// source node) against a direct copy loop that gives the same picture, on one thread and on all
-// (as many as the global pool allows), on a round 4096 x 4096 picture and an odd 1021 x 1084 one
-// whose rows do not divide among the threads; and a chain of 300 sub-graphs linked through the
-// image-effect terminals (each link walks the chain for cycles and length) against the same links
-// made by the node-graph core's terminals alone. The ratios are printed after the run.
+// The image-effect graph's filtering pass against outside peers, on one thread: the bare pass of
+// a new graph (source -> result, the picture handed through by rows) against a direct copy loop
+// that gives the same picture, on a round 4096 x 4096 picture and an odd 1021 x 1084 one: goal at
+// most 2 x. A chain of 300 sub-graphs linked through the image-effect terminals (each link walks
+// the chain for cycles and length) against the same links made by the node-graph core's terminals
+// alone.
 //
 // The neighbourhood chain: source -> Blur radius 10 -> Sharpen (defaults) -> Arithmetic Mix
 // "Multiplication" (the sharpened picture and the source) -> result, on a 4096 x 4096 noise picture
 // at 1, 2, 4 and 8 threads, against libvips on the same RGB pixels (the 21 x 21 disc mask of 317
 // taps and the sharpen mask with integer precision, a multiply and a linear step back to 8 bits,
-// written to memory) at the same concurrency. Goal: at most 3 x libvips's time. And the time from
-// a stop request half a second into the chain's pass (1 and 8 threads), or into the build of a
+// written to memory) at the same concurrency. Goal: at most libvips's time. And the time from a
+// stop request half a second into the chain's pass (1 and 8 threads), or into the build of a
 // size-200 bilateral filter, until it returns: at most 100 ms.
 
 #include "bench_support.h"
@@ -27,12 +26,12 @@
 #include <vips/vips.h>
 
 #include <QImage>
-#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using LTZEFNodes::ZEFNodeGraph;
@@ -65,7 +64,7 @@ void graphPass(benchmark::State &state, int w, int h, int threads)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const int result = graph.filter(nullptr, threads);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != 0 || graph.filteredImage()->pixel(w - 1, h - 1) != source.pixel(w - 1, h - 1))
             state.SkipWithError("the pass did not copy the picture");
     }
@@ -84,7 +83,7 @@ void directCopy(benchmark::State &state, int w, int h)
             for (int x = 0; x < w; ++x)
                 out[x] = (in[x] & 0x00ffffffu) | (QRgb(qAlpha(in[x])) << 24);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(result.constBits());
     }
 }
@@ -93,10 +92,6 @@ void pass4096One(benchmark::State &state)
 {
     graphPass(state, 4096, 4096, 1);
 }
-void pass4096All(benchmark::State &state)
-{
-    graphPass(state, 4096, 4096, 0);
-}
 void copy4096(benchmark::State &state)
 {
     directCopy(state, 4096, 4096);
@@ -104,10 +99,6 @@ void copy4096(benchmark::State &state)
 void passOddOne(benchmark::State &state)
 {
     graphPass(state, 1021, 1084, 1);
-}
-void passOddAll(benchmark::State &state)
-{
-    graphPass(state, 1021, 1084, 0);
 }
 void copyOdd(benchmark::State &state)
 {
@@ -173,7 +164,7 @@ void chainPass(benchmark::State &state, int threads)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const int result = graph.filter(nullptr, threads);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (result != 0)
             state.SkipWithError("the pass failed");
     }
@@ -220,10 +211,13 @@ void chainCancel(benchmark::State &state, int threads)
         return;
     }
     for (auto _ : state) {
+        // The pass runs on a thread of its own, as the paint editor's renders do; this one only
+        // waits for it, so that its time is that of the stop alone.
         StoppingObserver observer;
         observer.start();
-        graph.filter(&observer, threads);
-        state.SetIterationTime(observer.secondsSinceTheRequest());
+        std::thread pass([&graph, &observer, threads] { graph.filter(&observer, threads); });
+        pass.join();
+        BenchSupport::setIterationTime(state, observer.secondsSinceTheRequest());
     }
 }
 
@@ -246,8 +240,12 @@ void bilateralCancel(benchmark::State &state)
         bilateral->notifyOutputNodes();
         StoppingObserver observer;
         observer.start();
-        const int result = bilateral->onFilterStart(&observer);
-        state.SetIterationTime(observer.secondsSinceTheRequest());
+        int result = 0;
+        std::thread build([bilateral, &observer, &result] {
+            result = bilateral->onFilterStart(&observer);
+        });
+        build.join();
+        BenchSupport::setIterationTime(state, observer.secondsSinceTheRequest());
         if (result != -1)
             state.SkipWithError("the build was not stopped");
     }
@@ -315,7 +313,7 @@ void vipsChain(benchmark::State &state, int threads)
             && vips_multiply(sharpened, in, &product, nullptr) == 0
             && vips_linear1(product, &scaled, 1.0 / 128.0, 0.0, "uchar", TRUE, nullptr) == 0)
             memory = vips_image_write_to_memory(scaled, &bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (!memory)
             state.SkipWithError(vips_error_buffer());
         g_free(memory);
@@ -392,7 +390,7 @@ void linkChain(benchmark::State &state, bool checked)
             const int result = checked ? out->connect(in) : out->LTNodes::Terminal::connect(in);
             refused += result < 0;
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         if (refused)
             state.SkipWithError("a link of the chain was refused");
     }
@@ -418,37 +416,28 @@ int main(int argc, char **argv)
     noisePicture();
     BenchSupport::registerTimed({
         {"pass4096One", pass4096One, 3},
-        {"pass4096All", pass4096All, 3},
         {"copy4096", copy4096, 3},
         {"passOddOne", passOddOne, 10},
-        {"passOddAll", passOddAll, 10},
         {"copyOdd", copyOdd, 10},
         {"chainChecked", chainChecked, 2},
         {"chainUnchecked", chainUnchecked, 2},
-        {"chain1", chain1, 2},
-        {"chain2", chain2, 2},
-        {"chain4", chain4, 2},
-        {"chain8", chain8, 2},
-        {"vips1", vips1, 2},
-        {"vips2", vips2, 2},
-        {"vips4", vips4, 2},
-        {"vips8", vips8, 2},
         {"cancel1", cancel1, 2},
         {"cancel8", cancel8, 2},
         {"bilateralCancel", bilateralCancel, 2},
     });
+    // The chain's passes take seconds each: one pass and one repetition, so that the whole run
+    // stays within three minutes.
+    const std::pair<const char *, void (*)(benchmark::State &)> chains[] = {{"chain1", chain1},
+        {"chain2", chain2}, {"chain4", chain4}, {"chain8", chain8}, {"vips1", vips1},
+        {"vips2", vips2}, {"vips4", vips4}, {"vips8", vips8}};
+    for (const auto &chain : chains)
+        BenchSupport::registerTimed(chain.first, chain.second, 1)->Repetitions(1);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string threads
-        = std::to_string(QThreadPool::globalInstance()->maxThreadCount()) + " threads";
     reporter.printRatio("4096 x 4096 pass, one thread / direct copy", "pass4096One", "copy4096",
-        "the pull through two nodes per pixel");
-    reporter.printRatio("4096 x 4096 pass, all threads / one thread", "pass4096All", "pass4096One",
-        threads, BenchSupport::RatioSpacing::None);
+        "at most 2");
     reporter.printRatio("1021 x 1084 pass, one thread / direct copy", "passOddOne", "copyOdd",
-        "the pull through two nodes per pixel");
-    reporter.printRatio("1021 x 1084 pass, all threads / one thread", "passOddAll", "passOddOne",
-        threads, BenchSupport::RatioSpacing::None);
+        "at most 2", BenchSupport::RatioSpacing::None);
     reporter.printRatio("chain of 300 sub-graphs, links with the pull test / without",
         "chainChecked", "chainUnchecked", "each link walks the chain");
     const char *const counts[] = {"1", "2", "4", "8"};
@@ -456,7 +445,7 @@ int main(int argc, char **argv)
         const std::string what
             = std::string("blur, sharpen and multiply chain, ") + n + " thread(s) / libvips";
         reporter.printRatio(what.c_str(), (std::string("chain") + n).c_str(),
-            (std::string("vips") + n).c_str(), "at most 3",
+            (std::string("vips") + n).c_str(), "at most 1",
             n[0] == '1' ? BenchSupport::RatioSpacing::BlankLineBefore
                         : BenchSupport::RatioSpacing::None);
     }

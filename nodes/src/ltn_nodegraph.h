@@ -81,6 +81,9 @@ private:
 
     // Appends the graph's own "keyframes" element ("curr_frame", "f0", "f1", ...) to element.
     void appendKeyframes(QDomDocument &document, QDomElement &element) const;
+    // Appends one "paramset" per parameter list of the container (and, with embed, the
+    // parameters' "data") to element, under the container's read lock.
+    void appendParameterLists(QDomDocument &document, QDomElement &element, bool embed) const;
     // The container's state read into a graph that keeps its keyframe list and current frame (a
     // load that adds nodes to a graph already holding some).
     int loadStateKeepingFrames(const QDomElement &element);
@@ -277,8 +280,9 @@ public:
     QDomDocument *store(
         const QList<Node *> &nodes, bool callbacks, bool embed, bool bothEnds) const;
     // A new document, owned by the caller, holding the whole graph with its links, callbacks on.
-    // A graph without parent also writes its own "keyframes" as the first child of the root, so
-    // that a reloaded scene keeps its keyframe list and current frame.
+    // A graph without parent also writes its own "keyframes" as the first child of the root (and
+    // its own parameters after them when storesOwnParameters), so that a reloaded scene keeps its
+    // keyframe list and current frame (and the graph's settings).
     QDomDocument *store(bool embed) const;
     // Writes all nodes, or the nodes given, into element: "nodes", the aux map, the graph-level
     // store callbacks, then the links that connFlag asks for. Returns 0.
@@ -312,6 +316,11 @@ protected:
     // The list this graph offers while it is the top of its tree; asked of the top only. The
     // default answers the list given to setAvailableNodeList (null until then).
     virtual const QList<const NodeDescriptor *> *nodeTypes() const;
+    // Whether the document of the whole graph, while it has no parent, holds the graph's own
+    // parameters (one "paramset" per list of its container after the root's "keyframes"), which
+    // load reads back. False here: a graph kind whose parameters are settings of a stored
+    // document (an image effect's) answers true.
+    virtual bool storesOwnParameters() const;
     // Sets the list nodeTypes() answers by default; not owned.
     void setAvailableNodeList(const QList<const NodeDescriptor *> *list)
     {
@@ -347,7 +356,7 @@ private:
     void callLoadCallbacks(Node *node, const QDomElement &element);
     // The document frame of the document forms of store.
     QDomDocument *newDocument(const QList<Node *> &nodes, bool callbacks, bool embed,
-        storeConnFlag connFlag, bool ownKeyframes) const;
+        storeConnFlag connFlag, bool ownSettings) const;
 
     NodeGraphParameterContainer m_paramContainer;
     // Order is a cache (sorted by level on renewal).

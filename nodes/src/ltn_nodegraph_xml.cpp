@@ -219,6 +219,31 @@ void NodeGraphParameterContainer::appendKeyframes(
     element.appendChild(keyframes);
 }
 
+void NodeGraphParameterContainer::appendParameterLists(
+    QDomDocument &document, QDomElement &element, bool embed) const
+{
+    // The same "paramset" and "data" elements as a section of storeState, written into an element
+    // that is not this container's own section (the root of a graph document).
+    QReadLocker locker(&stateLock());
+    for (const VAZevir::ParameterList &list : paramLists()) {
+        QDomElement paramset = document.createElement(QStringLiteral("paramset"));
+        paramset.setAttribute(QStringLiteral("name"), list.name);
+        setIntAttribute(paramset, QStringLiteral("active"), list.active ? 1 : 0);
+        element.appendChild(paramset);
+        for (const VAZevir::Parameter *parameter : list.parameters) {
+            QDomElement param = document.createElement(QStringLiteral("param"));
+            paramset.appendChild(param);
+            parameter->store(param, document);
+        }
+    }
+    if (embed) {
+        for (const VAZevir::ParameterList &list : paramLists()) {
+            for (const VAZevir::Parameter *parameter : list.parameters)
+                parameter->embedData(element, document);
+        }
+    }
+}
+
 QDomElement NodeGraphParameterContainer::createXmlSection(
     QDomDocument &document, bool callbacks, bool embed) const
 {
@@ -264,6 +289,11 @@ int NodeGraphParameterContainer::loadStateKeepingFrames(const QDomElement &eleme
 
 // --- NodeGraph: writing --------------------------------------------------------------------------
 
+bool NodeGraph::storesOwnParameters() const
+{
+    return false;
+}
+
 void NodeGraph::callStoreCallbacks(
     const Node *node, QDomDocument &document, QDomElement &element) const
 {
@@ -275,15 +305,19 @@ void NodeGraph::callStoreCallbacks(
 }
 
 QDomDocument *NodeGraph::newDocument(const QList<Node *> &nodes, bool callbacks, bool embed,
-    storeConnFlag connFlag, bool ownKeyframes) const
+    storeConnFlag connFlag, bool ownSettings) const
 {
     auto *document = new QDomDocument(documentType);
     QDomElement root = document->createElement(tagGraph);
     if (!parentGraph())
         setIntAttribute(root, attrNumNodes, totalNumNodes());
     document->appendChild(root);
-    if (ownKeyframes)
+    if (ownSettings) {
         m_paramContainer.appendKeyframes(*document, root);
+        // The graph's own parameters, which load reads back from the root's children.
+        if (storesOwnParameters())
+            m_paramContainer.appendParameterLists(*document, root, embed);
+    }
     store(nodes, *document, root, connFlag, callbacks, embed);
     return document;
 }

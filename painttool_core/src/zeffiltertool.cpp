@@ -399,10 +399,13 @@ void ZefFilterTool::onCurrentFilterChanged()
 {
     updatePreviewForDialog();
     dropSettingsPanel();
+    // An installed project's object, else a local project's.
     LTTemplate *project = findTemplateByUuid(filterDialog->getCurrentUuid());
-    if (!project || !project->objectInstance())
+    LTNGObject *object
+        = project ? project->objectInstance() : localSettings.value(getCurrentGraph(), nullptr);
+    if (!object)
         return;
-    settingsPanel = new LTParamCrucial(project->objectInstance(), nullptr, false);
+    settingsPanel = new LTParamCrucial(object, nullptr, false);
     connect(settingsPanel, &LTParamCrucial::addParamUndo, this, &ZefFilterTool::onAddParamUndo);
     filterDialog->setSettingsWidget(settingsPanel);
 }
@@ -464,18 +467,21 @@ void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThre
         progressDialog->setWindowTitle(nodeGraph->name() + QStringLiteral("..."));
         progressDialog->show();
         sourceImage = canvas->topTarget().convertToFormat(QImage::Format_ARGB32);
+        // The graph reads its picture until the render thread sets it up: the new one, at once.
+        nodeGraph->setUp(&sourceImage, nullptr, nullptr, false);
         renderGraph = nodeGraph;
         renderJob = renderer.render(&sourceImage, &resultImage, nodeGraph, nodeGraph->name());
         return;
     }
     if (!previewCanvas)
         return;
-    QImage top = previewCanvas->topTarget().convertToFormat(QImage::Format_ARGB32);
-    if (top.isNull()) {
+    // A member, not a local picture: the graph keeps reading it after this call.
+    browserImage = previewCanvas->topTarget().convertToFormat(QImage::Format_ARGB32);
+    if (browserImage.isNull()) {
         qDebug("[ZefFilterTool::apply]: Null image");
         return;
     }
-    if (nodeGraph->setUp(&top, nullptr, nullptr, false) < 0) {
+    if (nodeGraph->setUp(&browserImage, nullptr, nullptr, false) < 0) {
         qDebug("[ZefFilterTool::apply]: Setup failed");
         return;
     }
@@ -573,6 +579,16 @@ void ZefFilterTool::onLoadLocalZefProject(QString filename)
         if (LTNodes::NodeGraph *inner = node->toNodeGraph())
             ownedObjects.append(new LTNGObject(inner));
     }
+    // The settings panel shows the parameters of the project's last layer when its last node is
+    // one (as for an installed project), else of the project's own nodes.
+    LTNodes::Node *last = project->sortNodes();
+    LTNGObject *settings = last && last->toNodeGraph() ? LTNGObject::objectOf(last->toNodeGraph())
+                                                       : nullptr;
+    if (!settings) {
+        settings = new LTNGObject(project);
+        ownedObjects.append(settings);
+    }
+    localSettings.insert(project, settings);
     if (!missing.isEmpty()) {
         OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
             tr("The project uses script nodes that are not installed or may not run: %1. They "

@@ -29,6 +29,7 @@
 
 #include <ltn_nodepublisher.h>
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -204,6 +205,9 @@ private:
     LTParamCrucial *settingsPanel = nullptr;
     QImage sourceImage;
     QImage resultImage;
+    // The picture of the last browser preview: the graph it was given to keeps it as its source
+    // (its nodes' thumbnails read it) until it is set up on another one.
+    QImage browserImage;
 
     // A handler of a script node, the graph whose passes run it, and the load of the installed
     // projects it belongs to (replaced at the next load), 0 for a local project's (kept).
@@ -218,6 +222,9 @@ private:
     QList<LTTemplate *> retiredTemplates;
     QList<ZEFScriptNode *> retiredScriptNodes;
     QList<LTZEFNodes::ZEFNodeGraph *> localGraphs;
+    // The scene object whose nodes' crucial parameters a local project's settings panel shows (one
+    // of ownedObjects), by project graph.
+    QHash<const LTZEFNodes::ZEFNodeGraph *, LTNGObject *> localSettings;
     QList<LTZEFNodes::ZEFNodeGraph *> installedGraphs;
     QList<LTNGObject *> ownedObjects;
     QList<BoundHandler> handlers;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace LTZEFNodes {
 
@@ -383,8 +384,10 @@ int NodeNormalize::onFilterStart(VAZevir::StatusObserver *observer)
             buildLevels();
             return -1;
         }
+        // An input that keeps its colours in a store (the source picture) is read there.
+        const QRgb *stored = m_inputGen->storedRow(0, y, width);
         for (int x = y % stepX; x < width; x += stepX) {
-            const QRgb c = m_inputGen->getSample3(QPoint(x, y));
+            const QRgb c = stored ? stored[x] : m_inputGen->getSample3(QPoint(x, y));
             const int values[3] = {qRed(c), qGreen(c), qBlue(c)};
             for (int channel = 0; channel < 3; ++channel) {
                 m_largest[channel] = std::max(m_largest[channel], values[channel]);
@@ -430,9 +433,9 @@ void NodeNormalize::getRow3(int x, int y, int n, QRgb *out) const
         std::fill(out, out + std::max(n, 0), NeutralColour);
         return;
     }
-    m_inputGen->getRow3(x, y, n, out);
+    const QRgb *in = rowOf(m_inputGen, x, y, n, out);
     for (int i = 0; i < n; ++i)
-        out[i] = stretched(out[i]);
+        out[i] = stretched(in[i]);
 }
 
 int NodeNormalize::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -469,6 +472,7 @@ NodeEqualize::NodeEqualize(int uid)
     , m_height(0)
     , m_prepared(false)
     , m_tables {}
+    , m_levels {}
     , m_scanStopped(false)
 {
     const VAZevir::HelpItem none;
@@ -498,16 +502,34 @@ void NodeEqualize::prepare(int width, int height, VAZevir::StatusObserver *obser
     double histograms[3][256] = {};
     if (m_inputGen && width > 0 && height > 0) {
         const double weight = (1.0 / width) / height;
-        for (int x = 0; x < width; ++x) {
-            if (stopRequested(observer)) {
-                m_scanStopped = true;
-                return;
+        // An input that keeps its colours in a store (the source picture) is read there, which no
+        // one sees; the order of the visits, and so every sum, stays the same.
+        std::vector<const QRgb *> rows(size_t(height), nullptr);
+        bool stored = true;
+        for (int y = 0; y < height && stored; ++y) {
+            rows[size_t(y)] = m_inputGen->storedRow(0, y, width);
+            stored = rows[size_t(y)] != nullptr;
+        }
+        // A stored input goes by bands of columns a cache line wide, each band row by row: every
+        // level gets the same additions in the same order (they are all of weight), and every
+        // column's stop test still comes before its samples.
+        const int band = stored ? 16 : 1;
+        for (int x0 = 0; x0 < width; x0 += band) {
+            const int x1 = std::min(width, x0 + band);
+            for (int x = x0; x < x1; ++x) {
+                if (stopRequested(observer)) {
+                    m_scanStopped = true;
+                    return;
+                }
             }
             for (int y = 0; y < height; ++y) {
-                const QRgb c = m_inputGen->getSample3(QPoint(x, y));
-                histograms[0][qRed(c)] += weight;
-                histograms[1][qGreen(c)] += weight;
-                histograms[2][qBlue(c)] += weight;
+                const QRgb *row = stored ? rows[size_t(y)] : nullptr;
+                for (int x = x0; x < x1; ++x) {
+                    const QRgb c = row ? row[x] : m_inputGen->getSample3(QPoint(x, y));
+                    histograms[0][qRed(c)] += weight;
+                    histograms[1][qGreen(c)] += weight;
+                    histograms[2][qBlue(c)] += weight;
+                }
             }
         }
     }
@@ -516,6 +538,19 @@ void NodeEqualize::prepare(int width, int height, VAZevir::StatusObserver *obser
         for (int level = 0; level < 256; ++level) {
             sum += histograms[channel][level];
             m_tables[channel][level] = sum * 255 + 0.5;
+        }
+    }
+    levelsOfTables();
+}
+
+void NodeEqualize::levelsOfTables()
+{
+    // A sum of shares may pass 1 by a rounding step; the tables stay within 0..255.5.
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 16 - 8 * channel;
+        for (int level = 0; level < 256; ++level) {
+            const int value = std::min(255, static_cast<int>(m_tables[channel][level]));
+            m_levels[channel * 256 + level] = QRgb(value) << shift;
         }
     }
 }
@@ -532,10 +567,25 @@ int NodeEqualize::onFilterStart(VAZevir::StatusObserver *observer)
     const bool stop = stopRequested(observer);
     if (stop || m_scanStopped) {
         std::memcpy(m_tables, kept, sizeof kept);
+        levelsOfTables();
         return -1;
     }
     m_prepared = true;
     return 0;
+}
+
+void NodeEqualize::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_inputGen || !m_prepared) {
+        std::fill(out, out + std::max(n, 0), NeutralColour);
+        return;
+    }
+    const QRgb *in = rowOf(m_inputGen, x, y, n, out);
+    const QRgb *levels = m_levels;
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = in[i];
+        out[i] = levels[qRed(c)] | levels[256 + qGreen(c)] | levels[512 + qBlue(c)];
+    }
 }
 
 QRgb NodeEqualize::getSample3(const QPoint &position) const

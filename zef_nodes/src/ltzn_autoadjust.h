@@ -201,6 +201,8 @@ public:
     ~NodeEqualize() override;
 
     QRgb getSample3(const QPoint &position) const override;
+    // The same by runs of the input's row (read in place where it is stored).
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // -1 without an input or when asked to stop, during the scan or after it (the tables and
@@ -221,12 +223,16 @@ public:
     const double *table(int channel) const { return m_tables[channel]; }
 
 private:
+    // m_levels from m_tables.
+    void levelsOfTables();
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_inputGen;
     int m_width;
     int m_height;
     bool m_prepared;
     double m_tables[3][256];
+    // The tables as the samples' 8-bit levels, shifted into their channels (for the runs).
+    QRgb m_levels[768];
     bool m_scanStopped;
 };
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace LTZEFNodes {
 
@@ -114,44 +115,83 @@ inline int channelOfUnit(double value)
     return channelOf16(roundUp(value * 65535.0));
 }
 
-} // namespace
+// The steps of the HSV conversions that depend on one or two channels only, made once: the 8-bit
+// value of a largest channel, the 8-bit saturation of a largest and a smallest channel, and the
+// bottom level of a value and a saturation, each by the same double-precision steps as QColor.
+struct HsvTables
+{
+    unsigned char value[256];
+    // [high × 256 + low], for low below high.
+    unsigned char saturation[256 * 256];
+    // [value × 256 + saturation].
+    unsigned char bottom[256 * 256];
+};
 
-HsvColour hsvOfRgb(QRgb colour)
+const HsvTables &hsvTables()
+{
+    static const std::unique_ptr<const HsvTables> tables = [] {
+        auto made = std::make_unique<HsvTables>();
+        for (int high = 0; high < 256; ++high) {
+            const double max = UnitOfChannel[size_t(high)];
+            made->value[high] = static_cast<unsigned char>(channelOfUnit(max));
+            for (int low = 0; low < 256; ++low) {
+                const double delta = max - UnitOfChannel[size_t(low)];
+                made->saturation[high * 256 + low] = low < high
+                    ? static_cast<unsigned char>(channelOfUnit(delta / max))
+                    : 0;
+                const double v = UnitOfChannel[size_t(high)];
+                const double sat = UnitOfChannel[size_t(low)];
+                made->bottom[high * 256 + low]
+                    = static_cast<unsigned char>(channelOfUnit(v * (1.0 - sat)));
+            }
+        }
+        return std::unique_ptr<const HsvTables>(std::move(made));
+    }();
+    return *tables;
+}
+
+inline HsvColour hsvOfRgb(const HsvTables &tables, QRgb colour)
 {
     const int red = qRed(colour);
     const int green = qGreen(colour);
     const int blue = qBlue(colour);
     const int high = std::max(red, std::max(green, blue));
     const int low = std::min(red, std::min(green, blue));
-    const double max = UnitOfChannel[size_t(high)];
     HsvColour hsv;
-    hsv.value = channelOfUnit(max);
+    hsv.value = tables.value[high];
     // Distinct channels differ by at least 1/255, so QColor's fuzzy tests are exact ones here.
     if (high == low) {
         hsv.hue = -1;
         hsv.saturation = 0;
         return hsv;
     }
-    const double delta = max - UnitOfChannel[size_t(low)];
-    hsv.saturation = channelOfUnit(delta / max);
+    const double delta = UnitOfChannel[size_t(high)] - UnitOfChannel[size_t(low)];
+    hsv.saturation = tables.saturation[high * 256 + low];
     // The sector of the largest channel (red first, then green, then blue) and the two others in
     // its order, chosen by index rather than by branches, as the largest channel varies from pixel
     // to pixel. Sector 0 adds 0.0, which leaves the quotient as it is (the difference of equal
     // channels is +0).
     static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
-    const int sector = red == high ? 0 : green == high ? 1 : 2;
-    const int from = sector == 0 ? green : sector == 1 ? blue : red;
-    const int minus = sector == 0 ? blue : sector == 1 ? red : green;
+    // 0 where red is the largest, else 1 where green is, else 2: by arithmetic, as a branch on
+    // it would be mispredicted for every other pixel of a picture.
+    const int redHigh = int(red == high);
+    const int greenHigh = int(green == high);
+    const int sector = (1 - redHigh) * (2 - greenHigh);
+    static constexpr int From[3] = {1, 2, 0};
+    static constexpr int Minus[3] = {2, 0, 1};
+    const int channel[3] = {red, green, blue};
+    const int from = channel[From[sector]];
+    const int minus = channel[Minus[sector]];
     double hue = SectorStart[sector]
         + (UnitOfChannel[size_t(from)] - UnitOfChannel[size_t(minus)]) / delta;
     hue *= 60.0;
-    hue += hue < 0.0 ? 360.0 : 0.0;
+    hue += 360.0 * double(hue < 0.0);
     // QColor keeps hundredths of a degree and answers whole degrees.
     hsv.hue = roundUp(hue * 100.0) / 100;
     return hsv;
 }
 
-QRgb rgbOfHsv(int hue, int saturation, int value)
+inline QRgb rgbOfHsv(const HsvTables &tables, int hue, int saturation, int value)
 {
     if (saturation == 0)
         return qRgba(value, value, value, 0);
@@ -159,14 +199,27 @@ QRgb rgbOfHsv(int hue, int saturation, int value)
     const double v = UnitOfChannel[size_t(value)];
     const HueSector &sector = SectorOfHue[size_t(hue)];
     // The three levels of the sector: the value, the middle level and the bottom; each sector
-    // puts them into red, green and blue in its order. Indexed rather than branched on, as the
-    // sector varies from pixel to pixel.
-    const int levels[3] = {channelOfUnit(v), channelOfUnit(v * (1.0 - (s * sector.share))),
-        channelOfUnit(v * (1.0 - s))};
-    static constexpr unsigned char Order[6][3]
-        = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
-    const unsigned char *order = Order[sector.sector];
-    return qRgba(levels[order[0]], levels[order[1]], levels[order[2]], 0);
+    // puts them into red, green and blue in its order, here as the bit position of each level.
+    // Shifted rather than branched on or indexed, as the sector varies from pixel to pixel.
+    static constexpr unsigned char Shift[6][3]
+        = {{16, 8, 0}, {8, 16, 0}, {8, 0, 16}, {0, 8, 16}, {0, 16, 8}, {16, 0, 8}};
+    const unsigned char *shift = Shift[sector.sector];
+    const QRgb top = tables.value[value];
+    const QRgb middle = QRgb(channelOfUnit(v * (1.0 - (s * sector.share))));
+    const QRgb bottom = tables.bottom[value * 256 + saturation];
+    return (top << shift[0]) | (middle << shift[1]) | (bottom << shift[2]);
+}
+
+} // namespace
+
+HsvColour hsvOfRgb(QRgb colour)
+{
+    return hsvOfRgb(hsvTables(), colour);
+}
+
+QRgb rgbOfHsv(int hue, int saturation, int value)
+{
+    return rgbOfHsv(hsvTables(), hue, saturation, value);
 }
 
 QRgb scaledHsvValue(QRgb colour, double factor)
@@ -382,10 +435,10 @@ void NodeInversion::getRow3(int x, int y, int n, QRgb *out) const
         Base3DGenerator::getRow3(x, y, n, out);
         return;
     }
-    m_rgbGen->getRow3(x, y, n, out);
-    // 255 - c in each channel, alpha 0.
+    // 255 - c in each channel, alpha 0; the input read in place where it is stored.
+    const QRgb *in = rowOf(m_rgbGen, x, y, n, out);
     for (int i = 0; i < n; ++i)
-        out[i] = ~out[i] & 0x00ffffffu;
+        out[i] = ~in[i] & 0x00ffffffu;
 }
 
 int NodeInversion::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -554,6 +607,24 @@ QRgb NodeHSV::getSample3(const QPoint &position) const
     return rgbOfHsv(h, s, v);
 }
 
+void NodeHSV::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_rgbGen) {
+        Base3DGenerator::getRow3(x, y, n, out);
+        return;
+    }
+    const HsvTables &tables = hsvTables();
+    const int hue = offset(m_hue, 359);
+    const int saturation = offset(m_saturation, 255);
+    const int value = offset(m_value, 255);
+    const QRgb *in = rowOf(m_rgbGen, x, y, n, out);
+    for (int i = 0; i < n; ++i) {
+        const HsvColour colour = hsvOfRgb(tables, in[i]);
+        out[i] = rgbOfHsv(tables, qBound(0, colour.hue + hue, 359),
+            clampChannel(colour.saturation + saturation), clampChannel(colour.value + value));
+    }
+}
+
 int NodeHSV::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
 {
     if (own->named(QStringLiteral("rgb")))
@@ -672,10 +743,10 @@ void NodeLevels::getRow3(int x, int y, int n, QRgb *out) const
         Base3DGenerator::getRow3(x, y, n, out);
         return;
     }
-    m_tableSource->getRow3(x, y, n, out);
+    const QRgb *in = rowOf(m_tableSource, x, y, n, out);
     const QRgb *tables = m_channelTables;
     for (int i = 0; i < n; ++i) {
-        const QRgb c = out[i];
+        const QRgb c = in[i];
         out[i] = tables[qRed(c)] | tables[256 + qGreen(c)] | tables[512 + qBlue(c)];
     }
 }

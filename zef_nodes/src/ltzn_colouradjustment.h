@@ -144,6 +144,8 @@ public:
 
     unsigned char getSample(const QPoint &position) const override;
     QRgb getSample3(const QPoint &position) const override;
+    // The same by runs of the input's row.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
 

@@ -248,16 +248,19 @@ void ColourPairNode::operands(const QPoint &position, QRgb *a, QRgb *b) const
     *b = m_input2 ? m_input2->getSample3(position) : m_colour2.toQRgb(NodeParams::Encode);
 }
 
-void ColourPairNode::operandRows(int x, int y, int n, QRgb *a, QRgb *b) const
+void ColourPairNode::operandRows(int x, int y, int n, const QRgb **a, const QRgb **b) const
 {
+    // *a and *b come in as buffers of n entries; an operand stored in place is read there.
+    auto *bufferA = const_cast<QRgb *>(*a);
+    auto *bufferB = const_cast<QRgb *>(*b);
     if (m_input1)
-        m_input1->getRow3(x, y, n, a);
+        *a = rowOf(m_input1, x, y, n, bufferA);
     else
-        std::fill(a, a + std::max(n, 0), m_colour1.toQRgb(NodeParams::Encode));
+        std::fill(bufferA, bufferA + std::max(n, 0), m_colour1.toQRgb(NodeParams::Encode));
     if (m_input2)
-        m_input2->getRow3(x, y, n, b);
+        *b = rowOf(m_input2, x, y, n, bufferB);
     else
-        std::fill(b, b + std::max(n, 0), m_colour2.toQRgb(NodeParams::Encode));
+        std::fill(bufferB, bufferB + std::max(n, 0), m_colour2.toQRgb(NodeParams::Encode));
 }
 
 int ColourPairNode::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -333,8 +336,9 @@ namespace {
 // a[i] becomes channelMax(a[i], b[i]) (or channelMin) for i below n, four pixels at a time where
 // the processor has the byte-wise operation.
 template<bool Larger>
-void channelRows(QRgb *a, const QRgb *b, int n)
+void channelRows(QRgb *out, const QRgb *a, const QRgb *b, int n)
 {
+    // The top bytes of either operand may be a store's (rowOf): the result masks them.
     int i = 0;
 #ifdef __SSE2__
     const __m128i colour = _mm_set1_epi32(0x00ffffff);
@@ -342,11 +346,11 @@ void channelRows(QRgb *a, const QRgb *b, int n)
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
         const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
         const __m128i r = Larger ? _mm_max_epu8(p, q) : _mm_min_epu8(p, q);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(a + i), _mm_and_si128(r, colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_and_si128(r, colour));
     }
 #endif
     for (; i < n; ++i)
-        a[i] = Larger ? channelMax(a[i], b[i]) : channelMin(a[i], b[i]);
+        out[i] = (Larger ? channelMax(a[i], b[i]) : channelMin(a[i], b[i])) & 0x00ffffffu;
 }
 
 } // namespace
@@ -360,11 +364,14 @@ QRgb NodeMax::getSample3(const QPoint &position) const
 
 void NodeMax::getRow3(int x, int y, int n, QRgb *out) const
 {
-    QRgb other[RowPiece];
+    QRgb first[RowPiece];
+    QRgb second[RowPiece];
     for (int done = 0; done < n; done += RowPiece) {
         const int k = std::min(RowPiece, n - done);
-        operandRows(x + done, y, k, out + done, other);
-        channelRows<true>(out + done, other, k);
+        const QRgb *a = first;
+        const QRgb *b = second;
+        operandRows(x + done, y, k, &a, &b);
+        channelRows<true>(out + done, a, b, k);
     }
 }
 
@@ -393,11 +400,14 @@ QRgb NodeMin::getSample3(const QPoint &position) const
 
 void NodeMin::getRow3(int x, int y, int n, QRgb *out) const
 {
-    QRgb other[RowPiece];
+    QRgb first[RowPiece];
+    QRgb second[RowPiece];
     for (int done = 0; done < n; done += RowPiece) {
         const int k = std::min(RowPiece, n - done);
-        operandRows(x + done, y, k, out + done, other);
-        channelRows<false>(out + done, other, k);
+        const QRgb *a = first;
+        const QRgb *b = second;
+        operandRows(x + done, y, k, &a, &b);
+        channelRows<false>(out + done, a, b, k);
     }
 }
 

@@ -85,8 +85,10 @@ public:
 protected:
     // The two operands at position (linked inputs, else the parameter colours in 8 bits).
     void operands(const QPoint &position, QRgb *a, QRgb *b) const;
-    // The operands of the run (x, y) ... (x + n - 1, y), n at most RowPiece, into a and b.
-    void operandRows(int x, int y, int n, QRgb *a, QRgb *b) const;
+    // The operands of the run (x, y) ... (x + n - 1, y), n at most RowPiece: *a and *b point to
+    // buffers of n entries, which receive the operands, or are pointed to an operand read in place
+    // where its input stores it (its top bytes then undefined; see rowOf).
+    void operandRows(int x, int y, int n, const QRgb **a, const QRgb **b) const;
 
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_input1;

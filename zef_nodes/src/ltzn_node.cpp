@@ -163,13 +163,44 @@ void Base1DGenerator::getRow(int x, int y, int n, unsigned char *out) const
         out[i] = getSample(p);
 }
 
+void Base1DGenerator::orRowIntoTopBytes(int x, int y, int n, QRgb *out) const
+{
+    unsigned char grey[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        getRow(x + done, y, k, grey);
+        QRgb *piece = out + done;
+        for (int i = 0; i < k; ++i)
+            piece[i] |= QRgb(grey[i]) << 24;
+    }
+}
+
 Base3DGenerator::~Base3DGenerator() = default;
+
+const QRgb *Base3DGenerator::storedRow(int x, int y, int n) const
+{
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    Q_UNUSED(n)
+    return nullptr;
+}
 
 void Base3DGenerator::getRow3(int x, int y, int n, QRgb *out) const
 {
     QPoint p(x, y);
     for (int i = 0; i < n; ++i, ++p.rx())
         out[i] = getSample3(p);
+}
+
+bool Base3DGenerator::getRowWithAlpha(
+    const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const
+{
+    Q_UNUSED(alpha)
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    Q_UNUSED(n)
+    Q_UNUSED(out)
+    return false;
 }
 
 // --- ZEFTerminal ---------------------------------------------------------------------------------

@@ -56,6 +56,10 @@ public:
     virtual unsigned char getSample(const QPoint &position) const = 0;
     // The samples at (x, y) ... (x + n - 1, y) into out[0] ... out[n - 1]; nothing for n below 1.
     virtual void getRow(int x, int y, int n, unsigned char *out) const;
+    // out[i] |= the sample at (x + i, y) shifted into the top byte, for i below n: the pass puts
+    // alpha samples into its colours so. By runs of getRow here; a node that reads its samples
+    // from a picture's top bytes merges them at once.
+    virtual void orRowIntoTopBytes(int x, int y, int n, QRgb *out) const;
 };
 
 // Colour samples (alpha byte 0), under the same threading rule as Base1DGenerator.
@@ -67,7 +71,27 @@ public:
     virtual QRgb getSample3(const QPoint &position) const = 0;
     // The samples at (x, y) ... (x + n - 1, y) into out[0] ... out[n - 1]; nothing for n below 1.
     virtual void getRow3(int x, int y, int n, QRgb *out) const;
+    // The run's colours where the generator keeps them in a store of its own (a row of the source
+    // picture) that lives until the pass ends: their low three bytes, read in place; the top
+    // bytes are the store's, not the samples' 0, and a reader masks or ignores them. Null (the
+    // default) when there is no such store for the run: the reader then asks getRow3.
+    virtual const QRgb *storedRow(int x, int y, int n) const;
+    // For a node that gives colour and alpha from one store (the source node's picture): the run's
+    // colours with the samples of alpha in their top bytes, as getRow3 and alpha's getRow would
+    // give them, in one step; true when done. False (nothing written) here, and wherever alpha is
+    // not the node's own grey interface.
+    virtual bool getRowWithAlpha(const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const;
 };
+
+// The colours of the run of generator, read in place when it keeps them in a store (their top
+// bytes then undefined), else written into buffer (n entries) by getRow3 and buffer returned.
+inline const QRgb *rowOf(const Base3DGenerator *generator, int x, int y, int n, QRgb *buffer)
+{
+    if (const QRgb *stored = generator->storedRow(x, y, n))
+        return stored;
+    generator->getRow3(x, y, n, buffer);
+    return buffer;
+}
 
 // The longest run a node that needs room for its operands asks of its inputs at once: a node
 // splits a longer run into pieces of this size, keeping its buffers on the stack small (a pull

@@ -47,6 +47,10 @@ const VAZevir::ListItem BlendModes[] = {
     {14, QStringLiteral("Difference")},
 };
 
+// Set while a graph tells the consumers of its outputs that they changed: a layer input that now
+// finds nothing behind its link is no failed link of the user's, and is not warned of.
+thread_local bool t_relinking = false;
+
 // The largest uid in graph, at any depth.
 int largestUid(const LTNodes::NodeGraph *graph)
 {
@@ -187,6 +191,11 @@ const QList<const LTNodes::NodeDescriptor *> *ZEFNodeGraph::nodeTypes() const
     return m_nodeTypes.data();
 }
 
+bool ZEFNodeGraph::storesOwnParameters() const
+{
+    return true;
+}
+
 int ZEFNodeGraph::enumerateNodes(const QString &folder)
 {
     if (LTNodes::Node::parentGraph()) {
@@ -214,10 +223,14 @@ ZEFNode *ZEFNodeGraph::addNode(LTNodes::Node *node, int uid)
     }
     if (!LTNodes::NodeGraph::addNode(node, uid))
         return nullptr;
-    if (!m_outputNode && findOwnNode(filteredImageUuid()) == effectNode) {
-        m_outputNode = effectNode;
-        m_rgbOutput = effectNode->toBase3DGenerator();
-        m_grayOutput = effectNode->toBase1DGenerator();
+    if (!m_outputNode && findOwnNode(filteredImageUuid()) == effectNode)
+        setOutputNode(effectNode);
+    auto *source = dynamic_cast<NodeOriginalImage *>(effectNode);
+    if (source && findOwnNode(originalImageUuid()) == effectNode) {
+        // A source node made anew (undo of a deletion, a loaded layer) stands for the same
+        // picture and inputs as the one before it.
+        source->setOriginalImage(m_originalImage);
+        takeLayerInputs(source);
     }
     return effectNode;
 }
@@ -244,6 +257,15 @@ ZEFNodeGraph *ZEFNodeGraph::addSubGraph(int uid)
     return graph;
 }
 
+int ZEFNodeGraph::removeNode(LTNodes::Node *node)
+{
+    // What was taken from the node goes before the node does.
+    if (auto *effectNode = dynamic_cast<const ZEFNode *>(node);
+        effectNode && nodeList().contains(node))
+        forgetNode(effectNode);
+    return LTNodes::NodeGraph::removeNode(node);
+}
+
 void ZEFNodeGraph::removeNodes(bool all)
 {
     LTNodes::NodeGraph::removeNodes(all);
@@ -264,15 +286,68 @@ void ZEFNodeGraph::removeNodes(bool all)
 
 void ZEFNodeGraph::forgetNode(const ZEFNode *node)
 {
-    if (node == m_outputNode) {
-        m_outputNode = nullptr;
-        m_rgbOutput = nullptr;
-        m_grayOutput = nullptr;
-    }
+    if (!node)
+        return;
+    if (node == m_outputNode)
+        setOutputNode(nullptr);
+    bool resultKept = false;
     for (LTNodes::Node *each : nodeList()) {
-        if (auto *result = dynamic_cast<NodeFilteredImage *>(each))
-            result->forgetSource(node);
+        auto *result = dynamic_cast<NodeFilteredImage *>(each);
+        if (!result || result == node)
+            continue;
+        result->forgetSource(node);
+        if (m_filteredImage && result->filteredImage() == m_filteredImage)
+            resultKept = true;
     }
+    // The last result belongs to a result node: it goes with it.
+    if (!resultKept)
+        m_filteredImage = nullptr;
+}
+
+void ZEFNodeGraph::setOutputNode(const ZEFNode *node)
+{
+    const Base3DGenerator *rgb = node ? node->toBase3DGenerator() : nullptr;
+    const Base1DGenerator *grey = node ? node->toBase1DGenerator() : nullptr;
+    m_outputNode = node;
+    if (rgb == m_rgbOutput && grey == m_grayOutput)
+        return;
+    m_rgbOutput = rgb;
+    m_grayOutput = grey;
+    // The consumers of "rgbOut" and "alphaOut" took the interfaces when they were linked: each
+    // hears of the link again and takes what the graph gives now (nothing when node is null).
+    for (const char *name : {RgbOut, AlphaOut}) {
+        LTNodes::Terminal *own = LTNodes::Node::getTerminal(QLatin1String(name));
+        if (!own)
+            continue;
+        QList<LTNodes::Terminal *> partners;
+        for (int k = 0; k < own->numConnections(); ++k) {
+            if (LTNodes::Terminal *other = own->connectedTo(k))
+                partners.append(other);
+        }
+        const bool relinking = t_relinking;
+        t_relinking = true;
+        for (LTNodes::Terminal *other : qAsConst(partners)) {
+            if (LTNodes::Node *consumer = other->hostNode())
+                consumer->onConnect(other, own);
+        }
+        t_relinking = relinking;
+    }
+}
+
+void ZEFNodeGraph::takeLayerInputs(NodeOriginalImage *source) const
+{
+    const auto interfaceAt = [this](const char *name, auto **found) {
+        *found = nullptr;
+        const LTNodes::Terminal *own = LTNodes::Node::getTerminal(QLatin1String(name));
+        if (own && own->numConnections() > 0)
+            getGeneratorInterface(found, own->connectedTo(0), nullptr);
+    };
+    const Base3DGenerator *rgb = nullptr;
+    const Base1DGenerator *alpha = nullptr;
+    interfaceAt(RgbIn, &rgb);
+    interfaceAt(AlphaIn, &alpha);
+    source->setRgbSource(rgb);
+    source->setAlphaSource(alpha);
 }
 
 ZEFNodeGraph *ZEFNodeGraph::parentGraph() const
@@ -340,7 +415,7 @@ int ZEFNodeGraph::onConnect(const LTNodes::Terminal *own, const LTNodes::Termina
     if (rgb) {
         const Base3DGenerator *colour = nullptr;
         getGeneratorInterface(&colour, other, nullptr);
-        if (!colour)
+        if (!colour && !t_relinking)
             qWarning() << "ZEFNodeGraph::onConnect() error: failed to get 3D interface from"
                        << other->name() << "of" << otherNodeName;
         if (source)
@@ -348,7 +423,7 @@ int ZEFNodeGraph::onConnect(const LTNodes::Terminal *own, const LTNodes::Termina
     } else {
         const Base1DGenerator *grey = nullptr;
         getGeneratorInterface(&grey, other, nullptr);
-        if (!grey)
+        if (!grey && !t_relinking)
             qWarning() << "ZEFNodeGraph::onConnect() error: failed to get 1D interface from"
                        << other->name() << "of" << otherNodeName;
         if (source)
@@ -488,9 +563,7 @@ int ZEFNodeGraph::setUp(const QImage *picture, uint8_t *mask, QRect *rect, bool 
         if (!result) {
             result = new NodeFilteredImage(-1);
             addNode(result, -1);
-            m_outputNode = result;
-            m_rgbOutput = result->toBase3DGenerator();
-            m_grayOutput = result->toBase1DGenerator();
+            setOutputNode(result);
         }
         LTNodes::GraphUtils::connectNodes(source, result, false);
         LTNodes::GraphUtils::connectNodes(source, result, false);
@@ -503,11 +576,8 @@ int ZEFNodeGraph::setUp(const QImage *picture, uint8_t *mask, QRect *rect, bool 
         m_pictureSize = size;
         source->notifyOutputNodes();
     }
-    if (!m_rgbOutput || !m_grayOutput) {
-        m_outputNode = result;
-        m_rgbOutput = result->toBase3DGenerator();
-        m_grayOutput = result->toBase1DGenerator();
-    }
+    if (!m_rgbOutput || !m_grayOutput)
+        setOutputNode(result);
     // A sub-graph's set-up adds and links nodes, which may renew this graph's node order: the
     // walk goes over the list as it was.
     const QList<LTNodes::Node *> nodes = nodeList();
@@ -543,8 +613,11 @@ int ZEFNodeGraph::filter(VAZevir::StatusObserver *observer, int threads)
     }
     // The graph the client filters reads its own picture, whatever its source node is linked to as
     // a sub-graph; the links come back on every way out.
+    // Every source node of the tree reads its picture as it is at each sample again once the pass
+    // is over, whichever way it ends.
     struct SourceLinks
     {
+        ZEFNodeGraph *graph;
         NodeOriginalImage *node;
         const Base3DGenerator *rgb;
         const Base1DGenerator *alpha;
@@ -552,8 +625,12 @@ int ZEFNodeGraph::filter(VAZevir::StatusObserver *observer, int threads)
         {
             node->setRgbSource(rgb);
             node->setAlphaSource(alpha);
+            QList<NodeOriginalImage *> sources;
+            graph->findNodesWithType(sources);
+            for (NodeOriginalImage *each : qAsConst(sources))
+                each->passEnded();
         }
-    } const restore {source, source->rgbSource(), source->alphaSource()};
+    } const restore {this, source, source->rgbSource(), source->alphaSource()};
     source->setRgbSource(nullptr);
     source->setAlphaSource(nullptr);
 

@@ -25,6 +25,7 @@ QT_END_NAMESPACE
 namespace LTZEFNodes {
 
 class NodeFilteredImage;
+class NodeOriginalImage;
 
 // The uuids by which a graph finds its source ("orgimage") and result ("filtimage") nodes.
 QUuid originalImageUuid();
@@ -75,6 +76,10 @@ public:
     using LTNodes::NodeGraph::addNode;
     // A new root graph (with a node-type list of its own) added with uid.
     ZEFNodeGraph *addSubGraph(int uid) override;
+    // LTNodes::NodeGraph::removeNode, after the graph has forgotten what it took from the node
+    // (its outputs, when it is the result node, which the consumers of "rgbOut" and "alphaOut"
+    // hear of).
+    int removeNode(LTNodes::Node *node) override;
     // LTNodes::NodeGraph::removeNodes, which cuts the links of the nodes it deletes silently;
     // the kept end nodes (and those of kept sub-graphs) then forget the interfaces of what was
     // linked to them.
@@ -136,6 +141,9 @@ public:
     int filter(VAZevir::StatusObserver *observer, int threads);
 
     // For the end nodes: a node leaves the graph (or dies), whose interfaces must be forgotten.
+    // When it is the result node, the graph gives no outputs any more and every consumer of its
+    // "rgbOut" and "alphaOut" hears of the link again (and takes nothing); the last result
+    // picture goes when no result node of the graph holds it.
     void forgetNode(const ZEFNode *node);
 
     // The nodes of graph (its own list) in pass order (see onFilterStart).
@@ -143,12 +151,21 @@ public:
 
 protected:
     const QList<const LTNodes::NodeDescriptor *> *nodeTypes() const override;
+    // True: "disable", "opacity" and "blendMode" of a root are stored with its document.
+    bool storesOwnParameters() const override;
 
 private:
     void createParameters();
     // The graph's own first node of that type, or null.
     ZEFNode *findOwnNode(const QUuid &uuid) const;
     void detachFromConstructionParent();
+    // Records node's interfaces (none for null) as the graph's outputs; when they change, every
+    // consumer linked to "rgbOut" or "alphaOut" has its onConnect called again for that link, so
+    // that it takes the new interfaces: no node keeps those of a result node that is gone.
+    void setOutputNode(const ZEFNode *node);
+    // Gives source the interfaces behind what "rgbIn" and "alphaIn" are linked to (none when not
+    // linked).
+    void takeLayerInputs(NodeOriginalImage *source) const;
 
     const QImage *m_originalImage;
     QImage *m_filteredImage;

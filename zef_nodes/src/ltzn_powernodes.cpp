@@ -297,6 +297,39 @@ NodePower::NodePower(int uid)
     m_container.helpItem().setBody(powerText("The node raises the color from <b>rgbInBase</b> "
                                              "input to the power from <b>rgbInExponent</b> "
                                              "input."));
+    buildTables();
+}
+
+void NodePower::buildTables()
+{
+    const QRgb e = m_exponent.toQRgb(NodeParams::Encode);
+    for (int level = 0; level < 256; ++level) {
+        m_tables[level] = QRgb(powChannel(level, qRed(e))) << 16;
+        m_tables[256 + level] = QRgb(powChannel(level, qGreen(e))) << 8;
+        m_tables[512 + level] = QRgb(powChannel(level, qBlue(e)));
+    }
+    m_tableExponent = e;
+}
+
+int NodePower::onFilterStart(VAZevir::StatusObserver *observer)
+{
+    Q_UNUSED(observer)
+    buildTables();
+    return 0;
+}
+
+void NodePower::getRow3(int x, int y, int n, QRgb *out) const
+{
+    if (!m_baseGen || m_exponentGen || m_exponent.toQRgb(NodeParams::Encode) != m_tableExponent) {
+        Base3DGenerator::getRow3(x, y, n, out);
+        return;
+    }
+    const QRgb *in = rowOf(m_baseGen, x, y, n, out);
+    const QRgb *tables = m_tables;
+    for (int i = 0; i < n; ++i) {
+        const QRgb c = in[i];
+        out[i] = tables[qRed(c)] | tables[256 + qGreen(c)] | tables[512 + qBlue(c)];
+    }
 }
 
 NodePower::~NodePower() = default;

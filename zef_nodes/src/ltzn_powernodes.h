@@ -98,6 +98,12 @@ public:
     ~NodePower() override;
 
     QRgb getSample3(const QPoint &position) const override;
+    // The same by runs: with the exponent a parameter, each channel of the base's row looked up in
+    // a table of powChannel made for the exponent (at construction and at every pass start);
+    // pixel by pixel while the exponent is linked or changed since the tables were made.
+    void getRow3(int x, int y, int n, QRgb *out) const override;
+    // Renews the tables for the current exponent; 0.
+    int onFilterStart(VAZevir::StatusObserver *observer) override;
     // qRound(255 × (base / 255)^(exponent / 255)) within 0..255; 0^0 is 1.
     int powChannel(int base, int exponent) const;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
@@ -115,6 +121,11 @@ private:
     const Base3DGenerator *m_exponentGen;
     VAZevir::Color m_base;
     VAZevir::Color m_exponent;
+    // powChannel of every level at the exponent's red, green and blue, each shifted into its
+    // channel, and the exponent (8-bit colour) they were made for.
+    void buildTables();
+    QRgb m_tables[768];
+    QRgb m_tableExponent;
 };
 
 // Colour inputs "source", "degree" and "error" standing for "Source" (128, 128, 128 at first),

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace LTZEFNodes {
@@ -31,11 +32,6 @@ NodeOriginalImage::NodeOriginalImage(int uid)
     , m_originalImage(nullptr)
     , m_rgbSource(nullptr)
     , m_alphaSource(nullptr)
-    , m_pixels(nullptr)
-    , m_stride(0)
-    , m_lastX(0)
-    , m_lastY(0)
-    , m_hasAlpha(false)
 {
     addOutTerminal(QStringLiteral("rgb"), SeveralLinksBit | ColourBit, VAZevir::HelpItem());
     addOutTerminal(QStringLiteral("alpha"), SeveralLinksBit | GreyBit, VAZevir::HelpItem());
@@ -55,62 +51,91 @@ const LTNodes::NodeDescriptor *NodeOriginalImage::descriptor() const
 void NodeOriginalImage::setOriginalImage(const QImage *picture)
 {
     m_originalImage = picture && !picture->isNull() && picture->depth() == 32 ? picture : nullptr;
-    readLayout();
 }
 
-void NodeOriginalImage::readLayout()
+NodeOriginalImage::Layout NodeOriginalImage::layout() const
+{
+    if (m_inPass.load(std::memory_order_acquire))
+        return m_passLayout;
+    return currentLayout();
+}
+
+NodeOriginalImage::Layout NodeOriginalImage::currentLayout() const
 {
     // The constant access never detaches the picture.
     const QImage *picture = m_originalImage;
-    const unsigned char *pixels = picture ? picture->constBits() : nullptr;
-    const qsizetype stride = picture ? picture->bytesPerLine() : 0;
-    const int lastX = picture ? picture->width() - 1 : 0;
-    const int lastY = picture ? picture->height() - 1 : 0;
-    const bool hasAlpha = picture && picture->hasAlphaChannel();
-    // Written only when it changed, so that a pass start leaves an unchanged layout untouched for
-    // a preview drawn on another thread meanwhile.
-    if (pixels == m_pixels && stride == m_stride && lastX == m_lastX && lastY == m_lastY
-        && hasAlpha == m_hasAlpha)
-        return;
-    m_pixels = pixels;
-    m_stride = stride;
-    m_lastX = lastX;
-    m_lastY = lastY;
-    m_hasAlpha = hasAlpha;
+    if (!picture || picture->depth() != 32 || picture->isNull())
+        return Layout();
+    Layout now;
+    now.pixels = picture->constBits();
+    now.stride = picture->bytesPerLine();
+    now.lastX = picture->width() - 1;
+    now.lastY = picture->height() - 1;
+    now.hasAlpha = picture->hasAlphaChannel();
+    return now;
 }
 
-inline QRgb NodeOriginalImage::pixel(const QPoint &position) const
+inline const QRgb *NodeOriginalImage::line(const Layout &layout, int y)
 {
-    // Positions outside the picture read its nearest edge pixel.
-    const int x = qBound(0, position.x(), m_lastX);
-    const int y = qBound(0, position.y(), m_lastY);
-    return reinterpret_cast<const QRgb *>(m_pixels + y * m_stride)[x];
+    return reinterpret_cast<const QRgb *>(layout.pixels + qBound(0, y, layout.lastY) * layout.stride);
 }
 
 QRgb NodeOriginalImage::getSample3(const QPoint &position) const
 {
     if (m_rgbSource)
         return m_rgbSource->getSample3(position);
-    if (!m_pixels)
+    const Layout now = layout();
+    if (!now.pixels)
         return NeutralColour;
-    return pixel(position) & 0x00ffffffu;
+    // Positions outside the picture read its nearest edge pixel.
+    return line(now, position.y())[qBound(0, position.x(), now.lastX)] & 0x00ffffffu;
 }
 
 unsigned char NodeOriginalImage::getSample(const QPoint &position) const
 {
     if (m_alphaSource)
         return m_alphaSource->getSample(position);
-    if (!m_hasAlpha)
+    const Layout now = layout();
+    if (!now.pixels || !now.hasAlpha)
         return 255;
-    return static_cast<unsigned char>(qAlpha(pixel(position)));
+    return static_cast<unsigned char>(
+        qAlpha(line(now, position.y())[qBound(0, position.x(), now.lastX)]));
 }
+
+namespace {
+
+// Fills out[0] ... out[n - 1] with convert of the pixels x ... x + n - 1 of row, a row of lastX + 1
+// pixels; positions outside it take its nearest edge pixel.
+template<typename T, typename Convert>
+void copyRun(const QRgb *row, int lastX, int x, int n, T *out, Convert convert)
+{
+    int i = 0;
+    for (; i < n && x + i < 0; ++i)
+        out[i] = convert(row[0]);
+    const int inside = std::min(n, lastX + 1 - x);
+    const QRgb *from = row + x;
+    for (; i < inside; ++i)
+        out[i] = convert(from[i]);
+    for (; i < n; ++i)
+        out[i] = convert(row[lastX]);
+}
+
+} // namespace
 
 void NodeOriginalImage::getRow3(int x, int y, int n, QRgb *out) const
 {
-    if (m_rgbSource)
+    if (m_rgbSource) {
         m_rgbSource->getRow3(x, y, n, out);
-    else
-        Base3DGenerator::getRow3(x, y, n, out);
+        return;
+    }
+    if (n <= 0)
+        return;
+    const Layout now = layout();
+    if (!now.pixels) {
+        std::fill(out, out + n, NeutralColour);
+        return;
+    }
+    copyRun(line(now, y), now.lastX, x, n, out, [](QRgb c) { return c & 0x00ffffffu; });
 }
 
 void NodeOriginalImage::getRow(int x, int y, int n, unsigned char *out) const
@@ -119,24 +144,99 @@ void NodeOriginalImage::getRow(int x, int y, int n, unsigned char *out) const
         m_alphaSource->getRow(x, y, n, out);
         return;
     }
-    if (!m_hasAlpha) {
-        std::fill(out, out + std::max(n, 0), static_cast<unsigned char>(255));
+    if (n <= 0)
+        return;
+    const Layout now = layout();
+    if (!now.pixels || !now.hasAlpha) {
+        std::fill(out, out + n, static_cast<unsigned char>(255));
         return;
     }
-    const auto *line = reinterpret_cast<const QRgb *>(m_pixels + qBound(0, y, m_lastY) * m_stride);
+    copyRun(line(now, y), now.lastX, x, n, out,
+        [](QRgb c) { return static_cast<unsigned char>(c >> 24); });
+}
+
+const QRgb *NodeOriginalImage::storedRow(int x, int y, int n) const
+{
+    if (m_rgbSource || n <= 0)
+        return nullptr;
+    const Layout now = layout();
+    if (!now.pixels || x < 0 || x + n - 1 > now.lastX || y < 0 || y > now.lastY)
+        return nullptr;
+    return line(now, y) + x;
+}
+
+void NodeOriginalImage::orRowIntoTopBytes(int x, int y, int n, QRgb *out) const
+{
+    if (m_alphaSource) {
+        m_alphaSource->orRowIntoTopBytes(x, y, n, out);
+        return;
+    }
+    if (n <= 0)
+        return;
+    const Layout now = layout();
+    if (!now.pixels || !now.hasAlpha) {
+        for (int i = 0; i < n; ++i)
+            out[i] |= 0xff000000u;
+        return;
+    }
+    const QRgb *row = line(now, y);
+    if (x >= 0 && x + n - 1 <= now.lastX) {
+        const QRgb *from = row + x;
+        for (int i = 0; i < n; ++i)
+            out[i] |= from[i] & 0xff000000u;
+        return;
+    }
     for (int i = 0; i < n; ++i)
-        out[i] = static_cast<unsigned char>(qAlpha(line[qBound(0, x + i, m_lastX)]));
+        out[i] |= row[qBound(0, x + i, now.lastX)] & 0xff000000u;
+}
+
+bool NodeOriginalImage::getRowWithAlpha(
+    const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const
+{
+    if (alpha != static_cast<const Base1DGenerator *>(this) || m_rgbSource || m_alphaSource)
+        return false;
+    if (n <= 0)
+        return true;
+    const Layout now = layout();
+    if (!now.pixels)
+        return false;
+    const QRgb *row = line(now, y);
+    if (now.hasAlpha) {
+        if (x >= 0 && x + n - 1 <= now.lastX)
+            std::memcpy(out, row + x, size_t(n) * sizeof(QRgb));
+        else
+            copyRun(row, now.lastX, x, n, out, [](QRgb c) { return c; });
+    } else {
+        copyRun(row, now.lastX, x, n, out, [](QRgb c) { return c | 0xff000000u; });
+    }
+    return true;
 }
 
 int NodeOriginalImage::onFilterStart(VAZevir::StatusObserver *observer)
 {
     Q_UNUSED(observer)
-    readLayout();
+    const Layout now = currentLayout();
+    if (now.pixels != m_passLayout.pixels || now.stride != m_passLayout.stride
+        || now.lastX != m_passLayout.lastX || now.lastY != m_passLayout.lastY
+        || now.hasAlpha != m_passLayout.hasAlpha)
+        m_passLayout = now;
+    m_inPass.store(true, std::memory_order_release);
     if (m_originalImage || m_rgbSource)
         return 0;
     qWarning() << "NodeOriginalImage error: neither original image was set nor external "
                   "connection was provided, therefore the filtered image cannot be produced";
     return -1;
+}
+
+void NodeOriginalImage::onFilterStop(VAZevir::StatusObserver *observer)
+{
+    Q_UNUSED(observer)
+    passEnded();
+}
+
+void NodeOriginalImage::passEnded()
+{
+    m_inPass.store(false, std::memory_order_release);
 }
 
 const Base1DGenerator *NodeOriginalImage::toBase1DGenerator() const

@@ -13,6 +13,8 @@
 
 #include <QSize>
 
+#include <atomic>
+
 QT_BEGIN_NAMESPACE
 class QImage;
 QT_END_NAMESPACE
@@ -23,10 +25,13 @@ namespace LTZEFNodes {
 // sub-graph, what is linked to the sub-graph's "rgbIn" and "alphaIn" (borrowed interfaces). Outputs
 // "rgb" (bits 5) and "alpha" (bits 3). Static: it survives clearing the graph without force.
 // Samples are read through the picture's constant pixel data, so concurrent readers never detach
-// it; positions outside the picture read its nearest edge pixel. The picture's layout (first
-// pixel, row stride, size, alpha channel) is taken when the picture is set and again at every pass
-// start, so that a sample costs no call into the picture: a client that replaces the picture's
-// pixel buffer sets the picture again (setUp) or starts a pass before asking for samples.
+// it; positions outside the picture read its nearest edge pixel. Outside a pass every sample, and
+// every run of a row, reads the picture's layout (first pixel, row stride, size, alpha channel)
+// where it is at that moment, so a picture whose pixel buffer was replaced (a detach, a resize, an
+// assignment) is read as it is now (thumbnails, previews). A pass takes the layout once, at its
+// start, and its samples read that until the pass ends (the picture does not change while a pass
+// runs); a run copies its row of the picture at once. The picture object itself must live while
+// the graph holds it (a client that gives up the picture sets another one, or none).
 class NodeOriginalImage : public ZEFNode, public Base1DGenerator, public Base3DGenerator
 {
 public:
@@ -56,13 +61,25 @@ public:
     // The alpha source's sample; else 255 without a picture or for one without alpha; else the
     // pixel's alpha.
     unsigned char getSample(const QPoint &position) const override;
-    // The same by runs: the sources' runs inside a sub-graph; the picture's alpha from its row;
-    // its colours pixel by pixel through getSample3 (see the README on the speed of the passes).
+    // The same by runs: the sources' runs inside a sub-graph; else the picture's row, copied
+    // with its alpha bytes cleared (colour) or taken from it (alpha).
     void getRow3(int x, int y, int n, QRgb *out) const override;
     void getRow(int x, int y, int n, unsigned char *out) const override;
+    // The picture's row in place for a run inside the picture, while no colour source is linked.
+    const QRgb *storedRow(int x, int y, int n) const override;
+    // The picture's alpha (255 for a picture without) merged into the top bytes at once.
+    void orRowIntoTopBytes(int x, int y, int n, QRgb *out) const override;
+    // With alpha this node's own grey interface and both read from the picture: the picture's row
+    // as it is (255 in the top bytes of a picture without alpha).
+    bool getRowWithAlpha(
+        const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const override;
     // -1 with a warning when there is neither a picture nor a colour source. Takes the picture's
-    // layout afresh.
+    // layout for the pass.
     int onFilterStart(VAZevir::StatusObserver *observer) override;
+    // The pass is over (passEnded is called by the graph on every way out of a pass, also a failed
+    // one): samples read the picture as it is at each call again.
+    void onFilterStop(VAZevir::StatusObserver *observer) override;
+    void passEnded();
 
     const Base1DGenerator *toBase1DGenerator() const override;
     const Base3DGenerator *toBase3DGenerator() const override;
@@ -71,20 +88,31 @@ public:
     const Base1DGenerator *alphaGenerator() const override;
 
 private:
-    QRgb pixel(const QPoint &position) const;
-    // Takes m_originalImage's layout into the members below (all zero without a picture).
-    void readLayout();
+    // The picture's first pixel, bytes a row, last column and row, and whether it has alpha, as
+    // they are now; no pixels without a picture (or one that no longer has 32 bits a pixel).
+    struct Layout
+    {
+        const unsigned char *pixels = nullptr;
+        qsizetype stride = 0;
+        int lastX = 0;
+        int lastY = 0;
+        bool hasAlpha = false;
+    };
+    // The layout of the running pass, else the picture's now.
+    Layout layout() const;
+    Layout currentLayout() const;
+    // The first pixel of row y (clamped to the picture) of a layout with pixels.
+    static const QRgb *line(const Layout &layout, int y);
 
     LTNodes::NodeParameterContainer m_container;
     const QImage *m_originalImage;
     const Base3DGenerator *m_rgbSource;
     const Base1DGenerator *m_alphaSource;
-    // The picture's first pixel, bytes a row, last column and row, and whether it has alpha.
-    const unsigned char *m_pixels;
-    qsizetype m_stride;
-    int m_lastX;
-    int m_lastY;
-    bool m_hasAlpha;
+    // The layout taken at the start of the running pass, valid while m_inPass is set. Written on
+    // the pass's thread before the filter threads start; only when it changed, so that a preview
+    // drawn on another thread meanwhile reads the same values.
+    Layout m_passLayout;
+    std::atomic<bool> m_inPass {false};
 };
 
 // The size of the source picture of node's image-effect graph; 0 × 0 when the node is in no such

@@ -135,20 +135,15 @@ namespace {
 void fillRun(
     const Base3DGenerator *rgb, const Base1DGenerator *alpha, int x, int y, int n, QRgb *line)
 {
+    if (alpha && rgb->getRowWithAlpha(alpha, x, y, n, line))
+        return;
     rgb->getRow3(x, y, n, line);
     if (!alpha) {
         for (int i = 0; i < n; ++i)
             line[i] |= 0xff000000u;
         return;
     }
-    unsigned char grey[RowPiece];
-    for (int done = 0; done < n; done += RowPiece) {
-        const int k = std::min(RowPiece, n - done);
-        alpha->getRow(x + done, y, k, grey);
-        QRgb *out = line + done;
-        for (int i = 0; i < k; ++i)
-            out[i] |= QRgb(grey[i]) << 24;
-    }
+    alpha->orRowIntoTopBytes(x, y, n, line);
 }
 
 } // namespace

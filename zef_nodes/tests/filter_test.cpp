@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 
 using namespace ZefTest;
 using LTZEFNodes::NodeFilteredImage;
@@ -429,6 +430,106 @@ TEST_F(FilterPass, APictureGivenNewPixelsIsReadAnewByThePass)
     ASSERT_EQ(graph.filter(nullptr, 2), 0);
     EXPECT_TRUE(isCopyOf(*graph.filteredImage(), picture, rect));
     EXPECT_EQ(source->getSample3(QPoint(10, 10)), picture.pixel(6, 5) & 0x00ffffffu);
+}
+
+// A picture whose pixel buffer is replaced after a pass (assigned, detached by a change while
+// shared, made smaller) is what the source node's samples and its thumbnail show at once, before
+// any set-up or pass: no sample reads the buffer that is gone.
+TEST_F(FilterPass, APictureWhoseBufferIsReplacedIsReadAsItIsNow)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QImage &)> replace;
+    } cases[] = {
+        {"assigned",
+            [](QImage &picture) {
+                picture = gradientPicture(6, 5, QImage::Format_ARGB32).mirrored(true, true);
+            }},
+        {"detached",
+            [](QImage &picture) {
+                QImage shared = picture;
+                picture.fill(qRgba(10, 20, 30, 40));
+                shared = QImage();
+            }},
+        {"smaller",
+            [](QImage &picture) { picture = gradientPicture(3, 2, QImage::Format_RGB32); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = gradientPicture(6, 5, QImage::Format_ARGB32);
+        ZEFNodeGraph graph(nullptr);
+        ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, false), 0);
+        ASSERT_EQ(graph.filter(nullptr, 1), 0);
+        c.replace(picture);
+
+        const NodeOriginalImage *source = sourceOf(graph);
+        const auto expected = [&picture](int x, int y) {
+            // The nearest pixel of the picture as it is now.
+            return picture.pixel(qMin(x, picture.width() - 1), qMin(y, picture.height() - 1));
+        };
+        QImage thumbnail(6, 5, QImage::Format_ARGB32);
+        ASSERT_EQ(source->getPreview(&thumbnail), 0);
+        ASSERT_EQ(thumbnail.size(), QSize(6, 5));
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const QRgb p = expected(x, y);
+                EXPECT_EQ(source->getSample3(QPoint(x, y)), p & 0x00ffffffu) << x << ", " << y;
+                EXPECT_EQ(source->getSample(QPoint(x, y)), picture.hasAlphaChannel() ? qAlpha(p) : 255);
+                QRgb run = 0;
+                source->getRow3(x, y, 1, &run);
+                EXPECT_EQ(run, p & 0x00ffffffu);
+                // The thumbnail of the same size samples at (x + 0.5) + 0.5, within the rectangle.
+                const QRgb t = expected(qMin(x + 1, 5), qMin(y + 1, 4));
+                EXPECT_EQ(thumbnail.pixel(x, y),
+                    (t & 0x00ffffffu) | (QRgb(picture.hasAlphaChannel() ? qAlpha(t) : 255) << 24));
+            }
+        }
+    }
+}
+
+// The source node's row of colour and alpha in one step, and its alpha merged into a row of
+// colours, are what its colour and alpha samples give together, also across the picture's edges,
+// for both kinds of picture; the one step declines for an alpha that is not its own. Its row read
+// in place holds the sampled colours.
+TEST_F(FilterPass, TheSourcesRowWithAlphaIsItsColourAndAlphaSamples)
+{
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        const QImage picture = gradientPicture(6, 3, format);
+        ZEFNodeGraph graph(nullptr);
+        ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, false), 0);
+        const NodeOriginalImage *source = sourceOf(graph);
+        const struct
+        {
+            int x;
+            int y;
+            int n;
+        } runs[] = {{0, 0, 6}, {-2, 1, 10}, {3, 2, 5}, {-3, -1, 2}, {2, 1, 0}};
+        for (const auto &run : runs) {
+            SCOPED_TRACE(testing::Message() << format << " " << run.x << " " << run.y);
+            QRgb row[10] = {};
+            ASSERT_TRUE(source->getRowWithAlpha(source, run.x, run.y, run.n, row));
+            // The alpha merged into colours whose top bytes are 0, and the row read in place,
+            // which is there only for a run inside the picture.
+            QRgb merged[10] = {};
+            for (int i = 0; i < run.n; ++i)
+                merged[i] = source->getSample3(QPoint(run.x + i, run.y));
+            source->orRowIntoTopBytes(run.x, run.y, run.n, merged);
+            const QRgb *stored = source->storedRow(run.x, run.y, run.n);
+            const bool inside = run.n > 0 && run.x >= 0 && run.x + run.n <= 6 && run.y >= 0;
+            EXPECT_EQ(stored != nullptr, inside);
+            for (int i = 0; i < run.n; ++i) {
+                const QPoint p(run.x + i, run.y);
+                EXPECT_EQ(row[i], source->getSample3(p) | (QRgb(source->getSample(p)) << 24));
+                EXPECT_EQ(merged[i], row[i]);
+                if (stored)
+                    EXPECT_EQ(stored[i] & 0x00ffffffu, source->getSample3(p));
+            }
+        }
+        const ZefTest::GreyNode other(QStringLiteral("other"), 7);
+        QRgb row[2] = {};
+        EXPECT_FALSE(source->getRowWithAlpha(&other, 0, 0, 2, row));
+    }
 }
 
 // A sub-graph's result as a node: its colour blended over the source by the blend mode, its grey

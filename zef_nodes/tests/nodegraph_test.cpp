@@ -368,6 +368,50 @@ TEST(ZefGraphSettings, TheBlendModesAndTheirIds)
 
 // --- Stored graphs -------------------------------------------------------------------------------
 
+// The settings of a root graph, as of a layer, go into its document and come back from it; the
+// copy's result is that of the settings (disable: the picture itself).
+TEST(ZefStoredGraph, ARootKeepsItsSettings)
+{
+    struct Case
+    {
+        int disable;
+        int opacity;
+        int blendMode;
+    };
+    const Case cases[] = {{1, 40, 6}, {0, 0, 14}, {1, 100, 2}, {0, 73, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.disable << " " << c.opacity << " " << c.blendMode);
+        ZEFNodeGraph root(nullptr);
+        ASSERT_GE(root.setIntParam(QStringLiteral("disable"), c.disable), 0);
+        ASSERT_GE(root.setIntParam(QStringLiteral("opacity"), c.opacity), 0);
+        ASSERT_GE(root.setListParam(QStringLiteral("blendMode"), c.blendMode), 0);
+        ZEFNodeGraph *sub = root.addSubGraph(-1);
+        ASSERT_GE(sub->setIntParam(QStringLiteral("opacity"), 100 - c.opacity), 0);
+
+        const std::unique_ptr<ZEFNodeGraph> copy = reloaded(root);
+        EXPECT_EQ(copy->getIntParam(QStringLiteral("disable")), c.disable);
+        EXPECT_EQ(copy->getIntParam(QStringLiteral("opacity")), c.opacity);
+        ASSERT_NE(copy->getListParam(QStringLiteral("blendMode")), nullptr);
+        EXPECT_EQ(copy->getListParam(QStringLiteral("blendMode"))->id, c.blendMode);
+        auto *layer = dynamic_cast<ZEFNodeGraph *>(copy->findNode(sub->graphUid(), false));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getIntParam(QStringLiteral("opacity")), 100 - c.opacity);
+    }
+}
+
+// Storing the settings adds them once: a second round trip gives the same document.
+TEST(ZefStoredGraph, ARootsSettingsAreWrittenOnce)
+{
+    ZEFNodeGraph root(nullptr);
+    ASSERT_GE(root.setIntParam(QStringLiteral("opacity"), 12), 0);
+    const std::unique_ptr<QDomDocument> first(root.store(false));
+    const std::unique_ptr<ZEFNodeGraph> copy = reloaded(root);
+    const std::unique_ptr<QDomDocument> second(copy->store(false));
+    EXPECT_EQ(first->toString(), second->toString());
+    EXPECT_EQ(first->documentElement().elementsByTagName(QStringLiteral("paramset")).size(), 1);
+}
+
+
 TEST_F(WithPlugins, ASubGraphFeedingAOneInOneOutNodeReloadsWithTheLink)
 {
     ZEFNodeGraph root(nullptr);

@@ -8,6 +8,7 @@
 #include "zeftoolprompts.h"
 
 #include "ltf_template.h"
+#include "ltparamatom.h"
 #include "ltparamcrucial.h"
 #include "ltui_userprompts.h"
 #include "ltn_terminal.h"
@@ -287,8 +288,10 @@ TEST_F(ZefFilterToolTest, LocalProjectPreviewsInItsOwnDialogAndRejectCommitsNoth
         EXPECT_EQ(tool.dialog()->form()->treeWidget->topLevelItemCount(), 1);
         EXPECT_EQ(tool.dialog()->form()->treeWidget->currentItem()->text(0), QStringLiteral("pass"));
         EXPECT_NE(tool.getCurrentGraph(), nullptr);
-        // No settings panel for a local project.
-        EXPECT_EQ(tool.settings(), nullptr);
+        // A local project's panel shows its nodes' crucial parameters: a pass has none.
+        EXPECT_NE(tool.settings(), nullptr);
+        if (tool.settings())
+            EXPECT_TRUE(tool.settings()->findChildren<LTParamAtom *>().isEmpty());
         shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
         return 0;
     };
@@ -551,6 +554,33 @@ TEST_F(ZefFilterToolTest, BrowserPreviewRendersOnThePreviewChain)
     EXPECT_EQ(QColor(previewSurface.image.pixel(3, 3)), QColor(1, 2, 3));
     // The main chain is not touched.
     EXPECT_TRUE(surface.received.isEmpty());
+}
+
+// The graph of a browser preview keeps the picture it was given after the preview: its source
+// node's thumbnail shows the preview chain's picture, also once a second preview of another
+// picture has replaced the first one's pixels.
+TEST_F(ZefFilterToolTest, AGraphKeepsReadingTheBrowserPreviewsPicture)
+{
+    ZefFilterTool tool;
+    PaintChain preview;
+    SurfaceTarget previewSurface {QSize(8, 8)};
+    preview.addTarget(&previewSurface);
+    tool.setPreviewCanvas(&preview);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(0);
+    ZefSlow::SlowGraph pass(image, 0);
+    for (const QColor &colour : {QColor(1, 2, 3), QColor(90, 80, 70)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        previewSurface.image.fill(colour);
+        tool.apply(&pass.graph, false);
+        auto *source = dynamic_cast<LTZEFNodes::ZEFNode *>(
+            pass.graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+        ASSERT_NE(source, nullptr);
+        QImage thumbnail(4, 4, QImage::Format_ARGB32);
+        ASSERT_EQ(source->getPreview(&thumbnail), 0);
+        ASSERT_EQ(thumbnail.size(), QSize(4, 4));
+        EXPECT_EQ(QColor(thumbnail.pixel(1, 2)), colour);
+    }
 }
 
 TEST_F(ZefFilterToolTest, AGraphPointerTheToolDidNotLoadIsNoCurrentGraph)

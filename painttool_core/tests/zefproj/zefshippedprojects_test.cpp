@@ -259,4 +259,71 @@ TEST_F(ZefShippedProjects, ExampleProjectDarkensTheCornersThroughTheVignetteScri
     EXPECT_LT(corner, 115);
 }
 
+// Every image-effect project shipped as an example opens, on an 800 x 800 texture, with the
+// crucial parameters of its nodes in the settings area and its effect in the preview; changing the
+// first of them through the panel changes the preview.
+TEST_F(ZefShippedProjects, EveryExampleProjectOpensWithItsParametersAndAPreview)
+{
+    const QFileInfoList files = QDir(QStringLiteral(ZEF_EXAMPLES_DIR "/imageeffects"))
+                                    .entryInfoList({QStringLiteral("*.zefsg")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    SurfaceTarget texture {QSize(800, 800)};
+    texture.image.fill(qRgba(255, 255, 255, 255));
+    PaintChain textureChain;
+    textureChain.addTarget(&texture);
+    for (const QFileInfo &file : files) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        ZefFilterTool tool;
+        tool.setCanvas(&textureChain);
+        tool.setup(nullptr);
+        ToolPrompts prompts;
+        QImage before;
+        QImage after;
+        int atoms = 0;
+        prompts.onDialog = [&](QDialog *) {
+            before = preview(tool);
+            EXPECT_NE(tool.settings(), nullptr);
+            if (!tool.settings())
+                return 0;
+            const QList<LTParamAtom *> found = tool.settings()->findChildren<LTParamAtom *>();
+            atoms = found.size();
+            for (LTParamAtom *atom : found) {
+                // The first number: its lowest value, or its highest when it is there already.
+                if (auto *f = dynamic_cast<VAZevir::NumGroupParameter<float> *>(atom->parameter())) {
+                    float low = 0.0f;
+                    float high = 0.0f;
+                    f->getRange(&low, &high, nullptr);
+                    f->setValue(f->value(0) == low ? high : low, 0, true);
+                } else if (auto *i
+                           = dynamic_cast<VAZevir::NumGroupParameter<int> *>(atom->parameter())) {
+                    int low = 0;
+                    int high = 0;
+                    i->getRange(&low, &high, nullptr);
+                    i->setValue(i->value(0) == low ? high : low, 0, true);
+                } else {
+                    continue;
+                }
+                emit tool.settings()->addParamUndo(atom, nullptr);
+                break;
+            }
+            after = preview(tool);
+            return 0;
+        };
+        tool.onLoadLocalZefProject(file.absoluteFilePath());
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+        ASSERT_EQ(prompts.dialogs, 1);
+        EXPECT_GE(atoms, 1);
+        ASSERT_EQ(before.size(), QSize(320, 320));
+        ASSERT_EQ(after.size(), before.size());
+        // The effect is in the preview (the texture is white all over), and the change shows.
+        bool effect = false;
+        for (int y = 0; y < before.height() && !effect; y += 8) {
+            for (int x = 0; x < before.width() && !effect; x += 8)
+                effect = QColor(before.pixel(x, y)) != QColor(Qt::white);
+        }
+        EXPECT_TRUE(effect);
+        EXPECT_NE(before, after);
+    }
+}
+
 } // namespace
