@@ -125,6 +125,11 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("moveAndUpdate", moveAndUpdate, 10);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Missed (about 3; perf, Release): half of the step (52 %) is
+    // EditElementsTool::populateSnapVertices, which reads the status and position of all 100,489
+    // vertices on every update to find the snap vertices near the pointer; 29 % is the same
+    // TriangleMesh::update the comparison times, and 14 % MeshEdit::move. The pass over the whole
+    // mesh for snapping, which the comparison does not make, is the gap.
     reporter.printRatio(
         "move-drag step / move and shape update", "dragStep", "moveAndUpdate", "goal <= 1.5");
     benchmark::Shutdown();

@@ -274,6 +274,13 @@ public:
     void printRatios() const
     {
         printRatios("OBJ", "objExport/", "assimpObj/", "ratio (1.5)");
+        // Missed (2.06 and 2.69; perf, Release): the plain export spends 38 % filling the scene
+        // (FBXExportTool::write_mesh: Mesh::face 21 %, tangentNormal 14 %, and page faults on the
+        // fresh per-corner arrays), 30 % in Fbx::Writer::write, which appends every array to one
+        // vector (21 % of it) and copies the whole file once more into a QByteArray (23 % of it),
+        // and 32 % writing the file through QSaveFile. Nor is the comparison quite like work: the
+        // plain file is 74 MB against assimp's 54 MB for the 500,166 triangles, 37 % more bytes to
+        // make and write.
         printRatios("FBX plain", "fbxPlain/", "assimpFbx/", "ratio (2)");
         std::printf("\n%-16s %14s\n", "FBX compressed", "export ms");
         for (const SheetSize &size : SheetSizes) {

@@ -130,6 +130,11 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("extrude face preview step / extrusion command execute and undo",
         "extrudeStep", "extrudeReference", "goal <= 1.5", BenchSupport::RatioSpacing::None);
+    // Missed (about 5.7; perf, Release): 94 % of the step is BendTool::paramChanged; of the step,
+    // 49 % goes to the MeshBoundingBox it builds anew each time (vertexStatus and vertex of all
+    // 201,601 vertices), 25 % to its deep copy of the sheet, 13 % to Mesh::transform and 6 % to the
+    // shape update. The comparison is one copy (OpenMesh::PropertyT::clone, 65 % of it) and
+    // setMesh, so the bounding-box pass and the transform on top of the copy are the gap.
     reporter.printRatio("bend preview step / deep copy and setMesh", "bendStep", "bendReference",
         "goal <= 2.0", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();

@@ -159,6 +159,13 @@ public:
         const auto command = best.find("undoRedo");
         const auto garbage = best.find("copyMesh");
         if (command != best.end() && garbage != best.end()) {
+            // Missed by far (about 29; perf, Release): the redo takes 61 % and the undo 39 %. The
+            // redo re-adds the patch face by face through OpenMesh add_face (28 %, nearly all
+            // find_halfedge, which walks each corner's one-ring) and MeshRecords::restoreEdges
+            // (26 %); the undo deletes the faces one by one (Mesh::deleteFace, 23 %). The
+            // comparison is a bulk copy of the kernel's arrays (70 % in PropertyT::clone, a memcpy)
+            // with no connectivity work at all, so the ratio sets a topological rebuild against a
+            // memory copy: a floor rather than like work.
             std::printf("\n%-24s %14s %14s %24s\n", "command hole", "undoRedo ms",
                 "copyMesh ms", "ratio (goal: at most 2)");
             std::printf("%-24s %14.3f %14.3f %24.3f\n",

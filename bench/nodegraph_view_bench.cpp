@@ -321,6 +321,12 @@ public:
     }
     void printPasteTable() const
     {
+        // Missed (about 1.7; perf, Release): the paste's redo spends 41 % in readOutsideXml (29 %
+        // QDomDocument::setContent and 13 % xmlNestingWithin, a pass over the text that the
+        // comparison does not make), 25 % in NodeGraph::load and 21 % in view rebuilds, 19 % in
+        // LTNGNode::updatePixmap making node pictures (mostly QPixmap allocation). The comparison's
+        // timed work is 56 % setContent, 39 % load and 6 % its one rebuild, so the nesting check
+        // and the pictures are the gap.
         const auto paste = best.find("PasteSubGraph");
         const auto load = best.find("LoadAndShow");
         if (paste == best.end() || load == best.end())

@@ -201,6 +201,11 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("shell preview step / two copies and shape update", "shellStep",
         "shellReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
+    // Missed (about 7.5; perf, Release): 99 % of the mirror step is the MirrorCmd run through the
+    // command manager, 90 % of it FacetryMeshClipper::Impl::clipMesh, which rebuilds the whole
+    // mirrored mesh from its clipped form (CMesh::convertToFacetryMesh, 84 %) one face at a time
+    // (FaceBuildRecord::addOneByOne, 75 %; OpenMesh add_face, 71 %). The comparison's two copies
+    // are array copies (PropertyT::clone, 74 %), so building the topology face by face is the gap.
     reporter.printRatio("mirror preview step / two copies and shape update", "mirrorStep",
         "mirrorReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
     reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",
