@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QUndoStack>
 
@@ -354,7 +355,24 @@ void KHDocument::insertLayer(int position, const QString &name, double opacity, 
 void KHDocument::addNormalLayer()
 {
     setChanged(true);
-    insertLayer(-1, QStringLiteral("New Layer"), 1.0, true, QImage(), QString());
+    insertLayer(-1, newLayerName(), 1.0, true, QImage(), QString());
+}
+
+QString KHDocument::newLayerName() const
+{
+    QSet<QString> taken;
+    for (const LayerGroup *entry : qAsConst(m_layerGroups)) {
+        taken.insert(entry->name());
+        for (const NormalLayer *layer : entry->members())
+            taken.insert(layer->name());
+    }
+    int number = 1;
+    for (const LayerGroup *entry : qAsConst(m_layerGroups))
+        number += qMax(1, int(entry->members().size()));
+    QString name = QStringLiteral("Layer %1").arg(number);
+    while (taken.contains(name))
+        name = QStringLiteral("Layer %1").arg(++number);
+    return name;
 }
 
 void KHDocument::removeLayer(int index)

@@ -100,6 +100,9 @@ public:
     void insertLayer(int position, const QString &name, double opacity, bool visible,
         const QImage &image, const QString &materialUuid);
     void addNormalLayer();
+    // The name of a layer added now: "Layer n", n one more than the layers there are, or the
+    // next number no layer or group of the document is called by.
+    QString newLayerName() const;
     void removeLayer(int index);
     void clear();
     void mergeLayers(const QList<int> &indices);
