@@ -6,6 +6,7 @@
 // stack, and the skin painting of the panel's tool bar and of the menu bar.
 
 #include "coretestsupport.h"
+#include "recordingprompts.h"
 
 #include "ovcore.h"
 #include "ovuvpaintdock.h"
@@ -14,6 +15,7 @@
 #include "clonetool.h"
 #include "colorpicker.h"
 #include "croptool.h"
+#include "document.h"
 #include "erasertool.h"
 #include "filters/curvesfilter.h"
 #include "filters/levelsfilter.h"
@@ -21,6 +23,7 @@
 #include "gradienttool.h"
 #include "imagesizetool.h"
 #include "importtool.h"
+#include "layergroup.h"
 #include "layermgr.h"
 #include "magicwand.h"
 #include "movetransformtool.h"
@@ -48,6 +51,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -591,4 +595,56 @@ TEST_F(UVPaintDockTest, PaintsWithTheSkinValues)
     EXPECT_EQ(high.red(), 0xc1);
     EXPECT_EQ(high.green(), 0x70);
     EXPECT_LT(high.blue(), low.blue());
+}
+
+// "Export PNG..." of the "Image" menu writes the texture at its own size with its alpha, and says
+// so when it cannot.
+TEST_F(UVPaintDockTest, ExportPngWritesTheTextureAtItsSizeWithAlpha)
+{
+    QMenu *image = dock->menus().at(0);
+    QAction *exportPng = dock->exportPngAction();
+    ASSERT_NE(exportPng, nullptr);
+    EXPECT_TRUE(image->actions().contains(exportPng));
+    EXPECT_EQ(exportPng->text(), QStringLiteral("Export PNG..."));
+
+    allocate();
+    const int documentId = tool()->currentDocumentId();
+    ASSERT_GE(documentId, 0);
+    KHDocument *document = tool()->layerManager()->currentDocument();
+    ASSERT_NE(document, nullptr);
+    QImage dab(4, 4, QImage::Format_ARGB32_Premultiplied);
+    dab.fill(qPremultiply(qRgba(0, 120, 255, 128)));
+    document->layerGroup(0)->toLayer()->update(dab, QRect(10, 20, 4, 4));
+    const QImage texture = tool()->merged(documentId).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(texture.size(), QSize(64, 64));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString chosen = folder.filePath(QStringLiteral("texture"));
+    RecordingPrompts prompts;
+    prompts.answerFor = [&chosen](const OVPrompt &prompt) {
+        OVPromptAnswer reply;
+        if (prompt.kind == OVPrompt::SaveFile)
+            reply.text = chosen;
+        reply.button = QMessageBox::Ok;
+        return reply;
+    };
+    exportPng->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.first().kind, OVPrompt::SaveFile);
+    EXPECT_TRUE(prompts.asked.first().filter.contains(QStringLiteral("*.png")));
+    const QImage written(chosen + QStringLiteral(".png"));
+    ASSERT_FALSE(written.isNull()) << "no PNG was written";
+    EXPECT_EQ(written.size(), QSize(64, 64));
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), texture);
+    EXPECT_EQ(qAlpha(written.pixel(11, 21)), 128);
+    EXPECT_EQ(qAlpha(written.pixel(0, 0)), qAlpha(texture.pixel(0, 0)));
+
+    // A folder that does not exist: a clear error, nothing written.
+    prompts.asked.clear();
+    EXPECT_FALSE(dock->exportPng(folder.filePath(QStringLiteral("missing/texture.png"))));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.first().kind, OVPrompt::Message);
+    EXPECT_EQ(prompts.asked.first().icon, QMessageBox::Critical);
 }
