@@ -2,6 +2,7 @@
 
 #include "filters/autocrop.h"
 #include "imagepart.h"
+#include "layermanagervisualization.h"
 #include "vectorlayer.h"
 
 #include <QColorSpace>
@@ -116,8 +117,8 @@ void NormalLayer::setOpacity(double opacity)
     if (m_locked || !(opacity >= 0.0 && opacity <= 1.0) || opacity == m_opacity)
         return;
     m_opacity = opacity;
-    m_updatedRects << m_realLayerRect;
-    emit updated(m_realLayerData, m_realLayerRect);
+    m_updatedRects << reachedRect();
+    emit updated(m_realLayerData, reachedRect());
     emit updated();
     emit opacityChanged(int(m_opacity * 100));
 }
@@ -127,8 +128,8 @@ void NormalLayer::setVisible(bool visible)
     if (m_locked || visible == m_visible)
         return;
     m_visible = visible;
-    m_updatedRects << m_realLayerRect;
-    emit updated(m_realLayerData, m_realLayerRect);
+    m_updatedRects << reachedRect();
+    emit updated(m_realLayerData, reachedRect());
     emit updated();
     emit visibilityChanged(visible);
 }
@@ -151,8 +152,17 @@ void NormalLayer::setCompositionMode(QPainter::CompositionMode mode)
 {
     if (m_locked)
         return;
+    // Both the mode left and the mode taken count.
+    m_updatedRects << reachedRect();
     m_compositionMode = mode;
-    m_updatedRects << m_realLayerRect;
+    m_updatedRects << reachedRect();
+}
+
+QRect NormalLayer::reachedRect() const
+{
+    return LayerManagerVisualization::transparentKeepsDestination(m_compositionMode)
+        ? m_realLayerRect
+        : rect();
 }
 
 void NormalLayer::setMask(const QImage &mask)

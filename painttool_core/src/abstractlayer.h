@@ -159,6 +159,9 @@ private slots:
     void vectorLayerChanged(const QList<QRectF> &rects);
 
 private:
+    // Where a change of the layer's opacity, visibility or mode reaches: its content, or the
+    // whole layer for a mode that acts on every pixel.
+    QRect reachedRect() const;
     void init(const QString &name);
     void initPreview();
     void updateLayerRect(const QRect &r);

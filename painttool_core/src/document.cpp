@@ -13,9 +13,12 @@
 #include <QAtomicInteger>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -352,7 +355,24 @@ void KHDocument::insertLayer(int position, const QString &name, double opacity, 
 void KHDocument::addNormalLayer()
 {
     setChanged(true);
-    insertLayer(-1, QStringLiteral("New Layer"), 1.0, true, QImage(), QString());
+    insertLayer(-1, newLayerName(), 1.0, true, QImage(), QString());
+}
+
+QString KHDocument::newLayerName() const
+{
+    QSet<QString> taken;
+    for (const LayerGroup *entry : qAsConst(m_layerGroups)) {
+        taken.insert(entry->name());
+        for (const NormalLayer *layer : entry->members())
+            taken.insert(layer->name());
+    }
+    int number = 1;
+    for (const LayerGroup *entry : qAsConst(m_layerGroups))
+        number += qMax(1, int(entry->members().size()));
+    QString name = QStringLiteral("Layer %1").arg(number);
+    while (taken.contains(name))
+        name = QStringLiteral("Layer %1").arg(++number);
+    return name;
 }
 
 void KHDocument::removeLayer(int index)
@@ -733,7 +753,21 @@ void KHDocument::compositeBand(
     if (withMaskAndMaterial && !m_mask.isNull())
         painter.drawImage(local.topLeft(), m_mask.copy(area));
     painter.setClipRect(local);
-    for (LayerGroup *entry : qAsConst(m_layerGroups)) {
+    drawEntries(painter, QPoint(0, top), area, 0, m_layerGroups.size(), withMaskAndMaterial);
+    if (!m_mask.isNull()) {
+        // The mask clips at full strength, whatever the last entry's opacity was.
+        painter.setOpacity(1.0);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(local.topLeft(), m_mask.copy(area));
+    }
+}
+
+void KHDocument::drawEntries(QPainter &painter, const QPoint &origin, const QRect &area, int from,
+    int to, bool withMaskAndMaterial) const
+{
+    const QRect local = area.translated(-origin);
+    for (int i = std::max(0, from); i < std::min(to, int(m_layerGroups.size())); ++i) {
+        const LayerGroup *entry = m_layerGroups.at(i);
         if (!entry->isVisible() || (!withMaskAndMaterial && entry->type() != 0))
             continue;
         painter.setOpacity(entry->opacity());
@@ -742,19 +776,11 @@ void KHDocument::compositeBand(
             painter.drawImage(local.topLeft(), entry->dataForRect(area));
             continue;
         }
-        // A single layer is drawn from its own data, clipped to the area: no copy of it.
+        // A single layer is drawn from its own data, clipped to the area: no copy of it. Its
+        // mode acts on the whole area, beyond its content too.
         const NormalLayer *layer = entry->toLayer();
-        const QRect content = layer->realLayerRect().intersected(area);
-        if (!content.isEmpty() && !layer->realLayerData().isNull()) {
-            painter.drawImage(content.translated(shift), layer->realLayerData(),
-                content.translated(-layer->realLayerRect().topLeft()));
-        }
-    }
-    if (!m_mask.isNull()) {
-        // The mask clips at full strength, whatever the last entry's opacity was.
-        painter.setOpacity(1.0);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(local.topLeft(), m_mask.copy(area));
+        LayerManagerVisualization::drawAcross(painter, local, layer->realLayerData(),
+            layer->realLayerRect().topLeft() - origin);
     }
 }
 
@@ -919,13 +945,10 @@ QImage stackedImage(const QSize &size, const QList<StackPiece> &pieces)
         QPainter painter(&rows);
         const QPoint shift(0, -top);
         for (const StackPiece &piece : pieces) {
-            const QRect covered = QRect(piece.at, piece.image.size()).intersected(band);
-            if (covered.isEmpty())
-                continue;
             painter.setOpacity(piece.opacity);
             painter.setCompositionMode(piece.mode);
-            painter.drawImage(
-                covered.translated(shift), piece.image, covered.translated(-piece.at));
+            LayerManagerVisualization::drawAcross(
+                painter, band.translated(shift), piece.image, piece.at + shift);
         }
     });
     return image;
@@ -1030,6 +1053,7 @@ void KHDocument::refreshVisualisation(LayerManagerVisualization *visualization)
         visualization->setAfter(after);
         auto *material = qobject_cast<MaterialLayer *>(current->toLayer());
         visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
+        setAbovePainter(visualization);
     }
     record.target = visualization;
     record.key = key;
@@ -1076,11 +1100,9 @@ void KHDocument::redrawVisualisation(
                 continue;
             QPoint at;
             const QImage part = groupPart(entry, true, area, at);
-            if (part.isNull())
-                continue;
             painter.setOpacity(entry->opacity());
             painter.setCompositionMode(entry->compositionMode());
-            painter.drawImage(at, part);
+            LayerManagerVisualization::drawAcross(painter, area, part, at);
         }
     };
     drawEntries(before, 0, currentIndex, true);
@@ -1134,4 +1156,29 @@ void KHDocument::buildVisualisation(LayerManagerVisualization *visualization)
         drawn = true;
     }
     visualization->setAfter(drawn ? stackedImage(m_size, pieces) : QImage());
+    setAbovePainter(visualization);
+}
+
+void KHDocument::setAbovePainter(LayerManagerVisualization *visualization)
+{
+    if (m_checkedGroups.isEmpty()) {
+        visualization->setAbovePainter({});
+        return;
+    }
+    // The entries above the current one are read when a piece is composed, so that the picture
+    // shown is the one the composite will hold, each entry in its own mode over everything
+    // below it. The document may go before the compositing does.
+    const QPointer<const KHDocument> document(this);
+    visualization->setAbovePainter([document](QPainter &painter, const QRect &rect) {
+        if (!document || document->m_checkedGroups.isEmpty())
+            return;
+        const int current = document->m_layerGroups.indexOf(document->m_checkedGroups.first());
+        if (current < 0)
+            return;
+        painter.save();
+        painter.setClipRect(QRect(QPoint(0, 0), rect.size()));
+        document->drawEntries(painter, rect.topLeft(), rect, current + 1,
+            document->m_layerGroups.size(), true);
+        painter.restore();
+    });
 }

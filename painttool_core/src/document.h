@@ -100,6 +100,9 @@ public:
     void insertLayer(int position, const QString &name, double opacity, bool visible,
         const QImage &image, const QString &materialUuid);
     void addNormalLayer();
+    // The name of a layer added now: "Layer n", n one more than the layers there are, or the
+    // next number no layer or group of the document is called by.
+    QString newLayerName() const;
     void removeLayer(int index);
     void clear();
     void mergeLayers(const QList<int> &indices);
@@ -157,6 +160,13 @@ private:
     void connectEntry(LayerGroup *entry);
     void composite(QImage &target, const QRect &r, bool withMaskAndMaterial) const;
     void compositeBand(QImage &rows, int top, const QRect &area, bool withMaskAndMaterial) const;
+    // Draws the visible entries from index from up to (not including) to over area (document
+    // coordinates) with the painter, whose origin lies at origin of the document: each entry's
+    // picture of the whole area with its opacity and mode, as the composites draw them.
+    void drawEntries(QPainter &painter, const QPoint &origin, const QRect &area, int from, int to,
+        bool withMaskAndMaterial) const;
+    // Hands the live compositing the painter of the entries above the current one.
+    void setAbovePainter(LayerManagerVisualization *visualization);
     // Whether the composite without mask and material is the other one (no mask, no visible
     // material layer).
     bool compositesAreOne() const;

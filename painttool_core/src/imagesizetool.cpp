@@ -72,14 +72,16 @@ void ImageSizeTool::onActivate()
         const QString message
             = canvasMode ? tr("Change current canvas size") : tr("Change current image size");
         ImageSizeToolGui dialog(title, message, canvasMode, nullptr);
-        dialog.setCurrentSize(m_canvas->workingRect().size());
+        // The document's size, whatever part of it the current layer has painted: both
+        // commands work on the whole picture.
+        dialog.setCurrentSize(m_canvas->documentRect().size());
         dialog.setCurrentResolution(m_canvas->dpi());
         // The canvas may have gone while the dialog ran (the editor deactivated the tool).
         if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted && m_canvas) {
-            const QRect working = m_canvas->workingRect();
+            const QRect working = m_canvas->documentRect();
             const QSize old = working.size();
             const QSize size = dialog.newSize();
-            // No document (an empty working rectangle) has nothing to scale or place.
+            // No document (an empty rectangle) has nothing to scale or place.
             if (size != old && !old.isEmpty() && DrawingBounds::sizeWithin(size) && dialog.newResolution() >= 1) {
                 if (canvasMode) {
                     m_canvas->modifyCanvas(dialog.alignRect(working, size), QTransform());

@@ -362,7 +362,24 @@ void InnerPaintCanvas::handleMouse(QMouseEvent *event, MouseCall call)
 
 void InnerPaintCanvas::mousePressEvent(QMouseEvent *event)
 {
+    noteReceived(*event);
     handleMouse(event, MouseCall::Press);
+}
+
+void InnerPaintCanvas::noteReceived(const QMouseEvent &event)
+{
+    m_received = {event.type(), event.timestamp(), event.globalPos(), event.button(),
+        event.buttons(), event.modifiers()};
+}
+
+bool InnerPaintCanvas::takeReceived(const QMouseEvent &event)
+{
+    const ReceivedMouse received = m_received;
+    m_received = ReceivedMouse();
+    return received.type != QEvent::None && received.type == event.type()
+        && received.timestamp == event.timestamp() && received.globalPos == event.globalPos()
+        && received.button == event.button() && received.buttons == event.buttons()
+        && received.modifiers == event.modifiers();
 }
 
 void InnerPaintCanvas::mouseReleaseEvent(QMouseEvent *event)
@@ -377,6 +394,7 @@ void InnerPaintCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 
 void InnerPaintCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    noteReceived(*event);
     handleMouse(event, MouseCall::Move);
 }
 

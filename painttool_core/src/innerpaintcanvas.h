@@ -112,6 +112,12 @@ public:
     void setSupportSufixes(const QStringList &suffixes);
     QStringList supportSufixes() const { return m_supportedSuffixes; }
 
+    // Whether event is the press or move this surface itself was given last (Qt carries the
+    // events a surface leaves ignored on to its parent as copies of the same kind, time, buttons
+    // and screen position in whole pixels); answers once, and forgets any other event it was
+    // given.
+    bool takeReceived(const QMouseEvent &event);
+
     // The pressure filter's last output (kept across strokes).
     double lastPressure() const { return m_lastPressure; }
     bool isTabletStroke() const { return m_tabletStroke; }
@@ -167,6 +173,8 @@ private:
     void deliverMouse(QMouseEvent *event, MouseCall call, double pressure);
     void handleMouse(QMouseEvent *event, MouseCall call);
     double filterPressure(double pressure);
+    // Notes a press or move given to the surface, for takeReceived.
+    void noteReceived(const QMouseEvent &event);
     void sendStatusTip(const QString &text);
     // The skin's background picture repeated to a larger tile (kept while the picture stays).
     const QImage &backgroundTile(const QImage &picture);
@@ -198,6 +206,17 @@ private:
     QMenu *m_contextMenu = nullptr;
     QPoint m_zeroOffset;
     bool m_tabletStroke = false;
+    // The last press or move given to the surface and not yet claimed by takeReceived.
+    struct ReceivedMouse
+    {
+        QEvent::Type type = QEvent::None;
+        ulong timestamp = 0;
+        QPoint globalPos;
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers modifiers;
+    };
+    ReceivedMouse m_received;
     double m_lastPressure = 0.0;
     QStringList m_supportedSuffixes;
     VisibleSizeLayer *m_visibleSizeLayer;

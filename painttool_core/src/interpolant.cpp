@@ -1,10 +1,39 @@
 #include "interpolant.h"
 
-#include <QMatrix4x4>
 #include <QtAlgorithms>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The cubic through (x0, y0) and (x1, y1) with the slopes m0 and m1 there, highest power first.
+// Solved in the interval's own coordinate t = x - x0, where the terms stay small, then written
+// out in x: the same cubic the system of both values and both slopes gives, without the
+// cancellation of solving that system at x of a few hundred. False when x0 equals x1.
+bool hermiteCubic(double x0, double y0, double m0, double x1, double y1, double m1, double cubic[4])
+{
+    const double h = x1 - x0;
+    if (h == 0.0)
+        return false;
+    const double chord = (y1 - y0) / h;
+    const double c1 = m0;
+    const double c2 = (3.0 * chord - 2.0 * m0 - m1) / h;
+    const double c3 = (m0 + m1 - 2.0 * chord) / (h * h);
+    // c3 t^3 + c2 t^2 + c1 t + y0 with t = x - x0.
+    cubic[0] = c3;
+    cubic[1] = c2 - 3.0 * c3 * x0;
+    cubic[2] = c1 - 2.0 * c2 * x0 + 3.0 * c3 * x0 * x0;
+    cubic[3] = y0 - c1 * x0 + c2 * x0 * x0 - c3 * x0 * x0 * x0;
+    return true;
+}
+
+} // namespace
+
+Polynome::Polynome(double a, double b, double c, double d)
+{
+    coefficients << a << b << c << d;
+}
 
 Polynome::Polynome(const QVector4D &v)
 {
@@ -109,20 +138,20 @@ QMap<double, Polynome> Interpolant::polynoms(
         const double x1 = sortedPoints.at(i + 1).x();
         const double s0x = slopes.at(i).x();
         const double s1x = slopes.at(i + 1).x();
-        // Row-major: the values at both ends, then the slopes at both ends.
-        const QMatrix4x4 matrix(float(std::pow(x0, 3)), float(std::pow(x0, 2)), float(x0), 1.0f,
-            float(std::pow(x1, 3)), float(std::pow(x1, 2)), float(x1), 1.0f,
-            float(3 * std::pow(s0x, 2)), float(2 * s0x), 1.0f, 0.0f, float(3 * std::pow(s1x, 2)),
-            float(2 * s1x), 1.0f, 0.0f);
-        const QVector4D rightHandSide(float(sortedPoints.at(i).y()),
-            float(sortedPoints.at(i + 1).y()), float(slopes.at(i).y()),
-            float(slopes.at(i + 1).y()));
-        // A singular matrix inverts to the identity, so the coefficients are the right-hand side
-        // itself (taken as it is: multiplied out, a slope that is not finite would spread to
-        // every coefficient through 0 times infinity).
-        bool invertible = false;
-        const QMatrix4x4 inverse = matrix.inverted(&invertible);
-        result.insert(x1, Polynome(invertible ? inverse * rightHandSide : rightHandSide));
+        const double rightHandSide[4] = {sortedPoints.at(i).y(), sortedPoints.at(i + 1).y(),
+            slopes.at(i).y(), slopes.at(i + 1).y()};
+        // The slopes are taken at the points' own x (the slope list's x). Two points of one x
+        // give the right-hand side itself as the coefficients (taken as it is: multiplied out, a
+        // slope that is not finite would spread to every coefficient through 0 times infinity).
+        double coefficients[4];
+        if (s0x != x0 || s1x != x1
+            || !hermiteCubic(x0, rightHandSide[0], rightHandSide[2], x1, rightHandSide[1],
+                rightHandSide[3], coefficients)) {
+            for (int k = 0; k < 4; ++k)
+                coefficients[k] = rightHandSide[k];
+        }
+        result.insert(x1,
+            Polynome(coefficients[0], coefficients[1], coefficients[2], coefficients[3]));
     }
     return result;
 }

@@ -22,6 +22,7 @@ public:
     Polynome() = default;
     // The coefficients are v's x, y, z and w in that order.
     explicit Polynome(const QVector4D &v);
+    Polynome(double a, double b, double c, double d);
 
     QList<double> coefs() const { return coefficients; }
     // The sum of coefficient i times x to the power n - 1 - i, in double, in coefficient order.
@@ -54,9 +55,11 @@ public:
     // the chord between both neighbours for inner points, the chord from the previous point for
     // the last. A single point gets none.
     QList<QPointF> derivatives(const QList<QPointF> &points);
-    // One cubic per interval of the sorted points, keyed by the interval's right end. Matrix,
-    // right-hand side and coefficients are single precision; a singular matrix (two points of
-    // one x) gives the right-hand side itself as the coefficients.
+    // One cubic per interval of the sorted points, keyed by the interval's right end: the one
+    // through both points with the slopes there, in double and in the interval's own coordinate,
+    // so that the curve meets its points to far below a level of the curves filter. Two points
+    // of one x (or slopes not given at the points' x) give the right-hand side (y0, y1, s0, s1)
+    // itself as the coefficients.
     QMap<double, Polynome> polynoms(const QList<QPointF> &points, const QList<QPointF> &slopes);
 
     // The curve as a polyline in the points' own coordinates (read directly by the curves filter).

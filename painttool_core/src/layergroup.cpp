@@ -1,5 +1,7 @@
 #include "layergroup.h"
 
+#include "layermanagervisualization.h"
+
 namespace {
 
 QImage transparentImage(const QSize &size)
@@ -180,8 +182,12 @@ void LayerGroup::setOpacity(double opacity)
     if (opacity == m_opacity || !(opacity >= 0.0 && opacity <= 1.0))
         return;
     m_opacity = opacity;
-    m_cleanRect = realGroupRect();
-    emit updated(realGroupImage(true), realGroupRect());
+    // A mode that acts on every pixel carries the change over the whole document.
+    const QRect reached = LayerManagerVisualization::transparentKeepsDestination(compositionMode())
+        ? realGroupRect()
+        : rect();
+    m_cleanRect = reached;
+    emit updated(realGroupImage(true), reached);
     emit updated();
     emit opacityChanged(int(opacity * 100));
 }
@@ -190,8 +196,11 @@ void LayerGroup::setVisible(bool visible)
 {
     toLayer()->setVisible(visible);
     m_visible = visible;
-    m_cleanRect = realGroupRect();
-    emit updated(realGroupImage(true), realGroupRect());
+    const QRect reached = LayerManagerVisualization::transparentKeepsDestination(compositionMode())
+        ? realGroupRect()
+        : rect();
+    m_cleanRect = reached;
+    emit updated(realGroupImage(true), reached);
     emit updated();
     emit visibilityChanged(visible);
 }

@@ -100,7 +100,7 @@ void LayerManagerRealSizeVisialisation::chain(const QImage &image, const QRect &
         return;
     prepareLayers();
     if (m_maskCache.isNull() && m_beforeCache.isNull() && m_afterCache.isNull()
-        && m_materialCache.isNull()) {
+        && m_materialCache.isNull() && !(v.abovePainter() && m_scale >= 1.0)) {
         PaintTarget::chain(image, rect);
         return;
     }
@@ -145,9 +145,16 @@ void LayerManagerRealSizeVisialisation::chain(const QImage &image, const QRect &
             material.end();
             painter.drawImage(QPoint(0, 0), painted);
         }
-        if (!m_afterCache.isNull()) {
+        // The layers above: at full size each in its own mode as the document composites
+        // them, scaled down their flattened picture laid on normally.
+        const LayerManagerVisualization::AbovePainter above = v.abovePainter();
+        if (above && m_scale >= 1.0) {
             painter.setOpacity(1.0);
-            painter.setCompositionMode(v.layerCM());
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            above(painter, rect);
+        } else if (!m_afterCache.isNull()) {
+            painter.setOpacity(1.0);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawPart(painter, m_afterCache, rect);
         }
         if (!m_maskCache.isNull()) {

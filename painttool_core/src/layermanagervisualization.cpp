@@ -1,5 +1,7 @@
 #include "layermanagervisualization.h"
 
+#include <QRegion>
+
 namespace {
 
 QImage onePixel(QRgb colour)
@@ -50,6 +52,57 @@ QImage shapedMaterial(const QImage &material, const QImage &image, const QRect &
 
 } // namespace
 
+bool LayerManagerVisualization::transparentKeepsDestination(QPainter::CompositionMode mode)
+{
+    switch (mode) {
+    case QPainter::CompositionMode_SourceOver:
+    case QPainter::CompositionMode_DestinationOver:
+    case QPainter::CompositionMode_Destination:
+    case QPainter::CompositionMode_DestinationOut:
+    case QPainter::CompositionMode_SourceAtop:
+    case QPainter::CompositionMode_Xor:
+    case QPainter::CompositionMode_Plus:
+    // The blend modes keep what lies below under transparent pixels (in exact arithmetic; the
+    // painter's rounding would only move it by a level here and there).
+    case QPainter::CompositionMode_Multiply:
+    case QPainter::CompositionMode_Screen:
+    case QPainter::CompositionMode_Overlay:
+    case QPainter::CompositionMode_Darken:
+    case QPainter::CompositionMode_Lighten:
+    case QPainter::CompositionMode_ColorDodge:
+    case QPainter::CompositionMode_ColorBurn:
+    case QPainter::CompositionMode_HardLight:
+    case QPainter::CompositionMode_SoftLight:
+    case QPainter::CompositionMode_Difference:
+    case QPainter::CompositionMode_Exclusion:
+        return true;
+    default:
+        // Clear, Source and the in and out modes turn what lies below transparent.
+        return false;
+    }
+}
+
+void LayerManagerVisualization::drawAcross(
+    QPainter &painter, const QRect &area, const QImage &image, const QPoint &at)
+{
+    const QRect placed = image.isNull() ? QRect() : QRect(at, image.size());
+    const QRect covered = placed.intersected(area);
+    if (!covered.isEmpty())
+        painter.drawImage(covered, image, covered.translated(-at));
+    if (transparentKeepsDestination(painter.compositionMode()))
+        return;
+    // Transparent pixels drawn as an image, so that the painter's opacity weighs them as it
+    // weighs a layer's own (a filled rectangle would fold the opacity into its colour).
+    const QRegion rest = QRegion(area).subtracted(QRegion(covered));
+    for (const QRect &part : rest) {
+        QImage clear(part.size(), QImage::Format_ARGB32_Premultiplied);
+        if (clear.isNull())
+            continue;
+        clear.fill(0);
+        painter.drawImage(part.topLeft(), clear);
+    }
+}
+
 LayerManagerVisualization::LayerManagerVisualization()
     : m_mask(onePixel(qRgba(255, 255, 255, 255)))
     , m_before(onePixel(0))
@@ -82,7 +135,8 @@ void LayerManagerVisualization::chain(const QImage &image, const QRect &rect)
     refresh();
     if (!m_layerVisible || (m_textLayer && !m_workWithText) || m_locked || !rect.isValid())
         return;
-    if (m_mask.isNull() && m_before.isNull() && m_after.isNull() && m_material.isNull()) {
+    if (m_mask.isNull() && m_before.isNull() && m_after.isNull() && m_material.isNull()
+        && !m_abovePainter) {
         PaintTarget::chain(image, rect);
         return;
     }
@@ -112,8 +166,12 @@ void LayerManagerVisualization::chain(const QImage &image, const QRect &rect)
         // The layer's opacity ends with the layer: the layers above and the mask's cut apply at
         // full strength (a mask drawn at the layer's opacity would only half cut a top layer).
         painter.setOpacity(1.0);
-        if (!m_after.isNull()) {
-            painter.setCompositionMode(m_layerCM);
+        if (m_abovePainter) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            m_abovePainter(painter, rect);
+            painter.setOpacity(1.0);
+        } else if (!m_after.isNull()) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawPart(painter, m_after, rect);
         }
         if (!m_mask.isNull()) {

@@ -3,8 +3,9 @@
 // The live compositing target: every piece of the current layer that passes it (an image and the
 // document rectangle it covers) is queued composed as the document will show it: over the
 // flattened layers below with the current layer's opacity and composition mode, shaped by the
-// material pattern of a material layer, under the flattened layers above, and cut by the
-// document's mask. Pieces of a hidden or locked layer, or of a text layer the text tool is not
+// material pattern of a material layer, under the layers above (each laid on with its own
+// opacity and mode by the owner's above painter, as the document composites them; without one
+// the flattened picture of them, laid on normally), and cut by the document's mask. Pieces of a hidden or locked layer, or of a text layer the text tool is not
 // working on, are dropped; with no surrounding image at all a piece passes uncopied. The images
 // are canvas-sized (their parts are cut by the piece's rectangle in document coordinates); the
 // document's set-up replaces them whenever the composition can change. The visible-size
@@ -25,6 +26,21 @@
 class LayerManagerVisualization : public PaintTarget
 {
 public:
+    // Draws the layers above the current one over rect (document coordinates) onto a painter
+    // whose origin is rect's top-left corner.
+    using AbovePainter = std::function<void(QPainter &painter, const QRect &rect)>;
+
+    // Whether drawing transparent pixels in mode leaves what lies below as it is (Source Over,
+    // Destination Over, Destination Out, Source Atop, Xor, Plus, Destination, the blend modes);
+    // in the others (Clear, Source, Source In, Source Out, Destination In, Destination Atop) a
+    // layer acts on every pixel, painted or not.
+    static bool transparentKeepsDestination(QPainter::CompositionMode mode);
+    // Draws, in the painter's mode and opacity, the picture of area that holds image (placed at
+    // at) and is transparent elsewhere, as drawing such a picture would: image's part in area,
+    // and transparent pixels over the rest of area where the mode acts on them. A null image is
+    // all transparent.
+    static void drawAcross(QPainter &painter, const QRect &area, const QImage &image, const QPoint &at);
+
     // The mask starts as a 1 x 1 opaque white ARGB32 image, before and after as 1 x 1
     // transparent ones; layer and material null, both modes SourceOver, visible, not text, not
     // locked, opacity 1.0.
@@ -50,9 +66,18 @@ public:
     void setMask(const QImage &mask) { m_mask = mask; }
     // The layers below, composed, and the mode the current layer is drawn over them with.
     void setBefore(const QImage &before, QPainter::CompositionMode mode);
-    // The current layer and the mode the layers above are drawn over it with.
+    // The current layer and its mode.
     void setLayer(const QImage &layer, QPainter::CompositionMode mode);
+    // The layers above, flattened: read by the visible-size compositing below full size, and
+    // laid on normally where there is no above painter.
     void setAfter(const QImage &after) { m_after = after; }
+    // The layers above, each in its own mode; an empty function for none.
+    void setAbovePainter(AbovePainter painter) { m_abovePainter = std::move(painter); }
+    AbovePainter abovePainter() const
+    {
+        refresh();
+        return m_abovePainter;
+    }
     void setMaterialPattern(const QImage &material) { m_material = material; }
     void setLayerVisible(bool visible) { m_layerVisible = visible; }
     void setLocked(bool locked) { m_locked = locked; }
@@ -137,6 +162,7 @@ private:
     void refresh() const;
 
     std::function<void()> m_refresher;
+    AbovePainter m_abovePainter;
     mutable bool m_refreshing = false;
     QImage m_mask;
     QImage m_before;

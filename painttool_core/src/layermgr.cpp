@@ -472,6 +472,11 @@ QRect LayerMgr::workingRect() const
     return selected.isValid() ? selected.realRect() : QRect();
 }
 
+QRect LayerMgr::documentRect() const
+{
+    return m_currentDocument ? m_currentDocument->rect() : QRect();
+}
+
 void LayerMgr::rasterizeSelected()
 {
     const LayerAdapter selected = m_currentDocument->selectedLayer();

@@ -95,6 +95,7 @@ public:
     void save(const QTransform &transform, VectorPaintChain *chain) override;
     bool canBeTransformed() const override;
     void modifyCanvas(const QRect &rect, const QTransform &transform) override;
+    QRect documentRect() const override;
     int dpi() const override;
 
     // Text source: the selected layer's.

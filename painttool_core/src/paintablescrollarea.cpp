@@ -91,7 +91,10 @@ void PaintableScrollArea::paintEvent(QPaintEvent *event)
 
 bool PaintableScrollArea::surfaceHadMouse(const QMouseEvent *event) const
 {
-    return QWidget::mouseGrabber() == m_canvas.data() || m_canvas->geometry().contains(event->pos());
+    // Asked of the surface itself: a test of the position would round it, and a press or move
+    // in the last half pixel of the surface would count as outside and reach it twice.
+    const bool received = m_canvas->takeReceived(*event);
+    return QWidget::mouseGrabber() == m_canvas.data() || received;
 }
 
 bool PaintableScrollArea::viewportEvent(QEvent *event)
@@ -125,6 +128,8 @@ bool PaintableScrollArea::viewportEvent(QEvent *event)
         } else {
             m_canvas->mouseMoveEvent(&copy);
         }
+        // Handed over here, not carried on by Qt: the surface need not remember it.
+        m_canvas->takeReceived(copy);
         return false;
     }
     case QEvent::KeyPress:

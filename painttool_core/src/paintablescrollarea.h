@@ -57,8 +57,8 @@ protected:
 private:
     // Whether the drag's data may be dropped here.
     bool acceptable(const QMimeData *data) const;
-    // True when the mouse event has reached the surface already: it is over the surface or the
-    // surface holds the mouse, and Qt carried it on to the viewport because it was left ignored.
+    // True when the mouse event has reached the surface already: the surface was given it (and
+    // Qt carried it on to the viewport because it was left ignored) or holds the mouse.
     bool surfaceHadMouse(const QMouseEvent *event) const;
 
     QPointer<QGraphicsScene> m_scene;

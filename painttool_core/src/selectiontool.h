@@ -95,9 +95,9 @@ public:
     Selector *currentSelector();
     KHSelection currentSelection() const;
     QImage previousInput();
-    // The selected pixels of the layer, transparent elsewhere; maskFlags as SelectionMask takes
-    // them. Null when nothing is selected or no selected pixel is visible.
-    QImage selectedPixels(int maskFlags);
+    // The selected pixels of the layer, transparent elsewhere, through the mask a cut clears
+    // with. Null when nothing is selected or no selected pixel is visible.
+    QImage selectedPixels();
     bool isRegisteredSelector(const QString &uuid) const;
 
     // Clipboard data with an image, or with the outline type.
@@ -107,7 +107,7 @@ public:
     void retrieveClipboardData(const QMimeData *data, QImage &image, QPainterPath &path) const;
     void clearSelectedRegion();
     // Lifts the selected pixels into the settings' content and clears their place (one undo
-    // step), both through the one antialiased mask. False, with nothing changed, when no selected
+    // step), both through the one whole-pixel mask. False, with nothing changed, when no selected
     // pixel is visible.
     bool liftSelectedPixels();
     // writeThrough without the undo index's reset of the preview.
@@ -156,8 +156,8 @@ private:
     void sendSelectionEvent();
     // Writes image at rect through this link with the clip off.
     void writeThrough(const QImage &image, const QRect &rect);
-    // Splits input (its place in the document inputRect) through the one antialiased mask of
-    // selection over the selection's aligned bounding rectangle, which it answers: the selected
+    // Splits input (its place in the document inputRect) through the one whole-pixel (aliased)
+    // mask of selection over the selection's aligned bounding rectangle, which it answers: the selected
     // pixels into content and the rest of that rectangle into rest (each skipped when null). The
     // lift, the clearing and a preview's cut all go through it, so that they agree.
     static QRect splitSelected(const QImage &input, const QRect &inputRect,

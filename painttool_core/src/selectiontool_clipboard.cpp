@@ -19,16 +19,16 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-QImage SelectionTool::selectedPixels(int maskFlags)
+QImage SelectionTool::selectedPixels()
 {
     const KHSelection selection = currentSelection();
     if (!selection.isValid())
         return QImage();
-    const QRect rect = selection.boundingRect(false).toAlignedRect();
-    const QImage input = previousInput();
     QImage content;
-    SelectionMask::split(input, input.rect(),
-        SelectionMask::createMask(selection.fullPath(), rect, maskFlags), rect, &content, nullptr);
+    {
+        const QImage input = previousInput();
+        splitSelected(input, input.rect(), selection, &content, nullptr);
+    }
     return SelectionMask::hasVisiblePixel(content) ? content : QImage();
 }
 
@@ -37,7 +37,7 @@ bool SelectionTool::liftSelectedPixels()
     const KHSelection selection = currentSelection();
     if (!selection.isValid())
         return false;
-    // One antialiased mask serves both: every lifted pixel is cleared in the same measure.
+    // One mask serves both: every lifted pixel is cleared.
     QImage content;
     QImage rest;
     QRect rect;
@@ -60,8 +60,8 @@ bool SelectionTool::copySelection()
     if (!m_settings)
         return false;
     const KHSelection selection = currentSelection();
-    // The copy softens the outermost ring of the selection.
-    const QImage content = selectedPixels(3);
+    // The pixels a cut clears, so that pasting them back in place restores the picture.
+    const QImage content = selectedPixels();
     if (content.isNull())
         return false;
     if (m_clipboardFlag) {
@@ -111,8 +111,10 @@ void SelectionTool::onClearRegionRequest()
 QRect SelectionTool::splitSelected(const QImage &input, const QRect &inputRect,
     const KHSelection &selection, QImage *content, QImage *rest)
 {
+    // Whole pixels, as painting is clipped: each pixel lies wholly inside or outside, so the
+    // lifted pixels drawn back over the rest give the picture again.
     const QRect rect = selection.boundingRect(false).toAlignedRect();
-    SelectionMask::split(input, inputRect, SelectionMask::createMask(selection.fullPath(), rect, 1),
+    SelectionMask::split(input, inputRect, SelectionMask::createMask(selection.fullPath(), rect, 0),
         rect, content, rest);
     return rect;
 }

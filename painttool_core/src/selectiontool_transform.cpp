@@ -107,7 +107,7 @@ void SelectionTool::visualize(const QTransform &transform, PaintChain *chain)
 
 void SelectionTool::cutPreviewPiece(const KHSelection &selection, const QRect &sourceRect)
 {
-    // As save lifts: through the one antialiased mask, or the floating content placed over the
+    // As save lifts: through the one whole-pixel mask, or the floating content placed over the
     // cleared place; nothing cleared when no selected pixel is visible.
     const QImage floating = m_settings ? m_settings->selectionContent() : QImage();
     m_previewCutPath = selection.fullPath();

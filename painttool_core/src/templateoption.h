@@ -213,10 +213,15 @@ public:
         if (!m_widget)
             return;
         const double f = m_adapter->factor();
+        const int position = int(double(m_spinBox->value()) / f);
         m_slider->setMiddle(int(double(m_middle) / f));
         m_slider->setMinimum(int(double(m_spinBox->minimum()) / f));
         m_slider->setMaximum(int(double(m_spinBox->maximum()) / f));
-        static_cast<QSlider *>(m_slider)->setValue(int(double(m_spinBox->value()) / f));
+        // The range mode follows the value against the middle now in force: a value placed
+        // while the middle was another one may have left the slider in the other mode, and
+        // setting the same value again reports no change that would switch it.
+        m_slider->setModeFor(position);
+        static_cast<QSlider *>(m_slider)->setValue(position);
     }
 
     // The panel's parts; null once the panel has been destroyed.

@@ -6,8 +6,9 @@
 // ask whenever they paint. It is listed among the tools but never made the active one. The colour
 // picker writes the colours through setColorPen and setColorBrush.
 //
-// ToolGlobalSettingsUi shows and edits them: a background swatch behind a foreground swatch and a
-// switch icon. The tool makes a new widget (and a reset button) whenever a host asks for place
+// ToolGlobalSettingsUi shows and edits them: the foreground swatch at the upper left, in front of the
+// background swatch at the lower right (as the reset icon shows black over white), and a switch
+// icon. The tool makes a new widget (and a reset button) whenever a host asks for place
 // bit 2, hands them to the host, keeps only weak references and keeps every widget alive in step.
 // Colours start black and white at every start and are stored nowhere. GUI thread only.
 
@@ -79,8 +80,9 @@ private:
 
     QColor m_foreground = Qt::black;
     QColor m_background = Qt::white;
-    QRect m_backgroundRect = QRect(4, 2, 15, 15);
-    QRect m_foregroundRect = QRect(14, 7, 15, 15);
+    // The foreground swatch lies in front at the upper left, the background one behind it.
+    QRect m_backgroundRect = QRect(14, 7, 15, 15);
+    QRect m_foregroundRect = QRect(4, 2, 15, 15);
     QRect m_switchRect = QRect(35, 1, 20, 20);
     bool m_switchHovered = false;
 };

@@ -87,6 +87,8 @@ public:
     virtual void modifyCanvas(const QRect &rect, const QTransform &transform) = 0;
     // The rectangle of the selected layer; null when none is selected.
     virtual QRect workingRect() const = 0;
+    // The whole document, (0, 0) to its size; null without a document.
+    virtual QRect documentRect() const = 0;
     virtual int dpi() const = 0;
     virtual void setDpi(int dpi) = 0;
     PAINTTOOL_ROLE_DESTRUCTOR(MutableCanvas)

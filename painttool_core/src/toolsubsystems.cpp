@@ -161,6 +161,11 @@ QRect CanvasModifySubsystem::workingRect() const
     return m_canvas ? m_canvas->workingRect() : QRect();
 }
 
+QRect CanvasModifySubsystem::documentRect() const
+{
+    return m_canvas ? m_canvas->documentRect() : QRect();
+}
+
 int CanvasModifySubsystem::dpi() const
 {
     // 72 is the resolution of a document that states none.

@@ -116,6 +116,7 @@ public:
 
     void modifyCanvas(const QRect &rect, const QTransform &transform) override;
     QRect workingRect() const override;
+    QRect documentRect() const override;
     int dpi() const override;
     void setDpi(int dpi) override;
 

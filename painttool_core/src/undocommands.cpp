@@ -127,6 +127,12 @@ void AddLayerCommand::undo()
 
 void AddLayerCommand::redo()
 {
+    if (!m_named) {
+        if (KHDocument *document = targetDocument()) {
+            m_name = document->newLayerName();
+            m_named = true;
+        }
+    }
     addLayer();
 }
 
@@ -489,7 +495,7 @@ void ImportCommand::redo()
         const QRect target = entry.first.translated(-m_origin.topLeft());
         if (!target.intersects(document->rect()))
             continue;
-        document->insertLayer(next, QStringLiteral("New Layer"), 1.0, true, QImage(), QString());
+        document->insertLayer(next, document->newLayerName(), 1.0, true, QImage(), QString());
         if (LayerGroup *inserted = document->layerGroup(next))
             inserted->toLayer()->update(entry.second, target);
         m_positions << next;

@@ -51,7 +51,12 @@ class AddLayerCommand : public QUndoCommand, public ManagedLayerCommand
 public:
     AddLayerCommand(int documentId, int position, const QImage &image, const QString &materialUuid);
     void undo() override;
+    // The first time the layer takes the document's next free name ("Layer 2", ...); after an
+    // undo it comes back as it was.
     void redo() override;
+
+private:
+    bool m_named = false;
 };
 
 class RemoveLayerCommand : public QUndoCommand, public ManagedLayerCommand

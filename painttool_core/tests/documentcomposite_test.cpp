@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -298,4 +300,160 @@ TEST_F(DocumentCompositeFixture, ADestroyedLayerLeavesNoContentRectangleBehind)
     EXPECT_TRUE(document->knowsRectOf(document->layerGroup(2)->toLayer()));
     expectCompositesAsFromScratch(document, "after a new layer");
     manager->deleteDocument(0);
+}
+
+namespace {
+
+// The largest difference of any component between two pictures of one size (256 when the
+// sizes differ).
+int largestDifference(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size())
+        return 256;
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *one = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *other = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(one[x]) - qRed(other[x])),
+                std::abs(qGreen(one[x]) - qGreen(other[x])),
+                std::abs(qBlue(one[x]) - qBlue(other[x])),
+                std::abs(qAlpha(one[x]) - qAlpha(other[x]))});
+        }
+    }
+    return largest;
+}
+
+// Every composition mode the layers panel offers, Source Over to Exclusion.
+QList<QPainter::CompositionMode> panelModes()
+{
+    QList<QPainter::CompositionMode> modes;
+    for (int mode = QPainter::CompositionMode_SourceOver; mode <= QPainter::CompositionMode_Exclusion;
+         ++mode)
+        modes << QPainter::CompositionMode(mode);
+    return modes;
+}
+
+// Seeded premultiplied noise of opaque, clear and partial pixels.
+QImage noise(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int kind = int(seed >> 29);
+            const int alpha = kind < 4 ? 255 : kind < 5 ? 0 : int((seed >> 8) & 0xff);
+            line[x] = qPremultiply(
+                qRgba(int((seed >> 16) & 0xff), int((seed >> 4) & 0xff), int(seed & 0xff), alpha));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+// A layer's mode acts on the whole document, as drawing its picture of the whole document (its
+// paint, transparent elsewhere) over the layers below does: an empty layer in Clear empties the
+// picture, one dot far away in Destination In keeps only that dot's place.
+TEST_F(DocumentCompositeFixture, EveryModeActsOnTheWholeDocument)
+{
+    const QImage below = noise(Size, 5);
+    QImage dot = transparent(Size);
+    dot.setPixel(21, 13, qPremultiply(qRgba(30, 200, 90, 180)));
+    const struct
+    {
+        const char *name;
+        QImage top;
+        double opacity;
+    } tops[] = {
+        {"an empty layer", transparent(Size), 1.0},
+        {"one dot far away", dot, 1.0},
+        {"one dot far away at 0.6", dot, 0.6},
+    };
+    for (const auto &top : tops) {
+        for (const QPainter::CompositionMode mode : panelModes()) {
+            SCOPED_TRACE(testing::Message() << top.name << ", mode " << int(mode));
+            manager->slotSetImageList(0, LayerList({transparent(Size), transparent(Size)}));
+            KHDocument *document = manager->document(0);
+            ASSERT_NE(document, nullptr);
+            document->layerGroup(0)->toLayer()->update(below, QRect(QPoint(0, 0), Size));
+            // The empty layer is never painted: it has no content at all.
+            if (top.top.pixel(21, 13) != 0)
+                document->layerGroup(1)->toLayer()->update(top.top.copy(20, 12, 3, 3), QRect(20, 12, 3, 3));
+            document->layerGroup(1)->setOpacity(top.opacity);
+            document->layerGroup(1)->setCompositionMode(mode);
+
+            QImage expected = transparent(Size);
+            {
+                QPainter painter(&expected);
+                painter.drawImage(0, 0, below);
+                painter.setOpacity(top.opacity);
+                painter.setCompositionMode(mode);
+                painter.drawImage(0, 0, top.top);
+            }
+            // The blend modes (Multiply on) keep what lies under transparent pixels; the
+            // painter's rounding of them may move it by one level, so they are compared within
+            // one level, the others exactly.
+            const int tolerance = mode >= QPainter::CompositionMode_Multiply ? 1 : 0;
+            EXPECT_LE(largestDifference(document->merge(document->rect(), true), expected), tolerance);
+            EXPECT_LE(largestDifference(document->merge(document->rect(), false), expected), tolerance);
+            // Recomposited over a part, the same pixels.
+            document->updateMerge(QRect(2, 3, 9, 7));
+            EXPECT_LE(largestDifference(document->merge(QRect(2, 3, 9, 7), true),
+                          expected.copy(2, 3, 9, 7)),
+                tolerance);
+        }
+    }
+}
+
+// Hiding, showing or fading a layer whose mode acts on every pixel changes the whole picture,
+// not only where the layer has paint; so does leaving such a mode.
+TEST_F(DocumentCompositeFixture, AWholeDocumentModeCarriesItsChangesOverTheWholeDocument)
+{
+    const QImage below = noise(Size, 9);
+    manager->slotSetImageList(0, LayerList({transparent(Size), transparent(Size)}));
+    KHDocument *document = manager->document(0);
+    ASSERT_NE(document, nullptr);
+    document->layerGroup(0)->toLayer()->update(below, QRect(QPoint(0, 0), Size));
+    document->layerGroup(1)->toLayer()->update(
+        filledImage(QSize(2, 2), QColor(30, 200, 90)), QRect(21, 13, 2, 2));
+    manager->setLayerChecked(0, 0, false);
+    manager->setLayerChecked(0, 1, true);
+    document->setCompositionModeToLayer(QPainter::CompositionMode_DestinationIn);
+    // Destination In keeps the picture below only under the opaque dot.
+    QImage kept = transparent(Size);
+    {
+        QPainter painter(&kept);
+        painter.drawImage(QPoint(21, 13), below.copy(21, 13, 2, 2));
+    }
+    ASSERT_EQ(document->merge(document->rect(), true), kept);
+
+    document->layerGroup(1)->setVisible(false);
+    EXPECT_EQ(document->merge(document->rect(), true), below);
+    document->layerGroup(1)->setVisible(true);
+    EXPECT_EQ(document->merge(document->rect(), true), kept);
+
+    // At half opacity the picture below keeps half of its alpha away from the dot.
+    document->layerGroup(1)->setOpacity(0.5);
+    QImage half = transparent(Size);
+    {
+        QPainter painter(&half);
+        painter.drawImage(0, 0, below);
+        painter.setOpacity(0.5);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QImage dot = transparent(Size);
+        QPainter(&dot).fillRect(QRect(21, 13, 2, 2), QColor(30, 200, 90));
+        painter.drawImage(0, 0, dot);
+    }
+    EXPECT_EQ(document->merge(document->rect(), true), half);
+
+    // Back to Source Over through the panel: the picture below with the dot over it.
+    document->setCompositionModeToLayer(QPainter::CompositionMode_SourceOver);
+    document->layerGroup(1)->setOpacity(1.0);
+    QImage over = below;
+    QPainter(&over).fillRect(QRect(21, 13, 2, 2), QColor(30, 200, 90));
+    EXPECT_EQ(document->merge(document->rect(), true), over);
 }

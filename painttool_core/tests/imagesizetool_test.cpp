@@ -52,6 +52,7 @@ public:
         m_canvas->modifyCanvas(rect, transform);
     }
     QRect workingRect() const override { return m_canvas->workingRect(); }
+    QRect documentRect() const override { return m_canvas->documentRect(); }
     int dpi() const override { return m_canvas->dpi(); }
     void setDpi(int dpi) override
     {
@@ -472,4 +473,63 @@ TEST(ImageSizeToolInTheEditor, TheEditorsOwnTableConnectsItToTheSelectionTool)
     // Only an existing connection can be taken apart.
     EXPECT_TRUE(QObject::disconnect(
         tool, SIGNAL(canselSelections()), selection, SLOT(onSelectionCanceled())));
+}
+
+// A 40 x 30 document whose current layer has paint only on its left 21 columns: both commands
+// start from the document's 40 x 30 and work on all of it, the painted part scaling or moving
+// with the whole picture.
+TEST_F(SizeTool, TheSizesAreTheDocumentsWhateverTheCurrentLayerHasPainted)
+{
+    // A second document, made current.
+    KHDocument *document = makeDocument(2, QSize(40, 30), 2);
+    ASSERT_EQ(manager->currentDocument(), document);
+    document->setDpi(72);
+    paint(document, 0, QRect(0, 0, 40, 30), Qt::white);
+    paint(document, 1, QRect(0, 0, 21, 30), Qt::green);
+    manager->setLayerChecked(2, 0, false);
+    manager->setLayerChecked(2, 1, true);
+    ASSERT_EQ(document->selectedLayer().index(), 1);
+    ASSERT_EQ(manager->workingRect(), QRect(0, 0, 21, 30));
+    ASSERT_EQ(document->rect(), QRect(0, 0, 40, 30));
+
+    const auto layer = [document](int position) {
+        return document->layerGroup(position)->toImage();
+    };
+
+    // Image Size to 80 x 60: twice the document, the green part twice as wide (42 columns).
+    script.steps = [](ImageSizeToolGui &dialog) {
+        DialogScript::enter(dialog, QSize(80, 60), 72);
+        return DialogScript::pressOk(dialog);
+    };
+    tool->imageSizeAction()->trigger();
+    ASSERT_EQ(script.shown.size(), 1);
+    EXPECT_EQ(script.shown.last().size, QSize(40, 30));
+    EXPECT_EQ(canvas->rects, QList<QRect>({QRect(0, 0, 40, 30)}));
+    EXPECT_EQ(canvas->transforms, QList<QTransform>({QTransform::fromScale(2, 2)}));
+    EXPECT_EQ(document->size(), QSize(80, 60));
+    EXPECT_EQ(pixel(layer(1), 0, 0), QColor(Qt::green));
+    EXPECT_EQ(pixel(layer(1), 40, 59), QColor(Qt::green));
+    EXPECT_EQ(pixel(layer(1), 43, 30).alpha(), 0);
+    EXPECT_EQ(pixel(layer(0), 79, 59), QColor(Qt::white));
+    stack.undo();
+    ASSERT_EQ(document->size(), QSize(40, 30));
+
+    // Canvas Size to 60 x 50 about the centre: the whole picture 10 pixels in from each side.
+    script.steps = [](ImageSizeToolGui &dialog) {
+        dialog.findChild<QToolButton *>(QStringLiteral("anchor4"))->click();
+        DialogScript::enter(dialog, QSize(60, 50), 72);
+        return DialogScript::pressOk(dialog);
+    };
+    tool->canvasSizeAction()->trigger();
+    ASSERT_EQ(script.shown.size(), 2);
+    EXPECT_EQ(script.shown.last().size, QSize(40, 30));
+    // 19 - 59 / 2 = -10 and 14 - 49 / 2 = -10.
+    EXPECT_EQ(canvas->rects.last(), QRect(-10, -10, 60, 50));
+    EXPECT_EQ(document->size(), QSize(60, 50));
+    EXPECT_EQ(pixel(layer(1), 10, 10), QColor(Qt::green));
+    EXPECT_EQ(pixel(layer(1), 30, 39), QColor(Qt::green));
+    EXPECT_EQ(pixel(layer(1), 31, 10).alpha(), 0);
+    EXPECT_EQ(pixel(layer(1), 9, 10).alpha(), 0);
+    EXPECT_EQ(pixel(layer(0), 49, 39), QColor(Qt::white));
+    EXPECT_EQ(pixel(layer(0), 50, 39).alpha(), 0);
 }

@@ -162,18 +162,41 @@ TEST(LayerManagerVisualization, CompositionCases)
                 t.chain(filled(QSize(2, 2), 0), QRect(1, 1, 2, 2));
                 expectPixel(t.output(QRect()), 1, 1, 0, "nothing painted");
             }},
-        {"Multiply under the layer at 0.5, Screen for the layers above",
+        {"Multiply under the layer at 0.5; its mode does not reach the layers above",
             [&](LayerManagerVisualization &t, const QImage &) {
                 clearSurroundings(t);
                 t.setBefore(
                     filled(Canvas, qRgba(200, 100, 255, 255)), QPainter::CompositionMode_Multiply);
-                t.setLayer(filled(Canvas, 0), QPainter::CompositionMode_Screen);
-                t.setAfter(filled(Canvas, qRgba(51, 51, 51, 255)));
+                t.setLayer(filled(Canvas, 0), QPainter::CompositionMode_Multiply);
+                t.setAfter(filled(Canvas, qRgba(128, 128, 128, 128)));
                 t.setCurrentLayerOpacity(0.5);
                 t.chain(filled(Canvas, qRgba(0, 255, 51, 255)), QRect(QPoint(0, 0), Canvas));
                 // Multiply at 0.5 over opaque d: d x (s / 2 + 1 / 2): (100, 100, 153).
-                // Screen with 51: s + d - s x d / 255: (131, 131, 173).
-                expectPixel(t.output(QRect()), 2, 2, qRgba(131, 131, 173, 255), "modes");
+                // The flattened layers above, white at 128, laid on normally: 128 + d x 127 /
+                // 255: (178, 178, 204). (Multiplied they would leave (100, 100, 153).)
+                expectPixel(t.output(QRect()), 2, 2, qRgba(178, 178, 204, 255), "modes");
+            }},
+        {"an above painter lays the layers above on, each in its own mode",
+            [&](LayerManagerVisualization &t, const QImage &) {
+                clearSurroundings(t);
+                t.setBefore(filled(Canvas, qRgba(200, 100, 255, 255)),
+                    QPainter::CompositionMode_SourceOver);
+                t.setAfter(filled(Canvas, qRgba(0, 0, 0, 255)));
+                QList<QRect> asked;
+                t.setAbovePainter([&asked](QPainter &painter, const QRect &rect) {
+                    asked << rect;
+                    // A layer above in Clear: the whole piece goes.
+                    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+                    painter.drawImage(QPoint(0, 0), filled(rect.size(), 0));
+                });
+                t.chain(filled(QSize(2, 2), qRgba(0, 255, 51, 255)), QRect(1, 1, 2, 2));
+                EXPECT_EQ(asked, QList<QRect>({QRect(1, 1, 2, 2)}));
+                expectPixel(t.output(QRect()), 1, 1, 0, "cleared by the layer above");
+                // Nothing else around the layer: the painter alone keeps the piece composed.
+                t.setBefore(QImage(), QPainter::CompositionMode_SourceOver);
+                t.setAfter(QImage());
+                t.chain(filled(QSize(2, 2), qRgba(0, 255, 51, 255)), QRect(1, 1, 2, 2));
+                expectPixel(t.output(QRect()), 0, 0, 0, "composed, not passed through");
             }},
         {"two pieces come out in the order they went in, then the placeholder",
             [&](LayerManagerVisualization &t, const QImage &) {
@@ -341,4 +364,87 @@ TEST_F(VisualisationDocumentFixture, LargeStacksEqualOnePaintingOfTheEntries)
     }
     EXPECT_TRUE(shown->layer() == current);
     EXPECT_EQ(shown->layerCM(), QPainter::CompositionMode_Multiply);
+}
+
+namespace {
+
+// Seeded premultiplied noise of opaque, clear and partial pixels.
+QImage noise(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int kind = int(seed >> 29);
+            const int alpha = kind < 4 ? 255 : kind < 5 ? 0 : int((seed >> 8) & 0xff);
+            line[x] = qPremultiply(
+                qRgba(int((seed >> 16) & 0xff), int((seed >> 4) & 0xff), int(seed & 0xff), alpha));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+// While a layer is painted, the live picture is the one the document holds once the stroke is
+// written: for the current layer in every mode, with layers above it in modes of their own (one
+// of them painted only far from the stroke), at partial opacities and under a mask.
+TEST_F(VisualisationDocumentFixture, ThePreviewIsTheCommittedPictureInEveryMode)
+{
+    const QSize size(24, 16);
+    QImage mask = filledImage(size, Qt::white);
+    {
+        QPainter painter(&mask);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(18, 0, 6, 16), QColor(255, 255, 255, 90));
+    }
+    const QRect stroke(3, 2, 17, 11);
+    for (bool masked : {false, true}) {
+        for (int mode = QPainter::CompositionMode_SourceOver;
+             mode <= QPainter::CompositionMode_Exclusion; ++mode) {
+            // The layer above in a mode of its own, taken from the other end of the list.
+            const int aboveMode = QPainter::CompositionMode_Exclusion - mode;
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " under " << aboveMode
+                                            << (masked ? ", masked" : ""));
+            QList<QImage> images;
+            for (int i = 0; i < 4; ++i)
+                images << transparent(size);
+            manager->slotSetImageList(0, LayerList(images), masked ? mask : QImage());
+            KHDocument *document = manager->document(0);
+            ASSERT_NE(document, nullptr);
+            document->layerGroup(0)->toLayer()->update(noise(size, 3), QRect(QPoint(0, 0), size));
+            document->layerGroup(1)->toLayer()->update(noise(QSize(9, 7), 11), QRect(6, 5, 9, 7));
+            document->layerGroup(2)->toLayer()->update(noise(QSize(2, 2), 17), QRect(21, 13, 2, 2));
+            document->layerGroup(3)->toLayer()->update(noise(QSize(10, 6), 23), QRect(1, 9, 10, 6));
+            document->layerGroup(1)->setCompositionMode(QPainter::CompositionMode(mode));
+            document->layerGroup(1)->setOpacity(0.7);
+            document->layerGroup(2)->setCompositionMode(QPainter::CompositionMode(aboveMode));
+            document->layerGroup(3)->setOpacity(0.6);
+            for (int i : {0, 2, 3})
+                manager->setLayerChecked(0, i, false);
+            manager->setLayerChecked(0, 1, true);
+            ASSERT_EQ(document->selectedLayer().index(), 1);
+            manager->paintVisualization();
+
+            // The stroke: the layer's pixels under it with a translucent square painted over.
+            QImage piece = document->layerGroup(1)->toLayer()->dataForRect(stroke);
+            {
+                QPainter painter(&piece);
+                painter.fillRect(QRect(2, 1, 12, 6), QColor(20, 40, 230, 160));
+            }
+            SurfaceTarget surface(size);
+            PaintChain chain;
+            chain.addTarget(&surface);
+            chain.addTarget(manager->visualization());
+            chain.commit(piece, stroke);
+            chain.updateChain();
+            chain.removeTarget(manager->visualization());
+            ASSERT_EQ(surface.received.size(), 1);
+            const QImage shown = surface.image.copy(stroke);
+
+            document->layerGroup(1)->toLayer()->update(piece, stroke);
+            EXPECT_EQ(shown, document->merge(stroke, true));
+        }
+    }
 }

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 class ScrollAreaTest : public ::testing::Test
@@ -117,6 +119,67 @@ TEST_F(ScrollAreaTest, AFilterPackItemIsAcceptedAndItsDropSendsNoFile)
     EXPECT_TRUE(dragAndDrop(data));
     EXPECT_TRUE(dropAccepted);
     EXPECT_EQ(dropped.count(), 0);
+}
+
+// A press or move reaches the surface's listener once wherever it lands: on the surface, where
+// Qt carries it on to the viewport as the surface leaves it ignored (up to the last fraction of
+// its last pixel), and on the viewport just beyond the surface's edge.
+TEST_F(ScrollAreaTest, EveryPressAndMoveAlongTheEdgesArrivesOnce)
+{
+    const QSize size = canvas->size();
+    ASSERT_EQ(size, QSize(40, 30));
+    const QPointF surfaceInViewport(canvas->mapTo(area.viewport(), QPoint(0, 0)));
+    const double fractions[] = {0.01, 0.25, 0.49, 0.5, 0.51, 0.75, 0.99};
+    struct Edge
+    {
+        const char *name;
+        // Where along the edge, at a distance d inward (positive) or outward (negative).
+        std::function<QPointF(double)> at;
+    };
+    const Edge edges[] = {
+        {"left", [](double d) { return QPointF(d, 14.5); }},
+        {"right", [size](double d) { return QPointF(size.width() - d, 14.5); }},
+        {"top", [](double d) { return QPointF(19.25, d); }},
+        {"bottom", [size](double d) { return QPointF(19.25, size.height() - d); }},
+        {"corner", [size](double d) { return QPointF(size.width() - d, size.height() - d); }},
+    };
+    for (const Edge &edge : edges) {
+        for (double fraction : fractions) {
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseMove}) {
+                const Qt::MouseButton button
+                    = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+                const RecordingListener::Call call = type == QEvent::MouseMove
+                    ? RecordingListener::Move
+                    : RecordingListener::Press;
+                // On the surface, inside its edge pixel: given to the surface.
+                const QPointF inside = edge.at(fraction);
+                listener.calls.clear();
+                QMouseEvent onSurface(type, inside, inside, inside + QPointF(300, 200), button,
+                    Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(canvas, &onSurface);
+                ASSERT_EQ(listener.calls.size(), 1)
+                    << edge.name << " inside by " << fraction << " type " << int(type);
+                EXPECT_EQ(listener.calls[0].call, call);
+                EXPECT_EQ(listener.calls[0].realPos, inside);
+
+                // Just beyond the edge: given to the viewport, handed to the surface once.
+                const QPointF outside = edge.at(-fraction);
+                listener.calls.clear();
+                const QPointF inViewport = outside + surfaceInViewport;
+                QMouseEvent onViewport(type, inViewport, inViewport, outside + QPointF(300, 200),
+                    button, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(area.viewport(), &onViewport);
+                ASSERT_EQ(listener.calls.size(), 1)
+                    << edge.name << " outside by " << fraction << " type " << int(type);
+                EXPECT_EQ(listener.calls[0].call, call);
+                EXPECT_NEAR(listener.calls[0].realPos.x(), outside.x(), 1e-9);
+                EXPECT_NEAR(listener.calls[0].realPos.y(), outside.y(), 1e-9);
+                // Ends a press the viewport made the surface grab (none while hidden).
+                if (QWidget::mouseGrabber() == canvas)
+                    canvas->releaseMouse();
+            }
+        }
+    }
 }
 
 TEST_F(ScrollAreaTest, OnlyShiftPressedOnTheAreaReachesTheSurface)

@@ -3,9 +3,11 @@
 // whose contents each case puts back) and the outline files.
 
 #include "layerstestsupport.h"
+#include "rastertoolrig.h"
 
 #include "aifile.h"
 #include "coremouseeventfilter.h"
+#include "magicwand.h"
 #include "paintchain.h"
 #include "paintmouseevent.h"
 #include "painttool.h"
@@ -288,7 +290,7 @@ TEST_F(SelectionToolTest, EachDocumentKeepsItsSelections)
     EXPECT_EQ(selected(), QRectF(300, 300, 40, 40));
 }
 
-TEST_F(SelectionToolTest, ACopyIsTheAlignedBoxWithASoftBorder)
+TEST_F(SelectionToolTest, ACopyIsTheAlignedBoxOfTheWholePixelsACutClears)
 {
     ClipboardKeeper keeper;
     QPainterPath ellipse;
@@ -303,15 +305,33 @@ TEST_F(SelectionToolTest, ACopyIsTheAlignedBoxWithASoftBorder)
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(image.pixel(40, 30)), 0);
     EXPECT_EQ(qAlpha(image.pixel(20, 15)), 255);
-    bool soft = false;
-    for (int x = 0; x < 20 && !soft; ++x) {
-        const int alpha = qAlpha(image.pixel(x, 15));
-        soft = alpha > 0 && alpha < 255;
-    }
-    EXPECT_TRUE(soft);
     EXPECT_TRUE(data->hasFormat(SelectionMimeData::FormatString));
+    // Over the opaque paper every pixel is taken whole or not at all, and a cut clears just the
+    // pixels the copy takes: none is lost at the edge, none is left half there.
+    // (The cut replaces the clipboard's data.)
+    const QImage paper = layer();
+    tool->cutSelection();
+    const QImage cut = layer();
+    tool->settings()->setSelectionContent(QImage());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            ASSERT_TRUE(alpha == 0 || alpha == 255) << x << ", " << y << ": " << alpha;
+            const QPoint at(100 + x, 100 + y);
+            if (alpha == 255) {
+                EXPECT_EQ(image.pixel(x, y), paper.pixel(at)) << x << ", " << y;
+                EXPECT_EQ(qAlpha(cut.pixel(at)), 0) << x << ", " << y;
+            } else {
+                EXPECT_EQ(cut.pixel(at), paper.pixel(at)) << x << ", " << y;
+            }
+        }
+    }
+    history.undo();
+    ASSERT_EQ(layer(), paper);
 
     // Only copied, never shown: applying writes nothing.
+    ASSERT_TRUE(tool->copySelection());
+    ASSERT_FALSE(tool->settings()->selectionContent().isNull());
     const QImage before = layer();
     tool->flushBuffer();
     EXPECT_EQ(layer(), before);
@@ -532,9 +552,11 @@ TEST_F(SelectionToolTest, CopyAndCutGiveTheMasksPixels)
         const QPainterPath path = tool->currentSelection().fullPath();
         const QImage part = before.copy(rect);
 
+        // Copy and cut go through the one whole-pixel mask: the copy takes exactly the pixels
+        // the cut clears.
         ASSERT_TRUE(tool->copySelection());
         EXPECT_EQ(tool->settings()->selectionContent(),
-            SelectionMask::clearedOuter(part, rect, path, rect, 3));
+            SelectionMask::clearedOuter(part, rect, path, rect, 0));
         tool->settings()->setSelectionContent(QImage());
 
         tool->cutSelection();
@@ -542,8 +564,98 @@ TEST_F(SelectionToolTest, CopyAndCutGiveTheMasksPixels)
         {
             QPainter painter(&expected);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(rect.topLeft(), SelectionMask::clearedInner(part, rect, path, rect, 1));
+            painter.drawImage(rect.topLeft(), SelectionMask::clearedInner(part, rect, path, rect, 0));
         }
         EXPECT_EQ(layer(), expected);
+    }
+}
+
+namespace {
+
+// Seeded premultiplied noise of opaque, clear and partial pixels, with a flat disc of one colour
+// in the middle for the magic wand.
+QImage noiseWithADisc(const QSize &size, const QPointF &centre, double radius)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = 7;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int kind = int(state >> 29);
+            const int alpha = kind < 3 ? 255 : kind < 5 ? 0 : int((state >> 8) & 0xff);
+            line[x] = qPremultiply(
+                qRgba(int((state >> 16) & 0xff), int((state >> 4) & 0xff), int(state & 0xff), alpha));
+        }
+    }
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(10, 220, 90));
+    painter.drawEllipse(centre, radius, radius);
+    return picture;
+}
+
+} // namespace
+
+TEST_F(SelectionToolTest, CutPasteAndApplyInPlaceRestoreThePicture)
+{
+    ClipboardKeeper keeper;
+    const QImage picture = noiseWithADisc(QSize(640, 480), QPointF(450.5, 300.5), 40);
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(200.5, 150.25, 120, 90));
+    QPainterPath lasso;
+    lasso.addPolygon(QPolygonF({QPointF(90.3, 80.7), QPointF(260.2, 95.1), QPointF(210.8, 230.4),
+        QPointF(150.5, 160.5), QPointF(70.1, 210.9)}));
+    lasso.closeSubpath();
+    QPainterPath holed = rectPath(QRectF(100, 100, 200, 150));
+    holed.addEllipse(QRectF(150.5, 140.5, 60, 50));
+
+    // The magic wand's selection of the flat disc, as a user makes it.
+    manager->slotSetImageList(0, LayerList({picture}));
+    facade->editImage(0);
+    auto *wand = qobject_cast<MagicWand *>(facade->toolsMap().value(MagicWand::UUID));
+    ASSERT_NE(wand, nullptr);
+    wand->activate();
+    PaintMouseEvent click
+        = RasterToolRig::event(QEvent::MouseButtonRelease, QPoint(450, 300), Qt::LeftButton);
+    wand->mouseReleaseEvent(click);
+    const QPainterPath wandPath = tool->currentSelection().fullPath();
+    ASSERT_FALSE(wandPath.isEmpty()) << "the wand selected nothing";
+
+    const struct
+    {
+        const char *name;
+        QPainterPath path;
+    } cases[] = {
+        {"rectangle on the grid", rectPath(QRectF(100, 100, 20, 20))},
+        {"rectangle off the grid", rectPath(QRectF(120.4, 99.7, 150.3, 110.5))},
+        {"ellipse", ellipse},
+        {"lasso", lasso},
+        {"lasso with a hole", holed},
+        {"magic wand", wandPath},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        manager->slotSetImageList(0, LayerList({picture}));
+        facade->editImage(0);
+        selector->activate();
+        selector->changeSelection(KHSelection(item.path, 1.0), 1);
+        history.clear();
+        const QImage before = layer();
+        ASSERT_EQ(before, picture);
+        const QRectF place = selected();
+
+        tool->cutSelection();
+        ASSERT_NE(layer(), before) << "the cut cleared nothing";
+        tool->pasteSelection();
+        EXPECT_EQ(selected(), place);
+        ASSERT_TRUE(tool->visualization()->hasContent());
+        tool->flushBuffer();
+        EXPECT_EQ(layer(), before);
+
+        // Undoing the apply and the cut leaves the picture as it was too.
+        while (history.canUndo())
+            history.undo();
+        EXPECT_EQ(layer(), before);
     }
 }

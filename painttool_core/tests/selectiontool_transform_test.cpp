@@ -333,7 +333,7 @@ void writeInto(QImage &picture, const QImage &part, const QRect &rect)
 }
 
 // The layer after a save with content, step by step through the painter: the pixels lifted and
-// their place cleared through the antialiased mask, the lifted pixels drawn smoothly into the
+// their place cleared through the whole-pixel mask, the lifted pixels drawn smoothly into the
 // moved box, that box drawn over the layer.
 QImage savedWithContent(QImage picture, const QPainterPath &path, const QTransform &transform)
 {
@@ -341,7 +341,7 @@ QImage savedWithContent(QImage picture, const QPainterPath &path, const QTransfo
     const QRect document = picture.rect();
     const QRect rect = before.boundingRect(false).toAlignedRect();
     const QImage part = picture.copy(rect);
-    const QImage mask = SelectionMask::createMask(before.fullPath(), rect, 1);
+    const QImage mask = SelectionMask::createMask(before.fullPath(), rect, 0);
     QImage lifted = SelectionMask::clearedOuter(part, rect, mask, rect);
     bool visible = false;
     for (int y = 0; y < lifted.height() && !visible; ++y)

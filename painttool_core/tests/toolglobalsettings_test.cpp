@@ -117,7 +117,8 @@ protected:
 
 TEST_F(Colours, DialogClicksOnTheSwatches)
 {
-    // (16, 9) lies in both swatches: the foreground one, in front, takes it.
+    // The foreground swatch is the upper left one, (4, 2) to (18, 16), in front of the background
+    // swatch at (14, 7) to (28, 21); (16, 9) lies in both: the foreground one takes it.
     struct Case
     {
         const char *name;
@@ -130,11 +131,11 @@ TEST_F(Colours, DialogClicksOnTheSwatches)
     const QColor red(255, 0, 0);
     const QColor glass(10, 200, 30, 77);
     const Case cases[] = {
-        {"foreground", QPoint(25, 18), true, red, red, Qt::white},
-        {"background", QPoint(6, 4), true, red, Qt::black, red},
+        {"foreground", QPoint(6, 4), true, red, red, Qt::white},
+        {"background", QPoint(25, 18), true, red, Qt::black, red},
         {"overlap", QPoint(16, 9), true, red, red, Qt::white},
-        {"cancelled", QPoint(25, 18), false, red, Qt::black, Qt::white},
-        {"alpha kept", QPoint(6, 4), true, glass, Qt::black, glass},
+        {"cancelled", QPoint(6, 4), false, red, Qt::black, Qt::white},
+        {"alpha kept", QPoint(25, 18), true, glass, Qt::black, glass},
     };
     for (int host = 0; host < 2; ++host) {
         for (const Case &c : cases) {
@@ -152,7 +153,7 @@ TEST_F(Colours, DialogClicksOnTheSwatches)
     // The dialog opens on the colour of the swatch clicked.
     tool.setColorBrush(QColor(1, 2, 3));
     ColourDialogAnswer answer(false, QColor());
-    release(widgetsOf[1], QPoint(6, 4));
+    release(widgetsOf[1], QPoint(25, 18));
     EXPECT_EQ(answer.initial, QColor(1, 2, 3));
 }
 
@@ -389,9 +390,26 @@ TEST(ColoursPicture, TheWidgetWithTheGreySkin)
     move(colours, QPoint(44, 10));
     QCoreApplication::processEvents();
     const QImage picture = host.grab().toImage();
-    // The foreground swatch's middle shows its colour.
-    const QPoint middle = colours->mapTo(&host, QRect(14, 7, 15, 15).center());
-    EXPECT_EQ(picture.pixelColor(middle).rgb(), QColor(220, 60, 40).rgb());
+    // The upper left swatch, in front, shows the foreground colour also where the two overlap;
+    // the lower right one, behind it, the background colour.
+    const auto shown = [&](const QImage &image, const QPoint &at) {
+        return image.pixelColor(colours->mapTo(&host, at)).rgb();
+    };
+    EXPECT_EQ(shown(picture, QRect(4, 2, 15, 15).center()), QColor(220, 60, 40).rgb());
+    EXPECT_EQ(shown(picture, QPoint(16, 9)), QColor(220, 60, 40).rgb());
+    EXPECT_EQ(shown(picture, QPoint(25, 18)), QColor(40, 120, 220).rgb());
+
+    // The reset icon shows what reset gives: black at the upper left in front, white behind at
+    // the lower right, as the swatch shows after the reset.
+    const QImage icon = greySkin.value<QPixmap>(QStringLiteral("mono_icon")).toImage();
+    EXPECT_EQ(icon.pixelColor(7, 7).rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(icon.pixelColor(18, 18).rgb(), QColor(Qt::white).rgb());
+    tool.onResetColors();
+    QCoreApplication::processEvents();
+    const QImage afterReset = host.grab().toImage();
+    EXPECT_EQ(shown(afterReset, QPoint(8, 6)), QColor(Qt::black).rgb());
+    EXPECT_EQ(shown(afterReset, QPoint(16, 9)), QColor(Qt::black).rgb());
+    EXPECT_EQ(shown(afterReset, QPoint(25, 18)), QColor(Qt::white).rgb());
     const QByteArray folder = qgetenv("OVALDRA_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(folder));

@@ -130,6 +130,7 @@ public:
         transforms.append(transform);
     }
     QRect workingRect() const override { return QRect(1, 2, 30, 40); }
+    QRect documentRect() const override { return QRect(0, 0, 50, 60); }
     int dpi() const override { return resolution; }
     void setDpi(int dpi) override { resolution = dpi; }
     QList<QRect> modified;

@@ -87,16 +87,44 @@ TEST_F(UndoFixture, DestroyedHostStackIsReplacedByAnOwnOne)
     EXPECT_FALSE(UndoStack::instance()->ownsStack());
 }
 
-TEST_F(UndoFixture, MaterialLayerIsNamedNewLayer)
+TEST_F(UndoFixture, MaterialLayerTakesTheNextLayerName)
 {
     manager->addMaterialTemplate(
         QStringLiteral("{m}"), QStringLiteral("Stone"), filledImage(QSize(2, 2), Qt::gray));
     KHDocument *document = makeDocument(0, QSize(4, 4), 1);
     UndoStack::instance()->addLayer(document->id(), 1, QImage(), QStringLiteral("{m}"));
-    EXPECT_EQ(document->layer(1).name(), QStringLiteral("New Layer"));
+    EXPECT_EQ(document->layer(1).name(), QStringLiteral("Layer 2"));
     EXPECT_EQ(document->layer(1).type(), 1);
     stack.undo();
     EXPECT_EQ(document->layersCount(), 1);
+}
+
+// New layers have names of their own: "Layer n" for the n-th layer, or the next number no
+// layer is called by; undone and redone, a layer keeps the name it had.
+TEST_F(UndoFixture, NewLayersAreNamedApart)
+{
+    KHDocument *document = makeDocument(0, QSize(4, 4), 1);
+    manager->addLayer();
+    manager->addLayer();
+    ASSERT_EQ(document->layersCount(), 3);
+    EXPECT_EQ(document->layer(1).name(), QStringLiteral("Layer 2"));
+    EXPECT_EQ(document->layer(2).name(), QStringLiteral("Layer 3"));
+    stack.undo();
+    stack.redo();
+    EXPECT_EQ(document->layer(2).name(), QStringLiteral("Layer 3"));
+
+    // A name already taken is passed over: the fourth layer would be "Layer 4".
+    document->layerGroup(0)->setName(QStringLiteral("Layer 4"));
+    manager->addLayer();
+    ASSERT_EQ(document->layersCount(), 4);
+    EXPECT_EQ(document->layer(3).name(), QStringLiteral("Layer 5"));
+    // The document's own adding names the same way.
+    document->addNormalLayer();
+    EXPECT_EQ(document->layer(4).name(), QStringLiteral("Layer 6"));
+    QStringList names;
+    for (int i = 0; i < document->layersCount(); ++i)
+        names << document->layer(i).name();
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(", ").toStdString();
 }
 
 TEST_F(UndoFixture, RemovingAGroupFlattensItInOneMacroAndUndoGivesTheGroupBack)

@@ -3,6 +3,7 @@
 // and the stream bytes of each.
 
 #include "skintestsupport.h"
+#include "templateoption.h"
 #include "valueoptions.h"
 
 #include <QAbstractSlider>
@@ -46,6 +47,37 @@ TEST(IntOption, APanelTakesTheRangeBeforeTheValue)
     EXPECT_EQ(spinBoxOf(panel.get())->maximum(), 1000);
     EXPECT_EQ(option.value(), 500);
     EXPECT_EQ(option.currentWidget(), panel.get());
+}
+
+// A panel made at a value below its middle starts in the slider's lower range, one above it in
+// the upper range: 0 to 100 about a middle of 40 gives the lower range 0 to 80 and the upper
+// range -20 to 100.
+TEST(IntOption, APanelsSliderModeFollowsItsValue)
+{
+    struct Case
+    {
+        int value;
+        bool upper;
+        int low;
+        int high;
+    };
+    const Case cases[] = {{10, false, 0, 80}, {39, false, 0, 80}, {41, true, -20, 100},
+        {90, true, -20, 100}, {0, false, 0, 80}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        IntOption option(c.value, QStringLiteral("Hardness"));
+        option.setMinimum(0);
+        option.setMaximum(100);
+        option.setMiddle(40);
+        std::unique_ptr<QWidget> panel(option.makeWidget());
+        auto *slider = panel->findChild<SliderEx *>();
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->isUpperHalf(), c.upper);
+        EXPECT_EQ(slider->QAbstractSlider::minimum(), c.low);
+        EXPECT_EQ(slider->QAbstractSlider::maximum(), c.high);
+        EXPECT_EQ(slider->value(), c.value);
+        EXPECT_EQ(spinBoxOf(panel.get())->value(), c.value);
+    }
 }
 
 TEST(IntOption, SetValueEmitsAndWritesTheModelOnlyThroughAPanel)

@@ -33,11 +33,16 @@
 
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"
+#include "ltui_userprompts.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QMenu>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -396,6 +401,9 @@ void OVUVPaintDock::setupMenuBar()
     // The filter browser's groups, under the image-effect commands.
     for (const QString &title : {tr("Basic Filters"), tr("ZEF Filters"), tr("ZEF Effects")})
         m_filterGroups.append(new QMenu(title, m_menus.last()));
+    m_exportPng = new QAction(tr("Export PNG..."), this);
+    m_exportPng->setStatusTip(tr("Save the texture as a PNG picture"));
+    connect(m_exportPng, &QAction::triggered, this, &OVUVPaintDock::onExportPng);
     ui->verticalLayout_3->insertWidget(0, m_menuBar);
     // The commands work on the current document: none until a texture is allocated.
     m_menuBar->setEnabled(false);
@@ -435,9 +443,57 @@ void OVUVPaintDock::fillMenus()
                 m_filterGroups.at(group)->addAction(action);
         }
     }
+    image->addSeparator();
+    image->addAction(m_exportPng);
     filters->addSeparator();
     for (QMenu *group : qAsConst(m_filterGroups)) {
         filters->addMenu(group);
         group->setEnabled(!group->isEmpty());
     }
+}
+
+void OVUVPaintDock::onExportPng()
+{
+    const QString path = OVUserPrompts::saveFileName(
+        this, tr("Export PNG"), QString(), tr("PNG picture (*.png)"));
+    if (!path.isEmpty())
+        exportPng(path);
+}
+
+bool OVUVPaintDock::exportPng(const QString &path)
+{
+    PaintTool *paintTool = m_core ? m_core->paintTool() : nullptr;
+    const int documentId = paintTool ? paintTool->currentDocumentId() : -1;
+    // The texture as the scene shows it: the document's own size, straight alpha.
+    const QImage texture = documentId >= 0 && paintTool->isAllocated(documentId)
+        ? paintTool->merged(documentId).convertToFormat(QImage::Format_ARGB32)
+        : QImage();
+    if (texture.isNull()) {
+        OVUserPrompts::message(this, QMessageBox::Warning, tr("Export PNG"),
+            tr("There is no texture to export."));
+        return false;
+    }
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".png");
+    // Written aside and put in place whole: a failed write leaves an older file as it was.
+    QSaveFile file(target);
+    QString error;
+    if (file.open(QIODevice::WriteOnly)) {
+        QImageWriter writer(&file, "png");
+        if (!writer.write(texture))
+            error = writer.errorString();
+        else if (!file.commit())
+            error = file.errorString();
+    } else {
+        error = file.errorString();
+    }
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        OVUserPrompts::message(this, QMessageBox::Critical, tr("Export PNG"),
+            tr("The texture could not be written to \"%1\": %2")
+                .arg(QDir::toNativeSeparators(target), error));
+        return false;
+    }
+    return true;
 }

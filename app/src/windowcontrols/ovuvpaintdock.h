@@ -197,6 +197,12 @@ public:
     // filter groups in "Filters": "Basic Filters", "ZEF Filters", "ZEF Effects".
     QList<QMenu *> menus() const { return m_menus; }
     QList<QMenu *> filterGroups() const { return m_filterGroups; }
+    // "Export PNG..." of the "Image" menu: the current texture as a PNG file.
+    QAction *exportPngAction() const { return m_exportPng; }
+    // Writes the current texture, at its own size and with its alpha, as the PNG file path
+    // (".png" added when the name has no suffix). False, with a message box, when there is no
+    // texture or the file cannot be written.
+    bool exportPng(const QString &path);
 
 signals:
     void uvTextureAllocated();
@@ -207,6 +213,8 @@ private slots:
     // Fills the menus anew from the tools' present actions: at the start and whenever the
     // image-effect tool reports a new filter list (its projects were loaded again).
     void fillMenus();
+    // Asks for a PNG file name and exports the current texture there.
+    void onExportPng();
 
 private:
     void setupLeftToolBar();
@@ -220,4 +228,5 @@ private:
     QList<QMenu *> m_menus;
     // The submenus "Basic Filters", "ZEF Filters" and "ZEF Effects" of "Filters".
     QList<QMenu *> m_filterGroups;
+    QAction *m_exportPng = nullptr;
 };

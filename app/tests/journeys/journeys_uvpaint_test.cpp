@@ -382,8 +382,8 @@ protected:
         runPendingEvents();
     }
 
-    // Clicks the foreground swatch of the texture view's bar and picks colour in the colour
-    // dialog.
+    // Clicks the front square of the texture view's colour swatches (the upper left one, as the
+    // reset icon shows it) and picks colour in the colour dialog; that square then shows it.
     void chooseForegroundColour(const QColor &colour)
     {
         OVTextureView *view = textureView();
@@ -400,7 +400,9 @@ protected:
             reply.dialogResult = QDialog::Accepted;
             return reply;
         };
-        const QPoint centre = swatches->foregroundRect().center();
+        // Where a user clicks: inside the upper left corner of the two squares.
+        const QRect squares = swatches->foregroundRect().united(swatches->backgroundRect());
+        const QPoint centre = squares.topLeft() + QPoint(3, 3);
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), Qt::LeftButton, Qt::LeftButton,
             Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(centre), Qt::LeftButton,
@@ -409,6 +411,9 @@ protected:
         QCoreApplication::sendEvent(swatches, &release);
         runPendingEvents();
         ASSERT_EQ(answers.asked.size(), 1) << "the swatch asked for no colour";
+        swatches->repaint();
+        EXPECT_EQ(swatches->grab().toImage().pixelColor(centre).rgb(), colour.rgb())
+            << "the square clicked does not show the colour picked";
     }
 
     // A left-button drag over the texture view's canvas between two texture pixels, in steps.

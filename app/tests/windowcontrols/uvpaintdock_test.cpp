@@ -6,14 +6,17 @@
 // stack, and the skin painting of the panel's tool bar and of the menu bar.
 
 #include "coretestsupport.h"
+#include "recordingprompts.h"
 
 #include "ovcore.h"
 #include "ovuvpaintdock.h"
 
+#include "abstractlayer.h"
 #include "brushtool.h"
 #include "clonetool.h"
 #include "colorpicker.h"
 #include "croptool.h"
+#include "document.h"
 #include "erasertool.h"
 #include "filters/curvesfilter.h"
 #include "filters/levelsfilter.h"
@@ -21,11 +24,17 @@
 #include "gradienttool.h"
 #include "imagesizetool.h"
 #include "importtool.h"
+#include "khselection.h"
+#include "layergroup.h"
 #include "layermgr.h"
 #include "magicwand.h"
 #include "movetransformtool.h"
+#include "paintcanvas.h"
+#include "paintmouseevent.h"
 #include "painttool.h"
 #include "pentool.h"
+#include "selectiontool.h"
+#include "selectiontoolsettings.h"
 #include "selectorkinds.h"
 #include "shadingtool.h"
 #include "texttool.h"
@@ -38,16 +47,20 @@
 #include "transformtoolgroup.h"
 #include "undostack.h"
 #include "uvatlaseditor.h"
+#include "valueoptions.h"
 #include "zeffiltertool.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -591,4 +604,205 @@ TEST_F(UVPaintDockTest, PaintsWithTheSkinValues)
     EXPECT_EQ(high.red(), 0xc1);
     EXPECT_EQ(high.green(), 0x70);
     EXPECT_LT(high.blue(), low.blue());
+}
+
+namespace {
+
+// The action of the tool on the dock's left bar, or null.
+QAction *leftBarAction(OVUVPaintDock &dock, Tool *tool)
+{
+    if (!tool)
+        return nullptr;
+    const QList<QAction *> shown = dock.leftToolBar()->actions();
+    for (const auto &entry : tool->toolActions()) {
+        if (entry.second && shown.contains(entry.second))
+            return entry.second;
+    }
+    return nullptr;
+}
+
+PaintMouseEvent pointer(QEvent::Type type, const QPointF &at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    return PaintMouseEvent(QMouseEvent(type, at, button, held, Qt::NoModifier));
+}
+
+// A drag of the left button over the listener from one point to another, in steps, as the
+// editor's event chain hands it on (a drag step, then the plain move).
+void drag(AbstractEventListener *listener, const QPointF &from, const QPointF &to)
+{
+    PaintMouseEvent press = pointer(QEvent::MouseButtonPress, from);
+    listener->mousePressEvent(press);
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF at = from + (to - from) * (double(i) / steps);
+        PaintMouseEvent moved = pointer(QEvent::MouseMove, at);
+        listener->mouseMovedEvent(moved);
+        PaintMouseEvent move = pointer(QEvent::MouseMove, at);
+        listener->mouseMoveEvent(move);
+    }
+    PaintMouseEvent release = pointer(QEvent::MouseButtonRelease, to);
+    listener->mouseReleaseEvent(release);
+}
+
+void pressKey(AbstractEventListener *listener, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    listener->keyPressEvent(event);
+}
+
+QPainterPath rectanglePath(const QRectF &rect)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+} // namespace
+
+// With "Transform Content" on, the dock's transform tool moves, scales and turns the selected
+// pixels, each time one "Transforming" step of the scene's history.
+TEST_F(UVPaintDockTest, TheTransformToolMovesScalesAndTurnsTheSelectedPixels)
+{
+    // The texture view's canvas, over which the frame is drawn and dragged.
+    std::unique_ptr<PaintCanvas> view(tool()->createViewport());
+    ASSERT_NE(view, nullptr);
+    allocate();
+    const int documentId = tool()->currentDocumentId();
+    ASSERT_GE(documentId, 0);
+    KHDocument *document = tool()->layerManager()->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const QColor red(220, 30, 30);
+    // A 24 x 16 block: wider than tall, so that a quarter turn shows.
+    QImage block(24, 16, QImage::Format_ARGB32_Premultiplied);
+    block.fill(red);
+    document->layerGroup(0)->toLayer()->update(block, QRect(4, 4, 24, 16));
+    const auto layerPixel = [document](int x, int y) {
+        return document->layerGroup(0)->toImage().pixelColor(x, y);
+    };
+    auto *selection = qobject_cast<SelectionTool *>(toolOf(SelectionTool::UUID));
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(selection->settings()->transformContentOption()->value());
+    Selector *rectangle = selection->selectors().value(RectSelector::UUID);
+    auto *group = qobject_cast<TransformToolGroup *>(toolOf(TransformToolGroup::UUID));
+    ASSERT_NE(group, nullptr);
+    QAction *selectAction = leftBarAction(*dock, rectangle);
+    QAction *transformAction = leftBarAction(*dock, group);
+    ASSERT_NE(selectAction, nullptr) << "the dock's left bar offers no rectangle selection";
+    ASSERT_NE(transformAction, nullptr) << "the dock's left bar offers no transform tool";
+    QUndoStack *history = core.undoStack();
+
+    // Select as a user does, then take the transform tool from the bar.
+    const auto selectThenTransform = [&](const QRectF &area) {
+        selectAction->trigger();
+        QCoreApplication::processEvents();
+        rectangle->changeSelection(KHSelection(rectanglePath(area), 1.0), 1);
+        transformAction->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tool()->currentToolUuid(), TransformToolGroup::UUID);
+        ASSERT_NE(group->currentMode(), nullptr);
+    };
+    const auto expectOneTransformingStep = [&](int before) {
+        ASSERT_EQ(history->count(), before + 1);
+        EXPECT_EQ(history->command(history->count() - 1)->text(), QStringLiteral("Transforming"));
+    };
+
+    // Moved by (20, 30): a drag well inside the frame (away from its edges, which turn it, and
+    // from its centre, the pivot), then Enter.
+    selectThenTransform(QRectF(4, 4, 24, 16));
+    int before = history->count();
+    drag(group, QPointF(11, 9), QPointF(31, 39));
+    pressKey(group, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    expectOneTransformingStep(before);
+    EXPECT_EQ(selection->currentSelection().boundingRect(false), QRectF(24, 34, 24, 16));
+    EXPECT_EQ(layerPixel(10, 10).alpha(), 0) << "the pixels stayed where they were";
+    EXPECT_EQ(layerPixel(25, 35), red);
+    EXPECT_EQ(layerPixel(47, 49), red);
+    EXPECT_EQ(layerPixel(48, 42).alpha(), 0);
+
+    // Scaled to 50 % about its centre (36, 42): 12 x 8 from (30, 38).
+    selectThenTransform(QRectF(24, 34, 24, 16));
+    before = history->count();
+    group->sizeOption()->setValue(QSize(50, 50));
+    group->applyAction()->trigger();
+    QCoreApplication::processEvents();
+    expectOneTransformingStep(before);
+    const QRectF scaled = selection->currentSelection().boundingRect(false);
+    EXPECT_NEAR(scaled.left(), 30, 0.5);
+    EXPECT_NEAR(scaled.top(), 38, 0.5);
+    EXPECT_NEAR(scaled.width(), 12, 0.5);
+    EXPECT_NEAR(scaled.height(), 8, 0.5);
+    EXPECT_EQ(layerPixel(36, 42), red);
+    EXPECT_EQ(layerPixel(26, 36).alpha(), 0);
+    EXPECT_EQ(layerPixel(45, 47).alpha(), 0);
+
+    // Turned a quarter about its centre by a drag outside the frame: 8 x 12, standing upright.
+    selectThenTransform(QRectF(30, 38, 12, 8));
+    before = history->count();
+    const QPointF centre(36, 42);
+    drag(group, centre + QPointF(20, 0), centre + QPointF(0, 20));
+    pressKey(group, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    expectOneTransformingStep(before);
+    const QRectF turned = selection->currentSelection().boundingRect(false);
+    EXPECT_NEAR(turned.width(), 8, 1.0);
+    EXPECT_NEAR(turned.height(), 12, 1.0);
+    EXPECT_EQ(layerPixel(36, 47), red);
+    EXPECT_EQ(layerPixel(36, 37), red);
+    EXPECT_EQ(layerPixel(41, 42).alpha(), 0);
+    EXPECT_EQ(layerPixel(31, 42).alpha(), 0);
+}
+
+// "Export PNG..." of the "Image" menu writes the texture at its own size with its alpha, and says
+// so when it cannot.
+TEST_F(UVPaintDockTest, ExportPngWritesTheTextureAtItsSizeWithAlpha)
+{
+    QMenu *image = dock->menus().at(0);
+    QAction *exportPng = dock->exportPngAction();
+    ASSERT_NE(exportPng, nullptr);
+    EXPECT_TRUE(image->actions().contains(exportPng));
+    EXPECT_EQ(exportPng->text(), QStringLiteral("Export PNG..."));
+
+    allocate();
+    const int documentId = tool()->currentDocumentId();
+    ASSERT_GE(documentId, 0);
+    KHDocument *document = tool()->layerManager()->currentDocument();
+    ASSERT_NE(document, nullptr);
+    QImage dab(4, 4, QImage::Format_ARGB32_Premultiplied);
+    dab.fill(qPremultiply(qRgba(0, 120, 255, 128)));
+    document->layerGroup(0)->toLayer()->update(dab, QRect(10, 20, 4, 4));
+    const QImage texture = tool()->merged(documentId).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(texture.size(), QSize(64, 64));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString chosen = folder.filePath(QStringLiteral("texture"));
+    RecordingPrompts prompts;
+    prompts.answerFor = [&chosen](const OVPrompt &prompt) {
+        OVPromptAnswer reply;
+        if (prompt.kind == OVPrompt::SaveFile)
+            reply.text = chosen;
+        reply.button = QMessageBox::Ok;
+        return reply;
+    };
+    exportPng->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.first().kind, OVPrompt::SaveFile);
+    EXPECT_TRUE(prompts.asked.first().filter.contains(QStringLiteral("*.png")));
+    const QImage written(chosen + QStringLiteral(".png"));
+    ASSERT_FALSE(written.isNull()) << "no PNG was written";
+    EXPECT_EQ(written.size(), QSize(64, 64));
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), texture);
+    EXPECT_EQ(qAlpha(written.pixel(11, 21)), 128);
+    EXPECT_EQ(qAlpha(written.pixel(0, 0)), qAlpha(texture.pixel(0, 0)));
+
+    // A folder that does not exist: a clear error, nothing written.
+    prompts.asked.clear();
+    EXPECT_FALSE(dock->exportPng(folder.filePath(QStringLiteral("missing/texture.png"))));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.first().kind, OVPrompt::Message);
+    EXPECT_EQ(prompts.asked.first().icon, QMessageBox::Critical);
 }

@@ -86,9 +86,18 @@ QList<QPointF> CurvesFilterWidget::distinctPoints() const
 QList<QPointF> CurvesFilterWidget::points() const
 {
     QList<QPointF> result = distinctPoints();
-    const Interpolant curve(result);
-    const QPointF first = curve.path.pointAtPercent(0);
-    const QPointF last = curve.path.pointAtPercent(1);
+    if (result.isEmpty())
+        return result;
+    // The curve runs from its leftmost to its rightmost point (read from the points themselves:
+    // the drawn path may end a hair short of the last one).
+    QPointF first = result.first();
+    QPointF last = result.first();
+    for (const QPointF &point : qAsConst(result)) {
+        if (point.x() < first.x())
+            first = point;
+        if (point.x() > last.x())
+            last = point;
+    }
     if (first.x() != 0)
         result.append(QPointF(0, first.y()));
     if (last.x() != 255)

@@ -46,22 +46,14 @@ void setChannel(QColor &color, int channel, int value)
     }
 }
 
-void setChannelFraction(QColor &color, int channel, double value)
+// A fraction of 0 to 1 as a channel value the way a colour keeps it: in 16 bits, rounded, and
+// read back as the high eight bits (so 0.5 gives 128 and 1.0 gives 255). Not a number gives 0.
+int fractionToChannel(double fraction)
 {
-    switch (channel) {
-    case 0:
-        color.setRedF(value);
-        break;
-    case 1:
-        color.setGreenF(value);
-        break;
-    case 2:
-        color.setBlueF(value);
-        break;
-    default:
-        color.setAlphaF(value);
-        break;
-    }
+    if (!(fraction > 0.0))
+        return 0;
+    const int wide = int(std::lround(std::min(1.0, fraction) * 65535.0));
+    return wide >> 8;
 }
 
 struct LevelChannel
@@ -95,6 +87,13 @@ int truncatedToInt(double value)
             && value < double(std::numeric_limits<int>::max()) + 1.0))
         return std::numeric_limits<int>::min();
     return int(value);
+}
+
+// A double rounded to the nearest int (halves away from zero), with the same answer as
+// truncatedToInt for values outside int's range.
+int roundedToInt(double value)
+{
+    return truncatedToInt(std::round(value));
 }
 
 // Every pixel through the per-channel tables, written as setPixel would write the packed value.
@@ -300,7 +299,7 @@ unsigned int Histogram::map(unsigned int rgb, const LevelsConfig &config)
             const double t
                 = double(value - level.low) * 255.0 / double(level.high - level.low) + 0.0;
             const double f = t / 255.0;
-            setChannelFraction(colour, channel, std::min(1.0, std::pow(f, level.midtone)));
+            setChannel(colour, channel, fractionToChannel(std::min(1.0, std::pow(f, level.midtone))));
         }
     }
     for (int channel = 0; channel < 4; ++channel) {
@@ -336,10 +335,10 @@ Histogram::ChannelTables Histogram::curvesTables(const CurvesConfig &config)
             } else if (value == 0) {
                 tables.table[channel][value] = 0;
             } else {
-                const double x = value;
-                const double y = config.curve.valuePointAt(x) / x * x;
-                // qRgba keeps the low eight bits.
-                tables.table[channel][value] = quint8(truncatedToInt(y) & 0xff);
+                // The curve's value rounded to the nearest level, so a curve through (v, w)
+                // maps v to w exactly; qRgba keeps the low eight bits.
+                const double y = config.curve.valuePointAt(double(value));
+                tables.table[channel][value] = quint8(roundedToInt(y) & 0xff);
             }
         }
     }

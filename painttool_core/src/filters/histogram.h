@@ -151,11 +151,14 @@ public:
     // createImage(flags) scaled into target; the painter's state is kept.
     void draw(QPainter *painter, const QRect &target, int flags) const;
 
-    // The levels mapping of one ARGB value, literally through QColor.
+    // The levels mapping of one ARGB value: the midtone step keeps its fraction in 16 bits,
+    // rounded, and takes the high eight bits as the channel value.
     static unsigned int map(unsigned int rgb, const LevelsConfig &config);
     // The levels mapping of every pixel: the result has the source's size and format.
     static QImage levels(const QImage &image, const LevelsConfig &config);
-    // The curves mapping of every pixel: the result has the source's size and format.
+    // The curves mapping of every pixel: each chosen channel's value v (other than 0) becomes
+    // the curve's value at v rounded to the nearest level, low eight bits kept. The result has the
+    // source's size and format.
     static QImage curves(const QImage &image, const CurvesConfig &config);
 
     // One channel's tables: entry v is the mapped value of v (red, green, blue, alpha).

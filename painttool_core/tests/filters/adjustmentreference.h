@@ -81,7 +81,11 @@ inline QRgb levels(QRgb rgb, const Histogram::LevelsConfig &config)
         } else {
             // Range::scale(v - low, [0, high - low], [0, 255]).
             const double t = double(v - low[c]) * 255.0 / double(high[c] - low[c]) + 0.0;
+            // The colour keeps the fraction in 16 bits; the channel is their high eight bits.
             (colour.*setF[c])(std::min(1.0, std::pow(t / 255.0, midtone[c])));
+            const QRgba64 wide = colour.rgba64();
+            const quint16 kept[4] = {wide.red(), wide.green(), wide.blue(), wide.alpha()};
+            (colour.*set[c])(kept[c] >> 8);
         }
     }
     for (int c = 0; c < 4; ++c)
@@ -116,7 +120,7 @@ inline QRgb curves(QRgb rgb, const Histogram::CurvesConfig &config)
         else if (v == 0)
             out[c] = 0;
         else
-            out[c] = int(config.curve.valuePointAt(v) / v * v);
+            out[c] = int(std::round(config.curve.valuePointAt(v)));
     }
     return qRgba(out[0], out[1], out[2], out[3]);
 }

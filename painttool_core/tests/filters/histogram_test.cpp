@@ -142,16 +142,20 @@ TEST(Histogram, LevelsEdgeCases)
         int in;
         int out;
     } cases[] = {
-        // The default middle point 128 gives the exponent 127 / 128. The colour keeps the
-        // fraction in 16 bits and reads it back rounded (x * 255 / 65535): 0 to 29 and 179 to
-        // 255 stay, 30 to 178 come out one higher (128: 0.50467 * 65535 = 33073.6, 33074,
-        // read back 128.69, 129).
+        // The default middle point 128 gives the exponent 127 / 128. The fraction is kept in
+        // 16 bits, rounded, and read back as its high eight bits (w >> 8): 0 to 71 and 255
+        // stay, 72 to 254 come out one higher.
+        //   71: (71/255)^(127/128) = 0.281227, * 65535 = 18430.2 -> 18430, >> 8 = 71
+        //   72: 0.285156 * 65535 = 18687.7 -> 18688 = 73 * 256, 73
+        //  128: 0.504671 * 65535 = 33073.6 -> 33074, 129
+        //  254: 0.996109 * 65535 = 65280.004 -> 65280 = 255 * 256, 255
         {"default 0", &standard, 0, 0},
-        {"default 29", &standard, 29, 29},
-        {"default 30", &standard, 30, 31},
+        {"default 30", &standard, 30, 30},
+        {"default 71", &standard, 71, 71},
+        {"default 72", &standard, 72, 73},
         {"default 128", &standard, 128, 129},
-        {"default 178", &standard, 178, 179},
-        {"default 179", &standard, 179, 179},
+        {"default 179", &standard, 179, 180},
+        {"default 254", &standard, 254, 255},
         {"default 255", &standard, 255, 255},
         // Exponent 1: below the black point 0, 150 is half way (32767.5 rounds to 32768, whose
         // high byte is 128), above the white point 255.
@@ -249,18 +253,50 @@ TEST(Histogram, CurvesKeepZeroAndTheLowEightBits)
     EXPECT_EQ(Histogram::curvesTables(raised).table[0][0], 0);
     EXPECT_GE(Histogram::curvesTables(raised).table[0][1], 64);
 
-    // A curve around 260: where its value truncates to 260 the result is 260 & 0xff = 4.
+    // A curve at 260: every value but 0 becomes 260 & 0xff = 4.
     Histogram::CurvesConfig high(Histogram::CurveGreen);
-    high.curve = Interpolant({{0, 260.5}, {255, 260.5}});
+    high.curve = Interpolant({{0, 260}, {255, 260}});
     const Histogram::ChannelTables tables = Histogram::curvesTables(high);
-    int checked = 0;
-    for (int v = 1; v < 256; ++v) {
-        if (int(high.curve.valuePointAt(v) / v * v) == 260) {
-            EXPECT_EQ(tables.table[1][v], 4) << v;
-            ++checked;
+    for (int v = 1; v < 256; ++v)
+        EXPECT_EQ(tables.table[1][v], 4) << v;
+}
+
+TEST(Histogram, CurvesMeetTheirIntegerPointsExactly)
+{
+    // The identity curve maps every value to itself, however often it is applied.
+    Histogram::CurvesConfig identity(0xF0000);
+    identity.curve = Interpolant({{0, 0}, {255, 255}});
+    const Histogram::ChannelTables same = Histogram::curvesTables(identity);
+    for (int channel = 0; channel < 4; ++channel) {
+        for (int v = 0; v < 256; ++v)
+            ASSERT_EQ(same.table[channel][v], v) << "channel " << channel << " value " << v;
+    }
+    const QImage every = AdjustmentReference::everyValue();
+    QImage repeated = every;
+    for (int pass = 0; pass < 5; ++pass)
+        repeated = Histogram::curves(repeated, identity);
+    EXPECT_EQ(firstDifference(repeated, every), std::string());
+
+    // Curves through integer points, also neighbouring ones at the top of the range where the
+    // cubic's powers are largest, map each point's x to its y.
+    const QList<QList<QPointF>> curves = {
+        {{0, 0}, {64, 100}, {128, 128}, {200, 230}, {255, 255}},
+        {{0, 0}, {30, 10}, {31, 200}, {254, 3}, {255, 254}},
+        {{0, 255}, {1, 0}, {127, 127}, {128, 0}, {255, 255}},
+        {{0, 12}, {100, 100}, {255, 255}},
+    };
+    for (const QList<QPointF> &points : curves) {
+        Histogram::CurvesConfig config(Histogram::CurveBlue);
+        config.curve = Interpolant(points);
+        const Histogram::ChannelTables tables = Histogram::curvesTables(config);
+        for (const QPointF &point : points) {
+            const int x = int(point.x());
+            if (x == 0)
+                continue; // 0 stays 0
+            EXPECT_NEAR(config.curve.valuePointAt(x), point.y(), 1e-3) << x;
+            EXPECT_EQ(tables.table[2][x], int(point.y())) << x;
         }
     }
-    EXPECT_GT(checked, 200);
 }
 
 // Receives the thread's signals on the test's thread.

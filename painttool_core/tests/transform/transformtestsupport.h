@@ -85,6 +85,7 @@ public:
         modifications.append(qMakePair(area, transform));
     }
     QRect workingRect() const override { return rect; }
+    QRect documentRect() const override { return rect; }
     int dpi() const override { return 72; }
     void setDpi(int) override { }
 
