@@ -10,7 +10,7 @@
 #include <vips/vips.h>
 
 #include "bench_support.h"
-#include "brushoption.h"
+#include "options/brushoption.h"
 
 #include <QApplication>
 #include <QImage>

@@ -8,8 +8,8 @@
 #include "paint_bench_support.h"
 #include "pixman_bench_support.h"
 
-#include "document.h"
-#include "layergroup.h"
+#include "document/document.h"
+#include "document/layergroup.h"
 
 #include <QApplication>
 #include <QImage>

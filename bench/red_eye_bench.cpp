@@ -9,12 +9,12 @@
 //   onto an overlay of that size included; goal under 30 ms.
 
 #include "bench_support.h"
-#include "canvasvisualisationlayer.h"
+#include "canvas/canvasvisualisationlayer.h"
 #include "filters/redeyetool.h"
 #include "filters/removeredeye.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "painttarget.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/painttarget.h"
 
 #include <QApplication>
 #include <QImage>

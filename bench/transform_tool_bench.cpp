@@ -15,16 +15,16 @@
 
 #include "bench_support.h"
 #include "chaintestsupport.h"
-#include "comboboxoption.h"
-#include "layerlist.h"
-#include "layermgr.h"
+#include "options/comboboxoption.h"
+#include "document/layerlist.h"
+#include "document/layermgr.h"
 #include "paint_bench_support.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "rotatetransformtool.h"
-#include "scaletransformtool.h"
-#include "transformtoolgroup.h"
-#include "undostack.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "transform/rotatetransformtool.h"
+#include "transform/scaletransformtool.h"
+#include "transform/transformtoolgroup.h"
+#include "document/undostack.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,19 +4,19 @@
 
 #include "layerstestsupport.h"
 
-#include "aifile.h"
-#include "coremouseeventfilter.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
+#include "selection/aifile.h"
+#include "base/coremouseeventfilter.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
 #include "painttool.h"
-#include "selectionmask.h"
-#include "selectiontool.h"
-#include "selectiontoolsettings.h"
-#include "selectionmimedata.h"
-#include "selector.h"
-#include "selectorkinds.h"
-#include "selectorvisualization.h"
-#include "transformcursorbuilder.h"
+#include "selection/selectionmask.h"
+#include "selection/selectiontool.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selectionmimedata.h"
+#include "selection/selector.h"
+#include "selection/selectorkinds.h"
+#include "selection/selectorvisualization.h"
+#include "base/transformcursorbuilder.h"
 
 #include <QAction>
 #include <QApplication>

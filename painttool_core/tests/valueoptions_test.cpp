@@ -3,7 +3,7 @@
 // and the stream bytes of each.
 
 #include "skintestsupport.h"
-#include "valueoptions.h"
+#include "options/valueoptions.h"
 
 #include <QAbstractSlider>
 #include <QApplication>

@@ -10,7 +10,7 @@
 // the object itself. Choosing a texture activates its painter, which makes the painter's document
 // the paint editor's current one; a painter activated elsewhere moves the choice to its entry.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QComboBox>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "coremouseeventfilter.h"
+#include "base/coremouseeventfilter.h"
 
-#include "toolhandler.h"
+#include "base/toolhandler.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -6,9 +6,9 @@
 // and a drag is locked to the axis along which the pointer first moved farther. Created by the
 // editor, which owns it; GUI thread only.
 
-#include "eventchain.h"
-#include "paintmouseevent.h"
-#include "tool.h"
+#include "base/eventchain.h"
+#include "base/paintmouseevent.h"
+#include "base/tool.h"
 
 #include <QPoint>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "cursorbuilder.h"
+#include "base/cursorbuilder.h"
 
 #include <QPixmap>
 

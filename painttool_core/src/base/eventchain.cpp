@@ -1,6 +1,6 @@
-#include "eventchain.h"
+#include "base/eventchain.h"
 
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "gfladapter.h"
+#include "base/gfladapter.h"
 
 #include "ltu_picture.h"
 #include "ltu_savefile.h"

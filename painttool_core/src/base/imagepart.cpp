@@ -1,4 +1,4 @@
-#include "imagepart.h"
+#include "base/imagepart.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "interpolant.h"
+#include "base/interpolant.h"
 
 #include <QMatrix4x4>
 #include <QtAlgorithms>

@@ -1,4 +1,4 @@
-#include "khselection.h"
+#include "base/khselection.h"
 
 #include "khv_checkedstream.h"
 

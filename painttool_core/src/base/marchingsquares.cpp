@@ -1,4 +1,4 @@
-#include "marchingsquares.h"
+#include "base/marchingsquares.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
-#include "paintchain.h"
+#include "base/paintchain.h"
 
-#include "painttarget.h"
+#include "base/painttarget.h"
 
 #include <QVarLengthArray>
 

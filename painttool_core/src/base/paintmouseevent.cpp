@@ -1,4 +1,4 @@
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 PaintMouseEvent::PaintMouseEvent(const QMouseEvent &event)
     : QMouseEvent(event)

@@ -1,4 +1,4 @@
-#include "range.h"
+#include "base/range.h"
 
 #include <algorithm>
 

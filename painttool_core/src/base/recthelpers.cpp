@@ -1,4 +1,4 @@
-#include "recthelpers.h"
+#include "base/recthelpers.h"
 
 QRectF operator*(const QRect &rect, const double &scale)
 {

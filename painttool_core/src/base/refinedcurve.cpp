@@ -1,4 +1,4 @@
-#include "filters/refinedcurve.h"
+#include "base/refinedcurve.h"
 
 #include <QLineF>
 

@@ -1,6 +1,6 @@
-#include "toolglobalsettings.h"
+#include "base/toolglobalsettings.h"
 
-#include "toolhandler.h"
+#include "base/toolhandler.h"
 
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"

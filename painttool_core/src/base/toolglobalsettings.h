@@ -11,7 +11,7 @@
 // bit 2, hands them to the host, keeps only weak references and keeps every widget alive in step.
 // Colours start black and white at every start and are stored nowhere. GUI thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QColor>
 #include <QKeySequence>

@@ -6,7 +6,7 @@
 // registered as permanent). Nothing owns or deletes a role object through these interfaces, so
 // none has a virtual destructor (they are protected). GUI thread only.
 
-#include "text.h"
+#include "base/text.h"
 
 #include <QList>
 #include <QPair>

@@ -6,7 +6,7 @@
 // leaves the cursor as it was. Owned by the tool that creates it (QObject child); a later change
 // of skin does not reach an existing builder. Interface thread only.
 
-#include "cursorbuilder.h"
+#include "base/cursorbuilder.h"
 
 #include <QCursor>
 #include <QMap>

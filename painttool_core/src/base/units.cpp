@@ -1,4 +1,4 @@
-#include "units.h"
+#include "base/units.h"
 
 QMap<QString, Units::UnitsType> UnitsOperation::m_unitsMap;
 

@@ -1,10 +1,10 @@
-#include "basebrushtool.h"
+#include "brush/basebrushtool.h"
 
-#include "brushoption.h"
-#include "imagepart.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
+#include "options/brushoption.h"
+#include "base/imagepart.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
 
 #include <QLabel>
 #include <QPainter>

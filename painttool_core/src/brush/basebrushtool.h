@@ -15,15 +15,15 @@
 // first, while the chains are still set). The tool owns its models, options and stroke image;
 // the chains belong to the editor. GUI thread only.
 
-#include "eventchain.h"
+#include "base/eventchain.h"
 #include "filters/offset.h"
-#include "gradientbuilderwidget.h"
-#include "option.h"
-#include "painterpath.h"
-#include "stretchimage.h"
-#include "tool.h"
-#include "toolroles.h"
-#include "valueoptions.h"
+#include "options/gradientbuilderwidget.h"
+#include "options/option.h"
+#include "brush/painterpath.h"
+#include "brush/stretchimage.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
+#include "options/valueoptions.h"
 
 #include <QImage>
 #include <QList>

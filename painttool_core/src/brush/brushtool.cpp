@@ -1,8 +1,8 @@
-#include "brushtool.h"
+#include "brush/brushtool.h"
 
-#include "brushoption.h"
-#include "brushsettings.h"
-#include "brushtoolparts.h"
+#include "options/brushoption.h"
+#include "options/brushsettings.h"
+#include "brush/brushtoolparts.h"
 #include "ltui_styleconfig.h"
 
 #include <QAction>

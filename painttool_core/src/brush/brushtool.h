@@ -12,8 +12,8 @@
 // settings button until a host places it, and deletes it at the end when it still exists. GUI
 // thread only.
 
-#include "basebrushtool.h"
-#include "brushsettings.h"
+#include "brush/basebrushtool.h"
+#include "options/brushsettings.h"
 
 #include <QKeySequence>
 #include <QPointer>

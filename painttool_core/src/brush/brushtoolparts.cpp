@@ -1,6 +1,6 @@
-#include "brushtoolparts.h"
+#include "brush/brushtoolparts.h"
 
-#include "brushoption.h"
+#include "options/brushoption.h"
 
 #include <QAction>
 #include <QIcon>

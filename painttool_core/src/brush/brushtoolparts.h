@@ -4,8 +4,8 @@
 // engine's models bound to the settings object and to the settings button, the checkable
 // activation action and the widgets for the places a host asks for. GUI thread only.
 
-#include "basebrushtool.h"
-#include "brushsettings.h"
+#include "brush/basebrushtool.h"
+#include "options/brushsettings.h"
 
 #include <QKeySequence>
 

@@ -1,4 +1,4 @@
-#include "brushutilities.h"
+#include "brush/brushutilities.h"
 
 #include <QPainter>
 #include <QPolygon>

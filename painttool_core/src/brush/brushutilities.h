@@ -6,7 +6,7 @@
 // shape's edge away pixel by pixel), the two-tone outline of a shape, and a small widget that
 // shows a falloff as two concentric circles. Working images are ARGB32 premultiplied.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QFrame>
 #include <QGenericMatrix>

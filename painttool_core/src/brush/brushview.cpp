@@ -1,4 +1,4 @@
-#include "brushview.h"
+#include "brush/brushview.h"
 
 #include "ltu_picture.h"
 #include "ltui_styleconfig.h"

@@ -1,12 +1,12 @@
-#include "clonetool.h"
+#include "brush/clonetool.h"
 
-#include "brushoption.h"
-#include "brushsettings.h"
-#include "brushtoolparts.h"
-#include "imagepart.h"
+#include "options/brushoption.h"
+#include "options/brushsettings.h"
+#include "brush/brushtoolparts.h"
+#include "base/imagepart.h"
 #include "ltui_styleconfig.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,8 +16,8 @@
 // The tool owns its settings object (a QObject child) and its action; it owns the settings button
 // until a host places it, and deletes it at the end when it still exists. GUI thread only.
 
-#include "basebrushtool.h"
-#include "brushsettings.h"
+#include "brush/basebrushtool.h"
+#include "options/brushsettings.h"
 
 #include <QImage>
 #include <QKeySequence>

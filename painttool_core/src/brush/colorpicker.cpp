@@ -1,8 +1,8 @@
-#include "colorpicker.h"
+#include "brush/colorpicker.h"
 
 #include "ltui_styleconfig.h"
-#include "toolglobalsettings.h"
-#include "toolhandler.h"
+#include "base/toolglobalsettings.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QApplication>

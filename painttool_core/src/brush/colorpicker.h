@@ -13,9 +13,9 @@
 // modal. The picker owns its window while it is open; the window is deleted later after a pick
 // or a cancel, and at once when the picker itself goes. GUI thread only.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "tool.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "base/tool.h"
 
 #include <QColor>
 #include <QCursor>

@@ -1,10 +1,10 @@
-#include "erasertool.h"
+#include "brush/erasertool.h"
 
-#include "brushoption.h"
-#include "brushsettings.h"
-#include "brushtoolparts.h"
+#include "options/brushoption.h"
+#include "options/brushsettings.h"
+#include "brush/brushtoolparts.h"
 #include "ltui_styleconfig.h"
-#include "paintchain.h"
+#include "base/paintchain.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,15 +1,15 @@
-#include "gradienttool.h"
+#include "brush/gradienttool.h"
 
-#include "gradientoption.h"
-#include "imagesoption.h"
+#include "options/gradientoption.h"
+#include "options/imagesoption.h"
 #include "ltui_styleconfig.h"
-#include "option.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
-#include "transformitem.h"
-#include "valueoptions.h"
-#include "vectorlayer.h"
+#include "options/option.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
+#include "vector/transformitem.h"
+#include "options/valueoptions.h"
+#include "vector/vectorlayer.h"
 
 #include <QAction>
 #include <QBrush>

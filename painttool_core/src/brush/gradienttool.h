@@ -13,11 +13,11 @@
 // widget they get from toolWidgets. It paints only while the editor has handed it its chains.
 // GUI thread only.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "gradientbuilderwidget.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "options/gradientbuilderwidget.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QGradient>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "painterpath.h"
+#include "brush/painterpath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pencursorbuilder.h"
+#include "brush/pencursorbuilder.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -4,7 +4,7 @@
 // cap and a square for any other, drawn as a black ring with a white ring inside so that it
 // shows on light and dark pixels. Owned by the pen tool. GUI thread only.
 
-#include "cursorbuilder.h"
+#include "base/cursorbuilder.h"
 
 #include <QImage>
 #include <QPen>

@@ -9,10 +9,10 @@
 // pens in a popup grid and shows a cursor of the pen's size and cap. Created once by the
 // editor's facade, which hands it the shared colours and its chains. GUI thread only.
 
-#include "eventchain.h"
-#include "option.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/eventchain.h"
+#include "options/option.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QImage>
 #include <QKeySequence>

@@ -1,11 +1,11 @@
-#include "shadingtool.h"
+#include "brush/shadingtool.h"
 
 #include "filters/floodfill.h"
-#include "imagesoption.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
-#include "valueoptions.h"
+#include "options/imagesoption.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
+#include "options/valueoptions.h"
 
 #include "ltui_styleconfig.h"
 

@@ -8,11 +8,11 @@
 // the current tool. It paints only through the main chain: a copy of the working image is
 // painted and committed back. Created once by the editor's facade. GUI thread only.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "option.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "options/option.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QBrush>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
-#include "stretchimage.h"
+#include "brush/stretchimage.h"
 
-#include "imagepart.h"
+#include "base/imagepart.h"
 
 #include <QPainter>
 

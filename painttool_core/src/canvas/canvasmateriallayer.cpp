@@ -1,4 +1,4 @@
-#include "canvasmateriallayer.h"
+#include "canvas/canvasmateriallayer.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 // of the material under the brush into it, and the surface paints it under the document. Owned by
 // its drawing surface (QObject child). GUI thread only.
 
-#include "painttarget.h"
+#include "base/painttarget.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "canvasvisualisationlayer.h"
+#include "canvas/canvasvisualisationlayer.h"
 
-#include "vectorlayer.h"
-#include "recthelpers.h"
+#include "vector/vectorlayer.h"
+#include "base/recthelpers.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -7,7 +7,7 @@
 // zoom; each scroll canvas owns one whose scene its scroll area renders over the viewport. Owned
 // by that widget (QObject child); the layer owns its scene. GUI thread only.
 
-#include "painttarget.h"
+#include "base/painttarget.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "guides.h"
+#include "canvas/guides.h"
 
-#include "griditem.h"
-#include "guideitem.h"
+#include "vector/griditem.h"
+#include "vector/guideitem.h"
 #include "khv_checkedstream.h"
-#include "units.h"
-#include "vectorpainttargetprivate.h"
+#include "base/units.h"
+#include "canvas/vectorpainttargetprivate.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -13,8 +13,8 @@
 // not read whole is refused and changes nothing; a Guides count is capped by the bytes left and a
 // guide whose line is not usable is dropped.
 
-#include "eventchain.h"
-#include "paintmouseevent.h"
+#include "base/eventchain.h"
+#include "base/paintmouseevent.h"
 
 #include <QByteArray>
 #include <QColor>

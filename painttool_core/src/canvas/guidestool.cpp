@@ -1,7 +1,7 @@
-#include "guidestool.h"
+#include "canvas/guidestool.h"
 
 #include "ltui_styleconfig.h"
-#include "units.h"
+#include "base/units.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -232,9 +232,9 @@ void DialogContainer::setInnerWidget(QWidget *w)
 
 // --- GuidesTool ---
 
-#include "guideitem.h"
-#include "rulerbar.h"
-#include "toolhandler.h"
+#include "vector/guideitem.h"
+#include "canvas/rulerbar.h"
+#include "base/toolhandler.h"
 #include "ltui_userprompts.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 // pointer onto the document edges, the new-guide dialog and the container of the settings panel.
 // GUI thread only.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "paintmouseevent.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "base/paintmouseevent.h"
 
 #include <QDialog>
 #include <QRect>
@@ -154,11 +154,11 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-#include "guides.h"
-#include "positioningoption.h"
-#include "tool.h"
-#include "toolroles.h"
-#include "vectorpainttargetprivate.h"
+#include "canvas/guides.h"
+#include "options/positioningoption.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
+#include "canvas/vectorpainttargetprivate.h"
 
 #include <QList>
 #include <QPair>

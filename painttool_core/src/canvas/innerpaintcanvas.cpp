@@ -1,14 +1,14 @@
-#include "innerpaintcanvas.h"
+#include "canvas/innerpaintcanvas.h"
 
-#include "canvasmateriallayer.h"
-#include "canvasvisualisationlayer.h"
-#include "cursorbuilder.h"
-#include "imagepart.h"
+#include "canvas/canvasmateriallayer.h"
+#include "canvas/canvasvisualisationlayer.h"
+#include "base/cursorbuilder.h"
+#include "base/imagepart.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "paintmouseevent.h"
-#include "recthelpers.h"
-#include "visiblesizelayer.h"
+#include "base/paintmouseevent.h"
+#include "base/recthelpers.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -21,10 +21,10 @@
 // actions are the tools'). GUI thread only; the position read-out reaches the active window
 // synchronously as a status tip.
 
-#include "eventchain.h"
-#include "painttarget.h"
-#include "vectorlayer.h"
-#include "tool.h"
+#include "base/eventchain.h"
+#include "base/painttarget.h"
+#include "vector/vectorlayer.h"
+#include "base/tool.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "interfacesubsystems.h"
+#include "canvas/interfacesubsystems.h"
 
-#include "innerpaintcanvas.h"
-#include "toolroles.h"
+#include "canvas/innerpaintcanvas.h"
+#include "base/toolroles.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 // is active. Plain members of the facade, fed from the tools' registrations; none owns the
 // resolver, receivers, actions or canvases it holds, and nothing is reported. GUI thread only.
 
-#include "genericsubsystem.h"
+#include "base/genericsubsystem.h"
 
 #include <QHash>
 #include <QKeySequence>

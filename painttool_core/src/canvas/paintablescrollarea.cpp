@@ -1,6 +1,6 @@
-#include "paintablescrollarea.h"
+#include "canvas/paintablescrollarea.h"
 
-#include "innerpaintcanvas.h"
+#include "canvas/innerpaintcanvas.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
-#include "paintcanvas.h"
+#include "canvas/paintcanvas.h"
 
-#include "innerpaintcanvas.h"
-#include "scrollcanvas.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/scrollcanvas.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>

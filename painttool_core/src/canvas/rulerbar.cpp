@@ -1,4 +1,4 @@
-#include "rulerbar.h"
+#include "canvas/rulerbar.h"
 
 #include "khv_checkedstream.h"
 #include "ltui_styleconfig.h"

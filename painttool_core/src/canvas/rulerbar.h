@@ -11,7 +11,7 @@
 // whose factor would give one (Percents without a document size, a resolution of 0 or less) keeps
 // the previous unit, and a stored state that does not read whole changes nothing.
 
-#include "units.h"
+#include "base/units.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,13 +1,13 @@
-#include "scale.h"
+#include "canvas/scale.h"
 
-#include "cursorbuilder.h"
-#include "genericrectitem.h"
+#include "base/cursorbuilder.h"
+#include "vector/genericrectitem.h"
 #include "ltui_styleconfig.h"
-#include "navigatorwidget.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
-#include "viewportgeometrysubsystem.h"
+#include "options/navigatorwidget.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
+#include "canvas/viewportgeometrysubsystem.h"
 
 #include <QAction>
 #include <QKeyEvent>

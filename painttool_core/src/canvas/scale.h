@@ -21,14 +21,14 @@
 // the actions are its own. It points to the viewport subsystem and the on-top chain only.
 // GUI thread only.
 
-#include "comboboxoption.h"
-#include "eventchain.h"
-#include "option.h"
-#include "scaleoption.h"
-#include "tool.h"
-#include "toolroles.h"
-#include "valueoptions.h"
-#include "vectorlayer.h"
+#include "options/comboboxoption.h"
+#include "base/eventchain.h"
+#include "options/option.h"
+#include "options/scaleoption.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
+#include "options/valueoptions.h"
+#include "vector/vectorlayer.h"
 
 #include <QImage>
 #include <QKeySequence>

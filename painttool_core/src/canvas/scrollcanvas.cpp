@@ -1,12 +1,12 @@
-#include "scrollcanvas.h"
+#include "canvas/scrollcanvas.h"
 
-#include "canvasvisualisationlayer.h"
-#include "comboboxoption.h"
-#include "cursorbuilder.h"
-#include "innerpaintcanvas.h"
-#include "paintablescrollarea.h"
-#include "rulerbar.h"
-#include "vectorlayer.h"
+#include "canvas/canvasvisualisationlayer.h"
+#include "options/comboboxoption.h"
+#include "base/cursorbuilder.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintablescrollarea.h"
+#include "canvas/rulerbar.h"
+#include "vector/vectorlayer.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>

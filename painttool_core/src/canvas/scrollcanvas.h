@@ -11,8 +11,8 @@
 // the rulers and the corner widget become children in setRulers(); the cursor builder and the
 // zoom option are only pointed to. GUI thread only.
 
-#include "rulerbar.h"
-#include "tool.h"
+#include "canvas/rulerbar.h"
+#include "base/tool.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "vectorpainttargetprivate.h"
+#include "canvas/vectorpainttargetprivate.h"
 
-#include "genericvectoritem.h"
-#include "paintchain.h"
+#include "vector/genericvectoritem.h"
+#include "base/paintchain.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // the vector content beneath them. It owns its scene by value and none of the generic items it
 // shows: before the scene goes it hands them back, so their owners destroy them. GUI thread only.
 
-#include "painttarget.h"
-#include "vectorlayer.h"
+#include "base/painttarget.h"
+#include "vector/vectorlayer.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "viewportgeometrysubsystem.h"
+#include "canvas/viewportgeometrysubsystem.h"
 
-#include "layermgr.h"
-#include "scrollcanvas.h"
-#include "toolroles.h"
+#include "document/layermgr.h"
+#include "canvas/scrollcanvas.h"
+#include "base/toolroles.h"
 
 ViewportGeometrySubsystem::ViewportGeometrySubsystem()
     : m_context(QRect(), 100)

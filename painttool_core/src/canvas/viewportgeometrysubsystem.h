@@ -12,7 +12,7 @@
 // modifiers, listeners or the layer manager it points to. GUI thread only; the canvas signals are
 // direct connections.
 
-#include "genericsubsystem.h"
+#include "base/genericsubsystem.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "visibleareavisualisationfilter.h"
+#include "canvas/visibleareavisualisationfilter.h"
 
 VisibleAreaVisualisationFilter::VisibleAreaVisualisationFilter(QObject *parent)
     : Tool(nullptr)

@@ -5,9 +5,9 @@
 // which queues what it receives as any paint target does and ignores zoom and size reports.
 // Made without a parent; its owner deletes it. GUI thread only.
 
-#include "painttarget.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/painttarget.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 class VisibleAreaVisualisationFilter : public Tool,
                                        public PaintTarget,

@@ -1,4 +1,4 @@
-#include "visiblesizelayer.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <QPainter>
 

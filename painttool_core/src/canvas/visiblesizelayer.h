@@ -7,7 +7,7 @@
 // isValid() tells whether one is held. Owned by its drawing surface (QObject child), which also
 // owns the document-size image it points to. GUI thread only.
 
-#include "painttarget.h"
+#include "base/painttarget.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "abstractlayer.h"
+#include "document/abstractlayer.h"
 
-#include "filters/autocrop.h"
-#include "imagepart.h"
-#include "vectorlayer.h"
+#include "document/autocrop.h"
+#include "base/imagepart.h"
+#include "vector/vectorlayer.h"
 
 #include <QColorSpace>
 #include <QLoggingCategory>

@@ -13,8 +13,8 @@
 // layer silently ignores changes (checking, locking, the vector slot, the preview cleaning and
 // the material operations excepted). GUI thread only; the document listens to the signals.
 
-#include "text.h"
-#include "toolroles.h"
+#include "base/text.h"
+#include "base/toolroles.h"
 
 #include <QImage>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "filters/autocrop.h"
+#include "document/autocrop.h"
 
 #include <QColor>
 

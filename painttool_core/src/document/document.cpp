@@ -1,12 +1,12 @@
-#include "document.h"
+#include "document/document.h"
 
-#include "drawingpayload.h"
-#include "imagepart.h"
-#include "layergroup.h"
-#include "layermanagervisualization.h"
-#include "materialhandler.h"
-#include "undostack.h"
-#include "vectorlayer.h"
+#include "document/drawingpayload.h"
+#include "base/imagepart.h"
+#include "document/layergroup.h"
+#include "document/layermanagervisualization.h"
+#include "document/materialhandler.h"
+#include "document/undostack.h"
+#include "vector/vectorlayer.h"
 
 #include "ltui_userprompts.h"
 

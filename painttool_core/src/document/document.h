@@ -16,7 +16,7 @@
 // Every layer change reaches the document twice (from the layer and relayed by its entry). GUI
 // thread only; every connection is direct.
 
-#include "layeradapter.h"
+#include "document/layeradapter.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "documentpresets.h"
+#include "document/documentpresets.h"
 
 #include "ltu_fileread.h"
 #include "ltu_picture.h"

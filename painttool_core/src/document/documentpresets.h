@@ -11,7 +11,7 @@
 // ImageStorage: a process-wide table of images loaded from files by path, each loaded once
 // (a failure is remembered as a null image); nothing is evicted or reloaded. GUI thread only.
 
-#include "units.h"
+#include "base/units.h"
 
 #include <QHash>
 #include <QImage>

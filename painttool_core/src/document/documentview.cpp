@@ -1,11 +1,11 @@
-#include "documentview.h"
+#include "document/documentview.h"
 
-#include "document.h"
-#include "documentviewpushbutton.h"
-#include "layerview.h"
-#include "materialhandler.h"
-#include "tablewidget.h"
-#include "undostack.h"
+#include "document/document.h"
+#include "panels/documentviewpushbutton.h"
+#include "document/layerview.h"
+#include "document/materialhandler.h"
+#include "document/tablewidget.h"
+#include "document/undostack.h"
 
 #include "ltui_styleconfig.h"
 

@@ -8,7 +8,7 @@
 // changes; they are never moved. One list per open document, made by the layers panel. GUI
 // thread only.
 
-#include "abstractlayer.h"
+#include "document/abstractlayer.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "drawingpayload.h"
+#include "document/drawingpayload.h"
 
 #include "ltu_params_xml.h"
 #include "ltu_picture.h"

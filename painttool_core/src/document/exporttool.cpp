@@ -1,9 +1,9 @@
-#include "exporttool.h"
+#include "document/exporttool.h"
 
-#include "document.h"
-#include "exporttooldialog.h"
-#include "layermgr.h"
-#include "toolhandler.h"
+#include "document/document.h"
+#include "document/exporttooldialog.h"
+#include "document/layermgr.h"
+#include "base/toolhandler.h"
 
 #include "ltui_userprompts.h"
 

@@ -9,7 +9,7 @@
 // Made and owned by the editor facade, which gives it the layer manager (not owned). GUI thread
 // only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "exporttooldialog.h"
+#include "document/exporttooldialog.h"
 
 #include "ui_exporttooldialog.h"
 

@@ -14,8 +14,8 @@
 // holds handles of the layers (by document id and position), never the layers themselves. GUI
 // thread only.
 
-#include "gfladapter.h"
-#include "layeradapter.h"
+#include "base/gfladapter.h"
+#include "document/layeradapter.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "importtool.h"
+#include "document/importtool.h"
 
-#include "document.h"
-#include "layermgr.h"
-#include "paintchain.h"
-#include "toolhandler.h"
-#include "undostack.h"
-#include "units.h"
+#include "document/document.h"
+#include "document/layermgr.h"
+#include "base/paintchain.h"
+#include "base/toolhandler.h"
+#include "document/undostack.h"
+#include "base/units.h"
 
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"

@@ -15,9 +15,9 @@
 // Made and owned by the editor facade, which hands it the main chain, the visualisation chain
 // and the layer manager while it is active (not owned). GUI thread only.
 
-#include "gfladapter.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/gfladapter.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QImage>
 #include <QList>

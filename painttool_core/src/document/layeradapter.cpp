@@ -1,8 +1,8 @@
-#include "layeradapter.h"
+#include "document/layeradapter.h"
 
-#include "document.h"
-#include "layergroup.h"
-#include "layermgr.h"
+#include "document/document.h"
+#include "document/layergroup.h"
+#include "document/layermgr.h"
 
 LayerMgr *LayerAdapter::g_layerMgr = nullptr;
 

@@ -7,7 +7,7 @@
 // neutral values (false, 0, empty, null, the invalid size, -1 for groupItemsCount). The layer
 // manager registers itself on construction and withdraws on destruction. GUI thread only.
 
-#include "abstractlayer.h"
+#include "document/abstractlayer.h"
 
 #include <QImage>
 #include <QList>

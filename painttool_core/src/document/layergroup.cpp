@@ -1,4 +1,4 @@
-#include "layergroup.h"
+#include "document/layergroup.h"
 
 namespace {
 

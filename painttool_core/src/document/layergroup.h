@@ -7,7 +7,7 @@
 // from the entry too. It owns no layer: layers and entries are Qt children of their document.
 // GUI thread only.
 
-#include "abstractlayer.h"
+#include "document/abstractlayer.h"
 
 #include <QImage>
 #include <QList>

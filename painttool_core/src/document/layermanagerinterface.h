@@ -8,7 +8,7 @@
 // The layer manager is a tool, owned by the facade; nothing here is owned or deleted through the
 // interface. GUI thread only.
 
-#include "layerlist.h"
+#include "document/layerlist.h"
 
 #include <QImage>
 #include <QList>

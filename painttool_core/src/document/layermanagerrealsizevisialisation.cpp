@@ -1,6 +1,6 @@
-#include "layermanagerrealsizevisialisation.h"
+#include "document/layermanagerrealsizevisialisation.h"
 
-#include "layermanagervisualization.h"
+#include "document/layermanagervisualization.h"
 
 #include <QPainter>
 

@@ -7,8 +7,8 @@
 // layer manager owns it and registers it as its visible-size target and viewport listener; the
 // visualisation is only pointed to. GUI thread only.
 
-#include "painttarget.h"
-#include "toolroles.h"
+#include "base/painttarget.h"
+#include "base/toolroles.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,6 +1,6 @@
-#include "layermanagerviewcontainer.h"
+#include "document/layermanagerviewcontainer.h"
 
-#include "layermgrsettings.h"
+#include "document/layermgrsettings.h"
 
 #include <QAction>
 

@@ -5,7 +5,7 @@
 // no behaviour and nothing reads its actions: the working panel is LayerMgrSettings. The layer
 // manager is its Qt parent. GUI thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "layermanagervisualization.h"
+#include "document/layermanagervisualization.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 // before a piece is composed), so that the owner can set them up only when someone looks at them
 // instead of after every change.
 
-#include "painttarget.h"
+#include "base/painttarget.h"
 
 #include <QImage>
 #include <QPainter>

@@ -14,14 +14,14 @@
 // deleted here. The undo facade and every layer handle resolve through the one layer manager,
 // which registers itself with both while it exists. GUI thread only; every connection is direct.
 
-#include "eventchain.h"
-#include "layermanagerinterface.h"
-#include "layermanagerrealsizevisialisation.h"
-#include "layermanagervisualization.h"
-#include "layerspanel.h"
-#include "painttarget.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/eventchain.h"
+#include "document/layermanagerinterface.h"
+#include "document/layermanagerrealsizevisialisation.h"
+#include "document/layermanagervisualization.h"
+#include "document/layerspanel.h"
+#include "base/painttarget.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QMap>
 #include <QPair>

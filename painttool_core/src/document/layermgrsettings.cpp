@@ -1,7 +1,7 @@
-#include "layermgrsettings.h"
+#include "document/layermgrsettings.h"
 
-#include "documentview.h"
-#include "documentviewpushbutton.h"
+#include "document/documentview.h"
+#include "panels/documentviewpushbutton.h"
 
 #include "ltui_userprompts.h"
 

@@ -6,7 +6,7 @@
 // the group and lock actions press the shown list's group and lock buttons; a right release pops
 // up the context menu. The layer manager creates the panel and drives it. GUI thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QMap>
 #include <QWidget>

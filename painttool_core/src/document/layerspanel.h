@@ -5,13 +5,13 @@
 // buttons and slider, the floating picture of a dragged row, the chooser of a new document's
 // background, the label of the document size and the container of the panel actions.
 
-#include "documentview.h"
-#include "documentviewpushbutton.h"
-#include "dragpreview.h"
-#include "flatbutton.h"
-#include "imagesizeindicator.h"
-#include "layermanagerviewcontainer.h"
-#include "layermgrsettings.h"
-#include "layerpreviewslider.h"
-#include "layerview.h"
-#include "tablmwidget.h"
+#include "document/documentview.h"
+#include "panels/documentviewpushbutton.h"
+#include "panels/dragpreview.h"
+#include "panels/flatbutton.h"
+#include "panels/imagesizeindicator.h"
+#include "document/layermanagerviewcontainer.h"
+#include "document/layermgrsettings.h"
+#include "panels/layerpreviewslider.h"
+#include "document/layerview.h"
+#include "panels/tablmwidget.h"

@@ -1,8 +1,8 @@
-#include "layerview.h"
+#include "document/layerview.h"
 
-#include "flatbutton.h"
-#include "layerpreviewslider.h"
-#include "undostack.h"
+#include "panels/flatbutton.h"
+#include "panels/layerpreviewslider.h"
+#include "document/undostack.h"
 
 #include "ltui_styleconfig.h"
 

@@ -9,8 +9,8 @@
 // to the table. A position the document no longer holds shows neutral values and sends nothing.
 // GUI thread only.
 
-#include "abstractlayer.h"
-#include "layeradapter.h"
+#include "document/abstractlayer.h"
+#include "document/layeradapter.h"
 
 #include <QFont>
 #include <QList>

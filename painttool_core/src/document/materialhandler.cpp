@@ -1,4 +1,4 @@
-#include "materialhandler.h"
+#include "document/materialhandler.h"
 
 #include <QLoggingCategory>
 

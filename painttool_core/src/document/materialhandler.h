@@ -6,7 +6,7 @@
 // listen for removals; the layers panel fills its material choosers from the list. GUI thread
 // only.
 
-#include "abstractlayer.h"
+#include "document/abstractlayer.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "tablewidget.h"
+#include "document/tablewidget.h"
 
-#include "dragpreview.h"
-#include "layerview.h"
+#include "panels/dragpreview.h"
+#include "document/layerview.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

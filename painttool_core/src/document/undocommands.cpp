@@ -1,10 +1,10 @@
-#include "undocommands.h"
+#include "document/undocommands.h"
 
-#include "document.h"
-#include "layeradapter.h"
-#include "layergroup.h"
-#include "layermgr.h"
-#include "vectorlayer.h"
+#include "document/document.h"
+#include "document/layeradapter.h"
+#include "document/layergroup.h"
+#include "document/layermgr.h"
+#include "vector/vectorlayer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,8 +5,8 @@
 // at every undo and redo; without its document, or with a position the document no longer
 // holds, it changes nothing. QUndoStack owns the commands.
 
-#include "text.h"
-#include "undostack.h"
+#include "base/text.h"
+#include "document/undostack.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "undostack.h"
+#include "document/undostack.h"
 
-#include "document.h"
-#include "layeradapter.h"
-#include "layermgr.h"
-#include "undocommands.h"
-#include "vectorlayer.h"
+#include "document/document.h"
+#include "document/layeradapter.h"
+#include "document/layermgr.h"
+#include "document/undocommands.h"
+#include "vector/vectorlayer.h"
 
 #include <QUndoStack>
 

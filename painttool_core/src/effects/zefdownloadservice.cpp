@@ -1,4 +1,4 @@
-#include "zefdownloadservice.h"
+#include "effects/zefdownloadservice.h"
 
 ZefDownloadService::ZefDownloadService(QObject *parent)
     : QObject(parent)

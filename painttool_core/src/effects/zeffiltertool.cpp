@@ -1,13 +1,13 @@
-#include "zeffiltertool.h"
+#include "effects/zeffiltertool.h"
 
-#include "paintchain.h"
-#include "toolhandler.h"
-#include "undostack.h"
-#include "zeffilterdialog.h"
-#include "zefinstall.h"
-#include "zefprojectfiles.h"
-#include "zefscriptnode.h"
-#include "zefscriptnodehandler.h"
+#include "base/paintchain.h"
+#include "base/toolhandler.h"
+#include "document/undostack.h"
+#include "effects/zeffilterdialog.h"
+#include "effects/zefinstall.h"
+#include "effects/zefprojectfiles.h"
+#include "effects/zefscriptnode.h"
+#include "effects/zefscriptnodehandler.h"
 
 #include <ltf_ngobject.h>
 #include <ltf_template.h>

@@ -23,9 +23,9 @@
 // replies that were not asked for are ignored.
 
 #include "filters/filterspackpreviewtool.h"
-#include "tool.h"
-#include "zefdownloadservice.h"
-#include "zeffilterrenderer.h"
+#include "base/tool.h"
+#include "effects/zefdownloadservice.h"
+#include "effects/zeffilterrenderer.h"
 
 #include <ltn_nodepublisher.h>
 

@@ -1,7 +1,7 @@
-#include "zefinstall.h"
+#include "effects/zefinstall.h"
 
-#include "zefprojectfiles.h"
-#include "zefscriptnode.h"
+#include "effects/zefprojectfiles.h"
+#include "effects/zefscriptnode.h"
 
 #include <ltf_template.h>
 #include <ltu_xmlcheck.h>

@@ -1,6 +1,6 @@
-#include "zefprojectfiles.h"
+#include "effects/zefprojectfiles.h"
 
-#include "zefscriptnode.h"
+#include "effects/zefscriptnode.h"
 
 #include "ltf_template.h"
 #include "ltn_nodegraph.h"

@@ -1,7 +1,7 @@
-#include "zefscriptapi.h"
+#include "effects/zefscriptapi.h"
 
-#include "zefscriptnodehandler.h"
-#include "zefscriptparamcontainer.h"
+#include "effects/zefscriptnodehandler.h"
+#include "effects/zefscriptparamcontainer.h"
 
 #include <angelscript.h>
 

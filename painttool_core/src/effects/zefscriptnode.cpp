@@ -1,4 +1,4 @@
-#include "zefscriptnode.h"
+#include "effects/zefscriptnode.h"
 
 #include <QUuid>
 

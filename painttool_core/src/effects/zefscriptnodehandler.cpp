@@ -1,8 +1,8 @@
-#include "zefscriptnodehandler.h"
+#include "effects/zefscriptnodehandler.h"
 
-#include "zefscriptapi.h"
-#include "zefscriptnode.h"
-#include "zefscriptparamcontainer.h"
+#include "effects/zefscriptapi.h"
+#include "effects/zefscriptnode.h"
+#include "effects/zefscriptparamcontainer.h"
 
 #include "scriptconsent.h"
 

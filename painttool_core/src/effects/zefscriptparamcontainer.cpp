@@ -1,7 +1,7 @@
-#include "zefscriptparamcontainer.h"
+#include "effects/zefscriptparamcontainer.h"
 
-#include "zefscriptapi.h"
-#include "zefscriptnodehandler.h"
+#include "effects/zefscriptapi.h"
+#include "effects/zefscriptnodehandler.h"
 
 #include "scriptrunguard.h"
 

@@ -1,7 +1,7 @@
-#include "histogramtool.h"
+#include "filters/histogramtool.h"
 
 #include "ltui_styleconfig.h"
-#include "toolhandler.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QLabel>

@@ -14,7 +14,7 @@
 // waited for when the tool goes). The labels belong to their hosts. GUI thread only.
 
 #include "filters/histogram.h"
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QImage>
 #include <QList>

@@ -15,8 +15,8 @@
 
 #include "filters/filterpackfile.h"
 #include "filters/filterspackpreviewtool.h"
-#include "tool.h"
-#include "valueoptions.h"
+#include "base/tool.h"
+#include "options/valueoptions.h"
 
 #include <QHash>
 #include <QPointer>

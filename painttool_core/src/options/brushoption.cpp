@@ -1,10 +1,10 @@
-#include "brushoption.h"
+#include "options/brushoption.h"
 
-#include "gradientbuilder.h"
+#include "options/gradientbuilder.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "marchingsquares.h"
-#include "tool.h"
+#include "base/marchingsquares.h"
+#include "base/tool.h"
 
 #include <QBuffer>
 #include <QDataStream>

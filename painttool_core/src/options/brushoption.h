@@ -14,12 +14,12 @@
 // opacity, size, offset, [angle], the three switches, the falloff shapes' cell, [the brush
 // shapes' cell]; the bracketed ones only in a BrushOption). GUI thread only; nothing is locked.
 
-#include "cursorbuilder.h"
-#include "brushtemplates.h"
-#include "gradientoption.h"
-#include "imagesoption.h"
-#include "option.h"
-#include "valueoptions.h"
+#include "base/cursorbuilder.h"
+#include "options/brushtemplates.h"
+#include "options/gradientoption.h"
+#include "options/imagesoption.h"
+#include "options/option.h"
+#include "options/valueoptions.h"
 
 #include <QBrush>
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "brushsettings.h"
+#include "options/brushsettings.h"
 
-#include "gradientbuilder.h"
+#include "options/gradientbuilder.h"
 #include "ltui_styleconfig.h"
 
 #include <QCoreApplication>

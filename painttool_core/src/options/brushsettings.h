@@ -12,11 +12,11 @@
 // The button owns its panel (a child window). The tool owns the button until a host places it.
 // GUI thread only; nothing is locked.
 
-#include "brushoption.h"
-#include "gradientoption.h"
-#include "imagesoption.h"
-#include "option.h"
-#include "valueoptions.h"
+#include "options/brushoption.h"
+#include "options/gradientoption.h"
+#include "options/imagesoption.h"
+#include "options/option.h"
+#include "options/valueoptions.h"
 
 #include <QImage>
 #include <QList>

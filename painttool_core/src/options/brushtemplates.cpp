@@ -1,4 +1,4 @@
-#include "brushtemplates.h"
+#include "options/brushtemplates.h"
 
 #include <QCompleter>
 #include <QDataStream>

@@ -15,7 +15,7 @@
 // A button owns its popup (a Qt child); the option owns the buttons it made that are still alive.
 // The loader lives to the end of the process. GUI thread only; nothing is locked.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "coloroption.h"
+#include "options/coloroption.h"
 
 #include "ltui_colorfield.h"
 

@@ -4,7 +4,7 @@
 // colours). The option owns the swatches it made through the option framework; its stream state
 // is the colour. GUI thread only.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "comboboxoption.h"
+#include "options/comboboxoption.h"
 
-#include "scaleoption.h"
+#include "options/scaleoption.h"
 
 #include <QDataStream>
 

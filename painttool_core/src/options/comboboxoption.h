@@ -8,7 +8,7 @@
 // registered with the option framework, which deletes those still alive with the option. Its
 // stream state is the current row as a qint32. GUI thread only.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "gradientbuilder.h"
+#include "options/gradientbuilder.h"
 
-#include "gradientoption.h"
+#include "options/gradientoption.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "gradientbuilderwidget.h"
+#include "options/gradientbuilderwidget.h"
 
 #include "ltui_colorfield.h"
 #include "ltui_styleconfig.h"

@@ -11,7 +11,7 @@
 // seam (colorFieldDialogFunction), so tests can answer both. GUI thread only; every connection
 // is direct, which the position correction relies on.
 
-#include "interpolant.h"
+#include "base/interpolant.h"
 
 #include <QColor>
 #include <QList>

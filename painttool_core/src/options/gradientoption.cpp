@@ -1,4 +1,4 @@
-#include "gradientoption.h"
+#include "options/gradientoption.h"
 
 #include <QDataStream>
 #include <QIODevice>

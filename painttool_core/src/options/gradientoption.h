@@ -10,9 +10,9 @@
 // several brush tools. A GradientStylesOption owns its two combo-box sub-options. GUI thread
 // only; nothing is locked.
 
-#include "comboboxoption.h"
-#include "gradientbuilderwidget.h"
-#include "option.h"
+#include "options/comboboxoption.h"
+#include "options/gradientbuilderwidget.h"
+#include "options/option.h"
 
 #include <QGradient>
 #include <QList>

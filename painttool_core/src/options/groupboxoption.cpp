@@ -1,4 +1,4 @@
-#include "groupboxoption.h"
+#include "options/groupboxoption.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 // wrapped option is not owned; the group boxes made are owned through the option framework.
 // GUI thread only.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QString>
 

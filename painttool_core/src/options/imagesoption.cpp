@@ -1,6 +1,6 @@
-#include "imagesoption.h"
+#include "options/imagesoption.h"
 
-#include "resourcemanager.h"
+#include "options/resourcemanager.h"
 
 #include "ltui_paths.h"
 #include "ltui_styleconfig.h"

@@ -12,8 +12,8 @@
 // (ResourceManager); an unreadable file gives a blank cell. The models signal no views: pictures
 // are loaded before the first view is made. GUI thread only.
 
-#include "option.h"
-#include "valueoptions.h"
+#include "options/option.h"
+#include "options/valueoptions.h"
 
 #include <QAbstractTableModel>
 #include <QBrush>

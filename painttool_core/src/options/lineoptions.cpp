@@ -1,4 +1,4 @@
-#include "lineoptions.h"
+#include "options/lineoptions.h"
 
 #include <QObject>
 

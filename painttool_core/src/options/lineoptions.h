@@ -8,9 +8,9 @@
 // panels. The stream state is that of the sub-options in the order they were added (the pen
 // itself is not written). GUI thread only.
 
-#include "comboboxoption.h"
-#include "option.h"
-#include "valueoptions.h"
+#include "options/comboboxoption.h"
+#include "options/option.h"
+#include "options/valueoptions.h"
 
 #include <QMap>
 #include <QPen>

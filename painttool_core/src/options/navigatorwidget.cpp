@@ -1,4 +1,4 @@
-#include "navigatorwidget.h"
+#include "options/navigatorwidget.h"
 
 #include "ltui_styleconfig.h"
 

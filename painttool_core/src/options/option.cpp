@@ -1,7 +1,7 @@
-#include "option.h"
+#include "options/option.h"
 
-#include "toolwidget.h"
-#include "valueoptions.h"
+#include "options/toolwidget.h"
+#include "options/valueoptions.h"
 
 #include <QDebug>
 #include <QFormLayout>

@@ -1,12 +1,12 @@
-#include "positioningoption.h"
+#include "options/positioningoption.h"
 
-#include "coloroption.h"
-#include "comboboxoption.h"
-#include "groupboxoption.h"
+#include "options/coloroption.h"
+#include "options/comboboxoption.h"
+#include "options/groupboxoption.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "units.h"
-#include "valueoptions.h"
+#include "base/units.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QActionGroup>

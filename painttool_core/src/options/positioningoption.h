@@ -10,7 +10,7 @@
 // The sub-options, wrappers and menu have no QObject parent and die with the option. GUI
 // thread only.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,7 +1,7 @@
-#include "refinedcurveoption.h"
+#include "options/refinedcurveoption.h"
 
-#include "range.h"
-#include "valueoptions.h"
+#include "base/range.h"
+#include "options/valueoptions.h"
 
 #include <QSignalBlocker>
 

@@ -5,8 +5,8 @@
 // Several options may share the settings through a Model<RefinedCurveOptionConfig>; the pen
 // binds none and reads config() whenever it draws. GUI thread only.
 
-#include "filters/refinedcurve.h"
-#include "option.h"
+#include "base/refinedcurve.h"
+#include "options/option.h"
 
 class BoolOption;
 class IntOption;

@@ -1,4 +1,4 @@
-#include "resourcemanager.h"
+#include "options/resourcemanager.h"
 
 #include "ltu_picture.h"
 

@@ -6,7 +6,7 @@
 // guarded picture reader, so a broken or oversized file gives a null image, cached like a good
 // one. Made on first use without a parent and never destroyed. GUI thread only.
 
-#include "gradientbuilder.h"
+#include "options/gradientbuilder.h"
 
 #include <QImage>
 #include <QMap>

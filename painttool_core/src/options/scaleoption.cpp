@@ -1,6 +1,6 @@
-#include "scaleoption.h"
+#include "options/scaleoption.h"
 
-#include "navigatorwidget.h"
+#include "options/navigatorwidget.h"
 
 #include <QDataStream>
 #include <QLayout>

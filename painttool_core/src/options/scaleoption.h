@@ -10,8 +10,8 @@
 // ratio and frame as the document and the view change. The option owns its panels (with the
 // thumbnails inside) and its zoom editor. GUI thread only.
 
-#include "option.h"
-#include "valueoptions.h"
+#include "options/option.h"
+#include "options/valueoptions.h"
 
 #include <QImage>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "sizeoption.h"
+#include "options/sizeoption.h"
 
 #include <QCheckBox>
 #include <QDataStream>

@@ -5,7 +5,7 @@
 // panels: SpinBoxEx, whose signals a slider drag mutes, and SpinBoxMutableStep, the zoom spin
 // box that steps along a ladder of percentages. GUI thread only.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QMetaType>
 #include <QPointer>

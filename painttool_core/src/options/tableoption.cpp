@@ -1,6 +1,6 @@
-#include "tableoption.h"
+#include "options/tableoption.h"
 
-#include "imagesoption.h"
+#include "options/imagesoption.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

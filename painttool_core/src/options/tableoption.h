@@ -8,7 +8,7 @@
 // owns the table and the title; the table owns the cells set into it, and each cell its content
 // widget. GUI thread only.
 
-#include "option.h"
+#include "options/option.h"
 
 #include <QList>
 #include <QPointer>

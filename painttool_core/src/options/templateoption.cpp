@@ -1,4 +1,4 @@
-#include "templateoption.h"
+#include "options/templateoption.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>

@@ -9,8 +9,8 @@
 // go first (widget() then reads null and every setter does nothing). The adapter, spin box and
 // slider are children of the panel. GUI thread only.
 
-#include "sizeoption.h"
-#include "toolwidget.h"
+#include "options/sizeoption.h"
+#include "options/toolwidget.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "textoption.h"
+#include "options/textoption.h"
 
 #include "ltui_colorfield.h"
 #include "ltui_userprompts.h"

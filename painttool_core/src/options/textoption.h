@@ -6,8 +6,8 @@
 // The option owns its alignment box (a QObject child) and, through the option framework, the
 // panels it made with the swatches inside. Its stream state is the font alone. GUI thread only.
 
-#include "comboboxoption.h"
-#include "option.h"
+#include "options/comboboxoption.h"
+#include "options/option.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "toolwidget.h"
+#include "options/toolwidget.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "valueoptions.h"
+#include "options/valueoptions.h"
 
 #include "ltui_styleconfig.h"
 

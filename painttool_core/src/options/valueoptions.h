@@ -10,9 +10,9 @@
 // The numeric options own their panel objects; the panel widgets go with the option's widget
 // tracking, or with whatever container they were put into. GUI thread only.
 
-#include "option.h"
-#include "templateoption.h"
-#include "toolwidget.h"
+#include "options/option.h"
+#include "options/templateoption.h"
+#include "options/toolwidget.h"
 
 #include <QCheckBox>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "actioncontainer.h"
+#include "panels/actioncontainer.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "documentviewpushbutton.h"
+#include "panels/documentviewpushbutton.h"
 
 #include <QMouseEvent>
 

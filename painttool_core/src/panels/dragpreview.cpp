@@ -1,4 +1,4 @@
-#include "dragpreview.h"
+#include "panels/dragpreview.h"
 
 #include <QMouseEvent>
 #include <QPainter>

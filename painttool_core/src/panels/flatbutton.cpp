@@ -1,4 +1,4 @@
-#include "flatbutton.h"
+#include "panels/flatbutton.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "imagesizeindicator.h"
+#include "panels/imagesizeindicator.h"
 
 ImageSizeIndicator::ImageSizeIndicator(QWidget *parent)
     : QLabel(parent)

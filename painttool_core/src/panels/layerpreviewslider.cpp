@@ -1,4 +1,4 @@
-#include "layerpreviewslider.h"
+#include "panels/layerpreviewslider.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>

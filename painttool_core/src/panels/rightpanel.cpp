@@ -1,6 +1,6 @@
-#include "rightpanel.h"
+#include "panels/rightpanel.h"
 
-#include "titlebarwidget.h"
+#include "panels/titlebarwidget.h"
 
 #include <QAction>
 #include <QSplitter>

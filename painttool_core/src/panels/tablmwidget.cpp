@@ -1,4 +1,4 @@
-#include "tablmwidget.h"
+#include "panels/tablmwidget.h"
 
 #include <QGroupBox>
 #include <QRadioButton>

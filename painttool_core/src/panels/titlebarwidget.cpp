@@ -1,4 +1,4 @@
-#include "titlebarwidget.h"
+#include "panels/titlebarwidget.h"
 
 #include "ltui_dockwidgettitlebar.h"
 #include "ltui_styleconfig.h"

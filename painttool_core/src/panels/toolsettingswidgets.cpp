@@ -1,8 +1,8 @@
-#include "toolsettingswidgets.h"
+#include "panels/toolsettingswidgets.h"
 
 #include "ltui_dockwidgettitlebar.h"
 #include "ltui_styleconfig.h"
-#include "titlebarwidget.h"
+#include "panels/titlebarwidget.h"
 
 #include <QAction>
 #include <QFrame>

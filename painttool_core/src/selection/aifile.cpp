@@ -1,4 +1,4 @@
-#include "aifile.h"
+#include "selection/aifile.h"
 
 #include "ltu_savefile.h"
 

@@ -1,15 +1,15 @@
-#include "magicwand.h"
+#include "selection/magicwand.h"
 
-#include "comboboxoption.h"
+#include "options/comboboxoption.h"
 #include "ltui_styleconfig.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "selectiontool.h"
-#include "selector.h"
-#include "toolhandler.h"
-#include "transformcursorbuilder.h"
-#include "valueoptions.h"
-#include "vectorinteractor.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "selection/selectiontool.h"
+#include "selection/selector.h"
+#include "base/toolhandler.h"
+#include "base/transformcursorbuilder.h"
+#include "options/valueoptions.h"
+#include "vector/vectorinteractor.h"
 
 #include <QAction>
 #include <QEvent>

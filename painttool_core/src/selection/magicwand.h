@@ -14,12 +14,12 @@
 // sensitivity panel option of toolWidgets are children of the wand; the chains, the path
 // exchange and the selection tool are only lent. Interface thread only; a click traces
 // synchronously.
-#include "eventchain.h"
-#include "khselection.h"
-#include "marchingsquares.h"
-#include "option.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/eventchain.h"
+#include "base/khselection.h"
+#include "base/marchingsquares.h"
+#include "options/option.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QKeySequence>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
-#include "pasteresolvertool.h"
+#include "selection/pasteresolvertool.h"
 
-#include "interfacesubsystems.h"
-#include "layermgr.h"
-#include "toolhandler.h"
+#include "canvas/interfacesubsystems.h"
+#include "document/layermgr.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QClipboard>

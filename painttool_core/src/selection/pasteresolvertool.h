@@ -9,8 +9,8 @@
 //
 // Ownership: the tool owns its two actions, which have no parent (hosts only borrow them); the
 // subsystem and the layer manager are lent. Interface thread only (clipboard access).
-#include "tool.h"
-#include "toolroles.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QAction>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "selectionmimedata.h"
+#include "selection/selectionmimedata.h"
 
 #include "khv_checkedstream.h"
 

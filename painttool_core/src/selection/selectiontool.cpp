@@ -1,14 +1,14 @@
-#include "selectiontool.h"
+#include "selection/selectiontool.h"
 
-#include "paintchain.h"
-#include "selectionmask.h"
-#include "selectiontoolsettings.h"
-#include "selector.h"
-#include "selectorkinds.h"
-#include "selectorvisualization.h"
-#include "toolhandler.h"
-#include "transformcursorbuilder.h"
-#include "undostack.h"
+#include "base/paintchain.h"
+#include "selection/selectionmask.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selector.h"
+#include "selection/selectorkinds.h"
+#include "selection/selectorvisualization.h"
+#include "base/toolhandler.h"
+#include "base/transformcursorbuilder.h"
+#include "document/undostack.h"
 
 #include <QAction>
 #include <QEvent>

@@ -13,12 +13,12 @@
 // first), its selectors, visualisation, cursor builder and action (QObject children) and its top
 // visualisation. The chains, the layer manager and the mutable canvas are only lent while their
 // role is on. Interface thread only.
-#include "eventchain.h"
-#include "khselection.h"
-#include "painttarget.h"
-#include "selectorvisualization.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/eventchain.h"
+#include "base/khselection.h"
+#include "base/painttarget.h"
+#include "selection/selectorvisualization.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QMap>
 #include <QPainterPath>

@@ -1,18 +1,18 @@
 // The selection tool's clipboard and file operations: copy, cut and clear, paste into a floating
 // selection, applying floating content, paste into a new layer, and saving and loading the
 // outline as an Illustrator path file.
-#include "selectiontool.h"
+#include "selection/selectiontool.h"
 
-#include "aifile.h"
-#include "layermgr.h"
+#include "selection/aifile.h"
+#include "document/layermgr.h"
 #include "ltui_userprompts.h"
-#include "paintchain.h"
-#include "selectionmask.h"
-#include "selectionmimedata.h"
-#include "selectiontoolsettings.h"
-#include "selector.h"
-#include "selectorvisualization.h"
-#include "undostack.h"
+#include "base/paintchain.h"
+#include "selection/selectionmask.h"
+#include "selection/selectionmimedata.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selector.h"
+#include "selection/selectorvisualization.h"
+#include "document/undostack.h"
 
 #include <QApplication>
 #include <QClipboard>

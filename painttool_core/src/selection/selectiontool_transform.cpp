@@ -1,14 +1,14 @@
 // The selection tool as transform receiver: the transform tools frame its working rectangle,
 // preview their transform of the selection (and, with "Transform Content", of its pixels) in the
 // visualisation chain and apply it as undo steps inside their own "Transforming" macro.
-#include "selectiontool.h"
+#include "selection/selectiontool.h"
 
-#include "paintchain.h"
-#include "recthelpers.h"
-#include "selectionmask.h"
-#include "selectiontoolsettings.h"
-#include "selector.h"
-#include "selectorvisualization.h"
+#include "base/paintchain.h"
+#include "base/recthelpers.h"
+#include "selection/selectionmask.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selector.h"
+#include "selection/selectorvisualization.h"
 
 #include <QPainter>
 #include <QTransform>

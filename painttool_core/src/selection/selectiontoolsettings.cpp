@@ -1,7 +1,7 @@
-#include "selectiontoolsettings.h"
+#include "selection/selectiontoolsettings.h"
 
-#include "comboboxoption.h"
-#include "valueoptions.h"
+#include "options/comboboxoption.h"
+#include "options/valueoptions.h"
 
 #include "khv_checkedstream.h"
 #include "ltu_picture.h"

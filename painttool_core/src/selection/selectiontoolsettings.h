@@ -11,10 +11,10 @@
 // option is a member of its own) and, through the option base, the panels it made. Interface
 // thread only.
 
-#include "khselection.h"
-#include "option.h"
-#include "refinedcurveoption.h"
-#include "sizeoption.h"
+#include "base/khselection.h"
+#include "options/option.h"
+#include "options/refinedcurveoption.h"
+#include "options/sizeoption.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,13 +1,13 @@
-#include "selector.h"
+#include "selection/selector.h"
 
-#include "filters/refinedcurve.h"
-#include "option.h"
-#include "paintmouseevent.h"
-#include "selectiontoolsettings.h"
-#include "selectorkinds.h"
-#include "sizeoption.h"
-#include "toolhandler.h"
-#include "undostack.h"
+#include "base/refinedcurve.h"
+#include "options/option.h"
+#include "base/paintmouseevent.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selectorkinds.h"
+#include "options/sizeoption.h"
+#include "base/toolhandler.h"
+#include "document/undostack.h"
 
 #include "ltui_styleconfig.h"
 

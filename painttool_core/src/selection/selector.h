@@ -23,9 +23,9 @@
 // the selector reads and never owns; the actions are the selector's children. Interface thread
 // only.
 
-#include "eventchain.h"
-#include "khselection.h"
-#include "tool.h"
+#include "base/eventchain.h"
+#include "base/khselection.h"
+#include "base/tool.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "selectorkinds.h"
+#include "selection/selectorkinds.h"
 
 #include "ltui_styleconfig.h"
 

@@ -6,7 +6,7 @@
 // with itself as parent and its settings object. The polyline kind has a name, an icon and a
 // uuid but no description: it stays abstract and is never made. Interface thread only.
 
-#include "selector.h"
+#include "selection/selector.h"
 
 class RectSelector : public Selector
 {

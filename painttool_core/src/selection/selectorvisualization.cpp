@@ -1,7 +1,7 @@
-#include "selectorvisualization.h"
+#include "selection/selectorvisualization.h"
 
-#include "paintchain.h"
-#include "selectionmask.h"
+#include "base/paintchain.h"
+#include "selection/selectionmask.h"
 
 #include <QPainter>
 

@@ -16,10 +16,10 @@
 //
 // Both are interface-thread only and called by the chains.
 
-#include "khselection.h"
-#include "painttarget.h"
-#include "selectionitem.h"
-#include "vectorlayer.h"
+#include "base/khselection.h"
+#include "base/painttarget.h"
+#include "vector/selectionitem.h"
+#include "vector/vectorlayer.h"
 
 #include <QImage>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "textcursor.h"
+#include "text/textcursor.h"
 
-#include "text.h"
+#include "base/text.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "textdocument.h"
+#include "text/textdocument.h"
 
-#include "textcursor.h"
+#include "text/textcursor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

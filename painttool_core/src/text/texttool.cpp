@@ -1,15 +1,15 @@
-#include "texttool.h"
+#include "text/texttool.h"
 
-#include "layermgr.h"
+#include "document/layermgr.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "textcursor.h"
-#include "textoption.h"
-#include "texttopoption.h"
-#include "toolhandler.h"
-#include "undostack.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "text/textcursor.h"
+#include "options/textoption.h"
+#include "text/texttopoption.h"
+#include "base/toolhandler.h"
+#include "document/undostack.h"
 
 #include <QAction>
 #include <QFormLayout>

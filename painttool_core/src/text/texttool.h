@@ -19,11 +19,11 @@
 // still exist. A coarse 100 ms timer commits changes left pending (a hidden layer) once 500 ms
 // have passed without a change. GUI thread only.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "text.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "base/text.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QColor>
 #include <QElapsedTimer>

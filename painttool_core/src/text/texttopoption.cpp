@@ -1,8 +1,8 @@
-#include "texttopoption.h"
+#include "text/texttopoption.h"
 
 #include "ltui_colorfield.h"
 #include "ltui_styleconfig.h"
-#include "option.h"
+#include "options/option.h"
 
 #include <QFontComboBox>
 #include <QFormLayout>

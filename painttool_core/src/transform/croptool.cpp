@@ -1,12 +1,12 @@
-#include "croptool.h"
+#include "transform/croptool.h"
 
-#include "cropitem.h"
+#include "vector/cropitem.h"
 #include "ltui_styleconfig.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
-#include "transformcursorbuilder.h"
-#include "undostack.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
+#include "base/transformcursorbuilder.h"
+#include "document/undostack.h"
 
 #include <QAction>
 #include <QHBoxLayout>

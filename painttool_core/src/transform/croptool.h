@@ -11,12 +11,12 @@
 // and the private vector layer with its frame item are its own. It points to the on-top chain and
 // the mutable canvas only while active. GUI thread only.
 
-#include "eventchain.h"
-#include "option.h"
-#include "sizeoption.h"
-#include "tool.h"
-#include "toolroles.h"
-#include "vectorlayer.h"
+#include "base/eventchain.h"
+#include "options/option.h"
+#include "options/sizeoption.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
+#include "vector/vectorlayer.h"
 
 #include <QKeySequence>
 #include <QList>

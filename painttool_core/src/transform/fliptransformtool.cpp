@@ -1,7 +1,7 @@
-#include "fliptransformtool.h"
+#include "transform/fliptransformtool.h"
 
 #include "ltui_styleconfig.h"
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 #include <QAction>
 

@@ -11,7 +11,7 @@
 // tool's, the buttons kept and handed out again as the rotate tool's. It has no handles of its
 // own. GUI thread only.
 
-#include "transformtool.h"
+#include "transform/transformtool.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,8 +1,8 @@
-#include "imagesizetool.h"
+#include "transform/imagesizetool.h"
 
-#include "drawingpayload.h"
-#include "imagesizetoolgui.h"
-#include "toolhandler.h"
+#include "document/drawingpayload.h"
+#include "transform/imagesizetoolgui.h"
+#include "base/toolhandler.h"
 
 #include "ltui_userprompts.h"
 

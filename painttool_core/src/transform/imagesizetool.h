@@ -12,8 +12,8 @@
 // Made once by the paint editor facade, its QObject child; the two actions are its own. It points
 // to the mutable canvas only while active. GUI thread only; the dialog runs a nested event loop.
 
-#include "tool.h"
-#include "toolroles.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 class QAction;
 

@@ -1,7 +1,7 @@
-#include "imagesizetoolgui.h"
+#include "transform/imagesizetoolgui.h"
 
-#include "drawingpayload.h"
-#include "units.h"
+#include "document/drawingpayload.h"
+#include "base/units.h"
 
 #include "ltu_picture.h"
 #include "ltui_styleconfig.h"

@@ -12,7 +12,7 @@
 // dialog stays open then. The form is built in code and owned by the dialog; the anchor buttons
 // and their group are the dialog's children. GUI thread only.
 
-#include "documentpresets.h"
+#include "document/documentpresets.h"
 
 #include <QDialog>
 #include <QRect>

@@ -1,7 +1,7 @@
-#include "movetransformtool.h"
+#include "transform/movetransformtool.h"
 
 #include "ltui_styleconfig.h"
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 // group leave it out; registered like the other tools, it works as they do. The centre handle and
 // the action are its own. GUI thread only.
 
-#include "transformtool.h"
+#include "transform/transformtool.h"
 
 #include <QKeySequence>
 #include <QPoint>

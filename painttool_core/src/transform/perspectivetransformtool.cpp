@@ -1,7 +1,7 @@
-#include "perspectivetransformtool.h"
+#include "transform/perspectivetransformtool.h"
 
 #include "ltui_styleconfig.h"
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 #include <QGraphicsItem>
 #include <QLineF>

@@ -15,7 +15,7 @@
 // Neither reads modifier keys. Made only by the free transform group, which owns them; the
 // handles are their own. GUI thread only.
 
-#include "transformtool.h"
+#include "transform/transformtool.h"
 
 #include <QPointF>
 #include <QPolygonF>

@@ -1,7 +1,7 @@
-#include "rotatetransformtool.h"
+#include "transform/rotatetransformtool.h"
 
 #include "ltui_styleconfig.h"
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 #include <QAction>
 #include <QLineF>

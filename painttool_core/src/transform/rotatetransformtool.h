@@ -12,7 +12,7 @@
 // and handed out again: a widget that shows them gives them back when it goes, and the tool
 // deletes those no widget holds at its end. GUI thread only.
 
-#include "transformtool.h"
+#include "transform/transformtool.h"
 
 #include <QList>
 #include <QPointF>

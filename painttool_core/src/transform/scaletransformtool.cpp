@@ -1,8 +1,8 @@
-#include "scaletransformtool.h"
+#include "transform/scaletransformtool.h"
 
 #include "ltui_styleconfig.h"
-#include "paintmouseevent.h"
-#include "transformcursorbuilder.h"
+#include "base/paintmouseevent.h"
+#include "base/transformcursorbuilder.h"
 
 #include <QDebug>
 #include <QGraphicsItem>

@@ -13,7 +13,7 @@
 // Made only by the free transform group, which owns it; the nine handles are its own, the base
 // puts them into its frame scene. GUI thread only.
 
-#include "transformtool.h"
+#include "transform/transformtool.h"
 
 #include <QLineF>
 #include <QPointF>

@@ -1,12 +1,12 @@
-#include "transformtool.h"
+#include "transform/transformtool.h"
 
-#include "option.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
-#include "transformcursorbuilder.h"
-#include "undostack.h"
-#include "vectorlayer.h"
+#include "options/option.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
+#include "base/transformcursorbuilder.h"
+#include "document/undostack.h"
+#include "vector/vectorlayer.h"
 
 #include <QAction>
 #include <QKeyEvent>

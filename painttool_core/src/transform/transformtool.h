@@ -20,10 +20,10 @@
 // holds a mode whose transform it folded into its own). Geometry failures are debug messages
 // only. GUI thread only.
 
-#include "eventchain.h"
-#include "tool.h"
-#include "toolroles.h"
-#include "transformitem.h"
+#include "base/eventchain.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
+#include "vector/transformitem.h"
 
 #include <QList>
 #include <QPair>

@@ -1,16 +1,16 @@
-#include "transformtoolgroup.h"
+#include "transform/transformtoolgroup.h"
 
-#include "comboboxoption.h"
-#include "fliptransformtool.h"
+#include "options/comboboxoption.h"
+#include "transform/fliptransformtool.h"
 #include "ltui_styleconfig.h"
-#include "option.h"
-#include "paintmouseevent.h"
-#include "perspectivetransformtool.h"
-#include "rotatetransformtool.h"
-#include "scaletransformtool.h"
-#include "toolhandler.h"
-#include "transformcursorbuilder.h"
-#include "valueoptions.h"
+#include "options/option.h"
+#include "base/paintmouseevent.h"
+#include "transform/perspectivetransformtool.h"
+#include "transform/rotatetransformtool.h"
+#include "transform/scaletransformtool.h"
+#include "base/toolhandler.h"
+#include "base/transformcursorbuilder.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QPolygonF>

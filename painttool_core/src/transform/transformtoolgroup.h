@@ -19,10 +19,10 @@
 // chains, receiver and canvas are borrowed while the group is active. The group is no viewport
 // listener itself: it registers its modes as such. GUI thread only.
 
-#include "eventchain.h"
-#include "sizeoption.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/eventchain.h"
+#include "options/sizeoption.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QList>
 #include <QMap>

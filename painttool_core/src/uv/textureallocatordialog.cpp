@@ -1,4 +1,4 @@
-#include "textureallocatordialog.h"
+#include "uv/textureallocatordialog.h"
 
 #include "ui_textureallocatordialog.h"
 

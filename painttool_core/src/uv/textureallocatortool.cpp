@@ -1,7 +1,7 @@
-#include "textureallocatortool.h"
+#include "uv/textureallocatortool.h"
 
-#include "textureallocatordialog.h"
-#include "toolhandler.h"
+#include "uv/textureallocatordialog.h"
+#include "base/toolhandler.h"
 
 #include "ltui_userprompts.h"
 

@@ -11,7 +11,7 @@
 // toolWidgets belong to the caller and are only watched here (each leaves the watch when it is
 // destroyed). GUI thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "uvatlaseditor.h"
+#include "uv/uvatlaseditor.h"
 
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "sizeoption.h"
-#include "toolhandler.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "options/sizeoption.h"
+#include "base/toolhandler.h"
 #include "vector/khv_shape.h"
 
 #include "ltui_styleconfig.h"

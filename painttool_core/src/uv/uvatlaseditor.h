@@ -15,11 +15,11 @@
 // goes; the shapes still in its vector layer go with the layer. Copies of an item (the current
 // item among them) share the two objects and never free anything. Interface thread only.
 
-#include "eventchain.h"
-#include "painttarget.h"
-#include "tool.h"
-#include "toolroles.h"
-#include "vectorlayer.h"
+#include "base/eventchain.h"
+#include "base/painttarget.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
+#include "vector/vectorlayer.h"
 
 #include "khv_path.h"
 

@@ -1,6 +1,6 @@
-#include "cropitem.h"
+#include "vector/cropitem.h"
 
-#include "itemstreams.h"
+#include "vector/itemstreams.h"
 #include "khv_checkedstream.h"
 
 #include "ltui_styleconfig.h"

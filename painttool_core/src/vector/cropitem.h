@@ -12,7 +12,7 @@
 // coordinates). A record that is cut short, holds a count that its bytes cannot hold or a
 // coordinate that is not finite leaves the item as it was and the stream failed.
 
-#include "genericvectoritem.h"
+#include "vector/genericvectoritem.h"
 
 #include <QObject>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "genericrectitem.h"
+#include "vector/genericrectitem.h"
 
 #include <QPainter>
 

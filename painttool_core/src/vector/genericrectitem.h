@@ -8,7 +8,7 @@
 // Record: the rectangle (QRectF: x, y, width and height as doubles). A record that is cut short
 // or holds a coordinate that is not finite leaves the item as it was and the stream failed.
 
-#include "genericvectoritem.h"
+#include "vector/genericvectoritem.h"
 
 #include <QRect>
 #include <QRectF>

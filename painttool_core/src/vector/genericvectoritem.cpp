@@ -1,11 +1,11 @@
-#include "genericvectoritem.h"
+#include "vector/genericvectoritem.h"
 
-#include "cropitem.h"
-#include "genericrectitem.h"
-#include "griditem.h"
-#include "guideitem.h"
-#include "selectionitem.h"
-#include "transformitem.h"
+#include "vector/cropitem.h"
+#include "vector/genericrectitem.h"
+#include "vector/griditem.h"
+#include "vector/guideitem.h"
+#include "vector/selectionitem.h"
+#include "vector/transformitem.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "griditem.h"
+#include "vector/griditem.h"
 
-#include "guideitem.h"
+#include "vector/guideitem.h"
 #include "khv_checkedstream.h"
 
 #include <QPainter>

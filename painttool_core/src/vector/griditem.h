@@ -8,7 +8,7 @@
 //
 // Record: subdivisions, distance and step (qint32 each), the size (QSize), the colour (QColor).
 
-#include "genericvectoritem.h"
+#include "vector/genericvectoritem.h"
 
 #include <QColor>
 #include <QMap>

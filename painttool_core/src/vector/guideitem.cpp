@@ -1,4 +1,4 @@
-#include "guideitem.h"
+#include "vector/guideitem.h"
 
 #include "khv_checkedstream.h"
 

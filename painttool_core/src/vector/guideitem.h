@@ -8,7 +8,7 @@
 // Record: the line in scene coordinates (QLineF), the orientation (quint32, 1 horizontal, any
 // other value vertical) and the colour (QColor).
 
-#include "genericvectoritem.h"
+#include "vector/genericvectoritem.h"
 
 #include <QColor>
 #include <QLineF>

@@ -1,4 +1,4 @@
-#include "itemstreams.h"
+#include "vector/itemstreams.h"
 
 #include "ltu_picture.h"
 

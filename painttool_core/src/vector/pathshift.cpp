@@ -1,4 +1,4 @@
-#include "filters/pathshift.h"
+#include "vector/pathshift.h"
 
 #include <QTransform>
 

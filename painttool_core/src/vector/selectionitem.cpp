@@ -1,4 +1,4 @@
-#include "selectionitem.h"
+#include "vector/selectionitem.h"
 
 #include "khv_checkedstream.h"
 

@@ -15,8 +15,8 @@
 // Record: the selection's full path (QPainterPath in Qt's stream form), then its indentation (a
 // double).
 
-#include "genericvectoritem.h"
-#include "khselection.h"
+#include "vector/genericvectoritem.h"
+#include "base/khselection.h"
 
 #include <QList>
 #include <QPointer>

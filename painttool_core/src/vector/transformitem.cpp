@@ -1,7 +1,7 @@
-#include "transformitem.h"
+#include "vector/transformitem.h"
 
-#include "filters/pathshift.h"
-#include "itemstreams.h"
+#include "vector/pathshift.h"
+#include "vector/itemstreams.h"
 #include "khv_checkedstream.h"
 #include "ltu_picture.h"
 

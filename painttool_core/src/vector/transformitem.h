@@ -12,8 +12,8 @@
 // The cursor builder is borrowed (its tool owns it) and, like the cursor id and the pixmap type,
 // never streamed. GUI thread only.
 
-#include "genericvectoritem.h"
-#include "transformcursorbuilder.h"
+#include "vector/genericvectoritem.h"
+#include "base/transformcursorbuilder.h"
 
 #include <QFont>
 #include <QLineF>

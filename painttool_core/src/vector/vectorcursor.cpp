@@ -1,4 +1,4 @@
-#include "vectorcursor.h"
+#include "vector/vectorcursor.h"
 
 #include "ltui_styleconfig.h"
 

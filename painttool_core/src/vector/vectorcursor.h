@@ -4,7 +4,7 @@
 // ("cursor_selection", "cursor_selection_add") while points are being selected. Owned by its
 // vector layer. GUI thread only.
 
-#include "cursorbuilder.h"
+#include "base/cursorbuilder.h"
 
 #include <QPixmap>
 

@@ -1,6 +1,6 @@
-#include "vectorinteractor.h"
+#include "vector/vectorinteractor.h"
 
-#include "toolroles.h"
+#include "base/toolroles.h"
 
 void VectorInteractorSystem::registerSource(const QString &uuid, PathSource *source)
 {

@@ -1,10 +1,10 @@
-#include "vectorlayer.h"
+#include "vector/vectorlayer.h"
 
-#include "genericvectoritem.h"
+#include "vector/genericvectoritem.h"
 #include "khv_checkedstream.h"
 #include "ltu_params_xml.h"
 #include "vector/khv_shape.h"
-#include "vectorcursor.h"
+#include "vector/vectorcursor.h"
 
 #include <QBuffer>
 #include <QDataStream>
