@@ -6,17 +6,17 @@
 // the surface opens and filter-pack items. The scene and the surface are the scroll canvas's; the
 // area only points to them. GUI thread only.
 
+#include "canvas/innerpaintcanvas.h"
+
+#include <QGraphicsScene>
 #include <QPointer>
 #include <QRect>
 #include <QScrollArea>
 #include <QString>
 
 QT_BEGIN_NAMESPACE
-class QGraphicsScene;
 class QMimeData;
 QT_END_NAMESPACE
-
-class InnerPaintCanvas;
 
 class PaintableScrollArea : public QScrollArea
 {

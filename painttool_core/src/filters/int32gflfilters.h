@@ -19,11 +19,11 @@
 #include "options/valueoptions.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 QT_BEGIN_NAMESPACE
-class QLabel;
 QT_END_NAMESPACE
 
 class GflAdapter;

@@ -16,11 +16,11 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 class BoolOption;
 class QDataStream;
 class QLabel;
-class QWidget;
 
 template<typename T>
 class Model;

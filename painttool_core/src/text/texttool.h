@@ -27,6 +27,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
