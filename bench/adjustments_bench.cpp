@@ -41,9 +41,9 @@
 #include "filters/levelsfilter.h"
 #include "filters/monochromefilter.h"
 #include "filters/rgbcontrollertool.h"
-#include "gfladapter.h"
-#include "paintchain.h"
-#include "painttarget.h"
+#include "base/gfladapter.h"
+#include "base/paintchain.h"
+#include "base/painttarget.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

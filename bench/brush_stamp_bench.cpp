@@ -11,7 +11,7 @@
 
 #include "bench_support.h"
 #include "skin_bench_support.h"
-#include "brushoption.h"
+#include "options/brushoption.h"
 
 #include <QApplication>
 #include <QImage>

@@ -21,10 +21,10 @@
 #include "bench_support.h"
 #include "skin_bench_support.h"
 
-#include "brushtool.h"
-#include "clonetool.h"
-#include "erasertool.h"
-#include "painterpath.h"
+#include "brush/brushtool.h"
+#include "brush/clonetool.h"
+#include "brush/erasertool.h"
+#include "brush/painterpath.h"
 #include "rastertoolrig.h"
 
 #include <QApplication>

@@ -8,11 +8,11 @@
 #include "bench_support.h"
 #include "skin_bench_support.h"
 #include "chaintestsupport.h"
-#include "gradienttool.h"
-#include "imagesoption.h"
+#include "brush/gradienttool.h"
+#include "options/imagesoption.h"
 #include "paint_bench_support.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
 
 #include <QApplication>
 #include <QLinearGradient>

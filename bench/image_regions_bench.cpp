@@ -14,8 +14,8 @@
 
 #include "bench_support.h"
 #include "filters/floodfill.h"
-#include "filters/refinedcurve.h"
-#include "marchingsquares.h"
+#include "base/refinedcurve.h"
+#include "base/marchingsquares.h"
 #include "opencv_bench_support.h"
 
 #include <QImage>

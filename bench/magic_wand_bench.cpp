@@ -16,9 +16,9 @@
 #include "paint_bench_support.h"
 #include "paint_editor_bench_support.h"
 
-#include "magicwand.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
+#include "selection/magicwand.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 // What the paint benchmarks share: the images they compose, the mouse events of a left-button drag,
 // the document below a chain and the fixtures made once per picture size.
 
-#include "paintmouseevent.h"
-#include "painttarget.h"
+#include "base/paintmouseevent.h"
+#include "base/painttarget.h"
 #include "skin_bench_support.h"
 
 #include <QApplication>

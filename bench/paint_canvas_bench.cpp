@@ -11,10 +11,10 @@
 #include "bench_support.h"
 #include "skin_bench_support.h"
 
-#include "innerpaintcanvas.h"
+#include "canvas/innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
-#include "scrollcanvas.h"
-#include "visiblesizelayer.h"
+#include "canvas/scrollcanvas.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <QApplication>
 #include <QImage>

@@ -17,10 +17,10 @@
 #include "paint_bench_support.h"
 #include "pixman_bench_support.h"
 
-#include "layermanagerrealsizevisialisation.h"
-#include "layermanagervisualization.h"
-#include "paintchain.h"
-#include "painttarget.h"
+#include "document/layermanagerrealsizevisialisation.h"
+#include "document/layermanagervisualization.h"
+#include "base/paintchain.h"
+#include "base/painttarget.h"
 
 #include <QImage>
 #include <QPainter>

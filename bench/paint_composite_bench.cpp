@@ -12,10 +12,10 @@
 #include "paint_bench_support.h"
 #include "pixman_bench_support.h"
 
-#include "abstractlayer.h"
-#include "document.h"
-#include "drawingpayload.h"
-#include "layergroup.h"
+#include "document/abstractlayer.h"
+#include "document/document.h"
+#include "document/drawingpayload.h"
+#include "document/layergroup.h"
 
 #include <QApplication>
 #include <QImage>

@@ -9,11 +9,11 @@
 #include "bench_support.h"
 #include "paint_bench_support.h"
 
-#include "document.h"
-#include "drawingpayload.h"
-#include "layergroup.h"
-#include "layermgr.h"
-#include "undostack.h"
+#include "document/document.h"
+#include "document/drawingpayload.h"
+#include "document/layergroup.h"
+#include "document/layermgr.h"
+#include "document/undostack.h"
 
 #include "ltu_params_xml.h"
 

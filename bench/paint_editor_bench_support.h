@@ -5,11 +5,11 @@
 
 #include "paint_bench_support.h"
 
-#include "layerlist.h"
-#include "layermgr.h"
+#include "document/layerlist.h"
+#include "document/layermgr.h"
 #include "painttool.h"
-#include "selectiontool.h"
-#include "undostack.h"
+#include "selection/selectiontool.h"
+#include "document/undostack.h"
 
 #include <QImage>
 #include <QUndoStack>

@@ -12,7 +12,7 @@
 #include "paint_bench_support.h"
 #include "pixman_bench_support.h"
 
-#include "layermanagervisualization.h"
+#include "document/layermanagervisualization.h"
 
 #include <QImage>
 #include <QPainter>

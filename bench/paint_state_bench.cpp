@@ -10,9 +10,9 @@
 
 #include "ovcloudpainter.h"
 
-#include "drawingpayload.h"
-#include "layermgr.h"
-#include "undostack.h"
+#include "document/drawingpayload.h"
+#include "document/layermgr.h"
+#include "document/undostack.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -14,14 +14,14 @@
 #include "bench_support.h"
 #include "skin_bench_support.h"
 #include "filters/floodfill.h"
-#include "lineoptions.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "painttarget.h"
-#include "pentool.h"
-#include "shadingtool.h"
-#include "tool.h"
-#include "valueoptions.h"
+#include "options/lineoptions.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/painttarget.h"
+#include "brush/pentool.h"
+#include "brush/shadingtool.h"
+#include "base/tool.h"
+#include "options/valueoptions.h"
 
 #include <QApplication>
 #include <QImage>

@@ -10,12 +10,12 @@
 
 #include "bench_support.h"
 #include "skin_bench_support.h"
-#include "canvasvisualisationlayer.h"
+#include "canvas/canvasvisualisationlayer.h"
 #include "filters/redeyetool.h"
 #include "filters/removeredeye.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "painttarget.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/painttarget.h"
 
 #include <QApplication>
 #include <QImage>

@@ -18,12 +18,12 @@
 // inside it, against merged of the same three 64 x 64 images cut beforehand (the step it stands
 // on). Goal: at most 1.3.
 
-#include "khselection.h"
+#include "base/khselection.h"
 #include "paint_bench_support.h"
-#include "paintchain.h"
-#include "painttarget.h"
-#include "selectionmask.h"
-#include "selectorvisualization.h"
+#include "base/paintchain.h"
+#include "base/painttarget.h"
+#include "selection/selectionmask.h"
+#include "selection/selectorvisualization.h"
 
 #include <QImage>
 #include <QPainterPath>

@@ -6,14 +6,14 @@
 // three 64 x 64 images (the old pixels cut beforehand) through the intersected outline.
 // Goal: at most 1.3.
 
-#include "khselection.h"
+#include "base/khselection.h"
 #include "paint_bench_support.h"
-#include "paintchain.h"
-#include "painttarget.h"
-#include "selectionmask.h"
-#include "selectiontool.h"
-#include "selectiontoolsettings.h"
-#include "selectorvisualization.h"
+#include "base/paintchain.h"
+#include "base/painttarget.h"
+#include "selection/selectionmask.h"
+#include "selection/selectiontool.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selectorvisualization.h"
 
 #include <QApplication>
 #include <QImage>

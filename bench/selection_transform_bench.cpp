@@ -16,11 +16,11 @@
 #include "paint_bench_support.h"
 #include "paint_editor_bench_support.h"
 
-#include "paintchain.h"
-#include "selectiontoolsettings.h"
-#include "selector.h"
-#include "selectorkinds.h"
-#include "valueoptions.h"
+#include "base/paintchain.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selector.h"
+#include "selection/selectorkinds.h"
+#include "options/valueoptions.h"
 
 #include <QPolygonF>
 #include <QTransform>

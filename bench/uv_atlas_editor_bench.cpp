@@ -10,9 +10,9 @@
 #include "bench_support.h"
 #include "skin_bench_support.h"
 
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "uvatlaseditor.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "uv/uvatlaseditor.h"
 
 #include "khv_path.h"
 

@@ -17,8 +17,8 @@
 #include "ovcore.h"
 #include "ovicorehost.h"
 
-#include "layerlist.h"
-#include "layermgr.h"
+#include "document/layerlist.h"
+#include "document/layermgr.h"
 #include "painttool.h"
 
 #include "itracer.h"

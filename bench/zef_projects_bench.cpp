@@ -12,10 +12,10 @@
 #include "bench_support.h"
 #include "paint_bench_support.h"
 
-#include "paintchain.h"
-#include "zeffilterdialog.h"
-#include "zeffilterrenderer.h"
-#include "zeffiltertool.h"
+#include "base/paintchain.h"
+#include "effects/zeffilterdialog.h"
+#include "effects/zeffilterrenderer.h"
+#include "effects/zeffiltertool.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"

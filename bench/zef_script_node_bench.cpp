@@ -8,9 +8,9 @@
 
 #include "bench_support.h"
 
-#include "zefscriptapi.h"
-#include "zefscriptnode.h"
-#include "zefscriptnodehandler.h"
+#include "effects/zefscriptapi.h"
+#include "effects/zefscriptnode.h"
+#include "effects/zefscriptnodehandler.h"
 
 #include "scriptrunguard.h"
 

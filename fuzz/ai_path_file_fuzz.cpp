@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 
-#include "aifile.h"
+#include "selection/aifile.h"
 
 #include <QPainterPath>
 

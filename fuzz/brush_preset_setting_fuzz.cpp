@@ -5,7 +5,7 @@
 // every value lies within its setting's range; what loaded is written, loaded into a fresh option
 // of the same kind and must write the very same bytes.
 
-#include "brushoption.h"
+#include "options/brushoption.h"
 #include "fuzz_support.h"
 
 #include <QApplication>

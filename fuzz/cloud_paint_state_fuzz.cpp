@@ -12,7 +12,7 @@
 #include "paintertestsupport.h"
 #include "ovcloudpainter.h"
 
-#include "drawingpayload.h"
+#include "document/drawingpayload.h"
 
 #include <QApplication>
 #include <QDomDocument>

@@ -7,7 +7,7 @@
 #include "fuzz_scratch.h"
 #include "fuzz_support.h"
 
-#include "documentpresets.h"
+#include "document/documentpresets.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "filters/filterspacktool.h"
 #include "filters/int32gflfilters.h"
 #include "filters/simplegflfilters.h"
-#include "paintchain.h"
+#include "base/paintchain.h"
 
 #include <QAction>
 #include <QApplication>

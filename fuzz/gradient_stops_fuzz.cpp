@@ -6,7 +6,7 @@
 // the option writes reads back to the same stops.
 
 #include "fuzz_support.h"
-#include "gradientoption.h"
+#include "options/gradientoption.h"
 
 #include <QApplication>
 #include <QDataStream>

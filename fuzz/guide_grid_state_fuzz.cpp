@@ -6,13 +6,13 @@
 
 #include "fuzz_support.h"
 
-#include "griditem.h"
-#include "guideitem.h"
-#include "guides.h"
+#include "vector/griditem.h"
+#include "vector/guideitem.h"
+#include "canvas/guides.h"
 #include "khv_checkedstream.h"
-#include "rulerbar.h"
-#include "vectorlayer.h"
-#include "vectorpainttargetprivate.h"
+#include "canvas/rulerbar.h"
+#include "vector/vectorlayer.h"
+#include "canvas/vectorpainttargetprivate.h"
 
 #include <QApplication>
 #include <QBuffer>

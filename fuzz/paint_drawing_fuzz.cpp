@@ -10,11 +10,11 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
-#include "document.h"
-#include "drawingpayload.h"
-#include "layergroup.h"
-#include "layermgr.h"
-#include "undostack.h"
+#include "document/document.h"
+#include "document/drawingpayload.h"
+#include "document/layergroup.h"
+#include "document/layermgr.h"
+#include "document/undostack.h"
 
 #include <QApplication>
 #include <QBuffer>

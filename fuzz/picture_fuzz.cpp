@@ -15,7 +15,7 @@
 #include "fuzz_scratch.h"
 #include "fuzz_support.h"
 
-#include "gfladapter.h"
+#include "base/gfladapter.h"
 #include "ltu_picture.h"
 
 #include <QBuffer>

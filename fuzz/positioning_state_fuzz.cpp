@@ -5,7 +5,7 @@
 // bytes, and the menu keeps its seven entries.
 
 #include "fuzz_support.h"
-#include "positioningoption.h"
+#include "options/positioningoption.h"
 
 #include <QApplication>
 #include <QDataStream>

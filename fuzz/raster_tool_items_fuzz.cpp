@@ -7,11 +7,11 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
-#include "cropitem.h"
-#include "genericrectitem.h"
-#include "selectionitem.h"
-#include "transformitem.h"
-#include "vectorlayer.h"
+#include "vector/cropitem.h"
+#include "vector/genericrectitem.h"
+#include "vector/selectionitem.h"
+#include "vector/transformitem.h"
+#include "vector/vectorlayer.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -7,9 +7,9 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
-#include "khselection.h"
-#include "selectionmimedata.h"
-#include "selectiontool.h"
+#include "base/khselection.h"
+#include "selection/selectionmimedata.h"
+#include "selection/selectiontool.h"
 
 #include <QApplication>
 #include <QImage>

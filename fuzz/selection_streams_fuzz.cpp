@@ -6,9 +6,9 @@
 
 #include "fuzz_support.h"
 
-#include "khselection.h"
+#include "base/khselection.h"
 #include "khv_checkedstream.h"
-#include "selectiontoolsettings.h"
+#include "selection/selectiontoolsettings.h"
 
 #include <QBuffer>
 #include <QDataStream>

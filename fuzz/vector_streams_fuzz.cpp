@@ -20,10 +20,10 @@
 
 #include "fuzz_support.h"
 
-#include "genericvectoritem.h"
+#include "vector/genericvectoritem.h"
 #include "khv_path.h"
 #include "vector/khv_shape.h"
-#include "vectorlayer.h"
+#include "vector/vectorlayer.h"
 
 #include <QApplication>
 #include <QBuffer>

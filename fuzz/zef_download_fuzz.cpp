@@ -12,9 +12,9 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
-#include "zefinstall.h"
-#include "zefprojectfiles.h"
-#include "zefscriptnode.h"
+#include "effects/zefinstall.h"
+#include "effects/zefprojectfiles.h"
+#include "effects/zefscriptnode.h"
 
 #include "ltf_template.h"
 #include "ltzn_nodegraph.h"

@@ -12,10 +12,10 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
-#include "zefprojectfiles.h"
-#include "zefscriptapi.h"
-#include "zefscriptnode.h"
-#include "zefscriptnodehandler.h"
+#include "effects/zefprojectfiles.h"
+#include "effects/zefscriptapi.h"
+#include "effects/zefscriptnode.h"
+#include "effects/zefscriptnodehandler.h"
 
 #include "ltf_template.h"
 #include "ltn_nodegraph.h"

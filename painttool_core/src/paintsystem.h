@@ -8,7 +8,7 @@
 // Chain order: the roots (and canvas targets prepended below them), the permanent targets in
 // registration order, then the target of the tool activated last on top.
 
-#include "genericsubsystem.h"
+#include "base/genericsubsystem.h"
 
 #include <QByteArray>
 #include <QHash>

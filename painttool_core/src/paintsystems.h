@@ -9,11 +9,11 @@
 //   VisibleSizeVisualisationSystem: the visible-size chain;
 //   MaterialPaintSystem: the material chain, handlers connected for good.
 
-#include "paintchain.h"
+#include "base/paintchain.h"
 #include "paintsystem.h"
-#include "painttarget.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/painttarget.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QObject>
 

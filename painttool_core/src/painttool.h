@@ -18,16 +18,16 @@
 // connections the facade makes to them are made by signature and only when both ends exist.
 
 #include "filters/filterpackfile.h"
-#include "genericsubsystem.h"
-#include "interfacesubsystems.h"
-#include "layerlist.h"
+#include "base/genericsubsystem.h"
+#include "canvas/interfacesubsystems.h"
+#include "document/layerlist.h"
 #include "paintsystems.h"
-#include "tool.h"
-#include "toolhandler.h"
+#include "base/tool.h"
+#include "base/toolhandler.h"
 #include "toolsubsystems.h"
 #include "transforminteractor.h"
-#include "vectorinteractor.h"
-#include "viewportgeometrysubsystem.h"
+#include "vector/vectorinteractor.h"
+#include "canvas/viewportgeometrysubsystem.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "toolsubsystems.h"
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "tool.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "base/tool.h"
 
 // --- Event end points ---------------------------------------------------------------------------
 

@@ -7,8 +7,8 @@
 // ignored and nothing is reported. The facade creates them as its QObject children; none owns
 // the role objects it holds. GUI thread only.
 
-#include "genericsubsystem.h"
-#include "toolroles.h"
+#include "base/genericsubsystem.h"
+#include "base/toolroles.h"
 
 #include <QHash>
 #include <QList>

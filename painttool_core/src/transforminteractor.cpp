@@ -1,6 +1,6 @@
 #include "transforminteractor.h"
 
-#include "toolroles.h"
+#include "base/toolroles.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 // registration order). Every activation then remembers the activated uuid's receiver (or none).
 // A plain member of the facade; it owns nothing it holds. GUI thread only.
 
-#include "genericsubsystem.h"
+#include "base/genericsubsystem.h"
 
 #include <QHash>
 #include <QMultiMap>

@@ -2,10 +2,10 @@
 // out-of-range and locked changes, text layers, masks, previews, resizing, rasterizing, the
 // material pattern and windowed reads of the data.
 
-#include "abstractlayer.h"
+#include "document/abstractlayer.h"
 
-#include "text.h"
-#include "vectorlayer.h"
+#include "base/text.h"
+#include "vector/vectorlayer.h"
 
 #include <QSignalSpy>
 

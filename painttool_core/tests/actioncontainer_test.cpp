@@ -1,7 +1,7 @@
 // The action container: checkable families kept in step both ways, and otherwise the container
 // triggering the active tool's action or the default one's.
 
-#include "actioncontainer.h"
+#include "panels/actioncontainer.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,7 +1,7 @@
 // Illustrator path files: the writer's exact text, the reader's patterns and bounds, and round
 // trips through files.
 
-#include "aifile.h"
+#include "selection/aifile.h"
 
 #include <QDir>
 #include <QFile>

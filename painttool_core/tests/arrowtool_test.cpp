@@ -5,7 +5,7 @@
 #include "skintestsupport.h"
 #include "vectortooltestsupport.h"
 
-#include "comboboxoption.h"
+#include "options/comboboxoption.h"
 #include "tools/arrowtool.h"
 #include "tools/arrowtoolsettings.h"
 #include "vector/khv_modes.h"

@@ -3,9 +3,9 @@
 // opacity, colours, paths from other tools, the tool-bar widgets, registration, and strokes that
 // are interrupted.
 
-#include "basebrushtool.h"
-#include "brushoption.h"
-#include "coremouseeventfilter.h"
+#include "brush/basebrushtool.h"
+#include "options/brushoption.h"
+#include "base/coremouseeventfilter.h"
 #include "rastertoolrig.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The brush options: defaults and the state layouts, binding by role, presets saved through the
 // name prompt and loaded only when whole, the stamp, and the outline cursor.
 
-#include "brushoption.h"
+#include "options/brushoption.h"
 #include "brushtestsupport.h"
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QBuffer>
 #include <QDataStream>

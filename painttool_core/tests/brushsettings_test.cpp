@@ -3,7 +3,7 @@
 // the two previews (the falloff outline and the brush shape under the falloff). The galleries
 // read the hand-drawn shapes of the brush test skin; the screenshot case reads the grey skin.
 
-#include "brushsettings.h"
+#include "options/brushsettings.h"
 
 #include "brushtestsupport.h"
 #include "resourcestestsupport.h"

@@ -1,6 +1,6 @@
 // The preset store, the presets popup and the byte-array value options.
 
-#include "brushtemplates.h"
+#include "options/brushtemplates.h"
 #include "brushtestsupport.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // filters and outline, and the falloff preview (a column of tiles beside a preview is kept as
 // brush_tiles.png when OVALDRA_SCREENSHOT_DIR is set).
 
-#include "brushutilities.h"
-#include "brushview.h"
-#include "gradientbuilder.h"
-#include "resourcemanager.h"
+#include "brush/brushutilities.h"
+#include "brush/brushview.h"
+#include "options/gradientbuilder.h"
+#include "options/resourcemanager.h"
 #include "support/skintestsupport.h"
 
 #include <QDir>

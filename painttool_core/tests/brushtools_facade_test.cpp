@@ -3,17 +3,17 @@
 // cursor while current, and unplugged again when it leaves; and strokes through the real chains
 // into the current document's layer, each one step of the undo history.
 
-#include "brushtool.h"
-#include "clonetool.h"
-#include "erasertool.h"
+#include "brush/brushtool.h"
+#include "brush/clonetool.h"
+#include "brush/erasertool.h"
 
 #include "brushtestsupport.h"
 
-#include "eventchain.h"
-#include "paintmouseevent.h"
+#include "base/eventchain.h"
+#include "base/paintmouseevent.h"
 #include "painttool.h"
 #include "toolsubsystems.h"
-#include "undostack.h"
+#include "document/undostack.h"
 
 #include <QMouseEvent>
 #include <QUndoStack>

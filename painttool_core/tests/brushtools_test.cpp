@@ -3,9 +3,9 @@
 // settings button, and the brush's own shape and angle reaching its strokes. Each case runs the
 // tools on the raster tool rig with the hand-drawn shapes of the brush test skin.
 
-#include "brushtool.h"
-#include "clonetool.h"
-#include "erasertool.h"
+#include "brush/brushtool.h"
+#include "brush/clonetool.h"
+#include "brush/erasertool.h"
 
 #include "brushtestsupport.h"
 #include "rastertoolrig.h"

@@ -3,13 +3,13 @@
 // valid, the smoothly scaled document otherwise), the dashed crosshair, and a whole viewport with
 // tabs, rulers and an overlay (kept as paint_canvas.png when OVALDRA_SCREENSHOT_DIR is set).
 
-#include "canvasvisualisationlayer.h"
-#include "innerpaintcanvas.h"
+#include "canvas/canvasvisualisationlayer.h"
+#include "canvas/innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
-#include "paintcanvas.h"
-#include "rulerbar.h"
-#include "scrollcanvas.h"
-#include "visiblesizelayer.h"
+#include "canvas/paintcanvas.h"
+#include "canvas/rulerbar.h"
+#include "canvas/scrollcanvas.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <QDir>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // chains and scene changes, its vector rectangles and rendering at a zoom, the visible-size
 // layer's copy and the material layer's Source copy.
 
-#include "canvasmateriallayer.h"
-#include "canvasvisualisationlayer.h"
-#include "vectorlayer.h"
-#include "recthelpers.h"
-#include "visiblesizelayer.h"
+#include "canvas/canvasmateriallayer.h"
+#include "canvas/canvasvisualisationlayer.h"
+#include "vector/vectorlayer.h"
+#include "base/recthelpers.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 // cursor styles of the Ctrl key, the activation's status tip, and the two orders of letting go of
 // Ctrl and the button.
 
-#include "clonetool.h"
+#include "brush/clonetool.h"
 
 #include "brushtestsupport.h"
 #include "rastertoolrig.h"

@@ -2,7 +2,7 @@
 // dialog, and the colour as its state.
 
 #include "canvastestsupport.h"
-#include "coloroption.h"
+#include "options/coloroption.h"
 
 #include "ltui_colorfield.h"
 

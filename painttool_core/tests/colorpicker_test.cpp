@@ -4,8 +4,8 @@
 // before it, and the window's end. Under an X server (QT_QPA_PLATFORM=xcb) the default snapshot
 // grabs the real desktop, and a picture of the picker is kept when OVALDRA_SCREENSHOT_DIR is set.
 
-#include "colorpicker.h"
-#include "gradienttool.h"
+#include "brush/colorpicker.h"
+#include "brush/gradienttool.h"
 #include "rastertoolrig.h"
 #include "skintestsupport.h"
 

@@ -2,7 +2,7 @@
 // boxes that follow it, the model exchange, the stream state, and the discrete-value box with
 // its "Custom" row.
 
-#include "comboboxoption.h"
+#include "options/comboboxoption.h"
 
 #include <QByteArray>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // and the Shift handling (marks, joined clicks, axis-locked drags) with the filter allowed and not.
 
 #include "chaintestsupport.h"
-#include "coremouseeventfilter.h"
+#include "base/coremouseeventfilter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // lines and handles, thirds lines, the dimmed surround), its record written and read back, and
 // the bounded pen and brush readers that guard item records against damaged counts.
 
-#include "cropitem.h"
-#include "genericvectoritem.h"
-#include "itemstreams.h"
+#include "vector/cropitem.h"
+#include "vector/genericvectoritem.h"
+#include "vector/itemstreams.h"
 #include "skintestsupport.h"
-#include "vectorlayer.h"
+#include "vector/vectorlayer.h"
 
 #include <QBuffer>
 #include <QDir>

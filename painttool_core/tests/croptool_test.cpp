@@ -3,12 +3,12 @@
 // the hover cursors, the ways to apply (one undo step each) and to cancel, the options that follow
 // and move the frame, and the tool's names and place words.
 
-#include "cropitem.h"
-#include "croptool.h"
+#include "vector/cropitem.h"
+#include "transform/croptool.h"
 #include "layerstestsupport.h"
 #include "rastertoolrig.h"
 #include "skintestsupport.h"
-#include "transformcursorbuilder.h"
+#include "base/transformcursorbuilder.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 
 #include "layerstestsupport.h"
 
-#include "materialhandler.h"
+#include "document/materialhandler.h"
 
 #include <QSignalSpy>
 

@@ -4,7 +4,7 @@
 
 #include "layerstestsupport.h"
 
-#include "layermanagervisualization.h"
+#include "document/layermanagervisualization.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // document written to the setting, bad input, a settings store that cannot be written, and the
 // shipped presets file. The image cache of the presets is checked too.
 
-#include "documentpresets.h"
+#include "document/documentpresets.h"
 #include "resourcestestsupport.h"
 
 #include <QDir>

@@ -6,12 +6,12 @@
 #include "layerstestsupport.h"
 #include "skintestsupport.h"
 
-#include "documentview.h"
-#include "documentviewpushbutton.h"
-#include "layermgrsettings.h"
-#include "layerview.h"
-#include "materialhandler.h"
-#include "tablewidget.h"
+#include "document/documentview.h"
+#include "panels/documentviewpushbutton.h"
+#include "document/layermgrsettings.h"
+#include "document/layerview.h"
+#include "document/materialhandler.h"
+#include "document/tablewidget.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,10 +5,10 @@
 
 #include "layerstestsupport.h"
 
-#include "drawingpayload.h"
+#include "document/drawingpayload.h"
 #include "filesizelimit.h"
-#include "text.h"
-#include "vectorlayer.h"
+#include "base/text.h"
+#include "vector/vectorlayer.h"
 
 #include <QBuffer>
 #include <QDomDocument>

@@ -2,7 +2,7 @@
 // channel of the layer pixel times 1 - a x p), and strokes: opacity 0 still commits, buttons and
 // colours play no part, and the preview shows the erased layer.
 
-#include "erasertool.h"
+#include "brush/erasertool.h"
 
 #include "brushtestsupport.h"
 #include "rastertoolrig.h"

@@ -9,8 +9,8 @@
 #include "resourcestestsupport.h"
 #include "skintestsupport.h"
 
-#include "exporttool.h"
-#include "exporttooldialog.h"
+#include "document/exporttool.h"
+#include "document/exporttooldialog.h"
 #include "ui_exporttooldialog.h"
 
 #include <QAbstractItemModel>

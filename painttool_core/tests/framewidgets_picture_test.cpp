@@ -3,8 +3,8 @@
 // floating window (kept together as paint_frame_widgets.png when OVALDRA_SCREENSHOT_DIR is set).
 
 #include "skintestsupport.h"
-#include "titlebarwidget.h"
-#include "toolsettingswidgets.h"
+#include "panels/titlebarwidget.h"
+#include "panels/toolsettingswidgets.h"
 
 #include "ltui_dockwidgettitlebar.h"
 

@@ -2,9 +2,9 @@
 // blob, its bounding rectangle, records that are short or hold coordinates that are no numbers,
 // and the fuzz seed of a layer that holds one.
 
-#include "genericrectitem.h"
-#include "genericvectoritem.h"
-#include "vectorlayer.h"
+#include "vector/genericrectitem.h"
+#include "vector/genericvectoritem.h"
+#include "vector/vectorlayer.h"
 
 #include <QBuffer>
 #include <QDataStream>

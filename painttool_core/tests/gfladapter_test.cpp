@@ -4,7 +4,7 @@
 
 #include "filestestsupport.h"
 
-#include "gfladapter.h"
+#include "base/gfladapter.h"
 
 #include "ltu_picture.h"
 

@@ -1,7 +1,7 @@
 // The falloff masks of the brushes: measuring a shape's contour and rendering it at a scale.
 
-#include "gradientbuilder.h"
-#include "gradientoption.h"
+#include "options/gradientbuilder.h"
+#include "options/gradientoption.h"
 
 #include <QPainter>
 #include <QWidget>

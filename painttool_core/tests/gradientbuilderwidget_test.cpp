@@ -2,7 +2,7 @@
 // context menu (answered through the prompt seam) and the colour dialog (the colour field's
 // dialog seam).
 
-#include "gradientbuilderwidget.h"
+#include "options/gradientbuilderwidget.h"
 
 #include "ltui_colorfield.h"
 #include "ltui_userprompts.h"

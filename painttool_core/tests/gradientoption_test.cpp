@@ -2,7 +2,7 @@
 // stop lists, which come from brush presets in the settings) and a model shared by two options;
 // the gradient type and spread option with its combo boxes.
 
-#include "gradientoption.h"
+#include "options/gradientoption.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,14 +3,14 @@
 // gradient, the preview swatches against the same gradient drawn by a bare painter, and the
 // tool's names, widgets and registration.
 
-#include "gradientoption.h"
-#include "gradienttool.h"
-#include "imagesoption.h"
+#include "options/gradientoption.h"
+#include "brush/gradienttool.h"
+#include "options/imagesoption.h"
 #include "rastertoolrig.h"
 #include "skintestsupport.h"
-#include "transformitem.h"
-#include "valueoptions.h"
-#include "vectorlayer.h"
+#include "vector/transformitem.h"
+#include "options/valueoptions.h"
+#include "vector/vectorlayer.h"
 
 #include <QAction>
 #include <QComboBox>

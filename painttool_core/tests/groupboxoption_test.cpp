@@ -1,8 +1,8 @@
 // The group box option: nothing without a wrapped option, and with one a titled box around
 // the wrapped option's panel and exactly its state.
 
-#include "groupboxoption.h"
-#include "valueoptions.h"
+#include "options/groupboxoption.h"
+#include "options/valueoptions.h"
 
 #include <QByteArray>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Guide editing helpers: edge snapping, the new-guide dialog, the settings container and the
 // guide cursor.
 
-#include "guidestool.h"
-#include "paintmouseevent.h"
+#include "canvas/guidestool.h"
+#include "base/paintmouseevent.h"
 #include "skintestsupport.h"
 
 #include <QComboBox>
@@ -165,9 +165,9 @@ TEST(GuidesCursorTest, ModeChangesAskForANewCursor)
 
 // --- the tool ---
 
-#include "guideitem.h"
+#include "vector/guideitem.h"
 #include "ltui_userprompts.h"
-#include "rulerbar.h"
+#include "canvas/rulerbar.h"
 
 #include <QAction>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // the picture put into every live label, a null image, and newer images arriving while a count
 // runs (the newest always ends on show and the slot never waits for a count).
 
-#include "histogramtool.h"
+#include "filters/histogramtool.h"
 
 #include <QAction>
 #include <QCoreApplication>

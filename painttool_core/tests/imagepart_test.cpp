@@ -1,7 +1,7 @@
 // Parts of pictures handed on in place: the pixels a copy would give, cut to the picture, and
 // unchanged by later changes of either side; and a rectangle copied line by line into another.
 
-#include "imagepart.h"
+#include "base/imagepart.h"
 
 #include <QPainter>
 

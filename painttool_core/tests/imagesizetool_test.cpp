@@ -5,10 +5,10 @@
 // every use, the tool's names and place words, and its row in the editor's table with the
 // selection dropped after a change.
 
-#include "documentpresets.h"
+#include "document/documentpresets.h"
 #include "facadestandins.h"
-#include "imagesizetool.h"
-#include "imagesizetoolgui.h"
+#include "transform/imagesizetool.h"
+#include "transform/imagesizetoolgui.h"
 #include "layerstestsupport.h"
 #include "painttool.h"
 #include "rastertoolrig.h"

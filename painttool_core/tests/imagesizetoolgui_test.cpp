@@ -6,8 +6,8 @@
 // OVALDRA_SCREENSHOT_DIR set, a picture of the canvas size dialog in the grey skin is kept there
 // as canvas_size_dialog.png.
 
-#include "documentpresets.h"
-#include "imagesizetoolgui.h"
+#include "document/documentpresets.h"
+#include "transform/imagesizetoolgui.h"
 #include "resourcestestsupport.h"
 #include "skintestsupport.h"
 

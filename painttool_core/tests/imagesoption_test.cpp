@@ -2,8 +2,8 @@
 // its folder listing (name order, unreadable files), the picture option's value and stream
 // state, and the texture fill settings with their brush.
 
-#include "imagesoption.h"
-#include "resourcemanager.h"
+#include "options/imagesoption.h"
+#include "options/resourcemanager.h"
 
 #include "resourcestestsupport.h"
 #include "skintestsupport.h"

@@ -8,7 +8,7 @@
 #include "layerstestsupport.h"
 #include "resourcestestsupport.h"
 
-#include "importtool.h"
+#include "document/importtool.h"
 
 #include <QSignalSpy>
 #include <QUndoCommand>

@@ -4,10 +4,10 @@
 
 #include "canvastestsupport.h"
 
-#include "canvasmateriallayer.h"
-#include "canvasvisualisationlayer.h"
-#include "innerpaintcanvas.h"
-#include "visiblesizelayer.h"
+#include "canvas/canvasmateriallayer.h"
+#include "canvas/canvasvisualisationlayer.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <QAction>
 #include <QCoreApplication>

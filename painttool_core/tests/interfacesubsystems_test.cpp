@@ -3,8 +3,8 @@
 // taken away while a text-entry tool is active.
 
 #include "facadedouble.h"
-#include "innerpaintcanvas.h"
-#include "interfacesubsystems.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/interfacesubsystems.h"
 
 #include <QAction>
 #include <QMenu>

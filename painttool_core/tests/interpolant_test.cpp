@@ -1,7 +1,7 @@
 // The interpolating curve: the cubic segments through control points, their values, the polyline
 // path and reading one curve from several threads at once.
 
-#include "interpolant.h"
+#include "base/interpolant.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "khselection.h"
+#include "base/khselection.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -3,9 +3,9 @@
 
 #include "layerstestsupport.h"
 
-#include "materialhandler.h"
-#include "paintchain.h"
-#include "vectorlayer.h"
+#include "document/materialhandler.h"
+#include "base/paintchain.h"
+#include "vector/vectorlayer.h"
 
 #include <QSignalSpy>
 

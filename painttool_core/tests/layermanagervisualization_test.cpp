@@ -5,8 +5,8 @@
 #include "chaintestsupport.h"
 #include "layerstestsupport.h"
 
-#include "layermanagervisualization.h"
-#include "paintchain.h"
+#include "document/layermanagervisualization.h"
+#include "base/paintchain.h"
 
 #include <QImage>
 

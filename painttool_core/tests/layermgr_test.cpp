@@ -4,8 +4,8 @@
 #include "chaintestsupport.h"
 #include "layerstestsupport.h"
 
-#include "layerspanel.h"
-#include "paintchain.h"
+#include "document/layerspanel.h"
+#include "base/paintchain.h"
 
 #include <QSignalSpy>
 

@@ -4,7 +4,7 @@
 
 #include "layerstestsupport.h"
 
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 #include "painttool.h"
 
 #include <QMouseEvent>

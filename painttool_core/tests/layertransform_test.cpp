@@ -5,8 +5,8 @@
 #include "chaintestsupport.h"
 #include "layerstestsupport.h"
 
-#include "paintchain.h"
-#include "text.h"
+#include "base/paintchain.h"
+#include "base/text.h"
 
 namespace {
 

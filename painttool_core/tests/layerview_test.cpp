@@ -5,14 +5,14 @@
 #include "layerstestsupport.h"
 #include "skintestsupport.h"
 
-#include "documentview.h"
-#include "flatbutton.h"
-#include "layerpreviewslider.h"
-#include "layerview.h"
-#include "materialhandler.h"
-#include "tablewidget.h"
-#include "text.h"
-#include "vectorlayer.h"
+#include "document/documentview.h"
+#include "panels/flatbutton.h"
+#include "panels/layerpreviewslider.h"
+#include "document/layerview.h"
+#include "document/materialhandler.h"
+#include "document/tablewidget.h"
+#include "base/text.h"
+#include "vector/vectorlayer.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The line style and join options: the rows and names initialize makes, the pen shared through
 // one model by two options, the announcements of real changes only, and the join a tool reads.
 
-#include "lineoptions.h"
+#include "options/lineoptions.h"
 
 #include <QByteArray>
 #include <QComboBox>

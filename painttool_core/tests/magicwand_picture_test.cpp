@@ -6,13 +6,13 @@
 #include "rastertoolrig.h"
 #include "skintestsupport.h"
 
-#include "innerpaintcanvas.h"
-#include "magicwand.h"
-#include "paintcanvas.h"
-#include "paintmouseevent.h"
+#include "canvas/innerpaintcanvas.h"
+#include "selection/magicwand.h"
+#include "canvas/paintcanvas.h"
+#include "base/paintmouseevent.h"
 #include "painttool.h"
-#include "scrollcanvas.h"
-#include "selectiontool.h"
+#include "canvas/scrollcanvas.h"
+#include "selection/selectiontool.h"
 
 #include <QApplication>
 #include <QDir>

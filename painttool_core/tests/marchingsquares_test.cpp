@@ -1,8 +1,8 @@
 // The contour tracer and the soft-edge builder of the brushes.
 
-#include "gradientbuilder.h"
-#include "gradientoption.h"
-#include "marchingsquares.h"
+#include "options/gradientbuilder.h"
+#include "options/gradientoption.h"
+#include "base/marchingsquares.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The material template list: order of its announcements, first-match lookups and removals,
 // duplicates, and the empty material.
 
-#include "materialhandler.h"
+#include "document/materialhandler.h"
 
 #include <QImage>
 #include <QStringList>

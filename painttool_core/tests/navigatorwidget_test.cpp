@@ -2,7 +2,7 @@
 // thumbnail, its painting over the skin's backdrop, and the row that holds it.
 
 #include "canvastestsupport.h"
-#include "navigatorwidget.h"
+#include "options/navigatorwidget.h"
 #include "skintestsupport.h"
 
 #include <QHBoxLayout>

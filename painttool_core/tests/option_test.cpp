@@ -2,8 +2,8 @@
 // of both layouts, hiding a sub-option with its labels, several panels of one option, and the
 // stream state of a group.
 
-#include "option.h"
-#include "valueoptions.h"
+#include "options/option.h"
+#include "options/valueoptions.h"
 
 #include <QByteArray>
 #include <QCheckBox>

@@ -5,15 +5,15 @@
 // above the paint bucket's texture settings (kept as paint_gradient_textures.png), and the
 // selection tool's settings panel with its button row (kept as selection_settings.png).
 
-#include "gradientoption.h"
-#include "imagesoption.h"
-#include "navigatorwidget.h"
+#include "options/gradientoption.h"
+#include "options/imagesoption.h"
+#include "options/navigatorwidget.h"
 #include "resourcestestsupport.h"
-#include "scaleoption.h"
-#include "selectiontoolsettings.h"
+#include "options/scaleoption.h"
+#include "selection/selectiontoolsettings.h"
 #include "skintestsupport.h"
-#include "textoption.h"
-#include "valueoptions.h"
+#include "options/textoption.h"
+#include "options/valueoptions.h"
 
 #include "ltui_colorfield.h"
 

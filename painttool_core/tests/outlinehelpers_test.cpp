@@ -1,6 +1,6 @@
-#include "filters/autocrop.h"
-#include "filters/pathshift.h"
-#include "recthelpers.h"
+#include "document/autocrop.h"
+#include "vector/pathshift.h"
+#include "base/recthelpers.h"
 
 #include <QImage>
 

@@ -4,9 +4,9 @@
 
 #include "canvastestsupport.h"
 #include "chaintestsupport.h"
-#include "cursorbuilder.h"
-#include "innerpaintcanvas.h"
-#include "paintablescrollarea.h"
+#include "base/cursorbuilder.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintablescrollarea.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The document tabs of a viewport: which tab changes ask for a document, closing only asks, and
 // the tabs follow the document manager's additions, removals and new names.
 
-#include "innerpaintcanvas.h"
-#include "paintcanvas.h"
-#include "scrollcanvas.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintcanvas.h"
+#include "canvas/scrollcanvas.h"
 
 #include <QSignalSpy>
 #include <QTabBar>

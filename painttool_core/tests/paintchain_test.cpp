@@ -2,9 +2,9 @@
 // passing of a three-target chain down to its root, the vector pass, and the chain's edges.
 
 #include "chaintestsupport.h"
-#include "innerpaintcanvas.h"
+#include "canvas/innerpaintcanvas.h"
 #include "painttestsupport.h"
-#include "visiblesizelayer.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The weighted stroke path and the growing stroke image of the brush engine.
 
-#include "painterpath.h"
-#include "stretchimage.h"
+#include "brush/painterpath.h"
+#include "brush/stretchimage.h"
 
 #include <QPainter>
 #include <QPainterPath>

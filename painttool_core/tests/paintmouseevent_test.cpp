@@ -1,7 +1,7 @@
 // The paint mouse event: what it takes from a plain event, what a copy keeps, and the rounding
 // of sub-pixel positions.
 
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "facadestandins.h"
 
-#include "coremouseeventfilter.h"
+#include "base/coremouseeventfilter.h"
 #include "painttool.h"
 
 #include <memory>

@@ -6,17 +6,17 @@
 
 #include "facadestandins.h"
 
-#include "canvasmateriallayer.h"
-#include "canvasvisualisationlayer.h"
-#include "guidestool.h"
-#include "importtool.h"
-#include "innerpaintcanvas.h"
-#include "paintcanvas.h"
+#include "canvas/canvasmateriallayer.h"
+#include "canvas/canvasvisualisationlayer.h"
+#include "canvas/guidestool.h"
+#include "document/importtool.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
-#include "positioningoption.h"
-#include "scrollcanvas.h"
-#include "valueoptions.h"
-#include "visiblesizelayer.h"
+#include "options/positioningoption.h"
+#include "canvas/scrollcanvas.h"
+#include "options/valueoptions.h"
+#include "canvas/visiblesizelayer.h"
 
 #include "scriptedprompts.h"
 

@@ -6,15 +6,15 @@
 #include "facadestandins.h"
 #include "skintestsupport.h"
 
-#include "guideitem.h"
-#include "guidestool.h"
-#include "innerpaintcanvas.h"
+#include "vector/guideitem.h"
+#include "canvas/guidestool.h"
+#include "canvas/innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
-#include "paintcanvas.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
-#include "positioningoption.h"
-#include "rulerbar.h"
-#include "scrollcanvas.h"
+#include "options/positioningoption.h"
+#include "canvas/rulerbar.h"
+#include "canvas/scrollcanvas.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,9 +8,9 @@
 #include "layerstestsupport.h"
 #include "resourcestestsupport.h"
 
-#include "importtool.h"
-#include "innerpaintcanvas.h"
-#include "paintcanvas.h"
+#include "document/importtool.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
 
 #include <QSignalSpy>

@@ -7,15 +7,15 @@
 #include "canvastestsupport.h"
 #include "skintestsupport.h"
 
-#include "innerpaintcanvas.h"
+#include "canvas/innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
 #include "ltui_styleparser.h"
-#include "navigatorwidget.h"
-#include "paintablescrollarea.h"
-#include "paintcanvas.h"
+#include "options/navigatorwidget.h"
+#include "canvas/paintablescrollarea.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
-#include "scale.h"
-#include "scrollcanvas.h"
+#include "canvas/scale.h"
+#include "canvas/scrollcanvas.h"
 
 #include <QAction>
 #include <QCoreApplication>

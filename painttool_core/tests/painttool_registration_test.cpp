@@ -6,10 +6,10 @@
 
 #include "facadestandins.h"
 
-#include "innerpaintcanvas.h"
-#include "paintcanvas.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
-#include "scrollcanvas.h"
+#include "canvas/scrollcanvas.h"
 
 #include <QBuffer>
 #include <QDataStream>

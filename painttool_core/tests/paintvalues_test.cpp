@@ -1,9 +1,9 @@
 // The values the raster tools share: the free-hand smoothing option's settings and the brush
 // texture tiles.
 
-#include "brushview.h"
-#include "refinedcurveoption.h"
-#include "valueoptions.h"
+#include "brush/brushview.h"
+#include "options/refinedcurveoption.h"
+#include "options/valueoptions.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

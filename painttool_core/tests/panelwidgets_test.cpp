@@ -2,13 +2,13 @@
 // slider, the drag preview, the background chooser and the size label, driven by synthesised
 // mouse and wheel events.
 
-#include "documentviewpushbutton.h"
-#include "dragpreview.h"
-#include "flatbutton.h"
-#include "imagesizeindicator.h"
-#include "layermanagerviewcontainer.h"
-#include "layerpreviewslider.h"
-#include "tablmwidget.h"
+#include "panels/documentviewpushbutton.h"
+#include "panels/dragpreview.h"
+#include "panels/flatbutton.h"
+#include "panels/imagesizeindicator.h"
+#include "document/layermanagerviewcontainer.h"
+#include "panels/layerpreviewslider.h"
+#include "panels/tablmwidget.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,12 +5,12 @@
 
 #include "layerstestsupport.h"
 
-#include "layermgr.h"
+#include "document/layermgr.h"
 #include "painttool.h"
-#include "pasteresolvertool.h"
-#include "selectiontool.h"
-#include "selectiontoolsettings.h"
-#include "selectorkinds.h"
+#include "selection/pasteresolvertool.h"
+#include "selection/selectiontool.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selectorkinds.h"
 
 #include <QAction>
 #include <QClipboard>

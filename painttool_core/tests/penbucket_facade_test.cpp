@@ -2,11 +2,11 @@
 // shared colours they are given, and the bucket's whole-layer commands switching through the
 // facade's stack of interrupted tools.
 
-#include "paintchain.h"
+#include "base/paintchain.h"
 #include "painttool.h"
-#include "pentool.h"
-#include "shadingtool.h"
-#include "toolglobalsettings.h"
+#include "brush/pentool.h"
+#include "brush/shadingtool.h"
+#include "base/toolglobalsettings.h"
 
 #include <QAction>
 

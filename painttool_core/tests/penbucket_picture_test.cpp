@@ -1,9 +1,9 @@
 // A picture of the pen's preset popup beside the paint bucket's settings panel in the grey skin
 // (kept as pen_presets_bucket.png when OVALDRA_SCREENSHOT_DIR is set).
 
-#include "imagesoption.h"
-#include "pentool.h"
-#include "shadingtool.h"
+#include "options/imagesoption.h"
+#include "brush/pentool.h"
+#include "brush/shadingtool.h"
 #include "skintestsupport.h"
 
 #include "ltui_styleparser.h"

@@ -1,7 +1,7 @@
 // The pen cursor: its picture's size from the pen width and the view scale, the two outlines
 // for round and square caps, and the announcement of a new pen.
 
-#include "pencursorbuilder.h"
+#include "brush/pencursorbuilder.h"
 
 #include <QSignalSpy>
 

@@ -2,15 +2,15 @@
 // simplified final stroke, the preview region, received paths, the preset popup with its
 // buttons, the tool-bar widgets and the texts.
 
-#include "pentool.h"
+#include "brush/pentool.h"
 
-#include "imagesoption.h"
-#include "lineoptions.h"
-#include "paintchain.h"
-#include "pencursorbuilder.h"
+#include "options/imagesoption.h"
+#include "options/lineoptions.h"
+#include "base/paintchain.h"
+#include "brush/pencursorbuilder.h"
 #include "rastertoolrig.h"
-#include "refinedcurveoption.h"
-#include "valueoptions.h"
+#include "options/refinedcurveoption.h"
+#include "options/valueoptions.h"
 
 #include <QAbstractItemModel>
 #include <QTableView>

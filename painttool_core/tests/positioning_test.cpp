@@ -1,11 +1,11 @@
 // The positioning aids: grid lines, snapping to guides and to the grid, dragging out a new
 // guide, the Guides and Grid blobs, and the overlay scene that keeps them over new content.
 
-#include "griditem.h"
-#include "guideitem.h"
-#include "guides.h"
-#include "vectorlayer.h"
-#include "vectorpainttargetprivate.h"
+#include "vector/griditem.h"
+#include "vector/guideitem.h"
+#include "canvas/guides.h"
+#include "vector/vectorlayer.h"
+#include "canvas/vectorpainttargetprivate.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

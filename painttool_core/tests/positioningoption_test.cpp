@@ -1,10 +1,10 @@
 // The positioning settings: their stream layout, the round trip with its announcements, the
 // context menu and how menus, flags and units rows follow each other.
 
-#include "coloroption.h"
-#include "comboboxoption.h"
-#include "positioningoption.h"
-#include "valueoptions.h"
+#include "options/coloroption.h"
+#include "options/comboboxoption.h"
+#include "options/positioningoption.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QApplication>

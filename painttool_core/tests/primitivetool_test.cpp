@@ -4,10 +4,10 @@
 #include "facadedouble.h"
 #include "vectortooltestsupport.h"
 
-#include "comboboxoption.h"
+#include "options/comboboxoption.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
-#include "valueoptions.h"
+#include "options/valueoptions.h"
 #include "vector/khv_modes.h"
 
 #include <gtest/gtest.h>

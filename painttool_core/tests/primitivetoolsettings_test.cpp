@@ -4,8 +4,8 @@
 #include "resourcestestsupport.h"
 #include "skintestsupport.h"
 
-#include "tablewidget.h"
-#include "tool.h"
+#include "document/tablewidget.h"
+#include "base/tool.h"
 #include "tools/primitivetoolsettings.h"
 
 #include <QCheckBox>

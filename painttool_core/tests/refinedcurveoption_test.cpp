@@ -1,9 +1,9 @@
 // The numeric range with its linear map, and the free-hand smoothing option: slider and switch
 // mapped to the settings and back, what it announces, and two options sharing one model.
 
-#include "range.h"
-#include "refinedcurveoption.h"
-#include "valueoptions.h"
+#include "base/range.h"
+#include "options/refinedcurveoption.h"
+#include "options/valueoptions.h"
 
 #include <QSignalSpy>
 

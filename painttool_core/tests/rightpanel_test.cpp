@@ -1,7 +1,7 @@
 // The right-hand panel: each tool's widget shows exactly while its action is checked.
 
-#include "rightpanel.h"
-#include "titlebarwidget.h"
+#include "panels/rightpanel.h"
+#include "panels/titlebarwidget.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The rulers: numbered ticks in each unit and at each zoom, the divisor's adaptation, the zero
 // point, the stored state, and the inputs that would leave a ruler without a scale.
 
-#include "rulerbar.h"
+#include "canvas/rulerbar.h"
 
 #include <QSignalSpy>
 

@@ -5,21 +5,21 @@
 // real scroll canvas, with a brush on the engine current, with a clone-like tool that takes a
 // Ctrl press as its source, and with a recording end point.
 
-#include "basebrushtool.h"
-#include "brushoption.h"
-#include "clonetool.h"
-#include "comboboxoption.h"
-#include "coremouseeventfilter.h"
-#include "cursorbuilder.h"
-#include "innerpaintcanvas.h"
+#include "brush/basebrushtool.h"
+#include "options/brushoption.h"
+#include "brush/clonetool.h"
+#include "options/comboboxoption.h"
+#include "base/coremouseeventfilter.h"
+#include "base/cursorbuilder.h"
+#include "canvas/innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
 #include "ltui_styleparser.h"
-#include "genericrectitem.h"
-#include "navigatorwidget.h"
+#include "vector/genericrectitem.h"
+#include "options/navigatorwidget.h"
 #include "rastertoolrig.h"
-#include "rulerbar.h"
-#include "scale.h"
-#include "scrollcanvas.h"
+#include "canvas/rulerbar.h"
+#include "canvas/scale.h"
+#include "canvas/scrollcanvas.h"
 #include "skintestsupport.h"
 
 #include <QAction>

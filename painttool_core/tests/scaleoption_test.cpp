@@ -3,8 +3,8 @@
 // the size reach the thumbnails of several panels.
 
 #include "canvastestsupport.h"
-#include "navigatorwidget.h"
-#include "scaleoption.h"
+#include "options/navigatorwidget.h"
+#include "options/scaleoption.h"
 
 #include <QBuffer>
 #include <QByteArray>

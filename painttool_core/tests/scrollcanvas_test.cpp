@@ -3,11 +3,11 @@
 
 #include "canvastestsupport.h"
 
-#include "comboboxoption.h"
-#include "innerpaintcanvas.h"
-#include "paintablescrollarea.h"
-#include "rulerbar.h"
-#include "scrollcanvas.h"
+#include "options/comboboxoption.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintablescrollarea.h"
+#include "canvas/rulerbar.h"
+#include "canvas/scrollcanvas.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,9 +1,9 @@
 // The marching ants: the shared timer's life, the shared dash offset, the record and the pixels
 // of the outline at 200 %.
 
-#include "khselection.h"
-#include "selectionitem.h"
-#include "vectorlayer.h"
+#include "base/khselection.h"
+#include "vector/selectionitem.h"
+#include "vector/vectorlayer.h"
 
 #include <QApplication>
 #include <QBuffer>

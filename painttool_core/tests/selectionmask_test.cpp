@@ -1,4 +1,4 @@
-#include "selectionmask.h"
+#include "selection/selectionmask.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The clipboard payload of a selection: its formats, the stored bytes of the outline and the
 // refusal of bytes that are not one well-formed outline.
 
-#include "selectionmimedata.h"
+#include "selection/selectionmimedata.h"
 
 #include <QDataStream>
 

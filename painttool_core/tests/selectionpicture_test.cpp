@@ -7,17 +7,17 @@
 #include "rastertoolrig.h"
 #include "skintestsupport.h"
 
-#include "canvasvisualisationlayer.h"
-#include "innerpaintcanvas.h"
+#include "canvas/canvasvisualisationlayer.h"
+#include "canvas/innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
-#include "paintcanvas.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "scrollcanvas.h"
-#include "selectiontoolsettings.h"
-#include "selectorkinds.h"
-#include "selectorvisualization.h"
-#include "undostack.h"
+#include "canvas/paintcanvas.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "canvas/scrollcanvas.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selectorkinds.h"
+#include "selection/selectorvisualization.h"
+#include "document/undostack.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -5,17 +5,17 @@
 
 #include "layerstestsupport.h"
 
-#include "paintchain.h"
+#include "base/paintchain.h"
 #include "painttool.h"
-#include "selectionmask.h"
-#include "selectionmimedata.h"
-#include "selectiontool.h"
-#include "selectiontoolsettings.h"
-#include "selector.h"
-#include "selectorkinds.h"
-#include "toolroles.h"
+#include "selection/selectionmask.h"
+#include "selection/selectionmimedata.h"
+#include "selection/selectiontool.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selector.h"
+#include "selection/selectorkinds.h"
+#include "base/toolroles.h"
 #include "transforminteractor.h"
-#include "valueoptions.h"
+#include "options/valueoptions.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 // Streams are written by hand here from the form the settings promise (every integer big-endian,
 // a default QDataStream on a QBuffer, as the facade keeps the option states).
 
-#include "selectiontoolsettings.h"
+#include "selection/selectiontoolsettings.h"
 
 #include "scriptedprompts.h"
 

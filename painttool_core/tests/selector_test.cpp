@@ -7,13 +7,13 @@
 #include "layerstestsupport.h"
 #include "rastertoolrig.h"
 
-#include "khselection.h"
-#include "selectiontoolsettings.h"
-#include "selector.h"
-#include "selectorkinds.h"
-#include "sizeoption.h"
-#include "undostack.h"
-#include "valueoptions.h"
+#include "base/khselection.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selector.h"
+#include "selection/selectorkinds.h"
+#include "options/sizeoption.h"
+#include "document/undostack.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QActionGroup>

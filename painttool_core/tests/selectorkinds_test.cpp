@@ -4,9 +4,9 @@
 #include "facadedouble.h"
 #include "skintestsupport.h"
 
-#include "selectiontoolsettings.h"
-#include "selectorkinds.h"
-#include "undostack.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selectorkinds.h"
+#include "document/undostack.h"
 
 #include <QAction>
 #include <QPixmap>

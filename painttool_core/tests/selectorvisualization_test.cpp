@@ -3,11 +3,11 @@
 
 #include "chaintestsupport.h"
 
-#include "khselection.h"
-#include "selectionitem.h"
-#include "selectorvisualization.h"
+#include "base/khselection.h"
+#include "vector/selectionitem.h"
+#include "selection/selectorvisualization.h"
 #include "vector/khv_shape.h"
-#include "vectorlayer.h"
+#include "vector/vectorlayer.h"
 
 #include <QImage>
 #include <QPainterPath>

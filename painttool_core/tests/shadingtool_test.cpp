@@ -4,14 +4,14 @@
 // rectangles past the edge, seeds outside the image, the whole-layer commands through a
 // temporary activation, and a transparent black fill.
 
-#include "shadingtool.h"
+#include "brush/shadingtool.h"
 
 #include "filters/floodfill.h"
-#include "imagesoption.h"
-#include "pentool.h"
+#include "options/imagesoption.h"
+#include "brush/pentool.h"
 #include "rastertoolrig.h"
 #include "skintestsupport.h"
-#include "valueoptions.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QPainter>

@@ -5,14 +5,14 @@
 #include "skintestsupport.h"
 #include "vectortooltestsupport.h"
 
-#include "comboboxoption.h"
-#include "filters/refinedcurve.h"
-#include "imagesoption.h"
-#include "refinedcurveoption.h"
-#include "sizeoption.h"
+#include "options/comboboxoption.h"
+#include "base/refinedcurve.h"
+#include "options/imagesoption.h"
+#include "options/refinedcurveoption.h"
+#include "options/sizeoption.h"
 #include "tools/primitivetools.h"
 #include "tools/shapetool.h"
-#include "valueoptions.h"
+#include "options/valueoptions.h"
 #include "vector/khv_modes.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // widgets' spin boxes, the stream state, the labels, and the two spin boxes of the panels (the
 // zoom ladder and the muted spin box).
 
-#include "sizeoption.h"
+#include "options/sizeoption.h"
 
 #include <QByteArray>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The stroke spacer, the rectangle operators and the refinement of free-hand strokes.
 
 #include "filters/offset.h"
-#include "filters/refinedcurve.h"
-#include "recthelpers.h"
+#include "base/refinedcurve.h"
+#include "base/recthelpers.h"
 
 #include <QPainterPath>
 

@@ -2,7 +2,7 @@
 // last one, column widths that fill the viewport but keep the hint, and a panel destroyed
 // elsewhere.
 
-#include "tableoption.h"
+#include "options/tableoption.h"
 
 #include <QApplication>
 #include <QHeaderView>

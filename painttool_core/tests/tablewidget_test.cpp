@@ -3,8 +3,8 @@
 
 #include "layerstestsupport.h"
 
-#include "layerspanel.h"
-#include "tablewidget.h"
+#include "document/layerspanel.h"
+#include "document/tablewidget.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // spin box, dragging and wheeling the slider, the middle mark's two ranges, and the real-valued
 // panel that reports only whole slider positions.
 
-#include "templateoption.h"
+#include "options/templateoption.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

@@ -2,7 +2,7 @@
 // the font dialog answered without waiting (accepted and cancelled), and the font-only state.
 
 #include "canvastestsupport.h"
-#include "textoption.h"
+#include "options/textoption.h"
 
 #include "ltui_colorfield.h"
 #include "ltui_userprompts.h"

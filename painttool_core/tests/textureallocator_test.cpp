@@ -3,8 +3,8 @@
 
 #include "facadedouble.h"
 
-#include "textureallocatordialog.h"
-#include "textureallocatortool.h"
+#include "uv/textureallocatordialog.h"
+#include "uv/textureallocatortool.h"
 #include "ui_textureallocatordialog.h"
 
 #include "ltui_userprompts.h"

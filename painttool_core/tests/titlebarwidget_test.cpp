@@ -3,7 +3,7 @@
 // buttons.
 
 #include "skintestsupport.h"
-#include "titlebarwidget.h"
+#include "panels/titlebarwidget.h"
 
 #include "ltui_userprompts.h"
 

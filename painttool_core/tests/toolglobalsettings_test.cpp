@@ -1,10 +1,10 @@
 // The shared foreground and background colours: the colours tool, its widgets and reset buttons,
 // the colour dialog they run, and the colours tool as the first tool of the editor.
 
-#include "coremouseeventfilter.h"
+#include "base/coremouseeventfilter.h"
 #include "painttool.h"
 #include "skintestsupport.h"
-#include "toolglobalsettings.h"
+#include "base/toolglobalsettings.h"
 
 #include "ltui_style.h"
 #include "ltui_userprompts.h"

@@ -3,8 +3,8 @@
 // floating windows are shown on the offscreen platform; nothing waits for a window manager.
 
 #include "ltui_dockwidgettitlebar.h"
-#include "titlebarwidget.h"
-#include "toolsettingswidgets.h"
+#include "panels/titlebarwidget.h"
+#include "panels/toolsettingswidgets.h"
 
 #include <QAction>
 #include <QCoreApplication>

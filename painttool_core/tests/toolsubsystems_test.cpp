@@ -3,10 +3,10 @@
 
 #include "painttestsupport.h"
 
-#include "layermgr.h"
+#include "document/layermgr.h"
 #include "toolsubsystems.h"
 #include "transforminteractor.h"
-#include "vectorinteractor.h"
+#include "vector/vectorinteractor.h"
 
 #include <QPainterPath>
 #include <QTransform>

@@ -4,7 +4,7 @@
 
 #include "facadedouble.h"
 
-#include "layermgr.h"
+#include "document/layermgr.h"
 
 #include <QSignalSpy>
 

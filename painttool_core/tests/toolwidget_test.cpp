@@ -1,7 +1,7 @@
 // The base widget of the option panels: it fills what it exposes with transparent and draws
 // nothing else, so whatever lies behind it shows through.
 
-#include "toolwidget.h"
+#include "options/toolwidget.h"
 
 #include <QImage>
 #include <QLabel>

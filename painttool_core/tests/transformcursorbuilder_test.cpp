@@ -1,4 +1,4 @@
-#include "transformcursorbuilder.h"
+#include "base/transformcursorbuilder.h"
 
 #include "skintestsupport.h"
 

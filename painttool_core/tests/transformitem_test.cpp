@@ -3,10 +3,10 @@
 // through the item factory, and the records it refuses: cut ones and counts or pictures beyond
 // the bytes, without allocating for them.
 
-#include "genericvectoritem.h"
-#include "transformcursorbuilder.h"
-#include "transformitem.h"
-#include "vectorlayer.h"
+#include "vector/genericvectoritem.h"
+#include "base/transformcursorbuilder.h"
+#include "vector/transformitem.h"
+#include "vector/vectorlayer.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -2,8 +2,8 @@
 
 #include "layerstestsupport.h"
 
-#include "undocommands.h"
-#include "vectorlayer.h"
+#include "document/undocommands.h"
+#include "vector/vectorlayer.h"
 
 #include <QPointer>
 #include <QSignalSpy>

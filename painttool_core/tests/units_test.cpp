@@ -1,6 +1,6 @@
 // The measuring units: names and their table, conversions at a resolution.
 
-#include "units.h"
+#include "base/units.h"
 
 #include <gtest/gtest.h>
 

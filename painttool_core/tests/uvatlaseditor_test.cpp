@@ -5,9 +5,9 @@
 #include "facadedouble.h"
 #include "vectortestsupport.h"
 
-#include "canvasmateriallayer.h"
-#include "paintmouseevent.h"
-#include "uvatlaseditor.h"
+#include "canvas/canvasmateriallayer.h"
+#include "base/paintmouseevent.h"
+#include "uv/uvatlaseditor.h"
 #include "vector/khv_shape.h"
 
 #include <QMap>

@@ -3,8 +3,8 @@
 // and the stream bytes of each.
 
 #include "skintestsupport.h"
-#include "templateoption.h"
-#include "valueoptions.h"
+#include "options/templateoption.h"
+#include "options/valueoptions.h"
 
 #include <QAbstractSlider>
 #include <QApplication>

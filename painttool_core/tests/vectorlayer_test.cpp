@@ -2,15 +2,15 @@
 // factory, items taken out before a read, the guarded reading of hostile blobs, and the
 // conversion of widget mouse events into scene events.
 
-#include "cropitem.h"
-#include "genericvectoritem.h"
-#include "griditem.h"
-#include "guideitem.h"
-#include "selectionitem.h"
-#include "transformitem.h"
+#include "vector/cropitem.h"
+#include "vector/genericvectoritem.h"
+#include "vector/griditem.h"
+#include "vector/guideitem.h"
+#include "vector/selectionitem.h"
+#include "vector/transformitem.h"
 #include "vector/khv_shape.h"
-#include "vectorcursor.h"
-#include "vectorlayer.h"
+#include "vector/vectorcursor.h"
+#include "vector/vectorlayer.h"
 
 #include "skintestsupport.h"
 

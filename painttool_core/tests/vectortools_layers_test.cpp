@@ -7,8 +7,8 @@
 #include "layerstestsupport.h"
 #include "vectortooltestsupport.h"
 
-#include "comboboxoption.h"
-#include "layeradapter.h"
+#include "options/comboboxoption.h"
+#include "document/layeradapter.h"
 #include "tools/arrowtool.h"
 #include "tools/shapetool.h"
 #include "vector/khv_modes.h"

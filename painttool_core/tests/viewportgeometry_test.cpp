@@ -4,10 +4,10 @@
 // from the layer manager, the modifiers, and a current canvas that is destroyed.
 
 #include "facadedouble.h"
-#include "innerpaintcanvas.h"
-#include "layermgr.h"
-#include "scrollcanvas.h"
-#include "viewportgeometrysubsystem.h"
+#include "canvas/innerpaintcanvas.h"
+#include "document/layermgr.h"
+#include "canvas/scrollcanvas.h"
+#include "canvas/viewportgeometrysubsystem.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

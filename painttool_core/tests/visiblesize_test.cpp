@@ -3,10 +3,10 @@
 // base of visible-size tools.
 
 #include "chaintestsupport.h"
-#include "layermanagerrealsizevisialisation.h"
-#include "layermanagervisualization.h"
-#include "visibleareavisualisationfilter.h"
-#include "visiblesizelayer.h"
+#include "document/layermanagerrealsizevisialisation.h"
+#include "document/layermanagervisualization.h"
+#include "canvas/visibleareavisualisationfilter.h"
+#include "canvas/visiblesizelayer.h"
 
 #include <gtest/gtest.h>
 

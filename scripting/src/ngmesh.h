@@ -4,13 +4,10 @@
 #include "ngnodewatch.h"
 #include "ngrefcounted.h"
 
+#include "FacetryMesh.h"
 #include "FacetryShared.h"
 
 #include <vector>
-
-namespace Facetry {
-class Mesh;
-} // namespace Facetry
 
 namespace LTOVNodes {
 class NodeMeshEditor;

@@ -12,6 +12,7 @@
 // by numeric id) are plain functions (OVWordstageLists), so that tests and the fuzz target reach
 // them without a server.
 
+#include <QLabel>
 #include <QList>
 #include <QMetaType>
 #include <QPixmap>
@@ -28,7 +29,6 @@
 #include "wdsgrequests.h"
 
 QT_BEGIN_NAMESPACE
-class QLabel;
 class QTreeWidgetItem;
 QT_END_NAMESPACE
 

@@ -1,7 +1,7 @@
 #include "ovcloudpainter.h"
 
-#include "drawingpayload.h"
-#include "text.h"
+#include "document/drawingpayload.h"
+#include "base/text.h"
 
 #include <QDomElement>
 #include <QDomNodeList>

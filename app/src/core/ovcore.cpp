@@ -23,7 +23,7 @@
 #include "ltu_params_numgroup.h"
 
 #include "painttool.h"
-#include "zeffiltertool.h"
+#include "effects/zeffiltertool.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "ovcore.h"
 
-#include "document.h"
-#include "layermgr.h"
+#include "document/document.h"
+#include "document/layermgr.h"
 #include "painttool.h"
 
 #include "khv_path.h"

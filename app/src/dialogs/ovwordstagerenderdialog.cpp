@@ -120,6 +120,11 @@ OVWordstageRenderDialog::~OVWordstageRenderDialog()
     m_runner.reset();
 }
 
+void OVWordstageRenderDialog::setWordstage(OVWordstage *wordstage)
+{
+    m_wordstage = wordstage;
+}
+
 void OVWordstageRenderDialog::setWidth(int width)
 {
     m_ui.widthEdit->setValue(width);

@@ -69,7 +69,7 @@ public:
     explicit OVWordstageRenderDialog(QWidget *parent);
     ~OVWordstageRenderDialog() override;
 
-    void setWordstage(OVWordstage *wordstage) { m_wordstage = wordstage; }
+    void setWordstage(OVWordstage *wordstage);
     void setWidth(int width);
     void setHeight(int height);
     void setQuality(int quality);

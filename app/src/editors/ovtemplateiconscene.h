@@ -17,6 +17,8 @@
 // (cancelAndWait). The wait keeps the window painting but takes no user input, and it is never
 // nested: a preview asked for during a wait only re-arms the preview timer.
 
+#include "ltf_ngobject.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,7 +33,6 @@ class QPushButton;
 class QWidget;
 QT_END_NAMESPACE
 
-class LTNGObject;
 class LTTemplate;
 class OVCore;
 class OVNLP;

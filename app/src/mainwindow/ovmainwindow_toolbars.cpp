@@ -12,7 +12,7 @@
 #include "ltui_styleconfig.h"
 #include "ovcore.h"
 #include "qactiongroupex.h"
-#include "textureallocatortool.h"
+#include "uv/textureallocatortool.h"
 
 #include "painttool.h"
 

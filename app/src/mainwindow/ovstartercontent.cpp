@@ -6,9 +6,9 @@
 #include "ovtemplatecontainer.h"
 
 #include "painttool.h"
-#include "zeffiltertool.h"
-#include "zefprojectfiles.h"
-#include "zefscriptnode.h"
+#include "effects/zeffiltertool.h"
+#include "effects/zefprojectfiles.h"
+#include "effects/zefscriptnode.h"
 
 #include "ltf_template.h"
 #include "ltu_savefile.h"

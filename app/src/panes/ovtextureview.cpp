@@ -16,11 +16,11 @@
 
 #include "ltu_params_base.h"
 
-#include "comboboxoption.h"
-#include "paintcanvas.h"
+#include "options/comboboxoption.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
-#include "scale.h"
-#include "tool.h"
+#include "canvas/scale.h"
+#include "base/tool.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

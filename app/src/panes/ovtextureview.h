@@ -10,7 +10,8 @@
 // the object itself. Choosing a texture activates its painter, which makes the painter's document
 // the paint editor's current one; a painter activated elsewhere moves the choice to its entry.
 
-#include "tool.h"
+#include "base/tool.h"
+#include "ltf_ngobject.h"
 
 #include <QComboBox>
 #include <QList>
@@ -22,7 +23,6 @@ class QKeyEvent;
 class QToolButton;
 QT_END_NAMESPACE
 
-class LTNGObject;
 class OVCore;
 class PaintCanvas;
 class PaintTool;

@@ -14,7 +14,7 @@ QT_BEGIN_NAMESPACE
 class QHBoxLayout;
 QT_END_NAMESPACE
 
-#include "tool.h"
+#include "base/tool.h"
 
 // The strip of one pane. The tools are borrowed from the paint editor and are set up once; the
 // widgets kept from them become the strip's children at once (a widget destroyed elsewhere is

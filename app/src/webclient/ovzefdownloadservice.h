@@ -9,7 +9,7 @@
 // Owns its two connections and four requests. Interface thread only.
 
 #include "apiinteractor.h"
-#include "zefdownloadservice.h"
+#include "effects/zefdownloadservice.h"
 #include "zefmediarequests.h"
 
 class OVZefDownloadService : public ZefDownloadService

@@ -23,7 +23,7 @@
 // at them only (a placed widget becomes a Qt child of where it is placed). The core is borrowed and
 // outlives the dock. Interface thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QAction>
 #include <QLinearGradient>

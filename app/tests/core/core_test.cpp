@@ -25,7 +25,7 @@
 #include "ltu_params.h"
 
 #include "painttool.h"
-#include "zeffiltertool.h"
+#include "effects/zeffiltertool.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -17,12 +17,12 @@
 #include "ovutilities.h"
 #include "uvpainterbridge.h"
 
-#include "document.h"
-#include "layermgr.h"
-#include "layerlist.h"
+#include "document/document.h"
+#include "document/layermgr.h"
+#include "document/layerlist.h"
 #include "painttool.h"
-#include "textureallocatortool.h"
-#include "uvatlaseditor.h"
+#include "uv/textureallocatortool.h"
+#include "uv/uvatlaseditor.h"
 
 #include "ltf_ngobject.h"
 

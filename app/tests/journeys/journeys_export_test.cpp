@@ -20,8 +20,8 @@
 
 #include "ovcore.h"
 #include "painttool.h"
-#include "textureallocatordialog.h"
-#include "textureallocatortool.h"
+#include "uv/textureallocatordialog.h"
+#include "uv/textureallocatortool.h"
 #include "ui_textureallocatordialog.h"
 #include "ovmainwindow.h"
 #include "ovrenderdialog.h"

@@ -16,10 +16,10 @@
 #include "ovcore.h"
 #include "qactiongroupex.h"
 
-#include "layermgr.h"
+#include "document/layermgr.h"
 #include "painttool.h"
-#include "textureallocatordialog.h"
-#include "textureallocatortool.h"
+#include "uv/textureallocatordialog.h"
+#include "uv/textureallocatortool.h"
 #include "ui_textureallocatordialog.h"
 
 #include "itracer.h"

@@ -28,13 +28,13 @@
 #include "ovuvpaintdock.h"
 #include "ui_ovrenderdialog.h"
 
-#include "brushtool.h"
-#include "innerpaintcanvas.h"
+#include "brush/brushtool.h"
+#include "canvas/innerpaintcanvas.h"
 #include "khv_path.h"
-#include "paintcanvas.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
-#include "textureallocatordialog.h"
-#include "toolglobalsettings.h"
+#include "uv/textureallocatordialog.h"
+#include "base/toolglobalsettings.h"
 #include "ui_textureallocatordialog.h"
 
 #include "lton_imagenode.h"

@@ -18,7 +18,7 @@
 #include "filters/filtersbrowser.h"
 #include "filters/filterspacktool.h"
 #include "painttool.h"
-#include "zeffiltertool.h"
+#include "effects/zeffiltertool.h"
 
 #include "ltf_template.h"
 

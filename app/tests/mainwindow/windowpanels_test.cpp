@@ -22,8 +22,8 @@
 #include "ovtoolbrowser.h"
 #include "ovuvpaintdock.h"
 #include "painttool.h"
-#include "textureallocatortool.h"
-#include "undostack.h"
+#include "uv/textureallocatortool.h"
+#include "document/undostack.h"
 
 #include <QAction>
 #include <QActionGroup>

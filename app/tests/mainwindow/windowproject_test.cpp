@@ -20,7 +20,7 @@
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 
-#include "coremouseeventfilter.h"
+#include "base/coremouseeventfilter.h"
 #include "painttool.h"
 
 #include <QAction>

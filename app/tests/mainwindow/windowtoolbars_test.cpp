@@ -14,7 +14,7 @@
 #include "ovcore.h"
 #include "painttool.h"
 #include "qactiongroupex.h"
-#include "textureallocatortool.h"
+#include "uv/textureallocatortool.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -10,7 +10,7 @@
 #include "ovscenerender.h"
 #include "ovscriptshellwidget.h"
 #include "ovuvquicksettingscontainer.h"
-#include "tool.h"
+#include "base/tool.h"
 
 #include <gtest/gtest.h>
 

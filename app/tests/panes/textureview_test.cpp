@@ -12,10 +12,10 @@
 #include "coretestsupport.h"
 #include "ovcore.h"
 
-#include "layermgr.h"
+#include "document/layermgr.h"
 #include "painttool.h"
-#include "textureallocatortool.h"
-#include "tool.h"
+#include "uv/textureallocatortool.h"
+#include "base/tool.h"
 
 #include "ltf_ngobject.h"
 

@@ -9,12 +9,12 @@
 #include "webservicefixture.h"
 #include "zefdownloadfiles.h"
 
-#include "documentviewpushbutton.h"
+#include "panels/documentviewpushbutton.h"
 #include "filters/filtersbrowser.h"
 #include "filters/filterspacktool.h"
 #include "ltui_userprompts.h"
-#include "zeffilterdialog.h"
-#include "zeffiltertool.h"
+#include "effects/zeffilterdialog.h"
+#include "effects/zeffiltertool.h"
 #include "zeftoolprompts.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "filters/adjustmentframe.h"
 
-#include "paintchain.h"
-#include "tool.h"
+#include "base/paintchain.h"
+#include "base/tool.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "filters/autocontrastfilter.h"
 
-#include "toolhandler.h"
+#include "base/toolhandler.h"
 
 #include <QPixmap>
 

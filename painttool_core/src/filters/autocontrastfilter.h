@@ -4,7 +4,7 @@
 // and an activation that changes nothing. The editor does not make one; a host that wants it
 // makes and sets it up. GUI thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 class AutoContrastFilter : public CanvasTool
 {

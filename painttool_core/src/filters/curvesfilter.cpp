@@ -2,12 +2,12 @@
 
 #include "filters/curvesfilterwidget.h"
 #include "filters/levelsfilter.h"
-#include "interpolant.h"
+#include "base/interpolant.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "option.h"
-#include "paintchain.h"
-#include "toolhandler.h"
+#include "options/option.h"
+#include "base/paintchain.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "filters/curvesfilterwidget.h"
 
-#include "interpolant.h"
+#include "base/interpolant.h"
 
 #include <QFont>
 #include <QMouseEvent>

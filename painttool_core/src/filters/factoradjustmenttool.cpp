@@ -2,8 +2,8 @@
 
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "paintchain.h"
-#include "toolhandler.h"
+#include "base/paintchain.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QCheckBox>

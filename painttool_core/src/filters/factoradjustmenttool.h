@@ -10,7 +10,7 @@
 
 #include "filters/adjustmentframe.h"
 #include "filters/filterpreviewwidgets.h"
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QDialog>
 #include <QImage>

@@ -14,7 +14,7 @@
 // bound and a nesting bound through the guarded XML entry point, and each bad row is skipped with
 // a warning naming its line. GUI thread or any thread (no shared state).
 
-#include "gfladapter.h"
+#include "base/gfladapter.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "filters/filtersbrowser.h"
 #include "ltui_styleconfig.h"
-#include "paintchain.h"
-#include "toolhandler.h"
+#include "base/paintchain.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QBrush>

@@ -9,8 +9,8 @@
 // tool stack. GUI thread only.
 
 #include "filters/filtersbrowser.h"
-#include "painttarget.h"
-#include "tool.h"
+#include "base/painttarget.h"
+#include "base/tool.h"
 
 #include <QImage>
 #include <QList>

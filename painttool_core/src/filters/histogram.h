@@ -13,7 +13,7 @@
 // emits. `histogram` is touched by the worker alone while a pass runs: every new job first stops
 // the running pass and waits for it.
 
-#include "interpolant.h"
+#include "base/interpolant.h"
 
 #include <QImage>
 #include <QMetaType>

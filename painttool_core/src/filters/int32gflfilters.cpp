@@ -1,12 +1,12 @@
 #include "filters/int32gflfilters.h"
 
 #include "filters/simplegflfilters.h"
-#include "gfladapter.h"
+#include "base/gfladapter.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "option.h"
-#include "paintchain.h"
-#include "valueoptions.h"
+#include "options/option.h"
+#include "base/paintchain.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QBrush>

@@ -15,15 +15,15 @@
 
 #include "filters/filterpackfile.h"
 #include "filters/filterspackpreviewtool.h"
-#include "tool.h"
-#include "valueoptions.h"
+#include "base/tool.h"
+#include "options/valueoptions.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 QT_BEGIN_NAMESPACE
-class QLabel;
 QT_END_NAMESPACE
 
 class GflAdapter;

@@ -2,8 +2,8 @@
 
 #include "filters/adjustmentframe.h"
 #include "filters/filterpreviewwidgets.h"
-#include "paintchain.h"
-#include "toolhandler.h"
+#include "base/paintchain.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QCoreApplication>

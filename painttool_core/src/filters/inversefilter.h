@@ -4,7 +4,7 @@
 // every pixel of the current layer in one undoable step, alpha kept. It owns a preview dialog
 // and preview helpers that the editor never uses. GUI thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QDialog>
 #include <QImage>

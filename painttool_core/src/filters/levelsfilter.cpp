@@ -3,9 +3,9 @@
 #include "filters/multislider.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
-#include "option.h"
-#include "paintchain.h"
-#include "toolhandler.h"
+#include "options/option.h"
+#include "base/paintchain.h"
+#include "base/toolhandler.h"
 
 #include <QAction>
 #include <QBrush>

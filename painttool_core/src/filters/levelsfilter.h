@@ -13,8 +13,8 @@
 // the preview mapping on the thread.
 
 #include "filters/histogram.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QImage>
 #include <QList>

@@ -6,7 +6,7 @@
 // gives the result the source's alpha again. Its preview dialog is filled at each activation but
 // never opened. The editor gives it the main paint chain at creation. GUI thread only.
 
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QColor>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "filters/multislider.h"
 
-#include "range.h"
+#include "base/range.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "filters/redeyetool.h"
 
-#include "comboboxoption.h"
+#include "options/comboboxoption.h"
 #include "ltui_styleconfig.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
-#include "undostack.h"
-#include "valueoptions.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
+#include "document/undostack.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QPainter>

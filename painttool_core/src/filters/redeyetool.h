@@ -7,12 +7,12 @@
 // editor facade does not create it: a host that wants it creates it and runs its setup. GUI
 // thread only; detection, preview and commit run inside the event handlers.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
 #include "filters/regionsdetector.h"
-#include "option.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "options/option.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QImage>
 #include <QList>

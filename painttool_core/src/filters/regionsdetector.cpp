@@ -1,6 +1,6 @@
 #include "filters/regionsdetector.h"
 
-#include "marchingsquares.h"
+#include "base/marchingsquares.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "filters/simplegflfilters.h"
 
-#include "gfladapter.h"
-#include "paintchain.h"
-#include "undostack.h"
+#include "base/gfladapter.h"
+#include "base/paintchain.h"
+#include "document/undostack.h"
 
 #include <QAction>
 #include <QUndoStack>

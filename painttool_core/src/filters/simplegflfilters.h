@@ -11,7 +11,7 @@
 
 #include "filters/filterpackfile.h"
 #include "filters/filterspackpreviewtool.h"
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "arrowtool.h"
+#include "tools/arrowtool.h"
 
-#include "arrowtoolsettings.h"
+#include "tools/arrowtoolsettings.h"
 #include "ltui_styleconfig.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolhandler.h"
-#include "vectorinteractor.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolhandler.h"
+#include "vector/vectorinteractor.h"
 
 #include <QAction>
 #include <QImage>

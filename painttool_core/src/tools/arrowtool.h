@@ -15,11 +15,11 @@
 // actions are the tool's own; the settings panels and bars it makes belong to whoever takes them
 // and are only watched here. GUI thread only.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "tool.h"
-#include "toolroles.h"
-#include "vectorlayer.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
+#include "vector/vectorlayer.h"
 
 #include <QList>
 #include <QPair>

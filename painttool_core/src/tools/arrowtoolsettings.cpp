@@ -1,6 +1,6 @@
-#include "arrowtoolsettings.h"
+#include "tools/arrowtoolsettings.h"
 
-#include "comboboxoption.h"
+#include "options/comboboxoption.h"
 #include "ui_arrowtoolsettings.h"
 #include "ui_arrowtooltopsettings.h"
 

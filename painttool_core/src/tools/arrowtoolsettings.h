@@ -6,7 +6,7 @@
 // forms are the .ui files beside this header. Owned by whoever takes them from the tool.
 // GUI thread only.
 
-#include "toolwidget.h"
+#include "options/toolwidget.h"
 
 #include <QString>
 #include <QWidget>

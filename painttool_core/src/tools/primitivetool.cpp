@@ -1,12 +1,12 @@
-#include "primitivetool.h"
+#include "tools/primitivetool.h"
 
-#include "comboboxoption.h"
-#include "option.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "layermgr.h"
-#include "toolhandler.h"
-#include "vectorlayer.h"
+#include "options/comboboxoption.h"
+#include "options/option.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "document/layermgr.h"
+#include "base/toolhandler.h"
+#include "vector/vectorlayer.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -17,9 +17,9 @@
 // "Creation Mode" choice. The chains and the layer manager are the editor's, set while the tool
 // is active and null otherwise. GUI thread only.
 
-#include "eventchain.h"
-#include "tool.h"
-#include "toolroles.h"
+#include "base/eventchain.h"
+#include "base/tool.h"
+#include "base/toolroles.h"
 
 #include <QList>
 #include <QPainterPath>

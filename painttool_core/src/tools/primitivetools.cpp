@@ -1,9 +1,9 @@
-#include "primitivetools.h"
+#include "tools/primitivetools.h"
 
-#include "filters/refinedcurve.h"
+#include "base/refinedcurve.h"
 #include "ltui_styleconfig.h"
-#include "refinedcurveoption.h"
-#include "valueoptions.h"
+#include "options/refinedcurveoption.h"
+#include "options/valueoptions.h"
 
 #include <QLabel>
 

@@ -5,7 +5,7 @@
 // the free-hand curve tool; the line, polyline and Bezier tools are complete tools of the same
 // kind that it does not make. Each owns its options. GUI thread only.
 
-#include "option.h"
+#include "options/option.h"
 #include "tools/primitivetool.h"
 
 #include <QList>

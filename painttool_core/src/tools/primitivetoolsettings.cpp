@@ -1,9 +1,9 @@
-#include "primitivetoolsettings.h"
+#include "tools/primitivetoolsettings.h"
 
-#include "imagesoption.h"
+#include "options/imagesoption.h"
 #include "ltui_styleconfig.h"
-#include "tablewidget.h"
-#include "tool.h"
+#include "document/tablewidget.h"
+#include "base/tool.h"
 
 #include <QCheckBox>
 #include <QComboBox>

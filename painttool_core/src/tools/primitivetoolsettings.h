@@ -10,9 +10,9 @@
 // source is the editor's. Falloff and offset are kept in step with their editors and reach no
 // brush. GUI thread only.
 
-#include "brushview.h"
-#include "toolwidget.h"
-#include "valueoptions.h"
+#include "brush/brushview.h"
+#include "options/toolwidget.h"
+#include "options/valueoptions.h"
 
 #include <QBrush>
 #include <QMap>

@@ -1,11 +1,11 @@
-#include "shapetool.h"
+#include "tools/shapetool.h"
 
-#include "comboboxoption.h"
-#include "imagesoption.h"
+#include "options/comboboxoption.h"
+#include "options/imagesoption.h"
 #include "ltui_styleconfig.h"
-#include "option.h"
-#include "sizeoption.h"
-#include "valueoptions.h"
+#include "options/option.h"
+#include "options/sizeoption.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QCoreApplication>

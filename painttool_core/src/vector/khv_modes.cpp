@@ -1,4 +1,4 @@
-#include "khv_modes.h"
+#include "vector/khv_modes.h"
 
 #include "vector/khv_shape.h"
 

@@ -4,7 +4,7 @@
 #include "vector/khv_selectmode.h"
 #include "vector/khv_uvpointmode.h"
 
-#include "filters/pathshift.h"
+#include "vector/pathshift.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>

@@ -6,12 +6,12 @@
 
 #include "adjustmenttoolstestsupport.h"
 
-#include "document.h"
-#include "layeradapter.h"
-#include "layerlist.h"
-#include "layermgr.h"
-#include "text.h"
-#include "undostack.h"
+#include "document/document.h"
+#include "document/layeradapter.h"
+#include "document/layerlist.h"
+#include "document/layermgr.h"
+#include "base/text.h"
+#include "document/undostack.h"
 
 #include <QUndoStack>
 

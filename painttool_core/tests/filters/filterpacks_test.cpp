@@ -10,17 +10,17 @@
 #include "resourcestestsupport.h"
 #include "skintestsupport.h"
 
-#include "document.h"
+#include "document/document.h"
 #include "filters/filterpackfile.h"
 #include "filters/filtersbrowser.h"
 #include "filters/filterspacktool.h"
 #include "filters/int32gflfilters.h"
 #include "filters/simplegflfilters.h"
-#include "layeradapter.h"
-#include "layerlist.h"
-#include "layermgr.h"
-#include "paintchain.h"
-#include "undostack.h"
+#include "document/layeradapter.h"
+#include "document/layerlist.h"
+#include "document/layermgr.h"
+#include "base/paintchain.h"
+#include "document/undostack.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,11 +7,11 @@
 #include "filters/filtersbrowser.h"
 #include "filters/filterspackpreviewtool.h"
 #include "filters/filterspacktool.h"
-#include "innerpaintcanvas.h"
-#include "paintablescrollarea.h"
-#include "paintchain.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintablescrollarea.h"
+#include "base/paintchain.h"
 #include "skintestsupport.h"
-#include "tool.h"
+#include "base/tool.h"
 
 #include <QAction>
 #include <QApplication>

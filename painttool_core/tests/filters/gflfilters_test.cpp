@@ -2,7 +2,7 @@
 // 255, emboss's kernel with repeated edges, posterize's table, the box blur's rounded mean over
 // the square with repeated edges; every one keeps each pixel's alpha and the source's format.
 
-#include "gfladapter.h"
+#include "base/gfladapter.h"
 
 #include <QImage>
 #include <QRandomGenerator>

@@ -6,18 +6,18 @@
 #include "adjustmenttoolstestsupport.h"
 #include "skintestsupport.h"
 
-#include "document.h"
+#include "document/document.h"
 #include "filters/autocontrastfilter.h"
 #include "filters/curvesfilter.h"
 #include "filters/curvesfilterwidget.h"
 #include "filters/levelsfilter.h"
 #include "filters/multislider.h"
-#include "layeradapter.h"
-#include "layerlist.h"
-#include "layermgr.h"
+#include "document/layeradapter.h"
+#include "document/layerlist.h"
+#include "document/layermgr.h"
 #include "ltui_styleparser.h"
-#include "pentool.h"
-#include "undostack.h"
+#include "brush/pentool.h"
+#include "document/undostack.h"
 
 #include <QComboBox>
 #include <QDir>

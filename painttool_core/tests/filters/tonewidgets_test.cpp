@@ -5,7 +5,7 @@
 
 #include "filters/curvesfilterwidget.h"
 #include "filters/multislider.h"
-#include "interpolant.h"
+#include "base/interpolant.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 // per case with the preset store reading them afresh, and a prompt responder that answers from a
 // script and records what it was asked.
 
-#include "brushtemplates.h"
+#include "options/brushtemplates.h"
 #include "ltui_userprompts.h"
 #include "resourcestestsupport.h"
 #include "skintestsupport.h"

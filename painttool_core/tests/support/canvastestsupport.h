@@ -5,9 +5,9 @@
 // a prompt responder that records the menus it is shown, and makers of the mouse and tablet
 // events a user's pointer and pen would send. GUI thread only.
 
-#include "eventchain.h"
+#include "base/eventchain.h"
 #include "ltui_userprompts.h"
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 
 #include <QApplication>
 #include <QEvent>

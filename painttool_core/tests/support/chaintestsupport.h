@@ -4,10 +4,10 @@
 // them while behaving as the base classes do, a display surface that paints what it receives and
 // still queues it (as the canvas does), and an event listener that records every call.
 
-#include "eventchain.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "painttarget.h"
+#include "base/eventchain.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/painttarget.h"
 
 #include <QByteArray>
 #include <QEvent>

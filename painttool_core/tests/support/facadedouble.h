@@ -8,12 +8,12 @@
 
 #include "painttestsupport.h"
 
-#include "interfacesubsystems.h"
+#include "canvas/interfacesubsystems.h"
 #include "paintsystems.h"
 #include "toolsubsystems.h"
 #include "transforminteractor.h"
-#include "vectorinteractor.h"
-#include "viewportgeometrysubsystem.h"
+#include "vector/vectorinteractor.h"
+#include "canvas/viewportgeometrysubsystem.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "facadestandins.h"
 
-#include "eventchain.h"
+#include "base/eventchain.h"
 
 void RoleTool::setup(ToolHandler *handler)
 {

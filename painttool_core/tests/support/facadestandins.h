@@ -8,10 +8,10 @@
 
 #include "painttestsupport.h"
 
-#include "layermanagerinterface.h"
-#include "option.h"
+#include "document/layermanagerinterface.h"
+#include "options/option.h"
 #include "painttool.h"
-#include "layermgr.h"
+#include "document/layermgr.h"
 
 #include <QAction>
 #include <QDataStream>

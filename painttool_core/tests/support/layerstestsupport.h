@@ -5,11 +5,11 @@
 // the manager, a recorder of message boxes and a listener of the layer events the manager sends
 // down the event chain.
 
-#include "document.h"
-#include "eventchain.h"
-#include "layergroup.h"
-#include "layermgr.h"
-#include "undostack.h"
+#include "document/document.h"
+#include "base/eventchain.h"
+#include "document/layergroup.h"
+#include "document/layermgr.h"
+#include "document/undostack.h"
 
 #include "ltui_userprompts.h"
 

@@ -4,14 +4,14 @@
 // that paints what reaches it with Source, a queueing vector target, a cursor receiver that
 // records what it is shown, and a brush-like and a transform-like tool. GUI thread only.
 
-#include "cursorbuilder.h"
-#include "eventchain.h"
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "painttarget.h"
-#include "tool.h"
-#include "toolhandler.h"
-#include "toolroles.h"
+#include "base/cursorbuilder.h"
+#include "base/eventchain.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/painttarget.h"
+#include "base/tool.h"
+#include "base/toolhandler.h"
+#include "base/toolroles.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -10,7 +10,7 @@
 #include "chaintestsupport.h"
 #include "facadedouble.h"
 
-#include "toolglobalsettings.h"
+#include "base/toolglobalsettings.h"
 
 #include <QImage>
 #include <QKeyEvent>

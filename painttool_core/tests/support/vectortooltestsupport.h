@@ -5,12 +5,12 @@
 // a recorder on top of the overlay chain, a path receiver that keeps what it gets, and mouse
 // and key events in image coordinates. GUI thread only.
 
-#include "eventchain.h"
-#include "paintmouseevent.h"
-#include "painttarget.h"
-#include "toolroles.h"
+#include "base/eventchain.h"
+#include "base/paintmouseevent.h"
+#include "base/painttarget.h"
+#include "base/toolroles.h"
 #include "vector/khv_shape.h"
-#include "vectorlayer.h"
+#include "vector/vectorlayer.h"
 
 #include <QByteArray>
 #include <QEvent>

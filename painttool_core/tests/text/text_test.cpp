@@ -3,7 +3,7 @@
 
 #include "texttestsupport.h"
 
-#include "text.h"
+#include "base/text.h"
 
 #include <QFontMetrics>
 

@@ -3,8 +3,8 @@
 
 #include "texttestsupport.h"
 
-#include "text.h"
-#include "textcursor.h"
+#include "base/text.h"
+#include "text/textcursor.h"
 
 #include <QFontMetrics>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 
 #include "texttestsupport.h"
 
-#include "textdocument.h"
+#include "text/textdocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

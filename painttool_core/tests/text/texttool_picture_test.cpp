@@ -7,13 +7,13 @@
 #include "layerstestsupport.h"
 #include "skintestsupport.h"
 
-#include "innerpaintcanvas.h"
-#include "paintcanvas.h"
-#include "paintmouseevent.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintcanvas.h"
+#include "base/paintmouseevent.h"
 #include "painttool.h"
-#include "textcursor.h"
-#include "texttool.h"
-#include "texttopoption.h"
+#include "text/textcursor.h"
+#include "text/texttool.h"
+#include "text/texttopoption.h"
 
 #include <QDir>
 #include <QFontComboBox>

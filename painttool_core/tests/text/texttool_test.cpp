@@ -7,13 +7,13 @@
 #include "layerstestsupport.h"
 #include "skintestsupport.h"
 
-#include "paintmouseevent.h"
+#include "base/paintmouseevent.h"
 #include "painttool.h"
-#include "pentool.h"
-#include "textcursor.h"
-#include "textoption.h"
-#include "texttool.h"
-#include "texttopoption.h"
+#include "brush/pentool.h"
+#include "text/textcursor.h"
+#include "options/textoption.h"
+#include "text/texttool.h"
+#include "text/texttopoption.h"
 
 #include <QAction>
 #include <QFormLayout>

@@ -4,8 +4,8 @@
 #include "texttestsupport.h"
 
 #include "ltui_colorfield.h"
-#include "option.h"
-#include "texttopoption.h"
+#include "options/option.h"
+#include "text/texttopoption.h"
 
 #include <QFontComboBox>
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 
 #include "transformtestsupport.h"
 
-#include "perspectivetransformtool.h"
+#include "transform/perspectivetransformtool.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "transformtestsupport.h"
 
-#include "movetransformtool.h"
+#include "transform/movetransformtool.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,9 @@
 
 #include "transformtestsupport.h"
 
-#include "document.h"
-#include "fliptransformtool.h"
-#include "rotatetransformtool.h"
+#include "document/document.h"
+#include "transform/fliptransformtool.h"
+#include "transform/rotatetransformtool.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -5,8 +5,8 @@
 
 #include "transformtestsupport.h"
 
-#include "fliptransformtool.h"
-#include "rotatetransformtool.h"
+#include "transform/fliptransformtool.h"
+#include "transform/rotatetransformtool.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -5,8 +5,8 @@
 
 #include "transformtestsupport.h"
 
-#include "scaletransformtool.h"
-#include "transformcursorbuilder.h"
+#include "transform/scaletransformtool.h"
+#include "base/transformcursorbuilder.h"
 
 #include <QtMath>
 

@@ -6,16 +6,16 @@
 
 #include "transformtestsupport.h"
 
-#include "movetransformtool.h"
+#include "transform/movetransformtool.h"
 #include "painttool.h"
-#include "rotatetransformtool.h"
-#include "scaletransformtool.h"
-#include "selectiontool.h"
-#include "selectiontoolsettings.h"
-#include "selector.h"
-#include "selectorkinds.h"
-#include "transformtoolgroup.h"
-#include "valueoptions.h"
+#include "transform/rotatetransformtool.h"
+#include "transform/scaletransformtool.h"
+#include "selection/selectiontool.h"
+#include "selection/selectiontoolsettings.h"
+#include "selection/selector.h"
+#include "selection/selectorkinds.h"
+#include "transform/transformtoolgroup.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -7,14 +7,14 @@
 
 #include "transformtestsupport.h"
 
-#include "comboboxoption.h"
-#include "fliptransformtool.h"
-#include "layermgr.h"
+#include "options/comboboxoption.h"
+#include "transform/fliptransformtool.h"
+#include "document/layermgr.h"
 #include "painttool.h"
-#include "perspectivetransformtool.h"
-#include "rotatetransformtool.h"
-#include "transformtoolgroup.h"
-#include "valueoptions.h"
+#include "transform/perspectivetransformtool.h"
+#include "transform/rotatetransformtool.h"
+#include "transform/transformtoolgroup.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "transformtestsupport.h"
 
-#include "scaletransformtool.h"
+#include "transform/scaletransformtool.h"
 
 #include <QDir>
 

@@ -13,13 +13,13 @@
 #include "layerstestsupport.h"
 #include "skintestsupport.h"
 
-#include "paintchain.h"
-#include "paintmouseevent.h"
-#include "toolroles.h"
-#include "transformitem.h"
-#include "transformtool.h"
-#include "undostack.h"
-#include "vectorlayer.h"
+#include "base/paintchain.h"
+#include "base/paintmouseevent.h"
+#include "base/toolroles.h"
+#include "vector/transformitem.h"
+#include "transform/transformtool.h"
+#include "document/undostack.h"
+#include "vector/vectorlayer.h"
 
 #include <QEvent>
 #include <QImage>

@@ -5,8 +5,8 @@
 
 #include "transformtestsupport.h"
 
-#include "movetransformtool.h"
-#include "transformcursorbuilder.h"
+#include "transform/movetransformtool.h"
+#include "base/transformcursorbuilder.h"
 
 namespace {
 

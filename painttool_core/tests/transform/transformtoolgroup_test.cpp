@@ -5,14 +5,14 @@
 
 #include "transformtestsupport.h"
 
-#include "comboboxoption.h"
-#include "fliptransformtool.h"
-#include "perspectivetransformtool.h"
-#include "rotatetransformtool.h"
-#include "scaletransformtool.h"
-#include "transformcursorbuilder.h"
-#include "transformtoolgroup.h"
-#include "valueoptions.h"
+#include "options/comboboxoption.h"
+#include "transform/fliptransformtool.h"
+#include "transform/perspectivetransformtool.h"
+#include "transform/rotatetransformtool.h"
+#include "transform/scaletransformtool.h"
+#include "base/transformcursorbuilder.h"
+#include "transform/transformtoolgroup.h"
+#include "options/valueoptions.h"
 
 #include <QAction>
 #include <QComboBox>

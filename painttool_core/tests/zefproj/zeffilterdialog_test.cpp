@@ -1,6 +1,6 @@
-#include "zeffilterdialog.h"
+#include "effects/zeffilterdialog.h"
 
-#include "documentviewpushbutton.h"
+#include "panels/documentviewpushbutton.h"
 
 #include "ltui_userprompts.h"
 

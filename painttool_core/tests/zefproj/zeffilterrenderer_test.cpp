@@ -1,4 +1,4 @@
-#include "zeffilterrenderer.h"
+#include "effects/zeffilterrenderer.h"
 
 #include "zefslowgraph.h"
 

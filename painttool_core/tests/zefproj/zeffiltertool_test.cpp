@@ -1,8 +1,8 @@
-#include "zeffiltertool.h"
+#include "effects/zeffiltertool.h"
 
 #include "chaintestsupport.h"
-#include "paintchain.h"
-#include "zeffilterdialog.h"
+#include "base/paintchain.h"
+#include "effects/zeffilterdialog.h"
 #include "zefslowgraph.h"
 #include "zefdownloadfiles.h"
 #include "zeftoolprompts.h"
@@ -16,9 +16,9 @@
 #include "ltzn_colouradjustment.h"
 #include "ltzn_nodegraph.h"
 #include "ltzn_script.h"
-#include "undostack.h"
-#include "zefscriptapi.h"
-#include "zefscriptnodehandler.h"
+#include "document/undostack.h"
+#include "effects/zefscriptapi.h"
+#include "effects/zefscriptnodehandler.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 // preview; the example project darkens the picture's corners through the Vignette script node.
 // With OVALDRA_SCREENSHOT_DIR set, a picture of the filter dialog with its preview and settings
 // panel is kept there as zef_filter_dialog.png.
-#include "zeffiltertool.h"
+#include "effects/zeffiltertool.h"
 
 #include "chaintestsupport.h"
 #include "filters/filtersbrowser.h"
 #include "filters/filterspacktool.h"
-#include "paintchain.h"
-#include "undostack.h"
-#include "zeffilterdialog.h"
+#include "base/paintchain.h"
+#include "document/undostack.h"
+#include "effects/zeffilterdialog.h"
 #include "zeftoolprompts.h"
 
 #include "ltf_ngobject.h"

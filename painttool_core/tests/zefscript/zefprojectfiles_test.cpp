@@ -1,6 +1,6 @@
 #include "zefscripttestsupport.h"
 
-#include "zefprojectfiles.h"
+#include "effects/zefprojectfiles.h"
 
 #include "ltf_template.h"
 #include "ltu_params.h"

@@ -1,6 +1,6 @@
 #include "zefscripttestsupport.h"
 
-#include "zefscriptparamcontainer.h"
+#include "effects/zefscriptparamcontainer.h"
 
 #include "scriptconsent.h"
 

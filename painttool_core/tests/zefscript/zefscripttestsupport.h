@@ -4,9 +4,9 @@
 // result nodes, a signal recorder for the script texts, and the application's settings pointed at
 // an empty folder (downloaded-code consent lives there).
 
-#include "zefscriptapi.h"
-#include "zefscriptnode.h"
-#include "zefscriptnodehandler.h"
+#include "effects/zefscriptapi.h"
+#include "effects/zefscriptnode.h"
+#include "effects/zefscriptnodehandler.h"
 
 #include "ltn_terminal.h"
 #include "ltzn_nodegraph.h"

@@ -1,0 +1,35 @@
+#include "canvas/canvasmateriallayer.h"
+
+#include <QPainter>
+
+CanvasMaterialLayer::CanvasMaterialLayer(QObject *parent)
+    : QObject(parent)
+{ }
+
+QImage CanvasMaterialLayer::input()
+{
+    return m_image;
+}
+
+QRect CanvasMaterialLayer::inputRect() const
+{
+    return m_image.rect();
+}
+
+void CanvasMaterialLayer::chain(const QImage &image, const QRect &rect)
+{
+    if (!m_image.isNull() && !image.isNull() && rect.isValid()) {
+        QPainter painter(&m_image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(rect), image);
+    }
+    emit updated(rect);
+    PaintTarget::chain(image, rect);
+}
+
+void CanvasMaterialLayer::resize(QSize size)
+{
+    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (!m_image.isNull())
+        m_image.fill(0);
+}

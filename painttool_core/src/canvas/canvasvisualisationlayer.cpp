@@ -1,0 +1,103 @@
+#include "canvas/canvasvisualisationlayer.h"
+
+#include "vector/vectorlayer.h"
+#include "base/recthelpers.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+CanvasVisualisationLayer::CanvasVisualisationLayer(QObject *parent)
+    : QObject(parent)
+    , m_scene(new VectorLayer(this))
+{
+    m_scene->setSceneRect(QRectF(0, 0, 1, 1));
+    connect(m_scene, &QGraphicsScene::changed, this, &CanvasVisualisationLayer::onSceneChanged);
+}
+
+QImage CanvasVisualisationLayer::input()
+{
+    return m_image;
+}
+
+QRect CanvasVisualisationLayer::inputRect() const
+{
+    return m_image.rect();
+}
+
+void CanvasVisualisationLayer::chain(const QImage &image, const QRect &rect)
+{
+    if (!m_image.isNull() && !image.isNull() && rect.isValid()) {
+        QPainter painter(&m_image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRect(rect);
+        painter.drawImage(rect.topLeft(), image);
+        m_blank = false;
+    }
+    emit updated(rect);
+    PaintTarget::chain(image, rect);
+}
+
+QByteArray CanvasVisualisationLayer::vectorInput()
+{
+    return m_scene->serealize();
+}
+
+void CanvasVisualisationLayer::vectorChain(const QByteArray &data, const QRect &rect)
+{
+    m_vectorRects.append(rect);
+    m_scene->deserealize(data);
+    emit updated(rect);
+}
+
+QList<QRect> CanvasVisualisationLayer::vectorAffectedArea()
+{
+    return m_vectorRects;
+}
+
+QByteArray CanvasVisualisationLayer::vectorOutput()
+{
+    m_vectorRects.clear();
+    return m_scene->serealize();
+}
+
+void CanvasVisualisationLayer::resize(QSize size)
+{
+    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    clear();
+}
+
+void CanvasVisualisationLayer::clear()
+{
+    if (!m_image.isNull())
+        m_image.fill(0);
+    m_blank = true;
+}
+
+void CanvasVisualisationLayer::render(QPainter *painter, const QRectF &rect, double scale)
+{
+    render(painter, rect, rect / scale);
+}
+
+void CanvasVisualisationLayer::render(QPainter *painter, const QRectF &target, const QRectF &source)
+{
+    // Transparent pixels blended over change nothing: a blank overlay is left out, which spares
+    // scaling the whole document-size overlay on every paint.
+    const bool noEffect
+        = m_blank && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!m_image.isNull() && !noEffect)
+        painter->drawImage(target, m_image, source);
+    m_scene->render(painter, target, source, Qt::KeepAspectRatio);
+}
+
+void CanvasVisualisationLayer::setSceneRect(const QRectF &rect)
+{
+    m_scene->setSceneRect(rect);
+}
+
+void CanvasVisualisationLayer::onSceneChanged(QList<QRectF> region)
+{
+    QPainterPath path;
+    for (const QRectF &rect : region)
+        path.addRect(rect);
+    emit updated(path.boundingRect().toRect());
+}

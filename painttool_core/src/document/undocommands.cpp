@@ -1,0 +1,707 @@
+#include "document/undocommands.h"
+
+#include "document/document.h"
+#include "document/layeradapter.h"
+#include "document/layergroup.h"
+#include "document/layermgr.h"
+#include "vector/vectorlayer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("UndoStack", text);
+}
+
+bool holds(KHDocument *document, int position)
+{
+    return document && position >= 0 && position < document->layersCount();
+}
+
+// The entry at the position when the document holds it, else null.
+LayerGroup *heldEntry(KHDocument *document, int position)
+{
+    return holds(document, position) ? document->layerGroup(position) : nullptr;
+}
+
+// Groups the layers at the positions when the document holds every one of them.
+void groupWhenHeld(KHDocument *document, const QList<int> &positions)
+{
+    bool held = document && !positions.isEmpty();
+    for (int position : positions)
+        held = held && holds(document, position);
+    if (held)
+        document->groupLayers(positions);
+}
+
+// Every layer the contents reach emptied, then given its pixels at its rectangle (none for a
+// null image).
+void refill(KHDocument *document, const QList<QPair<QRect, QImage>> &contents)
+{
+    for (int i = 0; i < contents.size() && i < document->layersCount(); ++i) {
+        NormalLayer *layer = document->layerGroup(i)->toLayer();
+        layer->clear();
+        if (!contents.at(i).second.isNull())
+            layer->update(contents.at(i).second, contents.at(i).first);
+    }
+}
+
+void refreshChain()
+{
+    if (LayerMgr *manager = UndoSettings::layerManager())
+        manager->updateChain();
+}
+
+} // namespace
+
+// Snapshot.
+
+ManagedLayerCommand::ManagedLayerCommand(
+    int documentId, int position, const QImage &image, const QString &materialUuid)
+    : UndoSettings(documentId)
+    , m_position(position)
+    , m_image(image)
+    , m_rect(image.isNull() ? QRect() : image.rect())
+    , m_materialUuid(materialUuid)
+{ }
+
+void ManagedLayerCommand::removeLayer()
+{
+    KHDocument *document = targetDocument();
+    if (!holds(document, m_position))
+        return;
+    LayerGroup *entry = document->layerGroup(m_position);
+    NormalLayer *layer = entry->toLayer();
+    const LayerAdapter handle = document->layer(m_position);
+    m_materialUuid = handle.materialUuid();
+    if (!layer->isTextLayer()) {
+        // The layer's own pixels, whatever its visibility.
+        m_image = layer->realLayerData();
+        m_rect = layer->realLayerRect();
+    } else {
+        m_image = QImage();
+        m_rect = QRect();
+    }
+    m_name = entry->name();
+    m_opacity = entry->opacity();
+    m_visible = layer->isVisible();
+    m_text = layer->text();
+    m_vector = layer->vectorLayer() ? layer->vectorLayer()->serealize() : QByteArray();
+    document->removeLayer(m_position);
+    repaint();
+}
+
+void ManagedLayerCommand::addLayer()
+{
+    KHDocument *document = targetDocument();
+    if (!document || m_position < 0 || m_position > document->layersCount())
+        return;
+    document->insertLayer(m_position, m_name, m_opacity, m_visible, QImage(), m_materialUuid);
+    LayerGroup *entry = document->layerGroup(m_position);
+    if (entry) {
+        NormalLayer *layer = entry->toLayer();
+        if (!m_image.isNull() && !m_rect.isEmpty())
+            layer->update(m_image, m_rect);
+        if (!m_vector.isEmpty() && layer->vectorLayer())
+            layer->vectorLayer()->deserealize(m_vector);
+        if (!m_text.text().isEmpty())
+            layer->setText(m_text);
+    }
+    repaint();
+}
+
+AddLayerCommand::AddLayerCommand(
+    int documentId, int position, const QImage &image, const QString &materialUuid)
+    : ManagedLayerCommand(documentId, position, image, materialUuid)
+{
+    setText(translated("New Layer"));
+}
+
+void AddLayerCommand::undo()
+{
+    removeLayer();
+}
+
+void AddLayerCommand::redo()
+{
+    if (!m_named) {
+        if (KHDocument *document = targetDocument()) {
+            m_name = document->newLayerName();
+            m_named = true;
+        }
+    }
+    addLayer();
+}
+
+RemoveLayerCommand::RemoveLayerCommand(int documentId, int position)
+    : ManagedLayerCommand(documentId, position, QImage(), QString())
+{
+    setText(translated("Remove Layer"));
+}
+
+void RemoveLayerCommand::undo()
+{
+    addLayer();
+}
+
+void RemoveLayerCommand::redo()
+{
+    removeLayer();
+}
+
+CloneCommand::CloneCommand(int documentId, int source, int target)
+    : ManagedLayerCommand(documentId, target, QImage(), QString())
+    , m_source(source)
+    , m_target(target)
+{
+    setText(translated("Clone"));
+}
+
+void CloneCommand::undo()
+{
+    removeLayer();
+}
+
+void CloneCommand::redo()
+{
+    addLayer();
+    KHDocument *document = targetDocument();
+    if (!holds(document, m_source) || !holds(document, m_target) || m_source == m_target)
+        return;
+    NormalLayer *source = document->layerGroup(m_source)->toLayer();
+    NormalLayer *target = document->layerGroup(m_target)->toLayer();
+    const bool sourceVisible = source->isVisible();
+    if (!sourceVisible)
+        source->setVisible(true);
+    if (source->vectorLayer() && target->vectorLayer())
+        target->vectorLayer()->deserealize(source->vectorLayer()->serealize());
+    target->setVisibleVector(source->isVisibleVector());
+    target->setOpacity(source->opacity());
+    if (source->isTextLayer()) {
+        target->setText(source->text());
+    } else if (!source->realLayerData().isNull()) {
+        target->update(source->realLayerData(), source->realLayerRect());
+    }
+    if (!sourceVisible) {
+        source->setVisible(false);
+        target->setVisible(false);
+    }
+    repaint();
+}
+
+// Drawing.
+
+DrawLayerCommand::DrawLayerCommand(
+    int documentId, int position, QImage after, const QRect &rect, const QString &text)
+    : UndoSettings(documentId)
+    , m_position(position)
+    , m_after(after)
+    , m_rect(rect)
+{
+    setText(text);
+    KHDocument *document = targetDocument();
+    if (!holds(document, m_position))
+        return;
+    NormalLayer *layer = document->layerGroup(m_position)->toLayer();
+    m_formerRect = layer->realLayerRect();
+    m_overlap = m_formerRect.intersected(m_rect);
+    if (m_overlap.isValid())
+        m_before = layer->dataForRect(m_overlap);
+    m_contained = m_formerRect.contains(m_rect, false);
+}
+
+void DrawLayerCommand::undo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        NormalLayer *layer = entry->toLayer();
+        if (!m_contained)
+            layer->shrinkToRect(m_formerRect);
+        if (m_overlap.isValid() && !m_before.isNull())
+            layer->update(m_before, m_overlap);
+    }
+    repaint();
+}
+
+void DrawLayerCommand::redo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->toLayer()->update(m_after, m_rect);
+    repaint();
+}
+
+DrawLayerVectorCommand::DrawLayerVectorCommand(int documentId, int position, QByteArray before,
+    QByteArray after, const QRectF &rect, const QString &text)
+    : UndoSettings(documentId)
+    , m_position(position)
+    , m_before(before)
+    , m_after(after)
+    , m_rect(rect)
+{
+    setText(text);
+}
+
+void DrawLayerVectorCommand::load(const QByteArray &blob)
+{
+    KHDocument *document = targetDocument();
+    if (!holds(document, m_position))
+        return;
+    VectorLayer *vector = document->layerGroup(m_position)->vectorLayer();
+    if (!vector)
+        return;
+    vector->deserealize(blob);
+    vector->update(m_rect);
+}
+
+void DrawLayerVectorCommand::undo()
+{
+    load(m_before);
+    repaint();
+    if (targetDocument()) {
+        QEvent event(QEvent::Type(QEvent::User + 102));
+        layerManager()->generatedEvent(event);
+    }
+}
+
+void DrawLayerVectorCommand::redo()
+{
+    load(m_after);
+    repaint();
+}
+
+// Order, visibility, names, opacity.
+
+SwapLayersCommand::SwapLayersCommand(int documentId, int first, int second)
+    : UndoSettings(documentId)
+    , m_first(first)
+    , m_second(second)
+{
+    setText(translated("Switch layers"));
+}
+
+void SwapLayersCommand::undo()
+{
+    if (KHDocument *document = targetDocument())
+        document->swapLayers(m_second, m_first);
+    repaint();
+}
+
+void SwapLayersCommand::redo()
+{
+    if (KHDocument *document = targetDocument())
+        document->swapLayers(m_first, m_second);
+    repaint();
+}
+
+OffLayerCommand::OffLayerCommand(int documentId, int position)
+    : UndoSettings(documentId)
+    , m_position(position)
+{
+    setText(translated("Layer hide"));
+}
+
+void OffLayerCommand::show(bool visible)
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setVisible(visible);
+}
+
+void OffLayerCommand::undo()
+{
+    show(true);
+}
+
+void OffLayerCommand::redo()
+{
+    show(false);
+}
+
+OnLayerCommand::OnLayerCommand(int documentId, int position)
+    : OffLayerCommand(documentId, position)
+{
+    setText(translated("Layer show"));
+}
+
+void OnLayerCommand::undo()
+{
+    show(false);
+}
+
+void OnLayerCommand::redo()
+{
+    show(true);
+}
+
+ChangeLayerNameCommand::ChangeLayerNameCommand(
+    int documentId, int position, const QString &oldName, const QString &newName)
+    : UndoSettings(documentId)
+    , m_position(position)
+    , m_oldName(oldName)
+    , m_newName(newName)
+{
+    setText(translated("Rename layer"));
+}
+
+void ChangeLayerNameCommand::undo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setName(m_oldName);
+}
+
+void ChangeLayerNameCommand::redo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setName(m_newName);
+}
+
+ChangeLayerOpacityCommand::ChangeLayerOpacityCommand(
+    int documentId, int position, double oldOpacity, double newOpacity)
+    : UndoSettings(documentId)
+    , m_position(position)
+    , m_oldOpacity(oldOpacity)
+    , m_newOpacity(newOpacity)
+{
+    setText(translated("Change opacity"));
+}
+
+void ChangeLayerOpacityCommand::undo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setOpacity(m_oldOpacity);
+    repaint();
+}
+
+void ChangeLayerOpacityCommand::redo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setOpacity(m_newOpacity);
+    repaint();
+}
+
+// Canvas size.
+
+ResizeCommand::ResizeCommand(int documentId, const QRect &oldRect, const QRect &newRect)
+    : UndoSettings(documentId)
+    , m_oldRect(oldRect)
+    , m_newRect(newRect)
+{
+    setText(translated("Resize document"));
+}
+
+void ResizeCommand::redo()
+{
+    KHDocument *document = targetDocument();
+    if (!document) {
+        repaint();
+        return;
+    }
+    QList<QPair<QRect, QImage>> parts;
+    m_savedLayers.clear();
+    for (int i = 0; i < document->layersCount(); ++i) {
+        // The layer's own pixels, whatever its visibility.
+        NormalLayer *layer = document->layerGroup(i)->toLayer();
+        const QRect content = layer->realLayerRect();
+        const QImage pixels = layer->realLayerData();
+        const QRect kept = m_newRect.intersected(content);
+        const QImage part = kept.isEmpty() || pixels.isNull()
+            ? QImage()
+            : pixels.copy(kept.translated(-content.topLeft()));
+        m_savedLayers.append(qMakePair(content, pixels));
+        parts.append(qMakePair(kept.translated(-m_newRect.topLeft()), part));
+    }
+    layerManager()->resize(m_newRect.size(), m_documentId);
+    refill(document, parts);
+    repaint();
+}
+
+void ResizeCommand::undo()
+{
+    KHDocument *document = targetDocument();
+    if (document) {
+        layerManager()->resize(m_oldRect.size(), m_documentId);
+        refill(document, m_savedLayers);
+        m_savedLayers.clear();
+    }
+    repaint();
+}
+
+// Groups.
+
+GroupLayers::GroupLayers(int documentId, QList<int> positions)
+    : UndoSettings(documentId)
+    , m_positions(positions)
+{
+    setText(translated("Group"));
+}
+
+void GroupLayers::undo()
+{
+    KHDocument *document = targetDocument();
+    if (!m_positions.isEmpty() && holds(document, m_positions.first()))
+        document->ungroupLayers(m_positions.first());
+    repaint();
+}
+
+void GroupLayers::redo()
+{
+    groupWhenHeld(targetDocument(), m_positions);
+    repaint();
+}
+
+UngroupLayers::UngroupLayers(int documentId, int position)
+    : UndoSettings(documentId)
+    , m_groupPosition(position)
+{
+    setText(translated("Ungroup"));
+}
+
+void UngroupLayers::undo()
+{
+    groupWhenHeld(targetDocument(), m_positions);
+    repaint();
+}
+
+void UngroupLayers::redo()
+{
+    KHDocument *document = targetDocument();
+    if (holds(document, m_groupPosition))
+        m_positions = document->ungroupLayers(m_groupPosition);
+    repaint();
+}
+
+// Import.
+
+ImportCommand::ImportCommand(
+    int documentId, const QList<QPair<QRect, QImage>> &images, const QRect &origin)
+    : UndoSettings(documentId)
+    , m_images(images)
+    , m_origin(origin)
+{
+    setText(translated("Importing"));
+}
+
+void ImportCommand::redo()
+{
+    KHDocument *document = targetDocument();
+    if (!document)
+        return;
+    LayerMgr *manager = layerManager();
+    int next = document->layersCount();
+    m_positions.clear();
+    manager->setImportMode(true);
+    for (const auto &entry : qAsConst(m_images)) {
+        const QRect target = entry.first.translated(-m_origin.topLeft());
+        if (!target.intersects(document->rect()))
+            continue;
+        document->insertLayer(next, document->newLayerName(), 1.0, true, QImage(), QString());
+        if (LayerGroup *inserted = document->layerGroup(next))
+            inserted->toLayer()->update(entry.second, target);
+        m_positions << next;
+        ++next;
+    }
+    manager->setImportMode(false);
+    repaint();
+    manager->updateChain();
+}
+
+void ImportCommand::undo()
+{
+    KHDocument *document = targetDocument();
+    if (document) {
+        for (int i = m_positions.size() - 1; i >= 0; --i) {
+            if (holds(document, m_positions.at(i)))
+                document->removeLayer(m_positions.at(i));
+        }
+    }
+    repaint();
+}
+
+// Content.
+
+ClearLayerCommand::ClearLayerCommand(int documentId, int position)
+    : UndoSettings(documentId)
+    , m_position(position)
+{
+    setText(translated("Clear layer"));
+}
+
+void ClearLayerCommand::redo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        NormalLayer *layer = entry->toLayer();
+        m_rect = layer->realLayerRect();
+        m_image = layer->realLayerData();
+        layer->clear();
+    }
+    repaint();
+}
+
+void ClearLayerCommand::undo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        NormalLayer *layer = entry->toLayer();
+        layer->clear();
+        if (!m_image.isNull() && !m_rect.isEmpty())
+            layer->update(m_image, m_rect);
+    }
+    repaint();
+}
+
+SetTextCommand::SetTextCommand(int documentId, int position, const Text &text)
+    : UndoSettings(documentId)
+    , m_position(position)
+    , m_newText(text)
+{
+    setText(translated("Add text"));
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        m_oldText = entry->text();
+}
+
+void SetTextCommand::undo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setText(m_oldText);
+    repaint();
+}
+
+void SetTextCommand::redo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->setText(m_newText);
+    repaint();
+}
+
+RasterizeCommand::RasterizeCommand(int documentId, int position)
+    : UndoSettings(documentId)
+    , m_position(position)
+{
+    setText(translated("Rasterize"));
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        m_text = entry->text();
+}
+
+void RasterizeCommand::redo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
+        entry->rasterize();
+    repaint();
+}
+
+void RasterizeCommand::undo()
+{
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        entry->clear();
+        entry->setText(m_text);
+    }
+    repaint();
+}
+
+// Flattening a group.
+
+RasterizeGroupCommand::RasterizeGroupCommand(int documentId, int position)
+    : UndoSettings(documentId)
+    , m_position(position)
+{
+    setText(translated("Rasterize Group"));
+}
+
+RasterizeGroupCommand::~RasterizeGroupCommand()
+{
+    // Held members belong to no document while the command is done.
+    qDeleteAll(m_members);
+}
+
+void RasterizeGroupCommand::redo()
+{
+    KHDocument *document = targetDocument();
+    if (holds(document, m_position)) {
+        LayerGroup *entry = document->layerGroup(m_position);
+        const QImage composite = entry->realGroupImage(true);
+        const QRect compositeRect = entry->realGroupRect();
+        if (entry->isTextLayer()) {
+            m_text = entry->text();
+            entry->rasterize();
+        }
+        if (entry->isGroup()) {
+            m_members = entry->ungroup();
+            for (NormalLayer *member : qAsConst(m_members))
+                member->setParent(nullptr);
+            NormalLayer *base = entry->toLayer();
+            m_baseImage = base->realLayerData();
+            m_baseRect = base->realLayerRect();
+            if (!composite.isNull())
+                base->update(composite, compositeRect);
+        }
+    }
+    repaint();
+}
+
+void RasterizeGroupCommand::undo()
+{
+    KHDocument *document = targetDocument();
+    if (holds(document, m_position)) {
+        LayerGroup *entry = document->layerGroup(m_position);
+        NormalLayer *base = entry->toLayer();
+        base->shrinkToRect(m_baseRect);
+        if (m_text.text().length() > 0) {
+            base->shrinkToRect(QRect(0, 0, 0, 0));
+            base->setText(m_text);
+        }
+        const QList<NormalLayer *> members = m_members;
+        m_members.clear();
+        for (NormalLayer *member : members) {
+            member->setParent(document);
+            entry->group(member);
+        }
+        if (!base->isTextLayer() && !m_baseImage.isNull())
+            base->update(m_baseImage, m_baseRect);
+        document->updateWithMaskAndMaterial(base->realLayerRect());
+        document->updateWithoutMaskAndMaterial(base->realLayerRect());
+    }
+    refreshChain();
+    repaint();
+}
+
+// Locks.
+
+LockLayerCommand::LockLayerCommand(int documentId, int position)
+    : m_documentId(documentId)
+    , m_serial(UndoSettings::serialOf(documentId))
+    , m_position(position)
+{
+    setText(translated("Lock Layer"));
+}
+
+void LockLayerCommand::lock(bool locked)
+{
+    if (LayerGroup *entry = heldEntry(UndoSettings::document(m_documentId, m_serial), m_position))
+        entry->setLocked(locked);
+}
+
+void LockLayerCommand::undo()
+{
+    lock(false);
+}
+
+void LockLayerCommand::redo()
+{
+    lock(true);
+}
+
+UnlockLayerCommand::UnlockLayerCommand(int documentId, int position)
+    : LockLayerCommand(documentId, position)
+{
+    setText(translated("Unlock Layer"));
+}
+
+void UnlockLayerCommand::undo()
+{
+    lock(true);
+}
+
+void UnlockLayerCommand::redo()
+{
+    lock(false);
+}

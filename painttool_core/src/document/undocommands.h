@@ -1,0 +1,303 @@
+#pragma once
+
+// The undo commands of paint document changes, built only by the UndoStack facade. Each names
+// its document by id (and the instance's serial) and its layer by position, and finds both again
+// at every undo and redo; without its document, or with a position the document no longer
+// holds, it changes nothing. QUndoStack owns the commands.
+
+#include "base/text.h"
+#include "document/undostack.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QUndoCommand>
+
+class LayerGroup;
+class NormalLayer;
+
+// A full snapshot of one single layer, able to remove the layer into itself and to insert it
+// again where it was.
+class ManagedLayerCommand : public UndoSettings
+{
+public:
+    ManagedLayerCommand(
+        int documentId, int position, const QImage &image, const QString &materialUuid);
+    virtual ~ManagedLayerCommand() = default;
+
+protected:
+    // Takes the layer at the position into the snapshot and removes it from the document.
+    void removeLayer();
+    // Inserts the snapshot at the position.
+    void addLayer();
+
+    int m_position;
+    QImage m_image;
+    QRect m_rect;
+    QString m_materialUuid;
+    QString m_name = QStringLiteral("New Layer");
+    double m_opacity = 1.0;
+    bool m_visible = true;
+    Text m_text;
+    QByteArray m_vector;
+};
+
+class AddLayerCommand : public QUndoCommand, public ManagedLayerCommand
+{
+public:
+    AddLayerCommand(int documentId, int position, const QImage &image, const QString &materialUuid);
+    void undo() override;
+    // The first time the layer takes the document's next free name ("Layer 2", ...); after an
+    // undo it comes back as it was.
+    void redo() override;
+
+private:
+    bool m_named = false;
+};
+
+class RemoveLayerCommand : public QUndoCommand, public ManagedLayerCommand
+{
+public:
+    RemoveLayerCommand(int documentId, int position);
+    void undo() override;
+    void redo() override;
+};
+
+class CloneCommand : public QUndoCommand, public ManagedLayerCommand
+{
+public:
+    CloneCommand(int documentId, int source, int target);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_source;
+    int m_target;
+};
+
+class DrawLayerCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    DrawLayerCommand(
+        int documentId, int position, QImage after, const QRect &rect, const QString &text);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_position;
+    QImage m_before;
+    QImage m_after;
+    QRect m_rect;
+    QRect m_overlap;
+    QRect m_formerRect;
+    bool m_contained = false;
+};
+
+class DrawLayerVectorCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    DrawLayerVectorCommand(int documentId, int position, QByteArray before, QByteArray after,
+        const QRectF &rect, const QString &text);
+    void undo() override;
+    void redo() override;
+
+private:
+    void load(const QByteArray &blob);
+
+    int m_position;
+    QByteArray m_before;
+    QByteArray m_after;
+    QRectF m_rect;
+};
+
+class SwapLayersCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    SwapLayersCommand(int documentId, int first, int second);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_first;
+    int m_second;
+};
+
+class OffLayerCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    OffLayerCommand(int documentId, int position);
+    void undo() override;
+    void redo() override;
+
+protected:
+    void show(bool visible);
+
+    int m_position;
+};
+
+class OnLayerCommand : public OffLayerCommand
+{
+public:
+    OnLayerCommand(int documentId, int position);
+    void undo() override;
+    void redo() override;
+};
+
+class ChangeLayerNameCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    ChangeLayerNameCommand(
+        int documentId, int position, const QString &oldName, const QString &newName);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_position;
+    QString m_oldName;
+    QString m_newName;
+};
+
+class ResizeCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    ResizeCommand(int documentId, const QRect &oldRect, const QRect &newRect);
+    void undo() override;
+    void redo() override;
+
+private:
+    QRect m_oldRect;
+    QRect m_newRect;
+    QList<QPair<QRect, QImage>> m_savedLayers;
+};
+
+class ChangeLayerOpacityCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    ChangeLayerOpacityCommand(int documentId, int position, double oldOpacity, double newOpacity);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_position;
+    double m_oldOpacity;
+    double m_newOpacity;
+};
+
+class GroupLayers : public QUndoCommand, public UndoSettings
+{
+public:
+    GroupLayers(int documentId, QList<int> positions);
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<int> m_positions;
+};
+
+class UngroupLayers : public QUndoCommand, public UndoSettings
+{
+public:
+    UngroupLayers(int documentId, int position);
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<int> m_positions;
+    int m_groupPosition;
+};
+
+class ImportCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    ImportCommand(int documentId, const QList<QPair<QRect, QImage>> &images, const QRect &origin);
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<int> m_positions;
+    QList<QPair<QRect, QImage>> m_images;
+    QRect m_origin;
+};
+
+class ClearLayerCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    ClearLayerCommand(int documentId, int position);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_position;
+    QRect m_rect;
+    QImage m_image;
+};
+
+class SetTextCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    SetTextCommand(int documentId, int position, const Text &text);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_position;
+    Text m_oldText;
+    Text m_newText;
+};
+
+class RasterizeCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    RasterizeCommand(int documentId, int position);
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_position;
+    Text m_text;
+};
+
+// Flattens a group into its base layer. While done it holds the detached members, out of the
+// document's children; undo gives them back, and those still held go with the command.
+class RasterizeGroupCommand : public QUndoCommand, public UndoSettings
+{
+public:
+    RasterizeGroupCommand(int documentId, int position);
+    ~RasterizeGroupCommand() override;
+    void undo() override;
+    void redo() override;
+
+private:
+    int m_position;
+    QImage m_baseImage;
+    QRect m_baseRect;
+    QList<NormalLayer *> m_members;
+    Text m_text;
+};
+
+class LockLayerCommand : public QUndoCommand
+{
+public:
+    LockLayerCommand(int documentId, int position);
+    void undo() override;
+    void redo() override;
+
+protected:
+    void lock(bool locked);
+
+    int m_documentId;
+    quint64 m_serial;
+    int m_position;
+};
+
+class UnlockLayerCommand : public LockLayerCommand
+{
+public:
+    UnlockLayerCommand(int documentId, int position);
+    void undo() override;
+    void redo() override;
+};

@@ -1,7 +1,0 @@
-#include "zefdownloadservice.h"
-
-ZefDownloadService::ZefDownloadService(QObject *parent)
-    : QObject(parent)
-{ }
-
-ZefDownloadService::~ZefDownloadService() = default;
