@@ -83,6 +83,7 @@ const Expected expectedSet[] = {
     {"Next To Each Other", OVNLPExtension::Distribution, {"next to each other", "in a row"}},
     {"Randomly Distributed", OVNLPExtension::Distribution, {"randomly distributed"}},
     {"Height", OVNLPExtension::Interface, {"{lu} high", "{lu} tall"}},
+    {"Dimensions", OVNLPExtension::Interface, {"{lu} wide", "{lu} deep"}},
 };
 
 const Expected *expectedOf(const QString &name)

@@ -401,12 +401,12 @@ void applyTransform(Writer &writer, LTNodes::Node *transform, const Part &part)
 
 // The template's metadata as every starter template has it.
 void describe(LTTemplate &t, const QString &name, const QString &uuid, const QString &type,
-    const QString &alternatives)
+    const QString &subType, const QString &alternatives)
 {
     t.setName(name);
     t.setUuid(uuid);
     t.setType(type);
-    t.setSubType(QStringLiteral("General"));
+    t.setSubType(subType);
     t.setAlternativeNames(alternatives);
     t.setVersion(QStringLiteral("1.0"));
     t.setTimeTo(QStringLiteral("Now"));
@@ -504,7 +504,7 @@ QByteArray landscapeTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
     writer.link(dispatcher, QStringLiteral("out"), placing, QStringLiteral("in"));
 
     LTTemplate t {QString()};
-    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
     t.setDescription(templ.description());
     addScaleAdjectives(t, templ);
     for (const QString &uuid : templ.interfaces())
@@ -526,7 +526,7 @@ QByteArray fogTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root, LTNodes
     writer.link(fog, QStringLiteral("out"), placing, QStringLiteral("in"));
 
     LTTemplate t {QString()};
-    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
     t.setDescription(templ.description());
     if (!writer.error().isEmpty()) {
         *error = writer.error();
@@ -675,7 +675,7 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         writer.link(dispatcher, QStringLiteral("out"), placing, QStringLiteral("in"));
 
     LTTemplate t {QString()};
-    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
     t.setDescription(templ.description());
     if (!templ.builderDocument().isEmpty()) {
         t.setUseInstanceBuilderXML(true);
@@ -783,7 +783,8 @@ QByteArray materialTemplateFile(const MaterialTemplate &templ, QString *error)
         addColourPattern(writer, graph, material, templ);
 
     LTTemplate t {QString()};
-    describe(t, templ.name, templ.uuid, QStringLiteral("Component"), templ.alternatives);
+    describe(t, templ.name, templ.uuid, QStringLiteral("Component"), QStringLiteral("General"),
+        templ.alternatives);
     for (const ColourAdjective &a : templ.adjectives) {
         // An attribute uuid that is not listed follows from the template and the adjective.
         const QString uuid = a.attributeUuid.isEmpty()

@@ -390,20 +390,27 @@ TEST_F(StarterContent, ChairSizeAdjectivesScaleIt)
 
 // The box supports the height interface: a length before "high" or "tall" sets its height and
 // leaves its width and depth.
-TEST_F(StarterContent, BoxHeightFollowsTheLengthOfItsHeightPhrase)
+TEST_F(StarterContent, BoxSizesFollowTheLengthsOfTheirPhrases)
 {
     LTTemplate *box = objectTemplate(QStringLiteral("box"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->interfaces(), QStringList{QStringLiteral("{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}")});
+    // Height, then Dimensions.
+    EXPECT_EQ(box->interfaces(),
+        QStringList({QStringLiteral("{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}"),
+            QStringLiteral("{4f4762ea-2917-40aa-972b-b339864b3d46}")}));
     struct Case
     {
         const char *text;
-        float z;
+        float x, y, z; // the box is 0.5 on every side unless the text says otherwise
     };
     const Case cases[] = {
-        {"a box 2 m high", 2.0f},
-        {"a box 150 cm tall", 1.5f},
-        {"a box", 0.5f},
+        {"a box 2 m high", 0.5f, 0.5f, 2.0f},
+        {"a box 150 cm tall", 0.5f, 0.5f, 1.5f},
+        {"a box 3 m wide", 3.0f, 0.5f, 0.5f},
+        {"a box 80 cm deep", 0.5f, 0.8f, 0.5f},
+        {"a box", 0.5f, 0.5f, 0.5f},
+        // The primitives take the same phrases.
+        {"a cube 2 m wide", 2.0f, 0.5f, 0.5f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -412,8 +419,8 @@ TEST_F(StarterContent, BoxHeightFollowsTheLengthOfItsHeightPhrase)
         ASSERT_EQ(objects.size(), 1);
         refreshBoxes();
         const VAZevir::BoundingBox bounds = OVNLPUtilities::getObjectBBox(objects.first());
-        EXPECT_NEAR(bounds[1][0] - bounds[0][0], 0.5f, 1e-4);
-        EXPECT_NEAR(bounds[1][1] - bounds[0][1], 0.5f, 1e-4);
+        EXPECT_NEAR(bounds[1][0] - bounds[0][0], c.x, 1e-4);
+        EXPECT_NEAR(bounds[1][1] - bounds[0][1], c.y, 1e-4);
         EXPECT_NEAR(bounds[1][2] - bounds[0][2], c.z, 1e-4);
     }
 }
@@ -973,7 +980,15 @@ TEST_F(StarterObjects, ObjectsAreSizedAsInLifeAndStandCentredOnTheirOrigin)
         {"boat", 1.6f, 4.0f, 5.0f},
         {"ball", 0.5f, 0.5f, 0.5f},
         {"cylinder", 0.5f, 0.5f, 0.5f},
-        {"cone", 0.5f, 0.5f, 0.5f},
+        {"Cone", 0.5f, 0.5f, 0.5f},
+        {"Cube", 0.5f, 0.5f, 0.5f},
+        {"Sphere", 0.5f, 0.5f, 0.5f},
+        {"Torus", 0.5f, 0.5f, 0.1f},
+        {"Tube", 0.5f, 0.5f, 0.5f},
+        {"palm tree", 3.0f, 3.0f, 5.6f},
+        {"floodlight", 0.3f, 0.3f, 1.33f},
+        {"lantern", 0.4f, 0.4f, 3.3f},
+        {"bulb", 0.06f, 0.06f, 0.11f},
         {"pyramid", 0.5f, 0.5f, 0.5f},
         {"ring", 0.5f, 0.5f, 0.1f},
         {"person", 0.56f, 0.26f, 1.75f},
@@ -1194,7 +1209,8 @@ TEST_F(StarterObjects, EachColourAndMaterialWordChangesTheBoxsMaterial)
         {"a pine box", "pine", 0.85f, 0.7f, 0.45f, 0.0f, 0.7f, 0.0f, 1.0f, nullptr},
         {"a walnut box", "walnut", 0.36f, 0.22f, 0.13f, 0.0f, 0.7f, 0.0f, 1.0f, nullptr},
         {"a metal box", "metal", 0.75f, 0.75f, 0.78f, 1.0f, 0.9f, 0.0f, 1.0f, nullptr},
-        {"a glass box", "glass", 0.9f, 0.95f, 0.95f, 1.0f, 0.95f, 0.95f, 1.5f, nullptr},
+        {"a steel box", "Steel", 0.55f, 0.57f, 0.6f, 1.0f, 0.85f, 0.0f, 1.0f, nullptr},
+        {"a glass box", "Glass", 0.9f, 0.95f, 0.95f, 1.0f, 0.95f, 0.95f, 1.5f, nullptr},
         {"a stone box", "stone", 0.52f, 0.5f, 0.47f, 0.0f, 0.6f, 0.0f, 1.0f, nullptr},
         {"a marble box", "marble", -1.0f, 0.0f, 0.0f, 0.4f, 0.85f, 0.0f, 1.0f,
             "material.texture.stone"},
