@@ -195,6 +195,11 @@ public:
     // under the placing transform, and parts are not used.
     void setFog() { m_isFog = true; }
     bool isFog() const { return m_isFog; }
+    // Makes the template the flat area that text-to-scene puts under an object on a terrain: its
+    // graph is a terrain spot node (which the parse sizes to the object and links into the
+    // terrain's heights) under the placing transform, and parts are not used.
+    void setFlatArea() { m_isFlatArea = true; }
+    bool isFlatArea() const { return m_isFlatArea; }
     Landscape landscape() const { return m_landscape; }
 
     void addAdjective(const ScaleAdjective &adjective) { m_adjectives.append(adjective); }
@@ -238,6 +243,7 @@ private:
     Landscape m_landscape;
     bool m_isLandscape = false;
     bool m_isFog = false;
+    bool m_isFlatArea = false;
 };
 
 // An adjective of a material template that sets the diffuse colour of a material node: its

@@ -8,7 +8,8 @@
 // "cylinder", "cylinder 2"), and last the transform "transform" that every dispatcher feeds,
 // which places the object. Shared shape nodes keep the files small: a shape node writes the
 // settings of every shape it can be, some seven kilobytes. A landscape's graph is its terrain
-// (landscapeTemplateFile) in place of parts, a fog's its smoke volume (fogTemplateFile). A
+// (landscapeTemplateFile) in place of parts, a fog's its smoke volume (fogTemplateFile), a flat
+// area's its terrain spot (flatAreaTemplateFile). A
 // material template's graph
 // holds its one material node. The graph is stored as the template store stores a template (the
 // graph's document, the template's element appended to its root), and the text is written with
@@ -51,6 +52,7 @@ const QString ConstType = QStringLiteral("material.generator.const");
 const QString SlopeType = QStringLiteral("material.operator.slope");
 const QString TerrainType = QStringLiteral("geometry.generator.terrain");
 const QString SmokeType = QStringLiteral("volume.smoke");
+const QString SpotType = QStringLiteral("material.operator.spot");
 const QString PlacingTransformName = QStringLiteral("transform");
 // The primitive shape node's "primitiveType" ids and the polygon's "polygonType" ids.
 const int SphereId = 0;
@@ -535,6 +537,26 @@ QByteArray fogTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root, LTNodes
     return templateFile(root, graph, t);
 }
 
+// A flat area's graph: the terrain spot "spot" (a rectangle of 3 x 3 that levels the ground)
+// whose shape goes into the placing transform; the parse sizes it and links its heights.
+QByteArray flatAreaTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
+    LTNodes::NodeGraph *graph, const ObjectTemplate &templ, QString *error)
+{
+    LTNodes::Node *spot = writer.node(graph, SpotType, QStringLiteral("spot"));
+    writer.integer(spot, QStringLiteral("changeLevel"), 1);
+    LTNodes::Node *placing = writer.node(graph, TransformType, PlacingTransformName);
+    writer.link(spot, QStringLiteral("geo_out"), placing, QStringLiteral("in"));
+
+    LTTemplate t {QString()};
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
+    t.setDescription(templ.description());
+    if (!writer.error().isEmpty()) {
+        *error = writer.error();
+        return QByteArray();
+    }
+    return templateFile(root, graph, t);
+}
+
 void writeIndent(QByteArray &out, int level)
 {
     out.append(QByteArray(4 * level, ' '));
@@ -627,6 +649,8 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         return landscapeTemplateFile(writer, root, graph, templ, error);
     if (templ.isFog())
         return fogTemplateFile(writer, root, graph, templ, error);
+    if (templ.isFlatArea())
+        return flatAreaTemplateFile(writer, root, graph, templ, error);
 
     // Materials with their dispatchers, "main color" first: the text-to-scene engine and the
     // material application take the first dispatcher and colour the nodes of that name.

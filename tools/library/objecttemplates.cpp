@@ -101,6 +101,17 @@ ObjectTemplate fog()
     return t;
 }
 
+// The flat area that text-to-scene puts under each object it places on a terrain: a terrain spot
+// that levels the ground under the object's footprint. It has no parts and no size words.
+ObjectTemplate area()
+{
+    ObjectTemplate t("area", "{25f1edeb-91b2-427d-81de-32429be9c5e0}", Terrain);
+    t.setFlatArea();
+    t.setDescription(QStringLiteral("A level patch of ground: put under an object on a terrain, "
+                                    "it flattens the terrain under the object's footprint."));
+    return t;
+}
+
 // --- The first objects of the library ------------------------------------------------------------
 
 // A chair of 0.5 x 0.5 x 1: seat at 0.45 to 0.5, back behind it, four legs; small, large and
@@ -1059,6 +1070,7 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
     for (ObjectTemplate &t : templates)
         addSizeAdjectives(t);
     templates.append(fog());
+    templates.append(area());
     return templates;
 }
 

@@ -311,6 +311,12 @@ TEST_F(StarterContent, EveryTemplateLoadsIntoAGraph)
                 EXPECT_EQ(graph->lastNode(), placingTransform(graph));
                 continue;
             }
+            // The flat area is a terrain spot, without surface as well.
+            if (kind.objects && t->name() == QLatin1String("area")) {
+                EXPECT_NE(CoreTest::findNamedNode(graph, QStringLiteral("spot")), nullptr);
+                EXPECT_EQ(graph->lastNode(), placingTransform(graph));
+                continue;
+            }
             EXPECT_FALSE(LTOVNodes::GraphUtils::getMaterialList(graph).isEmpty());
             if (kind.objects) {
                 // Placed by its last node, a transform; coloured through "main color".
@@ -628,6 +634,82 @@ TEST_F(StarterContent, LampOnATableRestsCentredOnItsTop)
         QVariant(QLatin1String(OnUuid)));
 }
 
+namespace {
+
+// The box of an object's own shapes, without its flat area (whose box reaches down to the
+// spot's level).
+VAZevir::BoundingBox shapesBoxWithoutFlatArea(LTNodes::NodeGraph *graph, const LTNodes::Node *area)
+{
+    VAZevir::BoundingBox box;
+    box.reset();
+    for (LTTracer::BaseGeometricNode *shape : LTOVNodes::GraphUtils::findShapes(graph, true)) {
+        bool inArea = false;
+        for (LTNodes::NodeGraph *up = shape->parentGraph(); up && !inArea; up = up->parentGraph())
+            inArea = up == area;
+        if (!inArea)
+            box += shape->worldBox();
+    }
+    return box;
+}
+
+} // namespace
+
+// "a house on a landscape. a tree on the landscape.": each object gets its "Flat Area" with a
+// spot of its footprint, the spot levels the terrain's heights under the object, and the object
+// stands on that level.
+TEST_F(StarterContent, ObjectsOnALandscapeStandOnTheGroundTheirFlatAreasLevel)
+{
+    const QUuid spotType(QStringLiteral("0d5d54c9-23b9-4680-a699-b309c497d0bf"));
+    const QUuid terrainType(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
+    std::unique_ptr<OVNLPInstance> instance
+        = parse(QStringLiteral("a house on a landscape. a tree on the landscape."));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << instance->errorText().join('\n').toStdString();
+    OVNLPNoun *terrain = nounNamed(instance.get(), QStringLiteral("terrain"));
+    ASSERT_TRUE(terrain && terrain->nounObject());
+    LTNodes::Node *generator = terrain->nounObject()->nodeGraph()->findFirstNode(terrainType, true);
+    ASSERT_NE(generator, nullptr);
+    refreshBoxes();
+    // The heights the terrain is built from, at a point of the ground.
+    const LTNodes::Terminal *heightInput = generator->getTerminal(QStringLiteral("height_map"));
+    ASSERT_EQ(heightInput->numConnections(), 1);
+    auto *source = dynamic_cast<LTOVNodes::OVNode *>(heightInput->connectedToHost(0));
+    const LTOVNodes::Base1DGenerator *heights = source ? source->toBase1DGenerator() : nullptr;
+    ASSERT_NE(heights, nullptr);
+    const auto groundAt = [heights](float x, float y) {
+        const float uv[2] = {x, y};
+        return heights->getSample(VAZevir::Point(x, y, 0.0f), uv, nullptr);
+    };
+
+    for (const char *name : {"house", "tree"}) {
+        SCOPED_TRACE(name);
+        OVNLPNoun *noun = nounNamed(instance.get(), QLatin1String(name));
+        ASSERT_TRUE(noun && noun->nounObject());
+        LTNodes::NodeGraph *graph = noun->nounObject()->nodeGraph();
+        LTNodes::Node *area = OVNLPUtilities::findNodeByName(graph, QStringLiteral("Flat Area"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(area->toNodeGraph(), nullptr);
+        LTNodes::Node *spot = area->toNodeGraph()->findFirstNode(spotType, true);
+        ASSERT_NE(spot, nullptr);
+        const VAZevir::BoundingBox box = shapesBoxWithoutFlatArea(graph, area);
+        // The spot has the object's footprint.
+        VAZevir::IParameterContainer *spotParameters = spot->paramContainer();
+        EXPECT_NEAR(spotParameters->getFloatParam(QStringLiteral("size"), 0), box.span(0), 1e-3f);
+        EXPECT_NEAR(spotParameters->getFloatParam(QStringLiteral("size"), 1), box.span(1), 1e-3f);
+        EXPECT_EQ(spotParameters->getIntParam(QStringLiteral("changeLevel")), 1);
+        // The object stands on the spot's level ...
+        const float level = spotParameters->getFloatParam(QStringLiteral("level"), 0);
+        EXPECT_NEAR(box.min.z(), level, 1e-3f);
+        // ... and the ground under its footprint lies at that level.
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const float x = box.min.x() + box.span(0) * float(i) / 4;
+                const float y = box.min.y() + box.span(1) * float(j) / 4;
+                EXPECT_NEAR(groundAt(x, y), box.min.z(), 1e-3f) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(StarterContent, ThreeChairsNextToEachOtherStandInARowOnTheTable)
 {
     std::unique_ptr<OVNLPInstance> instance
@@ -894,8 +976,11 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
     const QUuid terrainType(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
     // The smoke volume's type: a fog has no parts either.
     const QUuid smokeType(QStringLiteral("b0f7f9b3-90e5-4798-aaa1-00499972af1e"));
+    // The terrain spot's type: a flat area has no parts either.
+    const QUuid spotType(QStringLiteral("0d5d54c9-23b9-4680-a699-b309c497d0bf"));
     int landscapes = 0;
     int fogs = 0;
+    int flatAreas = 0;
     for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
         SCOPED_TRACE(t->name().toStdString());
         LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
@@ -910,6 +995,11 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
             root()->removeNode(graph);
             continue;
         }
+        if (graph->findFirstNode(spotType, false)) {
+            ++flatAreas;
+            root()->removeNode(graph);
+            continue;
+        }
         refreshBoxes();
         const QList<QPair<QString, VAZevir::BoundingBox>> parts = partBoxes(graph);
         EXPECT_FALSE(parts.isEmpty());
@@ -919,6 +1009,7 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
     }
     EXPECT_EQ(landscapes, 1);
     EXPECT_EQ(fogs, 1);
+    EXPECT_EQ(flatAreas, 1);
 
     // The check finds a part that floats: the chair's back lifted 0.1 off its seat.
     LTNodes::NodeGraph *chair = objectTemplate(QStringLiteral("chair"))
@@ -1047,8 +1138,9 @@ TEST_F(StarterObjects, EveryObjectTemplateRendersATinyPictureWithoutAWarning)
             0);
         EXPECT_TRUE(WarningRecorder::warnings().isEmpty())
             << WarningRecorder::warnings().join('\n').toStdString();
-        // The object covers some of the picture; a fog has no surface to cover it with.
-        if (t->name() == QLatin1String("fog")) {
+        // The object covers some of the picture; a fog and a flat area have no surface to cover
+        // it with.
+        if (t->name() == QLatin1String("fog") || t->name() == QLatin1String("area")) {
             root()->removeNode(graph);
             continue;
         }
