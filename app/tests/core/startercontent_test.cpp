@@ -21,6 +21,7 @@
 #include "ovnlpnoun.h"
 #include "ovnlpscript.h"
 #include "ovnlputilities.h"
+#include "ovobjectbrowser.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscripttool.h"
@@ -46,6 +47,7 @@
 #include "pinhole.h"
 
 #include <QDir>
+#include <QTreeWidget>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -706,6 +708,45 @@ TEST_F(StarterContent, ObjectsOnALandscapeStandOnTheGroundTheirFlatAreasLevel)
                 const float y = box.min.y() + box.span(1) * float(j) / 4;
                 EXPECT_NEAR(groundAt(x, y), box.min.z(), 1e-3f) << "at " << x << ", " << y;
             }
+        }
+    }
+}
+
+// The browsers' trees own the rows the store makes for its templates: the object browser and
+// the store may go in either order, each row deleted once (the sanitizers see a second delete).
+TEST_F(StarterContent, ObjectBrowserAndTemplateStoreGoInEitherOrder)
+{
+    for (const bool browserFirst : {true, false}) {
+        SCOPED_TRACE(browserFirst ? "browser first" : "store first");
+        if (!core) {
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        auto browser = std::make_unique<OVObjectBrowser>(nullptr, core.get());
+        auto materials = std::make_unique<QTreeWidget>();
+        OVTemplateContainer *store = core->templateContainer();
+        store->setObjectBrowserTreeWidget(browser->objectBrowserTreeWidget());
+        store->setMaterialBrowserTreeWidget(materials.get());
+        ASSERT_GT(browser->objectBrowserTreeWidget()->topLevelItemCount(), 0);
+        ASSERT_GT(materials->topLevelItemCount(), 0);
+        if (browserFirst) {
+            browser.reset();
+            materials.reset();
+            // A template added afterwards finds no tree to put a row in.
+            LTTemplate *box = objectTemplate(QStringLiteral("box"));
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->objectInstance(), nullptr);
+            EXPECT_EQ(box->objectInstance()->objectEditorTreeWidgetItem(), nullptr);
+            store->addObjectBrowserItem(box, true);
+            EXPECT_EQ(store->objectBrowserTreeWidget(), nullptr);
+            parser.reset();
+            core.reset();
+        } else {
+            parser.reset();
+            core.reset();
+            EXPECT_EQ(browser->objectBrowserTreeWidget()->topLevelItemCount(), 0);
+            EXPECT_EQ(materials->topLevelItemCount(), 0);
+            browser.reset();
         }
     }
 }
