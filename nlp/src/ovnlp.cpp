@@ -197,9 +197,19 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     resolveOfPhrases(instance);
     resolveReferences(instance);
 
+    // A text nested too deep is refused before any of it is built.
+    const int depth = nestingDepth(instance, engine);
+    bool initialised = depth <= m_maximumNestingDepth;
+    if (!initialised)
+        instance->addErrorText(
+            tr("The text nests its objects %1 levels deep, deeper than the %2 levels allowed "
+               "(the setting \"NLP::MaximumNestingDepth\"): nothing of it is built.")
+                .arg(depth)
+                .arg(m_maximumNestingDepth));
+
     // 16. Objects: first the nouns that depend on no other noun, then the others.
-    setProcessingLine(tr("Loading and Initialising Objects"));
-    bool initialised = true;
+    if (initialised)
+        setProcessingLine(tr("Loading and Initialising Objects"));
     for (int pass = 0; pass < 2 && initialised; ++pass) {
         const QList<OVNLPNoun *> current = instance->nouns();
         for (OVNLPNoun *noun : current) {
@@ -251,6 +261,33 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     if (level == 0)
         m_status = nullptr;
     return instance;
+}
+
+int OVNLP::nestingDepth(OVNLPInstance *instance, OVNLPExtensionEngine *engine)
+{
+    if (!instance || !engine)
+        return 0;
+    // Two neighbouring nouns of a sentence are joined when a relation phrase begins on one of
+    // the free tokens between them (the phrases are only read, not taken).
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    int depth = 0;
+    int run = 0;
+    for (int i = 0; i + 1 < nouns.size(); ++i) {
+        const OVNLPNoun *left = nouns.at(i);
+        const OVNLPNoun *right = nouns.at(i + 1);
+        bool joined = false;
+        if (left && right && right->startPos() > left->startPos()
+            && !instance->isContextBreakInRange(left->startPos(), right->startPos())) {
+            const int end = std::min(right->attributeStartPos(), right->startPos());
+            for (int p = left->attributeEndPos() + 1; p < end && !joined; ++p)
+                joined = instance->isTokenAvailable(p)
+                    && engine->testForExtensionExpressionsOfType(
+                        OVNLPExtension::NounNoun, instance, p);
+        }
+        run = joined ? run + 1 : 0;
+        depth = std::max(depth, run);
+    }
+    return depth;
 }
 
 void OVNLP::setProcessingLine(const QString &line)

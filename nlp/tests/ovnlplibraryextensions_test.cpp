@@ -681,6 +681,52 @@ TEST_F(LibraryExtensions, EachNounOfAChainStandsAsItsPhraseSays)
     }
 }
 
+// A chain of relations nests each object in the next: a text whose chain is deeper than the
+// parser allows gets one parse error naming its depth, and no object is made; one as deep as
+// allowed is built. Nouns joined by no phrase ("and", separate sentences) do not nest.
+TEST_F(LibraryExtensions, ATextNestedDeeperThanAllowedIsRefusedBeforeAnythingIsBuilt)
+{
+    struct Case
+    {
+        const char *text;
+        int maximum;
+        int refusedDepth; // 0: built
+    };
+    const Case cases[] = {
+        {"a chair on a box on a box on a box", 3, 0},
+        {"a chair on a box on a box on a box on a table", 3, 4},
+        {"a chair on a box on a box next to a box on a table", 3, 4},
+        {"a chair on a box on a table", 1, 2},
+        // Sentences and "and" join nothing.
+        {"a chair on a box. a box on a box. a box on a table.", 1, 0},
+        {"a chair and a box and a box and a box and a table", 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        parser.setMaximumNestingDepth(c.maximum);
+        const int objectsBefore = core.objectList().size();
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        if (!c.refusedDepth) {
+            EXPECT_TRUE(instance->errorText().isEmpty())
+                << qPrintable(instance->errorText().join('\n'));
+            EXPECT_GT(core.objectList().size(), objectsBefore);
+            continue;
+        }
+        ASSERT_EQ(instance->errorText().size(), 1);
+        const QString error = instance->errorText().first();
+        EXPECT_TRUE(error.contains(QStringLiteral("%1 levels deep").arg(c.refusedDepth)))
+            << qPrintable(error);
+        EXPECT_TRUE(error.contains(QStringLiteral("NLP::MaximumNestingDepth")));
+        // Nothing was built, and the relation phrases are still there to read.
+        EXPECT_EQ(core.objectList().size(), objectsBefore);
+        for (OVNLPNoun *noun : instance->nouns())
+            EXPECT_EQ(noun->nounObject(), nullptr);
+        EXPECT_EQ(OVNLP::nestingDepth(instance.get(), &engine), c.refusedDepth);
+    }
+    // The default allows a thousand levels.
+    EXPECT_EQ(OVNLP(&core).maximumNestingDepth(), 1000);
+}
+
 TEST_F(LibraryExtensions, ASideRelationAfterAnotherKeepsTheHeight)
 {
     // Two sentences about the box; the box, the chair and the table are made at the origin. A
