@@ -11,6 +11,7 @@
 #include "nlptestcore.h"
 
 #include "ovnlp.h"
+#include "ovnlpstatus.h"
 #include "ovnlpexpression.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
@@ -725,6 +726,105 @@ TEST_F(LibraryExtensions, ATextNestedDeeperThanAllowedIsRefusedBeforeAnythingIsB
     }
     // The default allows a thousand levels.
     EXPECT_EQ(OVNLP(&core).maximumNestingDepth(), 1000);
+}
+
+namespace {
+
+// A status whose user clicks Cancel at its cancelAt-th question (never when 0), and which keeps
+// the progress it showed at each question.
+class CancellingStatus : public OVNLPStatus
+{
+public:
+    explicit CancellingStatus(int cancelAt)
+        : m_cancelAt(cancelAt)
+    { }
+    bool cancelRequested() override
+    {
+        ++questions;
+        progress.append({progressDone(), progressTotal()});
+        if (questions == m_cancelAt)
+            requestCancel();
+        return OVNLPStatus::cancelRequested();
+    }
+    int questions = 0;
+    QList<QPair<int, int>> progress;
+
+private:
+    int m_cancelAt;
+};
+
+} // namespace
+
+// Processing a text shows the tokens done of all, and asks whether to go on between its steps;
+// Cancel at any of them stops the parse and leaves the scene as it was before: the objects the
+// text made go (nested ones with the object they are in), those that were there stay.
+TEST_F(LibraryExtensions, CancelLeavesTheSceneAsItWasBeforeTheText)
+{
+    const QString text = QStringLiteral("a chair on a box on a table. a lamp next to a box.");
+    // The questions of a whole run, and the progress it showed.
+    std::unique_ptr<OVNLPInstance> earlier = parse(QStringLiteral("a table"));
+    const QList<LTNGObject *> before = core.objectList();
+    ASSERT_EQ(before.size(), 1);
+    LTNodes::NodeGraph *existing = before.first()->nodeGraph();
+    const int existingNodes = existing->nodeList().size();
+    int questions = 0;
+    int tokens = 0;
+    {
+        CancellingStatus status(0);
+        parser.setStatus(&status);
+        std::unique_ptr<OVNLPInstance> whole = parse(text);
+        EXPECT_TRUE(whole->errorText().isEmpty()) << qPrintable(whole->errorText().join('\n'));
+        questions = status.questions;
+        tokens = whole->tokens().size();
+        ASSERT_GT(questions, 6);
+        // The progress counts tokens of the whole text and never goes past it; at the end the
+        // bar is gone.
+        bool shown = false;
+        for (const auto &step : qAsConst(status.progress)) {
+            if (step.second == 0)
+                continue;
+            shown = true;
+            EXPECT_EQ(step.second, tokens);
+            EXPECT_GE(step.first, 0);
+            EXPECT_LE(step.first, tokens);
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(status.progressTotal(), 0);
+        // The whole run made its objects; they go for the cases below, nested ones with the
+        // object they are in.
+        QList<LTNGObject *> made;
+        for (LTNGObject *object : core.objectList()) {
+            if (!before.contains(object))
+                made.append(object);
+        }
+        for (LTNGObject *object : qAsConst(made))
+            core.removeObject(object);
+        for (LTNGObject *object : qAsConst(made)) {
+            LTNodes::NodeGraph *parent = object->nodeGraph()->parentGraph();
+            if (!made.contains(LTNGObject::objectOf(parent)))
+                delete object;
+        }
+    }
+    ASSERT_EQ(core.objectList(), before);
+
+    for (int cancelAt : {1, 2, questions / 3, questions / 2, questions - 1}) {
+        SCOPED_TRACE(cancelAt);
+        CancellingStatus status(cancelAt);
+        parser.setStatus(&status);
+        std::unique_ptr<OVNLPInstance> instance = parse(text);
+        // It stopped at the question it was cancelled at: the few after it are its steps' way
+        // out, which place nothing more.
+        EXPECT_LE(status.questions, cancelAt + 4);
+        ASSERT_EQ(instance->errorText().size(), 1);
+        EXPECT_EQ(instance->errorText().first(),
+            QStringLiteral("Processing was cancelled: the scene is as it was before."));
+        EXPECT_EQ(core.objectList(), before);
+        EXPECT_EQ(existing->nodeList().size(), existingNodes);
+        for (OVNLPNoun *noun : instance->nouns())
+            EXPECT_TRUE(noun->ownNounObjects().isEmpty());
+        EXPECT_EQ(status.progressTotal(), 0);
+    }
+    parser.setStatus(nullptr);
 }
 
 TEST_F(LibraryExtensions, ASideRelationAfterAnotherKeepsTheHeight)
