@@ -13,7 +13,15 @@
 // ("Words"). The chain of 10n relations against the chain of n tells how the parse grows with its
 // text (goal: 10 times the text in at most 15 times the time). Each relation of the scene chain
 // brings the whole scene's transformation paths up to date once, so that chain grows with the
-// square of its length.
+// square of its length. The chain of 1000 relations with scene objects takes minutes today: it
+// runs only when the environment sets OVALDRA_BENCH_LONG=1, so that the default run ends within
+// three minutes; so does the whole Wordstage text of 10,008 words below.
+//
+// Then a Wordstage text over the same chair and box: sentences of twelve words, "a chair next to a
+// box and a chair on a box.", 10,008 words against its first 1,008 (goal: ten times the text in
+// at most ten times the time), and Cancel during the long text: the time from the request (a
+// second into the parse) until processText has returned with the scene as it was (goal: half a
+// second).
 
 #include "bench_support.h"
 
@@ -21,6 +29,7 @@
 #include "ovnlp.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
+#include "ovnlpstatus.h"
 
 #include "ltf_core.h"
 #include "ltf_ngobject.h"
@@ -163,7 +172,7 @@ void parseText(benchmark::State &state)
         const auto start = BenchSupport::Clock::now();
         std::unique_ptr<OVNLPInstance> instance(
             s.parser.processText(s.text, nullptr, false, OVNLP::PlainText, nullptr, 0, QString()));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["objects"] = double(s.core.objects.size());
         instance.reset();
         s.core.removeObjects();
@@ -182,7 +191,7 @@ void copyFromStorage(benchmark::State &state)
                 object = new LTNGObject(copy);
             s.core.addObject(object);
         }
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["objects"] = double(s.core.objects.size());
         s.core.removeObjects();
     }
@@ -260,9 +269,83 @@ void parseChain(benchmark::State &state)
         const auto start = BenchSupport::Clock::now();
         std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
             text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
-        state.SetIterationTime(BenchSupport::secondsSince(start));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["nouns"] = double(instance->nouns().size());
         state.counters["objects"] = double(s.core.objects.size());
+        instance.reset();
+        s.core.removeObjects();
+        s.parser.flushTemplateStorage();
+    }
+}
+
+// "a chair next to a box and a chair on a box." sentences times, twelve words each.
+QString wordstageText(int sentences)
+{
+    QStringList text;
+    for (int i = 0; i < sentences; ++i)
+        text.append(QStringLiteral("a chair next to a box and a chair on a box."));
+    return text.join(QLatin1Char(' '));
+}
+
+// Parses the Wordstage text of that many sentences; the objects go untimed.
+template<int Sentences>
+void parseWordstageText(benchmark::State &state)
+{
+    ChainSetup &s = chainSetup(true);
+    const QString text = wordstageText(Sentences);
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
+            text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        state.counters["objects"] = double(s.core.objects.size());
+        instance.reset();
+        s.core.removeObjects();
+        s.parser.flushTemplateStorage();
+    }
+}
+
+// A status whose user clicks Cancel once the parse has run for a second; it keeps the moment of
+// the click.
+class CancelAfterASecond : public OVNLPStatus
+{
+public:
+    bool cancelRequested() override
+    {
+        if (!m_requested && BenchSupport::secondsSince(m_start) >= 1.0) {
+            m_requested = true;
+            requestedAt = BenchSupport::Clock::now();
+            requestCancel();
+        }
+        return OVNLPStatus::cancelRequested();
+    }
+    void start()
+    {
+        m_start = BenchSupport::Clock::now();
+        m_requested = false;
+    }
+    BenchSupport::Clock::time_point requestedAt;
+
+private:
+    BenchSupport::Clock::time_point m_start;
+    bool m_requested = false;
+};
+
+// Cancels the long Wordstage text a second into its parse; times the request until the parse has
+// returned, the objects it had made removed again.
+void cancelWordstageText(benchmark::State &state)
+{
+    ChainSetup &s = chainSetup(true);
+    const QString text = wordstageText(834);
+    CancelAfterASecond status;
+    status.setEmbeddedMode(false);
+    for (auto _ : state) {
+        status.start();
+        s.parser.setStatus(&status);
+        std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
+            text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(status.requestedAt));
+        state.counters["objects left"] = double(s.core.objects.size());
         instance.reset();
         s.core.removeObjects();
         s.parser.flushTemplateStorage();
@@ -282,21 +365,53 @@ int main(int argc, char **argv)
         {"copyFromStorage100", copyFromStorage, 0},
         {"processTextChainScene100", parseChain<true, 100>, 1},
         {"processTextChainScene200", parseChain<true, 200>, 1},
-        {"processTextChainScene1000", parseChain<true, 1000>, 1},
         {"processTextChainWords1000", parseChain<false, 1000>, 1},
         {"processTextChainWords10000", parseChain<false, 10000>, 1},
     });
+    // The heavy texts: one iteration and one repetition each.
+    BenchSupport::registerTimed("processWordstageText1008", parseWordstageText<84>, 1)
+        ->Repetitions(1);
+    BenchSupport::registerTimed("cancelWordstageText10008", cancelWordstageText, 1)
+        ->Repetitions(1);
+    const bool longRun = qEnvironmentVariableIntValue("OVALDRA_BENCH_LONG") == 1;
+    if (longRun) {
+        BenchSupport::registerTimed("processWordstageText10008", parseWordstageText<834>, 1)
+            ->Repetitions(1);
+        BenchSupport::registerTimed("processTextChainScene1000", parseChain<true, 1000>, 1)
+            ->Repetitions(1);
+    }
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("processText of 100 nouns over 200 templates / copying the same 100 "
                         "objects' graphs from template storage",
-        "processText100Nouns", "copyFromStorage100", "goal <= 3");
-    reporter.printRatio("processText of 1000 chained relations / of 100, with scene objects",
-        "processTextChainScene1000", "processTextChainScene100", "goal <= 15");
+        "processText100Nouns", "copyFromStorage100", "goal <= 2");
+    reporter.printTime("processText of 200 chained relations, with scene objects",
+        "processTextChainScene200", "goal <= 500 ms");
     reporter.printRatio("processText of 200 chained relations / of 100, with scene objects",
-        "processTextChainScene200", "processTextChainScene100", "");
+        "processTextChainScene200", "processTextChainScene100", "goal <= 4");
+    if (longRun) {
+        reporter.printTime("processText of 1000 chained relations, with scene objects",
+            "processTextChainScene1000", "goal <= 5000 ms");
+        reporter.printRatio("processText of 1000 chained relations / of 100, with scene objects",
+            "processTextChainScene1000", "processTextChainScene100", "goal <= 15");
+    } else {
+        std::printf("\nprocessText of 1000 chained relations, with scene objects: not run (minutes "
+                    "today; OVALDRA_BENCH_LONG=1 runs it) (goal <= 5000 ms)\n");
+    }
     reporter.printRatio("processText of 10,000 chained relations / of 1000, words only",
         "processTextChainWords10000", "processTextChainWords1000", "goal <= 15");
+    if (longRun) {
+        reporter.printRatio("processText of a Wordstage text of 10,008 words / of its first 1,008",
+            "processWordstageText10008", "processWordstageText1008", "goal <= 10");
+    } else {
+        reporter.printTime("processText of a Wordstage text of 1,008 words",
+            "processWordstageText1008", "");
+        std::printf("processText of a Wordstage text of 10,008 words / of its first 1,008: not run "
+                    "(minutes today; OVALDRA_BENCH_LONG=1 runs it) (goal <= 10)\n");
+    }
+    reporter.printTime("Cancel of the 10,008-word text, from the request until processText has "
+                       "returned with the scene as before",
+        "cancelWordstageText10008", "goal <= 500 ms");
     g_sceneChain.reset();
     g_wordsChain.reset();
     g_setup.reset();

@@ -20,6 +20,7 @@
 #include "ltu_params_container.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -121,6 +122,14 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
         instance->setOnPlacementIsRandom(true);
     m_extensionEngine = engine;
     EngineParse engineParse(engine);
+    // A user's text can be cancelled: the objects it made then go again.
+    QList<LTNGObject *> objectsBefore;
+    if (level == 0) {
+        if (m_status)
+            m_status->resetCancel();
+        if (m_core)
+            objectsBefore = m_core->objectList();
+    }
 
     // 4. Status.
     if (m_status) {
@@ -186,6 +195,8 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     setProcessingLine(tr("Searching and Analyzing Adjectives"));
     const QList<OVNLPNoun *> nouns = instance->nouns();
     for (OVNLPNoun *noun : nouns) {
+        if (cancelled(instance))
+            break;
         if (noun->flags.contains(QStringLiteral("Incremental Object")))
             continue;
         searchForNounAttributes(instance, noun, true);
@@ -197,15 +208,28 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     resolveOfPhrases(instance);
     resolveReferences(instance);
 
+    // A text nested too deep is refused before any of it is built.
+    const int depth = nestingDepth(instance, engine);
+    const bool tooDeep = depth > m_maximumNestingDepth;
+    bool initialised = !tooDeep && !cancelled(instance);
+    if (tooDeep)
+        instance->addErrorText(
+            tr("The text nests its objects %1 levels deep, deeper than the %2 levels allowed "
+               "(the setting \"NLP::MaximumNestingDepth\"): nothing of it is built.")
+                .arg(depth)
+                .arg(m_maximumNestingDepth));
+
     // 16. Objects: first the nouns that depend on no other noun, then the others.
-    setProcessingLine(tr("Loading and Initialising Objects"));
-    bool initialised = true;
+    if (initialised)
+        setProcessingLine(tr("Loading and Initialising Objects"));
     for (int pass = 0; pass < 2 && initialised; ++pass) {
         const QList<OVNLPNoun *> current = instance->nouns();
         for (OVNLPNoun *noun : current) {
             if ((noun->dependsOnAnotherNoun() == nullptr) != (pass == 0))
                 continue;
-            if (!initializeNoun(instance, noun, defaultNoun)) {
+            if (level == 0)
+                setProgress(noun->startPos(), instance->tokens().size());
+            if (cancelled(instance) || !initializeNoun(instance, noun, defaultNoun)) {
                 initialised = false;
                 break;
             }
@@ -225,7 +249,11 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
             setProcessingLine(tr("Applying Noun Relationships"));
             engine->applyNounRelationships(instance, m_status);
             OVNLPDebug::stopTimedSection(QStringLiteral("Apply Noun Relationships"));
-
+        }
+    }
+    // A cancelled parse stops where it was asked to.
+    if (initialised && !cancelled(instance)) {
+        if (engine) {
             OVNLPDebug::startTimedSection(QStringLiteral("Apply Noun Modifiers"));
             setProcessingLine(tr("Applying Noun Modifiers"));
             engine->applyNounModifiers(instance);
@@ -242,6 +270,12 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
         placeFlatSpots(instance);
         restInstancersOnGround(instance);
     }
+    if (level == 0 && cancelled(instance)) {
+        removeObjectsOfRun(instance, objectsBefore);
+        instance->addErrorText(tr("Processing was cancelled: the scene is as it was before."));
+    }
+    if (level == 0)
+        setProgress(0, 0);
 
     // 28. Close the parse.
     out << OVNLPDebug::padding() << "---\n\n";
@@ -251,6 +285,94 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     if (level == 0)
         m_status = nullptr;
     return instance;
+}
+
+int OVNLP::nestingDepth(OVNLPInstance *instance, OVNLPExtensionEngine *engine)
+{
+    if (!instance || !engine)
+        return 0;
+    // Two neighbouring nouns of a sentence are joined when a relation phrase begins on one of
+    // the free tokens between them (the phrases are only read, not taken).
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    int depth = 0;
+    int run = 0;
+    for (int i = 0; i + 1 < nouns.size(); ++i) {
+        const OVNLPNoun *left = nouns.at(i);
+        const OVNLPNoun *right = nouns.at(i + 1);
+        bool joined = false;
+        if (left && right && right->startPos() > left->startPos()
+            && !instance->isContextBreakInRange(left->startPos(), right->startPos())) {
+            const int end = std::min(right->attributeStartPos(), right->startPos());
+            for (int p = left->attributeEndPos() + 1; p < end && !joined; ++p)
+                joined = instance->isTokenAvailable(p)
+                    && engine->testForExtensionExpressionsOfType(
+                        OVNLPExtension::NounNoun, instance, p);
+        }
+        run = joined ? run + 1 : 0;
+        depth = std::max(depth, run);
+    }
+    return depth;
+}
+
+void OVNLP::setProgress(int done, int total)
+{
+    if (m_status)
+        m_status->setProgress(done, total);
+}
+
+bool OVNLP::cancelled(OVNLPInstance *instance)
+{
+    OVNLPStatus *status = instance ? instance->status() : nullptr;
+    return status && status->cancelRequested();
+}
+
+void OVNLP::removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *> &before)
+{
+    if (!m_core)
+        return;
+    const QSet<LTNGObject *> kept(before.cbegin(), before.cend());
+    // What the run made: the new objects of the core's list, and the objects of its nouns (an
+    // object nested in another leaves the list), but not those of the objects that were there.
+    QList<LTNGObject *> made;
+    QSet<LTNGObject *> going;
+    const auto take = [&](LTNGObject *object) {
+        if (object && !kept.contains(object) && !going.contains(object)) {
+            made.append(object);
+            going.insert(object);
+        }
+    };
+    for (LTNGObject *object : m_core->objectList())
+        take(object);
+    for (OVNLPNoun *noun : instance->nouns()) {
+        if (noun->flags.contains(QStringLiteral("Incremental Object")))
+            continue;
+        for (LTNGObject *object : noun->ownNounObjects())
+            take(object);
+    }
+    // An object nested in another that goes is deleted with it.
+    QList<LTNGObject *> outermost;
+    for (LTNGObject *object : qAsConst(made)) {
+        bool nested = false;
+        LTNodes::NodeGraph *graph = object->nodeGraph();
+        for (LTNodes::NodeGraph *up = graph ? graph->parentGraph() : nullptr; up && !nested;
+             up = up->parentGraph())
+            nested = going.contains(LTNGObject::objectOf(up));
+        if (!nested)
+            outermost.append(object);
+    }
+    for (OVNLPNoun *noun : instance->nouns()) {
+        for (LTNGObject *object : noun->ownNounObjects()) {
+            if (going.contains(object))
+                noun->removeNounObject(object);
+        }
+    }
+    for (LTNGObject *object : qAsConst(made)) {
+        instance->forgetObjectToDelete(object);
+        m_core->removeObject(object);
+    }
+    for (int i = outermost.size() - 1; i >= 0; --i)
+        delete outermost.at(i);
+    instance->updateTracer();
 }
 
 void OVNLP::setProcessingLine(const QString &line)
@@ -362,11 +484,15 @@ void OVNLP::collectNouns(OVNLPInstance *instance)
         }
         instance->addNoun(noun, true);
         instance->setTokenUnavailable(noun->startPos(), noun->endPos());
+        if (instance->level() == 0)
+            setProgress(noun->endPos() + 1, instance->tokens().size());
         out << OVNLPDebug::padding() << "Found Noun \"" << noun->nounTemplate()->name()
             << "\", id " << noun->id() << ", template " << noun->nounTemplate()->uuid()
             << " with given name \"" << noun->names().value(0) << "\" at token "
             << noun->startPos() << '\n';
         p = noun->endPos() + 1;
+        if (cancelled(instance))
+            break;
     }
     m_collectionStart = -1;
 }

@@ -89,6 +89,22 @@ public:
     void setMaximumObjectCount(int count) { m_maximumObjectCount = std::max(count, 1); }
     int maximumObjectCount() const { return m_maximumObjectCount; }
 
+    // The deepest a text may nest its objects: a chain of relations between the nouns of a
+    // sentence ("a chair on a box on a box ...") nests each object in the next, and every level
+    // costs the scene's placements more. A text nested deeper gets one parse error naming its
+    // depth before any object is made, and nothing of it is built. The application reads it from
+    // the setting "NLP::MaximumNestingDepth"; a value below 1 stands for 1.
+    static constexpr int DefaultMaximumNestingDepth = 1000;
+    void setMaximumNestingDepth(int depth) { m_maximumNestingDepth = std::max(depth, 1); }
+    int maximumNestingDepth() const { return m_maximumNestingDepth; }
+    // The nesting depth of the parse's text as its words give it: the longest run of nouns each
+    // joined to the next by a relation phrase of the engine (0 without engine or relations).
+    static int nestingDepth(OVNLPInstance *instance, OVNLPExtensionEngine *engine);
+    // Whether the user asked the parse's status widget to cancel it (false without one); asking
+    // lets the widget see a click on Cancel. A cancelled user's text stops at the next step and
+    // leaves the scene as it was before: its objects go again, and it ends with a parse error.
+    static bool cancelled(OVNLPInstance *instance);
+
     // The widget for the next parse's progress lines; a level-0 parse forgets it when it ends.
     void setStatus(OVNLPStatus *status) { m_status = status; }
     OVNLPStatus *status() const { return m_status; }
@@ -417,6 +433,11 @@ private:
         const QList<OVNLPNoun *> &group, LTNGObject *object);
     // The processing line of the status widget, when one is set.
     void setProcessingLine(const QString &line);
+    // The progress bar of the status widget, when one is set: done of total tokens.
+    void setProgress(int done, int total);
+    // A cancelled user's text: the objects it added to the core's list (all but those of
+    // before) leave the scene and the nouns, nested ones with the object they are nested in.
+    void removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *> &before);
     // Step 10: time and date from "it is ..." phrases, then the sky.
     void applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGraph);
     // Step 11: noun collection; nouns without template (the camera aside) are dropped and their
@@ -430,6 +451,7 @@ private:
     LTCore *m_core;
     OVNLPExtensionEngine *m_extensionEngine = nullptr;
     int m_maximumObjectCount = DefaultMaximumObjectCount;
+    int m_maximumNestingDepth = DefaultMaximumNestingDepth;
     // While collectNouns runs, the index in the instance's nouns of the first noun it appended
     // (those after it lie in text order); -1 otherwise.
     int m_collectionStart = -1;

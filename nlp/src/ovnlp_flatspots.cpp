@@ -14,6 +14,7 @@
 #include "ltf_template.h"
 
 #include "lton_geometricnode.h"
+#include "lton_nodegraph.h"
 #include "lton_graphutils.h"
 #include "lton_transformpath.h"
 #include "nodetransform.h"
@@ -133,24 +134,80 @@ void fitFlatArea(LTNodes::NodeGraph *objectGraph, LTNodes::NodeGraph *areaGraph)
     areaGraph->setName(FlatAreaName);
 }
 
-// Sets the object on the spot's level: the bottom of the node's world box goes to level.
-void setOnLevel(LTNGObject *object, LTNodes::Node *spot)
+// Where an object stands, as its node that moves it sees it: measured before its flat area
+// joins it, since the area's box reaches down to the spot's level.
+struct Footing
 {
-    const float level = spot->paramContainer()->getFloatParam(QStringLiteral("level"), 0);
+    LTNodes::Node *node = nullptr; // null: the object cannot be moved
+    float zOffset = 0.0f; // the height of the origin of the path knot above the node
+    float minZ = 0.0f; // the bottom of the node's world box
+    bool hasOwnTransform = false;
+    VAZevir::AffineTransform ownTransform; // the world transform of the node's own knot
+};
+
+Footing footingOf(LTNGObject *object)
+{
+    Footing footing;
     LTNodes::Node *node
         = object->localTransform() ? object->localTransform() : object->masterTransform();
     LTTracer::BaseGeometricNode *geometry = OVNLPUtilities::geometryOf(node);
     if (!geometry || geometry->transPathRefs().isEmpty())
-        return;
+        return footing;
     const LTOVNodes::TransPathRef &ref = geometry->transPathRefs().first();
-    const float zOffset = ref.transformBelow
+    footing.node = node;
+    footing.zOffset = ref.transformBelow
         ? ref.transformBelow->toWorld(VAZevir::Point(0.0f, 0.0f, 0.0f))[2]
         : 0.0f;
-    const float minZ = geometry->worldBox()[0][2];
-    VAZevir::Point target(0.0f, 0.0f, level - minZ + zOffset);
-    if (ref.ownTransform)
-        ref.ownTransform->toObject(target);
-    node->paramContainer()->setFloatParam(QStringLiteral("position"), target[2], 2);
+    footing.minZ = geometry->worldBox()[0][2];
+    if (ref.ownTransform) {
+        footing.hasOwnTransform = true;
+        footing.ownTransform = *ref.ownTransform;
+    }
+    return footing;
+}
+
+// Sets the object on the spot's level: the bottom of the node's world box goes to level.
+void setOnLevel(const Footing &footing, LTNodes::Node *spot)
+{
+    if (!footing.node)
+        return;
+    const float level = spot->paramContainer()->getFloatParam(QStringLiteral("level"), 0);
+    VAZevir::Point target(0.0f, 0.0f, level - footing.minZ + footing.zOffset);
+    if (footing.hasOwnTransform)
+        footing.ownTransform.toObject(target);
+    footing.node->paramContainer()->setFloatParam(QStringLiteral("position"), target[2], 2);
+}
+
+// The terrain generator's type: its "height_map" takes the heights of the ground.
+const QUuid &terrainGeneratorType()
+{
+    static const QUuid type(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
+    return type;
+}
+
+// Puts the spot into the terrain's heights, between the terrain generator's "height_map" and
+// what fed it (the heights, or the spot of an earlier flat area), so that the ground under the
+// spot is levelled. False when the terrain has no generator fed with heights.
+bool levelTerrainWith(LTNodes::NodeGraph *terrainGraph, LTNodes::Node *spot)
+{
+    LTNodes::Node *generator
+        = terrainGraph ? terrainGraph->findFirstNode(terrainGeneratorType(), true) : nullptr;
+    LTNodes::Terminal *heights
+        = generator ? generator->getTerminal(QStringLiteral("height_map")) : nullptr;
+    LTNodes::Terminal *spotIn = spot->getTerminal(QStringLiteral("height_in"));
+    LTNodes::Terminal *spotOut = spot->getTerminal(QStringLiteral("out"));
+    if (!heights || heights->numConnections() != 1 || !spotIn || !spotOut)
+        return false;
+    LTNodes::Terminal *source = heights->connectedTo(0);
+    heights->disconnect(source, false);
+    if (spotIn->connect(source) < 0 || spotOut->connect(heights) < 0) {
+        // The links are put back as they were.
+        spotIn->disconnectAll(false);
+        spotOut->disconnectAll(false);
+        source->connect(heights);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -217,6 +274,7 @@ void OVNLP::placeFlatSpots(OVNLPInstance *instance)
         LTNodes::Node *spot = nullptr;
         if (noun->flags.contains(IncrementalObjectFlag) && object->masterTransform())
             spot = existingSpot(object);
+        const Footing footing = footingOf(object);
 
         if (!spot) {
             auto *area = new OVNLPNoun(instance);
@@ -264,8 +322,18 @@ void OVNLP::placeFlatSpots(OVNLPInstance *instance)
             // A faulty "area" template: no later noun gets a flat area, nothing is announced.
             if (!spot)
                 return;
+            // The spot levels the terrain's heights; its level is their mean under the object,
+            // once the paths tell it where the object stands.
+            if (levelTerrainWith(terrainObject ? terrainObject->nodeGraph() : nullptr, spot)) {
+                if (LTNodes::NodeGraph *root = graph->topLevelGraph()) {
+                    if (auto *scene = dynamic_cast<LTOVNodes::OVNodeGraph *>(root)) {
+                        scene->renew();
+                        scene->updateTransPaths();
+                    }
+                }
+            }
         }
-        setOnLevel(object, spot);
+        setOnLevel(footing, spot);
     }
 
     LTNGObject *first

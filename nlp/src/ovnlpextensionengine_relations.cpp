@@ -8,6 +8,7 @@
 #include "ovnlpextension.h"
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
+#include "ovnlp.h"
 #include "ovnlpstatus.h"
 #include "ovnlputilities.h"
 
@@ -216,6 +217,8 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
     // The lists are copied: a script may add nouns while the relations run.
     const QList<OVNLPNoun *> nouns = instance->nouns();
     for (OVNLPNoun *noun : nouns) {
+        if (OVNLP::cancelled(instance))
+            return;
         if (noun && !noun->isReferenceTo() && !noun->relationships().isEmpty()
             && !hasFlag(noun, RelationshipsProcessedFlag))
             processNounRelations(instance, noun, false, status);
@@ -285,6 +288,9 @@ void OVNLPExtensionEngine::processNounRelations(
     begin(noun, lookingAtMode, status);
 
     while (!pending.empty()) {
+        // A cancelled parse places nothing more.
+        if (OVNLP::cancelled(instance))
+            return;
         Pending &current = pending.back();
         if (current.next >= current.expressions.size()) {
             pending.pop_back();
@@ -318,6 +324,8 @@ void OVNLPExtensionEngine::processNounRelations(
         ++current.next;
         current.rightNounDone = false;
         const bool lookingAt = current.lookingAtMode;
+        if (instance->level() == 0 && instance->status())
+            instance->status()->setProgress(left->startPos(), instance->tokens().size());
         if (current.status)
             current.status->updateStatusText(1,
                 tr("Applying \"%1 %2 %3\"...")

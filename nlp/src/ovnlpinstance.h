@@ -154,6 +154,8 @@ public:
     // --- Deletion -------------------------------------------------------------------------------
 
     void addObjectToDelete(LTNGObject *object) { m_objectsToDelete.append(object); }
+    // Takes object off the list (it has gone some other way).
+    void forgetObjectToDelete(LTNGObject *object) { m_objectsToDelete.removeAll(object); }
     // Adds the objects of the nouns flagged "DELETE" to the list and empties those nouns' own
     // lists. With deleteNow, deletes every listed object once (an object already gone with an
     // enclosing one is skipped), takes each from every noun's own object list (the adopted

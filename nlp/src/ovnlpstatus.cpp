@@ -1,13 +1,20 @@
 #include "ovnlpstatus.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 OVNLPStatus::OVNLPStatus(QWidget *parent)
     : QWidget(parent)
     , m_stageLabel(new QLabel(tr("Wordstage Status: Idle"), this))
     , m_processingLabel(new QLabel(this))
+    , m_progressBar(new QProgressBar(this))
+    , m_cancelButton(new QPushButton(tr("Cancel"), this))
     , m_outerLayout(new QVBoxLayout(this))
     , m_innerLayout(new QVBoxLayout)
 {
@@ -20,6 +27,16 @@ OVNLPStatus::OVNLPStatus(QWidget *parent)
     m_innerLayout->addWidget(m_processingLabel);
     m_innerLayout->setContentsMargins(10, 10, 10, 0);
     m_innerLayout->setSpacing(5);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setFormat(tr("%v of %m tokens"));
+    m_progressBar->hide();
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto *progressRow = new QHBoxLayout;
+    progressRow->addWidget(m_progressBar, 1);
+    progressRow->addWidget(m_cancelButton);
+    m_innerLayout->addLayout(progressRow);
+    connect(m_cancelButton, &QPushButton::clicked, this, &OVNLPStatus::requestCancel);
+    m_sincePoll.start();
 
     connect(this, &OVNLPStatus::updateStatusTextSignal, this, &OVNLPStatus::updateStatusTextSlot);
     connect(this, &OVNLPStatus::updateStatusPushSignal, this, &OVNLPStatus::updateStatusPushSlot);
@@ -51,6 +68,10 @@ QString OVNLPStatus::statusText(int index) const
 void OVNLPStatus::setEmbeddedMode(bool on)
 {
     m_embeddedMode = on;
+    // Nothing runs the event loop under an embedded status: Cancel could not be clicked.
+    m_cancelButton->setVisible(!on);
+    if (on)
+        m_progressBar->hide();
     if (!on)
         return;
     m_outerLayout->setSpacing(2);
@@ -103,6 +124,43 @@ void OVNLPStatus::timerProcessingLabelSlot()
         update();
         showNow();
     }
+}
+
+void OVNLPStatus::setProgress(int done, int total)
+{
+    m_progressDone = done;
+    m_progressTotal = total;
+    if (total < 1 || m_embeddedMode) {
+        m_progressBar->hide();
+        return;
+    }
+    m_progressBar->setRange(0, total);
+    m_progressBar->setValue(std::min(std::max(done, 0), total));
+    m_progressBar->show();
+}
+
+bool OVNLPStatus::cancelRequested()
+{
+    if (!m_cancelRequested && !m_embeddedMode && m_sincePoll.elapsed() >= PollInterval) {
+        m_sincePoll.restart();
+        showNow();
+    }
+    return m_cancelRequested;
+}
+
+void OVNLPStatus::requestCancel()
+{
+    if (m_cancelRequested)
+        return;
+    m_cancelRequested = true;
+    m_cancelButton->setEnabled(false);
+    emit cancelAsked();
+}
+
+void OVNLPStatus::resetCancel()
+{
+    m_cancelRequested = false;
+    m_cancelButton->setEnabled(true);
 }
 
 void OVNLPStatus::showNow()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QVBoxLayout;
 QT_END_NAMESPACE
 
@@ -14,8 +17,13 @@ QT_END_NAMESPACE
 // own signals, so updateStatusText, updateStatusPush and updateStatusPull may be called from any
 // thread: the slots run on the widget's thread, at once for a caller on that thread and through
 // the event queue otherwise. Outside embedded mode a change is painted at once (the slots process
-// the application's pending events), because the parse holds the interface thread. The labels and
-// layouts are the widget's children.
+// the application's pending events), because the parse holds the interface thread.
+//
+// Outside embedded mode the widget also shows the parse's progress (a bar of the tokens done of
+// all) and a Cancel button. The parser asks cancelRequested() between its steps; that processes
+// pending events every PollInterval milliseconds at most, so that a click on Cancel reaches the
+// widget while the parse holds the interface thread. Progress and the Cancel state belong to the
+// widget's thread. The labels, the bar, the button and the layouts are the widget's children.
 class OVNLPStatus : public QWidget
 {
     Q_OBJECT
@@ -34,11 +42,27 @@ public:
     // The last text set for line 0 (index 0) or line 1 (any other index).
     QString statusText(int index) const;
     // On: tighter spacing and margins for a status inside another panel, and no event processing
-    // on changes (the text shows when the event loop next runs).
+    // on changes (the text shows when the event loop next runs); no progress bar and no Cancel.
     void setEmbeddedMode(bool on);
     bool embeddedMode() const { return m_embeddedMode; }
 
+    // Shows done of total on the progress bar ("%v of %m tokens"); a total below 1 hides it.
+    void setProgress(int done, int total);
+    int progressDone() const { return m_progressDone; }
+    int progressTotal() const { return m_progressTotal; }
+    // Whether Cancel was asked for since the last resetCancel. Outside embedded mode it first
+    // processes the pending events when PollInterval milliseconds have passed since it last did,
+    // so that a click on Cancel is seen.
+    virtual bool cancelRequested();
+    // What the Cancel button does: the parse stops at its next question.
+    void requestCancel();
+    // Forgets a request (a new parse starts) and enables the button again.
+    void resetCancel();
+    static constexpr int PollInterval = 50;
+
 signals:
+    // Cancel was asked for.
+    void cancelAsked();
     void updateStatusTextSignal(int index, QString text);
     void updateStatusPushSignal();
     void updateStatusPullSignal();
@@ -57,6 +81,12 @@ private:
 
     QLabel *m_stageLabel;
     QLabel *m_processingLabel;
+    QProgressBar *m_progressBar;
+    QPushButton *m_cancelButton;
+    int m_progressDone = 0;
+    int m_progressTotal = 0;
+    bool m_cancelRequested = false;
+    QElapsedTimer m_sincePoll;
     QString m_stageText;
     QString m_processingText;
     QStringList m_stageStack;

@@ -2,6 +2,7 @@
 
 #include "ovnlpstatus.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 OVNLPStatusDialog::OVNLPStatusDialog(QWidget *parent)
@@ -10,10 +11,21 @@ OVNLPStatusDialog::OVNLPStatusDialog(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_statusWidget);
-    resize(500, 90);
+    resize(500, 120);
     setWindowTitle(tr("Wordstage Status Window "));
     setModal(true);
     show();
 }
 
 OVNLPStatusDialog::~OVNLPStatusDialog() = default;
+
+void OVNLPStatusDialog::reject()
+{
+    m_statusWidget->requestCancel();
+}
+
+void OVNLPStatusDialog::closeEvent(QCloseEvent *event)
+{
+    m_statusWidget->requestCancel();
+    event->ignore();
+}

@@ -11,6 +11,7 @@
 #include "nlptestcore.h"
 
 #include "ovnlp.h"
+#include "ovnlpstatus.h"
 #include "ovnlpexpression.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
@@ -83,6 +84,7 @@ const Expected expectedSet[] = {
     {"Next To Each Other", OVNLPExtension::Distribution, {"next to each other", "in a row"}},
     {"Randomly Distributed", OVNLPExtension::Distribution, {"randomly distributed"}},
     {"Height", OVNLPExtension::Interface, {"{lu} high", "{lu} tall"}},
+    {"Dimensions", OVNLPExtension::Interface, {"{lu} wide", "{lu} deep"}},
 };
 
 const Expected *expectedOf(const QString &name)
@@ -678,6 +680,151 @@ TEST_F(LibraryExtensions, EachNounOfAChainStandsAsItsPhraseSays)
                 nouns.at(i)->embeddedInNoun(), i + 1 < nouns.size() ? nouns.at(i + 1) : nullptr);
         }
     }
+}
+
+// A chain of relations nests each object in the next: a text whose chain is deeper than the
+// parser allows gets one parse error naming its depth, and no object is made; one as deep as
+// allowed is built. Nouns joined by no phrase ("and", separate sentences) do not nest.
+TEST_F(LibraryExtensions, ATextNestedDeeperThanAllowedIsRefusedBeforeAnythingIsBuilt)
+{
+    struct Case
+    {
+        const char *text;
+        int maximum;
+        int refusedDepth; // 0: built
+    };
+    const Case cases[] = {
+        {"a chair on a box on a box on a box", 3, 0},
+        {"a chair on a box on a box on a box on a table", 3, 4},
+        {"a chair on a box on a box next to a box on a table", 3, 4},
+        {"a chair on a box on a table", 1, 2},
+        // Sentences and "and" join nothing.
+        {"a chair on a box. a box on a box. a box on a table.", 1, 0},
+        {"a chair and a box and a box and a box and a table", 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        parser.setMaximumNestingDepth(c.maximum);
+        const int objectsBefore = core.objectList().size();
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        if (!c.refusedDepth) {
+            EXPECT_TRUE(instance->errorText().isEmpty())
+                << qPrintable(instance->errorText().join('\n'));
+            EXPECT_GT(core.objectList().size(), objectsBefore);
+            continue;
+        }
+        ASSERT_EQ(instance->errorText().size(), 1);
+        const QString error = instance->errorText().first();
+        EXPECT_TRUE(error.contains(QStringLiteral("%1 levels deep").arg(c.refusedDepth)))
+            << qPrintable(error);
+        EXPECT_TRUE(error.contains(QStringLiteral("NLP::MaximumNestingDepth")));
+        // Nothing was built, and the relation phrases are still there to read.
+        EXPECT_EQ(core.objectList().size(), objectsBefore);
+        for (OVNLPNoun *noun : instance->nouns())
+            EXPECT_EQ(noun->nounObject(), nullptr);
+        EXPECT_EQ(OVNLP::nestingDepth(instance.get(), &engine), c.refusedDepth);
+    }
+    // The default allows a thousand levels.
+    EXPECT_EQ(OVNLP(&core).maximumNestingDepth(), 1000);
+}
+
+namespace {
+
+// A status whose user clicks Cancel at its cancelAt-th question (never when 0), and which keeps
+// the progress it showed at each question.
+class CancellingStatus : public OVNLPStatus
+{
+public:
+    explicit CancellingStatus(int cancelAt)
+        : m_cancelAt(cancelAt)
+    { }
+    bool cancelRequested() override
+    {
+        ++questions;
+        progress.append({progressDone(), progressTotal()});
+        if (questions == m_cancelAt)
+            requestCancel();
+        return OVNLPStatus::cancelRequested();
+    }
+    int questions = 0;
+    QList<QPair<int, int>> progress;
+
+private:
+    int m_cancelAt;
+};
+
+} // namespace
+
+// Processing a text shows the tokens done of all, and asks whether to go on between its steps;
+// Cancel at any of them stops the parse and leaves the scene as it was before: the objects the
+// text made go (nested ones with the object they are in), those that were there stay.
+TEST_F(LibraryExtensions, CancelLeavesTheSceneAsItWasBeforeTheText)
+{
+    const QString text = QStringLiteral("a chair on a box on a table. a lamp next to a box.");
+    // The questions of a whole run, and the progress it showed.
+    std::unique_ptr<OVNLPInstance> earlier = parse(QStringLiteral("a table"));
+    const QList<LTNGObject *> before = core.objectList();
+    ASSERT_EQ(before.size(), 1);
+    LTNodes::NodeGraph *existing = before.first()->nodeGraph();
+    const int existingNodes = existing->nodeList().size();
+    int questions = 0;
+    int tokens = 0;
+    {
+        CancellingStatus status(0);
+        parser.setStatus(&status);
+        std::unique_ptr<OVNLPInstance> whole = parse(text);
+        EXPECT_TRUE(whole->errorText().isEmpty()) << qPrintable(whole->errorText().join('\n'));
+        questions = status.questions;
+        tokens = whole->tokens().size();
+        ASSERT_GT(questions, 6);
+        // The progress counts tokens of the whole text and never goes past it; at the end the
+        // bar is gone.
+        bool shown = false;
+        for (const auto &step : qAsConst(status.progress)) {
+            if (step.second == 0)
+                continue;
+            shown = true;
+            EXPECT_EQ(step.second, tokens);
+            EXPECT_GE(step.first, 0);
+            EXPECT_LE(step.first, tokens);
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(status.progressTotal(), 0);
+        // The whole run made its objects; they go for the cases below, nested ones with the
+        // object they are in.
+        QList<LTNGObject *> made;
+        for (LTNGObject *object : core.objectList()) {
+            if (!before.contains(object))
+                made.append(object);
+        }
+        for (LTNGObject *object : qAsConst(made))
+            core.removeObject(object);
+        for (LTNGObject *object : qAsConst(made)) {
+            LTNodes::NodeGraph *parent = object->nodeGraph()->parentGraph();
+            if (!made.contains(LTNGObject::objectOf(parent)))
+                delete object;
+        }
+    }
+    ASSERT_EQ(core.objectList(), before);
+
+    for (int cancelAt : {1, 2, questions / 3, questions / 2, questions - 1}) {
+        SCOPED_TRACE(cancelAt);
+        CancellingStatus status(cancelAt);
+        parser.setStatus(&status);
+        std::unique_ptr<OVNLPInstance> instance = parse(text);
+        // It stopped at the question it was cancelled at: the few after it are its steps' way
+        // out, which place nothing more.
+        EXPECT_LE(status.questions, cancelAt + 4);
+        ASSERT_EQ(instance->errorText().size(), 1);
+        EXPECT_EQ(instance->errorText().first(),
+            QStringLiteral("Processing was cancelled: the scene is as it was before."));
+        EXPECT_EQ(core.objectList(), before);
+        EXPECT_EQ(existing->nodeList().size(), existingNodes);
+        for (OVNLPNoun *noun : instance->nouns())
+            EXPECT_TRUE(noun->ownNounObjects().isEmpty());
+        EXPECT_EQ(status.progressTotal(), 0);
+    }
+    parser.setStatus(nullptr);
 }
 
 TEST_F(LibraryExtensions, ASideRelationAfterAnotherKeepsTheHeight)

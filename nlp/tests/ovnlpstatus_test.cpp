@@ -12,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 
 #include <functional>
 #include <thread>
@@ -226,4 +229,79 @@ TEST(ParseStatusDialog, PictureShowsBothLines)
 
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("test-artifacts")));
     EXPECT_TRUE(picture.save(QStringLiteral("test-artifacts/nlp-status-dialog.png")));
+}
+
+// The progress bar shows the tokens done of all, and goes when the total is 0; Cancel is asked
+// for by its button (and, in the status window, by Escape and the close control), seen by the
+// next question, and forgotten for a new parse. An embedded status has neither bar nor button.
+TEST(ParseStatus, ProgressBarAndCancelButton)
+{
+    OVNLPStatus status;
+    status.show();
+    auto *bar = status.findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    auto *cancel = status.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(bar->isVisible());
+
+    struct Case
+    {
+        int done, total;
+        bool shown;
+        int value; // the bar's, within 0..total
+    };
+    const Case cases[] = {{3, 10, true, 3}, {10, 10, true, 10}, {12, 10, true, 10},
+        {-1, 10, true, 0}, {0, 0, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.done) + " of " + std::to_string(c.total));
+        status.setProgress(c.done, c.total);
+        EXPECT_EQ(bar->isVisible(), c.shown);
+        EXPECT_EQ(status.progressDone(), c.done);
+        EXPECT_EQ(status.progressTotal(), c.total);
+        if (c.shown) {
+            EXPECT_EQ(bar->maximum(), c.total);
+            EXPECT_EQ(bar->value(), c.value);
+            EXPECT_EQ(bar->text(), QStringLiteral("%1 of %2 tokens").arg(c.value).arg(c.total));
+        }
+    }
+
+    QSignalSpy asked(&status, &OVNLPStatus::cancelAsked);
+    EXPECT_FALSE(status.cancelRequested());
+    cancel->click();
+    EXPECT_TRUE(status.cancelRequested());
+    EXPECT_FALSE(cancel->isEnabled());
+    cancel->click(); // disabled: no second request
+    EXPECT_EQ(asked.count(), 1);
+    status.resetCancel();
+    EXPECT_FALSE(status.cancelRequested());
+    EXPECT_TRUE(cancel->isEnabled());
+
+    // A click that waits in the event queue is seen by a question once the poll interval has
+    // passed (the loop gives up after two seconds).
+    QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+    QElapsedTimer timer;
+    timer.start();
+    while (!status.cancelRequested() && timer.elapsed() < 2000) {
+    }
+    EXPECT_TRUE(status.cancelRequested());
+
+    status.setEmbeddedMode(true);
+    EXPECT_FALSE(cancel->isVisible());
+    status.setProgress(2, 5);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST(ParseStatus, EscapeAndCloseOfTheStatusWindowAskToCancel)
+{
+    OVNLPStatusDialog dialog;
+    OVNLPStatus *status = dialog.statusWidget();
+    EXPECT_FALSE(status->cancelRequested());
+    dialog.reject();
+    EXPECT_TRUE(status->cancelRequested());
+    EXPECT_TRUE(dialog.isVisible());
+    status->resetCancel();
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(status->cancelRequested());
+    EXPECT_TRUE(dialog.isVisible());
 }

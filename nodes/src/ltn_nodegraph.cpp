@@ -274,9 +274,15 @@ int NodeGraph::removeNode(Node *node)
     m_nodes.removeAt(index);
     node->sendNotification(NodeSubscriber::NodeRemoved);
     node->disconnectAllTerminals(false);
+    // The node's terminals leave the exposed ones at once. A graph inside another refills them
+    // at once too (the enclosing graph links through them); a top-level graph, whose exposed
+    // terminals nothing links through, at its next renewal (every reader renews first), so that
+    // taking many objects out of a scene does not rebuild the list once per object.
+    forgetTerminalsInside(node);
     delete node;
     setDirty();
-    fillTerminals();
+    if (parentGraph())
+        fillTerminals();
     return 0;
 }
 

@@ -133,8 +133,10 @@ public:
     // A new empty graph of this graph's own type, inserted with uid; null when the type has no
     // create function or does not create a graph.
     virtual NodeGraph *addSubGraph(int uid);
-    // Sends NodeRemoved for the node, cuts its links (not silently), deletes it and refreshes the
-    // exposed terminals; -1 when the node is not in this graph.
+    // Sends NodeRemoved for the node, cuts its links (not silently), takes its terminals from the
+    // exposed ones of this graph and the enclosing graphs, deletes it and, in a graph inside
+    // another, refreshes the exposed terminals (a top-level graph refreshes them at its next
+    // renewal); -1 when the node is not in this graph.
     virtual int removeNode(Node *node);
     // Deletes every node, the static ones (and sub-graphs that still hold one) only when all is
     // set. Links of deleted nodes are cut silently first.

@@ -245,6 +245,24 @@ TEST_F(NestedGraphs, RemoveNodeReportsUnlinksAndDeletes)
     EXPECT_EQ(g->terminalList().size(), 3);
 }
 
+// A top-level graph, whose exposed terminals nothing links through, refills them at its next
+// renewal: the removed node's terminals are gone from the list at once, and a reader sees the
+// list a full refill gives.
+TEST_F(NestedGraphs, RemoveNodeFromATopLevelGraphRefillsItsTerminalsAtTheNextRenewal)
+{
+    top.renew();
+    const QList<Terminal *> gone = {z->getTerminal(QStringLiteral("out"))};
+    ASSERT_NE(gone.first(), nullptr);
+    EXPECT_EQ(top.removeNode(z), 0);
+    for (Terminal *t : gone)
+        EXPECT_FALSE(top.terminalList().contains(t));
+    const int count = top.numTerminals(); // renews
+    const QList<Terminal *> renewed = top.terminalList();
+    top.fillTerminals();
+    EXPECT_EQ(renewed, top.terminalList());
+    EXPECT_EQ(count, top.terminalList().size());
+}
+
 TEST_F(NestedGraphs, RemoveNodesKeepsStaticNodesAndTheirSubGraphs)
 {
     TestNode *keepTop = static_cast<TestNode *>(top.addNode(scalarNode("K"), -1));

@@ -2,8 +2,8 @@
 // with, written from the readable sources of this folder.
 //
 //   templates/objects_v2     the object templates of objecttemplates.cpp, built from the tracer's
-//                            primitive shapes, the terrain, and the pavilion, built from its
-//                            builder document
+//                            primitive shapes, the terrain, the flat area (a terrain spot),
+//                            and the pavilion, built from its builder document
 //   templates/materials_v2   the material templates of materialtemplates.cpp, the colour words
 //                            among the Default material's adjectives
 //   nlpextensions_v2         the language extensions, one file each in extensions/*.as

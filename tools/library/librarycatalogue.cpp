@@ -61,11 +61,12 @@ Part &Part::open()
     return *this;
 }
 
-ObjectTemplate::ObjectTemplate(
-    const QString &name, const QString &uuid, const QString &type, const QString &alternatives)
+ObjectTemplate::ObjectTemplate(const QString &name, const QString &uuid,
+    const Category &category, const QString &alternatives)
     : m_name(name)
     , m_uuid(uuid)
-    , m_type(type)
+    , m_type(QLatin1String(category.type))
+    , m_subType(QLatin1String(category.subType))
     , m_alternatives(alternatives)
 { }
 

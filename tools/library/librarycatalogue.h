@@ -126,6 +126,16 @@ struct ScaleAdjective
     Vec3 factors;
 };
 
+// Where an object template is listed in the object browser: the store's category (the
+// template's type) and, for the categories that have them, the sub-category ("Component" and
+// "Furniture" show under Co > Furniture); an empty sub-category is that of a category without
+// any ("Primitive", "House", "Terrain").
+struct Category
+{
+    const char *type;
+    const char *subType;
+};
+
 // An object template: a named graph of parts with the material node "main color" (which colour
 // words change) and further materials by name, under one transform named "transform" that places
 // the object. Part functions append a part and return it; their material defaults to
@@ -136,8 +146,8 @@ public:
     static const char *const MainColour;
 
     // name and alternatives are the words that make the object ("a chair", "a seat");
-    // alternatives is one comma-separated text. type is the store's category.
-    ObjectTemplate(const QString &name, const QString &uuid, const QString &type,
+    // alternatives is one comma-separated text. category is where the browser lists it.
+    ObjectTemplate(const QString &name, const QString &uuid, const Category &category,
         const QString &alternatives = QString());
 
     // The look of "main color" (matte light grey unless set).
@@ -185,6 +195,11 @@ public:
     // under the placing transform, and parts are not used.
     void setFog() { m_isFog = true; }
     bool isFog() const { return m_isFog; }
+    // Makes the template the flat area that text-to-scene puts under an object on a terrain: its
+    // graph is a terrain spot node (which the parse sizes to the object and links into the
+    // terrain's heights) under the placing transform, and parts are not used.
+    void setFlatArea() { m_isFlatArea = true; }
+    bool isFlatArea() const { return m_isFlatArea; }
     Landscape landscape() const { return m_landscape; }
 
     void addAdjective(const ScaleAdjective &adjective) { m_adjectives.append(adjective); }
@@ -197,6 +212,7 @@ public:
     QString name() const { return m_name; }
     QString uuid() const { return m_uuid; }
     QString type() const { return m_type; }
+    QString subType() const { return m_subType; }
     QString alternatives() const { return m_alternatives; }
     QString description() const { return m_description; }
     QString builderDocument() const { return m_builderDocument; }
@@ -214,6 +230,7 @@ private:
     QString m_name;
     QString m_uuid;
     QString m_type;
+    QString m_subType;
     QString m_alternatives;
     QString m_description;
     QStringList m_interfaces;
@@ -226,6 +243,7 @@ private:
     Landscape m_landscape;
     bool m_isLandscape = false;
     bool m_isFog = false;
+    bool m_isFlatArea = false;
 };
 
 // An adjective of a material template that sets the diffuse colour of a material node: its

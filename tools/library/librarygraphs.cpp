@@ -8,7 +8,8 @@
 // "cylinder", "cylinder 2"), and last the transform "transform" that every dispatcher feeds,
 // which places the object. Shared shape nodes keep the files small: a shape node writes the
 // settings of every shape it can be, some seven kilobytes. A landscape's graph is its terrain
-// (landscapeTemplateFile) in place of parts, a fog's its smoke volume (fogTemplateFile). A
+// (landscapeTemplateFile) in place of parts, a fog's its smoke volume (fogTemplateFile), a flat
+// area's its terrain spot (flatAreaTemplateFile). A
 // material template's graph
 // holds its one material node. The graph is stored as the template store stores a template (the
 // graph's document, the template's element appended to its root), and the text is written with
@@ -51,6 +52,7 @@ const QString ConstType = QStringLiteral("material.generator.const");
 const QString SlopeType = QStringLiteral("material.operator.slope");
 const QString TerrainType = QStringLiteral("geometry.generator.terrain");
 const QString SmokeType = QStringLiteral("volume.smoke");
+const QString SpotType = QStringLiteral("material.operator.spot");
 const QString PlacingTransformName = QStringLiteral("transform");
 // The primitive shape node's "primitiveType" ids and the polygon's "polygonType" ids.
 const int SphereId = 0;
@@ -401,12 +403,12 @@ void applyTransform(Writer &writer, LTNodes::Node *transform, const Part &part)
 
 // The template's metadata as every starter template has it.
 void describe(LTTemplate &t, const QString &name, const QString &uuid, const QString &type,
-    const QString &alternatives)
+    const QString &subType, const QString &alternatives)
 {
     t.setName(name);
     t.setUuid(uuid);
     t.setType(type);
-    t.setSubType(QStringLiteral("General"));
+    t.setSubType(subType);
     t.setAlternativeNames(alternatives);
     t.setVersion(QStringLiteral("1.0"));
     t.setTimeTo(QStringLiteral("Now"));
@@ -504,7 +506,7 @@ QByteArray landscapeTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
     writer.link(dispatcher, QStringLiteral("out"), placing, QStringLiteral("in"));
 
     LTTemplate t {QString()};
-    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
     t.setDescription(templ.description());
     addScaleAdjectives(t, templ);
     for (const QString &uuid : templ.interfaces())
@@ -526,7 +528,27 @@ QByteArray fogTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root, LTNodes
     writer.link(fog, QStringLiteral("out"), placing, QStringLiteral("in"));
 
     LTTemplate t {QString()};
-    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
+    t.setDescription(templ.description());
+    if (!writer.error().isEmpty()) {
+        *error = writer.error();
+        return QByteArray();
+    }
+    return templateFile(root, graph, t);
+}
+
+// A flat area's graph: the terrain spot "spot" (a rectangle of 3 x 3 that levels the ground)
+// whose shape goes into the placing transform; the parse sizes it and links its heights.
+QByteArray flatAreaTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
+    LTNodes::NodeGraph *graph, const ObjectTemplate &templ, QString *error)
+{
+    LTNodes::Node *spot = writer.node(graph, SpotType, QStringLiteral("spot"));
+    writer.integer(spot, QStringLiteral("changeLevel"), 1);
+    LTNodes::Node *placing = writer.node(graph, TransformType, PlacingTransformName);
+    writer.link(spot, QStringLiteral("geo_out"), placing, QStringLiteral("in"));
+
+    LTTemplate t {QString()};
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
     t.setDescription(templ.description());
     if (!writer.error().isEmpty()) {
         *error = writer.error();
@@ -627,6 +649,8 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         return landscapeTemplateFile(writer, root, graph, templ, error);
     if (templ.isFog())
         return fogTemplateFile(writer, root, graph, templ, error);
+    if (templ.isFlatArea())
+        return flatAreaTemplateFile(writer, root, graph, templ, error);
 
     // Materials with their dispatchers, "main color" first: the text-to-scene engine and the
     // material application take the first dispatcher and colour the nodes of that name.
@@ -675,7 +699,7 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         writer.link(dispatcher, QStringLiteral("out"), placing, QStringLiteral("in"));
 
     LTTemplate t {QString()};
-    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.subType(), templ.alternatives());
     t.setDescription(templ.description());
     if (!templ.builderDocument().isEmpty()) {
         t.setUseInstanceBuilderXML(true);
@@ -783,7 +807,8 @@ QByteArray materialTemplateFile(const MaterialTemplate &templ, QString *error)
         addColourPattern(writer, graph, material, templ);
 
     LTTemplate t {QString()};
-    describe(t, templ.name, templ.uuid, QStringLiteral("Component"), templ.alternatives);
+    describe(t, templ.name, templ.uuid, QStringLiteral("Component"), QStringLiteral("General"),
+        templ.alternatives);
     for (const ColourAdjective &a : templ.adjectives) {
         // An attribute uuid that is not listed follows from the template and the adjective.
         const QString uuid = a.attributeUuid.isEmpty()

@@ -86,10 +86,23 @@ MaterialTemplate metal()
 MaterialTemplate glass()
 {
     MaterialTemplate t;
-    t.name = "glass";
-    t.uuid = "{4ea0eeb1-b5a4-4eef-9d6e-d981df858f59}";
+    t.name = "Glass";
+    t.uuid = "{116cba41-2627-4f84-bfd5-8a935049a752}";
     t.preset = 3; // Glass/Water
     t.look = glassy(0.9f, 0.95f, 0.95f, 0.95f);
+    return t;
+}
+
+// Steel: a darker, bluer metal than "metal", and as shiny.
+MaterialTemplate steel()
+{
+    MaterialTemplate t;
+    t.name = "Steel";
+    t.uuid = "{1825e31d-f3c9-4042-a98f-6fc457860afc}";
+    t.preset = 1; // Metal
+    t.look = glossy(0.55f, 0.57f, 0.6f, 1.0f);
+    t.look.reflection = 0.85f;
+    t.specularModel = 1;
     return t;
 }
 
@@ -272,7 +285,7 @@ MaterialTemplate checkered()
 
 QList<MaterialTemplate> materialTemplates()
 {
-    return {defaultMaterial(), wood(), metal(), glass(), oak(), pine(), walnut(), stone(), marble(),
+    return {defaultMaterial(), wood(), metal(), steel(), glass(), oak(), pine(), walnut(), stone(), marble(),
         plastic(), rubber(), concrete(), bricks(), road(), mottled(), striped(), checkered()};
 }
 

@@ -25,8 +25,32 @@ namespace Library {
 namespace {
 
 const char *const BoxTemplateUuid = "{2208e775-a7ff-4fe3-9e49-b243ba411c81}";
+// The language interfaces of the box and the primitives: "2 m high" (extensions/height.as),
+// "2 m wide" and "2 m deep" (extensions/dimensions.as).
+const char *const HeightInterface = "{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}";
+const char *const DimensionsInterface = "{4f4762ea-2917-40aa-972b-b339864b3d46}";
 
 const char *const Main = ObjectTemplate::MainColour;
+
+// Where the browser lists the templates (the categories and sub-categories it shows).
+const Category Primitive {"Primitive", ""};
+const Category Furniture {"Component", "Furniture"};
+const Category ComponentGeneral {"Component", "General"};
+const Category ComponentOutdoor {"Component", "Outdoor"};
+const Category Vehicle {"Component", "Vehicle"};
+const Category House {"House", ""};
+const Category LightFurniture {"Light", "Furniture"};
+const Category LightGeneral {"Light", "General"};
+const Category LightOutdoor {"Light", "Outdoor"};
+const Category LightPrimitive {"Light", "Primitive"};
+const Category PlantBush {"Plant", "Bush"};
+const Category PlantFlower {"Plant", "Flower"};
+const Category PlantGeneral {"Plant", "General"};
+const Category PlantPalm {"Plant", "Palm"};
+const Category PlantTree {"Plant", "Tree"};
+const Category Terrain {"Terrain", ""};
+const Category GeneralPart {"Individual Part", "General"};
+const Category HousePart {"Individual Part", "House"};
 
 // Looks shared by several objects.
 const Look Wood = matte(0.55f, 0.35f, 0.18f);
@@ -55,7 +79,7 @@ void legs(ObjectTemplate &t, float width, float depth, float thickness, float he
 // hollows. Its box is not that of parts on the ground: the hills rise and fall around z = 0.
 ObjectTemplate terrain()
 {
-    ObjectTemplate t("terrain", "{400ccde8-fa58-4d95-96a9-9a397c2cbd40}", "Ground", "landscape");
+    ObjectTemplate t("terrain", "{400ccde8-fa58-4d95-96a9-9a397c2cbd40}", Terrain, "landscape");
     Landscape landscape;
     landscape.water = glossy(0.08f, 0.22f, 0.35f, 0.6f);
     landscape.grass = matte(0.25f, 0.45f, 0.14f);
@@ -70,10 +94,21 @@ ObjectTemplate terrain()
 // around its origin. It has no parts and no size words.
 ObjectTemplate fog()
 {
-    ObjectTemplate t("fog", "{bd3c9b3d-d4b2-47a2-8a92-9e03986cac19}", "Ground", "mist");
+    ObjectTemplate t("fog", "{bd3c9b3d-d4b2-47a2-8a92-9e03986cac19}", Terrain, "mist");
     t.setFog();
     t.setDescription(QStringLiteral("A ground fog, thick at the floor and thinning to nothing at "
                                     "two metres."));
+    return t;
+}
+
+// The flat area that text-to-scene puts under each object it places on a terrain: a terrain spot
+// that levels the ground under the object's footprint. It has no parts and no size words.
+ObjectTemplate area()
+{
+    ObjectTemplate t("area", "{25f1edeb-91b2-427d-81de-32429be9c5e0}", Terrain);
+    t.setFlatArea();
+    t.setDescription(QStringLiteral("A level patch of ground: put under an object on a terrain, "
+                                    "it flattens the terrain under the object's footprint."));
     return t;
 }
 
@@ -83,7 +118,7 @@ ObjectTemplate fog()
 // tall scale it.
 ObjectTemplate chair()
 {
-    ObjectTemplate t("chair", "{ab4318ed-236e-43c4-ab44-4ed961166802}", "Furniture", "seat");
+    ObjectTemplate t("chair", "{ab4318ed-236e-43c4-ab44-4ed961166802}", Furniture, "seat");
     t.box("seat", at(0, 0, 0.45f), size(0.5f, 0.5f, 0.05f));
     t.box("back", at(0, 0.225f, 0.5f), size(0.5f, 0.05f, 0.5f));
     legs(t, 0.5f, 0.5f, 0.05f, 0.45f);
@@ -99,7 +134,7 @@ ObjectTemplate chair()
 // A table of 1.2 x 0.8 x 0.75: a top on four legs.
 ObjectTemplate table()
 {
-    ObjectTemplate t("table", "{3e076781-13a6-45d4-8d53-7c462e07c0b3}", "Furniture", "desk");
+    ObjectTemplate t("table", "{3e076781-13a6-45d4-8d53-7c462e07c0b3}", Furniture, "desk");
     t.box("top", at(0, 0, 0.7f), size(1.2f, 0.8f, 0.05f));
     legs(t, 1.2f, 0.8f, 0.06f, 0.7f);
     return t;
@@ -108,19 +143,26 @@ ObjectTemplate table()
 // A lamp of 0.3 x 0.3 x 0.5: base, pole and a round shade.
 ObjectTemplate lamp()
 {
-    ObjectTemplate t("lamp", "{c403e7db-407c-4b4a-a7fa-cd6f858e09bc}", "Lighting");
+    ObjectTemplate t("lamp", "{c403e7db-407c-4b4a-a7fa-cd6f858e09bc}", LightFurniture);
     t.box("base", at(0, 0, 0), size(0.2f, 0.2f, 0.05f));
     t.box("pole", at(0, 0, 0.05f), size(0.03f, 0.03f, 0.3f));
     t.cylinder("shade", at(0, 0, 0.35f), size(0.3f, 0.3f, 0.15f));
     return t;
 }
 
-// A box of 0.5 on every side; its height can be given ("a box 2 m high", extensions/height.as).
+// The sizes of the object can be given in words: its height, its width and its depth.
+void sizedByPhrases(ObjectTemplate &t)
+{
+    t.addInterface(QLatin1String(HeightInterface));
+    t.addInterface(QLatin1String(DimensionsInterface));
+}
+
+// A box of 0.5 on every side; its height, width and depth can be given ("a box 2 m high").
 ObjectTemplate box()
 {
-    ObjectTemplate t("box", QLatin1String(BoxTemplateUuid), "Objects", "crate, cube, boxe");
+    ObjectTemplate t("box", QLatin1String(BoxTemplateUuid), ComponentGeneral, "crate, boxe");
     t.box("box", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
-    t.addInterface(QStringLiteral("{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}"));
+    sizedByPhrases(t);
     return t;
 }
 
@@ -128,7 +170,7 @@ ObjectTemplate box()
 // ground at most per text.
 ObjectTemplate ground()
 {
-    ObjectTemplate t("ground", "{c7aa6efa-4635-4673-b756-00fd90eeab40}", "Ground");
+    ObjectTemplate t("ground", "{c7aa6efa-4635-4673-b756-00fd90eeab40}", Terrain);
     t.box("ground", at(0, 0, -0.1f), size(100, 100, 0.1f));
     return t;
 }
@@ -137,7 +179,7 @@ ObjectTemplate ground()
 // graph, shown where a template's graph is shown, is the box's cube.
 ObjectTemplate pavilion(const QString &builderDocument)
 {
-    ObjectTemplate t("Pavilion", "{148fc6f1-57b8-4203-a2af-3bce7b463fc7}", "Building");
+    ObjectTemplate t("Pavilion", "{148fc6f1-57b8-4203-a2af-3bce7b463fc7}", House);
     t.setDescription(QStringLiteral("A floor with a block standing at each of two opposite edges; "
                                     "the variable \"height\" sets the left block's height."));
     t.box("box", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
@@ -151,7 +193,7 @@ ObjectTemplate pavilion(const QString &builderDocument)
 // alone names the table, as it always has.)
 ObjectTemplate writingDesk()
 {
-    ObjectTemplate t("writing desk", "{212d842e-1d47-4f7a-8555-bfc635068ff7}", "Furniture",
+    ObjectTemplate t("writing desk", "{212d842e-1d47-4f7a-8555-bfc635068ff7}", Furniture,
         "office desk, computer desk, bureau");
     t.mainLook(Wood);
     t.material("handles", Metal);
@@ -169,7 +211,7 @@ ObjectTemplate writingDesk()
 ObjectTemplate sofa()
 {
     ObjectTemplate t(
-        "sofa", "{1f3710ea-0122-4115-8d81-c26a6d1c3b3b}", "Furniture", "couch, couche, settee");
+        "sofa", "{1f3710ea-0122-4115-8d81-c26a6d1c3b3b}", Furniture, "couch, couche, settee");
     t.mainLook(matte(0.3f, 0.4f, 0.55f));
     t.material("feet", DarkWood);
     t.box("base", at(0, 0, 0.1f), size(1.7f, 0.9f, 0.25f));
@@ -188,7 +230,7 @@ ObjectTemplate sofa()
 // headboard at the back.
 ObjectTemplate bed()
 {
-    ObjectTemplate t("bed", "{6be972d6-b5d0-4d4d-98cd-cf7a67876ff7}", "Furniture", "double bed");
+    ObjectTemplate t("bed", "{6be972d6-b5d0-4d4d-98cd-cf7a67876ff7}", Furniture, "double bed");
     t.mainLook(matte(0.75f, 0.8f, 0.9f));
     t.material("frame", Wood);
     t.material("pillows", White);
@@ -207,7 +249,7 @@ ObjectTemplate bed()
 // A bookshelf of 0.8 x 0.3 x 1.8: two sides, a back and five boards, open at the front.
 ObjectTemplate shelf()
 {
-    ObjectTemplate t("shelf", "{2d0fa98b-46ef-4091-9953-ddf47a1649e0}", "Furniture",
+    ObjectTemplate t("shelf", "{2d0fa98b-46ef-4091-9953-ddf47a1649e0}", Furniture,
         "bookshelf, bookcase, shelve");
     t.mainLook(Wood);
     t.box("left side", at(-0.39f, 0, 0), size(0.02f, 0.3f, 1.8f));
@@ -223,7 +265,7 @@ ObjectTemplate shelf()
 ObjectTemplate stool()
 {
     ObjectTemplate t(
-        "stool", "{fd062a78-c8f7-4e91-aa73-c0fbac44373f}", "Furniture", "bar stool, footstool");
+        "stool", "{fd062a78-c8f7-4e91-aa73-c0fbac44373f}", Furniture, "bar stool, footstool");
     t.mainLook(Wood);
     t.material("frame", Metal);
     t.cylinder("seat", at(0, 0, 0.61f), size(0.35f, 0.35f, 0.04f));
@@ -237,7 +279,7 @@ ObjectTemplate stool()
 ObjectTemplate bench()
 {
     ObjectTemplate t(
-        "bench", "{c86f230b-084b-430d-bbd8-73de8ee13f0a}", "Furniture", "park bench, benche");
+        "bench", "{c86f230b-084b-430d-bbd8-73de8ee13f0a}", ComponentOutdoor, "park bench, benche");
     t.mainLook(Wood);
     t.material("frame", DarkMetal);
     for (int i = 0; i < 3; ++i)
@@ -259,7 +301,7 @@ ObjectTemplate bench()
 ObjectTemplate cabinet()
 {
     ObjectTemplate t(
-        "cabinet", "{5f55dd60-de6c-4184-8b52-f7acc1a8f4a8}", "Furniture", "cupboard, sideboard");
+        "cabinet", "{5f55dd60-de6c-4184-8b52-f7acc1a8f4a8}", Furniture, "cupboard, sideboard");
     t.mainLook(Wood);
     t.material("knobs", Metal);
     // The carcass runs from y = -0.2 to 0.25; the doors and knobs before it reach -0.25.
@@ -283,7 +325,7 @@ ObjectTemplate cabinet()
 ObjectTemplate wardrobe()
 {
     ObjectTemplate t(
-        "wardrobe", "{f743b34a-514d-4de4-a727-c85cb8ca2086}", "Furniture", "closet, armoire");
+        "wardrobe", "{f743b34a-514d-4de4-a727-c85cb8ca2086}", Furniture, "closet, armoire");
     t.mainLook(Wood);
     t.material("handles", Metal);
     // The carcass runs from y = -0.27 to 0.3; the doors and handles before it reach -0.3.
@@ -307,7 +349,7 @@ ObjectTemplate wardrobe()
 // A vase of 0.17 x 0.17 x 0.29: a hollow body with a bottom and a round lip.
 ObjectTemplate vase()
 {
-    ObjectTemplate t("vase", "{4126b5dd-06f4-4925-8282-5ba4dfa8285a}", "Household", "flower vase");
+    ObjectTemplate t("vase", "{4126b5dd-06f4-4925-8282-5ba4dfa8285a}", ComponentGeneral, "flower vase");
     t.mainLook(glossy(0.2f, 0.35f, 0.7f, 0.3f));
     t.cylinder("body", at(0, 0, 0), size(0.16f, 0.16f, 0.28f)).hollow(0.12f);
     t.disk("bottom", at(0, 0, 0.005f), size(0.15f, 0.15f, 0));
@@ -318,7 +360,7 @@ ObjectTemplate vase()
 // A bowl of 0.18 x 0.18 x 0.08: a half sphere open above, on a foot ring.
 ObjectTemplate bowl()
 {
-    ObjectTemplate t("bowl", "{664032a5-7efe-4377-b234-cf39b513bcb1}", "Household", "dish, dishe");
+    ObjectTemplate t("bowl", "{664032a5-7efe-4377-b234-cf39b513bcb1}", ComponentGeneral, "dish, dishe");
     t.mainLook(glossy(0.9f, 0.9f, 0.85f, 0.3f));
     t.bowl("bowl", at(0, 0, 0.01f), size(0.18f, 0.18f, 0.07f));
     t.cylinder("foot", at(0, 0, 0), size(0.08f, 0.08f, 0.015f)).hollow(0.2f);
@@ -330,7 +372,7 @@ ObjectTemplate bowl()
 ObjectTemplate cup()
 {
     ObjectTemplate t(
-        "cup", "{908aa389-3183-4b12-99a9-7fc491863e60}", "Household", "mug, teacup, coffee cup");
+        "cup", "{908aa389-3183-4b12-99a9-7fc491863e60}", ComponentGeneral, "mug, teacup, coffee cup");
     t.mainLook(glossy(0.9f, 0.9f, 0.85f, 0.3f));
     t.cylinder("body", at(-0.0185f, 0, 0), size(0.08f, 0.08f, 0.095f)).hollow(0.1f);
     t.disk("bottom", at(-0.0185f, 0, 0.004f), size(0.075f, 0.075f, 0));
@@ -342,7 +384,7 @@ ObjectTemplate cup()
 ObjectTemplate bottle()
 {
     ObjectTemplate t(
-        "bottle", "{f42f4e59-cbea-4a8e-80b8-fe20ff78df95}", "Household", "wine bottle, flask");
+        "bottle", "{f42f4e59-cbea-4a8e-80b8-fe20ff78df95}", ComponentGeneral, "wine bottle, flask");
     t.mainLook(glassy(0.2f, 0.5f, 0.25f, 0.6f));
     t.material("cap", Metal);
     t.cylinder("body", at(0, 0, 0), size(0.075f, 0.075f, 0.2f));
@@ -355,7 +397,7 @@ ObjectTemplate bottle()
 // A book of 0.155 x 0.23 x 0.03 lying flat: two covers and the spine around the pages.
 ObjectTemplate book()
 {
-    ObjectTemplate t("book", "{90cd4fec-eaa0-498d-8b09-0d01facf6253}", "Household", "novel");
+    ObjectTemplate t("book", "{90cd4fec-eaa0-498d-8b09-0d01facf6253}", ComponentGeneral, "novel");
     t.mainLook(matte(0.6f, 0.1f, 0.1f));
     t.material("pages", matte(0.95f, 0.93f, 0.85f));
     t.box("back cover", at(0, 0, 0), size(0.155f, 0.23f, 0.003f));
@@ -369,7 +411,7 @@ ObjectTemplate book()
 // plant.
 ObjectTemplate plantPot()
 {
-    ObjectTemplate t("plant pot", "{1eae555b-6d6b-4442-a658-4d9c4f792f80}", "Household",
+    ObjectTemplate t("plant pot", "{1eae555b-6d6b-4442-a658-4d9c4f792f80}", ComponentGeneral,
         "flower pot, flowerpot, potted plant, pot plant, houseplant");
     t.mainLook(matte(0.72f, 0.38f, 0.22f));
     t.material("soil", matte(0.25f, 0.17f, 0.1f));
@@ -384,7 +426,7 @@ ObjectTemplate plantPot()
 // front and two hands.
 ObjectTemplate clock()
 {
-    ObjectTemplate t("clock", "{29f1ba1f-cd06-47dc-8f70-505871d2dee0}", "Household",
+    ObjectTemplate t("clock", "{29f1ba1f-cd06-47dc-8f70-505871d2dee0}", ComponentGeneral,
         "mantel clock, alarm clock");
     t.mainLook(matte(0.4f, 0.22f, 0.1f));
     t.material("face", White);
@@ -404,7 +446,7 @@ ObjectTemplate clock()
 // A picture frame of 0.44 x 0.03 x 0.54 standing upright: four bars around the picture.
 ObjectTemplate pictureFrame()
 {
-    ObjectTemplate t("picture frame", "{188f03ab-41d8-462c-8bdc-d7214f45054a}", "Household",
+    ObjectTemplate t("picture frame", "{188f03ab-41d8-462c-8bdc-d7214f45054a}", ComponentGeneral,
         "picture, painting, photo frame");
     t.mainLook(glossy(0.75f, 0.6f, 0.3f, 0.3f));
     t.material("picture", matte(0.35f, 0.55f, 0.75f));
@@ -419,7 +461,7 @@ ObjectTemplate pictureFrame()
 // A rug of 2 x 1.4 x 0.012 with a field of another colour on it.
 ObjectTemplate rug()
 {
-    ObjectTemplate t("rug", "{3132218c-2777-4336-a6ce-70f9daeed10f}", "Household", "carpet, mat");
+    ObjectTemplate t("rug", "{3132218c-2777-4336-a6ce-70f9daeed10f}", ComponentGeneral, "carpet, mat");
     t.mainLook(matte(0.6f, 0.15f, 0.15f));
     t.material("field", matte(0.85f, 0.75f, 0.5f));
     t.box("rug", at(0, 0, 0), size(2.0f, 1.4f, 0.01f));
@@ -431,7 +473,7 @@ ObjectTemplate rug()
 ObjectTemplate television()
 {
     ObjectTemplate t(
-        "television", "{32cf23cf-eb6c-45d1-a2f9-9c1123907563}", "Household", "tv, telly");
+        "television", "{32cf23cf-eb6c-45d1-a2f9-9c1123907563}", ComponentGeneral, "tv, telly");
     t.mainLook(glossy(0.15f, 0.15f, 0.15f, 0.3f));
     t.material("screen", glossy(0.02f, 0.02f, 0.03f, 0.8f));
     t.box("foot", at(0, 0, 0), size(0.35f, 0.2f, 0.02f));
@@ -447,7 +489,7 @@ ObjectTemplate television()
 ObjectTemplate tree()
 {
     ObjectTemplate t(
-        "tree", "{3a08dd03-48d4-4b53-9939-52418807d0eb}", "Nature", "oak tree, leafy tree");
+        "tree", "{3a08dd03-48d4-4b53-9939-52418807d0eb}", PlantTree, "oak tree, leafy tree");
     t.mainLook(Leaves);
     t.material("bark", matte(0.35f, 0.23f, 0.12f));
     t.cylinder("trunk", at(0, 0, 0), size(0.35f, 0.35f, 2.5f), "bark");
@@ -455,10 +497,26 @@ ObjectTemplate tree()
     return t;
 }
 
+// A palm tree of 3 x 3 x 5.6: a slender trunk, two crossing fronds on its top and coconuts
+// under them.
+ObjectTemplate palmTree()
+{
+    ObjectTemplate t("palm tree", "{293cd771-da34-4f69-959f-08d1379e6eac}", PlantPalm, "palm");
+    t.mainLook(Leaves);
+    t.material("bark", matte(0.45f, 0.35f, 0.22f));
+    t.material("coconuts", matte(0.3f, 0.2f, 0.1f));
+    t.cylinder("trunk", at(0, 0, 0), size(0.3f, 0.3f, 5.4f), "bark");
+    t.ball("frond 1", at(0, 0, 5.3f), size(3.0f, 0.6f, 0.3f));
+    t.ball("frond 2", at(0, 0, 5.3f), size(0.6f, 3.0f, 0.3f));
+    t.ball("coconut 1", at(0.25f, 0, 5.1f), size(0.2f, 0.2f, 0.2f), "coconuts");
+    t.ball("coconut 2", at(-0.25f, 0, 5.1f), size(0.2f, 0.2f, 0.2f), "coconuts");
+    return t;
+}
+
 // A bush of 1.4 x 1 x 1: three round masses of leaves.
 ObjectTemplate bush()
 {
-    ObjectTemplate t("bush", "{84704f03-eae0-48c3-925f-09e4f17050af}", "Nature", "shrub, bushe");
+    ObjectTemplate t("bush", "{84704f03-eae0-48c3-925f-09e4f17050af}", PlantBush, "shrub, bushe");
     t.mainLook(matte(0.18f, 0.42f, 0.15f));
     t.ball("middle", at(0, 0, 0), size(1.0f, 1.0f, 1.0f));
     t.ball("left", at(-0.35f, 0, 0), size(0.7f, 0.7f, 0.7f));
@@ -469,7 +527,7 @@ ObjectTemplate bush()
 // A rock of 0.8 x 0.6 x 0.5: a flattened boulder with a smaller one at its side.
 ObjectTemplate rock()
 {
-    ObjectTemplate t("rock", "{70cbdf05-b0b4-41ad-92f8-1d47f8802225}", "Nature", "boulder");
+    ObjectTemplate t("rock", "{70cbdf05-b0b4-41ad-92f8-1d47f8802225}", ComponentOutdoor, "boulder");
     t.mainLook(matte(0.5f, 0.5f, 0.48f));
     t.ball("rock", at(0, 0, 0), size(0.8f, 0.6f, 0.5f));
     t.ball("side stone", at(0.25f, -0.15f, 0), size(0.3f, 0.3f, 0.22f));
@@ -479,7 +537,7 @@ ObjectTemplate rock()
 // A flower of 0.1 x 0.1 x 0.37: a stem with two leaves and a ring of petals round its heart.
 ObjectTemplate flower()
 {
-    ObjectTemplate t("flower", "{3823aa29-ea2c-4662-9201-2e5133b123b6}", "Nature", "blossom");
+    ObjectTemplate t("flower", "{3823aa29-ea2c-4662-9201-2e5133b123b6}", PlantFlower, "blossom");
     t.mainLook(matte(0.9f, 0.3f, 0.5f));
     t.material("stem", Leaves);
     t.material("heart", matte(0.95f, 0.8f, 0.1f));
@@ -494,7 +552,7 @@ ObjectTemplate flower()
 // A tuft of grass of about 0.1 x 0.1 x 0.3: five blades, the outer four leaning outward.
 ObjectTemplate grass()
 {
-    ObjectTemplate t("grass", "{b5132d69-b949-4a82-b1e1-ac6c4db38030}", "Nature", "tuft");
+    ObjectTemplate t("grass", "{b5132d69-b949-4a82-b1e1-ac6c4db38030}", PlantGeneral, "tuft");
     t.mainLook(matte(0.3f, 0.6f, 0.2f));
     t.cone("blade 1", at(0, 0, 0), size(0.02f, 0.02f, 0.3f));
     t.cone("blade 2", at(0.03f, 0, 0), size(0.018f, 0.018f, 0.24f)).turned(0, 15, 0);
@@ -511,7 +569,7 @@ ObjectTemplate grass()
 ObjectTemplate house()
 {
     ObjectTemplate t(
-        "house", "{4c34388a-0447-47c2-a354-76d3e71f4296}", "Building", "home, cottage");
+        "house", "{4c34388a-0447-47c2-a354-76d3e71f4296}", House, "home, cottage");
     t.mainLook(matte(0.9f, 0.85f, 0.7f));
     t.material("roof", matte(0.6f, 0.2f, 0.12f));
     t.material("door", DarkWood);
@@ -547,7 +605,7 @@ ObjectTemplate house()
 ObjectTemplate wall()
 {
     ObjectTemplate t(
-        "wall", "{66a3a687-4ad0-45fa-9f12-cb4fb3038958}", "Building", "brick wall, garden wall");
+        "wall", "{66a3a687-4ad0-45fa-9f12-cb4fb3038958}", HousePart, "brick wall, garden wall");
     t.mainLook(matte(0.65f, 0.3f, 0.2f));
     t.material("coping", matte(0.75f, 0.73f, 0.7f));
     t.box("wall", at(0, 0, 0), size(3.0f, 0.25f, 1.8f));
@@ -559,7 +617,7 @@ ObjectTemplate wall()
 ObjectTemplate fence()
 {
     ObjectTemplate t(
-        "fence", "{d8025422-d60c-45b2-afcd-58f74c0da39c}", "Building", "picket fence, railing");
+        "fence", "{d8025422-d60c-45b2-afcd-58f74c0da39c}", ComponentOutdoor, "picket fence, railing");
     t.mainLook(White);
     const float posts[4] = {-1.46f, -0.487f, 0.487f, 1.46f};
     for (int i = 0; i < 4; ++i)
@@ -577,7 +635,7 @@ ObjectTemplate fence()
 ObjectTemplate door()
 {
     ObjectTemplate t(
-        "door", "{a8eb7214-a4c0-4f36-8f3d-c4a16ad24bfa}", "Building", "front door, doorway");
+        "door", "{a8eb7214-a4c0-4f36-8f3d-c4a16ad24bfa}", HousePart, "front door, doorway");
     t.mainLook(matte(0.5f, 0.3f, 0.15f));
     t.material("frame", White);
     t.material("knob", Metal);
@@ -593,7 +651,7 @@ ObjectTemplate door()
 // pane of glass.
 ObjectTemplate window()
 {
-    ObjectTemplate t("window", "{57ec2e65-0fda-4fa8-b916-f33f690c4560}", "Building", "windowpane");
+    ObjectTemplate t("window", "{57ec2e65-0fda-4fa8-b916-f33f690c4560}", HousePart, "windowpane");
     t.mainLook(White);
     t.material("glass", Glass);
     t.box("sill", at(0, 0, 0), size(1.2f, 0.1f, 0.06f));
@@ -608,7 +666,7 @@ ObjectTemplate window()
 // A column of 0.6 x 0.6 x 3: a plinth, a round shaft with a ring at each end, and a capital.
 ObjectTemplate column()
 {
-    ObjectTemplate t("column", "{98d4b965-8b81-40d0-bdb9-d2a12c5e80be}", "Building", "pillar");
+    ObjectTemplate t("column", "{98d4b965-8b81-40d0-bdb9-d2a12c5e80be}", GeneralPart, "pillar");
     t.mainLook(matte(0.85f, 0.83f, 0.78f));
     t.box("plinth", at(0, 0, 0), size(0.6f, 0.6f, 0.15f));
     t.cylinder("shaft", at(0, 0, 0.15f), size(0.4f, 0.4f, 2.7f));
@@ -621,7 +679,7 @@ ObjectTemplate column()
 // Stairs of 1 x 2.24 x 1.44: eight solid steps of 0.18 rise and 0.28 run, climbing toward +y.
 ObjectTemplate stairs()
 {
-    ObjectTemplate t("stairs", "{05e25633-d723-4131-b3f1-edfc7a2de812}", "Building",
+    ObjectTemplate t("stairs", "{05e25633-d723-4131-b3f1-edfc7a2de812}", HousePart,
         "staircase, stairway, steps, stair");
     t.mainLook(matte(0.7f, 0.7f, 0.68f));
     for (int i = 0; i < 8; ++i)
@@ -633,7 +691,7 @@ ObjectTemplate stairs()
 // A tower of 3.6 x 3.6 x 11: a round body with a cornice, a pointed roof and a door.
 ObjectTemplate tower()
 {
-    ObjectTemplate t("tower", "{aaf2e12d-3b66-4c76-824b-035fd59a6c5e}", "Building", "turret");
+    ObjectTemplate t("tower", "{aaf2e12d-3b66-4c76-824b-035fd59a6c5e}", House, "turret");
     t.mainLook(matte(0.6f, 0.58f, 0.55f));
     t.material("roof", matte(0.3f, 0.32f, 0.4f));
     t.material("door", DarkWood);
@@ -651,7 +709,7 @@ ObjectTemplate tower()
 ObjectTemplate car()
 {
     ObjectTemplate t(
-        "car", "{4ccfe310-f51b-4791-bf63-87e4015bc5df}", "Vehicle", "automobile, auto");
+        "car", "{4ccfe310-f51b-4791-bf63-87e4015bc5df}", Vehicle, "automobile, auto");
     t.mainLook(glossy(0.7f, 0.1f, 0.1f, 0.4f));
     t.material("windows", glassy(0.3f, 0.35f, 0.4f, 0.5f));
     t.material("tyres", Black);
@@ -678,7 +736,7 @@ ObjectTemplate car()
 // fork, saddle, stem, handlebar and crank.
 ObjectTemplate bicycle()
 {
-    ObjectTemplate t("bicycle", "{de4c1fab-35b0-4c07-ae76-7b978e24c3fd}", "Vehicle", "bike, cycle");
+    ObjectTemplate t("bicycle", "{de4c1fab-35b0-4c07-ae76-7b978e24c3fd}", Vehicle, "bike, cycle");
     t.mainLook(glossy(0.1f, 0.3f, 0.7f, 0.4f));
     t.material("tyres", Black);
     t.material("parts", Metal);
@@ -708,7 +766,7 @@ ObjectTemplate bicycle()
 // with its boom and a triangular sail.
 ObjectTemplate boat()
 {
-    ObjectTemplate t("boat", "{a74ce458-4779-4fc2-8c8e-8c0cdec8c90e}", "Vehicle",
+    ObjectTemplate t("boat", "{a74ce458-4779-4fc2-8c8e-8c0cdec8c90e}", Vehicle,
         "sailboat, sailing boat, dinghy");
     t.mainLook(glossy(0.9f, 0.9f, 0.92f, 0.3f));
     t.material("mast", Wood);
@@ -722,33 +780,112 @@ ObjectTemplate boat()
     return t;
 }
 
+// --- Lights --------------------------------------------------------------------------------------
+
+// A floodlight of 0.3 x 0.3 x 1.33: a round foot, a pole and the lamp head pointing forward.
+ObjectTemplate floodlight()
+{
+    ObjectTemplate t("floodlight", "{62a71ed5-389a-440b-bc1a-a83310bab535}", LightGeneral,
+        "spotlight");
+    t.mainLook(DarkMetal);
+    t.material("lens", matte(1.0f, 0.97f, 0.85f));
+    t.cylinder("foot", at(0, 0, 0), size(0.3f, 0.3f, 0.03f));
+    t.cylinder("pole", at(0, 0, 0.03f), size(0.03f, 0.03f, 1.1f));
+    t.cylinder("head", at(0, 0, 1.13f), size(0.2f, 0.2f, 0.3f)).turned(90, 0, 0);
+    t.disk("lens", at(0, -0.151f, 1.14f), size(0.18f, 0.18f, 0), "lens").turned(90, 0, 0);
+    return t;
+}
+
+// A lantern on its post of 0.4 x 0.4 x 3.3, as along a street: a foot, the post, the glowing
+// glass box and its pointed roof.
+ObjectTemplate lantern()
+{
+    ObjectTemplate t(
+        "lantern", "{73cea9c9-65c7-460f-a3da-52414f1e535f}", LightOutdoor, "lamppost");
+    t.mainLook(DarkMetal);
+    t.material("light", matte(1.0f, 0.9f, 0.6f));
+    t.box("foot", at(0, 0, 0), size(0.3f, 0.3f, 0.2f));
+    t.cylinder("post", at(0, 0, 0.2f), size(0.1f, 0.1f, 2.6f));
+    t.box("light", at(0, 0, 2.8f), size(0.3f, 0.3f, 0.35f), "light");
+    t.cone("roof", at(0, 0, 3.15f), size(0.4f, 0.4f, 0.15f));
+    return t;
+}
+
+// A light bulb of 0.06 x 0.06 x 0.11 standing on its screw: the metal screw and the glass.
+ObjectTemplate bulb()
+{
+    ObjectTemplate t("bulb", "{90122586-6484-4022-ace9-ef1e4f5db3c3}", LightPrimitive, "lightbulb");
+    t.mainLook(glassy(1.0f, 0.97f, 0.85f, 0.6f));
+    t.material("screw", Metal);
+    t.cylinder("screw", at(0, 0, 0), size(0.025f, 0.025f, 0.025f), "screw");
+    t.ball("glass", at(0, 0, 0.02f), size(0.06f, 0.06f, 0.09f));
+    return t;
+}
+
+// --- Primitives: the tracer's shapes, one each, 0.5 across as the box -------------------------
+
+ObjectTemplate sphere()
+{
+    ObjectTemplate t("Sphere", "{0af10c66-e214-4209-acca-a4f5b63d00d6}", Primitive);
+    t.ball("sphere", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
+    sizedByPhrases(t);
+    return t;
+}
+
+ObjectTemplate cube()
+{
+    ObjectTemplate t("Cube", "{a00b5cc4-dc7a-4926-8163-090f0d0e500c}", Primitive);
+    t.box("cube", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
+    sizedByPhrases(t);
+    return t;
+}
+
+ObjectTemplate cone()
+{
+    ObjectTemplate t("Cone", "{b6e4b9c8-fb19-455c-8ff9-e8926dc3dcda}", Primitive);
+    t.cone("cone", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
+    sizedByPhrases(t);
+    return t;
+}
+
+// A torus lying flat, 0.1 thick.
+ObjectTemplate torus()
+{
+    ObjectTemplate t("Torus", "{7245f11b-bd24-4171-a2d5-356dff607f1b}", Primitive);
+    t.ring("torus", at(0, 0, 0), 0.5f, 0.1f);
+    sizedByPhrases(t);
+    return t;
+}
+
+// The tracer's tube: a solid one standing upright.
+ObjectTemplate tube()
+{
+    ObjectTemplate t("Tube", "{67ad3ebf-9ac3-48f5-b3fb-332d3a0eae7b}", Primitive);
+    t.cylinder("tube", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
+    sizedByPhrases(t);
+    return t;
+}
+
 // --- Simple shapes (0.5 across, as the box) ------------------------------------------------------
 
 ObjectTemplate ball()
 {
-    ObjectTemplate t("ball", "{5bc934f7-50bd-4a6b-b31d-60580a4582c6}", "Objects", "sphere, globe");
+    ObjectTemplate t("ball", "{5bc934f7-50bd-4a6b-b31d-60580a4582c6}", ComponentGeneral, "globe");
     t.ball("ball", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
     return t;
 }
 
 ObjectTemplate cylinder()
 {
-    ObjectTemplate t("cylinder", "{77efd95a-ebb6-49e9-8e87-a1c2bd3ec680}", "Objects", "tube");
+    ObjectTemplate t("cylinder", "{77efd95a-ebb6-49e9-8e87-a1c2bd3ec680}", ComponentGeneral);
     t.cylinder("cylinder", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
-    return t;
-}
-
-ObjectTemplate cone()
-{
-    ObjectTemplate t("cone", "{9e60375c-d782-4540-935e-6fff940de64d}", "Objects");
-    t.cone("cone", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
     return t;
 }
 
 // A square pyramid: the base and four faces meeting at the top.
 ObjectTemplate pyramid()
 {
-    ObjectTemplate t("pyramid", "{d9c2d0c5-e2bc-434a-9dac-f8c3c09d681e}", "Objects");
+    ObjectTemplate t("pyramid", "{d9c2d0c5-e2bc-434a-9dac-f8c3c09d681e}", ComponentGeneral);
     t.square("base", at(0, 0, 0), size(0.5f, 0.5f, 0));
     const Vec3 corners[4]
         = {{-0.25f, -0.25f, 0}, {0.25f, -0.25f, 0}, {0.25f, 0.25f, 0}, {-0.25f, 0.25f, 0}};
@@ -761,8 +898,8 @@ ObjectTemplate pyramid()
 // A ring lying flat, 0.1 thick.
 ObjectTemplate ring()
 {
-    ObjectTemplate t("ring", "{fbf4066a-39ec-4a7b-8acb-e28485073701}", "Objects",
-        "torus, hoop, donut, doughnut");
+    ObjectTemplate t("ring", "{fbf4066a-39ec-4a7b-8acb-e28485073701}", ComponentGeneral,
+        "hoop, donut, doughnut");
     t.ring("ring", at(0, 0, 0), 0.5f, 0.1f);
     return t;
 }
@@ -774,7 +911,7 @@ ObjectTemplate ring()
 ObjectTemplate person()
 {
     ObjectTemplate t(
-        "person", "{465b3a50-1182-421b-ab85-7da1a0ba82ea}", "Figure", "man, woman, human, figure");
+        "person", "{465b3a50-1182-421b-ab85-7da1a0ba82ea}", ComponentGeneral, "man, woman, human, figure");
     t.mainLook(matte(0.25f, 0.45f, 0.7f));
     t.material("trousers", matte(0.15f, 0.18f, 0.3f));
     t.material("skin", Skin);
@@ -802,7 +939,7 @@ ObjectTemplate person()
 // ears, and the tail raised.
 ObjectTemplate dog()
 {
-    ObjectTemplate t("dog", "{561c80de-f4ce-4920-859c-7d86bc5c6551}", "Figure", "puppy, hound");
+    ObjectTemplate t("dog", "{561c80de-f4ce-4920-859c-7d86bc5c6551}", ComponentGeneral, "puppy, hound");
     t.mainLook(matte(0.6f, 0.42f, 0.25f));
     t.material("nose", Black);
     // The body's middle lies behind the origin, so that the head before it centres the dog.
@@ -824,7 +961,7 @@ ObjectTemplate dog()
 // ears, and the tail raised.
 ObjectTemplate cat()
 {
-    ObjectTemplate t("cat", "{6b820b80-a07a-47eb-a5be-8f9decb1084a}", "Figure", "kitten, kitty");
+    ObjectTemplate t("cat", "{6b820b80-a07a-47eb-a5be-8f9decb1084a}", ComponentGeneral, "kitten, kitty");
     t.mainLook(matte(0.85f, 0.5f, 0.2f));
     t.material("nose", matte(0.9f, 0.5f, 0.55f));
     // The body's middle lies behind the origin, so that the head before it centres the cat.
@@ -898,6 +1035,7 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
         rug(),
         television(),
         tree(),
+        palmTree(),
         bush(),
         rock(),
         flower(),
@@ -913,9 +1051,16 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
         car(),
         bicycle(),
         boat(),
+        floodlight(),
+        lantern(),
+        bulb(),
+        sphere(),
+        cube(),
+        cone(),
+        torus(),
+        tube(),
         ball(),
         cylinder(),
-        cone(),
         pyramid(),
         ring(),
         person(),
@@ -925,6 +1070,7 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
     for (ObjectTemplate &t : templates)
         addSizeAdjectives(t);
     templates.append(fog());
+    templates.append(area());
     return templates;
 }
 

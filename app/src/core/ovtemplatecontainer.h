@@ -12,7 +12,9 @@
 #include "ltn_nodepublisher.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTreeWidget>
 
 QT_BEGIN_NAMESPACE
 class QTreeWidget;
@@ -153,7 +155,8 @@ private:
     // Cancel without a host.
     int showMessage(int icon, const QString &title, const QString &text, int buttons);
 
-    QTreeWidget *m_objectBrowserTree = nullptr;
-    QTreeWidget *m_materialBrowserTree = nullptr;
+    // The browsers' trees, which own the rows made here; forgotten when a tree goes.
+    QPointer<QTreeWidget> m_objectBrowserTree;
+    QPointer<QTreeWidget> m_materialBrowserTree;
     OVCore *m_core;
 };

@@ -195,9 +195,17 @@ int OVNLPProcessing::maximumObjectCount()
     return ok && count > 0 ? count : OVNLP::DefaultMaximumObjectCount;
 }
 
+int OVNLPProcessing::maximumNestingDepth()
+{
+    bool ok = false;
+    const int depth = QSettings().value(QStringLiteral("NLP::MaximumNestingDepth")).toInt(&ok);
+    return ok && depth > 0 ? depth : OVNLP::DefaultMaximumNestingDepth;
+}
+
 void OVNLPProcessing::applyParserSettings()
 {
     m_parser->setMaximumObjectCount(maximumObjectCount());
+    m_parser->setMaximumNestingDepth(maximumNestingDepth());
 }
 
 OVNLPInstance *OVNLPProcessing::parse(const QString &text, bool referenceNounsFromGraph,

@@ -93,6 +93,10 @@ public:
     // a positive integer, else OVNLP::DefaultMaximumObjectCount. The parser gets it before every
     // text, line and description.
     static int maximumObjectCount();
+    // The deepest a text may nest its objects: the setting "NLP::MaximumNestingDepth" when it
+    // reads as a positive integer, else OVNLP::DefaultMaximumNestingDepth. The parser gets it with
+    // the object count.
+    static int maximumNestingDepth();
 
 protected:
     // Runs the parser; the tests replace it with hand-made parses.
@@ -103,7 +107,7 @@ protected:
     virtual bool askSceneSettings(LTTemplate *templ, QString *year, QString *time);
 
 private:
-    // Hands the parser the settings read anew (maximumObjectCount).
+    // Hands the parser the settings read anew (maximumObjectCount, maximumNestingDepth).
     void applyParserSettings();
     // Parses a main text with a status window over parent, which goes before this returns.
     OVNLPInstance *parseWithStatusWindow(

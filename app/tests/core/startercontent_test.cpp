@@ -21,6 +21,7 @@
 #include "ovnlpnoun.h"
 #include "ovnlpscript.h"
 #include "ovnlputilities.h"
+#include "ovobjectbrowser.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscripttool.h"
@@ -46,6 +47,7 @@
 #include "pinhole.h"
 
 #include <QDir>
+#include <QTreeWidget>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -311,6 +313,12 @@ TEST_F(StarterContent, EveryTemplateLoadsIntoAGraph)
                 EXPECT_EQ(graph->lastNode(), placingTransform(graph));
                 continue;
             }
+            // The flat area is a terrain spot, without surface as well.
+            if (kind.objects && t->name() == QLatin1String("area")) {
+                EXPECT_NE(CoreTest::findNamedNode(graph, QStringLiteral("spot")), nullptr);
+                EXPECT_EQ(graph->lastNode(), placingTransform(graph));
+                continue;
+            }
             EXPECT_FALSE(LTOVNodes::GraphUtils::getMaterialList(graph).isEmpty());
             if (kind.objects) {
                 // Placed by its last node, a transform; coloured through "main color".
@@ -390,20 +398,27 @@ TEST_F(StarterContent, ChairSizeAdjectivesScaleIt)
 
 // The box supports the height interface: a length before "high" or "tall" sets its height and
 // leaves its width and depth.
-TEST_F(StarterContent, BoxHeightFollowsTheLengthOfItsHeightPhrase)
+TEST_F(StarterContent, BoxSizesFollowTheLengthsOfTheirPhrases)
 {
     LTTemplate *box = objectTemplate(QStringLiteral("box"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->interfaces(), QStringList{QStringLiteral("{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}")});
+    // Height, then Dimensions.
+    EXPECT_EQ(box->interfaces(),
+        QStringList({QStringLiteral("{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}"),
+            QStringLiteral("{4f4762ea-2917-40aa-972b-b339864b3d46}")}));
     struct Case
     {
         const char *text;
-        float z;
+        float x, y, z; // the box is 0.5 on every side unless the text says otherwise
     };
     const Case cases[] = {
-        {"a box 2 m high", 2.0f},
-        {"a box 150 cm tall", 1.5f},
-        {"a box", 0.5f},
+        {"a box 2 m high", 0.5f, 0.5f, 2.0f},
+        {"a box 150 cm tall", 0.5f, 0.5f, 1.5f},
+        {"a box 3 m wide", 3.0f, 0.5f, 0.5f},
+        {"a box 80 cm deep", 0.5f, 0.8f, 0.5f},
+        {"a box", 0.5f, 0.5f, 0.5f},
+        // The primitives take the same phrases.
+        {"a cube 2 m wide", 2.0f, 0.5f, 0.5f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -412,8 +427,8 @@ TEST_F(StarterContent, BoxHeightFollowsTheLengthOfItsHeightPhrase)
         ASSERT_EQ(objects.size(), 1);
         refreshBoxes();
         const VAZevir::BoundingBox bounds = OVNLPUtilities::getObjectBBox(objects.first());
-        EXPECT_NEAR(bounds[1][0] - bounds[0][0], 0.5f, 1e-4);
-        EXPECT_NEAR(bounds[1][1] - bounds[0][1], 0.5f, 1e-4);
+        EXPECT_NEAR(bounds[1][0] - bounds[0][0], c.x, 1e-4);
+        EXPECT_NEAR(bounds[1][1] - bounds[0][1], c.y, 1e-4);
         EXPECT_NEAR(bounds[1][2] - bounds[0][2], c.z, 1e-4);
     }
 }
@@ -619,6 +634,121 @@ TEST_F(StarterContent, LampOnATableRestsCentredOnItsTop)
     EXPECT_EQ(placement.leftNoun->nounObject()->nodeGraph()->graphAuxData().value(
                   QStringLiteral("Noun...Noun")),
         QVariant(QLatin1String(OnUuid)));
+}
+
+namespace {
+
+// The box of an object's own shapes, without its flat area (whose box reaches down to the
+// spot's level).
+VAZevir::BoundingBox shapesBoxWithoutFlatArea(LTNodes::NodeGraph *graph, const LTNodes::Node *area)
+{
+    VAZevir::BoundingBox box;
+    box.reset();
+    for (LTTracer::BaseGeometricNode *shape : LTOVNodes::GraphUtils::findShapes(graph, true)) {
+        bool inArea = false;
+        for (LTNodes::NodeGraph *up = shape->parentGraph(); up && !inArea; up = up->parentGraph())
+            inArea = up == area;
+        if (!inArea)
+            box += shape->worldBox();
+    }
+    return box;
+}
+
+} // namespace
+
+// "a house on a landscape. a tree on the landscape.": each object gets its "Flat Area" with a
+// spot of its footprint, the spot levels the terrain's heights under the object, and the object
+// stands on that level.
+TEST_F(StarterContent, ObjectsOnALandscapeStandOnTheGroundTheirFlatAreasLevel)
+{
+    const QUuid spotType(QStringLiteral("0d5d54c9-23b9-4680-a699-b309c497d0bf"));
+    const QUuid terrainType(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
+    std::unique_ptr<OVNLPInstance> instance
+        = parse(QStringLiteral("a house on a landscape. a tree on the landscape."));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << instance->errorText().join('\n').toStdString();
+    OVNLPNoun *terrain = nounNamed(instance.get(), QStringLiteral("terrain"));
+    ASSERT_TRUE(terrain && terrain->nounObject());
+    LTNodes::Node *generator = terrain->nounObject()->nodeGraph()->findFirstNode(terrainType, true);
+    ASSERT_NE(generator, nullptr);
+    refreshBoxes();
+    // The heights the terrain is built from, at a point of the ground.
+    const LTNodes::Terminal *heightInput = generator->getTerminal(QStringLiteral("height_map"));
+    ASSERT_EQ(heightInput->numConnections(), 1);
+    auto *source = dynamic_cast<LTOVNodes::OVNode *>(heightInput->connectedToHost(0));
+    const LTOVNodes::Base1DGenerator *heights = source ? source->toBase1DGenerator() : nullptr;
+    ASSERT_NE(heights, nullptr);
+    const auto groundAt = [heights](float x, float y) {
+        const float uv[2] = {x, y};
+        return heights->getSample(VAZevir::Point(x, y, 0.0f), uv, nullptr);
+    };
+
+    for (const char *name : {"house", "tree"}) {
+        SCOPED_TRACE(name);
+        OVNLPNoun *noun = nounNamed(instance.get(), QLatin1String(name));
+        ASSERT_TRUE(noun && noun->nounObject());
+        LTNodes::NodeGraph *graph = noun->nounObject()->nodeGraph();
+        LTNodes::Node *area = OVNLPUtilities::findNodeByName(graph, QStringLiteral("Flat Area"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(area->toNodeGraph(), nullptr);
+        LTNodes::Node *spot = area->toNodeGraph()->findFirstNode(spotType, true);
+        ASSERT_NE(spot, nullptr);
+        const VAZevir::BoundingBox box = shapesBoxWithoutFlatArea(graph, area);
+        // The spot has the object's footprint.
+        VAZevir::IParameterContainer *spotParameters = spot->paramContainer();
+        EXPECT_NEAR(spotParameters->getFloatParam(QStringLiteral("size"), 0), box.span(0), 1e-3f);
+        EXPECT_NEAR(spotParameters->getFloatParam(QStringLiteral("size"), 1), box.span(1), 1e-3f);
+        EXPECT_EQ(spotParameters->getIntParam(QStringLiteral("changeLevel")), 1);
+        // The object stands on the spot's level ...
+        const float level = spotParameters->getFloatParam(QStringLiteral("level"), 0);
+        EXPECT_NEAR(box.min.z(), level, 1e-3f);
+        // ... and the ground under its footprint lies at that level.
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const float x = box.min.x() + box.span(0) * float(i) / 4;
+                const float y = box.min.y() + box.span(1) * float(j) / 4;
+                EXPECT_NEAR(groundAt(x, y), box.min.z(), 1e-3f) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// The browsers' trees own the rows the store makes for its templates: the object browser and
+// the store may go in either order, each row deleted once (the sanitizers see a second delete).
+TEST_F(StarterContent, ObjectBrowserAndTemplateStoreGoInEitherOrder)
+{
+    for (const bool browserFirst : {true, false}) {
+        SCOPED_TRACE(browserFirst ? "browser first" : "store first");
+        if (!core) {
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        auto browser = std::make_unique<OVObjectBrowser>(nullptr, core.get());
+        auto materials = std::make_unique<QTreeWidget>();
+        OVTemplateContainer *store = core->templateContainer();
+        store->setObjectBrowserTreeWidget(browser->objectBrowserTreeWidget());
+        store->setMaterialBrowserTreeWidget(materials.get());
+        ASSERT_GT(browser->objectBrowserTreeWidget()->topLevelItemCount(), 0);
+        ASSERT_GT(materials->topLevelItemCount(), 0);
+        if (browserFirst) {
+            browser.reset();
+            materials.reset();
+            // A template added afterwards finds no tree to put a row in.
+            LTTemplate *box = objectTemplate(QStringLiteral("box"));
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->objectInstance(), nullptr);
+            EXPECT_EQ(box->objectInstance()->objectEditorTreeWidgetItem(), nullptr);
+            store->addObjectBrowserItem(box, true);
+            EXPECT_EQ(store->objectBrowserTreeWidget(), nullptr);
+            parser.reset();
+            core.reset();
+        } else {
+            parser.reset();
+            core.reset();
+            EXPECT_EQ(browser->objectBrowserTreeWidget()->topLevelItemCount(), 0);
+            EXPECT_EQ(materials->topLevelItemCount(), 0);
+            browser.reset();
+        }
+    }
 }
 
 TEST_F(StarterContent, ThreeChairsNextToEachOtherStandInARowOnTheTable)
@@ -887,8 +1017,11 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
     const QUuid terrainType(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
     // The smoke volume's type: a fog has no parts either.
     const QUuid smokeType(QStringLiteral("b0f7f9b3-90e5-4798-aaa1-00499972af1e"));
+    // The terrain spot's type: a flat area has no parts either.
+    const QUuid spotType(QStringLiteral("0d5d54c9-23b9-4680-a699-b309c497d0bf"));
     int landscapes = 0;
     int fogs = 0;
+    int flatAreas = 0;
     for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
         SCOPED_TRACE(t->name().toStdString());
         LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
@@ -903,6 +1036,11 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
             root()->removeNode(graph);
             continue;
         }
+        if (graph->findFirstNode(spotType, false)) {
+            ++flatAreas;
+            root()->removeNode(graph);
+            continue;
+        }
         refreshBoxes();
         const QList<QPair<QString, VAZevir::BoundingBox>> parts = partBoxes(graph);
         EXPECT_FALSE(parts.isEmpty());
@@ -912,6 +1050,7 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
     }
     EXPECT_EQ(landscapes, 1);
     EXPECT_EQ(fogs, 1);
+    EXPECT_EQ(flatAreas, 1);
 
     // The check finds a part that floats: the chair's back lifted 0.1 off its seat.
     LTNodes::NodeGraph *chair = objectTemplate(QStringLiteral("chair"))
@@ -973,7 +1112,15 @@ TEST_F(StarterObjects, ObjectsAreSizedAsInLifeAndStandCentredOnTheirOrigin)
         {"boat", 1.6f, 4.0f, 5.0f},
         {"ball", 0.5f, 0.5f, 0.5f},
         {"cylinder", 0.5f, 0.5f, 0.5f},
-        {"cone", 0.5f, 0.5f, 0.5f},
+        {"Cone", 0.5f, 0.5f, 0.5f},
+        {"Cube", 0.5f, 0.5f, 0.5f},
+        {"Sphere", 0.5f, 0.5f, 0.5f},
+        {"Torus", 0.5f, 0.5f, 0.1f},
+        {"Tube", 0.5f, 0.5f, 0.5f},
+        {"palm tree", 3.0f, 3.0f, 5.6f},
+        {"floodlight", 0.3f, 0.3f, 1.33f},
+        {"lantern", 0.4f, 0.4f, 3.3f},
+        {"bulb", 0.06f, 0.06f, 0.11f},
         {"pyramid", 0.5f, 0.5f, 0.5f},
         {"ring", 0.5f, 0.5f, 0.1f},
         {"person", 0.56f, 0.26f, 1.75f},
@@ -1032,8 +1179,9 @@ TEST_F(StarterObjects, EveryObjectTemplateRendersATinyPictureWithoutAWarning)
             0);
         EXPECT_TRUE(WarningRecorder::warnings().isEmpty())
             << WarningRecorder::warnings().join('\n').toStdString();
-        // The object covers some of the picture; a fog has no surface to cover it with.
-        if (t->name() == QLatin1String("fog")) {
+        // The object covers some of the picture; a fog and a flat area have no surface to cover
+        // it with.
+        if (t->name() == QLatin1String("fog") || t->name() == QLatin1String("area")) {
             root()->removeNode(graph);
             continue;
         }
@@ -1194,7 +1342,8 @@ TEST_F(StarterObjects, EachColourAndMaterialWordChangesTheBoxsMaterial)
         {"a pine box", "pine", 0.85f, 0.7f, 0.45f, 0.0f, 0.7f, 0.0f, 1.0f, nullptr},
         {"a walnut box", "walnut", 0.36f, 0.22f, 0.13f, 0.0f, 0.7f, 0.0f, 1.0f, nullptr},
         {"a metal box", "metal", 0.75f, 0.75f, 0.78f, 1.0f, 0.9f, 0.0f, 1.0f, nullptr},
-        {"a glass box", "glass", 0.9f, 0.95f, 0.95f, 1.0f, 0.95f, 0.95f, 1.5f, nullptr},
+        {"a steel box", "Steel", 0.55f, 0.57f, 0.6f, 1.0f, 0.85f, 0.0f, 1.0f, nullptr},
+        {"a glass box", "Glass", 0.9f, 0.95f, 0.95f, 1.0f, 0.95f, 0.95f, 1.5f, nullptr},
         {"a stone box", "stone", 0.52f, 0.5f, 0.47f, 0.0f, 0.6f, 0.0f, 1.0f, nullptr},
         {"a marble box", "marble", -1.0f, 0.0f, 0.0f, 0.4f, 0.85f, 0.0f, 1.0f,
             "material.texture.stone"},

@@ -508,6 +508,10 @@ TEST_F(WindowOnlineContent, DatabaseDialogExtensionRowsHaveNoIconAndAnEmptyRunEn
 {
     WebServiceFixture web;
     ASSERT_TRUE(web.listening);
+    // An extension folder that is there before the start gets no starter extensions: the listed
+    // Dimensions is not installed (a fresh storage holds it).
+    ASSERT_TRUE(
+        QDir().mkpath(WindowTestEnvironment::storageRoot() + QStringLiteral("/nlpextensions_v2")));
     buildWindow();
     web.service.addRecord(QStringLiteral("nlp_extension"),
         QJsonObject {{"name", "Dimensions"}, {"uuid", ExtensionUuid}, {"version", "1.0"},
@@ -752,6 +756,11 @@ TEST_F(WindowOnlineContent, FirstStartFetchesAllTenInOrderAndKeepsMarkedItems)
 {
     WebServiceFixture web;
     ASSERT_TRUE(web.listening);
+    // Folders that are there before the start get no starter content: the storage lacks every
+    // must-have item (a fresh one holds them all).
+    for (const char *folder :
+        {"/templates/objects_v2", "/templates/materials_v2", "/scripts", "/nlpextensions_v2"})
+        ASSERT_TRUE(QDir().mkpath(WindowTestEnvironment::storageRoot() + QLatin1String(folder)));
     buildWindow();
     OVWelcomeDialog dialog(window.get(), window->core);
     EXPECT_FALSE(dialog.checkIfTemplatesExist());

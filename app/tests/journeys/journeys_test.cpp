@@ -5,11 +5,21 @@
 
 #include "journeytest.h"
 
+#include "itracer.h"
+#include "ovnlputilities.h"
+
 #include "ltf_ngobject.h"
+#include "ltn_nodegraph.h"
+#include "ltn_terminal.h"
 #include "lton_descriptors.h"
+#include "lton_generators.h"
+#include "lton_geometricnode.h"
+#include "lton_graphutils.h"
+#include "lton_ovnode.h"
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QUuid>
 
 namespace {
 
@@ -39,6 +49,29 @@ std::string stepsName(const ::testing::TestParamInfo<bool> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, Journey, ::testing::Bool(), stepsName);
+
+// The box of the shapes of graph outside its sub-graph area (a flat area's box reaches down to
+// its spot's level).
+VAZevir::BoundingBox boxWithout(LTNodes::NodeGraph *graph, const LTNodes::Node *area)
+{
+    VAZevir::BoundingBox box;
+    box.reset();
+    for (LTTracer::BaseGeometricNode *shape : LTOVNodes::GraphUtils::findShapes(graph, true)) {
+        bool inArea = false;
+        for (LTNodes::NodeGraph *up = shape->parentGraph(); up && !inArea; up = up->parentGraph())
+            inArea = up == area;
+        if (!inArea)
+            box += shape->worldBox();
+    }
+    return box;
+}
+
+// The first graph named name at any depth below graph, or null.
+LTNodes::NodeGraph *graphNamed(LTNodes::NodeGraph *graph, const QString &name)
+{
+    LTNodes::Node *found = graph ? OVNLPUtilities::findNodeByName(graph, name) : nullptr;
+    return found ? found->toNodeGraph() : nullptr;
+}
 
 // The text scene is one object (related objects go into the object they relate to). Ungrouping
 // it gives each object back to the user: one can be clicked alone and moved, and the scene can
@@ -270,6 +303,61 @@ TEST_P(Journey, TextProcessedAgainAfterEditsAndAfterUngroup)
                     processText(QStringLiteral("a lamp."));
                 },
                 [&] { EXPECT_EQ(topNames(), QStringList {QStringLiteral("lamp")}); }},
+        },
+        interleaved());
+}
+
+// A house and a tree on a landscape, from the starter library: each stands on ground levelled
+// under its footprint by the spot of its own "Flat Area".
+TEST_P(Journey, ObjectsOnALandscapeStandOnLevelledGround)
+{
+    const QUuid spotType(QStringLiteral("0d5d54c9-23b9-4680-a699-b309c497d0bf"));
+    const QUuid terrainType(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
+    const auto standOnLevelledGround = [&] {
+        LTNGObject *terrain = objectNamed(QStringLiteral("terrain"));
+        ASSERT_NE(terrain, nullptr) << topNames().join(", ").toStdString();
+        LTNodes::Node *generator = terrain->nodeGraph()->findFirstNode(terrainType, true);
+        ASSERT_NE(generator, nullptr);
+        window->core->tracer()->graph()->renew();
+        window->core->tracer()->graph()->updateTransPaths();
+        const LTNodes::Terminal *heightInput = generator->getTerminal(QStringLiteral("height_map"));
+        ASSERT_EQ(heightInput->numConnections(), 1);
+        auto *source = dynamic_cast<LTOVNodes::OVNode *>(heightInput->connectedToHost(0));
+        const LTOVNodes::Base1DGenerator *heights = source ? source->toBase1DGenerator() : nullptr;
+        ASSERT_NE(heights, nullptr);
+        for (const char *name : {"house", "tree"}) {
+            SCOPED_TRACE(name);
+            LTNodes::NodeGraph *graph = graphNamed(terrain->nodeGraph(), QLatin1String(name));
+            ASSERT_NE(graph, nullptr);
+            LTNodes::NodeGraph *area = graphNamed(graph, QStringLiteral("Flat Area"));
+            ASSERT_NE(area, nullptr);
+            LTNodes::Node *spot = area->findFirstNode(spotType, true);
+            ASSERT_NE(spot, nullptr);
+            const VAZevir::BoundingBox box = boxWithout(graph, area);
+            VAZevir::IParameterContainer *parameters = spot->paramContainer();
+            EXPECT_NEAR(parameters->getFloatParam(QStringLiteral("size"), 0), box.span(0), 1e-3f);
+            EXPECT_NEAR(parameters->getFloatParam(QStringLiteral("size"), 1), box.span(1), 1e-3f);
+            EXPECT_NEAR(box.min.z(), parameters->getFloatParam(QStringLiteral("level"), 0), 1e-3f);
+            for (int i = 0; i <= 2; ++i) {
+                for (int j = 0; j <= 2; ++j) {
+                    const float x = box.min.x() + box.span(0) * float(i) / 2;
+                    const float y = box.min.y() + box.span(1) * float(j) / 2;
+                    const float uv[2] = {x, y};
+                    EXPECT_NEAR(heights->getSample(VAZevir::Point(x, y, 0.0f), uv, nullptr),
+                        box.min.z(), 1e-3f)
+                        << "at " << x << ", " << y;
+                }
+            }
+        }
+    };
+    runJourney(
+        {
+            {QStringLiteral("process a house and a tree on a landscape"),
+                [&] {
+                    processText(
+                        QStringLiteral("a house on a landscape. a tree on the landscape."));
+                },
+                standOnLevelledGround},
         },
         interleaved());
 }

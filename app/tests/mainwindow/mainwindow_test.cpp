@@ -351,14 +351,16 @@ TEST_F(WindowTest, OfflineStartUpCompletionSendsNothing)
     EXPECT_TRUE(web.service.log().isEmpty());
 }
 
-// With the loopback service as the base address: the fresh storage lacks the must-have items, so
-// the first-start downloads run first (closed here before they fetch anything); once they are
-// closed the version request for the product "ovaldra" is sent; the script list follows later,
-// by its own timer.
+// With the loopback service as the base address: a storage whose script folder was there before
+// the start gets no starter scripts, so it lacks the must-have script tool and the first-start
+// downloads run first (closed here before they fetch anything); once they are closed the
+// version request for the product "ovaldra" is sent; the script list follows later, by its own
+// timer.
 TEST_F(WindowTest, OnlineStartUpCompletionSendsTheVersionRequest)
 {
     WebServiceFixture web;
     ASSERT_TRUE(web.listening);
+    ASSERT_TRUE(QDir().mkpath(WindowTestEnvironment::storageRoot() + QStringLiteral("/scripts")));
     OVMainWindow *w = buildWindow(nullptr);
     EXPECT_EQ(w->apiInteractor.baseAddress(), web.apiAddress());
 
@@ -385,6 +387,19 @@ TEST_F(WindowTest, OnlineStartUpCompletionSendsTheVersionRequest)
     WebServiceFixture::waitFor([] { return false; }, 300);
     EXPECT_EQ(prompts->prompts().size(), 1);
     EXPECT_EQ(web.service.log().size(), 2);
+}
+
+// A fresh storage gets the whole starter library, the must-have items among them: online, the
+// start-up completion opens no first-start download and sends the version request at once.
+TEST_F(WindowTest, AFreshStorageHoldsTheFirstStartContentSoNothingIsDownloaded)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    OVMainWindow *w = buildWindow(nullptr);
+    w->finishSplashScreen();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return web.service.log().size() == 1; }));
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_EQ(web.loggedMethods(), QStringList {"get_product_version"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -175,7 +175,7 @@ public:
 
     OVPromptAnswer answer(const OVPrompt &prompt) override
     {
-        // The first-start downloads come first (the fresh storage lacks the must-have items);
+        // The first-start downloads come first when the storage lacks a must-have item;
         // closing them lets the start-up go on to the version check.
         if (qobject_cast<OVWelcomeDialog *>(prompt.dialog)) {
             ++welcomes;

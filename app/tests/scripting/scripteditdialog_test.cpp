@@ -143,10 +143,11 @@ TEST_F(ScriptEditDialogTest, TheStarterScriptsAreListedSortedWithTypesAndLinks)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Script Editor"));
     EXPECT_EQ(rowNames(),
         (QStringList {QStringLiteral("Block"), QStringLiteral("Floor"),
-            QStringLiteral("Lift Selection"), QStringLiteral("Shell Basics"),
-            QStringLiteral("Stack of Boxes")}));
+            QStringLiteral("Lift Selection"), QStringLiteral("Object Align"),
+            QStringLiteral("Shell Basics"), QStringLiteral("Stack of Boxes")}));
     const QStringList types {QStringLiteral("Component"), QStringLiteral("Component"),
-        QStringLiteral("Tool"), QStringLiteral("Include"), QStringLiteral("Generic")};
+        QStringLiteral("Tool"), QStringLiteral("Tool"), QStringLiteral("Include"),
+        QStringLiteral("Generic")};
     for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = tree()->topLevelItem(i);
         SCOPED_TRACE(row->text(0).toStdString());
@@ -370,11 +371,12 @@ TEST_F(ScriptEditDialogTest, FiltersShowByNameAndTypeAndSortTheList)
     const Case cases[] = {
         {0, "",
             {QStringLiteral("Block"), QStringLiteral("Floor"), QStringLiteral("Lift Selection"),
-                QStringLiteral("Shell Basics"), QStringLiteral("Stack of Boxes")}},
+                QStringLiteral("Object Align"), QStringLiteral("Shell Basics"),
+                QStringLiteral("Stack of Boxes")}},
         // Any letter case: "Block" and "Floor" hold "lo".
         {0, "lO", {QStringLiteral("Block"), QStringLiteral("Floor")}},
         {0, "BOXES", {QStringLiteral("Stack of Boxes")}},
-        {2, "", {QStringLiteral("Lift Selection")}},
+        {2, "", {QStringLiteral("Lift Selection"), QStringLiteral("Object Align")}},
         {4, "", {QStringLiteral("Block"), QStringLiteral("Floor")}},
         {4, "FL", {QStringLiteral("Floor")}},
         {1, "", {QStringLiteral("Stack of Boxes")}},
@@ -400,7 +402,8 @@ TEST_F(ScriptEditDialogTest, FiltersShowByNameAndTypeAndSortTheList)
     ui->scriptFilterEdit->setText(QStringLiteral("e"));
     EXPECT_EQ(rowNames(true),
         (QStringList {QStringLiteral("Lift Selection"), QStringLiteral("New Script"),
-            QStringLiteral("Shell Basics"), QStringLiteral("Stack of Boxes")}));
+            QStringLiteral("Object Align"), QStringLiteral("Shell Basics"),
+            QStringLiteral("Stack of Boxes")}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -715,8 +718,8 @@ TEST_F(ScriptEditDialogTest, ImportAddsOnlyNewScriptDocuments)
     EXPECT_EQ(box.text,
         QStringLiteral("A script with the same UUID already exists in the Script Engine.\n\n"
                        "Only one script with a given UUID can be installed at the same time."));
-    EXPECT_EQ(engine()->scriptCount(), 5);
-    EXPECT_EQ(tree()->topLevelItemCount(), 5);
+    EXPECT_EQ(engine()->scriptCount(), 6);
+    EXPECT_EQ(tree()->topLevelItemCount(), 6);
 
     // Not a script document: nothing, and no box.
     const QString text = outside.filePath(QStringLiteral("notes.ovscript"));
@@ -727,7 +730,7 @@ TEST_F(ScriptEditDialogTest, ImportAddsOnlyNewScriptDocuments)
     prompts.chooseFile(text);
     ui->importButton->click();
     EXPECT_EQ(prompts.prompts().size(), 3);
-    EXPECT_EQ(engine()->scriptCount(), 5);
+    EXPECT_EQ(engine()->scriptCount(), 6);
 
     // A new one: appended, not current, written to the scripts folder.
     OVScript fresh;
@@ -753,7 +756,7 @@ TEST_F(ScriptEditDialogTest, ImportAddsOnlyNewScriptDocuments)
     // Nothing chosen: nothing.
     prompts.chooseFile(QString());
     ui->importButton->click();
-    EXPECT_EQ(engine()->scriptCount(), 6);
+    EXPECT_EQ(engine()->scriptCount(), 7);
 }
 
 TEST_F(ScriptEditDialogTest, ExportThenImportIntoAnEmptiedEngineKeepsEveryField)
@@ -895,7 +898,7 @@ TEST_F(ScriptEditDialogTest, RemoveAsksThenDeletesRecordFileAndKey)
         EXPECT_EQ(engine()->getScriptFromUuid(uuid) == nullptr, c.removed);
         EXPECT_EQ(QFile::exists(path), !c.removed);
         EXPECT_EQ(OVLocalChanges::has(uuid), !c.removed);
-        EXPECT_EQ(tree()->topLevelItemCount(), c.removed ? 4 : 5);
+        EXPECT_EQ(tree()->topLevelItemCount(), c.removed ? 5 : 6);
     }
     // A neighbour is shown.
     ASSERT_NE(dialog->currentScript(), nullptr);
@@ -925,7 +928,7 @@ TEST_F(ScriptEditDialogTest, RecordsGoneElsewhereTakeTheirRowsAndTheDialogShowsT
         int rows;
     };
     const Case cases[] = {
-        {"deleteScript", [this](OVScript *stack) { engine()->deleteScript(stack); }, QString(), 4},
+        {"deleteScript", [this](OVScript *stack) { engine()->deleteScript(stack); }, QString(), 5},
         {"addUpdatedScript",
             [this, &outside](OVScript *stack) {
                 OVScript update(stack->uuid());
@@ -935,7 +938,7 @@ TEST_F(ScriptEditDialogTest, RecordsGoneElsewhereTakeTheirRowsAndTheDialogShowsT
                 ASSERT_TRUE(engine()->saveScriptToFile(&update, path));
                 engine()->addUpdatedScript(update.uuid(), path);
             },
-            QStringLiteral("Stack of Boxes 2"), 5},
+            QStringLiteral("Stack of Boxes 2"), 6},
         {"clear", [this](OVScript *) { engine()->clear(); }, QStringLiteral("-"), 0},
     };
     for (const Case &c : cases) {

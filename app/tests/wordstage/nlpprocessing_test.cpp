@@ -284,6 +284,42 @@ TEST_F(NLPProcessingTest, TheParserGetsTheMaximumObjectCountSetting)
     }
 }
 
+TEST_F(NLPProcessingTest, TheParserGetsTheMaximumNestingDepthSetting)
+{
+    installExtension();
+    struct Case
+    {
+        QVariant value; // invalid: key absent
+        int maximum;
+    };
+    const Case cases[] = {
+        {QVariant(), 1000},
+        {12, 12},
+        {QStringLiteral("300"), 300},
+        // Not a positive whole number: the default.
+        {0, 1000},
+        {-2, 1000},
+        {QStringLiteral("deep"), 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.value.toString()));
+        QSettings s;
+        if (c.value.isValid())
+            s.setValue(QStringLiteral("NLP::MaximumNestingDepth"), c.value);
+        else
+            s.remove(QStringLiteral("NLP::MaximumNestingDepth"));
+        s.sync();
+        EXPECT_EQ(OVNLPProcessing::maximumNestingDepth(), c.maximum);
+        processing->parser()->setMaximumNestingDepth(7);
+        processing->processLanguage(QStringLiteral("a chair"), &output, nullptr);
+        EXPECT_EQ(processing->parser()->maximumNestingDepth(), c.maximum);
+        processing->parser()->setMaximumNestingDepth(7);
+        processing->processIncrementalLanguage(nullptr, QStringLiteral("a table"));
+        EXPECT_EQ(processing->parser()->maximumNestingDepth(), c.maximum);
+    }
+    QSettings().remove(QStringLiteral("NLP::MaximumNestingDepth"));
+}
+
 TEST_F(NLPProcessingTest, AWholeTextLeavesTheSceneUnmodifiedALineModified)
 {
     installExtension();

@@ -53,15 +53,40 @@ void storeExpanded(QMap<QString, QVariant> &aux, const QString &key, const QTree
 
 } // namespace
 
+// --- Browser rows --------------------------------------------------------------------------------
+
+void LTNGObjectRow::set(QTreeWidgetItem *item)
+{
+    m_item = item;
+    m_isTreeRow = true;
+    m_view = item ? item->treeWidget() : nullptr;
+    m_inView = !m_view.isNull();
+}
+
+void LTNGObjectRow::set(QListWidgetItem *item)
+{
+    m_item = item;
+    m_isTreeRow = false;
+    m_view = item ? item->listWidget() : nullptr;
+    m_inView = !m_view.isNull();
+}
+
+void LTNGObjectRow::deleteRow()
+{
+    if (m_isTreeRow)
+        delete get<QTreeWidgetItem>();
+    else
+        delete get<QListWidgetItem>();
+    m_item = nullptr;
+    m_inView = false;
+    m_view = nullptr;
+}
+
+// --- The object ----------------------------------------------------------------------------------
+
 LTNGObject::LTNGObject(LTNodes::NodeGraph *graph)
     : QObject(nullptr)
     , m_nodeGraph(graph)
-    , m_projectBrowserTreeWidgetItem(nullptr)
-    , m_projectBrowserMaterialTreeWidgetItem(nullptr)
-    , m_objectEditorTreeWidgetItem(nullptr)
-    , m_objectEditorMaterialTreeWidgetItem(nullptr)
-    , m_materialEditorTreeWidgetItem(nullptr)
-    , m_materialEditorListWidgetItem(nullptr)
     , m_template(nullptr)
     , m_templateInstance(false)
     , m_needsUpdate(false)
@@ -100,12 +125,12 @@ LTNGObject::~LTNGObject()
         m_nodeGraph = nullptr;
     }
 
-    delete m_projectBrowserTreeWidgetItem;
-    delete m_projectBrowserMaterialTreeWidgetItem;
-    delete m_objectEditorTreeWidgetItem;
-    delete m_objectEditorMaterialTreeWidgetItem;
-    delete m_materialEditorTreeWidgetItem;
-    delete m_materialEditorListWidgetItem;
+    m_projectBrowserTreeWidgetItem.deleteRow();
+    m_projectBrowserMaterialTreeWidgetItem.deleteRow();
+    m_objectEditorTreeWidgetItem.deleteRow();
+    m_objectEditorMaterialTreeWidgetItem.deleteRow();
+    m_materialEditorTreeWidgetItem.deleteRow();
+    m_materialEditorListWidgetItem.deleteRow();
 
     if (!m_templateInstance)
         delete m_template;
@@ -326,48 +351,42 @@ void LTNGObject::deleteUIItems()
     QMap<QString, QVariant> *aux
         = m_nodeGraph ? &m_nodeGraph->paramContainer()->auxData() : nullptr;
 
-    if (QTreeWidgetItem *item = m_projectBrowserTreeWidgetItem) {
+    // Rows whose view went first are gone with it: nothing of them is kept or deleted.
+    if (QTreeWidgetItem *item = projectBrowserTreeWidgetItem()) {
         if (aux) {
             storeExpanded(*aux, projectBrowserExpandedKey, item);
             if (QTreeWidgetItem *parent = item->parent())
                 storeIndex(*aux, projectBrowserIndexKey, parent->indexOfChild(item));
         }
-        delete item;
     }
-    delete m_projectBrowserMaterialTreeWidgetItem;
+    m_projectBrowserTreeWidgetItem.deleteRow();
+    m_projectBrowserMaterialTreeWidgetItem.deleteRow();
 
-    if (QTreeWidgetItem *item = m_objectEditorTreeWidgetItem) {
+    if (QTreeWidgetItem *item = objectEditorTreeWidgetItem()) {
         if (aux) {
             storeExpanded(*aux, objectEditorExpandedKey, item);
             const int index
                 = item->treeWidget() ? item->treeWidget()->indexOfTopLevelItem(item) : -1;
             storeIndex(*aux, objectEditorIndexKey, index);
         }
-        delete item;
     }
-    delete m_objectEditorMaterialTreeWidgetItem;
+    m_objectEditorTreeWidgetItem.deleteRow();
+    m_objectEditorMaterialTreeWidgetItem.deleteRow();
 
-    if (QTreeWidgetItem *item = m_materialEditorTreeWidgetItem) {
+    if (QTreeWidgetItem *item = materialEditorTreeWidgetItem()) {
         if (aux && item->treeWidget())
             storeIndex(
                 *aux, materialEditorTreeIndexKey, item->treeWidget()->indexOfTopLevelItem(item));
-        delete item;
     }
+    m_materialEditorTreeWidgetItem.deleteRow();
 
-    if (QListWidgetItem *item = m_materialEditorListWidgetItem) {
+    if (QListWidgetItem *item = materialEditorListWidgetItem()) {
         // The row is written as found, -1 included.
         if (aux)
             aux->insert(materialEditorListIndexKey,
                 item->listWidget() ? item->listWidget()->row(item) : -1);
-        delete item;
     }
-
-    m_projectBrowserTreeWidgetItem = nullptr;
-    m_projectBrowserMaterialTreeWidgetItem = nullptr;
-    m_objectEditorTreeWidgetItem = nullptr;
-    m_objectEditorMaterialTreeWidgetItem = nullptr;
-    m_materialEditorTreeWidgetItem = nullptr;
-    m_materialEditorListWidgetItem = nullptr;
+    m_materialEditorListWidgetItem.deleteRow();
     getRootObject()->setNeedsUpdate(true);
 }
 
@@ -384,7 +403,7 @@ void LTNGObject::deleteNode(LTNodes::Node *node)
 
 void LTNGObject::applyNewMaterialIcon(QIcon icon)
 {
-    QTreeWidgetItem *item = m_projectBrowserMaterialTreeWidgetItem;
+    QTreeWidgetItem *item = projectBrowserMaterialTreeWidgetItem();
     if (!item)
         return;
     QTreeWidget *tree = item->treeWidget();

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QListWidgetItem;
@@ -16,6 +17,31 @@ class Node;
 class NodeGraph;
 } // namespace LTNodes
 
+// A row that a scene object shows itself in, in a browser's tree or list. The view owns the row:
+// when the view goes first it deletes the row, and the row is forgotten here (get() then returns
+// null) instead of being deleted a second time; while the view stands, the object deletes the
+// row. A row that was in no view when it was handed over belongs to the object alone.
+class LTNGObjectRow
+{
+public:
+    void set(QTreeWidgetItem *item);
+    void set(QListWidgetItem *item);
+    // The row, or null when none is held or its view has gone (taking the row with it).
+    template<typename Item>
+    Item *get() const
+    {
+        return m_inView && !m_view ? nullptr : static_cast<Item *>(m_item);
+    }
+    // Deletes the row unless its view has gone first, and forgets it.
+    void deleteRow();
+
+private:
+    void *m_item = nullptr;
+    bool m_isTreeRow = true;
+    bool m_inView = false;
+    QPointer<QObject> m_view;
+};
+
 // The scene object: one node graph seen as a thing the user selects, names, deletes, saves as a
 // template and shows in the browsers. The object and its graph point at each other (the graph
 // holds the object as its scene-object pointer); every sub-graph of the graph gets an object of
@@ -23,8 +49,9 @@ class NodeGraph;
 //
 // Ownership: the graph belongs to its parent graph; destroying the object removes the graph from
 // its parent (which deletes it) after deleting the objects of the nested sub-graphs. A top-level
-// graph is left alone. The object owns its six browser rows and, unless it is a template-store
-// instance, its template. The transform nodes are borrowed.
+// graph is left alone. The object deletes its six browser rows while their views stand and forgets
+// those whose view went first (LTNGObjectRow); unless it is a template-store instance, it owns its
+// template. The transform nodes are borrowed.
 //
 // Threading: interface thread only; the material preview thread reads and writes
 // materialPreviewIsDirty and reads the graph. No lock of its own.
@@ -129,35 +156,49 @@ public:
     LTNodes::Node *masterTransform() const { return m_masterTransform; }
     void setMasterTransform(LTNodes::Node *node) { m_masterTransform = node; }
 
-    // Row setters hand the row's ownership to the object.
-    QTreeWidgetItem *projectBrowserTreeWidgetItem() { return m_projectBrowserTreeWidgetItem; }
+    // The rows, null when none is held or the row's view has gone. A row handed over while in a
+    // view belongs to the view, one in no view to the object; deleteUIItems and the destructor
+    // delete the rows whose view still stands.
+    QTreeWidgetItem *projectBrowserTreeWidgetItem()
+    {
+        return m_projectBrowserTreeWidgetItem.get<QTreeWidgetItem>();
+    }
     void setProjectBrowserTreeWidgetItem(QTreeWidgetItem *item)
     {
-        m_projectBrowserTreeWidgetItem = item;
+        m_projectBrowserTreeWidgetItem.set(item);
     }
     QTreeWidgetItem *projectBrowserMaterialTreeWidgetItem()
     {
-        return m_projectBrowserMaterialTreeWidgetItem;
+        return m_projectBrowserMaterialTreeWidgetItem.get<QTreeWidgetItem>();
     }
     void setProjectBrowserMaterialTreeWidgetItem(QTreeWidgetItem *item)
     {
-        m_projectBrowserMaterialTreeWidgetItem = item;
+        m_projectBrowserMaterialTreeWidgetItem.set(item);
     }
-    QTreeWidgetItem *objectEditorTreeWidgetItem() { return m_objectEditorTreeWidgetItem; }
+    QTreeWidgetItem *objectEditorTreeWidgetItem()
+    {
+        return m_objectEditorTreeWidgetItem.get<QTreeWidgetItem>();
+    }
     void setObjectEditorTreeWidgetItem(QTreeWidgetItem *item)
     {
-        m_objectEditorTreeWidgetItem = item;
+        m_objectEditorTreeWidgetItem.set(item);
     }
     QTreeWidgetItem *objectEditorMaterialTreeWidgetItem()
     {
-        return m_objectEditorMaterialTreeWidgetItem;
+        return m_objectEditorMaterialTreeWidgetItem.get<QTreeWidgetItem>();
     }
     void setObjectEditorMaterialTreeWidgetItem(QTreeWidgetItem *item)
     {
-        m_objectEditorMaterialTreeWidgetItem = item;
+        m_objectEditorMaterialTreeWidgetItem.set(item);
     }
-    QTreeWidgetItem *materialEditorTreeWidgetItem() { return m_materialEditorTreeWidgetItem; }
-    QListWidgetItem *materialEditorListWidgetItem() { return m_materialEditorListWidgetItem; }
+    QTreeWidgetItem *materialEditorTreeWidgetItem()
+    {
+        return m_materialEditorTreeWidgetItem.get<QTreeWidgetItem>();
+    }
+    QListWidgetItem *materialEditorListWidgetItem()
+    {
+        return m_materialEditorListWidgetItem.get<QListWidgetItem>();
+    }
 
 private:
     // The object of sub-graph, made when the sub-graph has none.
@@ -168,12 +209,12 @@ private:
     static void removeAllNodes(LTNodes::NodeGraph *graph);
 
     LTNodes::NodeGraph *m_nodeGraph;
-    QTreeWidgetItem *m_projectBrowserTreeWidgetItem;
-    QTreeWidgetItem *m_projectBrowserMaterialTreeWidgetItem;
-    QTreeWidgetItem *m_objectEditorTreeWidgetItem;
-    QTreeWidgetItem *m_objectEditorMaterialTreeWidgetItem;
-    QTreeWidgetItem *m_materialEditorTreeWidgetItem;
-    QListWidgetItem *m_materialEditorListWidgetItem;
+    LTNGObjectRow m_projectBrowserTreeWidgetItem;
+    LTNGObjectRow m_projectBrowserMaterialTreeWidgetItem;
+    LTNGObjectRow m_objectEditorTreeWidgetItem;
+    LTNGObjectRow m_objectEditorMaterialTreeWidgetItem;
+    LTNGObjectRow m_materialEditorTreeWidgetItem;
+    LTNGObjectRow m_materialEditorListWidgetItem;
     QString m_uuid;
     QString m_basedOnTemplateUuid;
     LTTemplate *m_template;

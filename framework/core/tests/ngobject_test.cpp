@@ -487,6 +487,57 @@ TEST_F(NGObjectTest, DeleteUIItemsTakesNestedRowsFirstAndKeepsObjectEditorIndex)
     delete object;
 }
 
+// The browsers' trees own the rows an object shows itself in: a tree that goes first deletes
+// them, and the object then forgets them instead of deleting them again; an object that goes
+// first deletes its rows from the trees that still stand. Both orders, for every kind of row.
+TEST_F(NGObjectTest, RowsAreDeletedOnceWhicheverOfTreeAndObjectGoesFirst)
+{
+    struct Case
+    {
+        const char *name;
+        bool treeFirst;
+    };
+    const Case cases[] = {{"trees first", true}, {"object first", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNodeGraph *outer = root.addSubGraph(-1);
+        OVNodeGraph *inner = outer->addSubGraph(-1);
+        auto *object = new LTNGObject(outer);
+        LTNGObject *innerObject = objectOf(inner);
+        auto project = std::make_unique<QTreeWidget>();
+        auto materials = std::make_unique<QTreeWidget>();
+        auto editor = std::make_unique<QTreeWidget>();
+        auto editorMaterials = std::make_unique<QTreeWidget>();
+        auto *outerRow = new QTreeWidgetItem(project.get());
+        object->setProjectBrowserTreeWidgetItem(outerRow);
+        innerObject->setProjectBrowserTreeWidgetItem(new QTreeWidgetItem(outerRow));
+        object->setProjectBrowserMaterialTreeWidgetItem(new QTreeWidgetItem(materials.get()));
+        object->setObjectEditorTreeWidgetItem(new QTreeWidgetItem(editor.get()));
+        object->setObjectEditorMaterialTreeWidgetItem(new QTreeWidgetItem(editorMaterials.get()));
+        if (c.treeFirst) {
+            project.reset();
+            materials.reset();
+            editor.reset();
+            editorMaterials.reset();
+            // The rows went with their trees.
+            EXPECT_EQ(object->projectBrowserTreeWidgetItem(), nullptr);
+            EXPECT_EQ(innerObject->projectBrowserTreeWidgetItem(), nullptr);
+            EXPECT_EQ(object->projectBrowserMaterialTreeWidgetItem(), nullptr);
+            EXPECT_EQ(object->objectEditorTreeWidgetItem(), nullptr);
+            EXPECT_EQ(object->objectEditorMaterialTreeWidgetItem(), nullptr);
+            object->applyNewMaterialIcon(QIcon()); // no row left to touch
+            object->deleteUIItems();
+            delete object;
+        } else {
+            delete object;
+            EXPECT_EQ(project->topLevelItemCount(), 0);
+            EXPECT_EQ(materials->topLevelItemCount(), 0);
+            EXPECT_EQ(editor->topLevelItemCount(), 0);
+            EXPECT_EQ(editorMaterials->topLevelItemCount(), 0);
+        }
+    }
+}
+
 TEST_F(NGObjectTest, ApplyNewMaterialIconSetsTheRowIconWithoutSignals)
 {
     OVNodeGraph *graph = root.addSubGraph(-1);
