@@ -8,11 +8,15 @@
 #include "ltu_transform.h"
 #include "ltu_vector.h"
 
+#include "FacetryMesh.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QSaveFile>
 #include <QString>
+
+#include <vector>
 
 namespace LTTracer {
 class BaseGeometricNode;
@@ -58,6 +62,26 @@ QList<const VAZevir::AffineTransform *> exportInstances(const LTTracer::BaseGeom
 // result is L t x L b, not normalised. It points along the transformed normal (against it for a
 // transform that mirrors), its length |t|^2 times the scale L gives to areas of the surface.
 VAZevir::Vector tangentNormal(const VAZevir::Vector &n, const VAZevir::AffineTransform *transform);
+
+// The vertices an export writes for a mesh, so that edges where faces meet at more than the
+// mesh's smoothing angle stay hard in another program: every vertex of the mesh keeps its index
+// and, while all its face corners share one corner normal (smooth there, or no face at all), its
+// stored normal; a vertex whose corners have different corner normals keeps the corner normal of
+// its first corner (faces in index order, corners in face order), and each further distinct
+// corner normal gets a copy of the vertex after the mesh's vertices, in the order met. Faces
+// marked deleted have no corners.
+struct ExportVertices
+{
+    // The mesh vertex each written vertex stands for (its position and texture coordinates).
+    std::vector<int> source;
+    // The normal written with each vertex, in object coordinates.
+    std::vector<Facetry::Vec3> normals;
+    // The written vertex of every face corner, faces in index order; face f's corners are
+    // corners[offsets[f]] .. corners[offsets[f + 1] - 1].
+    std::vector<int> corners;
+    std::vector<int> offsets;
+};
+ExportVertices exportVertices(const Facetry::Mesh &mesh);
 
 // One file of an export, written whole or not at all: the bytes go to a temporary file beside it
 // (QSaveFile), which takes the file's place only when every byte was written, so a failed export

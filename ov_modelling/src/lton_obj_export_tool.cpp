@@ -275,7 +275,9 @@ void ObjExportTool::write_textures(const LTTracer::NodeMaterialDispatcher *dispa
 void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform,
     QByteArray &stream, const QStringList &names) const
 {
-    const int vertexCount = mesh.vertexCount();
+    // Vertices split where the corner normals differ, so that hard edges stay hard.
+    const ExportVertices written = exportVertices(mesh);
+    const int vertexCount = int(written.source.size());
     const int faceCount = mesh.faceCount();
     // A rough size of the block, so that the text grows in few steps; at least doubled, so that
     // many small blocks do not copy the text again for each.
@@ -284,7 +286,7 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
         stream.reserve(qMax(wanted, 2 * stream.capacity()));
 
     for (int i = 0; i < vertexCount; ++i) {
-        const Facetry::Vec3 v = mesh.vertex(i);
+        const Facetry::Vec3 v = mesh.vertex(written.source[std::size_t(i)]);
         VAZevir::Point p(v[0], v[1], v[2]);
         if (transform)
             transform->toWorld(p);
@@ -293,7 +295,7 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
     stream += '\n';
 
     for (int i = 0; i < vertexCount; ++i) {
-        const Facetry::Vec3 v = mesh.vertexNormal(i);
+        const Facetry::Vec3 v = written.normals[std::size_t(i)];
         const VAZevir::Vector n = tangentNormal(VAZevir::Vector(v[0], v[1], v[2]), transform);
         // Written as a unit vector: the construction's length means nothing to a reader.
         const double length
@@ -307,24 +309,20 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
     }
     stream += '\n';
 
-    // The corners of every face, with the offset of each face's first corner.
-    std::vector<int> corners;
-    corners.reserve(std::size_t(faceCount) * 4);
-    std::vector<int> offsets(std::size_t(faceCount) + 1, 0);
+    // The corners of every face (as written vertices), with the offset of each face's first one.
+    const std::vector<int> &corners = written.corners;
+    const std::vector<int> &offsets = written.offsets;
     std::vector<int> textures(std::size_t(faceCount), -1);
     for (int f = 0; f < faceCount; ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
         for (int k = 0; k < int(face.vertexCount()); ++k) {
-            const int vertex = face.v(k).idx();
-            corners.push_back(vertex);
-            const Facetry::Vec3 uv = mesh.vertexTexCoord(vertex, f);
+            const Facetry::Vec3 uv = mesh.vertexTexCoord(face.v(k).idx(), f);
             stream += "vt ";
             appendNumber(stream, uv[0]);
             stream += ' ';
             appendNumber(stream, uv[1]);
             stream += '\n';
         }
-        offsets[std::size_t(f) + 1] = int(corners.size());
         textures[std::size_t(f)] = face.vertexCount() > 0 ? mesh.textureId(f) : -1;
     }
     stream += '\n';
