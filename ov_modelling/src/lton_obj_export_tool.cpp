@@ -275,18 +275,21 @@ void ObjExportTool::write_textures(const LTTracer::NodeMaterialDispatcher *dispa
 void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform,
     QByteArray &stream, const QStringList &names) const
 {
-    // Vertices split where the corner normals differ, so that hard edges stay hard.
-    const ExportVertices written = exportVertices(mesh);
-    const int vertexCount = int(written.source.size());
+    const int vertexCount = mesh.vertexCount();
     const int faceCount = mesh.faceCount();
+    // The corner normals; where the faces at a vertex meet at more than the smoothing angle, its
+    // corners have different ones, and the block then writes one "vn" per corner, as it writes
+    // "vt", so that hard edges stay hard. Otherwise one "vn" per "v", as the vertex normals.
+    const ExportVertices written = exportVertices(mesh);
+    const bool normalPerCorner = int(written.source.size()) > vertexCount;
     // A rough size of the block, so that the text grows in few steps; at least doubled, so that
     // many small blocks do not copy the text again for each.
-    const int wanted = stream.size() + vertexCount * 64 + faceCount * 48;
+    const int wanted = stream.size() + vertexCount * 64 + faceCount * (normalPerCorner ? 96 : 48);
     if (wanted > stream.capacity())
         stream.reserve(qMax(wanted, 2 * stream.capacity()));
 
     for (int i = 0; i < vertexCount; ++i) {
-        const Facetry::Vec3 v = mesh.vertex(written.source[std::size_t(i)]);
+        const Facetry::Vec3 v = mesh.vertex(i);
         VAZevir::Point p(v[0], v[1], v[2]);
         if (transform)
             transform->toWorld(p);
@@ -294,8 +297,7 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
     }
     stream += '\n';
 
-    for (int i = 0; i < vertexCount; ++i) {
-        const Facetry::Vec3 v = written.normals[std::size_t(i)];
+    const auto writeNormal = [&](const Facetry::Vec3 &v) {
         const VAZevir::Vector n = tangentNormal(VAZevir::Vector(v[0], v[1], v[2]), transform);
         // Written as a unit vector: the construction's length means nothing to a reader.
         const double length
@@ -306,17 +308,27 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
         } else {
             appendTriple(stream, "vn ", 0.0f, 0.0f, 0.0f);
         }
+    };
+    if (normalPerCorner) {
+        for (const int corner : written.corners)
+            writeNormal(written.normals[std::size_t(corner)]);
+    } else {
+        for (int i = 0; i < vertexCount; ++i)
+            writeNormal(mesh.vertexNormal(i));
     }
     stream += '\n';
 
-    // The corners of every face (as written vertices), with the offset of each face's first one.
-    const std::vector<int> &corners = written.corners;
+    // The corners of every face, with the offset of each face's first corner.
+    std::vector<int> corners;
+    corners.reserve(std::size_t(faceCount) * 4);
     const std::vector<int> &offsets = written.offsets;
     std::vector<int> textures(std::size_t(faceCount), -1);
     for (int f = 0; f < faceCount; ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
         for (int k = 0; k < int(face.vertexCount()); ++k) {
-            const Facetry::Vec3 uv = mesh.vertexTexCoord(face.v(k).idx(), f);
+            const int vertex = face.v(k).idx();
+            corners.push_back(vertex);
+            const Facetry::Vec3 uv = mesh.vertexTexCoord(vertex, f);
             stream += "vt ";
             appendNumber(stream, uv[0]);
             stream += ' ';
@@ -342,7 +354,7 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
             stream += '/';
             appendInteger(stream, c - cornerCount);
             stream += '/';
-            appendInteger(stream, position);
+            appendInteger(stream, normalPerCorner ? c - cornerCount : position);
         }
         stream += '\n';
     };

@@ -446,8 +446,8 @@ TEST_F(ObjExport, NormalsAreWrittenAsUnitVectors)
 }
 
 // A box with edges harder than its smoothing angle is written flat: the corners of each side
-// name normals along the side's own normal (24 "v" and "vn" lines), not the averaged corner
-// normals another program would shade round.
+// name normals along the side's own normal (one "vn" per corner, as "vt"), not the averaged
+// vertex normals another program would shade round; its 8 "v" lines stay shared.
 TEST_F(ObjExport, ABoxWithHardEdgesIsWrittenFlat)
 {
     ExportObject object
@@ -488,7 +488,7 @@ TEST_F(ObjExport, ABoxWithHardEdgesIsWrittenFlat)
                 << line.toStdString();
     }
     EXPECT_EQ(faces, 6);
-    EXPECT_EQ(positions.size(), 24u);
+    EXPECT_EQ(positions.size(), 8u);
     EXPECT_EQ(normals.size(), 24u);
 }
 
