@@ -24,7 +24,15 @@ struct FailureReport
 {
     QMutex mutex;
     QStringList lines;
+    bool failed = false;
 };
+
+QString reportLine(const QString &fileName, const QString &text)
+{
+    if (fileName.isEmpty())
+        return text;
+    return InterchangeFailure::tr("%1: %2").arg(QDir::toNativeSeparators(fileName), text);
+}
 
 FailureReport &failureReport()
 {
@@ -46,15 +54,33 @@ void InterchangeFailure::clear()
     FailureReport &report = failureReport();
     QMutexLocker locker(&report.mutex);
     report.lines.clear();
+    report.failed = false;
 }
 
 void InterchangeFailure::add(const QString &fileName, const QString &reason)
 {
-    const QString line = tr("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    const QString line = reportLine(fileName, reason);
     qWarning().noquote() << "Model interchange failed:" << line;
     FailureReport &report = failureReport();
     QMutexLocker locker(&report.mutex);
     report.lines.append(line);
+    report.failed = true;
+}
+
+void InterchangeFailure::note(const QString &fileName, const QString &text)
+{
+    const QString line = reportLine(fileName, text);
+    qInfo().noquote() << "Model interchange:" << line;
+    FailureReport &report = failureReport();
+    QMutexLocker locker(&report.mutex);
+    report.lines.append(line);
+}
+
+bool InterchangeFailure::failed()
+{
+    FailureReport &report = failureReport();
+    QMutexLocker locker(&report.mutex);
+    return report.failed;
 }
 
 QString InterchangeFailure::text()

@@ -32,6 +32,10 @@ class OVNodeGraph;
 // happened. A run clears it when it starts; a run without failure leaves it empty. Each failure
 // also goes to the message log as a warning, which is all a script host sees of it. Guarded by one
 // mutex of its own, so another thread may read the text while a run goes on.
+//
+// A run that went on despite something the user should hear of (an import that dropped faces or
+// found no material library) adds a note: a line of the same form in the same report, logged as
+// information, not as a failure. failed() tells a run with failures from one with notes only.
 class InterchangeFailure
 {
     Q_DECLARE_TR_FUNCTIONS(LTOVNodes::InterchangeFailure)
@@ -40,10 +44,16 @@ public:
     // A run starts: the report is emptied.
     static void clear();
     // Notes that fileName could not be written or read, for reason (the file system's own text),
-    // and writes the warning.
+    // and writes the warning "Model interchange failed: <line>". Without a file name (none was
+    // chosen) the line is the reason alone.
     static void add(const QString &fileName, const QString &reason);
-    // The report; empty when the last run had no failure.
+    // Notes what became of fileName in a run that went on ("<file>: <text>", or the text alone
+    // without a file name), logged as information "Model interchange: <line>".
+    static void note(const QString &fileName, const QString &text);
+    // The report; empty when the last run had neither failure nor note.
     static QString text();
+    // Whether the report holds a failure (not only notes).
+    static bool failed();
 };
 
 // The mesh editors an export writes for one graph: the graph's own mesh editors in node order,
