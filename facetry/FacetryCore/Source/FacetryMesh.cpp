@@ -313,10 +313,10 @@ FaceHandle Mesh::addFace(std::vector<VertexHandle> corners)
 
 FaceHandle Mesh::addFace(const VertexHandle *corners, unsigned int count)
 {
-    // Faces of up to eight corners, nearly all of them, are passed on from the stack: undo and
-    // redo add faces by the ten thousand.
     if (!corners || count < 3)
         return FaceHandle();
+    // Faces of up to eight corners, nearly all of them, are passed on from the stack: undo and
+    // redo add faces by the ten thousand.
     std::array<OpenMesh::VertexHandle, 8> fixed;
     std::vector<OpenMesh::VertexHandle> grown;
     OpenMesh::VertexHandle *kernelCorners = fixed.data();
@@ -397,7 +397,7 @@ bool kernelTakesFace(const MeshKernel &kernel, const OpenMesh::VertexHandle *cor
             continue;
         // The turn meets an opening within the corner's valence; a longer one is a broken fan.
         size_t valence = 0;
-        for (auto it = kernel.cvoh_iter(corners[next]); it.is_valid() && valence <= 4096; ++it)
+        for (auto it = kernel.cvoh_iter(corners[next]); it.is_valid(); ++it)
             ++valence;
         OpenMesh::HalfedgeHandle turning = kernel.opposite_halfedge_handle(outgoing);
         size_t steps = 0;
