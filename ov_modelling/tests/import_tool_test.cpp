@@ -714,7 +714,8 @@ TEST_F(ImportToolTest, TheReportSaysWhatHappenedToTheFile)
         EXPECT_EQ(LTOVNodes::InterchangeFailure::text().toStdString(),
             c.says.join(QLatin1Char('\n')).toStdString());
         // The log speaks of a failure only for a failed import.
-        EXPECT_EQ(warnings().filter(QStringLiteral("Model interchange failed")).isEmpty(), !c.failed)
+        EXPECT_EQ(
+            warnings().filter(QStringLiteral("Model interchange failed")).isEmpty(), !c.failed)
             << qPrintable(warnings().join(QLatin1Char('\n')));
     }
     LTOVNodes::InterchangeFailure::clear();

@@ -271,8 +271,8 @@ TEST(JsonExportMesh, HardEdgesStayHardAndSmoothOnesShared)
         ASSERT_EQ(normals.itemCount(), c.vertices * 3);
         ASSERT_EQ(quads.itemCount(), 24);
         const auto at = [](const VAZevir::JsonValue &array, int vertex) {
-            return Facetry::Vec3(
-                float(array[3 * vertex]), float(array[3 * vertex + 1]), float(array[3 * vertex + 2]));
+            return Facetry::Vec3(float(array[3 * vertex]), float(array[3 * vertex + 1]),
+                float(array[3 * vertex + 2]));
         };
         for (int f = 0; f < 6; ++f) {
             // The side's outward normal from its first three corners.

@@ -479,7 +479,8 @@ TEST_F(ObjExport, ABoxWithHardEdgesIsWrittenFlat)
         for (int k = 1; k < 5; ++k) {
             const QStringList indices = parts.at(k).split(QLatin1Char('/'));
             corners.push_back(positions.at(positions.size() + std::size_t(indices.at(0).toInt())));
-            cornerNormals.push_back(normals.at(normals.size() + std::size_t(indices.at(2).toInt())));
+            cornerNormals.push_back(
+                normals.at(normals.size() + std::size_t(indices.at(2).toInt())));
         }
         const Facetry::Vec3 along = corners[1] - corners[0];
         const Facetry::Vec3 side = along.cross(corners[2] - corners[1]);

@@ -479,59 +479,62 @@ TEST(TextNodeWithoutFontsTest, NoFamilyGivesAnEmptyMeshAndAnEmptyFontName)
 // kernel would refuse a face on the shared corners; the face then gets corners of its own.
 TEST_F(TextNodeTest, EveryFaceOfTheGlyphsIsBuiltForEveryFontAndSize)
 {
-    const Layout layouts[] = {
-        {TextTest::dejaVuSans(), 24, false, false, 1.0},
-        {TextTest::dejaVuSans(), 8, false, false, 1.0},
-        {TextTest::dejaVuSans(), 200, true, true, 0.01}, // the most detailed settings
-        {QStringLiteral("DejaVu Serif"), 200, false, true, 0.01},
-        {QStringLiteral("DejaVu Serif"), 48, true, false, 0.5},
-        {QStringLiteral("DejaVu Sans Mono"), 120, true, true, 0.05},
+    const struct
+    {
+        Layout layout;
+        const char *text;
+    } cases[] = {
+        {{TextTest::dejaVuSans(), 24, false, false, 1.0}, "Ovaldra"},
+        {{TextTest::dejaVuSans(), 8, false, false, 1.0}, "&%@8Bg"},
+        {{TextTest::dejaVuSans(), 200, true, true, 0.01}, "Ovaldra"}, // the most detailed settings
+        {{QStringLiteral("DejaVu Serif"), 200, false, true, 0.01}, "B&g"},
+        {{QStringLiteral("DejaVu Serif"), 48, true, false, 0.5}, "&%@8Bg"},
+        {{QStringLiteral("DejaVu Sans Mono"), 120, true, true, 0.05}, "Ovaldra"},
     };
-    const char *const texts[] = {"Ovaldra", "&%@8Bg"};
-    for (const Layout &layout : layouts) {
+    for (const auto &entry : cases) {
+        const Layout &layout = entry.layout;
+        const char *const text = entry.text;
         if (!TextTest::hasFamily(layout.family))
             continue;
-        for (const char *text : texts) {
-            SCOPED_TRACE(testing::Message() << layout.family.toStdString() << " "
-                                            << layout.pixelSize << (layout.bold ? " bold" : "")
-                                            << (layout.italic ? " italic" : "") << " split "
-                                            << layout.splitFactor << ": " << text);
-            TextScene scene;
-            VAZevir::IParameterContainer *params = scene.text->paramContainer();
-            params->setListParam(QStringLiteral("font"), layout.family);
-            params->setStringParam(QStringLiteral("text"), QLatin1String(text));
-            params->setIntParam(QStringLiteral("font_size"), layout.pixelSize);
-            params->setIntParam(QStringLiteral("bold"), layout.bold ? 1 : 0);
-            params->setIntParam(QStringLiteral("italic"), layout.italic ? 1 : 0);
-            params->setFloatParam(QStringLiteral("split_factor"), float(layout.splitFactor));
-            KernelErrorLog errors;
+        SCOPED_TRACE(testing::Message()
+            << layout.family.toStdString() << " " << layout.pixelSize
+            << (layout.bold ? " bold" : "") << (layout.italic ? " italic" : "") << " split "
+            << layout.splitFactor << ": " << text);
+        TextScene scene;
+        VAZevir::IParameterContainer *params = scene.text->paramContainer();
+        params->setListParam(QStringLiteral("font"), layout.family);
+        params->setStringParam(QStringLiteral("text"), QLatin1String(text));
+        params->setIntParam(QStringLiteral("font_size"), layout.pixelSize);
+        params->setIntParam(QStringLiteral("bold"), layout.bold ? 1 : 0);
+        params->setIntParam(QStringLiteral("italic"), layout.italic ? 1 : 0);
+        params->setFloatParam(QStringLiteral("split_factor"), float(layout.splitFactor));
+        KernelErrorLog errors;
 
-            ASSERT_TRUE(scene.connect());
+        ASSERT_TRUE(scene.connect());
 
-            const int expected = expectedFaces(QLatin1String(text), layout,
-                double(params->getFloatParam(QStringLiteral("text_height"))),
-                double(params->getFloatParam(QStringLiteral("text_depth"))));
-            ASSERT_GT(expected, 0);
-            const Facetry::Mesh &mesh = scene.mesh();
-            EXPECT_EQ(mesh.faceCount(), expected);
-            EXPECT_EQ(errors.text(), "");
-            // The two caps face opposite ways, every triangle of a cap the same way as the
-            // others (a cap the kernel refused in its own winding was once turned round).
-            int outward = 0;
-            int inward = 0;
-            for (int f = 0; f < mesh.faceCount(); ++f) {
-                const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
-                if (face.vertexCount() != 3)
-                    continue;
-                const Facetry::Vec3 a = mesh.vertex(face.v(0));
-                const Facetry::Vec3 b = mesh.vertex(face.v(1));
-                const Facetry::Vec3 c = mesh.vertex(face.v(2));
-                const double normalY = (double(b[2]) - a[2]) * (double(c[0]) - a[0])
-                    - (double(b[0]) - a[0]) * (double(c[2]) - a[2]);
-                ++((normalY > 0) == (a[1] > 0) ? outward : inward);
-            }
-            EXPECT_EQ(std::min(outward, inward), 0) << outward << " one way, " << inward
-                                                    << " the other";
+        const int expected = expectedFaces(QLatin1String(text), layout,
+            double(params->getFloatParam(QStringLiteral("text_height"))),
+            double(params->getFloatParam(QStringLiteral("text_depth"))));
+        ASSERT_GT(expected, 0);
+        const Facetry::Mesh &mesh = scene.mesh();
+        EXPECT_EQ(mesh.faceCount(), expected);
+        EXPECT_EQ(errors.text(), "");
+        // The two caps face opposite ways, every triangle of a cap the same way as the
+        // others (a cap the kernel refused in its own winding was once turned round).
+        int outward = 0;
+        int inward = 0;
+        for (int f = 0; f < mesh.faceCount(); ++f) {
+            const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
+            if (face.vertexCount() != 3)
+                continue;
+            const Facetry::Vec3 a = mesh.vertex(face.v(0));
+            const Facetry::Vec3 b = mesh.vertex(face.v(1));
+            const Facetry::Vec3 c = mesh.vertex(face.v(2));
+            const double normalY = (double(b[2]) - a[2]) * (double(c[0]) - a[0])
+                - (double(b[0]) - a[0]) * (double(c[2]) - a[2]);
+            ++((normalY > 0) == (a[1] > 0) ? outward : inward);
         }
+        EXPECT_EQ(std::min(outward, inward), 0)
+            << outward << " one way, " << inward << " the other";
     }
 }

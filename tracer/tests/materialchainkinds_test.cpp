@@ -40,8 +40,7 @@ int link(LTNodes::Terminal *output, LTNodes::Terminal *input)
     return output->connect(input);
 }
 
-const VAZevir::Point Points[] = {
-    VAZevir::Point(0.1f, 0.2f, 0.3f), VAZevir::Point(0.8f, 0.4f, 0.6f),
+const VAZevir::Point Points[] = {VAZevir::Point(0.1f, 0.2f, 0.3f), VAZevir::Point(0.8f, 0.4f, 0.6f),
     VAZevir::Point(0.45f, 0.9f, 0.05f), VAZevir::Point(1.7f, -0.3f, 2.2f)};
 
 // A colour source whose colour changes from point to point, then Luma, then Clip, then the
@@ -50,8 +49,9 @@ struct ScalarChain
 {
     explicit ScalarChain(const char *operatorType)
     {
-        source = adopt(root, new RecordingSource(Offers::Colour,
-            [](const VAZevir::Point &p, const float (&)[2]) { return 0.2f + 0.5f * p.x(); }));
+        source = adopt(root,
+            new RecordingSource(Offers::Colour,
+                [](const VAZevir::Point &p, const float(&)[2]) { return 0.2f + 0.5f * p.x(); }));
         source->colourStep = 0.15f;
         luma = root.addNode(QStringLiteral("material.operator.luma"), -1);
         clip = root.addNode(QStringLiteral("material.operator.clip"), -1);
@@ -65,7 +65,7 @@ struct ScalarChain
     LTNodes::Terminal *lastInput() const
     {
         return last->getTerminal(QStringLiteral("in")) ? terminalOf(last, "in")
-                                                        : terminalOf(last, "base");
+                                                       : terminalOf(last, "base");
     }
 
     // Every link of the chain in the order given; each must be accepted.

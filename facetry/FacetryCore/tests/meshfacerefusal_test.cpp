@@ -80,75 +80,87 @@ struct RefusedCase
 TEST(MeshFaceRefusalTest, EveryKindOfRefusedFaceGivesTheInvalidHandleAndChangesNothing)
 {
     const RefusedCase cases[] = {
-        {"no corners", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             return std::vector<VertexHandle>();
-         }},
-        {"two corners", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             return std::vector<VertexHandle>{VertexHandle(0), VertexHandle(1)};
-         }},
-        {"an invalid handle", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
-             const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
-             return std::vector<VertexHandle>{p, q, VertexHandle()};
-         }},
-        {"a handle past the vertices", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
-             const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
-             return std::vector<VertexHandle>{p, q, VertexHandle(mesh.vertexCount())};
-         }},
-        {"a deleted vertex", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
-             const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
-             const VertexHandle r = mesh.addVertex(Vec3(6, 6, 0));
-             mesh.deleteVertex(r, false);
-             return std::vector<VertexHandle>{p, q, r};
-         }},
+        {"no corners",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                return std::vector<VertexHandle>();
+            }},
+        {"two corners",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                return std::vector<VertexHandle> {VertexHandle(0), VertexHandle(1)};
+            }},
+        {"an invalid handle",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
+                const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
+                return std::vector<VertexHandle> {p, q, VertexHandle()};
+            }},
+        {"a handle past the vertices",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
+                const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
+                return std::vector<VertexHandle> {p, q, VertexHandle(mesh.vertexCount())};
+            }},
+        {"a deleted vertex",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
+                const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
+                const VertexHandle r = mesh.addVertex(Vec3(6, 6, 0));
+                mesh.deleteVertex(r, false);
+                return std::vector<VertexHandle> {p, q, r};
+            }},
         // The quad a full turn of one step makes: each ring joined to itself.
-        {"a quad on two corners, each twice", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
-             const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
-             return std::vector<VertexHandle>{p, q, q, p};
-         }},
-        {"a corner repeated apart", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
-             const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
-             const VertexHandle r = mesh.addVertex(Vec3(6, 6, 0));
-             return std::vector<VertexHandle>{p, q, p, r};
-         }},
-        {"a triangle with one corner twice", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             return std::vector<VertexHandle>{VertexHandle(0), VertexHandle(1), VertexHandle(1)};
-         }},
+        {"a quad on two corners, each twice",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
+                const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
+                return std::vector<VertexHandle> {p, q, q, p};
+            }},
+        {"a corner repeated apart",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
+                const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
+                const VertexHandle r = mesh.addVertex(Vec3(6, 6, 0));
+                return std::vector<VertexHandle> {p, q, p, r};
+            }},
+        {"a triangle with one corner twice",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                return std::vector<VertexHandle> {
+                    VertexHandle(0), VertexHandle(1), VertexHandle(1)};
+            }},
         // The grid's centre vertex 4 is surrounded by faces.
-        {"a corner inside the surface", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
-             const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
-             return std::vector<VertexHandle>{VertexHandle(4), p, q};
-         }},
+        {"a corner inside the surface",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
+                const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
+                return std::vector<VertexHandle> {VertexHandle(4), p, q};
+            }},
         // The grid's bottom edge 0-1 has a face on one side only, but a triangle on the edge from
         // both sides closes it: the third face on it is refused either way round.
-        {"an edge with faces on both sides", [](Mesh &mesh) {
-             FacetryTest::buildGrid(mesh);
-             const VertexHandle p = mesh.addVertex(Vec3(0.5f, -1, 0));
-             mesh.addFace({VertexHandle(1), VertexHandle(0), p});
-             const VertexHandle q = mesh.addVertex(Vec3(0.5f, -2, 0));
-             return std::vector<VertexHandle>{VertexHandle(0), VertexHandle(1), q};
-         }},
+        {"an edge with faces on both sides",
+            [](Mesh &mesh) {
+                FacetryTest::buildGrid(mesh);
+                const VertexHandle p = mesh.addVertex(Vec3(0.5f, -1, 0));
+                mesh.addFace({VertexHandle(1), VertexHandle(0), p});
+                const VertexHandle q = mesh.addVertex(Vec3(0.5f, -2, 0));
+                return std::vector<VertexHandle> {VertexHandle(0), VertexHandle(1), q};
+            }},
         // (a, v, b) runs along both sides of v that bound the triangle (v, a, b) from outside,
         // but they are apart on the boundary: the kernel could only move that triangle into its
         // own opening. The reverse order runs along b -> v, which already holds a face.
-        {"a corner whose sides bound one run of faces", [](Mesh &mesh) {
-             const Bowtie bowtie = buildBowtie(mesh);
-             return std::vector<VertexHandle>{bowtie.a, bowtie.v, bowtie.b};
-         }},
+        {"a corner whose sides bound one run of faces",
+            [](Mesh &mesh) {
+                const Bowtie bowtie = buildBowtie(mesh);
+                return std::vector<VertexHandle> {bowtie.a, bowtie.v, bowtie.b};
+            }},
     };
 
     for (const RefusedCase &refused : cases) {
@@ -192,8 +204,7 @@ TEST(MeshFaceRefusalTest, FaceThatMovesARunOfFacesAsideIsTaken)
     const VertexHandle f = mesh.addVertex(Vec3(-1, 2, 0));
     ASSERT_TRUE(mesh.addFace({bowtie.v, e, f}).isValid());
     MeshKernel &kernel = mesh.getMeshData();
-    const OpenMesh::HalfedgeHandle incoming
-        = kernel.find_halfedge(cvt(bowtie.a), cvt(bowtie.v));
+    const OpenMesh::HalfedgeHandle incoming = kernel.find_halfedge(cvt(bowtie.a), cvt(bowtie.v));
     // Of the other two triangles' free outgoing sides at v, one does not follow a -> v.
     VertexHandle far;
     for (const VertexHandle candidate : {bowtie.d, f}) {

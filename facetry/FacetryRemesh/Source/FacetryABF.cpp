@@ -188,9 +188,8 @@ void splitFans(Facetry::Mesh &mesh, std::vector<std::vector<int>> &corners)
             const int root = sets.find(int(k));
             auto found = vertexOfFan.find(root);
             if (found == vertexOfFan.end()) {
-                const int own = vertexOfFan.empty()
-                    ? v
-                    : mesh.addVertex(Facetry::Vec3(mesh.vertex(v))).idx();
+                const int own
+                    = vertexOfFan.empty() ? v : mesh.addVertex(Facetry::Vec3(mesh.vertex(v))).idx();
                 found = vertexOfFan.emplace(root, own).first;
             }
             for (int &corner : corners[fan[k]]) {
