@@ -208,6 +208,8 @@ Facetry::FaceHandle addPiece(const MeshPtr &mesh, const std::vector<int> &vertic
     corners.reserve(vertices.size());
     for (int v : vertices)
         corners.emplace_back(v);
+    if (!Facetry::kernelTakesFace(k, corners.data(), corners.size()))
+        return Facetry::FaceHandle();
     const OpenMesh::FaceHandle f = k.add_face(corners);
     if (!f.is_valid())
         return Facetry::FaceHandle();

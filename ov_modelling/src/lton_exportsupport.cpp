@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QtDebug>
 
+#include "FacetryMeshImpl.h"
+
+#include <cstring>
+
 namespace LTOVNodes {
 
 namespace {
@@ -20,7 +24,15 @@ struct FailureReport
 {
     QMutex mutex;
     QStringList lines;
+    bool failed = false;
 };
+
+QString reportLine(const QString &fileName, const QString &text)
+{
+    if (fileName.isEmpty())
+        return text;
+    return InterchangeFailure::tr("%1: %2").arg(QDir::toNativeSeparators(fileName), text);
+}
 
 FailureReport &failureReport()
 {
@@ -42,15 +54,33 @@ void InterchangeFailure::clear()
     FailureReport &report = failureReport();
     QMutexLocker locker(&report.mutex);
     report.lines.clear();
+    report.failed = false;
 }
 
 void InterchangeFailure::add(const QString &fileName, const QString &reason)
 {
-    const QString line = tr("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    const QString line = reportLine(fileName, reason);
     qWarning().noquote() << "Model interchange failed:" << line;
     FailureReport &report = failureReport();
     QMutexLocker locker(&report.mutex);
     report.lines.append(line);
+    report.failed = true;
+}
+
+void InterchangeFailure::note(const QString &fileName, const QString &text)
+{
+    const QString line = reportLine(fileName, text);
+    qInfo().noquote() << "Model interchange:" << line;
+    FailureReport &report = failureReport();
+    QMutexLocker locker(&report.mutex);
+    report.lines.append(line);
+}
+
+bool InterchangeFailure::failed()
+{
+    FailureReport &report = failureReport();
+    QMutexLocker locker(&report.mutex);
+    return report.failed;
 }
 
 QString InterchangeFailure::text()
@@ -58,6 +88,92 @@ QString InterchangeFailure::text()
     FailureReport &report = failureReport();
     QMutexLocker locker(&report.mutex);
     return report.lines.join(QLatin1Char('\n'));
+}
+
+// ---- Vertices split at hard edges ----
+
+ExportVertices exportVertices(const Facetry::Mesh &mesh)
+{
+    ExportVertices result;
+    const int vertexCount = mesh.vertexCount();
+    const int faceCount = mesh.faceCount();
+    result.source.resize(std::size_t(vertexCount));
+    result.normals.resize(std::size_t(vertexCount));
+    for (int v = 0; v < vertexCount; ++v) {
+        result.source[std::size_t(v)] = v;
+        result.normals[std::size_t(v)] = mesh.vertexNormal(v);
+    }
+    result.offsets.assign(std::size_t(faceCount) + 1, 0);
+
+    const Facetry::MeshKernel &kernel = mesh.getMeshData();
+    const bool cornerNormals = kernel.has_halfedge_normals();
+    // The corner normal of every corner, beside its mesh vertex.
+    std::vector<int> cornerVertex;
+    std::vector<Facetry::Vec3> cornerNormal;
+    cornerVertex.reserve(std::size_t(faceCount) * 4);
+    cornerNormal.reserve(std::size_t(faceCount) * 4);
+    for (int f = 0; f < faceCount; ++f) {
+        const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
+        const int count = face.vertexCount();
+        if (count > 0) {
+            // The face's halfedges from its stored one: each ends at the corner face() lists at
+            // the same place.
+            OpenMesh::HalfedgeHandle h = kernel.halfedge_handle(OpenMesh::FaceHandle(f));
+            for (int k = 0; k < count; ++k) {
+                const int vertex = face.v(k).idx();
+                Facetry::Vec3 normal = mesh.vertexNormal(vertex);
+                if (cornerNormals && kernel.to_vertex_handle(h).idx() == vertex)
+                    normal = Facetry::cvt(kernel.normal(h));
+                cornerVertex.push_back(vertex);
+                cornerNormal.push_back(normal);
+                h = kernel.next_halfedge_handle(h);
+            }
+        }
+        result.offsets[std::size_t(f) + 1] = int(cornerVertex.size());
+    }
+
+    const auto same = [](const Facetry::Vec3 &a, const Facetry::Vec3 &b) {
+        return std::memcmp(&a, &b, sizeof(a)) == 0;
+    };
+    // Which vertices have corners of more than one normal.
+    std::vector<int> firstCorner(std::size_t(vertexCount), -1);
+    std::vector<char> split(std::size_t(vertexCount), 0);
+    for (std::size_t c = 0; c < cornerVertex.size(); ++c) {
+        const std::size_t v = std::size_t(cornerVertex[c]);
+        if (firstCorner[v] < 0)
+            firstCorner[v] = int(c);
+        else if (!same(cornerNormal[std::size_t(firstCorner[v])], cornerNormal[c]))
+            split[v] = 1;
+    }
+    // The written vertices of each split vertex: (normal, index), the first one the vertex itself.
+    std::vector<std::vector<std::pair<Facetry::Vec3, int>>> copies(
+        static_cast<std::size_t>(vertexCount));
+    result.corners.resize(cornerVertex.size());
+    for (std::size_t c = 0; c < cornerVertex.size(); ++c) {
+        const int v = cornerVertex[c];
+        if (!split[std::size_t(v)]) {
+            result.corners[c] = v;
+            continue;
+        }
+        std::vector<std::pair<Facetry::Vec3, int>> &own = copies[std::size_t(v)];
+        int written = -1;
+        for (const auto &copy : own) {
+            if (same(copy.first, cornerNormal[c]))
+                written = copy.second;
+        }
+        if (written < 0) {
+            written = own.empty() ? v : int(result.source.size());
+            if (written == v) {
+                result.normals[std::size_t(v)] = cornerNormal[c];
+            } else {
+                result.source.push_back(v);
+                result.normals.push_back(cornerNormal[c]);
+            }
+            own.emplace_back(cornerNormal[c], written);
+        }
+        result.corners[c] = written;
+    }
+    return result;
 }
 
 // ---- Nodes and instances ----

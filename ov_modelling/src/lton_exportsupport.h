@@ -8,11 +8,15 @@
 #include "ltu_transform.h"
 #include "ltu_vector.h"
 
+#include "FacetryMesh.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QSaveFile>
 #include <QString>
+
+#include <vector>
 
 namespace LTTracer {
 class BaseGeometricNode;
@@ -28,6 +32,10 @@ class OVNodeGraph;
 // happened. A run clears it when it starts; a run without failure leaves it empty. Each failure
 // also goes to the message log as a warning, which is all a script host sees of it. Guarded by one
 // mutex of its own, so another thread may read the text while a run goes on.
+//
+// A run that went on despite something the user should hear of (an import that dropped faces or
+// found no material library) adds a note: a line of the same form in the same report, logged as
+// information, not as a failure. failed() tells a run with failures from one with notes only.
 class InterchangeFailure
 {
     Q_DECLARE_TR_FUNCTIONS(LTOVNodes::InterchangeFailure)
@@ -36,10 +44,16 @@ public:
     // A run starts: the report is emptied.
     static void clear();
     // Notes that fileName could not be written or read, for reason (the file system's own text),
-    // and writes the warning.
+    // and writes the warning "Model interchange failed: <line>". Without a file name (none was
+    // chosen) the line is the reason alone.
     static void add(const QString &fileName, const QString &reason);
-    // The report; empty when the last run had no failure.
+    // Notes what became of fileName in a run that went on ("<file>: <text>", or the text alone
+    // without a file name), logged as information "Model interchange: <line>".
+    static void note(const QString &fileName, const QString &text);
+    // The report; empty when the last run had neither failure nor note.
     static QString text();
+    // Whether the report holds a failure (not only notes).
+    static bool failed();
 };
 
 // The mesh editors an export writes for one graph: the graph's own mesh editors in node order,
@@ -58,6 +72,26 @@ QList<const VAZevir::AffineTransform *> exportInstances(const LTTracer::BaseGeom
 // result is L t x L b, not normalised. It points along the transformed normal (against it for a
 // transform that mirrors), its length |t|^2 times the scale L gives to areas of the surface.
 VAZevir::Vector tangentNormal(const VAZevir::Vector &n, const VAZevir::AffineTransform *transform);
+
+// The vertices an export writes for a mesh, so that edges where faces meet at more than the
+// mesh's smoothing angle stay hard in another program: every vertex of the mesh keeps its index
+// and, while all its face corners share one corner normal (smooth there, or no face at all), its
+// stored normal; a vertex whose corners have different corner normals keeps the corner normal of
+// its first corner (faces in index order, corners in face order), and each further distinct
+// corner normal gets a copy of the vertex after the mesh's vertices, in the order met. Faces
+// marked deleted have no corners.
+struct ExportVertices
+{
+    // The mesh vertex each written vertex stands for (its position and texture coordinates).
+    std::vector<int> source;
+    // The normal written with each vertex, in object coordinates.
+    std::vector<Facetry::Vec3> normals;
+    // The written vertex of every face corner, faces in index order; face f's corners are
+    // corners[offsets[f]] .. corners[offsets[f + 1] - 1].
+    std::vector<int> corners;
+    std::vector<int> offsets;
+};
+ExportVertices exportVertices(const Facetry::Mesh &mesh);
 
 // One file of an export, written whole or not at all: the bytes go to a temporary file beside it
 // (QSaveFile), which takes the file's place only when every byte was written, so a failed export

@@ -433,7 +433,14 @@ CreateExtruderObjectTool::CreateExtruderObjectTool(const QList<OVNodeGraph *> &g
     // A selection that names no polyline (left over from lines that are gone) builds nothing.
     const int index
         = shared && !shared->selectedPolylines.empty() ? shared->selectedPolylines.front() : 0;
-    target->buildMesh(index, record.extrusion, record.bevel, record.top != 0, record.bottom != 0);
+    const bool named = index >= 0 && index < int(target->polylines.size());
+    const bool built = target->buildMesh(
+        index, record.extrusion, record.bevel, record.top != 0, record.bottom != 0);
+    if (!built && callback) {
+        callback->showStatusMessage(named
+                ? tr("Nothing was extruded: the line has no three points that span a plane.")
+                : tr("Nothing was extruded: no line is selected."));
+    }
 }
 
 // "Extrude Object".

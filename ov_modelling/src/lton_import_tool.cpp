@@ -781,10 +781,19 @@ bool ImportTool::parse(
     }
     for (Facetry::Mesh *mesh : qAsConst(reader.withDeletedFaces))
         mesh->collectGarbage();
-    if (reader.droppedFaces > 0)
+    if (reader.droppedFaces > 0) {
         qWarning().noquote() << "OBJ Import:" << reader.droppedFaces
                              << "faces were dropped (references to nothing, fewer than three "
                                 "corners, or refused by the mesh)";
+        const QFileDevice *device = qobject_cast<const QFileDevice *>(&file);
+        InterchangeFailure::note(device ? device->fileName() : QString(),
+            reader.droppedFaces == 1
+                ? tr("1 face was dropped: it names vertices the file does not have, has fewer "
+                     "than three corners, or cannot join the mesh.")
+                : tr("%1 faces were dropped: they name vertices the file does not have, have "
+                     "fewer than three corners, or cannot join the mesh.")
+                      .arg(reader.droppedFaces));
+    }
     if (lines.skipped() > 0)
         qWarning().noquote() << "OBJ Import:" << lines.skipped()
                              << "lines over 16 MiB were skipped";
@@ -1020,17 +1029,28 @@ bool ImportTool::parseMtl(
     // The library is taken from the OBJ file's folder by its file name, whatever folder it names.
     const QString fileName = folder + QLatin1Char('/') + fileNamePart(libraryName);
     const QString found = fileInside(fileName, folder);
+    // Without its library the import goes on, the objects keeping the default material.
     if (found.isEmpty() || !isRegularReadable(found)) {
-        InterchangeFailure::add(fileName, tr("The material library cannot be read."));
+        InterchangeFailure::note(fileName,
+            QFileInfo(fileName).exists()
+                ? tr("The material library cannot be read; the objects keep the default "
+                     "material.")
+                : tr("The material library was not found; the objects keep the default "
+                     "material."));
         return false;
     }
     QFile file(found);
     if (file.size() > MaxLibraryBytes) {
-        InterchangeFailure::add(fileName, tr("The material library is larger than 64 MiB."));
+        InterchangeFailure::note(fileName,
+            tr("The material library is larger than 64 MiB and was not read; the objects keep "
+               "the default material."));
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        InterchangeFailure::add(fileName, file.errorString());
+        InterchangeFailure::note(fileName,
+            tr("The material library cannot be read (%1); the objects keep the default "
+               "material.")
+                .arg(file.errorString()));
         return false;
     }
     const QString libraryFolder = QFileInfo(found).absolutePath();

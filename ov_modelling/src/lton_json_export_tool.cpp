@@ -95,10 +95,12 @@ VAZevir::JsonValue JsonGeomteryExportTool::serializeMesh(const Facetry::Mesh &me
     VAZevir::JsonValue object(VAZevir::JsonValue::Object);
     VAZevir::JsonValue vertices(VAZevir::JsonValue::Array);
     VAZevir::JsonValue normals(VAZevir::JsonValue::Array);
-    const int vertexCount = mesh.vertexCount();
+    // Vertices split where the corner normals differ, so that hard edges stay hard.
+    const ExportVertices written = exportVertices(mesh);
+    const int vertexCount = int(written.source.size());
     for (int i = 0; i < vertexCount; ++i) {
-        const Facetry::Vec3 p = mesh.vertex(i);
-        const Facetry::Vec3 n = mesh.vertexNormal(i);
+        const Facetry::Vec3 p = mesh.vertex(written.source[std::size_t(i)]);
+        const Facetry::Vec3 n = written.normals[std::size_t(i)];
         for (int k = 0; k < 3; ++k) {
             vertices.append(VAZevir::JsonValue(double(p[k])));
             normals.append(VAZevir::JsonValue(double(n[k])));
@@ -115,8 +117,8 @@ VAZevir::JsonValue JsonGeomteryExportTool::serializeMesh(const Facetry::Mesh &me
     faces.insert(4, VAZevir::JsonValue(VAZevir::JsonValue::Array));
     const int faceCount = mesh.faceCount();
     for (int f = 0; f < faceCount; ++f) {
-        const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
-        const int corners = int(face.vertexCount());
+        const int first = written.offsets[std::size_t(f)];
+        const int corners = written.offsets[std::size_t(f) + 1] - first;
         // A face marked deleted has no corners and no entry.
         if (corners == 0)
             continue;
@@ -124,7 +126,7 @@ VAZevir::JsonValue JsonGeomteryExportTool::serializeMesh(const Facetry::Mesh &me
         if (found == faces.end())
             found = faces.insert(corners, VAZevir::JsonValue(VAZevir::JsonValue::Array));
         for (int k = 0; k < corners; ++k)
-            found.value().append(VAZevir::JsonValue(face.v(k).idx()));
+            found.value().append(VAZevir::JsonValue(written.corners[std::size_t(first + k)]));
     }
     for (auto it = faces.cbegin(); it != faces.cend(); ++it)
         object[QStringLiteral("faces") + QString::number(it.key())] = it.value();

@@ -153,7 +153,9 @@ bool NodeLathe::updateMesh()
             handles.push_back(target->addVertex(
                 Facetry::Vec3(Facetry::MatrixUtilsT<float>::transformPoint3D(rotation, point))));
     }
-    const int strips = fullTurn ? rings : rings - 1;
+    // A full turn of one step would join the only ring to itself: quads on two corners each,
+    // which no mesh takes. The ring stays, without faces (see meshless()).
+    const int strips = fullTurn ? (rings > 1 ? rings : 0) : rings - 1;
     for (int k = 1; k <= strips; ++k) {
         const std::size_t a = std::size_t(k - 1) * std::size_t(n);
         const std::size_t b = std::size_t(k % rings) * std::size_t(n);
@@ -168,6 +170,11 @@ bool NodeLathe::updateMesh()
     LTTracer::TriangleMesh::update();
     sendNotification(LTNodes::NodeSubscriber::GeometryRebuilt);
     return true;
+}
+
+bool NodeLathe::meshless() const
+{
+    return polylines.empty() || mesh()->faceCount() == 0;
 }
 
 int NodeLathe::storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const
@@ -386,6 +393,9 @@ LatheCreateMeshTool::LatheCreateMeshTool(const QList<OVNodeGraph *> &graphs,
             target->axis = item->id;
     }
     target->updateMesh();
+    if (callback && target->meshless())
+        callback->showStatusMessage(tr("The lathe made no faces: a full turn needs at least 2 "
+                                       "segments and the profile at least 2 points."));
 }
 
 int LatheCreateMeshTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const

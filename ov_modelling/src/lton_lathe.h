@@ -89,10 +89,14 @@ public:
     // Rebuilds the mesh from the first polyline and the settings: R rings (segments for exactly
     // 360 degrees, segments + 1 otherwise), ring i the profile turned by i steps of degrees /
     // segments about the axis through the origin, consecutive rings joined by quads (the last to
-    // the first on a full turn); no vertices merged, no caps. Normals are recomputed, the shape
+    // the first on a full turn of two segments or more; a full turn of one keeps its ring without
+    // faces); no vertices merged, no caps. Normals are recomputed, the shape
     // updated and event 7 sent. False, with nothing changed, when the node has no polyline or
     // segments is below 1.
     bool updateMesh();
+    // Whether the node has no profile or its mesh has no face (a profile of fewer than two
+    // points, or a full turn of one segment, which keeps its one ring of vertices).
+    bool meshless() const;
 
     LTNodes::NodeParameterContainer *paramContainer() override { return &nodeParams; }
     const LTNodes::NodeParameterContainer *paramContainer() const override { return &nodeParams; }

@@ -292,9 +292,14 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
 {
     const int vertexCount = mesh.vertexCount();
     const int faceCount = mesh.faceCount();
+    // The corner normals; where the faces at a vertex meet at more than the smoothing angle, its
+    // corners have different ones, and the block then writes one "vn" per corner, as it writes
+    // "vt", so that hard edges stay hard. Otherwise one "vn" per "v", as the vertex normals.
+    const ExportVertices written = exportVertices(mesh);
+    const bool normalPerCorner = int(written.source.size()) > vertexCount;
     // A rough size of the block, so that the text grows in few steps; at least doubled, so that
     // many small blocks do not copy the text again for each.
-    const int wanted = stream.size() + vertexCount * 64 + faceCount * 48;
+    const int wanted = stream.size() + vertexCount * 64 + faceCount * (normalPerCorner ? 96 : 48);
     if (wanted > stream.capacity())
         stream.reserve(qMax(wanted, 2 * stream.capacity()));
 
@@ -307,8 +312,7 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
     }
     stream += '\n';
 
-    for (int i = 0; i < vertexCount; ++i) {
-        const Facetry::Vec3 v = mesh.vertexNormal(i);
+    const auto writeNormal = [&](const Facetry::Vec3 &v) {
         const VAZevir::Vector n = tangentNormal(VAZevir::Vector(v[0], v[1], v[2]), transform);
         // Written as a unit vector: the construction's length means nothing to a reader.
         const double length
@@ -319,13 +323,20 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
         } else {
             appendTriple(stream, "vn ", 0.0f, 0.0f, 0.0f);
         }
+    };
+    if (normalPerCorner) {
+        for (const int corner : written.corners)
+            writeNormal(written.normals[std::size_t(corner)]);
+    } else {
+        for (int i = 0; i < vertexCount; ++i)
+            writeNormal(mesh.vertexNormal(i));
     }
     stream += '\n';
 
     // The corners of every face, with the offset of each face's first corner.
     std::vector<int> corners;
     corners.reserve(std::size_t(faceCount) * 4);
-    std::vector<int> offsets(std::size_t(faceCount) + 1, 0);
+    const std::vector<int> &offsets = written.offsets;
     std::vector<int> textures(std::size_t(faceCount), -1);
     for (int f = 0; f < faceCount; ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
@@ -339,7 +350,6 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
             appendNumber(stream, uv[1]);
             stream += '\n';
         }
-        offsets[std::size_t(f) + 1] = int(corners.size());
         textures[std::size_t(f)] = face.vertexCount() > 0 ? mesh.textureId(f) : -1;
     }
     stream += '\n';
@@ -359,7 +369,7 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
             stream += '/';
             appendInteger(stream, c - cornerCount);
             stream += '/';
-            appendInteger(stream, position);
+            appendInteger(stream, normalPerCorner ? c - cornerCount : position);
         }
         stream += '\n';
     };

@@ -265,6 +265,8 @@ int StlExportTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing) cons
 void StlExportTool::writeObjects(
     const QList<OVNodeGraph *> &graphs, const QString &fileName, int format)
 {
+    // The report holds this export's failures only, as with the other exports.
+    InterchangeFailure::clear();
     // First pass: the union box of the active shapes and the totals of the binary header.
     VAZevir::BoundingBox box;
     box.reset();

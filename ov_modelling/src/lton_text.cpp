@@ -8,6 +8,7 @@
 #include "ltu_statusobserver.h"
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -213,6 +214,10 @@ void NodeText::rebuildMesh(VAZevir::StatusObserver *observer)
     bool front = true;
     std::vector<Facetry::VertexHandle> corners(3);
     for (const double depth : depths) {
+        // Without depth both caps lie in one plane, on the same vertices: the front cap alone
+        // is the text's surface.
+        if (!front && depth == depths[0])
+            break;
         for (const QPolygonF &triangle : triangles) {
             if (isNullTriangle(triangle))
                 continue;
@@ -221,7 +226,7 @@ void NodeText::rebuildMesh(VAZevir::StatusObserver *observer)
                     = vertexInMesh(PainterPathConverter::convertPoint(triangle.at(i), depth));
             fixTriangle(corners, front);
             if (corners[0] != corners[1] && corners[1] != corners[2] && corners[0] != corners[2])
-                target->addFace(corners);
+                addOwnFace(corners, true);
         }
         front = !front;
     }
@@ -244,7 +249,7 @@ void NodeText::rebuildMesh(VAZevir::StatusObserver *observer)
             if (quad[0] == quad[1] || quad[0] == quad[2] || quad[0] == quad[3]
                 || quad[1] == quad[2] || quad[1] == quad[3] || quad[2] == quad[3])
                 continue;
-            target->addFace(quad);
+            addOwnFace(quad, false);
         }
     }
 
@@ -253,6 +258,30 @@ void NodeText::rebuildMesh(VAZevir::StatusObserver *observer)
     if (observer)
         observer->completed();
     sendNotification(LTNodes::NodeSubscriber::ContentChanged);
+}
+
+void NodeText::addOwnFace(std::vector<Facetry::VertexHandle> &corners, bool keepWinding)
+{
+    const Facetry::SharedPointer<Facetry::Mesh> target = mesh();
+    const Facetry::MeshKernel &kernel = target->getMeshData();
+    std::vector<OpenMesh::VertexHandle> kernelCorners(corners.size());
+    const auto given = [&] {
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            kernelCorners[i] = Facetry::cvt(corners[i]);
+        return Facetry::kernelTakesFace(kernel, kernelCorners.data(), kernelCorners.size());
+    };
+    bool fits = given();
+    if (!fits && !keepWinding) {
+        std::reverse(corners.begin(), corners.end());
+        fits = given();
+    }
+    if (!fits) {
+        // Where the triangulation overlaps itself, or outlines touch, the shared corners take no
+        // further face: this one gets corners of its own at the same places.
+        for (Facetry::VertexHandle &corner : corners)
+            corner = target->addVertex(Facetry::Vec3(target->vertex(corner)));
+    }
+    target->addFace(corners);
 }
 
 Facetry::VertexHandle NodeText::vertexInMesh(const Facetry::Vec3 &position)

@@ -94,6 +94,11 @@ public:
     void rebuildMesh(VAZevir::StatusObserver *observer);
     // The mesh vertex at exactly that position, added first when there is none yet.
     Facetry::VertexHandle vertexInMesh(const Facetry::Vec3 &position);
+    // Adds a face on distinct corners, always: in the given winding, or (unless keepWinding, as
+    // for the caps, whose winding is their facing) reversed to fit its neighbours, or else on new
+    // vertices at the corners' places where the mesh takes no further face on the shared ones.
+    // corners is left as the face was added.
+    void addOwnFace(std::vector<Facetry::VertexHandle> &corners, bool keepWinding);
     // Puts the three handles into the orientation of the front cap (front) or the back cap.
     void fixTriangle(std::vector<Facetry::VertexHandle> &triangle, bool front) const;
 

@@ -172,6 +172,24 @@ int runExport(const QList<LTOVNodes::OVNodeGraph *> &graphs, const QMap<QString,
     return status;
 }
 
+// A unit box of 8 vertices and 6 outward quads, its normals computed at the smoothing angle
+// (degrees): below 90 its edges are hard, above they are smoothed.
+inline MeshPtr boxWithSmoothingAngle(float degrees)
+{
+    MeshPtr mesh(new Facetry::Mesh);
+    for (int i = 0; i < 8; ++i)
+        mesh->addVertex(Facetry::Vec3(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
+    const int quads[6][4]
+        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto &quad : quads) {
+        mesh->addFace({Facetry::VertexHandle(quad[0]), Facetry::VertexHandle(quad[1]),
+            Facetry::VertexHandle(quad[2]), Facetry::VertexHandle(quad[3])});
+    }
+    mesh->setSmoothShadingAngle(degrees, false);
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
 inline QByteArray readFile(const QString &fileName)
 {
     QFile file(fileName);

@@ -289,11 +289,32 @@ TEST_F(ExtruderToolsTest, CreateMeshExtrudesTheSelectedPolylineWithThePanelValue
     // The top cap alone: 4 sides and 2 triangles.
     EXPECT_EQ(facesWithCorners(*scene.extruder->mesh(), 3), 2);
 
-    // A stale selection names no polyline: the mesh stays.
+    EXPECT_TRUE(host.statusMessages.isEmpty());
+
+    // A stale selection names no polyline: the mesh stays, and the status line says why.
     const Facetry::Mesh *before = scene.extruder->mesh();
     scene.shared().selectedPolylines = {7};
     tool.reset(row(CreateMeshRow).create({scene.object}, nullptr, &host, panel.get()));
     EXPECT_EQ(scene.extruder->mesh(), before);
+    EXPECT_EQ(host.statusMessages,
+        QStringList {QStringLiteral("Nothing was extruded: no line is selected.")});
+}
+
+TEST_F(ExtruderToolsTest, CreateMeshOfALineOnOneLineSaysWhyNothingWasExtruded)
+{
+    scene.extruder->polylines = {line({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}})};
+    VAZevir::IParameterContainer *out = nullptr;
+    row(CreateMeshRow).status({scene.object}, &out);
+    std::unique_ptr<VAZevir::IParameterContainer> panel(out);
+
+    std::unique_ptr<LTOVNodes::ITool> tool(
+        row(CreateMeshRow).create({scene.object}, nullptr, &host, panel.get()));
+
+    EXPECT_EQ(scene.extruder->mesh()->faceCount(), 0);
+    EXPECT_EQ(host.statusMessages,
+        QStringList {QStringLiteral(
+            "Nothing was extruded: the line has no three points that span a plane.")});
+    warnings().clear();
 }
 
 TEST_F(ExtruderToolsTest, EditLineHoverRedrawsWithoutCommandAndClicksBecomeCommands)

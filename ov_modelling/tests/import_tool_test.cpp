@@ -677,6 +677,50 @@ TEST_F(ImportToolTest, OneWarningCountsTheDroppedFacesAndAnUnreadableFileIsNamed
     LTOVNodes::InterchangeFailure::clear();
 }
 
+// What the import says: a failure only when it failed, the dropped faces and a library it went
+// on without in its own report, as notes, and no file name where none was chosen.
+TEST_F(ImportToolTest, TheReportSaysWhatHappenedToTheFile)
+{
+    const struct Case
+    {
+        const char *what;
+        QString file;
+        bool failed;
+        int objects;
+        QStringList says;
+    } cases[] = {
+        {"no file", QString(), true, 0, {QStringLiteral("No file was chosen.")}},
+        {"a missing library and two dropped faces",
+            write(QStringLiteral("noted.obj"),
+                "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 9\nf 1 1 2\n"),
+            false, 1,
+            {QDir::toNativeSeparators(path(QStringLiteral("gone.mtl")))
+                    + QStringLiteral(": The material library was not found; the objects keep "
+                                     "the default material."),
+                QDir::toNativeSeparators(path(QStringLiteral("noted.obj")))
+                    + QStringLiteral(": 2 faces were dropped: they name vertices the file does "
+                                     "not have, have fewer than three corners, or cannot join "
+                                     "the mesh.")}},
+        {"a clean file", write(QStringLiteral("clean.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
+            false, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        root = std::make_unique<OVNodeGraph>(nullptr, nullptr);
+        warnings().clear();
+        run(c.file);
+        EXPECT_EQ(objects().size(), c.objects);
+        EXPECT_EQ(LTOVNodes::InterchangeFailure::failed(), c.failed);
+        EXPECT_EQ(LTOVNodes::InterchangeFailure::text().toStdString(),
+            c.says.join(QLatin1Char('\n')).toStdString());
+        // The log speaks of a failure only for a failed import.
+        EXPECT_EQ(
+            warnings().filter(QStringLiteral("Model interchange failed")).isEmpty(), !c.failed)
+            << qPrintable(warnings().join(QLatin1Char('\n')));
+    }
+    LTOVNodes::InterchangeFailure::clear();
+}
+
 TEST_F(ImportToolTest, CompatibilityModeKeepsTheFilesAxes)
 {
     run(write(QStringLiteral("c.obj"), "v 1 2 3\nv 2 2 3\nv 1 3 3\nf 1 2 3\n"), Options {1, 0, 1});

@@ -247,3 +247,46 @@ TEST_F(JsonExport, AFileThatCannotBeWrittenLeavesTheReceiverUnstartedAndIsReport
     EXPECT_TRUE(host.deleted);
     EXPECT_TRUE(InterchangeFailure::text().contains(QDir::toNativeSeparators(missing)));
 }
+
+// A box whose edges are harder than its smoothing angle keeps them in the file: every corner
+// of a side carries the side's normal (one vertex per side and corner, 24 in all); smoothed, it
+// keeps its 8 vertices with their averaged normals.
+TEST(JsonExportMesh, HardEdgesStayHardAndSmoothOnesShared)
+{
+    struct Case
+    {
+        float smoothingAngle;
+        int vertices;
+        bool flat;
+    };
+    const Case cases[] = {{30.0f, 24, true}, {0.0f, 24, true}, {120.0f, 8, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.smoothingAngle);
+        const ExportTest::MeshPtr box = ExportTest::boxWithSmoothingAngle(c.smoothingAngle);
+        VAZevir::JsonValue object = JsonGeomteryExportTool::serializeMesh(box.reference());
+        const VAZevir::JsonValue vertices = object["vertices"];
+        const VAZevir::JsonValue normals = object["normals"];
+        const VAZevir::JsonValue quads = object["faces4"];
+        ASSERT_EQ(vertices.itemCount(), c.vertices * 3);
+        ASSERT_EQ(normals.itemCount(), c.vertices * 3);
+        ASSERT_EQ(quads.itemCount(), 24);
+        const auto at = [](const VAZevir::JsonValue &array, int vertex) {
+            return Facetry::Vec3(float(array[3 * vertex]), float(array[3 * vertex + 1]),
+                float(array[3 * vertex + 2]));
+        };
+        for (int f = 0; f < 6; ++f) {
+            // The side's outward normal from its first three corners.
+            const Facetry::Vec3 a = at(vertices, int(quads[4 * f]));
+            const Facetry::Vec3 b = at(vertices, int(quads[4 * f + 1]));
+            const Facetry::Vec3 d = at(vertices, int(quads[4 * f + 2]));
+            const Facetry::Vec3 along = b - a;
+            const Facetry::Vec3 side = along.cross(d - b);
+            for (int k = 0; k < 4; ++k) {
+                const Facetry::Vec3 n = at(normals, int(quads[4 * f + k]));
+                // Flat: the side's unit normal; smooth: the corner's diagonal, at 54.7 degrees.
+                const float cosine = (n * side) / (n.length() * side.length());
+                EXPECT_NEAR(cosine, c.flat ? 1.0f : 0.57735f, 1e-4f) << "side " << f;
+            }
+        }
+    }
+}

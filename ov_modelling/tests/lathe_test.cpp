@@ -135,6 +135,78 @@ TEST_F(LatheTest, RevolutionCountsFollowTheTurn)
     }
 }
 
+// Every angle and segment count of the panel's ranges gives a mesh the kernel holds without
+// complaint: each face four distinct corners, every ring's vertices there. A full turn of one
+// segment would join the ring to itself and keeps the ring without faces.
+TEST_F(LatheTest, EveryTurnAndSegmentCountGivesAValidMesh)
+{
+    struct Case
+    {
+        float degrees;
+        int segments;
+        int points;
+        int quads; // -1: only checked for validity
+    };
+    const Case cases[] = {
+        {360.0f, 1, 3, 0}, // one ring of 3, nothing to join it to
+        {360.0f, 1, 2, 0},
+        {360.0f, 2, 3, -1}, // ring 1 on the far side: the second strip runs back over the first
+        {360.0f, 2, 2, -1},
+        {360.0f, 3, 3, 3 * 2},
+        {0.0f, 1, 3, 1 * 2}, // 2 rings on top of each other
+        {0.0f, 25000, 2, 25000}, // the largest count, 25001 rings of 2
+        {1.0f, 1, 3, 2},
+        {359.9f, 1, 3, 2},
+        {360.0f, 25000, 2, 25000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, " << c.segments << " segments");
+        KernelErrorLog errors;
+        NodeLathe node(1);
+        node.polylines = {c.points == 3 ? profile() : line({{1, 0, 0}, {2, 0, 1}})};
+        node.degrees = c.degrees;
+        node.segments = c.segments;
+
+        ASSERT_TRUE(node.updateMesh());
+
+        const Facetry::Mesh &mesh = *node.mesh();
+        const bool full = c.degrees == 360.0f;
+        EXPECT_EQ(mesh.vertexCount(), (full ? c.segments : c.segments + 1) * c.points);
+        if (c.quads >= 0)
+            EXPECT_EQ(mesh.faceCount(), c.quads);
+        EXPECT_EQ(facesWithCorners(mesh, 4), mesh.faceCount());
+        EXPECT_EQ(facesWithRepeatedCorners(mesh), 0);
+        EXPECT_EQ(node.meshless(), mesh.faceCount() == 0);
+        EXPECT_EQ(errors.text(), "");
+    }
+}
+
+TEST_F(LatheTest, CreateMeshOfAFullTurnOfOneSegmentSaysWhyItMadeNoFaces)
+{
+    LatheScene scene;
+    LofterTest::StackHost host;
+    scene.lathe->polylines = {profile()};
+    VAZevir::IParameterContainer *out = nullptr;
+    ASSERT_EQ(row(CreateMeshRow).status({scene.object}, &out), 2);
+    std::unique_ptr<VAZevir::IParameterContainer> panel(out);
+    panel->setIntParam(QStringLiteral("segments"), 1);
+
+    std::unique_ptr<LTOVNodes::ITool> tool(
+        row(CreateMeshRow).create({scene.object}, nullptr, &host, panel.get()));
+
+    EXPECT_EQ(scene.lathe->mesh()->vertexCount(), 3);
+    EXPECT_EQ(scene.lathe->mesh()->faceCount(), 0);
+    ASSERT_EQ(host.statusMessages.size(), 1);
+    EXPECT_TRUE(host.statusMessages.first().contains(QStringLiteral("at least 2 segments")))
+        << host.statusMessages.first().toStdString();
+
+    // Two segments make faces and say nothing.
+    panel->setIntParam(QStringLiteral("segments"), 2);
+    tool.reset(row(CreateMeshRow).create({scene.object}, nullptr, &host, panel.get()));
+    EXPECT_GT(scene.lathe->mesh()->faceCount(), 0);
+    EXPECT_EQ(host.statusMessages.size(), 1);
+}
+
 TEST_F(LatheTest, FullTurnJoinsTheLastRingToTheFirstAndAHalfTurnDoesNot)
 {
     NodeLathe full(1);

@@ -17,9 +17,13 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+#include <OpenMesh/Core/System/omstream.hh>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace LineNodeTest {
@@ -121,5 +125,50 @@ inline int facesWithCorners(const Facetry::Mesh &mesh, int corners)
     }
     return count;
 }
+
+// The faces of a mesh that name one corner twice.
+inline int facesWithRepeatedCorners(const Facetry::Mesh &mesh)
+{
+    int count = 0;
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
+        bool repeated = false;
+        for (int i = 0; i < face.vertexCount(); ++i) {
+            for (int j = 0; j < i; ++j)
+                repeated = repeated || face.v(i) == face.v(j);
+        }
+        count += repeated ? 1 : 0;
+    }
+    return count;
+}
+
+// What the half-edge kernel writes on its error stream (a face it refused, as "PolyMeshT::
+// add_face: complex edge") from the making of this object on. The stream is joined once to one
+// text for the whole program: the kernel's stream keeps what it was joined to.
+class KernelErrorLog
+{
+public:
+    KernelErrorLog()
+        : m_start(log().str().size())
+    { }
+    std::string text()
+    {
+        omerr().flush();
+        return log().str().substr(m_start);
+    }
+
+private:
+    static std::ostringstream &log()
+    {
+        static std::ostringstream *text = [] {
+            auto *made = new std::ostringstream;
+            omerr().connect(*made);
+            return made;
+        }();
+        return *text;
+    }
+
+    size_t m_start;
+};
 
 } // namespace LineNodeTest

@@ -78,8 +78,10 @@ public:
     }
     QList<QBuffer *> &copyBuffers() override { return buffers; }
     void setCopyBuffers(const QList<QBuffer *> &list) override { buffers = list; }
+    void showStatusMessage(const QString &text) override { statusMessages.append(text); }
 
     QUndoStack stack;
+    QStringList statusMessages;
     QStringList progressTitles;
     int completedRuns = 0;
     int changesWithoutCommand = 0;

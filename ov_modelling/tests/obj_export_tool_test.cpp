@@ -466,6 +466,54 @@ TEST_F(ObjExport, NormalsAreWrittenAsUnitVectors)
     }
 }
 
+// A box with edges harder than its smoothing angle is written flat: the corners of each side
+// name normals along the side's own normal (one "vn" per corner, as "vt"), not the averaged
+// vertex normals another program would shade round; its 8 "v" lines stay shared.
+TEST_F(ObjExport, ABoxWithHardEdgesIsWrittenFlat)
+{
+    ExportObject object
+        = scene.addObject(QStringLiteral("Box"), ExportTest::boxWithSmoothingAngle(30.0f));
+    scene.renewPaths();
+    exportTo({object.graph}, path(QStringLiteral("box.obj")));
+
+    std::vector<Facetry::Vec3> positions;
+    std::vector<Facetry::Vec3> normals;
+    int faces = 0;
+    const QStringList lines = linesOf(path(QStringLiteral("box.obj")));
+    const auto triple = [](const QStringList &parts) {
+        return Facetry::Vec3(parts.at(1).toFloat(), parts.at(2).toFloat(), parts.at(3).toFloat());
+    };
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            continue;
+        if (parts.first() == QLatin1String("v"))
+            positions.push_back(triple(parts));
+        else if (parts.first() == QLatin1String("vn"))
+            normals.push_back(triple(parts));
+        if (parts.first() != QLatin1String("f"))
+            continue;
+        ++faces;
+        ASSERT_EQ(parts.size(), 5) << line.toStdString();
+        std::vector<Facetry::Vec3> corners;
+        std::vector<Facetry::Vec3> cornerNormals;
+        for (int k = 1; k < 5; ++k) {
+            const QStringList indices = parts.at(k).split(QLatin1Char('/'));
+            corners.push_back(positions.at(positions.size() + std::size_t(indices.at(0).toInt())));
+            cornerNormals.push_back(
+                normals.at(normals.size() + std::size_t(indices.at(2).toInt())));
+        }
+        const Facetry::Vec3 along = corners[1] - corners[0];
+        const Facetry::Vec3 side = along.cross(corners[2] - corners[1]);
+        for (const Facetry::Vec3 &n : cornerNormals)
+            EXPECT_NEAR((n * side) / (n.length() * side.length()), 1.0f, 1e-4f)
+                << line.toStdString();
+    }
+    EXPECT_EQ(faces, 6);
+    EXPECT_EQ(positions.size(), 8u);
+    EXPECT_EQ(normals.size(), 24u);
+}
+
 TEST_F(ObjExport, AFileThatCannotBeWrittenKeepsTheOldOneAndIsReported)
 {
     ExportObject object = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());

@@ -362,6 +362,28 @@ TEST_F(StlExportToolTest, NoFileForAnEmptyNameAndAFailedWriteIsReported)
     LTOVNodes::InterchangeFailure::clear();
 }
 
+TEST_F(StlExportToolTest, AnExportStartsWithAnEmptyFailureReport)
+{
+    ExportTest::ExportScene scene;
+    ExportTest::ExportObject object = scene.addObject(QStringLiteral("Box"), boxMesh(0, 0, 0));
+    scene.renewPaths();
+    // What an earlier export into a folder it could not write left behind.
+    LTOVNodes::InterchangeFailure::add(
+        path(QStringLiteral("earlier.obj")), QStringLiteral("Permission denied"));
+
+    // Run as the main window runs it, which does not clear the report itself.
+    VAZevir::IParameterContainer *container = nullptr;
+    StlExportTool::status({object.graph}, &container);
+    std::unique_ptr<VAZevir::IParameterContainer> owner(container);
+    ASSERT_TRUE(ExportTest::setString(
+        container, QStringLiteral("fileName"), path(QStringLiteral("box.stl"))));
+    std::unique_ptr<LTOVNodes::ITool> tool(
+        StlExportTool::create({object.graph}, nullptr, nullptr, container));
+
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("box.stl"))));
+    EXPECT_EQ(LTOVNodes::InterchangeFailure::text(), QString());
+}
+
 TEST_F(StlExportToolTest, StatusContainer)
 {
     VAZevir::IParameterContainer *container = nullptr;

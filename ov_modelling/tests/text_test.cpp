@@ -1,5 +1,6 @@
 #include "lton_text.h"
 #include "lton_text_tool.h"
+#include "lton_textoutline.h"
 
 #include "texttestsupport.h"
 #include "warningcollectingtest.h"
@@ -13,6 +14,8 @@
 
 #include "FacetryMesh.h"
 
+#include <OpenMesh/Core/System/omstream.hh>
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFontDatabase>
@@ -22,6 +25,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -108,6 +113,90 @@ int quadCount(const Facetry::Mesh &mesh)
     for (int f = 0; f < mesh.faceCount(); ++f)
         quads += mesh.face(f).vertexCount() == 4 ? 1 : 0;
     return quads;
+}
+
+// What the half-edge kernel writes on its error stream (a refused face: "PolyMeshT::add_face:
+// complex edge") from the making of this object on; joined once for the whole program, since the
+// kernel's stream keeps what it was joined to.
+class KernelErrorLog
+{
+public:
+    KernelErrorLog()
+        : m_start(log().str().size())
+    { }
+    std::string text()
+    {
+        omerr().flush();
+        return log().str().substr(m_start);
+    }
+
+private:
+    static std::ostringstream &log()
+    {
+        static std::ostringstream *text = [] {
+            auto *made = new std::ostringstream;
+            omerr().connect(*made);
+            return made;
+        }();
+        return *text;
+    }
+
+    size_t m_start;
+};
+
+struct Layout
+{
+    QString family;
+    int pixelSize;
+    bool bold;
+    bool italic;
+    double splitFactor;
+};
+
+// The faces a text must get, from its outlines and their triangulation as the node makes them:
+// two caps of every triangle with three distinct corners (once placed in the plane), and a wall
+// quad for every outline side whose ends lie apart (the depth being above 0).
+int expectedFaces(const QString &text, const Layout &layout, double height, double depth)
+{
+    QFont font;
+    font.setFamily(layout.family);
+    font.setPixelSize(layout.pixelSize);
+    font.setBold(layout.bold);
+    font.setItalic(layout.italic);
+    font.setStretch(100);
+    QPainterPath path;
+    path.addText(QPointF(0, 0), font, text);
+    LTOVNodes::PainterPathConverter converter;
+    converter.setMaximumHeight(height);
+    converter.setSplitFactor(double(float(layout.splitFactor)));
+    const QList<QPolygonF> outlines = converter.convertPath(path);
+    const QList<QPolygonF> triangles
+        = LTOVNodes::PolygonTriangulation().triangulatePolygons(outlines, nullptr);
+    using LTOVNodes::PainterPathConverter;
+    int faces = 0;
+    for (const QPolygonF &triangle : triangles) {
+        if (LTOVNodes::isNullTriangle(triangle))
+            continue;
+        const Facetry::Vec3 a = PainterPathConverter::convertPoint(triangle.at(0), depth / 2);
+        const Facetry::Vec3 b = PainterPathConverter::convertPoint(triangle.at(1), depth / 2);
+        const Facetry::Vec3 c = PainterPathConverter::convertPoint(triangle.at(2), depth / 2);
+        if (!(a == b) && !(b == c) && !(a == c))
+            faces += 2;
+    }
+    for (const QPolygonF &outline : outlines) {
+        int count = outline.size();
+        if (count > 1 && outline.first() == outline.last())
+            --count;
+        if (count <= 1)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            const int j = i + 1 < count ? i + 1 : 0;
+            if (!(PainterPathConverter::convertPoint(outline.at(i), depth / 2)
+                    == PainterPathConverter::convertPoint(outline.at(j), depth / 2)))
+                ++faces;
+        }
+    }
+    return faces;
 }
 
 class TextNodeTest : public WarningCollectingTest
@@ -383,4 +472,69 @@ TEST(TextNodeWithoutFontsTest, NoFamilyGivesAnEmptyMeshAndAnEmptyFontName)
     const QDomElement element = nodes.firstChildElement();
     EXPECT_TRUE(element.hasAttribute(QStringLiteral("font_name")));
     EXPECT_TRUE(element.attribute(QStringLiteral("font_name")).isEmpty());
+}
+
+// Every triangle of the glyphs' caps and every side of their walls becomes a face, whatever the
+// font, its size and style: where the triangulation overlaps itself or outlines touch, the
+// kernel would refuse a face on the shared corners; the face then gets corners of its own.
+TEST_F(TextNodeTest, EveryFaceOfTheGlyphsIsBuiltForEveryFontAndSize)
+{
+    const struct
+    {
+        Layout layout;
+        const char *text;
+    } cases[] = {
+        {{TextTest::dejaVuSans(), 24, false, false, 1.0}, "Ovaldra"},
+        {{TextTest::dejaVuSans(), 8, false, false, 1.0}, "&%@8Bg"},
+        {{TextTest::dejaVuSans(), 200, true, true, 0.01}, "Ovaldra"}, // the most detailed settings
+        {{QStringLiteral("DejaVu Serif"), 200, false, true, 0.01}, "B&g"},
+        {{QStringLiteral("DejaVu Serif"), 48, true, false, 0.5}, "&%@8Bg"},
+        {{QStringLiteral("DejaVu Sans Mono"), 120, true, true, 0.05}, "Ovaldra"},
+    };
+    for (const auto &entry : cases) {
+        const Layout &layout = entry.layout;
+        const char *const text = entry.text;
+        if (!TextTest::hasFamily(layout.family))
+            continue;
+        SCOPED_TRACE(testing::Message()
+            << layout.family.toStdString() << " " << layout.pixelSize
+            << (layout.bold ? " bold" : "") << (layout.italic ? " italic" : "") << " split "
+            << layout.splitFactor << ": " << text);
+        TextScene scene;
+        VAZevir::IParameterContainer *params = scene.text->paramContainer();
+        params->setListParam(QStringLiteral("font"), layout.family);
+        params->setStringParam(QStringLiteral("text"), QLatin1String(text));
+        params->setIntParam(QStringLiteral("font_size"), layout.pixelSize);
+        params->setIntParam(QStringLiteral("bold"), layout.bold ? 1 : 0);
+        params->setIntParam(QStringLiteral("italic"), layout.italic ? 1 : 0);
+        params->setFloatParam(QStringLiteral("split_factor"), float(layout.splitFactor));
+        KernelErrorLog errors;
+
+        ASSERT_TRUE(scene.connect());
+
+        const int expected = expectedFaces(QLatin1String(text), layout,
+            double(params->getFloatParam(QStringLiteral("text_height"))),
+            double(params->getFloatParam(QStringLiteral("text_depth"))));
+        ASSERT_GT(expected, 0);
+        const Facetry::Mesh &mesh = scene.mesh();
+        EXPECT_EQ(mesh.faceCount(), expected);
+        EXPECT_EQ(errors.text(), "");
+        // The two caps face opposite ways, every triangle of a cap the same way as the
+        // others (a cap the kernel refused in its own winding was once turned round).
+        int outward = 0;
+        int inward = 0;
+        for (int f = 0; f < mesh.faceCount(); ++f) {
+            const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
+            if (face.vertexCount() != 3)
+                continue;
+            const Facetry::Vec3 a = mesh.vertex(face.v(0));
+            const Facetry::Vec3 b = mesh.vertex(face.v(1));
+            const Facetry::Vec3 c = mesh.vertex(face.v(2));
+            const double normalY = (double(b[2]) - a[2]) * (double(c[0]) - a[0])
+                - (double(b[0]) - a[0]) * (double(c[2]) - a[2]);
+            ++((normalY > 0) == (a[1] > 0) ? outward : inward);
+        }
+        EXPECT_EQ(std::min(outward, inward), 0)
+            << outward << " one way, " << inward << " the other";
+    }
 }

@@ -203,8 +203,13 @@ int BaseGeneratorNode::onConnect(const LTNodes::Terminal *own, const LTNodes::Te
             return -1;
         }
     } else if (m_output && own == m_output) {
-        const bool colorConsumer = other && (other->inConnectFlags() & TerminalColor);
-        m_output->setOutConnectFlags(colorConsumer ? ColorOutput : ScalarOutput);
+        // Only an open node takes its kind from a consumer. One whose kind is settled, by its
+        // source or by a consumer linked before, keeps it, as the mixes do: a consumer of both
+        // kinds then gets the kind the node delivers, and the node goes on reading its source.
+        if (m_output->outConnectFlags() == OutputKinds) {
+            const bool colorConsumer = other && (other->inConnectFlags() & TerminalColor);
+            m_output->setOutConnectFlags(colorConsumer ? ColorOutput : ScalarOutput);
+        }
         if (m_input && m_input->numConnections() == 0)
             m_input->setInConnectFlags(m_output->outConnectFlags() & InputKinds);
     }

@@ -88,8 +88,9 @@ public:
     // scalar preview. Draws nothing on a null image. Returns 0.
     int getPreview(QImage *image) const override;
     // A source linked to the input fixes the kind from what it offers (colour first) and is
-    // refused (-1) when it offers neither; a consumer linked to the output fixes the kind from
-    // its input mask and narrows an unlinked input to match.
+    // refused (-1) when it offers neither; a consumer linked to the output of an open node (output
+    // mask 7) fixes the kind from its input mask, while a node whose kind is settled keeps it; an
+    // unlinked input is narrowed to match.
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // Forgets the source when the input's link goes; returns to open once neither side is
     // linked.

@@ -230,13 +230,17 @@ TEST(GeneratorNodes, LosingTheSourceKeepsTheKindTheOutputDelivers)
     LTNodes::Terminal *in = consumer.input(QStringLiteral("in"), 6);
     ASSERT_EQ(link(node.inputTerminal(), source.terminal(0)), 0);
     ASSERT_EQ(link(node.outputTerminal(), in), 0);
-    // The consumer accepts colour, so linking the output made it colour again.
-    EXPECT_EQ(node.outMask(), 5u);
+    // The consumer accepts either kind; the node, settled to scalar by its source, stays scalar
+    // and goes on reading that source.
+    EXPECT_EQ(node.outMask(), 3u);
+    EXPECT_EQ(node.inputScalar(), static_cast<const Base1DGenerator *>(&source));
+    EXPECT_NE(node.toBase1DGenerator(), nullptr);
+    EXPECT_EQ(node.toBase3DGenerator(), nullptr);
 
     node.inputTerminal()->disconnect(source.terminal(0), false);
     EXPECT_EQ(node.inputScalar(), nullptr);
-    EXPECT_EQ(node.inMask(), 4u);
-    EXPECT_EQ(node.outMask(), 5u);
+    EXPECT_EQ(node.inMask(), 2u);
+    EXPECT_EQ(node.outMask(), 3u);
 
     node.outputTerminal()->disconnect(in, false);
     EXPECT_EQ(node.inMask(), 6u);

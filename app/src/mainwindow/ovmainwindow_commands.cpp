@@ -12,7 +12,9 @@
 // file and nothing was written. Containers that status functions hand out belong to the window;
 // they are kept until the core no longer runs a tool with them. An export that could not write
 // one of its files leaves the reason in the interchange failure report, which the same box shows
-// once the tool has run; what the import could not read goes to an "Import Error" box the same way.
+// once the tool has run; what the import could not read goes to an "Import Error" box the same way,
+// and what a successful import noted (dropped faces, a missing material library) to an "OBJ
+// Import" box.
 
 #include "ovmainwindow.h"
 
@@ -290,10 +292,17 @@ void OVMainWindow::actionImportOBJ_triggered()
     if (core->currentToolDescriptor() == tool)
         keeper->started(tool, container);
     core->updateAfterChangingGraph(nullptr);
+    // A run that went on despite what it noted (dropped faces, no material library) is no error.
     const QString failure = LTOVNodes::InterchangeFailure::text();
-    if (!failure.isEmpty())
+    if (failure.isEmpty())
+        return;
+    if (LTOVNodes::InterchangeFailure::failed()) {
         OVUserPrompts::message(
             nullptr, QMessageBox::Warning, tr("Import Error"), failure, QMessageBox::Ok);
+    } else {
+        OVUserPrompts::message(
+            nullptr, QMessageBox::Information, tr("OBJ Import"), failure, QMessageBox::Ok);
+    }
 }
 
 void OVMainWindow::actionExportOBJ_triggered()

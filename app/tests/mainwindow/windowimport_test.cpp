@@ -179,6 +179,32 @@ TEST_F(WindowImport, AFileThatCannotBeReadShowsImportError)
     EXPECT_EQ(objectNamed(QStringLiteral("missing")), nullptr);
 }
 
+TEST_F(WindowImport, NoFileChosenIsSaidWithoutAStrayFileName)
+{
+    importFile(QString(), nullptr, true);
+    ASSERT_EQ(prompts->prompts().size(), 2);
+    const OVPrompt &box = prompts->prompts().last();
+    EXPECT_EQ(box.title, QStringLiteral("Import Error"));
+    EXPECT_EQ(box.text, QStringLiteral("No file was chosen."));
+}
+
+// An import that went on without its material library and dropped a face says so in a box of
+// its own that is no error box.
+TEST_F(WindowImport, WhatASuccessfulImportNotedIsShownAsNoError)
+{
+    const QString file = write(QStringLiteral("noted.obj"),
+        "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 9\n");
+    importFile(file, nullptr, true);
+    ASSERT_EQ(prompts->prompts().size(), 2);
+    const OVPrompt &box = prompts->prompts().last();
+    EXPECT_EQ(box.kind, OVPrompt::Message);
+    EXPECT_EQ(box.title, QStringLiteral("OBJ Import"));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("gone.mtl"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("1 face was dropped"))) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(QStringLiteral("failed"))) << box.text.toStdString();
+    EXPECT_NE(objectNamed(QStringLiteral("noted")), nullptr);
+}
+
 TEST_F(WindowImport, StlExportWritesTheSelectedBoxAsBinary)
 {
     ASSERT_NE(addCube(QStringLiteral("Box")), nullptr);

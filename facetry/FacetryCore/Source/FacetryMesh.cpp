@@ -313,6 +313,8 @@ FaceHandle Mesh::addFace(std::vector<VertexHandle> corners)
 
 FaceHandle Mesh::addFace(const VertexHandle *corners, unsigned int count)
 {
+    if (!corners || count < 3)
+        return FaceHandle();
     // Faces of up to eight corners, nearly all of them, are passed on from the stack: undo and
     // redo add faces by the ten thousand.
     std::array<OpenMesh::VertexHandle, 8> fixed;
@@ -338,9 +340,83 @@ FaceHandle Mesh::addFace(const VertexHandle *corners, unsigned int count)
     return cvt(face);
 }
 
+bool kernelTakesFace(const MeshKernel &kernel, const OpenMesh::VertexHandle *corners, size_t count)
+{
+    if (!corners || count < 3)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (!isLiveVertex(kernel, corners[i]))
+            return false;
+    }
+    // A corner given twice would make an edge from a vertex to itself, or two faces on one side
+    // of an edge: the kernel has no test of its own for it.
+    if (count <= 32) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (corners[i] == corners[j])
+                    return false;
+            }
+        }
+    } else {
+        std::vector<int> indices(count);
+        for (size_t i = 0; i < count; ++i)
+            indices[i] = corners[i].idx();
+        std::sort(indices.begin(), indices.end());
+        if (std::adjacent_find(indices.begin(), indices.end()) != indices.end())
+            return false;
+    }
+
+    // The kernel's own tests, in its order: every corner on the boundary or free ("complex
+    // vertex"), every side that is already an edge free on the side the face takes ("complex
+    // edge").
+    std::array<OpenMesh::HalfedgeHandle, 8> fixedSides;
+    std::vector<OpenMesh::HalfedgeHandle> grownSides;
+    OpenMesh::HalfedgeHandle *sides = fixedSides.data();
+    if (count > fixedSides.size()) {
+        grownSides.resize(count);
+        sides = grownSides.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!kernel.is_boundary(corners[i]))
+            return false;
+        sides[i] = kernel.find_halfedge(corners[i], corners[(i + 1) % count]);
+        if (sides[i].is_valid() && !kernel.is_boundary(sides[i]))
+            return false;
+    }
+    // Where both sides at a corner exist but do not follow each other on the boundary, the kernel
+    // moves the faces after the incoming side into the first opening it meets turning from the
+    // outgoing side through its faces; it refuses the face when that opening is the incoming side
+    // itself (the two sides bound one run of faces). The kernel relinks only once every corner has
+    // been looked at, so each corner is judged on the mesh as it is.
+    for (size_t i = 0; i < count; ++i) {
+        const size_t next = (i + 1) % count;
+        const OpenMesh::HalfedgeHandle incoming = sides[i];
+        const OpenMesh::HalfedgeHandle outgoing = sides[next];
+        if (!incoming.is_valid() || !outgoing.is_valid()
+            || kernel.next_halfedge_handle(incoming) == outgoing)
+            continue;
+        // The turn meets an opening within the corner's valence; a longer one is a broken fan.
+        size_t valence = 0;
+        for (auto it = kernel.cvoh_iter(corners[next]); it.is_valid(); ++it)
+            ++valence;
+        OpenMesh::HalfedgeHandle turning = kernel.opposite_halfedge_handle(outgoing);
+        size_t steps = 0;
+        do {
+            turning = kernel.opposite_halfedge_handle(kernel.next_halfedge_handle(turning));
+            if (++steps > valence + 1)
+                return false;
+        } while (!kernel.is_boundary(turning));
+        if (turning == incoming)
+            return false;
+    }
+    return true;
+}
+
 OpenMesh::FaceHandle addKernelFace(MeshKernel &kernel, OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs,
     const OpenMesh::VertexHandle *corners, size_t count)
 {
+    if (!kernelTakesFace(kernel, corners, count))
+        return OpenMesh::FaceHandle();
     const OpenMesh::FaceHandle face = kernel.add_face(corners, count);
     if (!face.is_valid())
         return face;

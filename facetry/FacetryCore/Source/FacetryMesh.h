@@ -126,7 +126,12 @@ public:
     void verticesForVertex(const VertexHandle &vertex, std::vector<VertexHandle> &out) const;
 
     // Faces. addFace retries a refused face with its corners reversed and returns the invalid
-    // handle when both orders are refused.
+    // handle, with the mesh unchanged, when both orders are refused. Refused: fewer than three
+    // corners, a corner that is not a live vertex of this mesh (an invalid handle, one past the
+    // vertices, one marked deleted), a corner given twice, and what the kernel takes no face on
+    // (a corner inside the surface, a side already holding a face on that side, a corner whose
+    // two sides are apart on the boundary yet bound one run of faces). The kernel is not
+    // asked about refused corners, so it logs nothing.
     FaceHandle addFace(std::vector<VertexHandle> corners);
     FaceHandle addFace(const VertexHandle *corners, unsigned int count);
     void deleteFace(const FaceHandle &face, bool deleteIsolatedVertices);

@@ -110,10 +110,18 @@ inline bool isLiveFace(const MeshKernel &kernel, OpenMesh::FaceHandle face)
         && !kernel.status(face).deleted() && kernel.halfedge_handle(face).is_valid();
 }
 
+// Whether the kernel would take a face on these corners in this order, decided without asking it
+// (so nothing is changed or logged): false for fewer than three corners, a corner that is not a
+// live vertex of the kernel, a corner given twice, a corner inside the surface (the kernel's
+// "complex vertex"), a side that is an edge already holding a face on that side ("complex
+// edge"), and a corner whose two sides are apart on the boundary but bound one run of faces (the
+// kernel's "patch re-linking failed").
+bool kernelTakesFace(const MeshKernel &kernel, const OpenMesh::VertexHandle *corners, size_t count);
+
 // Adds a face with its corners in the order given, as Mesh::addFace tries first: the new face's
 // normal and corner coordinates (the property uvs, when valid) start at zero. Returns an invalid
-// handle when the kernel refuses the face; never tries the reverse order. The caller marks the
-// mesh edited.
+// handle, with the kernel unchanged and nothing logged, when kernelTakesFace refuses the corners;
+// never tries the reverse order. The caller marks the mesh edited.
 OpenMesh::FaceHandle addKernelFace(MeshKernel &kernel, OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs,
     const OpenMesh::VertexHandle *corners, size_t count);
 

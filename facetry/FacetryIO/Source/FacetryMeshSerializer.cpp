@@ -153,12 +153,16 @@ bool placeUvs(MeshKernel &kernel, OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs,
 OpenMesh::FaceHandle addStoredFace(
     MeshKernel &kernel, const std::vector<OpenMesh::VertexHandle> &corners, bool &reversed)
 {
+    // The kernel is asked only about corners it takes (Mesh's own check), so that no stored face
+    // can abort the reading or leave the kernel logging.
     reversed = false;
-    OpenMesh::FaceHandle face = kernel.add_face(corners);
-    if (face.is_valid())
-        return face;
+    if (kernelTakesFace(kernel, corners.data(), corners.size()))
+        return kernel.add_face(corners);
     reversed = true;
-    return kernel.add_face(std::vector<OpenMesh::VertexHandle>(corners.rbegin(), corners.rend()));
+    const std::vector<OpenMesh::VertexHandle> backwards(corners.rbegin(), corners.rend());
+    if (kernelTakesFace(kernel, backwards.data(), backwards.size()))
+        return kernel.add_face(backwards);
+    return OpenMesh::FaceHandle();
 }
 
 int boundedMaterialId(int id)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <utility>
 
@@ -152,6 +153,55 @@ struct Piece
 
 } // namespace
 
+namespace {
+
+// Gives every fan of triangles around a vertex after the first its own vertex (a copy of the
+// position, added to mesh) in corners: two triangles are in one fan around v when they are
+// joined, through triangles around v, by sides from v. Fans are taken in the order of their
+// first triangle.
+void splitFans(Facetry::Mesh &mesh, std::vector<std::vector<int>> &corners)
+{
+    std::map<int, std::vector<size_t>> around;
+    for (size_t t = 0; t < corners.size(); ++t) {
+        for (int v : corners[t])
+            around[v].push_back(t);
+    }
+    for (const auto &entry : around) {
+        const int v = entry.first;
+        const std::vector<size_t> &fan = entry.second;
+        if (fan.size() < 2)
+            continue;
+        // Triangles around v joined through a shared other corner (the side from v to it).
+        VertexSets sets(fan.size());
+        std::map<int, size_t> firstWithCorner;
+        for (size_t k = 0; k < fan.size(); ++k) {
+            for (int w : corners[fan[k]]) {
+                if (w == v)
+                    continue;
+                const auto found = firstWithCorner.emplace(w, k);
+                if (!found.second)
+                    sets.join(int(found.first->second), int(k));
+            }
+        }
+        std::map<int, int> vertexOfFan;
+        for (size_t k = 0; k < fan.size(); ++k) {
+            const int root = sets.find(int(k));
+            auto found = vertexOfFan.find(root);
+            if (found == vertexOfFan.end()) {
+                const int own
+                    = vertexOfFan.empty() ? v : mesh.addVertex(Facetry::Vec3(mesh.vertex(v))).idx();
+                found = vertexOfFan.emplace(root, own).first;
+            }
+            for (int &corner : corners[fan[k]]) {
+                if (corner == v)
+                    corner = found->second;
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool directABF(VAZevir::StatusObserver *observer, Facetry::MeshKernel *target,
     Facetry::MeshKernel *geometry, const std::vector<int> &faceIds)
 {
@@ -215,15 +265,34 @@ bool HABFpp_lin::directABF(VAZevir::StatusObserver *observer, Facetry::MeshKerne
     }
     for (const Facetry::FaceHandle &face : listed)
         working->deleteFace(face, false);
+
+    // The triangles' corners; where the triangles around a vertex make several fans (regions
+    // that touch only at that vertex), each fan after the first gets a vertex of its own at the
+    // same place, so that every region is flattened as a chart of its own.
+    std::vector<std::vector<int>> corners(triangles.size());
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        for (int j = 0; j < triangles[t].vertexCount(); ++j)
+            corners[t].push_back(triangles[t].v(j).idx());
+    }
+    splitFans(*working, corners);
+    // The working vertex that stands for each corner of each listed face: (listed index, mesh
+    // vertex) -> working vertex.
+    std::map<std::pair<int, int>, int> cornerVertex;
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        for (int j = 0; j < triangles[t].vertexCount(); ++j) {
+            cornerVertex.emplace(std::make_pair(sourceOfTriangle[t], triangles[t].v(j).idx()),
+                corners[t][size_t(j)]);
+        }
+    }
+
     // A triangle the working mesh refuses in both orientations is no chart face.
     std::vector<OpenMesh::FaceHandle> chartFaces;
     std::vector<int> chartSource;
     for (size_t t = 0; t < triangles.size(); ++t) {
-        const Facetry::FaceT<Facetry::VertexHandle> &triangle = triangles[t];
-        std::vector<Facetry::VertexHandle> corners;
-        for (int j = 0; j < triangle.vertexCount(); ++j)
-            corners.push_back(triangle.v(j));
-        const Facetry::FaceHandle added = working->addFace(corners);
+        std::vector<Facetry::VertexHandle> handles;
+        for (int v : corners[t])
+            handles.emplace_back(v);
+        const Facetry::FaceHandle added = working->addFace(handles);
         if (!added.isValid())
             continue;
         chartFaces.emplace_back(added.idx());
@@ -321,7 +390,10 @@ bool HABFpp_lin::directABF(VAZevir::StatusObserver *observer, Facetry::MeshKerne
             continue;
         const float offset = pieces[size_t(piece)].offset;
         for (const OpenMesh::HalfedgeHandle h : target->fh_range(face)) {
-            const int v = target->to_vertex_handle(h).idx();
+            int v = target->to_vertex_handle(h).idx();
+            const auto own = cornerVertex.find(std::make_pair(int(i), v));
+            if (own != cornerVertex.end())
+                v = own->second;
             if (v >= workingVertices || vertexPiece[size_t(v)] != piece)
                 continue;
             const Unwrapper::PlanePoint &position

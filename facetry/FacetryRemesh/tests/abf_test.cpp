@@ -429,3 +429,69 @@ TEST(AngleBasedFlattening, OtherCornersAndTheGeometryStay)
 }
 
 } // namespace
+
+// Regions that touch only at one vertex are charts of their own, side by side: a strip of three
+// triangles without its middle one leaves two triangles joined at vertex 2. Each gets a chart of
+// its own shape (no side of length 0, area of the right sign), and the two do not overlap.
+TEST(AngleBasedFlattening, RegionsJoinedAtOneVertexAreSeparateCharts)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<Facetry::Vec3> points;
+        std::vector<std::vector<int>> faces;
+    };
+    const Case cases[] = {
+        {"in one plane",
+            {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(1, 1, 0),
+                Facetry::Vec3(2, 1, 0), Facetry::Vec3(2, 2, 0)},
+            {{0, 1, 2}, {2, 3, 4}}},
+        {"folded",
+            {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(1, 1, 0),
+                Facetry::Vec3(1, 2, 1), Facetry::Vec3(1, 1, 2)},
+            {{0, 1, 2}, {2, 3, 4}}},
+        // Two square fans touching at a corner: vertex 2 of the first is vertex 0 of the second.
+        {"two fans at a corner",
+            {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(1, 1, 0),
+                Facetry::Vec3(0, 1, 0), Facetry::Vec3(0.5f, 0.5f, 0), Facetry::Vec3(2, 1, 0),
+                Facetry::Vec3(2, 2, 0), Facetry::Vec3(1, 2, 0), Facetry::Vec3(1.5f, 1.5f, 0)},
+            {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {2, 5, 8}, {5, 6, 8}, {6, 7, 8},
+                {7, 2, 8}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const MeshPtr mesh = makeMesh(c.points, c.faces);
+        const std::vector<int> ids = allFaces(*mesh);
+        const int half = int(ids.size()) / 2;
+        std::vector<int> first(ids.begin(), ids.begin() + half);
+        std::vector<int> second(ids.begin() + half, ids.end());
+
+        ASSERT_TRUE(flatten(mesh, ids));
+
+        for (int f : ids) {
+            const Facetry::FaceT<Facetry::VertexHandle> corners = mesh->face(f);
+            for (int j = 0; j < 3; ++j) {
+                const Facetry::Vec3 a = mesh->vertexTexCoord(corners.v(j).idx(), f);
+                const Facetry::Vec3 b = mesh->vertexTexCoord(corners.v((j + 1) % 3).idx(), f);
+                EXPECT_NE(a, Untouched) << "face " << f;
+                EXPECT_GT(std::hypot(a[0] - b[0], a[1] - b[1]), 1e-3f) << "face " << f;
+            }
+            EXPECT_GT(std::fabs(chartArea(*mesh, f)), 1e-3f) << "face " << f;
+        }
+        // Each region's corners agree among its faces; the shared vertex has one place per region.
+        for (int v = 0; v < int(c.points.size()); ++v) {
+            for (const std::vector<int> *region : {&first, &second}) {
+                bool used = false;
+                for (int f : *region)
+                    used = used || mesh->halfedgeIdx(v, f) >= 0;
+                if (used)
+                    vertexUv(*mesh, v, *region);
+            }
+        }
+        float minU, minV, maxU, maxV;
+        uvBox(*mesh, first, minU, minV, maxU, maxV);
+        const float firstRight = maxU;
+        uvBox(*mesh, second, minU, minV, maxU, maxV);
+        EXPECT_GT(minU - firstRight, 0.0f);
+    }
+}
