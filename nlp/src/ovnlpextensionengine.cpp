@@ -12,9 +12,11 @@
 #include "ltf_template.h"
 #include "ltu_fileread.h"
 #include "ltu_savefile.h"
+#include "ltu_versiontext.h"
 #include "ltu_xmlcheck.h"
 #include "scriptconsent.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
@@ -177,7 +179,7 @@ QStringList OVNLPExtensionEngine::getExtensionLanguageOfType(
 OVNLPExtension *OVNLPExtensionEngine::getExtensionFromUuid(const QString &uuid) const
 {
     for (OVNLPExtension *extension : m_extensions) {
-        if (extension->uuid() == uuid)
+        if (extension->uuid().compare(uuid, Qt::CaseInsensitive) == 0)
             return extension;
     }
     return nullptr;
@@ -360,7 +362,30 @@ void OVNLPExtensionEngine::loadExtensions()
             delete extension;
             continue;
         }
-        m_extensions.append(extension);
+        OVNLPExtension *other = getExtensionFromUuid(uuid);
+        if (!other) {
+            m_extensions.append(extension);
+            continue;
+        }
+        // Two files of one uuid in other letter case (an update written under the uuid as the
+        // service wrote it, or a copy): the newer version stays, at equal versions the file
+        // changed last. Both files stay where they are; only the store forgets one.
+        const QString otherPath = folder + other->uuid();
+        int order = VAZevir::compareVersionTexts(extension->version(), other->version());
+        if (order == 0)
+            order = file.lastModified() > QFileInfo(otherPath).lastModified() ? 1 : -1;
+        OVNLPExtension *kept = order > 0 ? extension : other;
+        qWarning("The files %s and %s hold the language extension %s; the version %s of %s is "
+                 "kept.",
+            qPrintable(otherPath), qPrintable(file.absoluteFilePath()), qPrintable(uuid),
+            qPrintable(kept->version().left(80)),
+            qPrintable(kept == extension ? file.absoluteFilePath() : otherPath));
+        if (kept == extension) {
+            m_extensions.replace(m_extensions.indexOf(other), extension);
+            retire(other);
+        } else {
+            delete extension;
+        }
     }
 }
 

@@ -70,7 +70,7 @@ public:
     QList<OVNLPExtension *> getExtensionListOfType(OVNLPExtension::ExtensionType type) const;
     // The expanded patterns of every extension of that type, in list order; duplicates stay.
     QStringList getExtensionLanguageOfType(OVNLPExtension::ExtensionType type) const;
-    // The first extension whose uuid equals uuid exactly (case-sensitive), or null.
+    // The first extension whose uuid equals uuid without regard to letter case, or null.
     OVNLPExtension *getExtensionFromUuid(const QString &uuid) const;
 
     // Reads the extension file at path into extension: the fields the file has, then clears the
@@ -92,8 +92,8 @@ public:
     // the extension. While a parse runs, the extension and its mark stay until the outermost
     // parse ends (the mark stays for good when the uuid is installed again by then).
     void deleteExtension(OVNLPExtension *extension);
-    // Replaces the extension of that uuid by one read from path (a file already written), or
-    // adds it; the new one stands last. Emits extensionUpdated with it. Refused, with a warning
+    // Replaces the extension of that uuid (in any letter case) by one read from path (a file
+    // already written), or adds it; the new one stands last, under uuid as given. Emits extensionUpdated with it. Refused, with a warning
     // and nothing changed, for a text that is no extension uuid and for an extension whose
     // patterns pass the expansion bound (OVNLPExtension::isLanguageWithinBound).
     void addUpdatedExtension(const QString &uuid, const QString &path);
@@ -219,7 +219,9 @@ signals:
 private:
     // Lists the store's folder (regular, visible files, names compared without regard to case)
     // and appends one extension per file; files whose names are no extension uuid, and
-    // extensions whose patterns pass the expansion bound, are skipped with a warning.
+    // extensions whose patterns pass the expansion bound, are skipped with a warning. Of two files
+    // whose names are one uuid in other letter case the newer version is kept (at equal versions
+    // the file changed last), with a warning naming both files.
     void loadExtensions();
     // Destroys now, or at the end of the outermost parse (once, however often retired).
     void retire(OVNLPExtension *extension);

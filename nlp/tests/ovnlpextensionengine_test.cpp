@@ -172,7 +172,8 @@ TEST(ExtensionEngine, LookupsByTypeAndUuid)
     EXPECT_TRUE(engine.getExtensionLanguageOfType(OVNLPExtension::Interface).isEmpty());
 
     EXPECT_EQ(engine.getExtensionFromUuid(uuidB), unit);
-    EXPECT_EQ(engine.getExtensionFromUuid(uuidB.toLower()), nullptr) << "uuids compare exactly";
+    EXPECT_EQ(engine.getExtensionFromUuid(uuidB.toLower()), unit)
+        << "uuids compare without letter case";
     EXPECT_EQ(engine.getExtensionFromUuid(QString()), nullptr);
 }
 
@@ -461,6 +462,48 @@ TEST_F(ExtensionStore, LoadingTakesUuidFilesInNameOrderWithoutRegardToCase)
     EXPECT_TRUE(WarningRecorder::warnings().join('\n').contains(QStringLiteral("notes.txt")));
 }
 
+// Two files of one uuid, named in other letter case (an update installed under the uuid as the
+// service wrote it): the store holds the uuid once, with the newer version, whichever file's
+// name comes first, and warns naming both files. Neither file is removed.
+TEST_F(ExtensionStore, TwoFilesOfOneUuidLoadOnceWithTheNewerVersion)
+{
+    const QString lower = uuidB.toLower();
+    const QString upper = uuidB.toUpper();
+    struct Case
+    {
+        const char *name;
+        const char *lowerVersion; // the file named in lower case
+        const char *upperVersion; // the file named in upper case
+        QString keptName;
+    };
+    // "1.10" is newer than "1.9" (components compare as numbers).
+    const Case cases[] = {
+        {"newer in the lower-case file", "1.10", "1.9", QStringLiteral("Lower")},
+        {"newer in the upper-case file", "1.2", "2.0", QStringLiteral("Upper")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDocument(lower, QStringLiteral("name=\"%1\" version=\"%2\"")
+                                 .arg(LTTemplate::toBase64(QStringLiteral("Lower")),
+                                     LTTemplate::toBase64(QString::fromLatin1(c.lowerVersion))));
+        writeDocument(upper, QStringLiteral("name=\"%1\" version=\"%2\"")
+                                 .arg(LTTemplate::toBase64(QStringLiteral("Upper")),
+                                     LTTemplate::toBase64(QString::fromLatin1(c.upperVersion))));
+        WarningRecorder recorder;
+        auto store = engine();
+        ASSERT_EQ(store->extensionCount(), 1);
+        EXPECT_EQ(store->extensionAt(0)->name(), c.keptName);
+        EXPECT_EQ(store->getExtensionFromUuid(lower), store->extensionAt(0));
+        EXPECT_EQ(store->getExtensionFromUuid(upper), store->extensionAt(0));
+        bool named = false;
+        for (const QString &warning : WarningRecorder::warnings())
+            named = named || (warning.contains(lower) && warning.contains(upper));
+        EXPECT_TRUE(named) << qPrintable(WarningRecorder::warnings().join(QLatin1Char('\n')));
+        EXPECT_TRUE(QFileInfo::exists(folder() + lower));
+        EXPECT_TRUE(QFileInfo::exists(folder() + upper));
+    }
+}
+
 TEST_F(ExtensionStore, TextsThatAreNoUuidReachNoFile)
 {
     // "{../../x}" below the folder names "x}" in the folder itself once "{.." exists.
@@ -631,12 +674,21 @@ TEST_F(ExtensionStore, AnInstalledDownloadReplacesItsUuidAndStandsLast)
     EXPECT_FALSE(installed->isChanged());
     EXPECT_EQ(updated, QList<OVNLPExtension *> {installed});
 
-    // A uuid the engine does not hold joins the list; uuids compare exactly.
+    // A uuid in other letter case replaces the extension of that uuid and stands last under the
+    // uuid as given.
     store->addUpdatedExtension(uuidA.toUpper(), download);
+    ASSERT_EQ(store->extensionCount(), 3);
+    EXPECT_EQ(store->extensionAt(0), last);
+    EXPECT_EQ(store->extensionAt(1), installed);
+    EXPECT_EQ(store->extensionAt(2)->uuid(), uuidA.toUpper());
+    EXPECT_EQ(updated, (QList<OVNLPExtension *> {installed, store->extensionAt(2)}));
+
+    // A uuid the engine does not hold joins the list.
+    const QString fresh = QStringLiteral("{e0000000-0000-4000-8000-000000000009}");
+    store->addUpdatedExtension(fresh, download);
     ASSERT_EQ(store->extensionCount(), 4);
-    EXPECT_EQ(store->extensionAt(0), first);
-    EXPECT_EQ(store->extensionAt(3)->uuid(), uuidA.toUpper());
-    EXPECT_EQ(updated, (QList<OVNLPExtension *> {installed, store->extensionAt(3)}));
+    EXPECT_EQ(store->extensionAt(0), last);
+    EXPECT_EQ(store->extensionAt(3)->uuid(), fresh);
 }
 
 // Extension files of nearly 4 MiB (within the file size limit) whose patterns would expand to

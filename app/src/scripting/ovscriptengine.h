@@ -79,7 +79,9 @@ public:
     // Appends the files of the storage folder's "scripts" (no links, no hidden files), sorted by
     // name ignoring case, as records named by their file name, leaving out the paint editor's
     // image-effect script nodes kept there (OVScriptFile::loadStored); an unreadable file gives an
-    // empty record. The store is not emptied first.
+    // empty record. Of two files whose names are one uuid in other letter case the newer version
+    // is kept (at equal versions the file changed last), with a warning naming both files. The
+    // store is not emptied first.
     void loadScripts();
     // The store takes the record.
     void addScript(OVScript *script);
@@ -91,11 +93,11 @@ public:
     int scriptCount() const { return m_scripts.size(); }
     OVScript *scriptAt(int i) const { return m_scripts.value(i); }
     QList<OVScript *> getScriptListOfType(OVScript::ScriptType type) const;
-    // The first record with exactly that uuid (letter case significant); null if none.
+    // The first record of that uuid, compared without regard to letter case; null if none.
     OVScript *getScriptFromUuid(const QString &uuid) const;
-    // Replaces the record of that uuid (if any; announced before it is deleted) by a new one read
-    // from path, at the end of the store, and emits scriptUpdated. A uuid that may not be a script
-    // file name installs nothing.
+    // Replaces the record of that uuid (in any letter case, if any; announced before it is
+    // deleted) by a new one read from path, at the end of the store, and emits scriptUpdated. A
+    // uuid that may not be a script file name installs nothing.
     void addUpdatedScript(const QString &uuid, const QString &path);
     void loadScriptFromFile(OVScript *script, const QString &path);
     // Writes the record to path (empty: its default path, only under a script file uuid); false

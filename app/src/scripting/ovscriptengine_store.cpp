@@ -4,8 +4,10 @@
 
 #include "ovscriptfile.h"
 
+#include "ltu_versiontext.h"
 #include "scriptconsent.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +36,35 @@ void OVScriptEngine::loadScripts()
         if (!OVScriptFile::loadStored(script.get(), file.filePath()))
             continue;
         keepStoredUuid(script.get(), file.fileName());
-        m_scripts.append(script.release());
+        // A record of this very file name (the folder read again) is no second file.
+        OVScript *other = nullptr;
+        for (OVScript *held : qAsConst(m_scripts)) {
+            if (held->uuid() != script->uuid()
+                && held->uuid().compare(script->uuid(), Qt::CaseInsensitive) == 0) {
+                other = held;
+                break;
+            }
+        }
+        if (!other) {
+            m_scripts.append(script.release());
+            continue;
+        }
+        // Two files of one uuid in other letter case (an update written under the uuid as the
+        // service wrote it, or a copy): the newer version stays, at equal versions the file
+        // changed last. Both files stay where they are; only the store forgets one.
+        const QString otherPath = folder.filePath(other->uuid());
+        int order = VAZevir::compareVersionTexts(script->version(), other->version());
+        if (order == 0)
+            order = file.lastModified() > QFileInfo(otherPath).lastModified() ? 1 : -1;
+        qWarning("The files %s and %s hold the script %s; the version %s of %s is kept.",
+            qPrintable(otherPath), qPrintable(file.filePath()), qPrintable(script->uuid()),
+            qPrintable((order > 0 ? script->version() : other->version()).left(80)),
+            qPrintable(order > 0 ? file.filePath() : otherPath));
+        if (order > 0) {
+            m_scripts.replace(m_scripts.indexOf(other), script.release());
+            emit scriptAboutToBeDeleted(other);
+            delete other;
+        }
     }
 }
 
@@ -95,7 +125,7 @@ QList<OVScript *> OVScriptEngine::getScriptListOfType(OVScript::ScriptType type)
 OVScript *OVScriptEngine::getScriptFromUuid(const QString &uuid) const
 {
     for (OVScript *script : m_scripts) {
-        if (script->uuid() == uuid)
+        if (script->uuid().compare(uuid, Qt::CaseInsensitive) == 0)
             return script;
     }
     return nullptr;

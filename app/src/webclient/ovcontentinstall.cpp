@@ -64,7 +64,7 @@ bool writeContent(const QString &path, const QByteArray &content, QString *reaso
 
 // Once the file of uuid is written in folder: the files there named by the same uuid in other
 // letter case go, so that an update replaces the file it updates and the next start reads one
-// file of that uuid (the template store compares uuids without letter case).
+// file of that uuid (the stores compare uuids without letter case).
 void removeOtherCaseFiles(const QString &folder, const QString &uuid)
 {
     const QDir dir(folder);
@@ -176,6 +176,7 @@ bool OVContentInstall::installExtension(
     const QString path = core->getStorageLocation() + QStringLiteral("/nlpextensions_v2/") + uuid;
     if (!writeContent(path, content, reason))
         return false;
+    removeOtherCaseFiles(QFileInfo(path).path(), uuid);
     VEDoriro::ScriptConsent::markDownloaded(uuid);
     if (OVNLPExtensionEngine *engine = core->nlpExtensionEngine())
         engine->addUpdatedExtension(uuid, path);
@@ -204,6 +205,7 @@ bool OVContentInstall::installScript(
         setReason(reason, QStringLiteral("%1 was not written: %2").arg(path, writeError));
         return false;
     }
+    removeOtherCaseFiles(folder, uuid);
     VEDoriro::ScriptConsent::markDownloaded(uuid);
     if (OVScriptEngine *engine = core->scriptEngine())
         engine->addUpdatedScript(uuid, path);

@@ -929,6 +929,26 @@ TEST_F(WordstagePanelTest, DeletionAsksFirstAndRemovesTheAnsweredEntry)
     EXPECT_TRUE(QSettings().value(QStringLiteral("UserAccount::LastLoginSuccess")).toBool());
 }
 
+// The title comes from the service: a tag in it is shown as written, not as markup.
+TEST_F(WordstagePanelTest, TheDeletionQuestionShowsTheServiceTitleAsPlainText)
+{
+    storeAccount();
+    const QString title = QStringLiteral("<b>Bold</b> <img src=x>");
+    addImage(title, 4);
+    ASSERT_TRUE(reload());
+    OVWordstageItem *entry = entryTitled(title);
+    ASSERT_NE(entry, nullptr);
+    ui->treeWidget->setCurrentItem(entry->sceneTreeWidgetItem());
+    panel->setContextWDSGItem(entry);
+
+    messageAnswer = QMessageBox::Cancel;
+    panel->on_actionDeleteImage_triggered();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("\"") + title + QStringLiteral("\"")))
+        << qPrintable(messages[0].text);
+    EXPECT_EQ(messages[0].textFormat, Qt::PlainText);
+}
+
 TEST_F(WordstagePanelTest, ADeleteWithATransferErrorKeepsTheEntry)
 {
     storeAccount();

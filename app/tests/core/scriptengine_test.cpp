@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -141,12 +142,61 @@ TEST_F(ScriptEngineTest, SlotsLiveUnderTheirKeysAndASlotHasOneScript)
     EXPECT_EQ(engine().scriptForShortcut(0), nullptr);
 }
 
-TEST_F(ScriptEngineTest, UuidLookupKeepsLetterCaseAndAnUpdateMovesTheRecordToTheEnd)
+// Two files of one uuid, named in other letter case (an update installed under the uuid as the
+// service wrote it): the store holds the uuid once, with the newer version, whichever file's
+// name comes first, and warns naming both files. Neither file is removed.
+TEST_F(ScriptEngineTest, TwoFilesOfOneUuidLoadOnceWithTheNewerVersion)
+{
+    const QString lower = QStringLiteral("{abcdefab-1111-4222-8333-444444444444}");
+    const QString upper = lower.toUpper();
+    struct Case
+    {
+        const char *name;
+        const char *lowerVersion; // the file named in lower case
+        const char *upperVersion; // the file named in upper case
+        QString keptName;
+    };
+    // "1.10" is newer than "1.9" (components compare as numbers).
+    const Case cases[] = {
+        {"newer in the lower-case file", "1.10", "1.9", QStringLiteral("Lower")},
+        {"newer in the upper-case file", "1.2", "2.0", QStringLiteral("Upper")},
+    };
+    const auto write = [this](const QString &uuid, const QString &name, const char *version) {
+        OVScript script(uuid);
+        script.setName(name);
+        script.setVersion(QString::fromLatin1(version));
+        return OVScriptFile::save(script, scriptsFolder() + uuid);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write(lower, QStringLiteral("Lower"), c.lowerVersion));
+        ASSERT_TRUE(write(upper, QStringLiteral("Upper"), c.upperVersion));
+        engine().clear();
+        WarningRecorder recorder;
+        engine().loadScripts();
+        int count = 0;
+        for (int i = 0; i < engine().scriptCount(); ++i)
+            count += engine().scriptAt(i)->uuid().compare(lower, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        EXPECT_EQ(count, 1);
+        OVScript *found = engine().getScriptFromUuid(lower);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->name(), c.keptName);
+        EXPECT_EQ(engine().getScriptFromUuid(upper), found);
+        bool named = false;
+        for (const QString &warning : WarningRecorder::warnings())
+            named = named || (warning.contains(lower) && warning.contains(upper));
+        EXPECT_TRUE(named) << qPrintable(WarningRecorder::warnings().join(QLatin1Char('\n')));
+        EXPECT_TRUE(QFileInfo::exists(scriptsFolder() + lower));
+        EXPECT_TRUE(QFileInfo::exists(scriptsFolder() + upper));
+    }
+}
+
+TEST_F(ScriptEngineTest, UuidLookupIgnoresLetterCaseAndAnUpdateMovesTheRecordToTheEnd)
 {
     OVScript *first = add(QStringLiteral("First"), QString());
     add(QStringLiteral("Second"), QString());
     EXPECT_EQ(engine().getScriptFromUuid(first->uuid()), first);
-    EXPECT_EQ(engine().getScriptFromUuid(first->uuid().toUpper()), nullptr);
+    EXPECT_EQ(engine().getScriptFromUuid(first->uuid().toUpper()), first);
 
     OVScript update(first->uuid());
     update.setName(QStringLiteral("First v2"));

@@ -300,6 +300,73 @@ TEST_F(WindowOnlineContent, UpdateUnderOtherLetterCaseReplacesTheInstalledFile)
         QStringLiteral("Armchair"));
 }
 
+// Scripts and language extensions follow the templates' rule: an update under the uuid in other
+// letter case replaces the installed file and the record, and either spelling finds the update.
+TEST_F(WindowOnlineContent, ScriptAndExtensionUpdatesUnderOtherLetterCaseReplaceTheInstalledFile)
+{
+    buildWindow();
+    const QString scriptUuid = QStringLiteral("{7a5b3c1d-2e4f-4a6b-8c7d-9e0f1a2b3c4d}");
+    struct Case
+    {
+        const char *name;
+        QString folder; // below the storage location
+        QString uuid; // installed first in lower case, then in upper case
+        std::function<bool(const QString &, const QString &, QString *)> install;
+        std::function<QString(const QString &)> nameFound; // empty: no record
+        std::function<int(const QString &)> recordsOfUuid;
+    };
+    OVCore *core = window->core;
+    const Case cases[] = {
+        {"script", QStringLiteral("/scripts"), scriptUuid,
+            [core](const QString &uuid, const QString &name, QString *reason) {
+                return OVContentInstall::installScript(core, uuid, namedScriptBytes(uuid, name), reason);
+            },
+            [core](const QString &uuid) {
+                OVScript *script = core->scriptEngine()->getScriptFromUuid(uuid);
+                return script ? script->name() : QString();
+            },
+            [core](const QString &uuid) {
+                int count = 0;
+                for (int i = 0; i < core->scriptEngine()->scriptCount(); ++i)
+                    count += core->scriptEngine()->scriptAt(i)->uuid().compare(uuid, Qt::CaseInsensitive) == 0;
+                return count;
+            }},
+        {"extension", QStringLiteral("/nlpextensions_v2"), ExtensionUuid,
+            [core](const QString &uuid, const QString &name, QString *reason) {
+                return OVContentInstall::installExtension(core, uuid, extensionBytes(uuid, name), reason);
+            },
+            [core](const QString &uuid) {
+                OVNLPExtension *extension = core->nlpExtensionEngine()->getExtensionFromUuid(uuid);
+                return extension ? extension->name() : QString();
+            },
+            [core](const QString &uuid) {
+                int count = 0;
+                for (OVNLPExtension *extension : core->nlpExtensionEngine()->extensionList())
+                    count += extension->uuid().compare(uuid, Qt::CaseInsensitive) == 0;
+                return count;
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = core->getStorageLocation() + c.folder;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString lower = c.uuid.toLower();
+        const QString upper = c.uuid.toUpper();
+        QString reason;
+        ASSERT_TRUE(c.install(lower, QStringLiteral("Old"), &reason)) << qPrintable(reason);
+        ASSERT_TRUE(c.install(upper, QStringLiteral("New"), &reason)) << qPrintable(reason);
+        QStringList files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+            if (name.compare(lower, Qt::CaseInsensitive) == 0)
+                files << name;
+        }
+        EXPECT_EQ(files, QStringList {upper});
+        EXPECT_EQ(c.recordsOfUuid(lower), 1);
+        EXPECT_EQ(c.nameFound(lower), QStringLiteral("New"));
+        EXPECT_EQ(c.nameFound(upper), QStringLiteral("New"));
+    }
+}
+
 TEST_F(WindowOnlineContent, RefusedOrUnwrittenTemplatesLeaveFileMarkAndStore)
 {
     buildWindow();

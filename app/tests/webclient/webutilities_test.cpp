@@ -587,6 +587,18 @@ TEST_F(UploadsTest, EndsWithoutUploadingAndSaysWhy)
             "Error During upload",
             "An error has occured during the upload process:\n\nname: is rude",
             {"get_user_session", "search_objects", "upload_object"}},
+        // The service's words are shown as written: a tag in them is no markup.
+        {"error holding a tag",
+            [](UploadsTest &test) {
+                WebServiceFault fault;
+                fault.kind = WebServiceFault::RawReply;
+                fault.status = 422;
+                fault.body = R"({"object":null,"errors":{"name":["<b>is rude</b>"]}})";
+                test.web.service.setFault(QStringLiteral("upload_object"), fault);
+            },
+            "Error During upload",
+            "An error has occured during the upload process:\n\nname: <b>is rude</b>",
+            {"get_user_session", "search_objects", "upload_object"}},
         {"upload without answer",
             [](UploadsTest &test) {
                 WebServiceFault fault;
@@ -639,6 +651,7 @@ TEST_F(UploadsTest, EndsWithoutUploadingAndSaysWhy)
         EXPECT_EQ(
             events, (QStringList {"account", QStringLiteral("message:") + QLatin1String(c.title)}));
         EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Warning);
+        EXPECT_EQ(prompts.asked.last().textFormat, Qt::PlainText);
         EXPECT_FALSE(messageHadProgressDialog);
         EXPECT_EQ(uploads->progressDialog(), nullptr);
         if (*c.text)

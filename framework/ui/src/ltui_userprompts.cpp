@@ -33,7 +33,7 @@ namespace {
 // The button the responder answers a question or message box with.
 QMessageBox::StandardButton answerBox(OVPrompt::Kind kind, QWidget *parent, QMessageBox::Icon icon,
     const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButton defaultButton, Qt::TextFormat textFormat)
 {
     OVPrompt prompt;
     prompt.kind = kind;
@@ -41,40 +41,48 @@ QMessageBox::StandardButton answerBox(OVPrompt::Kind kind, QWidget *parent, QMes
     prompt.icon = icon;
     prompt.title = title;
     prompt.text = text;
+    prompt.textFormat = textFormat;
     prompt.buttons = buttons;
     prompt.defaultButton = defaultButton;
     return currentResponder->answer(prompt).button;
 }
 
+// Qt's box, run modally, with the text in textFormat (Qt's static boxes guess the format from
+// the text, which takes a name holding a tag for rich text).
+QMessageBox::StandardButton runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+    const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton, Qt::TextFormat textFormat)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(textFormat);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
 } // namespace
 
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    Qt::TextFormat textFormat)
 {
     if (currentResponder) {
-        return answerBox(
-            OVPrompt::Question, parent, QMessageBox::Question, title, text, buttons, defaultButton);
+        return answerBox(OVPrompt::Question, parent, QMessageBox::Question, title, text, buttons,
+            defaultButton, textFormat);
     }
-    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    return runBox(parent, QMessageBox::Question, title, text, buttons, defaultButton, textFormat);
 }
 
 QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-    const QString &text, QMessageBox::StandardButtons buttons)
+    const QString &text, QMessageBox::StandardButtons buttons, Qt::TextFormat textFormat)
 {
     if (currentResponder) {
-        return answerBox(
-            OVPrompt::Message, parent, icon, title, text, buttons, QMessageBox::NoButton);
+        return answerBox(OVPrompt::Message, parent, icon, title, text, buttons,
+            QMessageBox::NoButton, textFormat);
     }
-    switch (icon) {
-    case QMessageBox::Critical:
-        return QMessageBox::critical(parent, title, text, buttons);
-    case QMessageBox::Warning:
-        return QMessageBox::warning(parent, title, text, buttons);
-    case QMessageBox::Question:
-        return QMessageBox::question(parent, title, text, buttons);
-    default:
-        return QMessageBox::information(parent, title, text, buttons);
-    }
+    return runBox(parent, icon, title, text, buttons, QMessageBox::NoButton, textFormat);
 }
 
 namespace {

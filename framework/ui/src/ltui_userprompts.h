@@ -37,6 +37,9 @@ struct OVPrompt
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title; // window title or dialog caption
     QString text; // box text, or the label of a text query
+    // How a question or message box shows its text: plain unless a caller asks for rich text, so
+    // that names and answers from outside (a web service, a downloaded record) show as written.
+    Qt::TextFormat textFormat = Qt::PlainText;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString folder; // start folder or file of a file dialog; the proposed text of a text query
@@ -79,14 +82,18 @@ OVPromptResponder *setResponder(OVPromptResponder *responder);
 OVPromptResponder *responder();
 
 // A question box; answers the button pressed (Escape or closing gives the escape button Qt
-// picks, Cancel when a responder gives nothing else).
+// picks, Cancel when a responder gives nothing else). The text shows in textFormat (plain text
+// unless asked otherwise: a tag in a name is shown as written).
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+    Qt::TextFormat textFormat = Qt::PlainText);
 
-// An information, warning or error box (icon picks which); answers the button pressed.
+// An information, warning or error box (icon picks which); answers the button pressed. The text
+// shows in textFormat, as for question.
 QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-    const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    Qt::TextFormat textFormat = Qt::PlainText);
 
 // File dialogs; each answers the chosen path, empty when nothing was chosen. selectedFilter, when
 // given, receives the filter the user chose and proposes its value beforehand.

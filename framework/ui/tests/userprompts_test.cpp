@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(UserPrompts, QuestionsAndMessagesReachTheResponderWithTheirWording)
 {
     ScriptedPrompts prompts;
@@ -30,6 +32,46 @@ TEST(UserPrompts, QuestionsAndMessagesReachTheResponderWithTheirWording)
     const OVPrompt &message = prompts.prompts().at(1);
     EXPECT_EQ(message.kind, OVPrompt::Message);
     EXPECT_EQ(message.icon, QMessageBox::Warning);
+}
+
+// Names in boxes come from outside (a web service, a downloaded record): the boxes show their
+// text as plain text, so a tag in a name is shown as written; a caller may ask for rich text.
+TEST(UserPrompts, BoxesShowTheirTextAsPlainTextUnlessAskedOtherwise)
+{
+    const QString text = QStringLiteral("Really delete \"<b>Chair</b><img src=x>\" ?");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> ask;
+        Qt::TextFormat expected;
+    };
+    const Case cases[] = {
+        {"question", [&text] { OVUserPrompts::question(nullptr, "Delete", text); }, Qt::PlainText},
+        {"message",
+            [&text] { OVUserPrompts::message(nullptr, QMessageBox::Warning, "Delete", text); },
+            Qt::PlainText},
+        {"rich question",
+            [&text] {
+                OVUserPrompts::question(nullptr, "Delete", text, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::NoButton, Qt::RichText);
+            },
+            Qt::RichText},
+        {"rich message",
+            [&text] {
+                OVUserPrompts::message(
+                    nullptr, QMessageBox::Warning, "Delete", text, QMessageBox::Ok, Qt::RichText);
+            },
+            Qt::RichText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        prompts.pressButton(QMessageBox::Ok);
+        c.ask();
+        ASSERT_EQ(prompts.prompts().size(), 1);
+        EXPECT_EQ(prompts.prompts().at(0).text, text);
+        EXPECT_EQ(prompts.prompts().at(0).textFormat, c.expected);
+    }
 }
 
 TEST(UserPrompts, FileChoicesGiveThePathAndTheChosenFilterOnlyWhenAFileWasChosen)
