@@ -651,8 +651,9 @@ TEST_F(MakeEditablePartsTest, EveryStarterObjectBecomesEditableInPlaceAndComesBa
         expectSameParts(before, placedParts(object.root, object.graph), what + " redone");
         host.stack.clear();
     }
-    // All but the fog and the terrain, which have no part to tessellate.
-    EXPECT_GE(converted, files.size() - 2);
+    // All but the fog, the terrain and the flat area (a terrain spot), which have no part to
+    // tessellate.
+    EXPECT_GE(converted, files.size() - 3);
 }
 
 TEST_F(MakeEditablePartsTest, AnObjectOfTwoShapesIsOfferedWithoutAContainer)

@@ -819,15 +819,20 @@ void serveMustHaves(WebServiceFixture &web, OVWelcomeDialog &dialog, bool withFi
             QStringLiteral("nlp_extension"), content(item, extensionBytes(item.uuid, item.name)));
 }
 
+// Folders that are there before the window starts get no starter content: the storage then
+// lacks every must-have item (a fresh one holds them all).
+void keepStarterContentOut()
+{
+    for (const char *folder :
+        {"/templates/objects_v2", "/templates/materials_v2", "/scripts", "/nlpextensions_v2"})
+        ASSERT_TRUE(QDir().mkpath(WindowTestEnvironment::storageRoot() + QLatin1String(folder)));
+}
+
 TEST_F(WindowOnlineContent, FirstStartFetchesAllTenInOrderAndKeepsMarkedItems)
 {
     WebServiceFixture web;
     ASSERT_TRUE(web.listening);
-    // Folders that are there before the start get no starter content: the storage lacks every
-    // must-have item (a fresh one holds them all).
-    for (const char *folder :
-        {"/templates/objects_v2", "/templates/materials_v2", "/scripts", "/nlpextensions_v2"})
-        ASSERT_TRUE(QDir().mkpath(WindowTestEnvironment::storageRoot() + QLatin1String(folder)));
+    keepStarterContentOut();
     buildWindow();
     OVWelcomeDialog dialog(window.get(), window->core);
     EXPECT_FALSE(dialog.checkIfTemplatesExist());
@@ -899,6 +904,7 @@ void writeMustHaveLibrary(const QString &folder, OVWelcomeDialog &dialog)
 // chain: the error names the item and why it did not come.
 TEST_F(WindowOnlineContent, FirstStartInstallsTheMustHavesOfAServedLibrary)
 {
+    keepStarterContentOut();
     buildWindow();
     QTemporaryDir library;
     {

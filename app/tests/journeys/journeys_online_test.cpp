@@ -72,7 +72,7 @@ const MustHave MustHaves[] = {
 };
 
 // The newer records of the example data, over the starter library's items of these uuids.
-const QString ConeUuid = QStringLiteral("{9e60375c-d782-4540-935e-6fff940de64d}");
+const QString TableUuid = QStringLiteral("{3e076781-13a6-45d4-8d53-7c462e07c0b3}");
 const QString StoneUuid = QStringLiteral("{c738c573-0ac6-43f3-8836-e0225b5801a1}");
 const QString CentimeterUuid = QStringLiteral("{068d8609-75ad-405d-8d5f-0a65fedc775c}");
 const QString StackUuid = QStringLiteral("{f7f3c22d-bf9f-401b-a046-4155f5c8cfca}");
@@ -306,11 +306,11 @@ TEST_F(OnlineJourney, FirstStartListsDownloadsUploadsAndLogInThenAServiceThatSto
 
     {
         SCOPED_TRACE("the lists of the database dialog");
-        EXPECT_EQ(objectVersion(ConeUuid), QStringLiteral("1.0"));
+        EXPECT_EQ(objectVersion(TableUuid), QStringLiteral("1.0"));
         inDatabaseDialog([&](OVDatabaseDialog *dialog) {
-            EXPECT_EQ(fetch(dialog, "fetchObjectList"), QStringList {"cone"});
+            EXPECT_EQ(fetch(dialog, "fetchObjectList"), QStringList {"table"});
             EXPECT_EQ(install(dialog), QString());
-            EXPECT_EQ(objectVersion(ConeUuid), QStringLiteral("1.1"));
+            EXPECT_EQ(objectVersion(TableUuid), QStringLiteral("1.1"));
             EXPECT_EQ(fetch(dialog, "fetchObjectList"), QStringList {nothingNewer()});
 
             // A download cut by the service stopping: named with the reason.
