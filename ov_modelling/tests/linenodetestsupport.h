@@ -4,6 +4,7 @@
 // it, hand-made "polylines" elements, the decoded blob of an element and the smoothing angle a
 // mesh holds.
 
+#include "kernelerrorlog.h"
 #include "loftertestsupport.h"
 
 #include "FacetryBlobText.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace LineNodeTest {
+
+using MeshKernelTest::KernelErrorLog;
 
 using LofterTest::line;
 using LofterTest::Polyline;
@@ -141,34 +144,5 @@ inline int facesWithRepeatedCorners(const Facetry::Mesh &mesh)
     }
     return count;
 }
-
-// What the half-edge kernel writes on its error stream (a face it refused, as "PolyMeshT::
-// add_face: complex edge") from the making of this object on. The stream is joined once to one
-// text for the whole program: the kernel's stream keeps what it was joined to.
-class KernelErrorLog
-{
-public:
-    KernelErrorLog()
-        : m_start(log().str().size())
-    { }
-    std::string text()
-    {
-        omerr().flush();
-        return log().str().substr(m_start);
-    }
-
-private:
-    static std::ostringstream &log()
-    {
-        static std::ostringstream *text = [] {
-            auto *made = new std::ostringstream;
-            omerr().connect(*made);
-            return made;
-        }();
-        return *text;
-    }
-
-    size_t m_start;
-};
 
 } // namespace LineNodeTest

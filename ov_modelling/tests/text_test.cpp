@@ -2,6 +2,7 @@
 #include "lton_text_tool.h"
 #include "lton_textoutline.h"
 
+#include "kernelerrorlog.h"
 #include "texttestsupport.h"
 #include "warningcollectingtest.h"
 
@@ -115,34 +116,7 @@ int quadCount(const Facetry::Mesh &mesh)
     return quads;
 }
 
-// What the half-edge kernel writes on its error stream (a refused face: "PolyMeshT::add_face:
-// complex edge") from the making of this object on; joined once for the whole program, since the
-// kernel's stream keeps what it was joined to.
-class KernelErrorLog
-{
-public:
-    KernelErrorLog()
-        : m_start(log().str().size())
-    { }
-    std::string text()
-    {
-        omerr().flush();
-        return log().str().substr(m_start);
-    }
-
-private:
-    static std::ostringstream &log()
-    {
-        static std::ostringstream *text = [] {
-            auto *made = new std::ostringstream;
-            omerr().connect(*made);
-            return made;
-        }();
-        return *text;
-    }
-
-    size_t m_start;
-};
+using MeshKernelTest::KernelErrorLog;
 
 struct Layout
 {
