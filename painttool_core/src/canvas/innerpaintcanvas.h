@@ -26,6 +26,7 @@
 #include "vector/vectorlayer.h"
 #include "base/tool.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QPoint>
