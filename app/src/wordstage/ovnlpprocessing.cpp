@@ -188,18 +188,28 @@ OVNLP::NLPFlags OVNLPProcessing::textFlags()
     return flags;
 }
 
-int OVNLPProcessing::maximumObjectCount()
+namespace {
+
+// The whole positive number the setting key holds, or fallback when it holds none.
+int positiveSetting(const QString &key, int fallback)
 {
     bool ok = false;
-    const int count = QSettings().value(QStringLiteral("NLP::MaximumObjectCount")).toInt(&ok);
-    return ok && count > 0 ? count : OVNLP::DefaultMaximumObjectCount;
+    const int value = QSettings().value(key).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+int OVNLPProcessing::maximumObjectCount()
+{
+    return positiveSetting(
+        QStringLiteral("NLP::MaximumObjectCount"), OVNLP::DefaultMaximumObjectCount);
 }
 
 int OVNLPProcessing::maximumNestingDepth()
 {
-    bool ok = false;
-    const int depth = QSettings().value(QStringLiteral("NLP::MaximumNestingDepth")).toInt(&ok);
-    return ok && depth > 0 ? depth : OVNLP::DefaultMaximumNestingDepth;
+    return positiveSetting(
+        QStringLiteral("NLP::MaximumNestingDepth"), OVNLP::DefaultMaximumNestingDepth);
 }
 
 void OVNLPProcessing::applyParserSettings()
