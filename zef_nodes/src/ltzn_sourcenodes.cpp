@@ -53,11 +53,17 @@ void NodeOriginalImage::setOriginalImage(const QImage *picture)
     m_originalImage = picture && !picture->isNull() && picture->depth() == 32 ? picture : nullptr;
 }
 
-NodeOriginalImage::Layout NodeOriginalImage::layout() const
+template<typename Read>
+inline auto NodeOriginalImage::withLayout(Read read) const
 {
     if (m_inPass.load(std::memory_order_acquire))
-        return m_passLayout;
-    return currentLayout();
+        return read(m_passLayout);
+    return read(currentLayout());
+}
+
+NodeOriginalImage::Layout NodeOriginalImage::layout() const
+{
+    return withLayout([](const Layout &now) { return now; });
 }
 
 NodeOriginalImage::Layout NodeOriginalImage::currentLayout() const
@@ -84,22 +90,24 @@ QRgb NodeOriginalImage::getSample3(const QPoint &position) const
 {
     if (m_rgbSource)
         return m_rgbSource->getSample3(position);
-    const Layout now = layout();
-    if (!now.pixels)
-        return NeutralColour;
-    // Positions outside the picture read its nearest edge pixel.
-    return line(now, position.y())[qBound(0, position.x(), now.lastX)] & 0x00ffffffu;
+    return withLayout([&position](const Layout &now) {
+        if (!now.pixels)
+            return NeutralColour;
+        // Positions outside the picture read its nearest edge pixel.
+        return line(now, position.y())[qBound(0, position.x(), now.lastX)] & 0x00ffffffu;
+    });
 }
 
 unsigned char NodeOriginalImage::getSample(const QPoint &position) const
 {
     if (m_alphaSource)
         return m_alphaSource->getSample(position);
-    const Layout now = layout();
-    if (!now.pixels || !now.hasAlpha)
-        return 255;
-    return static_cast<unsigned char>(
-        qAlpha(line(now, position.y())[qBound(0, position.x(), now.lastX)]));
+    return withLayout([&position](const Layout &now) {
+        if (!now.pixels || !now.hasAlpha)
+            return static_cast<unsigned char>(255);
+        return static_cast<unsigned char>(
+            qAlpha(line(now, position.y())[qBound(0, position.x(), now.lastX)]));
+    });
 }
 
 namespace {
@@ -159,10 +167,11 @@ const QRgb *NodeOriginalImage::storedRow(int x, int y, int n) const
 {
     if (m_rgbSource || n <= 0)
         return nullptr;
-    const Layout now = layout();
-    if (!now.pixels || x < 0 || x + n - 1 > now.lastX || y < 0 || y > now.lastY)
-        return nullptr;
-    return line(now, y) + x;
+    return withLayout([x, y, n](const Layout &now) -> const QRgb * {
+        if (!now.pixels || x < 0 || x + n - 1 > now.lastX || y < 0 || y > now.lastY)
+            return nullptr;
+        return line(now, y) + x;
+    });
 }
 
 void NodeOriginalImage::orRowIntoTopBytes(int x, int y, int n, QRgb *out) const

@@ -98,7 +98,12 @@ private:
         int lastY = 0;
         bool hasAlpha = false;
     };
-    // The layout of the running pass, else the picture's now.
+    // read(the layout of the running pass), else read(the picture's layout now): the pass's layout
+    // is read in place, with no call into the picture, as a neighbourhood node samples the source
+    // hundreds of times a pixel.
+    template<typename Read>
+    auto withLayout(Read read) const;
+    // A copy of the same, for a run.
     Layout layout() const;
     Layout currentLayout() const;
     // The first pixel of row y (clamped to the picture) of a layout with pixels.
