@@ -1311,6 +1311,11 @@ BlurRun &blurRunSlot(const void *node, int y)
 // How far a run is carried to the right through positions not asked for: each step costs the two
 // rims, so a few steps are still cheaper than one disc.
 const int BlurMaxAdvance = 6;
+// A run asked again just to its right is being swept along its row (as a pass and the
+// neighbourhood nodes below it do): it goes on this many positions at once, keeping each in the
+// cache, so that the input's rows are looked up once for all of them and the threads working on
+// neighbouring rows find those positions done.
+const int BlurSweepAhead = 16;
 
 } // namespace
 
@@ -1364,8 +1369,37 @@ void NodeBlur::addTap(int x, int y, int sign, int channels, int *sum, int *count
     *count += sign;
 }
 
-void NodeBlur::discSums(
-    int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const
+inline void NodeBlur::addStoredTap(
+    const QRgb *row, int x, int y, int sign, int *sum, int *count) const
+{
+    if (!takes(x, y))
+        return;
+    const QRgb c = row[x];
+    sum[0] += sign * qRed(c);
+    sum[1] += sign * qGreen(c);
+    sum[2] += sign * qBlue(c);
+    *count += sign;
+}
+
+bool NodeBlur::storedRows(int y, int r, const QRgb **rows) const
+{
+    if (!m_input3D || m_width < 1)
+        return false;
+    for (int dy = -r; dy <= r; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= m_height) {
+            rows[dy + r] = nullptr;
+            continue;
+        }
+        rows[dy + r] = m_input3D->storedRow(0, yy, m_width);
+        if (!rows[dy + r])
+            return false;
+    }
+    return true;
+}
+
+void NodeBlur::discSums(int x, int y, int r, const int *halfWidths, const QRgb *const *rows,
+    int channels, int *sum, int *count) const
 {
     sum[0] = sum[1] = sum[2] = 0;
     *count = 0;
@@ -1374,23 +1408,49 @@ void NodeBlur::discSums(
         if (yy < 0 || yy >= m_height)
             continue;
         const int w = halfWidths[dy + r];
-        for (int dx = -w; dx <= w; ++dx)
-            addTap(x + dx, yy, 1, channels, sum, count);
+        if (rows) {
+            for (int dx = -w; dx <= w; ++dx)
+                addStoredTap(rows[dy + r], x + dx, yy, 1, sum, count);
+        } else {
+            for (int dx = -w; dx <= w; ++dx)
+                addTap(x + dx, yy, 1, channels, sum, count);
+        }
     }
 }
 
-void NodeBlur::stepRight(
-    int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const
+void NodeBlur::stepRight(int x, int y, int r, const int *halfWidths, const QRgb *const *rows,
+    int channels, int *sum, int *count) const
 {
     // From the disc around (x - 1, y) to the one around (x, y): each row loses its left end and
     // gains a new right end.
+    if (rows && !m_alpha && x - 1 - r >= 0 && x + r < m_width) {
+        // Both ends of every row inside the picture and no mask: every tap counts, so the count
+        // stays.
+        for (int dy = -r; dy <= r; ++dy) {
+            const QRgb *row = rows[dy + r];
+            if (!row)
+                continue;
+            const int w = halfWidths[dy + r];
+            const QRgb gone = row[x - 1 - w];
+            const QRgb come = row[x + w];
+            sum[0] += qRed(come) - qRed(gone);
+            sum[1] += qGreen(come) - qGreen(gone);
+            sum[2] += qBlue(come) - qBlue(gone);
+        }
+        return;
+    }
     for (int dy = -r; dy <= r; ++dy) {
         const int yy = y + dy;
         if (yy < 0 || yy >= m_height)
             continue;
         const int w = halfWidths[dy + r];
-        addTap(x - 1 - w, yy, -1, channels, sum, count);
-        addTap(x + w, yy, 1, channels, sum, count);
+        if (rows) {
+            addStoredTap(rows[dy + r], x - 1 - w, yy, -1, sum, count);
+            addStoredTap(rows[dy + r], x + w, yy, 1, sum, count);
+        } else {
+            addTap(x - 1 - w, yy, -1, channels, sum, count);
+            addTap(x + w, yy, 1, channels, sum, count);
+        }
     }
 }
 
@@ -1403,34 +1463,48 @@ int NodeBlur::halfWidth(int r, int dy)
     return w;
 }
 
-const int *NodeBlur::blurredSums(int x, int y, int channels, int *count) const
+unsigned int NodeBlur::blurred(int x, int y, int channels) const
 {
     const uint64_t epoch = m_epoch.load(std::memory_order_relaxed);
     const int r = qBound(0, m_radius, MaxRadius);
     BlurRun &run = blurRunSlot(this, y);
+    // A colour input that keeps its rows (the source picture) is read in place, its rows looked
+    // up once for this call: they live until the pass ends, or, outside a pass, while the picture
+    // stays as it is, so no row is kept from one call to the next.
+    const QRgb *rowsInPlace[2 * MaxRadius + 1];
+    const QRgb *const *rows
+        = channels == 3 && storedRows(y, r, rowsInPlace) ? rowsInPlace : nullptr;
     if (run.node == this && run.epoch == epoch && run.radius == r && run.y == y
         && run.channels == channels && run.x < x && x - run.x <= BlurMaxAdvance) {
-        while (run.x < x) {
+        // Positions to the right of x inside the picture are swept ahead when x follows the run
+        // at once and the cache keeps them.
+        const bool keeps
+            = channels == 1 ? m_greyCache.isInitCache() : m_colourCache.isInitCache();
+        const int last = keeps && x - run.x == 1 && x < m_width
+            ? std::min(m_width - 1, x + BlurSweepAhead - 1)
+            : x;
+        unsigned int atX = 0;
+        while (run.x < last) {
             ++run.x;
-            stepRight(run.x, y, r, run.halfWidth, channels, run.sum, &run.count);
-            if (run.x < x)
-                storeMean(run.x, y, channels, run.sum, run.count);
+            stepRight(run.x, y, r, run.halfWidth, rows, channels, run.sum, &run.count);
+            const unsigned int mean = storeMean(run.x, y, channels, run.sum, run.count);
+            if (run.x == x)
+                atX = mean;
         }
-    } else {
-        if (run.radius != r) {
-            for (int dy = -r; dy <= r; ++dy)
-                run.halfWidth[dy + r] = halfWidth(r, dy);
-        }
-        run.node = this;
-        run.epoch = epoch;
-        run.radius = r;
-        run.y = y;
-        run.x = x;
-        run.channels = channels;
-        discSums(x, y, r, run.halfWidth, channels, run.sum, &run.count);
+        return atX;
     }
-    *count = run.count;
-    return run.sum;
+    if (run.radius != r) {
+        for (int dy = -r; dy <= r; ++dy)
+            run.halfWidth[dy + r] = halfWidth(r, dy);
+    }
+    run.node = this;
+    run.epoch = epoch;
+    run.radius = r;
+    run.y = y;
+    run.x = x;
+    run.channels = channels;
+    discSums(x, y, r, run.halfWidth, rows, channels, run.sum, &run.count);
+    return storeMean(x, y, channels, run.sum, run.count);
 }
 
 unsigned int NodeBlur::storeMean(int x, int y, int channels, const int *sum, int n) const
@@ -1455,9 +1529,7 @@ unsigned char NodeBlur::getSample(const QPoint &position) const
     unsigned char cached;
     if (m_greyCache.lookup(position.x(), position.y(), &cached))
         return cached;
-    int n = 0;
-    const int *sum = blurredSums(position.x(), position.y(), 1, &n);
-    return static_cast<unsigned char>(storeMean(position.x(), position.y(), 1, sum, n));
+    return static_cast<unsigned char>(blurred(position.x(), position.y(), 1));
 }
 
 QRgb NodeBlur::getSample3(const QPoint &position) const
@@ -1469,9 +1541,7 @@ QRgb NodeBlur::getSample3(const QPoint &position) const
     unsigned int cached;
     if (m_colourCache.lookup(position.x(), position.y(), &cached))
         return cached;
-    int n = 0;
-    const int *sum = blurredSums(position.x(), position.y(), 3, &n);
-    return storeMean(position.x(), position.y(), 3, sum, n);
+    return blurred(position.x(), position.y(), 3);
 }
 
 } // namespace LTZEFNodes

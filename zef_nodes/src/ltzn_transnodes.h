@@ -382,17 +382,23 @@ private:
     bool takes(int x, int y) const;
     // Adds (sign 1) or removes (sign -1) the tap at (x, y) when it counts.
     void addTap(int x, int y, int sign, int channels, int *sum, int *count) const;
-    // The sums and tap count of the disc of radius r around (x, y), every tap asked; halfWidths
-    // holds the disc's half width for each row dy + r.
-    void discSums(
-        int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const;
+    // The same for a colour tap read in place from row, the input's row y.
+    void addStoredTap(const QRgb *row, int x, int y, int sign, int *sum, int *count) const;
+    // The input's colour rows y - r ... y + r in place (null for rows outside the picture) into
+    // rows[0] ... rows[2r]; false when the input keeps no such rows.
+    bool storedRows(int y, int r, const QRgb **rows) const;
+    // The sums and tap count of the disc of radius r around (x, y), every tap asked (or read from
+    // rows, when given); halfWidths holds the disc's half width for each row dy + r.
+    void discSums(int x, int y, int r, const int *halfWidths, const QRgb *const *rows,
+        int channels, int *sum, int *count) const;
     // Moves sums made around (x - 1, y) to (x, y).
-    void stepRight(
-        int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const;
+    void stepRight(int x, int y, int r, const int *halfWidths, const QRgb *const *rows,
+        int channels, int *sum, int *count) const;
     static int halfWidth(int r, int dy);
-    // The sums around (x, y), carried on from this thread's last position on row y when that is
-    // just to the left, else summed afresh; the array lives until the thread's next call.
-    const int *blurredSums(int x, int y, int channels, int *count) const;
+    // The mean around (x, y), kept in the cache: carried on from this thread's last position on
+    // row y when that is just to the left (and then swept a little further right), else summed
+    // afresh.
+    unsigned int blurred(int x, int y, int channels) const;
     // The mean of the sums, kept in the cache of its kind; the value as stored.
     unsigned int storeMean(int x, int y, int channels, const int *sum, int n) const;
 

@@ -248,10 +248,16 @@ TEST_F(Neighbourhood, BlurRowSweepsGiveTheDiscMean)
         int stride; // 2: every other position, carried across the gap
     } cases[] = {
         {1, false, 1}, {3, false, 1}, {10, false, 1}, {10, true, 1}, {4, false, 2}, {20, false, 3}};
+    auto *source
+        = dynamic_cast<ZEFNode *>(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    ASSERT_NE(source, nullptr);
     for (const auto &c : cases) {
         auto *g = fed<NodeBlur>(false);
         auto *rgb = fed<NodeBlur>(true);
-        for (NodeBlur *b : {g, rgb}) {
+        // Fed by the source node, whose picture rows the blur reads in place.
+        auto *inPlace = static_cast<NodeBlur *>(graph.addNode(NodeBlur::create(-1), -1));
+        ASSERT_EQ(term(source, "rgb")->connect(term(inPlace, "in")), 0);
+        for (NodeBlur *b : {g, rgb, inPlace}) {
             b->paramContainer()->setIntParam(QStringLiteral("radius"), c.radius);
             b->onFilterStart(nullptr);
         }
@@ -263,8 +269,83 @@ TEST_F(Neighbourhood, BlurRowSweepsGiveTheDiscMean)
                     << "radius " << c.radius << " at " << x << "," << y;
                 ASSERT_EQ(g->getSample(QPoint(x, y)), qRed(want))
                     << "radius " << c.radius << " at " << x << "," << y;
+                ASSERT_EQ(inPlace->getSample3(QPoint(x, y)), want)
+                    << "radius " << c.radius << " at " << x << "," << y;
             }
     }
+}
+
+// A pass of source -> blur -> result gives the disc mean at every pixel, on a picture whose odd
+// size the largest disc overhangs on every side, with and without a mask, on one thread and on
+// several (which sweep neighbouring rows at once and find each other's positions done).
+TEST_F(Neighbourhood, BlurPassOverTheSourcePictureGivesTheDiscMean)
+{
+    m_picture = scatteredPicture(37, 29, 11);
+    std::vector<uint8_t> allIn(37 * 29, 1);
+    std::vector<uint8_t> holes = allIn;
+    for (size_t i = 0; i < holes.size(); i += 7)
+        holes[i] = 0;
+    const struct
+    {
+        int radius;
+        bool masked;
+        int threads;
+    } cases[] = {{1, false, 1}, {4, true, 1}, {10, false, 4}, {10, true, 8}, {20, false, 3},
+        {20, true, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << (c.masked ? " masked" : "")
+                                        << ", " << c.threads << " thread(s)");
+        std::vector<uint8_t> &mask = c.masked ? holes : allIn;
+        ZEFNodeGraph pass(nullptr);
+        ASSERT_EQ(pass.setUp(&m_picture, c.masked ? mask.data() : nullptr, nullptr, false), 0);
+        auto *source
+            = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+        auto *result
+            = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
+        ASSERT_TRUE(source && result);
+        auto *blur = static_cast<NodeBlur *>(pass.addNode(NodeBlur::create(-1), -1));
+        blur->paramContainer()->setIntParam(QStringLiteral("radius"), c.radius);
+        ASSERT_EQ(term(source, "rgb")->connect(term(blur, "in")), 0);
+        ASSERT_EQ(term(blur, "out")->connect(term(result, "rgb")), 0);
+        ASSERT_EQ(pass.filter(nullptr, c.threads), 0);
+        const QImage *filtered = pass.filteredImage();
+        ASSERT_NE(filtered, nullptr);
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 37; ++x) {
+                // The result shows a masked-out pixel as the neutral colour.
+                const QRgb want = mask[size_t(y * 37 + x)]
+                    ? referenceBlur(m_picture, mask, c.radius, x, y)
+                    : qRgba(128, 128, 128, 0);
+                ASSERT_EQ(filtered->pixel(x, y) & 0x00ffffffu, want) << x << "," << y;
+            }
+    }
+}
+
+// A blur over the source node reads the picture as it is now: after a pass, the picture is given
+// new pixels in a new buffer (the old one freed), and once the blur's values are dropped its
+// samples are the disc means of the new picture, not reads of the buffer that is gone.
+TEST_F(Neighbourhood, ABlurReadsTheSourcePictureAsItIsAfterANewBuffer)
+{
+    QImage picture = scatteredPicture(23, 17, 5);
+    ZEFNodeGraph pass(nullptr);
+    ASSERT_EQ(pass.setUp(&picture, nullptr, nullptr, false), 0);
+    auto *source
+        = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    auto *result
+        = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
+    ASSERT_TRUE(source && result);
+    auto *blur = static_cast<NodeBlur *>(pass.addNode(NodeBlur::create(-1), -1));
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 3);
+    ASSERT_EQ(term(source, "rgb")->connect(term(blur, "in")), 0);
+    ASSERT_EQ(term(blur, "out")->connect(term(result, "rgb")), 0);
+    ASSERT_EQ(pass.filter(nullptr, 1), 0);
+    picture = scatteredPicture(23, 17, 6);
+    blur->notifyOutputNodes();
+    const std::vector<uint8_t> allIn(23 * 17, 1);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            ASSERT_EQ(blur->getSample3(QPoint(x, y)), referenceBlur(picture, allIn, 3, x, y))
+                << x << "," << y;
 }
 
 // A sweep in row order asks the input for the disc's rims, not its area.
