@@ -127,7 +127,9 @@ void NodeBrightnessContrast::buildContrastTable()
     for (int level = 0; level < 256; ++level)
         m_contrastTable[level] = static_cast<unsigned char>(contrastChannel(level, factor));
     m_tableBrightness = m_brightness;
-    m_valueScale = HsvValueScale(factorOf(m_brightness));
+    // The value scale's tables are made again only for another factor.
+    if (m_valueScale.factor() != factorOf(m_brightness))
+        m_valueScale = HsvValueScale(factorOf(m_brightness));
 }
 
 NodeBrightnessContrast::~NodeBrightnessContrast() = default;
@@ -171,12 +173,7 @@ void NodeBrightnessContrast::getRow3(int x, int y, int n, QRgb *out) const
         return;
     }
     m_inputGen->getRow3(x, y, n, out);
-    const unsigned char *table = m_contrastTable;
-    for (int i = 0; i < n; ++i) {
-        const QRgb s = out[i];
-        out[i] = qRgb(table[qRed(s)], table[qGreen(s)], table[qBlue(s)]);
-    }
-    m_valueScale.apply(out, n);
+    m_valueScale.apply(out, n, m_contrastTable);
 }
 
 int NodeBrightnessContrast::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

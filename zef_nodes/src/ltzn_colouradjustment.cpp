@@ -266,7 +266,31 @@ QRgb scaledHsvValue(QRgb colour, double factor)
     return qRgb(levels[order[0]], levels[order[1]], levels[order[2]]);
 }
 
+namespace {
+
+// Marks a middle channel's entry whose level depends on more than the largest channel and itself.
+constexpr unsigned short MiddleMark = 0x100;
+// At least the largest distance of QColor's middle share (1 − s × share, s the 16-bit saturation
+// and share from the hue in hundredths) from the exact c / H over every colour, 8.96e-5, with room
+// for the roundings of the bounds themselves.
+constexpr double MiddleShareMargin = 9.2e-5;
+
+// The larger and smaller of two channels by arithmetic: a branch on them would be mispredicted
+// for every other pixel of a picture.
+inline int largerOf(int a, int b)
+{
+    return a - ((a - b) & ((a - b) >> 31));
+}
+inline int smallerOf(int a, int b)
+{
+    return b + ((a - b) & ((a - b) >> 31));
+}
+
+} // namespace
+
 HsvValueScale::HsvValueScale(double factor)
+    : m_factor(factor)
+    , m_levels(size_t(2) * 256 * 256, 0)
 {
     for (int high = 0; high < 256; ++high) {
         // The steps of scaledHsvValue that depend only on the largest channel.
@@ -276,9 +300,73 @@ HsvValueScale::HsvValueScale(double factor)
         m_level[high] = static_cast<unsigned char>(channelOfUnit(m_unitValue[high]));
         m_grey[high] = static_cast<unsigned char>(channelOf16(value));
     }
+    for (int high = 0; high < 256; ++high) {
+        unsigned short *other = m_levels.data() + high * 256;
+        unsigned short *smallest = other + 256 * 256;
+        const double unitValue = m_unitValue[high];
+        const double max = UnitOfChannel[size_t(high)];
+        for (int c = 0; c < high; ++c) {
+            // The bottom level of scaledHsvValue, from its 16-bit saturation.
+            const double s = double(roundUp((max - UnitOfChannel[size_t(c)]) / max * 65535.0))
+                / 65535.0;
+            smallest[c] = static_cast<unsigned short>(channelOfUnit(unitValue * (1.0 - s)));
+            // A middle channel: its level is monotone in the share, so one level at both ends of
+            // the margin is the level of every colour with this largest and middle channel.
+            const double share = double(c) / double(high);
+            const int below = channelOfUnit(unitValue * (share - MiddleShareMargin));
+            const int above = channelOfUnit(unitValue * (share + MiddleShareMargin));
+            other[c] = below == above ? static_cast<unsigned short>(below) : MiddleMark;
+        }
+        // The largest channel (two equal largest ones: the middle level at share 0 is the same),
+        // and a grey, whose three channels are all the smallest.
+        other[high] = m_level[high];
+        smallest[high] = m_grey[high];
+    }
 }
 
-void HsvValueScale::apply(QRgb *colours, int n) const
+void HsvValueScale::apply(QRgb *colours, int n, const unsigned char *levels) const
+{
+    constexpr int Piece = 256;
+    int marked[Piece];
+    QRgb pending[Piece];
+    const unsigned short *table = m_levels.data();
+    for (int start = 0; start < n; start += Piece) {
+        QRgb *run = colours + start;
+        const int k = std::min(Piece, n - start);
+        int m = 0;
+        for (int i = 0; i < k; ++i) {
+            const QRgb colour = run[i];
+            int red = qRed(colour);
+            int green = qGreen(colour);
+            int blue = qBlue(colour);
+            if (levels) {
+                red = levels[red];
+                green = levels[green];
+                blue = levels[blue];
+            }
+            const int high = largerOf(red, largerOf(green, blue));
+            const int low = smallerOf(red, smallerOf(green, blue));
+            // Two equal smallest channels both take the bottom level (a middle channel equal to
+            // the smallest one has share 1).
+            const unsigned short *row = table + (high << 8);
+            const unsigned r = row[(int(red == low) << 16) | red];
+            const unsigned g = row[(int(green == low) << 16) | green];
+            const unsigned b = row[(int(blue == low) << 16) | blue];
+            run[i] = ((r & 0xffu) << 16) | ((g & 0xffu) << 8) | (b & 0xffu);
+            // Written for every colour, kept for a marked one.
+            pending[m] = qRgb(red, green, blue);
+            marked[m] = i;
+            m += int(((r | g | b) & MiddleMark) != 0);
+        }
+        if (m > 0) {
+            applyStepByStep(pending, m);
+            for (int j = 0; j < m; ++j)
+                run[marked[j]] = pending[j];
+        }
+    }
+}
+
+void HsvValueScale::applyStepByStep(QRgb *colours, int n) const
 {
     static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
     // The channels (red 0, green 1, blue 2) whose difference makes the hue in the sector of each

@@ -13,6 +13,8 @@
 
 #include <QRgb>
 
+#include <vector>
+
 namespace LTZEFNodes {
 
 // The three channels of colour through the table (alpha 255).
@@ -41,22 +43,36 @@ QRgb rgbOfHsv(int hue, int saturation, int value);
 // hundredths of a degree and its 16-bit saturation and value are kept throughout.
 QRgb scaledHsvValue(QRgb colour, double factor);
 
-// scaledHsvValue with one factor over runs of colours, for the passes: what depends only on the
-// largest channel is looked up in tables made for the factor, and no step branches on the
-// colour, so that neighbouring pixels overlap in the processor.
+// scaledHsvValue with one factor over runs of colours, for the passes. In exact arithmetic the
+// round trip scales each channel c of a colour whose largest channel is H by one number: the
+// largest becomes the scaled value, the smallest follows from H and itself alone (the 16-bit
+// saturation), and the middle one would be c / H of the scaled value, but QColor's 16-bit
+// saturation and hue in hundredths of a degree move that share by up to 8.96e-5 (the largest
+// over every colour). So each channel is looked up in a table made for the factor by H, its own
+// value and whether it is the smallest; a middle channel whose level within that margin around
+// c / H is not one level (an exact half level, as 0.9 gives every tenth middle value) marks its
+// colour, and the marked colours of a run go through the steps of scaledHsvValue afterwards.
 class HsvValueScale
 {
 public:
     explicit HsvValueScale(double factor);
-    // colours[i] becomes scaledHsvValue(colours[i], factor) with alpha 0, for i below n.
-    void apply(QRgb *colours, int n) const;
+    double factor() const { return m_factor; }
+    // colours[i] becomes scaledHsvValue(colours[i], factor) with alpha 0, for i below n; with
+    // levels (256 entries), each channel is first replaced by its entry.
+    void apply(QRgb *colours, int n, const unsigned char *levels = nullptr) const;
 
 private:
+    // The same for every colour by the steps of scaledHsvValue, stage by stage over the run.
+    void applyStepByStep(QRgb *colours, int n) const;
+
+    double m_factor;
     // By largest channel: the unit value after scaling (as the 16-bit value over 0xffff), that
     // value as an 8-bit channel, and the grey a grey colour becomes.
     double m_unitValue[256];
     unsigned char m_level[256];
     unsigned char m_grey[256];
+    // [smallest][largest][channel] (2 × 256 × 256 entries): the channel's level, or a mark.
+    std::vector<unsigned short> m_levels;
 };
 
 // The negative: colour input "inRgb" and grey input "in", colour output "outRgb" and grey output

@@ -321,4 +321,44 @@ TEST(RowSamples, HsvValueScaleEqualsScaledHsvValue)
     }
 }
 
+// Every colour at the factor whose exact middle levels fall on half levels most often (0.5: every
+// odd middle channel), where only the 16-bit saturation and the hue in hundredths of a degree
+// decide the level; and every fifth colour at 0.9 (every tenth middle channel) with each channel
+// first through the contrast table of "Contrast Factor" 20, as the brightness node's runs give it.
+TEST(RowSamples, HsvValueScaleEqualsScaledHsvValueForEveryColour)
+{
+    unsigned char contrastLevels[256];
+    for (int level = 0; level < 256; ++level)
+        contrastLevels[level] = static_cast<unsigned char>(contrastChannel(level, 1.2));
+    const struct
+    {
+        double factor;
+        const unsigned char *levels;
+        QRgb step;
+    } cases[] = {{0.5, nullptr, 1}, {0.9, contrastLevels, 5}};
+    for (const auto &c : cases) {
+        const HsvValueScale scale(c.factor);
+        std::vector<QRgb> run(1 << 16);
+        int mismatches = 0;
+        const QRgb span = QRgb(run.size()) * c.step;
+        for (QRgb base = 0; base < (1u << 24); base += span) {
+            for (size_t i = 0; i < run.size(); ++i)
+                run[i] = (base + QRgb(i) * c.step) & 0x00ffffffu;
+            scale.apply(run.data(), int(run.size()), c.levels);
+            for (size_t i = 0; i < run.size(); ++i) {
+                const QRgb colour = (base + QRgb(i) * c.step) & 0x00ffffffu;
+                const QRgb input = c.levels ? qRgb(c.levels[qRed(colour)],
+                                       c.levels[qGreen(colour)], c.levels[qBlue(colour)])
+                                            : colour;
+                const QRgb want = scaledHsvValue(input, c.factor) & 0x00ffffffu;
+                if (run[i] != want && mismatches++ < 3) {
+                    ADD_FAILURE() << "factor " << c.factor << ", colour " << std::hex << colour
+                                  << ": " << run[i] << " instead of " << want;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "factor " << c.factor;
+    }
+}
+
 } // namespace
