@@ -127,9 +127,9 @@ void NodeBrightnessContrast::buildContrastTable()
     for (int level = 0; level < 256; ++level)
         m_contrastTable[level] = static_cast<unsigned char>(contrastChannel(level, factor));
     m_tableBrightness = m_brightness;
-    // The value scale's tables are made again only for another factor.
-    if (m_valueScale.factor() != factorOf(m_brightness))
-        m_valueScale = HsvValueScale(factorOf(m_brightness));
+    // The value scale's tables are made again only for another factor or contrast table.
+    if (!m_valueScale.madeFor(factorOf(m_brightness), m_contrastTable))
+        m_valueScale = HsvValueScale(factorOf(m_brightness), m_contrastTable);
 }
 
 NodeBrightnessContrast::~NodeBrightnessContrast() = default;
@@ -173,7 +173,7 @@ void NodeBrightnessContrast::getRow3(int x, int y, int n, QRgb *out) const
         return;
     }
     m_inputGen->getRow3(x, y, n, out);
-    m_valueScale.apply(out, n, m_contrastTable);
+    m_valueScale.apply(out, n);
 }
 
 int NodeBrightnessContrast::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

@@ -275,23 +275,30 @@ constexpr unsigned short MiddleMark = 0x100;
 // for the roundings of the bounds themselves.
 constexpr double MiddleShareMargin = 9.2e-5;
 
-// The larger and smaller of two channels by arithmetic: a branch on them would be mispredicted
-// for every other pixel of a picture.
+// The larger and smaller of two channels as plain selections, which compile to conditional moves:
+// a branch on them would be mispredicted for every other pixel of a picture.
 inline int largerOf(int a, int b)
 {
-    return a - ((a - b) & ((a - b) >> 31));
+    return a > b ? a : b;
 }
 inline int smallerOf(int a, int b)
 {
-    return b + ((a - b) & ((a - b) >> 31));
+    return a < b ? a : b;
 }
 
 } // namespace
 
-HsvValueScale::HsvValueScale(double factor)
+HsvValueScale::HsvValueScale(double factor, const unsigned char *levels)
     : m_factor(factor)
-    , m_levels(size_t(2) * 256 * 256, 0)
+    , m_entries(size_t(2) * 256 * 256, 0)
 {
+    for (int level = 0; level < 256; ++level)
+        m_channelLevels[level] = levels ? levels[level] : static_cast<unsigned char>(level);
+    for (int level = 255; level >= 0; --level) {
+        m_lastOfSameLevel[level] = level < 255 && m_channelLevels[level + 1] == m_channelLevels[level]
+            ? m_lastOfSameLevel[level + 1]
+            : static_cast<unsigned char>(level);
+    }
     for (int high = 0; high < 256; ++high) {
         // The steps of scaledHsvValue that depend only on the largest channel.
         const double v = qBound(0.0, UnitOfChannel[size_t(high)] * factor, 1.0);
@@ -300,65 +307,85 @@ HsvValueScale::HsvValueScale(double factor)
         m_level[high] = static_cast<unsigned char>(channelOfUnit(m_unitValue[high]));
         m_grey[high] = static_cast<unsigned char>(channelOf16(value));
     }
+    // The levels of each largest and other channel after the levels are applied.
+    std::vector<unsigned short> other(size_t(256) * 256, 0);
+    std::vector<unsigned short> smallest(size_t(256) * 256, 0);
     for (int high = 0; high < 256; ++high) {
-        unsigned short *other = m_levels.data() + high * 256;
-        unsigned short *smallest = other + 256 * 256;
         const double unitValue = m_unitValue[high];
         const double max = UnitOfChannel[size_t(high)];
         for (int c = 0; c < high; ++c) {
             // The bottom level of scaledHsvValue, from its 16-bit saturation.
             const double s = double(roundUp((max - UnitOfChannel[size_t(c)]) / max * 65535.0))
                 / 65535.0;
-            smallest[c] = static_cast<unsigned short>(channelOfUnit(unitValue * (1.0 - s)));
+            smallest[size_t(high * 256 + c)]
+                = static_cast<unsigned short>(channelOfUnit(unitValue * (1.0 - s)));
             // A middle channel: its level is monotone in the share, so one level at both ends of
             // the margin is the level of every colour with this largest and middle channel.
             const double share = double(c) / double(high);
             const int below = channelOfUnit(unitValue * (share - MiddleShareMargin));
             const int above = channelOfUnit(unitValue * (share + MiddleShareMargin));
-            other[c] = below == above ? static_cast<unsigned short>(below) : MiddleMark;
+            other[size_t(high * 256 + c)]
+                = below == above ? static_cast<unsigned short>(below) : MiddleMark;
         }
         // The largest channel (two equal largest ones: the middle level at share 0 is the same),
         // and a grey, whose three channels are all the smallest.
-        other[high] = m_level[high];
-        smallest[high] = m_grey[high];
+        other[size_t(high * 256 + high)] = m_level[high];
+        smallest[size_t(high * 256 + high)] = m_grey[high];
+    }
+    for (int high = 0; high < 256; ++high) {
+        for (int c = 0; c <= high; ++c) {
+            const size_t at = size_t(m_channelLevels[high] * 256 + m_channelLevels[c]);
+            m_entries[size_t(high * 256 + c)] = other[at];
+            m_entries[size_t(256 * 256 + high * 256 + c)] = smallest[at];
+        }
     }
 }
 
-void HsvValueScale::apply(QRgb *colours, int n, const unsigned char *levels) const
+bool HsvValueScale::madeFor(double factor, const unsigned char *levels) const
+{
+    for (int level = 0; level < 256; ++level) {
+        if (m_channelLevels[level] != (levels ? levels[level] : level))
+            return false;
+    }
+    return factor == m_factor;
+}
+
+void HsvValueScale::apply(QRgb *colours, int n) const
 {
     constexpr int Piece = 256;
     int marked[Piece];
     QRgb pending[Piece];
-    const unsigned short *table = m_levels.data();
+    const unsigned short *table = m_entries.data();
     for (int start = 0; start < n; start += Piece) {
         QRgb *run = colours + start;
         const int k = std::min(Piece, n - start);
         int m = 0;
         for (int i = 0; i < k; ++i) {
             const QRgb colour = run[i];
-            int red = qRed(colour);
-            int green = qGreen(colour);
-            int blue = qBlue(colour);
-            if (levels) {
-                red = levels[red];
-                green = levels[green];
-                blue = levels[blue];
-            }
+            const int red = qRed(colour);
+            const int green = qGreen(colour);
+            const int blue = qBlue(colour);
             const int high = largerOf(red, largerOf(green, blue));
-            const int low = smallerOf(red, smallerOf(green, blue));
-            // Two equal smallest channels both take the bottom level (a middle channel equal to
-            // the smallest one has share 1).
+            // Every channel up to this one is the smallest after the levels; two equal smallest
+            // channels both take the bottom level (a middle channel equal to the smallest one has
+            // share 1).
+            const int lastSmallest = m_lastOfSameLevel[smallerOf(red, smallerOf(green, blue))];
             const unsigned short *row = table + (high << 8);
-            const unsigned r = row[(int(red == low) << 16) | red];
-            const unsigned g = row[(int(green == low) << 16) | green];
-            const unsigned b = row[(int(blue == low) << 16) | blue];
+            const unsigned r = row[(int(red <= lastSmallest) << 16) | red];
+            const unsigned g = row[(int(green <= lastSmallest) << 16) | green];
+            const unsigned b = row[(int(blue <= lastSmallest) << 16) | blue];
             run[i] = ((r & 0xffu) << 16) | ((g & 0xffu) << 8) | (b & 0xffu);
             // Written for every colour, kept for a marked one.
-            pending[m] = qRgb(red, green, blue);
+            pending[m] = colour;
             marked[m] = i;
             m += int(((r | g | b) & MiddleMark) != 0);
         }
         if (m > 0) {
+            for (int j = 0; j < m; ++j) {
+                const QRgb c = pending[j];
+                pending[j] = qRgb(m_channelLevels[qRed(c)], m_channelLevels[qGreen(c)],
+                    m_channelLevels[qBlue(c)]);
+            }
             applyStepByStep(pending, m);
             for (int j = 0; j < m; ++j)
                 run[marked[j]] = pending[j];

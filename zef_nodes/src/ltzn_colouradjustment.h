@@ -43,36 +43,46 @@ QRgb rgbOfHsv(int hue, int saturation, int value);
 // hundredths of a degree and its 16-bit saturation and value are kept throughout.
 QRgb scaledHsvValue(QRgb colour, double factor);
 
-// scaledHsvValue with one factor over runs of colours, for the passes. In exact arithmetic the
-// round trip scales each channel c of a colour whose largest channel is H by one number: the
-// largest becomes the scaled value, the smallest follows from H and itself alone (the 16-bit
-// saturation), and the middle one would be c / H of the scaled value, but QColor's 16-bit
-// saturation and hue in hundredths of a degree move that share by up to 8.96e-5 (the largest
-// over every colour). So each channel is looked up in a table made for the factor by H, its own
-// value and whether it is the smallest; a middle channel whose level within that margin around
-// c / H is not one level (an exact half level, as 0.9 gives every tenth middle value) marks its
-// colour, and the marked colours of a run go through the steps of scaledHsvValue afterwards.
+// scaledHsvValue with one factor over runs of colours, for the passes, optionally after a table of
+// levels for each channel. In exact arithmetic the round trip scales each channel c of a colour
+// whose largest channel is H by one number: the largest becomes the scaled value, the smallest
+// follows from H and itself alone (the 16-bit saturation), and the middle one would be c / H of the
+// scaled value, but QColor's 16-bit saturation and hue in hundredths of a degree move that share by
+// up to 8.96e-5 (the largest over every colour). So each channel is looked up in a table made for
+// the factor (and the levels) by H and its own value, which holds its level as the smallest and as
+// another channel; a middle channel whose level within that margin around c / H is not one level
+// (an exact half level, as 0.9 gives every tenth middle value) marks its colour, and the marked
+// colours of a run go through the steps of scaledHsvValue afterwards.
 class HsvValueScale
 {
 public:
-    explicit HsvValueScale(double factor);
-    double factor() const { return m_factor; }
-    // colours[i] becomes scaledHsvValue(colours[i], factor) with alpha 0, for i below n; with
-    // levels (256 entries), each channel is first replaced by its entry.
-    void apply(QRgb *colours, int n, const unsigned char *levels = nullptr) const;
+    // levels: 256 entries, non-decreasing (as a contrast table is), that replace each channel
+    // first; null for none.
+    explicit HsvValueScale(double factor, const unsigned char *levels = nullptr);
+    // Whether the scale was made for this factor and these levels.
+    bool madeFor(double factor, const unsigned char *levels) const;
+    // colours[i] becomes scaledHsvValue of colours[i] (each channel through the levels) with
+    // alpha 0, for i below n.
+    void apply(QRgb *colours, int n) const;
 
 private:
-    // The same for every colour by the steps of scaledHsvValue, stage by stage over the run.
+    // scaledHsvValue for every colour (the levels already applied) by its steps, stage by stage
+    // over the run.
     void applyStepByStep(QRgb *colours, int n) const;
 
     double m_factor;
+    unsigned char m_channelLevels[256];
+    // For each level, the largest level the levels give the same entry: a channel up to the one of
+    // the smallest channel is the smallest once the levels are applied.
+    unsigned char m_lastOfSameLevel[256];
     // By largest channel: the unit value after scaling (as the 16-bit value over 0xffff), that
     // value as an 8-bit channel, and the grey a grey colour becomes.
     double m_unitValue[256];
     unsigned char m_level[256];
     unsigned char m_grey[256];
-    // [smallest][largest][channel] (2 × 256 × 256 entries): the channel's level, or a mark.
-    std::vector<unsigned short> m_levels;
+    // [smallest][largest][channel] (2 × 256 × 256 entries, before the levels): the channel's
+    // level as another channel (or a mark), and as the smallest channel.
+    std::vector<unsigned short> m_entries;
 };
 
 // The negative: colour input "inRgb" and grey input "in", colour output "outRgb" and grey output

@@ -337,14 +337,14 @@ TEST(RowSamples, HsvValueScaleEqualsScaledHsvValueForEveryColour)
         QRgb step;
     } cases[] = {{0.5, nullptr, 1}, {0.9, contrastLevels, 5}};
     for (const auto &c : cases) {
-        const HsvValueScale scale(c.factor);
+        const HsvValueScale scale(c.factor, c.levels);
         std::vector<QRgb> run(1 << 16);
         int mismatches = 0;
         const QRgb span = QRgb(run.size()) * c.step;
         for (QRgb base = 0; base < (1u << 24); base += span) {
             for (size_t i = 0; i < run.size(); ++i)
                 run[i] = (base + QRgb(i) * c.step) & 0x00ffffffu;
-            scale.apply(run.data(), int(run.size()), c.levels);
+            scale.apply(run.data(), int(run.size()));
             for (size_t i = 0; i < run.size(); ++i) {
                 const QRgb colour = (base + QRgb(i) * c.step) & 0x00ffffffu;
                 const QRgb input = c.levels ? qRgb(c.levels[qRed(colour)],
