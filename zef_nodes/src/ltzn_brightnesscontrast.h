@@ -70,7 +70,8 @@ private:
     // Written only before the samplers run.
     int m_tableContrast;
     unsigned char m_contrastTable[256];
-    // The brightness step for the brightness value of the same moments, for the runs.
+    // The brightness step for the brightness value of the same moments, for the runs, with the
+    // contrast table taken in (made again only when either changed).
     int m_tableBrightness;
     HsvValueScale m_valueScale;
 };
