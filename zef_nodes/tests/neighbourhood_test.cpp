@@ -216,6 +216,24 @@ QRgb referenceBlur(const QImage &picture, const std::vector<uint8_t> &mask, int 
     return qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), 0);
 }
 
+// A blur of radius added to graph (set up with its picture) between its source and result
+// nodes; null when a link was refused.
+NodeBlur *blurOfTheSource(ZEFNodeGraph &graph, int radius)
+{
+    auto *source
+        = dynamic_cast<ZEFNode *>(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    auto *result
+        = dynamic_cast<ZEFNode *>(graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
+    if (!source || !result)
+        return nullptr;
+    auto *blur = static_cast<NodeBlur *>(graph.addNode(NodeBlur::create(-1), -1));
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), radius);
+    if (term(source, "rgb")->connect(term(blur, "in")) != 0
+        || term(blur, "out")->connect(term(result, "rgb")) != 0)
+        return nullptr;
+    return blur;
+}
+
 QImage scatteredPicture(int w, int h, unsigned seed)
 {
     QImage picture(w, h, QImage::Format_ARGB32);
@@ -298,15 +316,7 @@ TEST_F(Neighbourhood, BlurPassOverTheSourcePictureGivesTheDiscMean)
         std::vector<uint8_t> &mask = c.masked ? holes : allIn;
         ZEFNodeGraph pass(nullptr);
         ASSERT_EQ(pass.setUp(&m_picture, c.masked ? mask.data() : nullptr, nullptr, false), 0);
-        auto *source
-            = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::originalImageUuid(), false));
-        auto *result
-            = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
-        ASSERT_TRUE(source && result);
-        auto *blur = static_cast<NodeBlur *>(pass.addNode(NodeBlur::create(-1), -1));
-        blur->paramContainer()->setIntParam(QStringLiteral("radius"), c.radius);
-        ASSERT_EQ(term(source, "rgb")->connect(term(blur, "in")), 0);
-        ASSERT_EQ(term(blur, "out")->connect(term(result, "rgb")), 0);
+        ASSERT_NE(blurOfTheSource(pass, c.radius), nullptr);
         ASSERT_EQ(pass.filter(nullptr, c.threads), 0);
         const QImage *filtered = pass.filteredImage();
         ASSERT_NE(filtered, nullptr);
@@ -329,15 +339,8 @@ TEST_F(Neighbourhood, ABlurReadsTheSourcePictureAsItIsAfterANewBuffer)
     QImage picture = scatteredPicture(23, 17, 5);
     ZEFNodeGraph pass(nullptr);
     ASSERT_EQ(pass.setUp(&picture, nullptr, nullptr, false), 0);
-    auto *source
-        = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::originalImageUuid(), false));
-    auto *result
-        = dynamic_cast<ZEFNode *>(pass.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
-    ASSERT_TRUE(source && result);
-    auto *blur = static_cast<NodeBlur *>(pass.addNode(NodeBlur::create(-1), -1));
-    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 3);
-    ASSERT_EQ(term(source, "rgb")->connect(term(blur, "in")), 0);
-    ASSERT_EQ(term(blur, "out")->connect(term(result, "rgb")), 0);
+    NodeBlur *blur = blurOfTheSource(pass, 3);
+    ASSERT_NE(blur, nullptr);
     ASSERT_EQ(pass.filter(nullptr, 1), 0);
     picture = scatteredPicture(23, 17, 6);
     blur->notifyOutputNodes();
