@@ -827,6 +827,89 @@ TEST_F(LibraryExtensions, CancelLeavesTheSceneAsItWasBeforeTheText)
     parser.setStatus(nullptr);
 }
 
+namespace {
+
+// The scene below graph at every depth, a line per node in list order: its depth and name, and
+// for a transform its position, rotation and scale as stored (nine floats in full).
+QStringList sceneLines(const LTNodes::NodeGraph *graph, int depth = 0)
+{
+    QStringList lines;
+    for (LTNodes::Node *node : graph->nodeList()) {
+        QString line = QStringLiteral("%1 %2").arg(depth).arg(node->name());
+        const LTNodes::NodeDescriptor *type = node->descriptor();
+        if (type && type->path == QLatin1String("geometry.afftrans")) {
+            for (const char *name : {"position", "rotation", "scale"}) {
+                for (int i = 0; i < 3; ++i)
+                    line += QLatin1Char(' ')
+                        + QString::number(NlpScene::component(node, name, i), 'g', 9);
+            }
+        }
+        lines.append(line);
+        if (const LTNodes::NodeGraph *sub = node->toNodeGraph())
+            lines += sceneLines(sub, depth + 1);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Cancel part way through a long text, in whichever step it falls, leaves the scene exactly as it
+// was before the text: as many nodes at every depth, with the same names, and every object
+// where it stood.
+TEST_F(LibraryExtensions, CancelPartWayLeavesNodesNamesAndPlacementsAsBefore)
+{
+    std::unique_ptr<OVNLPInstance> earlier
+        = parse(QStringLiteral("a lamp on a table. a box next to a chair."));
+    ASSERT_TRUE(earlier->errorText().isEmpty()) << qPrintable(earlier->errorText().join('\n'));
+    earlier->updateTracer();
+    const LTNodes::NodeGraph &root = core.scene.root;
+    const QStringList before = sceneLines(&root);
+    const int nodesBefore = root.totalNumNodes();
+    const QList<LTNGObject *> objectsBefore = core.objectList();
+    ASSERT_GT(nodesBefore, 8);
+
+    // Twenty sentences: objects nested in others, side by side and on top of each other.
+    QStringList sentences;
+    for (int i = 0; i < 10; ++i) {
+        sentences.append(QStringLiteral("a chair on a box on a table"));
+        sentences.append(QStringLiteral("a lamp next to a box and a box on a chair"));
+    }
+    const QString text = sentences.join(QStringLiteral(". ")) + QLatin1Char('.');
+    int questions = 0;
+    {
+        CancellingStatus status(0);
+        parser.setStatus(&status);
+        std::unique_ptr<OVNLPInstance> whole = parse(text);
+        questions = status.questions;
+        ASSERT_TRUE(whole->errorText().isEmpty()) << qPrintable(whole->errorText().join('\n'));
+        ASSERT_GT(root.totalNumNodes(), nodesBefore + 100) << "the whole text builds its objects";
+        const QList<LTNGObject *> all = core.objectList();
+        QList<LTNGObject *> made;
+        for (LTNGObject *object : all) {
+            if (!objectsBefore.contains(object))
+                made.append(object);
+        }
+        for (LTNGObject *object : qAsConst(made))
+            core.removeObject(object);
+        LTNGObject::deleteObjects(made);
+    }
+    ASSERT_EQ(sceneLines(&root), before);
+    ASSERT_GT(questions, 60);
+
+    for (int cancelAt : {1, 5, questions / 4, questions / 2, 3 * questions / 4, questions - 1}) {
+        SCOPED_TRACE(cancelAt);
+        CancellingStatus status(cancelAt);
+        parser.setStatus(&status);
+        std::unique_ptr<OVNLPInstance> instance = parse(text);
+        EXPECT_LE(status.questions, cancelAt + 4);
+        ASSERT_EQ(instance->errorText().size(), 1);
+        EXPECT_EQ(root.totalNumNodes(), nodesBefore);
+        EXPECT_EQ(sceneLines(&root), before);
+        EXPECT_EQ(core.objectList(), objectsBefore);
+    }
+    parser.setStatus(nullptr);
+}
+
 TEST_F(LibraryExtensions, ASideRelationAfterAnotherKeepsTheHeight)
 {
     // Two sentences about the box; the box, the chair and the table are made at the origin. A
