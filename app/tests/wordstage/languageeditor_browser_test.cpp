@@ -2,6 +2,8 @@
 // the "Available Language" tab, the help window, the page switches and the event filter.
 #include "languageeditortestsupport.h"
 
+#include "nlpscenesupport.h"
+
 #include "apiinteractor.h"
 
 #include "filesizelimit.h"
@@ -46,8 +48,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -896,29 +898,6 @@ TEST_F(BundledExamplesTest, EveryExampleParsesWithoutSkippedWordsOrErrors)
     }
 }
 
-// The scene below graph at every depth, a line per node in list order: its depth and name, and
-// for a transform its position, rotation and scale as stored.
-QStringList sceneLines(const LTNodes::NodeGraph *graph, int depth = 0)
-{
-    QStringList lines;
-    for (LTNodes::Node *node : graph->nodeList()) {
-        QString line = QStringLiteral("%1 %2").arg(depth).arg(node->name());
-        const LTNodes::NodeDescriptor *type = node->descriptor();
-        if (type && type->path == QLatin1String("geometry.afftrans")) {
-            for (const char *name : {"position", "rotation", "scale"}) {
-                for (int i = 0; i < 3; ++i)
-                    line += QLatin1Char(' ')
-                        + QString::number(
-                            node->paramContainer()->getFloatParam(QLatin1String(name), i), 'g', 9);
-            }
-        }
-        lines.append(line);
-        if (const LTNodes::NodeGraph *sub = node->toNodeGraph())
-            lines += sceneLines(sub, depth + 1);
-    }
-    return lines;
-}
-
 // Cancel in the status window, part way through a long text, leaves the new scene as it was
 // before the text: the core lists no object and the scene graph holds what it held, node by node.
 // The click comes from the event loop that the parse runs between its steps, as a user's does,
@@ -951,7 +930,7 @@ TEST_F(BundledExamplesTest, CancelPartWayLeavesTheNewSceneAsItWas)
         QStringLiteral("nothing."), tools->languageOutput, nullptr);
     ASSERT_NE(empty, nullptr);
     const LTNodes::NodeGraph *root = core->tracer()->graph();
-    const QStringList newScene = sceneLines(root);
+    const QStringList newScene = NlpScene::sceneLines(root);
     const int newSceneObjects = core->objectList().size();
 
     for (const Case &c : cases) {
@@ -976,9 +955,10 @@ TEST_F(BundledExamplesTest, CancelPartWayLeavesTheNewSceneAsItWas)
         ASSERT_NE(instance, nullptr);
         ASSERT_TRUE(clicked);
         EXPECT_EQ(instance->errorText(),
-            QStringList {QStringLiteral("Processing was cancelled: the scene is as it was before.")});
+            QStringList {
+                QStringLiteral("Processing was cancelled: the scene is as it was before.")});
         EXPECT_EQ(core->objectList().size(), newSceneObjects);
-        EXPECT_EQ(sceneLines(core->tracer()->graph()), newScene);
+        EXPECT_EQ(NlpScene::sceneLines(core->tracer()->graph()), newScene);
     }
     // The same text, not cancelled, builds its objects.
     OVNLPInstance *whole
@@ -987,7 +967,7 @@ TEST_F(BundledExamplesTest, CancelPartWayLeavesTheNewSceneAsItWas)
     EXPECT_TRUE(whole->errorText().isEmpty()) << qPrintable(whole->errorText().join('\n'));
     // Every one of the 48 nouns has an object graph; the nested ones are not listed by the core.
     EXPECT_GT(core->objectList().size(), newSceneObjects + 20);
-    EXPECT_GE(sceneLines(core->tracer()->graph()).size(), newScene.size() + 48);
+    EXPECT_GE(NlpScene::sceneLines(core->tracer()->graph()).size(), newScene.size() + 48);
 }
 
 } // namespace
