@@ -19,9 +19,9 @@
 //
 // Then a Wordstage text over the same chair and box: sentences of twelve words, "a chair next to a
 // box and a chair on a box.", 10,008 words against its first 1,008 (goal: ten times the text in
-// at most ten times the time), and Cancel during the long text: the time from the request (a
-// second into the parse) until processText has returned with the scene as it was (goal: half a
-// second).
+// at most ten times the time), and Cancel during the long text: the time from the click (a second
+// into the parse, queued until the parse lets the interface run) until processText has returned
+// with the scene as it was (goal: half a second).
 
 #include "bench_support.h"
 
@@ -50,8 +50,10 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -305,47 +307,56 @@ void parseWordstageText(benchmark::State &state)
     }
 }
 
-// A status whose user clicks Cancel once the parse has run for a second; it keeps the moment of
-// the click.
+// A status whose user clicks Cancel a second into the parse. The click waits in the event queue
+// (a precise timer) until the parse next lets the interface run, as a real click does, and the
+// time counts from the moment of the click: it holds the parse's way to the question that sees the
+// click (kept apart as seenAt) as well as the removal of what the parse had made.
 class CancelAfterASecond : public OVNLPStatus
 {
 public:
     bool cancelRequested() override
     {
-        if (!m_requested && BenchSupport::secondsSince(m_start) >= 1.0) {
-            m_requested = true;
-            requestedAt = BenchSupport::Clock::now();
-            requestCancel();
+        const bool requested = OVNLPStatus::cancelRequested();
+        if (requested && !m_seen) {
+            m_seen = true;
+            seenAt = BenchSupport::Clock::now();
         }
-        return OVNLPStatus::cancelRequested();
+        return requested;
     }
     void start()
     {
-        m_start = BenchSupport::Clock::now();
-        m_requested = false;
+        m_seen = false;
+        clickAt = BenchSupport::Clock::now() + std::chrono::seconds(1);
+        QTimer::singleShot(1000, Qt::PreciseTimer, this, &OVNLPStatus::requestCancel);
     }
-    BenchSupport::Clock::time_point requestedAt;
+    BenchSupport::Clock::time_point clickAt;
+    BenchSupport::Clock::time_point seenAt;
 
 private:
-    BenchSupport::Clock::time_point m_start;
-    bool m_requested = false;
+    bool m_seen = false;
 };
 
-// Cancels the long Wordstage text a second into its parse; times the request until the parse has
-// returned, the objects it had made removed again.
+// Cancels the long Wordstage text a second into its parse; times the click until the parse has
+// returned, the objects it had made removed again and the scene's paths renewed.
 void cancelWordstageText(benchmark::State &state)
 {
     ChainSetup &s = chainSetup(true);
     const QString text = wordstageText(834);
     CancelAfterASecond status;
     status.setEmbeddedMode(false);
+    const int nodesBefore = s.core.root.totalNumNodes();
     for (auto _ : state) {
         status.start();
         s.parser.setStatus(&status);
         std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
             text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
-        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(status.requestedAt));
+        const auto returned = BenchSupport::Clock::now();
+        const std::chrono::duration<double> seconds = returned - status.clickAt;
+        BenchSupport::setIterationTime(state, seconds.count());
+        const std::chrono::duration<double> stop = status.seenAt - status.clickAt;
+        state.counters["stop ms"] = 1000.0 * stop.count();
         state.counters["objects left"] = double(s.core.objects.size());
+        state.counters["nodes left"] = double(s.core.root.totalNumNodes() - nodesBefore);
         instance.reset();
         s.core.removeObjects();
         s.parser.flushTemplateStorage();
@@ -409,7 +420,7 @@ int main(int argc, char **argv)
         std::printf("processText of a Wordstage text of 10,008 words / of its first 1,008: not run "
                     "(minutes today; OVALDRA_BENCH_LONG=1 runs it) (goal <= 10)\n");
     }
-    reporter.printTime("Cancel of the 10,008-word text, from the request until processText has "
+    reporter.printTime("Cancel of the 10,008-word text, from the click until processText has "
                        "returned with the scene as before",
         "cancelWordstageText10008", "goal <= 500 ms");
     g_sceneChain.reset();

@@ -349,17 +349,6 @@ void OVNLP::removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *
         for (LTNGObject *object : noun->ownNounObjects())
             take(object);
     }
-    // An object nested in another that goes is deleted with it.
-    QList<LTNGObject *> outermost;
-    for (LTNGObject *object : qAsConst(made)) {
-        bool nested = false;
-        LTNodes::NodeGraph *graph = object->nodeGraph();
-        for (LTNodes::NodeGraph *up = graph ? graph->parentGraph() : nullptr; up && !nested;
-             up = up->parentGraph())
-            nested = going.contains(LTNGObject::objectOf(up));
-        if (!nested)
-            outermost.append(object);
-    }
     for (OVNLPNoun *noun : instance->nouns()) {
         for (LTNGObject *object : noun->ownNounObjects()) {
             if (going.contains(object))
@@ -370,8 +359,9 @@ void OVNLP::removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *
         instance->forgetObjectToDelete(object);
         m_core->removeObject(object);
     }
-    for (int i = outermost.size() - 1; i >= 0; --i)
-        delete outermost.at(i);
+    // One change of the scene graph (an object nested in another that goes is deleted with it),
+    // then one renewal of the scene.
+    LTNGObject::deleteObjects(made);
     instance->updateTracer();
 }
 

@@ -436,7 +436,8 @@ private:
     // The progress bar of the status widget, when one is set: done of total tokens.
     void setProgress(int done, int total);
     // A cancelled user's text: the objects it added to the core's list (all but those of
-    // before) leave the scene and the nouns, nested ones with the object they are nested in.
+    // before) leave the scene and the nouns, nested ones with the object they are nested in, as
+    // one change of the scene graph followed by one renewal of the scene.
     void removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *> &before);
     // Step 10: time and date from "it is ..." phrases, then the sky.
     void applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGraph);

@@ -224,6 +224,8 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
             processNounRelations(instance, noun, false, status);
     }
     for (OVNLPNoun *noun : nouns) {
+        if (OVNLP::cancelled(instance))
+            return;
         if (noun && !noun->isReferenceTo() && !noun->lookingAtRelationships().isEmpty()
             && !hasFlag(noun, LookingAtProcessedFlag))
             processNounRelations(instance, noun, true, nullptr);
@@ -239,11 +241,16 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
         // One index for the walk over the top, so that it stays linear in the scene.
         const OVNLPInstance::NounGraphIndex index = instance->nounGraphIndex();
         for (LTNodes::Node *node : top) {
+            if (OVNLP::cancelled(instance))
+                return;
             LTNodes::NodeGraph *graph = node->toNodeGraph();
             if (OVNLPNoun *owner = graph ? instance->findNounOfGraph(graph, index) : nullptr)
                 applyNounPosAndRotModifiers(instance, owner);
         }
     }
+    // A cancelled parse renews nothing: what it made goes again.
+    if (OVNLP::cancelled(instance))
+        return;
     instance->updateTracer();
 
     // Then the nouns are turned to face the nouns they face, and turned (cameras pointed) at the

@@ -23,6 +23,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,28 @@ inline void setVector(LTNodes::Node *node, const char *name, float x, float y, f
 inline float component(LTNodes::Node *node, const char *name, int index)
 {
     return node->paramContainer()->getFloatParam(QLatin1String(name), index);
+}
+
+// The scene below graph at every depth, a line per node in list order: its depth and name, and
+// for a transform its position, rotation and scale as stored (nine floats in full). Two scenes
+// with the same lines have as many nodes at every depth, named alike, and place alike.
+inline QStringList sceneLines(const LTNodes::NodeGraph *graph, int depth = 0)
+{
+    QStringList lines;
+    for (LTNodes::Node *node : graph->nodeList()) {
+        QString line = QStringLiteral("%1 %2").arg(depth).arg(node->name());
+        const LTNodes::NodeDescriptor *type = node->descriptor();
+        if (type && type->path == QLatin1String("geometry.afftrans")) {
+            for (const char *name : {"position", "rotation", "scale"}) {
+                for (int i = 0; i < 3; ++i)
+                    line += QLatin1Char(' ') + QString::number(component(node, name, i), 'g', 9);
+            }
+        }
+        lines.append(line);
+        if (const LTNodes::NodeGraph *sub = node->toNodeGraph())
+            lines += sceneLines(sub, depth + 1);
+    }
+    return lines;
 }
 
 // The root graph owns the object graphs; the objects of its direct sub-graphs are deleted at the

@@ -756,75 +756,102 @@ private:
 } // namespace
 
 // Processing a text shows the tokens done of all, and asks whether to go on between its steps;
-// Cancel at any of them stops the parse and leaves the scene as it was before: the objects the
-// text made go (nested ones with the object they are in), those that were there stay.
+// Cancel at any of them stops the parse and leaves the scene exactly as it was before: the objects
+// the text made go (nested ones with the object they are in), those that were there stay, with as
+// many nodes at every depth, named alike and placed where they stood. A short text, and a long one
+// of objects nested in others, side by side and on top of each other.
 TEST_F(LibraryExtensions, CancelLeavesTheSceneAsItWasBeforeTheText)
 {
-    const QString text = QStringLiteral("a chair on a box on a table. a lamp next to a box.");
-    // The questions of a whole run, and the progress it showed.
-    std::unique_ptr<OVNLPInstance> earlier = parse(QStringLiteral("a table"));
-    const QList<LTNGObject *> before = core.objectList();
-    ASSERT_EQ(before.size(), 1);
-    LTNodes::NodeGraph *existing = before.first()->nodeGraph();
-    const int existingNodes = existing->nodeList().size();
-    int questions = 0;
-    int tokens = 0;
+    QStringList sentences;
+    for (int i = 0; i < 10; ++i) {
+        sentences.append(QStringLiteral("a chair on a box on a table"));
+        sentences.append(QStringLiteral("a lamp next to a box and a box on a chair"));
+    }
+    struct Case
     {
-        CancellingStatus status(0);
-        parser.setStatus(&status);
-        std::unique_ptr<OVNLPInstance> whole = parse(text);
-        EXPECT_TRUE(whole->errorText().isEmpty()) << qPrintable(whole->errorText().join('\n'));
-        questions = status.questions;
-        tokens = whole->tokens().size();
-        ASSERT_GT(questions, 6);
-        // The progress counts tokens of the whole text and never goes past it; at the end the
-        // bar is gone.
-        bool shown = false;
-        for (const auto &step : qAsConst(status.progress)) {
-            if (step.second == 0)
-                continue;
-            shown = true;
-            EXPECT_EQ(step.second, tokens);
-            EXPECT_GE(step.first, 0);
-            EXPECT_LE(step.first, tokens);
-        }
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(status.progressTotal(), 0);
-        // The whole run made its objects; they go for the cases below, nested ones with the
-        // object they are in.
-        QList<LTNGObject *> made;
-        for (LTNGObject *object : core.objectList()) {
-            if (!before.contains(object))
-                made.append(object);
-        }
-        for (LTNGObject *object : qAsConst(made))
-            core.removeObject(object);
-        for (LTNGObject *object : qAsConst(made)) {
-            LTNodes::NodeGraph *parent = object->nodeGraph()->parentGraph();
-            if (!made.contains(LTNGObject::objectOf(parent)))
-                delete object;
-        }
-    }
-    ASSERT_EQ(core.objectList(), before);
+        QString earlier;
+        QString text;
+        // The least number of questions of the whole run, and of new nodes it makes.
+        int questions;
+        int newNodes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a table"),
+            QStringLiteral("a chair on a box on a table. a lamp next to a box."), 6, 8},
+        {QStringLiteral("a lamp on a table. a box next to a chair."),
+            sentences.join(QStringLiteral(". ")) + QLatin1Char('.'), 60, 100},
+    };
+    const LTNodes::NodeGraph &root = core.scene.root;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        const QList<LTNGObject *> objectsBefore = core.objectList();
+        std::unique_ptr<OVNLPInstance> earlier = parse(c.earlier);
+        ASSERT_TRUE(earlier->errorText().isEmpty()) << qPrintable(earlier->errorText().join('\n'));
+        const QList<LTNGObject *> before = core.objectList();
+        ASSERT_GT(before.size(), objectsBefore.size());
+        const QStringList scene = NlpScene::sceneLines(&root);
+        const int nodes = root.totalNumNodes();
 
-    for (int cancelAt : {1, 2, questions / 3, questions / 2, questions - 1}) {
-        SCOPED_TRACE(cancelAt);
-        CancellingStatus status(cancelAt);
-        parser.setStatus(&status);
-        std::unique_ptr<OVNLPInstance> instance = parse(text);
-        // It stopped at the question it was cancelled at: the few after it are its steps' way
-        // out, which place nothing more.
-        EXPECT_LE(status.questions, cancelAt + 4);
-        ASSERT_EQ(instance->errorText().size(), 1);
-        EXPECT_EQ(instance->errorText().first(),
-            QStringLiteral("Processing was cancelled: the scene is as it was before."));
-        EXPECT_EQ(core.objectList(), before);
-        EXPECT_EQ(existing->nodeList().size(), existingNodes);
-        for (OVNLPNoun *noun : instance->nouns())
-            EXPECT_TRUE(noun->ownNounObjects().isEmpty());
-        EXPECT_EQ(status.progressTotal(), 0);
+        // The questions of a whole run, and the progress it showed.
+        int questions = 0;
+        int tokens = 0;
+        {
+            CancellingStatus status(0);
+            parser.setStatus(&status);
+            std::unique_ptr<OVNLPInstance> whole = parse(c.text);
+            EXPECT_TRUE(whole->errorText().isEmpty()) << qPrintable(whole->errorText().join('\n'));
+            questions = status.questions;
+            tokens = whole->tokens().size();
+            ASSERT_GT(questions, c.questions);
+            ASSERT_GE(root.totalNumNodes(), nodes + c.newNodes) << "the whole text builds";
+            // The progress counts tokens of the whole text and never goes past it; at the end the
+            // bar is gone.
+            bool shown = false;
+            for (const auto &step : qAsConst(status.progress)) {
+                if (step.second == 0)
+                    continue;
+                shown = true;
+                EXPECT_EQ(step.second, tokens);
+                EXPECT_GE(step.first, 0);
+                EXPECT_LE(step.first, tokens);
+            }
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(status.progressTotal(), 0);
+            // The whole run made its objects; they go for the cases below, nested ones with the
+            // object they are in.
+            QList<LTNGObject *> made;
+            for (LTNGObject *object : core.objectList()) {
+                if (!before.contains(object))
+                    made.append(object);
+            }
+            for (LTNGObject *object : qAsConst(made))
+                core.removeObject(object);
+            LTNGObject::deleteObjects(made);
+        }
+        ASSERT_EQ(core.objectList(), before);
+        ASSERT_EQ(NlpScene::sceneLines(&root), scene);
+
+        for (int cancelAt : {1, 2, 5, questions / 4, questions / 3, questions / 2,
+                 3 * questions / 4, questions - 1}) {
+            SCOPED_TRACE(cancelAt);
+            CancellingStatus status(cancelAt);
+            parser.setStatus(&status);
+            std::unique_ptr<OVNLPInstance> instance = parse(c.text);
+            // It stopped at the question it was cancelled at: the few after it are its steps'
+            // way out, which place nothing more.
+            EXPECT_LE(status.questions, cancelAt + 4);
+            ASSERT_EQ(instance->errorText().size(), 1);
+            EXPECT_EQ(instance->errorText().first(),
+                QStringLiteral("Processing was cancelled: the scene is as it was before."));
+            EXPECT_EQ(core.objectList(), before);
+            EXPECT_EQ(root.totalNumNodes(), nodes);
+            EXPECT_EQ(NlpScene::sceneLines(&root), scene);
+            for (OVNLPNoun *noun : instance->nouns())
+                EXPECT_TRUE(noun->ownNounObjects().isEmpty());
+            EXPECT_EQ(status.progressTotal(), 0);
+        }
+        parser.setStatus(nullptr);
     }
-    parser.setStatus(nullptr);
 }
 
 TEST_F(LibraryExtensions, ASideRelationAfterAnotherKeepsTheHeight)

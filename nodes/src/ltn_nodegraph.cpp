@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QPair>
+#include <QSet>
 #include <QUuid>
 #include <QVector>
 
@@ -254,6 +255,40 @@ void NodeGraph::dropNode(Node *node)
     forgetTerminalsInside(node);
     node->setParentGraph(nullptr);
     unsubscribe(node);
+    setDirty();
+}
+
+void NodeGraph::dropNodes(const QList<Node *> &nodes)
+{
+    QSet<const Node *> going;
+    for (const Node *node : nodes) {
+        if (node && node->parentGraph() == this)
+            going.insert(node);
+    }
+    if (going.isEmpty())
+        return;
+    QList<Node *> kept;
+    QList<Node *> dropped;
+    kept.reserve(m_nodes.size() - going.size());
+    for (Node *node : qAsConst(m_nodes))
+        (going.contains(node) ? dropped : kept).append(node);
+    m_nodes = kept;
+    // A terminal goes when its host is a dropped node or lies inside one.
+    const auto inside = [&going](const Terminal *t) {
+        for (const Node *host = t->hostNode(); host; host = host->parentGraph()) {
+            if (going.contains(host))
+                return true;
+        }
+        return false;
+    };
+    for (NodeGraph *g = this; g; g = g->parentGraph()) {
+        QList<Terminal *> &exposed = g->m_terminals;
+        exposed.erase(std::remove_if(exposed.begin(), exposed.end(), inside), exposed.end());
+    }
+    for (Node *node : qAsConst(dropped)) {
+        node->setParentGraph(nullptr);
+        unsubscribe(node);
+    }
     setDirty();
 }
 

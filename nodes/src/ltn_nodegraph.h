@@ -193,6 +193,11 @@ public:
     // Takes node out of the graph without deleting it: no parent, no subscription, graph dirty.
     // The node keeps its uid and links; the graph sends no event.
     void dropNode(Node *node);
+    // dropNode for every listed node of this graph (the others are passed over), as one change:
+    // the node list and the exposed terminals of this graph and of each enclosing graph are gone
+    // through once, however many nodes go, and the graph is marked dirty once. So taking many
+    // objects out of a large scene costs time in proportion to the scene, not to its square.
+    void dropNodes(const QList<Node *> &nodes);
     // Moves one of the graph's own nodes to position index of the node list (clamped to the list),
     // the others keeping their order: a node taken out and put back stands where it stood. Nothing
     // for a node that is not the graph's own. The graph sends no event.

@@ -492,6 +492,53 @@ TEST_F(NestedGraphs, ExposedTerminalsNeverOutliveTheirNodes)
     EXPECT_EQ(g->numTerminals(), 2) << "a's input and b's free output";
 }
 
+// Several nodes at once, as many objects leave a scene: they leave the node list (the others
+// keep their order) and the exposed terminals of their graph and of the graph above it before
+// either is renewed; they keep their links, are no longer heard through the graph, and nothing
+// is deleted or announced as removed.
+TEST_F(NestedGraphs, DropNodesTakesSeveralNodesOutTogether)
+{
+    ASSERT_EQ(link(z, a), 0);
+    ASSERT_EQ(g->numTerminals(), 2); // a's input and c's output
+    ASSERT_EQ(top.numTerminals(), 1); // c's output, through g
+    Terminal *cOut = c->getTerminal(QStringLiteral("out"));
+    Terminal *nOut = n->getTerminal(QStringLiteral("out"));
+    events.heard.clear();
+
+    // z lies in top, not in g; null and repeats are passed over.
+    g->dropNodes({c, nullptr, h, z, c});
+    EXPECT_EQ(g->nodeList(), (QList<Node *> {a, b}));
+    EXPECT_EQ(top.nodeList(), (QList<Node *> {z, g}));
+    EXPECT_EQ(c->parentGraph(), nullptr);
+    EXPECT_EQ(h->parentGraph(), nullptr);
+    EXPECT_EQ(n->parentGraph(), h) << "the dropped graph keeps its own nodes";
+    for (const NodeGraph *graph :
+        {static_cast<const NodeGraph *>(g), static_cast<const NodeGraph *>(&top)}) {
+        EXPECT_FALSE(graph->terminalList().contains(cOut));
+        EXPECT_FALSE(graph->terminalList().contains(nOut));
+        EXPECT_TRUE(graph->isDirty());
+    }
+    EXPECT_TRUE(b->isConnectedTo(c)) << "links stay";
+    EXPECT_EQ(events.count(NodeSubscriber::NodeRemoved), 0);
+    EXPECT_EQ(events.count(NodeSubscriber::NodeDestroyed), 0);
+
+    events.heard.clear();
+    c->sendNotification(NodeSubscriber::ContentChanged);
+    n->sendNotification(NodeSubscriber::ContentChanged);
+    EXPECT_TRUE(events.heard.isEmpty()) << "g no longer listens to what it dropped";
+    EXPECT_EQ(g->numTerminals(), 2) << "a's input and b's free output";
+    EXPECT_EQ(top.numTerminals(), 1) << "b's output, through g";
+
+    // Nothing of the list in the graph: nothing changes.
+    g->renew();
+    top.renew();
+    g->dropNodes({z, nullptr});
+    EXPECT_FALSE(g->isDirty());
+    EXPECT_EQ(g->nodeList(), (QList<Node *> {a, b}));
+    delete c;
+    delete h;
+}
+
 // --- Nesting -------------------------------------------------------------------------------------
 
 TEST_F(NestedGraphs, CollapseMovesTheNodeIntoANewSubGraph)

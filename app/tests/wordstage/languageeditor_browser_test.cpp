@@ -2,6 +2,8 @@
 // the "Available Language" tab, the help window, the page switches and the event filter.
 #include "languageeditortestsupport.h"
 
+#include "nlpscenesupport.h"
+
 #include "apiinteractor.h"
 
 #include "filesizelimit.h"
@@ -16,6 +18,8 @@
 #include "ovnlp.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
+#include "ovnlpstatus.h"
+#include "ovnlpstatusdialog.h"
 #include "ovstartercontent.h"
 #include "ovtemplatecontainer.h"
 
@@ -23,6 +27,11 @@
 #include "ltf_template.h"
 #include "ltui_help.h"
 #include "ltui_scripteditor.h"
+
+#include "itracer.h"
+#include "lton_nodegraph.h"
+
+#include "ltn_nodegraph.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,11 +43,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -885,6 +896,78 @@ TEST_F(BundledExamplesTest, EveryExampleParsesWithoutSkippedWordsOrErrors)
         EXPECT_TRUE(instance->availableTokenPos().isEmpty())
             << tools->languageOutput->toPlainText().toStdString();
     }
+}
+
+// Cancel in the status window, part way through a long text, leaves the new scene as it was
+// before the text: the core lists no object and the scene graph holds what it held, node by node.
+// The click comes from the event loop that the parse runs between its steps, as a user's does,
+// once the status shows the step of the case.
+TEST_F(BundledExamplesTest, CancelPartWayLeavesTheNewSceneAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const OVNLPStatus &)> clickNow;
+    };
+    const Case cases[] = {
+        {"while the objects are made",
+            [](const OVNLPStatus &status) {
+                return status.statusText(1).startsWith(QStringLiteral("Loading"))
+                    && status.progressDone() * 2 > status.progressTotal();
+            }},
+        {"while they are placed",
+            [](const OVNLPStatus &status) {
+                return status.statusText(1).startsWith(QStringLiteral("Applying \""));
+            }},
+    };
+    prompts.button = QMessageBox::Discard;
+    QStringList sentences;
+    for (int i = 0; i < 12; ++i)
+        sentences.append(QStringLiteral("A chair next to a table. A lamp on a box."));
+    const QString text = sentences.join(QLatin1Char(' '));
+    // The new scene that the text is processed into.
+    OVNLPInstance *empty = editor->processing()->processLanguage(
+        QStringLiteral("nothing."), tools->languageOutput, nullptr);
+    ASSERT_NE(empty, nullptr);
+    const LTNodes::NodeGraph *root = core->tracer()->graph();
+    const QStringList newScene = NlpScene::sceneLines(root);
+    const int newSceneObjects = core->objectList().size();
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool clicked = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&]() {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<OVNLPStatusDialog *>(window);
+                if (!dialog || clicked || !c.clickNow(*dialog->statusWidget()))
+                    continue;
+                auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+                ASSERT_NE(cancel, nullptr);
+                cancel->click();
+                clicked = true;
+            }
+        });
+        watcher.start(0);
+        OVNLPInstance *instance
+            = editor->processing()->processLanguage(text, tools->languageOutput, nullptr);
+        watcher.stop();
+        ASSERT_NE(instance, nullptr);
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(instance->errorText(),
+            QStringList {
+                QStringLiteral("Processing was cancelled: the scene is as it was before.")});
+        EXPECT_EQ(core->objectList().size(), newSceneObjects);
+        EXPECT_EQ(NlpScene::sceneLines(core->tracer()->graph()), newScene);
+    }
+    // The same text, not cancelled, builds its objects.
+    OVNLPInstance *whole
+        = editor->processing()->processLanguage(text, tools->languageOutput, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->errorText().isEmpty()) << qPrintable(whole->errorText().join('\n'));
+    // Every one of the 48 nouns has an object graph; the nested ones are not listed by the core.
+    EXPECT_GT(core->objectList().size(), newSceneObjects + 20);
+    EXPECT_GE(NlpScene::sceneLines(core->tracer()->graph()).size(), newScene.size() + 48);
 }
 
 } // namespace

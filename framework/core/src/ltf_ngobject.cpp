@@ -9,8 +9,10 @@
 #include "ltn_nodegraph.h"
 #include "ltn_nodepublisher.h"
 
+#include <QHash>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QUuid>
@@ -139,6 +141,55 @@ LTNGObject::~LTNGObject()
 LTNGObject *LTNGObject::objectOf(const LTNodes::NodeGraph *graph)
 {
     return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
+}
+
+void LTNGObject::deleteObjects(const QList<LTNGObject *> &objects)
+{
+    QSet<const LTNodes::NodeGraph *> listed;
+    for (const LTNGObject *object : objects) {
+        if (object && object->m_nodeGraph)
+            listed.insert(object->m_nodeGraph);
+    }
+    // The listed objects that no other listed one holds, in list order.
+    QList<LTNGObject *> outermost;
+    QSet<const LTNGObject *> seen;
+    for (LTNGObject *object : objects) {
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        bool nested = false;
+        const LTNodes::NodeGraph *graph = object->m_nodeGraph;
+        for (const LTNodes::NodeGraph *up = graph ? graph->parentGraph() : nullptr; up && !nested;
+             up = up->parentGraph())
+            nested = listed.contains(up);
+        if (!nested)
+            outermost.append(object);
+    }
+    // Their graphs, by the graph they lie in: announced while still listed there, then taken out.
+    QList<LTNodes::NodeGraph *> parents;
+    QHash<LTNodes::NodeGraph *, QList<LTNodes::Node *>> graphsOf;
+    QSet<const LTNodes::NodeGraph *> dropped;
+    for (LTNGObject *object : qAsConst(outermost)) {
+        LTNodes::NodeGraph *graph = object->m_nodeGraph;
+        LTNodes::NodeGraph *parent = graph ? graph->parentGraph() : nullptr;
+        if (!parent)
+            continue;
+        graph->notify(graph, LTNodes::NodeSubscriber::NodeRemoved);
+        if (!graphsOf.contains(parent))
+            parents.append(parent);
+        graphsOf[parent].append(graph);
+        dropped.insert(graph);
+    }
+    for (LTNodes::NodeGraph *parent : qAsConst(parents))
+        parent->dropNodes(graphsOf.value(parent));
+    // Each object empties its own graph, now on its own; a graph taken out goes after its object.
+    for (int i = outermost.size() - 1; i >= 0; --i) {
+        LTNGObject *object = outermost.at(i);
+        LTNodes::NodeGraph *graph = object->m_nodeGraph;
+        delete object;
+        if (dropped.contains(graph))
+            delete graph;
+    }
 }
 
 LTNGObject *LTNGObject::objectOrNew(LTNodes::NodeGraph *subGraph)

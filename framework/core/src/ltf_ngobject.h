@@ -77,6 +77,14 @@ public:
 
     // The scene object registered in graph, null for a null graph or one without object.
     static LTNGObject *objectOf(const LTNodes::NodeGraph *graph);
+    // Deletes the objects, each as its destructor does, as one change of the graphs they lie in:
+    // the graphs of the objects that lie in the same graph are announced (NodeRemoved, while they
+    // are still listed there, as the destructor announces one) and taken out of it together
+    // (LTNodes::NodeGraph::dropNodes); then each object empties its graph, which no longer reaches
+    // the graphs above it, and the graph is deleted after it. An object nested in another listed
+    // one goes with that one; null entries and repeats are passed over. Costs time in proportion to
+    // the scene and the objects, where deleting them one by one costs each the whole scene.
+    static void deleteObjects(const QList<LTNGObject *> &objects);
 
     // Registers the object in its graph, sorts the graph by level unless it ends in a Transform
     // node, takes a final Transform node as local transform and gives every sub-graph a new

@@ -647,6 +647,82 @@ TEST_F(NGObjectTest, DeleteNodeRemovesPlainNodesAndSubGraphsWithTheirObjects)
     delete object;
 }
 
+// Many objects at once, as a cancelled text takes back what it made: each listed object goes with
+// the objects nested in it, its graph announced once to the graphs above and taken out of the
+// graph it lies in; what is not listed stays as it was, and the exposed terminals of the graphs
+// hold none of a deleted node (a stale one would be read after it was freed).
+TEST_F(NGObjectTest, DeleteObjectsTakesManyObjectsOutTogether)
+{
+    const auto cube = [this](NodeGraph *parent, const QString &name) {
+        OVNodeGraph *graph = static_cast<OVNodeGraph *>(parent->addSubGraph(-1));
+        Node *shape = add(graph, Shape);
+        Node *transform = add(graph, Transform);
+        EXPECT_EQ(shape->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
+        auto *object = new LTNGObject(graph);
+        object->setName(name);
+        return object;
+    };
+    LTNGObject *a = cube(&root, QStringLiteral("a"));
+    LTNGObject *b = cube(&root, QStringLiteral("b"));
+    LTNGObject *inB = cube(b->nodeGraph(), QStringLiteral("in b"));
+    LTNGObject *kept = cube(&root, QStringLiteral("kept"));
+    LTNGObject *inKept = cube(kept->nodeGraph(), QStringLiteral("in kept"));
+    LTNGObject *alsoKept = cube(&root, QStringLiteral("also kept"));
+    // Kept as nodes: the graphs are gone when the records are read.
+    const Node *graphA = a->nodeGraph();
+    const Node *graphB = b->nodeGraph();
+    const Node *graphInKept = inKept->nodeGraph();
+    const QList<Node *> keptNodes = nodesOf(kept->nodeGraph()).mid(0, 2);
+    // The root's exposed terminals that stay: those of the kept objects' own nodes.
+    const auto keeps = [&](const LTNodes::Terminal *terminal) {
+        const Node *host = terminal->hostNode();
+        return (host->isInsideOf(kept->nodeGraph()) && !host->isInsideOf(inKept->nodeGraph()))
+            || host->isInsideOf(alsoKept->nodeGraph());
+    };
+    QList<LTNodes::Terminal *> staying;
+    for (int i = 0; LTNodes::Terminal *terminal = root.terminal(i); ++i) {
+        if (keeps(terminal))
+            staying.append(terminal);
+    }
+    ASSERT_FALSE(staying.isEmpty());
+    ASSERT_LT(staying.size(), root.numTerminals());
+    QPointer<LTNGObject> gone[] = {a, b, inB, inKept};
+    EventRecorder recorder(&root);
+
+    LTNGObject::deleteObjects({inB, b, nullptr, a, inKept, a});
+    for (const QPointer<LTNGObject> &object : gone)
+        EXPECT_TRUE(object.isNull());
+    EXPECT_EQ(nodesOf(&root), (QList<Node *> {kept->nodeGraph(), alsoKept->nodeGraph()}));
+    EXPECT_EQ(nodesOf(kept->nodeGraph()), keptNodes);
+    EXPECT_EQ(kept->name(), QStringLiteral("kept"));
+    EXPECT_EQ(alsoKept->name(), QStringLiteral("also kept"));
+    // Each graph that went, announced once to the root; the nested one of b with b's.
+    for (const Node *graph : {graphA, graphB, graphInKept}) {
+        int removed = 0;
+        for (const EventRecorder::Record &record : recorder.records)
+            removed += record.node == graph && record.event == LTNodes::NodeSubscriber::NodeRemoved;
+        EXPECT_EQ(removed, 1);
+    }
+    QList<LTNodes::Terminal *> exposed;
+    for (int i = 0; LTNodes::Terminal *terminal = root.terminal(i); ++i)
+        exposed.append(terminal);
+    EXPECT_EQ(exposed, staying);
+    delete alsoKept;
+    delete kept;
+}
+
+// An object over a graph without parent goes as its destructor lets it go: the graph stays.
+TEST_F(NGObjectTest, DeleteObjectsLeavesATopLevelGraphAlone)
+{
+    OVNodeGraph alone(nullptr, nullptr);
+    add(&alone, Shape);
+    QPointer<LTNGObject> object = new LTNGObject(&alone);
+    LTNGObject::deleteObjects({object.data()});
+    EXPECT_TRUE(object.isNull());
+    EXPECT_EQ(alone.ngObjectPtr(), nullptr);
+    EXPECT_EQ(alone.numNodes(), 0);
+}
+
 // Sub-graphs added after the object was made have no object of their own; destruction must
 // still get past them, and take the objects nested inside them along.
 TEST_F(NGObjectTest, DestructionGetsPastSubGraphsWithoutObjects)
