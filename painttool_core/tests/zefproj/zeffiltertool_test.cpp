@@ -434,8 +434,8 @@ TEST_F(ZefFilterToolTest, CancelInTheProgressDialogCommitsNothingAndDeactivates)
 {
     ZefFilterTool tool;
     tool.setCanvas(&chain);
-    // 20 rows of 1 s: far longer than the test.
-    QImage image(4, 20, QImage::Format_ARGB32);
+    // 20 rows of 1 s for each thread of the pass: far longer than the test.
+    QImage image(4, 20 * ZefSlow::passThreads(), QImage::Format_ARGB32);
     image.fill(0);
     ZefSlow::SlowGraph slow(image, 1000);
     slow.graph.setName(QStringLiteral("Slow"));
