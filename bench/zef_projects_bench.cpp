@@ -21,6 +21,7 @@
 #include <vips/vips.h>
 
 #include "bench_support.h"
+#include "memory_bench_support.h"
 #include "paint_bench_support.h"
 #include "paint_editor_bench_support.h"
 
@@ -45,9 +46,7 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -280,27 +279,6 @@ void vipsGlow(benchmark::State &state, int w, int h)
     g_object_unref(disc);
 }
 
-// A value in kB from /proc/self/status ("VmRSS", "VmHWM"), -1 when missing.
-long statusKilobytes(const std::string &key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0)
-            return std::stol(line.substr(key.size() + 1));
-    }
-    return -1;
-}
-
-// Resets the peak resident size to the present one; false when the kernel does not allow it.
-bool resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
-
 // What one Soft Glow application on the 4096 x 4096 document adds to the resident size, in bytes,
 // above base (the resident size before the first application, in kB): at its peak and what stays
 // once it is undone and the history cleared (what the project keeps for its next pass); -1 when
@@ -331,7 +309,7 @@ long warmEditor()
     editor.editor.history.clear();
     inverse = QImage();
     malloc_trim(0);
-    return statusKilobytes("VmRSS");
+    return BenchSupport::statusKilobytes("VmRSS");
 }
 
 Growth applicationGrowth(long base)
@@ -343,14 +321,14 @@ Growth applicationGrowth(long base)
     editor.edit(4096);
     editor.open();
     malloc_trim(0);
-    if (!resetPeak())
+    if (!BenchSupport::resetPeak())
         return growth;
     const bool applied = editor.apply();
-    const long peak = statusKilobytes("VmHWM");
+    const long peak = BenchSupport::statusKilobytes("VmHWM");
     editor.editor.history.undo();
     editor.editor.history.clear();
     malloc_trim(0);
-    const long after = statusKilobytes("VmRSS");
+    const long after = BenchSupport::statusKilobytes("VmRSS");
     if (!applied || peak < 0 || after < 0)
         return growth;
     growth.peak = 1024LL * (peak - base);
