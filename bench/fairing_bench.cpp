@@ -24,6 +24,7 @@
 #include "FacetryMeshImpl.h"
 
 #include "bench_support.h"
+#include "memory_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -164,27 +164,6 @@ void solve(benchmark::State &state, const Size &size)
     state.counters["nonzeros"] = double(in.system.nonZeros());
 }
 
-// A value in kB from /proc/self/status ("VmRSS", "VmHWM"), -1 when missing.
-long statusKilobytes(const std::string &key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0)
-            return std::stol(line.substr(key.size() + 1));
-    }
-    return -1;
-}
-
-// Resets the peak resident size to the present one; false when the kernel does not allow it.
-bool resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
-
 // Fairs a copy of the mesh in a child process and returns how many bytes the peak resident size
 // rose during the call, -1 when that cannot be measured.
 long long peakGrowth(const Size &size)
@@ -200,10 +179,10 @@ long long peakGrowth(const Size &size)
         SharedPointer<Mesh> mesh = markedGrid(size.side, size.spacing);
         malloc_trim(0);
         long long growth = -1;
-        if (resetPeak()) {
-            const long before = statusKilobytes("VmRSS");
+        if (BenchSupport::resetPeak()) {
+            const long before = BenchSupport::statusKilobytes("VmRSS");
             Fairing().fairMesh(mesh);
-            const long peak = statusKilobytes("VmHWM");
+            const long peak = BenchSupport::statusKilobytes("VmHWM");
             if (before >= 0 && peak >= 0)
                 growth = 1024LL * (peak - before);
         }

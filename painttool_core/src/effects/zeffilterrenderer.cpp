@@ -163,7 +163,9 @@ void ZEfFilterRenderer::run()
         return;
     }
     qDebug("Render: PreviewGraph -> filter");
-    if (observer.cancelationRequested() || graph->filter(&observer, 1) < 0) {
+    // Every thread of the global pool: the rows are handed out one at a time, and each is computed
+    // from the same pure samples whichever thread takes it.
+    if (observer.cancelationRequested() || graph->filter(&observer, 0) < 0) {
         succeeded = false;
         return;
     }
@@ -172,8 +174,10 @@ void ZEfFilterRenderer::run()
         succeeded = false;
         return;
     }
+    // Shared, not copied: the result node keeps its picture for its next pass, which writes a
+    // picture of its own while this one is still in use.
     if (result)
-        *result = graph->filteredImage()->copy();
+        *result = *graph->filteredImage();
     succeeded = true;
     const qint64 total = observer.totalMSec();
     qDebug() << QStringLiteral("Render: finished in %1s. %2ms").arg(total / 1000).arg(total % 1000);

@@ -61,10 +61,11 @@ private:
     qint64 lastMSec = 0;
 };
 
-// The render thread: sets the job's graph up on the source, filters it on one worker with the
-// observer and copies the graph's result into the result image. The caller owns source, result
-// and graph and leaves them alone until the thread's finished(). The destructor cancels a
-// running job and waits for it.
+// The render thread: sets the job's graph up on the source, filters it with the observer on every
+// thread of the global pool (rows handed out one at a time, so the picture is the one a pass on
+// one thread gives) and hands the graph's result picture to the result image, shared. The caller
+// owns source, result and graph and leaves them alone until the thread's finished(). The
+// destructor cancels a running job and waits for it.
 //
 // Every job has a number, the one render() returns, and its end is told by jobEnded() with that
 // number. The end of a job reaches an owner on another thread as a queued event: by then the

@@ -68,6 +68,23 @@ private:
     qint64 budget;
 };
 
+// Whether every pixel of a premultiplied picture is opaque: its bytes are then those of the
+// straight picture.
+bool opaquePremultiplied(const QImage &picture)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        QRgb all = 0xff000000u;
+        for (int x = 0; x < picture.width(); ++x)
+            all &= line[x];
+        if ((all & 0xff000000u) != 0xff000000u)
+            return false;
+    }
+    return true;
+}
+
 // Every script node of graph and its sub-graphs.
 QList<LTNodes::Node *> scriptNodesOf(LTNodes::NodeGraph *graph)
 {
@@ -431,8 +448,10 @@ void ZefFilterTool::updatePreviewForDialog()
     const QImage top = canvas->topTarget();
     if (top.isNull())
         return;
-    sourceImage = top.convertToFormat(QImage::Format_ARGB32)
-                      .scaled(PrevireSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+    // Scaled first: the nearest pixels are picked alike in either format, and only the small copy
+    // is converted.
+    sourceImage = top.scaled(PrevireSize, Qt::KeepAspectRatio, Qt::FastTransformation)
+                      .convertToFormat(QImage::Format_ARGB32);
     if (graph->setUp(&sourceImage, nullptr, nullptr, false) < 0)
         return;
     BudgetObserver budget(DialogPreviewBudgetMSec);
@@ -466,7 +485,16 @@ void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThre
         progressDialog->setValue(0);
         progressDialog->setWindowTitle(nodeGraph->name() + QStringLiteral("..."));
         progressDialog->show();
-        sourceImage = canvas->topTarget().convertToFormat(QImage::Format_ARGB32);
+        // The pass reads straight pixels. An opaque layer's are its own bytes: read in place
+        // (renderSource keeps them alive), else converted into a picture of their own.
+        renderSource = canvas->topTarget();
+        if (opaquePremultiplied(renderSource)) {
+            sourceImage = QImage(renderSource.constBits(), renderSource.width(),
+                renderSource.height(), renderSource.bytesPerLine(), QImage::Format_ARGB32);
+        } else {
+            sourceImage = renderSource.convertToFormat(QImage::Format_ARGB32);
+            renderSource = QImage();
+        }
         // The graph reads its picture until the render thread sets it up: the new one, at once.
         nodeGraph->setUp(&sourceImage, nullptr, nullptr, false);
         renderGraph = nodeGraph;
@@ -511,6 +539,11 @@ void ZefFilterTool::onRendererFinished(int job)
     renderGraph = nullptr;
     // Handlers of an earlier load kept for this render go now.
     retireInstalledHandlers();
+    // The full-size pictures of the render are not kept: the canvas takes the result, and the graph
+    // is set up again on the picture of its next preview or render. The source goes before the
+    // commit, which would otherwise copy a layer whose pixels it still shares.
+    sourceImage = QImage();
+    renderSource = QImage();
     if (renderer.completedSucceeded() && canvas) {
         if (stopped) {
             OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
@@ -528,6 +561,7 @@ void ZefFilterTool::onRendererFinished(int job)
                 stack->endMacro();
         }
     }
+    resultImage = QImage();
     deactivate();
 }
 

@@ -205,6 +205,9 @@ private:
     LTParamCrucial *settingsPanel = nullptr;
     QImage sourceImage;
     QImage resultImage;
+    // The canvas picture whose pixels sourceImage reads in place during a final render (an opaque
+    // layer's); null otherwise.
+    QImage renderSource;
     // The picture of the last browser preview: the graph it was given to keeps it as its source
     // (its nodes' thumbnails read it) until it is set up on another one.
     QImage browserImage;

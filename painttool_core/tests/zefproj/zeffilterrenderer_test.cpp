@@ -1,5 +1,6 @@
 #include "effects/zeffilterrenderer.h"
 
+#include "zefneighbourhoodchains.h"
 #include "zefslowgraph.h"
 
 #include "ltn_terminal.h"
@@ -30,6 +31,12 @@ QImage picture(int w, int h)
 bool waitFinished(ZEfFilterRenderer &renderer, QSignalSpy &finished, int msec = 20000)
 {
     return !renderer.isRunning() || finished.count() > 0 || finished.wait(msec);
+}
+
+// The rows of a slow pass of 5 ms a row that takes ten seconds on the render's threads.
+int longRows()
+{
+    return 2000 * ZefSlow::passThreads();
 }
 
 TEST(FilterStatusObserver, ReportsAtMostEvery500MsAndOnePercent)
@@ -108,10 +115,53 @@ TEST(ZEfFilterRenderer, ShortRenderSucceedsWithoutProgress)
     EXPECT_EQ(result.pixel(3, 4), source.pixel(3, 4));
 }
 
+TEST(ZEfFilterRenderer, EveryThreadOfThePassGivesThePixelsOfAPassOnOne)
+{
+    // Odd sides, so that rows of every length and the picture's edges are met; alpha varies.
+    const QImage source = ZefChains::oddPicture(157, 93, false);
+    for (const ZefChains::Chain &chain : ZefChains::Chains) {
+        SCOPED_TRACE(chain.name);
+        LTZEFNodes::ZEFNodeGraph graph(nullptr);
+        chain.build(graph, source);
+        const QImage single = ZefChains::onePass(graph, source);
+        ASSERT_FALSE(single.isNull());
+        ASSERT_NE(single, source) << "the chain changes the picture";
+        ZEfFilterRenderer renderer;
+        QSignalSpy finished(&renderer, &QThread::finished);
+        QImage picture = source;
+        QImage result;
+        renderer.render(&picture, &result, &graph, QString::fromLatin1(chain.name));
+        ASSERT_TRUE(waitFinished(renderer, finished));
+        renderer.wait();
+        ASSERT_TRUE(renderer.completedSucceeded());
+        EXPECT_EQ(result.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(ZefChains::firstDifference(result, single), "same");
+    }
+}
+
+TEST(ZEfFilterRenderer, TheRowsOfARenderGoToSeveralThreads)
+{
+    if (ZefSlow::passThreads() < 2)
+        GTEST_SKIP() << "the global thread pool runs one thread";
+    // 8 rows of 20 ms for each thread: every thread of the pool is free long before the last.
+    QImage source = picture(4, 8 * ZefSlow::passThreads());
+    SlowGraph slow(source, 20);
+    ZEfFilterRenderer renderer;
+    QSignalSpy finished(&renderer, &QThread::finished);
+    QImage result;
+    renderer.render(&source, &result, &slow.graph, QStringLiteral("Spread"));
+    ASSERT_TRUE(waitFinished(renderer, finished, 60000));
+    renderer.wait();
+    ASSERT_TRUE(renderer.completedSucceeded());
+    EXPECT_EQ(slow.slow->rowsStarted.load(), source.height());
+    EXPECT_GE(slow.slow->threadCount(), 2);
+    EXPECT_EQ(result.pixel(3, source.height() - 1), source.pixel(3, source.height() - 1));
+}
+
 TEST(ZEfFilterRenderer, LongRenderReportsRisingPercentagesSpacedBy500Ms)
 {
-    // 200 rows of 10 ms: about two seconds.
-    QImage source = picture(8, 200);
+    // 200 rows of 10 ms for each thread of the pass: about two seconds.
+    QImage source = picture(8, 200 * ZefSlow::passThreads());
     SlowGraph slow(source, 10);
     ZEfFilterRenderer renderer;
     QSignalSpy finished(&renderer, &QThread::finished);
@@ -162,8 +212,8 @@ TEST(ZEfFilterRenderer, CancelOnIdleChangesNothing)
 
 TEST(ZEfFilterRenderer, CancelStopsARunningJobAndClearsSuccess)
 {
-    // 2000 rows of 5 ms: ten seconds unless cancelled.
-    QImage source = picture(4, 2000);
+    // 2000 rows of 5 ms for each thread of the pass: ten seconds unless cancelled.
+    QImage source = picture(4, longRows());
     SlowGraph slow(source, 5);
     ZEfFilterRenderer renderer;
     QImage result;
@@ -178,7 +228,7 @@ TEST(ZEfFilterRenderer, CancelStopsARunningJobAndClearsSuccess)
 
 TEST(ZEfFilterRenderer, CancelBeforeThePassStartsIsNotLost)
 {
-    QImage source = picture(4, 2000);
+    QImage source = picture(4, longRows());
     SlowGraph slow(source, 5);
     ZEfFilterRenderer renderer;
     QImage result;
@@ -201,7 +251,7 @@ TEST(ZEfFilterRenderer, CancelBeforeThePassStartsIsNotLost)
 
 TEST(ZEfFilterRenderer, RenderDuringAJobCancelsItAndRunsTheNewOne)
 {
-    QImage longSource = picture(4, 2000);
+    QImage longSource = picture(4, longRows());
     SlowGraph slow(longSource, 5);
     ZEfFilterRenderer renderer;
     QSignalSpy finished(&renderer, &QThread::finished);
@@ -235,7 +285,7 @@ TEST(ZEfFilterRenderer, EveryJobsEndCarriesTheNumberRenderGaveIt)
     QImage result;
     const int first = renderer.render(&source, &result, nullptr, QStringLiteral("First"));
     ASSERT_TRUE(renderer.wait(60000));
-    QImage longSource = picture(4, 2000);
+    QImage longSource = picture(4, longRows());
     SlowGraph slow(longSource, 5);
     QImage longResult;
     const int second = renderer.render(&longSource, &longResult, &slow.graph, QStringLiteral("Long"));
@@ -254,7 +304,7 @@ TEST(ZEfFilterRenderer, EveryJobsEndCarriesTheNumberRenderGaveIt)
 
 TEST(ZEfFilterRenderer, DestructorStopsARunningJob)
 {
-    QImage source = picture(4, 2000);
+    QImage source = picture(4, longRows());
     SlowGraph slow(source, 5);
     QImage result;
     {

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -305,6 +306,51 @@ TEST_F(ZefFilterToolTest, LocalProjectPreviewsInItsOwnDialogAndRejectCommitsNoth
     EXPECT_EQ(surface.received.size(), received);
 }
 
+TEST_F(ZefFilterToolTest, TheDialogPreviewIsThePassOverTheStraightPictureScaledToFitByNearestPixels)
+{
+    // An odd canvas whose alpha varies: the preview is the pass over the canvas picture in
+    // straight alpha, scaled to fit 320 x 320 by nearest pixels (641 x 283 fits as 320 x 141),
+    // shown over white.
+    SurfaceTarget odd {QSize(641, 283)};
+    for (int y = 0; y < odd.image.height(); ++y) {
+        for (int x = 0; x < odd.image.width(); ++x) {
+            const int alpha = (x * 3 + y) % 256;
+            odd.image.setPixel(x, y,
+                qPremultiply(qRgba((x * 7) & 0xff, (y * 11) & 0xff, (x ^ y) & 0xff, alpha)));
+        }
+    }
+    PaintChain oddChain;
+    oddChain.addTarget(&odd);
+    ZefFilterTool tool;
+    tool.setCanvas(&oddChain);
+    ToolPrompts prompts;
+    QImage shown;
+    prompts.onDialog = [&](QDialog *) {
+        shown = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage();
+        return 0;
+    };
+    tool.onLoadLocalZefProject(writeProject(QStringLiteral("pass.zefsg")));
+    ASSERT_EQ(prompts.dialogs, 1);
+    const QImage straight
+        = odd.image.convertToFormat(QImage::Format_ARGB32)
+              .scaled(QSize(320, 320), Qt::KeepAspectRatio, Qt::FastTransformation);
+    ASSERT_EQ(straight.size(), QSize(320, 141));
+    QImage expected(straight.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, straight);
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    const QImage seen = shown.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x)
+            differing += seen.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ZefFilterToolTest, LocalProjectWithMissingScriptNodeTellsTheUser)
 {
     ZefFilterTool tool;
@@ -434,8 +480,8 @@ TEST_F(ZefFilterToolTest, CancelInTheProgressDialogCommitsNothingAndDeactivates)
 {
     ZefFilterTool tool;
     tool.setCanvas(&chain);
-    // 20 rows of 1 s: far longer than the test.
-    QImage image(4, 20, QImage::Format_ARGB32);
+    // 20 rows of 1 s for each thread of the pass: far longer than the test.
+    QImage image(4, 20 * ZefSlow::passThreads(), QImage::Format_ARGB32);
     image.fill(0);
     ZefSlow::SlowGraph slow(image, 1000);
     slow.graph.setName(QStringLiteral("Slow"));

@@ -11,9 +11,14 @@
 #include "ltzn_sourcenodes.h"
 
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSemaphore>
+#include <QSet>
 #include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -22,10 +27,17 @@ namespace ZefSlow {
 
 using ZefTest::term;
 
+// The threads a render's pass runs on (the global pool's, as many as it allows): a slow pass of
+// r rows of t ms takes about r × t / passThreads() ms.
+inline int passThreads()
+{
+    return std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+}
+
 // Passes its input on, spending rowMSec on the first pixel of every row, so a pass over an image
 // of h rows takes at least h × rowMSec and polls for cancel between rows. rowsStarted counts the
 // rows begun since the node was made: fewer than the image's rows after a pass means the pass
-// was stopped.
+// was stopped; threadCount() is the number of threads that began one.
 class SlowNode : public ZefTest::PassNode
 {
 public:
@@ -39,12 +51,25 @@ public:
     {
         if (p.x() == 0) {
             ++rowsStarted;
+            {
+                QMutexLocker lock(&threadsMutex);
+                threads.insert(QThread::currentThread());
+            }
             QThread::msleep(rowMSec);
         }
         return PassNode::getSample3(p);
     }
+    int threadCount() const
+    {
+        QMutexLocker lock(&threadsMutex);
+        return threads.size();
+    }
     unsigned long rowMSec;
     mutable std::atomic<int> rowsStarted {0};
+
+private:
+    mutable QMutex threadsMutex;
+    mutable QSet<QThread *> threads;
 };
 
 // Passes its input on, but the first sample of a pass waits until the test opens the gate, so a
