@@ -3,6 +3,8 @@
 #include "lton_geometricnode.h"
 #include "lton_nodegraph.h"
 
+#include "ltn_terminal.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -313,12 +315,16 @@ void calculateTransPaths(TransformPathList &paths, OVNode *top)
     populateTransPaths(start, paths, node, ex, &manager);
 }
 
-void populateTransPaths(const TransformPath &path, TransformPathList &paths,
-    LTTracer::BaseGeometricNode *node, const TransformPathEx &ex, TransPathThreadManager *manager)
-{
-    if (!node || path.knots.isEmpty())
-        return;
+namespace {
 
+// Walks the geometry links down from the first knot of path (ex is its link data) and hands every
+// complete path to finish(p, pathEx, spot), p being the path that take(proto) returned and then
+// filled with the route's knots and shape. A link back to a node already on the route would close
+// a cycle and is not followed.
+template<typename Take, typename Finish>
+void walkTransPaths(
+    const TransformPath &path, const TransformPathEx &ex, const Take &take, const Finish &finish)
+{
     // The route from the top down to the node being visited, kept top first, and the state of
     // every level; walked with a stack of its own, so deep chains do not exhaust the thread's
     // stack.
@@ -354,8 +360,7 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         const QList<LTTracer::TransConnection> &links = current->transConnections();
 
         if (links.isEmpty()) {
-            // A complete path: built in place in the list, so its knots are never shared.
-            TransformPath &p = paths.append(proto);
+            TransformPath &p = take(proto);
             if (level.shape)
                 p.shape = level.shape;
             TransformPathEx pathEx;
@@ -364,14 +369,7 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
                 p.knots.append(*it);
             for (auto it = routeEx.rbegin(); it != routeEx.rend(); ++it)
                 pathEx.knots.append(*it);
-            const bool spot = NodeTypes::isOfType(current, NodeTypes::spot());
-            if (manager) {
-                manager->addTransPath(&p, pathEx, spot);
-            } else {
-                updateTransPath(p, pathEx, false, nullptr);
-                if (spot)
-                    p.visibilityFlags |= SpotPathFlag;
-            }
+            finish(p, pathEx, NodeTypes::isOfType(current, NodeTypes::spot()));
         }
 
         // The next link to follow, skipping empty links and links that lead back onto the route.
@@ -417,6 +415,28 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         onRoute.insert(knot.node);
         enter(shapeAbove, references);
     }
+}
+
+} // namespace
+
+void populateTransPaths(const TransformPath &path, TransformPathList &paths,
+    LTTracer::BaseGeometricNode *node, const TransformPathEx &ex, TransPathThreadManager *manager)
+{
+    if (!node || path.knots.isEmpty())
+        return;
+    // A complete path is built in place in the list, so its knots are never shared.
+    walkTransPaths(
+        path, ex,
+        [&paths](const TransformPath &proto) -> TransformPath & { return paths.append(proto); },
+        [manager](TransformPath &p, const TransformPathEx &pathEx, bool spot) {
+            if (manager) {
+                manager->addTransPath(&p, pathEx, spot);
+                return;
+            }
+            updateTransPath(p, pathEx, false, nullptr);
+            if (spot)
+                p.visibilityFlags |= SpotPathFlag;
+        });
 }
 
 void refreshTransPathFlags(TransformPath &path)
@@ -504,6 +524,154 @@ void updateTransPath(TransformPath &path, const TransformPathEx &ex, bool recomp
         path.knots[i].transform.update();
 
     updateBox(path);
+}
+
+namespace {
+
+// One step of a route up from a measured node: the node above and the position of its link to
+// the node below in its transConnections().
+struct RouteStep
+{
+    LTTracer::BaseGeometricNode *node;
+    int linkIndex;
+};
+
+// The steps up from node: every geometric node connected to one of node's terminals, each once,
+// with every link of its transConnections() that leads to node.
+std::vector<RouteStep> stepsUp(LTTracer::BaseGeometricNode *node)
+{
+    std::vector<RouteStep> steps;
+    QSet<const LTTracer::BaseGeometricNode *> seen;
+    for (int t = 0; const LTNodes::Terminal *terminal = node->terminal(t); ++t) {
+        for (int c = 0; c < terminal->numConnections(); ++c) {
+            const LTNodes::Terminal *other = terminal->connectedTo(c);
+            LTTracer::BaseGeometricNode *above
+                = other ? geometricNodeOf(other->hostNode()) : nullptr;
+            if (!above || above == node || seen.contains(above))
+                continue;
+            seen.insert(above);
+            const QList<LTTracer::TransConnection> &links = above->transConnections();
+            for (int i = 0; i < links.size(); ++i) {
+                if (links.at(i).node == node)
+                    steps.push_back(RouteStep {above, i});
+            }
+        }
+    }
+    return steps;
+}
+
+// Whether a full rebuild of the scene's paths starts paths at node: the node is one of its root's
+// objects (OVNodeGraph::objectList), lying in a chain of scene graphs up to that root.
+bool startsScenePaths(LTTracer::BaseGeometricNode *node)
+{
+    if (!OVNodeGraph::isObjectOutput(node))
+        return false;
+    const LTNodes::NodeGraph *graph = node->LTNodes::Node::parentGraph();
+    if (!graph)
+        return false;
+    while (graph) {
+        if (!dynamic_cast<const OVNodeGraph *>(graph))
+            return false;
+        graph = graph->parentGraph();
+    }
+    return true;
+}
+
+} // namespace
+
+VAZevir::BoundingBox measureWorldBox(LTTracer::BaseGeometricNode *node)
+{
+    VAZevir::BoundingBox box;
+    box.reset();
+    if (!node)
+        return box;
+
+    // The start path of one route: its knots from the top node down to node, accumulated as the
+    // walk down from the top accumulates them, the first shape met on the way, and the link data.
+    TransformPath scratch;
+    const auto measureRoute = [&](const std::vector<RouteStep> &up) {
+        TransformPath start;
+        TransformPathEx ex;
+        std::vector<TransformPathKnot> knots;
+        std::vector<TransformPathKnotEx> knotsEx;
+        TransformPathKnot top;
+        top.node = up.empty() ? node : up.back().node;
+        knots.push_back(top);
+        knotsEx.push_back(TransformPathKnotEx());
+        const LTTracer::BaseShape *shape = top.node->shape();
+        for (int s = int(up.size()) - 1; s >= 0; --s) {
+            const RouteStep &step = up[std::size_t(s)];
+            const LTTracer::TransConnection &link
+                = step.node->transConnections().at(step.linkIndex);
+            TransformPathKnot knot;
+            knot.node = link.node;
+            knot.linkIndex = step.linkIndex;
+            knot.transform.matrix = knots.back().transform.matrix * link.transform.matrix;
+            knot.transform.inverse = link.transform.inverse;
+            TransformPathKnotEx knotEx;
+            knotEx.transform = link.transform;
+            for (int j = 0; j < 3; ++j) {
+                knotEx.references[j] = link.parents[j];
+                ex.hasReferences = ex.hasReferences || link.parents[j];
+            }
+            if (!shape)
+                shape = knot.node->shape();
+            knots.push_back(knot);
+            knotsEx.push_back(knotEx);
+        }
+        start.shape = shape;
+        for (auto it = knots.rbegin(); it != knots.rend(); ++it)
+            start.knots.append(*it);
+        for (auto it = knotsEx.rbegin(); it != knotsEx.rend(); ++it)
+            ex.knots.append(*it);
+        walkTransPaths(
+            start, ex,
+            [&scratch](const TransformPath &proto) -> TransformPath & {
+                scratch = proto;
+                return scratch;
+            },
+            [&box](TransformPath &p, const TransformPathEx &pathEx, bool) {
+                // Computed as the rebuild computes it, without references or identity.
+                updateTransPath(p, pathEx, true, nullptr);
+                if (p.visibilityFlags.testFlag(VisibilityActive))
+                    box += p.worldBox;
+            });
+    };
+
+    // Every route up from node to a node that starts scene paths, without passing a node twice
+    // (the walk down never follows a link back onto its route); kept on a stack of its own.
+    struct Level
+    {
+        std::vector<RouteStep> steps;
+        std::size_t next;
+    };
+    std::vector<RouteStep> up;
+    std::vector<Level> levels;
+    QSet<const LTTracer::BaseGeometricNode *> onRoute {node};
+    const auto enter = [&](LTTracer::BaseGeometricNode *reached) {
+        if (startsScenePaths(reached))
+            measureRoute(up);
+        levels.push_back(Level {stepsUp(reached), 0});
+    };
+    enter(node);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next >= level.steps.size()) {
+            levels.pop_back();
+            if (!up.empty()) {
+                onRoute.remove(up.back().node);
+                up.pop_back();
+            }
+            continue;
+        }
+        const RouteStep step = level.steps[level.next++];
+        if (onRoute.contains(step.node))
+            continue;
+        onRoute.insert(step.node);
+        up.push_back(step);
+        enter(step.node);
+    }
+    return box;
 }
 
 bool recalculateTransPath(TransformPath &path)
