@@ -312,25 +312,14 @@ QList<LTNodes::NodeGraph *> subGraphsOf(LTNodes::NodeGraph *graph)
     return subGraphs;
 }
 
-} // namespace
-
-OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool searchSubGraphs)
+// The first noun that nounOf gives graph or, when it gives none, one of the graphs below graph,
+// depth first in node order, with a stack of its own: nesting of any depth is searched in constant
+// stack depth. Each level holds the sub-graphs still to be searched, the next first.
+template<typename NounOf>
+OVNLPNoun *firstNounBelow(LTNodes::NodeGraph *graph, const NounOf &nounOf)
 {
-    if (!graph)
-        return nullptr;
-    const auto nounOf = [this](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
-        for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-            if (nounHasGraph(noun, candidate))
-                return noun;
-        }
-        return nullptr;
-    };
     if (OVNLPNoun *noun = nounOf(graph))
         return noun;
-    if (!searchSubGraphs)
-        return nullptr;
-    // Depth first in node order, with a stack of its own: nesting of any depth is searched in
-    // constant stack depth. Each level holds the sub-graphs still to be searched, the next first.
     std::vector<QList<LTNodes::NodeGraph *>> levels {subGraphsOf(graph)};
     while (!levels.empty()) {
         QList<LTNodes::NodeGraph *> &level = levels.back();
@@ -344,6 +333,24 @@ OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool search
         levels.push_back(subGraphsOf(subGraph));
     }
     return nullptr;
+}
+
+} // namespace
+
+OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool searchSubGraphs)
+{
+    if (!graph)
+        return nullptr;
+    const auto nounOf = [this](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
+        for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+            if (nounHasGraph(noun, candidate))
+                return noun;
+        }
+        return nullptr;
+    };
+    if (!searchSubGraphs)
+        return nounOf(graph);
+    return firstNounBelow(graph, nounOf);
 }
 
 OVNLPInstance::NounGraphIndex OVNLPInstance::nounGraphIndex() const
@@ -382,6 +389,39 @@ QList<OVNLPNoun *> OVNLPInstance::findNounsOfGraph(LTNodes::NodeGraph *graph)
         return found;
     for (LTNodes::NodeGraph *subGraph : subGraphsOf(graph)) {
         if (OVNLPNoun *noun = findNounOfGraph(subGraph, true))
+            found.append(noun);
+    }
+    return found;
+}
+
+OVNLPInstance::NounsOfGraphsIndex OVNLPInstance::nounsOfGraphsIndex() const
+{
+    NounsOfGraphsIndex index;
+    for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+        if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
+            continue;
+        const LTNGObject *object = noun->nounObject();
+        if (object && object->nodeGraph())
+            index[object->nodeGraph()].append(noun);
+    }
+    return index;
+}
+
+QList<OVNLPNoun *> OVNLPInstance::findNounsOfGraph(
+    LTNodes::NodeGraph *graph, const NounsOfGraphsIndex &index) const
+{
+    QList<OVNLPNoun *> found;
+    if (!graph)
+        return found;
+    found = index.value(graph);
+    if (!found.isEmpty())
+        return found;
+    const auto nounOf = [&index](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
+        const auto it = index.constFind(candidate);
+        return it == index.constEnd() ? nullptr : it->first();
+    };
+    for (LTNodes::NodeGraph *subGraph : subGraphsOf(graph)) {
+        if (OVNLPNoun *noun = firstNounBelow(subGraph, nounOf))
             found.append(noun);
     }
     return found;
@@ -448,6 +488,26 @@ void OVNLPInstance::updateTracer()
     graph->updateTransPaths();
     tracer->update();
     OVNLPDebug::stopTimedSection(QStringLiteral("Update Tracer"));
+}
+
+namespace {
+// The MeasuredBoxes scopes open.
+int g_measuredBoxScopes = 0;
+} // namespace
+
+OVNLPInstance::MeasuredBoxes::MeasuredBoxes()
+{
+    ++g_measuredBoxScopes;
+}
+
+OVNLPInstance::MeasuredBoxes::~MeasuredBoxes()
+{
+    --g_measuredBoxScopes;
+}
+
+bool OVNLPInstance::boxesMeasured()
+{
+    return g_measuredBoxScopes > 0;
 }
 
 VEDoriro::NGNodeGraph *OVNLPInstance::rootGraph()
