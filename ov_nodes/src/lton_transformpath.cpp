@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <vector>
 
 namespace LTOVNodes {
@@ -338,6 +339,7 @@ void walkTransPaths(
     std::vector<TransformPathKnotEx> routeEx;
     std::vector<Level> levels;
     QSet<const LTTracer::BaseGeometricNode *> onRoute;
+    onRoute.reserve(path.knots.size() + 16);
 
     for (int i = path.knots.size() - 1; i >= 0; --i) {
         route.push_back(path.knots.at(i));
@@ -536,20 +538,21 @@ struct RouteStep
     int linkIndex;
 };
 
-// The steps up from node: every geometric node connected to one of node's terminals, each once,
-// with every link of its transConnections() that leads to node.
-std::vector<RouteStep> stepsUp(LTTracer::BaseGeometricNode *node)
+// Appends the steps up from node to steps: every geometric node connected to one of node's
+// terminals, each once, with every link of its transConnections() that leads to node.
+void appendStepsUp(LTTracer::BaseGeometricNode *node, std::vector<RouteStep> &steps)
 {
-    std::vector<RouteStep> steps;
-    QSet<const LTTracer::BaseGeometricNode *> seen;
+    const std::size_t first = steps.size();
     for (int t = 0; const LTNodes::Terminal *terminal = node->terminal(t); ++t) {
         for (int c = 0; c < terminal->numConnections(); ++c) {
             const LTNodes::Terminal *other = terminal->connectedTo(c);
             LTTracer::BaseGeometricNode *above
                 = other ? geometricNodeOf(other->hostNode()) : nullptr;
-            if (!above || above == node || seen.contains(above))
+            // A node has few partners: the ones met already are found by a look along steps.
+            if (!above || above == node
+                || std::any_of(steps.begin() + std::ptrdiff_t(first), steps.end(),
+                    [above](const RouteStep &step) { return step.node == above; }))
                 continue;
-            seen.insert(above);
             const QList<LTTracer::TransConnection> &links = above->transConnections();
             for (int i = 0; i < links.size(); ++i) {
                 if (links.at(i).node == node)
@@ -557,7 +560,6 @@ std::vector<RouteStep> stepsUp(LTTracer::BaseGeometricNode *node)
             }
         }
     }
-    return steps;
 }
 
 // Whether a full rebuild of the scene's paths starts paths at node: the node is one of its root's
@@ -639,24 +641,30 @@ VAZevir::BoundingBox measureWorldBox(LTTracer::BaseGeometricNode *node)
     };
 
     // Every route up from node to a node that starts scene paths, without passing a node twice
-    // (the walk down never follows a link back onto its route); kept on a stack of its own.
+    // (the walk down never follows a link back onto its route); kept on a stack of its own, the
+    // steps of every level on the way in one list.
     struct Level
     {
-        std::vector<RouteStep> steps;
+        std::size_t begin;
         std::size_t next;
+        std::size_t end;
     };
     std::vector<RouteStep> up;
+    std::vector<RouteStep> steps;
     std::vector<Level> levels;
     QSet<const LTTracer::BaseGeometricNode *> onRoute {node};
     const auto enter = [&](LTTracer::BaseGeometricNode *reached) {
         if (startsScenePaths(reached))
             measureRoute(up);
-        levels.push_back(Level {stepsUp(reached), 0});
+        const std::size_t first = steps.size();
+        appendStepsUp(reached, steps);
+        levels.push_back(Level {first, first, steps.size()});
     };
     enter(node);
     while (!levels.empty()) {
         Level &level = levels.back();
-        if (level.next >= level.steps.size()) {
+        if (level.next >= level.end) {
+            steps.resize(level.begin);
             levels.pop_back();
             if (!up.empty()) {
                 onRoute.remove(up.back().node);
@@ -664,7 +672,7 @@ VAZevir::BoundingBox measureWorldBox(LTTracer::BaseGeometricNode *node)
             }
             continue;
         }
-        const RouteStep step = level.steps[level.next++];
+        const RouteStep step = steps[level.next++];
         if (onRoute.contains(step.node))
             continue;
         onRoute.insert(step.node);
