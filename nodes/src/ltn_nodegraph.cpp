@@ -235,11 +235,11 @@ NodeGraph *NodeGraph::createSubGraphOfOwnKind(int uid)
 
 void NodeGraph::forgetTerminalsInside(const Node *node)
 {
-    // The terminals that the nodes inside hold themselves (a graph's own list holds terminals of
-    // the nodes inside it), gathered once: each entry of an exposed list is then looked up
-    // without being read, where walking up from every entry's host made each drop from a graph
-    // of thousands of objects cost a walk per exposed terminal.
-    // The addresses' span is a first test that most entries fail at the cost of two comparisons.
+    // The terminals listed by the node and by every node inside it (a plain node lists its own,
+    // a graph those of the nodes inside it and any of its own), gathered once: each entry of an
+    // exposed list is then looked up without being read, where walking up from every entry's host
+    // made each drop from a graph of thousands of objects cost a walk per exposed terminal. The
+    // addresses' span is a first test that most entries fail at the cost of two comparisons.
     QSet<quintptr> inside;
     quintptr low = ~quintptr(0);
     quintptr high = 0;
@@ -250,7 +250,6 @@ void NodeGraph::forgetTerminalsInside(const Node *node)
         if (const NodeGraph *graph = n->toNodeGraph()) {
             for (const Node *inner : graph->m_nodes)
                 pending.push_back(inner);
-            continue;
         }
         for (const Terminal *t : n->terminalList()) {
             const auto address = reinterpret_cast<quintptr>(t);
