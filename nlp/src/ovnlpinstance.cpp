@@ -302,6 +302,16 @@ bool nounHasGraph(const OVNLPNoun *noun, const LTNodes::NodeGraph *graph)
     return object && object->nodeGraph() == graph;
 }
 
+// The graph under which the lookup indexes file noun: its first object's, unless the noun
+// refers to another noun (and not to a child object of one); null without one.
+const LTNodes::NodeGraph *indexedGraphOf(const OVNLPNoun *noun)
+{
+    if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
+        return nullptr;
+    const LTNGObject *object = noun->nounObject();
+    return object ? object->nodeGraph() : nullptr;
+}
+
 QList<LTNodes::NodeGraph *> subGraphsOf(LTNodes::NodeGraph *graph)
 {
     QList<LTNodes::NodeGraph *> subGraphs;
@@ -357,11 +367,9 @@ OVNLPInstance::NounGraphIndex OVNLPInstance::nounGraphIndex() const
 {
     NounGraphIndex index;
     for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-        if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
-            continue;
-        const LTNGObject *object = noun->nounObject();
-        if (object && object->nodeGraph() && !index.contains(object->nodeGraph()))
-            index.insert(object->nodeGraph(), noun);
+        const LTNodes::NodeGraph *graph = indexedGraphOf(noun);
+        if (graph && !index.contains(graph))
+            index.insert(graph, noun);
     }
     return index;
 }
@@ -398,11 +406,8 @@ OVNLPInstance::NounsOfGraphsIndex OVNLPInstance::nounsOfGraphsIndex() const
 {
     NounsOfGraphsIndex index;
     for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-        if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
-            continue;
-        const LTNGObject *object = noun->nounObject();
-        if (object && object->nodeGraph())
-            index[object->nodeGraph()].append(noun);
+        if (const LTNodes::NodeGraph *graph = indexedGraphOf(noun))
+            index[graph].append(noun);
     }
     return index;
 }
