@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace LTOVNodes {
@@ -318,13 +319,16 @@ void calculateTransPaths(TransformPathList &paths, OVNode *top)
 
 namespace {
 
-// Walks the geometry links down from the first knot of path (ex is its link data) and hands every
+// Walks the geometry links down from the last knot of route (the knots from the top node down,
+// routeEx their link data, hasReferences whether any of it has a reference) and hands every
 // complete path to finish(p, pathEx, spot), p being the path that take(proto) returned and then
-// filled with the route's knots and shape. A link back to a node already on the route would close
-// a cycle and is not followed.
+// filled with the route's knots and shape; proto has no knots and carries the fields the
+// complete paths take over. A link back to a node already on the route would close a cycle and
+// is not followed.
 template<typename Take, typename Finish>
-void walkTransPaths(
-    const TransformPath &path, const TransformPathEx &ex, const Take &take, const Finish &finish)
+void walkTransPaths(const TransformPath &proto, std::vector<TransformPathKnot> route,
+    std::vector<TransformPathKnotEx> routeEx, bool hasReferences, const Take &take,
+    const Finish &finish)
 {
     // The route from the top down to the node being visited, kept top first, and the state of
     // every level; walked with a stack of its own, so deep chains do not exhaust the thread's
@@ -335,26 +339,17 @@ void walkTransPaths(
         bool hasReferences;
         int nextLink;
     };
-    std::vector<TransformPathKnot> route;
-    std::vector<TransformPathKnotEx> routeEx;
     std::vector<Level> levels;
     QSet<const LTTracer::BaseGeometricNode *> onRoute;
-    onRoute.reserve(path.knots.size() + 16);
-
-    for (int i = path.knots.size() - 1; i >= 0; --i) {
-        route.push_back(path.knots.at(i));
-        routeEx.push_back(i < ex.knots.size() ? ex.knots.at(i) : TransformPathKnotEx());
-        onRoute.insert(path.knots.at(i).node);
-    }
-    // The start path as given, with the fields its complete paths take over.
-    TransformPath proto = path;
-    proto.knots.clear();
+    onRoute.reserve(int(route.size()) + 16);
+    for (const TransformPathKnot &knot : route)
+        onRoute.insert(knot.node);
 
     auto enter = [&](const LTTracer::BaseShape *shapeAbove, bool hasReferences) {
         const LTTracer::BaseShape *shape = shapeAbove ? shapeAbove : route.back().node->shape();
         levels.push_back(Level {shape, hasReferences, 0});
     };
-    enter(path.shape, ex.hasReferences);
+    enter(proto.shape, hasReferences);
 
     while (!levels.empty()) {
         Level &level = levels.back();
@@ -426,9 +421,17 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
 {
     if (!node || path.knots.isEmpty())
         return;
+    std::vector<TransformPathKnot> route;
+    std::vector<TransformPathKnotEx> routeEx;
+    for (int i = path.knots.size() - 1; i >= 0; --i) {
+        route.push_back(path.knots.at(i));
+        routeEx.push_back(i < ex.knots.size() ? ex.knots.at(i) : TransformPathKnotEx());
+    }
+    TransformPath proto = path;
+    proto.knots.clear();
     // A complete path is built in place in the list, so its knots are never shared.
     walkTransPaths(
-        path, ex,
+        proto, std::move(route), std::move(routeEx), ex.hasReferences,
         [&paths](const TransformPath &proto) -> TransformPath & { return paths.append(proto); },
         [manager](TransformPath &p, const TransformPathEx &pathEx, bool spot) {
             if (manager) {
@@ -588,19 +591,21 @@ VAZevir::BoundingBox measureWorldBox(LTTracer::BaseGeometricNode *node)
     if (!node)
         return box;
 
-    // The start path of one route: its knots from the top node down to node, accumulated as the
-    // walk down from the top accumulates them, the first shape met on the way, and the link data.
+    // One route: its knots from the top node down to node, accumulated as the walk down from
+    // the top accumulates them, their link data and the first shape met on the way.
     TransformPath scratch;
     const auto measureRoute = [&](const std::vector<RouteStep> &up) {
-        TransformPath start;
-        TransformPathEx ex;
         std::vector<TransformPathKnot> knots;
         std::vector<TransformPathKnotEx> knotsEx;
+        knots.reserve(up.size() + 1);
+        knotsEx.reserve(up.size() + 1);
+        bool hasReferences = false;
         TransformPathKnot top;
         top.node = up.empty() ? node : up.back().node;
         knots.push_back(top);
         knotsEx.push_back(TransformPathKnotEx());
-        const LTTracer::BaseShape *shape = top.node->shape();
+        TransformPath proto;
+        proto.shape = top.node->shape();
         for (int s = int(up.size()) - 1; s >= 0; --s) {
             const RouteStep &step = up[std::size_t(s)];
             const LTTracer::TransConnection &link
@@ -614,22 +619,17 @@ VAZevir::BoundingBox measureWorldBox(LTTracer::BaseGeometricNode *node)
             knotEx.transform = link.transform;
             for (int j = 0; j < 3; ++j) {
                 knotEx.references[j] = link.parents[j];
-                ex.hasReferences = ex.hasReferences || link.parents[j];
+                hasReferences = hasReferences || link.parents[j];
             }
-            if (!shape)
-                shape = knot.node->shape();
+            if (!proto.shape)
+                proto.shape = knot.node->shape();
             knots.push_back(knot);
             knotsEx.push_back(knotEx);
         }
-        start.shape = shape;
-        for (auto it = knots.rbegin(); it != knots.rend(); ++it)
-            start.knots.append(*it);
-        for (auto it = knotsEx.rbegin(); it != knotsEx.rend(); ++it)
-            ex.knots.append(*it);
         walkTransPaths(
-            start, ex,
-            [&scratch](const TransformPath &proto) -> TransformPath & {
-                scratch = proto;
+            proto, std::move(knots), std::move(knotsEx), hasReferences,
+            [&scratch](const TransformPath &start) -> TransformPath & {
+                scratch = start;
                 return scratch;
             },
             [&box](TransformPath &p, const TransformPathEx &pathEx, bool) {
