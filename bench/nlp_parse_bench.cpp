@@ -12,10 +12,11 @@
 // (tokens, nouns, their attributes and references) and ends where the first object cannot be made
 // ("Words"). The chain of 10n relations against the chain of n tells how the parse grows with its
 // text (goal: 10 times the text in at most 15 times the time). Each relation of the scene chain
-// brings the whole scene's transformation paths up to date once, so that chain grows with the
-// square of its length. The chain of 1000 relations with scene objects takes minutes today: it
-// runs only when the environment sets OVALDRA_BENCH_LONG=1, so that the default run ends within
-// three minutes; so does the whole Wordstage text of 10,008 words below.
+// measures its nouns through their routes from the scene's root and sends the events of its
+// moves along them, so that chain grows with the square of its length. The chain of 1000
+// relations with scene objects takes seconds, three times over: it runs only when the environment
+// sets OVALDRA_BENCH_LONG=1, so that the default run stays short; so does the whole Wordstage text
+// of 10,008 words below.
 //
 // Then a Wordstage text over the same chair and box: sentences of twelve words, "a chair next to a
 // box and a chair on a box.", 10,008 words against its first 1,008 (goal: ten times the text in
@@ -379,17 +380,18 @@ int main(int argc, char **argv)
         {"processTextChainWords1000", parseChain<false, 1000>, 1},
         {"processTextChainWords10000", parseChain<false, 10000>, 1},
     });
-    // The heavy texts: one iteration and one repetition each.
+    // The long texts: one iteration each, three repetitions of a parse (the best counts); Cancel
+    // once.
     BenchSupport::registerTimed("processWordstageText1008", parseWordstageText<84>, 1)
-        ->Repetitions(1);
+        ->Repetitions(3);
     BenchSupport::registerTimed("cancelWordstageText10008", cancelWordstageText, 1)
         ->Repetitions(1);
     const bool longRun = qEnvironmentVariableIntValue("OVALDRA_BENCH_LONG") == 1;
     if (longRun) {
         BenchSupport::registerTimed("processWordstageText10008", parseWordstageText<834>, 1)
-            ->Repetitions(1);
+            ->Repetitions(3);
         BenchSupport::registerTimed("processTextChainScene1000", parseChain<true, 1000>, 1)
-            ->Repetitions(1);
+            ->Repetitions(3);
     }
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -406,8 +408,9 @@ int main(int argc, char **argv)
         reporter.printRatio("processText of 1000 chained relations / of 100, with scene objects",
             "processTextChainScene1000", "processTextChainScene100", "goal <= 15");
     } else {
-        std::printf("\nprocessText of 1000 chained relations, with scene objects: not run (minutes "
-                    "today; OVALDRA_BENCH_LONG=1 runs it) (goal <= 5000 ms)\n");
+        std::printf(
+            "\nprocessText of 1000 chained relations, with scene objects: not run (seconds; "
+            "OVALDRA_BENCH_LONG=1 runs it) (goal <= 5000 ms)\n");
     }
     reporter.printRatio("processText of 10,000 chained relations / of 1000, words only",
         "processTextChainWords10000", "processTextChainWords1000", "goal <= 15");
@@ -418,7 +421,7 @@ int main(int argc, char **argv)
         reporter.printTime("processText of a Wordstage text of 1,008 words",
             "processWordstageText1008", "");
         std::printf("processText of a Wordstage text of 10,008 words / of its first 1,008: not run "
-                    "(minutes today; OVALDRA_BENCH_LONG=1 runs it) (goal <= 10)\n");
+                    "(seconds; OVALDRA_BENCH_LONG=1 runs it) (goal <= 10)\n");
     }
     reporter.printTime("Cancel of the 10,008-word text, from the click until processText has "
                        "returned with the scene as before",

@@ -2,6 +2,7 @@
 
 #include "ovnlpextension.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -203,8 +204,11 @@ public:
     // or it has several objects), then does the same for the nouns of its objects' sub-graphs.
     // Once per noun in a top-level parse (the flag "nounPosAndRotModifiers_processed"); every
     // time in a nested one. The nouns below are walked with a work list of their own, so nesting
-    // of any depth runs in constant stack depth.
-    void applyNounPosAndRotModifiers(OVNLPInstance *instance, OVNLPNoun *noun);
+    // of any depth runs in constant stack depth. With index (instance's nounsOfGraphsIndex, made
+    // by the caller for a walk over many nouns) the nouns of the sub-graphs are looked up in it;
+    // the walk makes it anew after each object distribution, which may add nouns and objects.
+    void applyNounPosAndRotModifiers(OVNLPInstance *instance, OVNLPNoun *noun,
+        QHash<const LTNodes::NodeGraph *, QList<OVNLPNoun *>> *index = nullptr);
 
 signals:
     // A downloaded extension has replaced or joined the list; whoever kept a pointer to the
@@ -227,7 +231,9 @@ private:
     void retire(OVNLPExtension *extension);
     // The step of applyNounPosAndRotModifiers for noun alone; the graph of its first object, whose
     // sub-graphs' nouns come next, or null when none follow (no object, or noun done already).
-    LTNodes::NodeGraph *applyNounPosAndRotModifiersOf(OVNLPInstance *instance, OVNLPNoun *noun);
+    // distributed is set when an object distribution ran.
+    LTNodes::NodeGraph *applyNounPosAndRotModifiersOf(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool &distributed);
     // One relationship of processNounRelations, its right noun placed already: readies the
     // right noun's object for embedding and runs the extension with the two nouns. Nothing
     // without both objects.

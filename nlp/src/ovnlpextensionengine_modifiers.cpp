@@ -164,7 +164,8 @@ void OVNLPExtensionEngine::applyNounModifiers(OVNLPInstance *instance)
     }
 }
 
-void OVNLPExtensionEngine::applyNounPosAndRotModifiers(OVNLPInstance *instance, OVNLPNoun *noun)
+void OVNLPExtensionEngine::applyNounPosAndRotModifiers(
+    OVNLPInstance *instance, OVNLPNoun *noun, OVNLPInstance::NounsOfGraphsIndex *index)
 {
     if (!instance || !noun)
         return;
@@ -180,8 +181,12 @@ void OVNLPExtensionEngine::applyNounPosAndRotModifiers(OVNLPInstance *instance, 
         int nextChild;
     };
     std::vector<Level> levels;
-    const auto apply = [this, instance, &levels](OVNLPNoun *placed) {
-        if (LTNodes::NodeGraph *graph = applyNounPosAndRotModifiersOf(instance, placed))
+    const auto apply = [this, instance, index, &levels](OVNLPNoun *placed) {
+        bool distributed = false;
+        LTNodes::NodeGraph *graph = applyNounPosAndRotModifiersOf(instance, placed, distributed);
+        if (distributed && index)
+            *index = instance->nounsOfGraphsIndex();
+        if (graph)
             levels.push_back(Level {graph->nodeList(), 0, {}, 0});
     };
     apply(noun);
@@ -198,14 +203,15 @@ void OVNLPExtensionEngine::applyNounPosAndRotModifiers(OVNLPInstance *instance, 
         }
         auto *subGraph = dynamic_cast<LTNodes::NodeGraph *>(level.nodes.at(level.nextNode++));
         if (subGraph) {
-            level.children = instance->findNounsOfGraph(subGraph);
+            level.children = index ? instance->findNounsOfGraph(subGraph, *index)
+                                   : instance->findNounsOfGraph(subGraph);
             level.nextChild = 0;
         }
     }
 }
 
 LTNodes::NodeGraph *OVNLPExtensionEngine::applyNounPosAndRotModifiersOf(
-    OVNLPInstance *instance, OVNLPNoun *noun)
+    OVNLPInstance *instance, OVNLPNoun *noun, bool &distributed)
 {
     if (!noun || noun->flags.contains(ProcessedFlag))
         return nullptr;
@@ -244,6 +250,7 @@ LTNodes::NodeGraph *OVNLPExtensionEngine::applyNounPosAndRotModifiersOf(
             refreshRelativeNoun(noun->extension_posRelativeNounZ(), 2);
             instance->updateTracer();
             instance->script().executeObjectDistribution(instance, noun, distribution);
+            distributed = true;
         }
     }
     instance->updateTracer();

@@ -238,14 +238,16 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
     LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
     if (LTNodes::NodeGraph *root = tracer ? tracer->graph() : nullptr) {
         const QList<LTNodes::Node *> top = root->nodeList();
-        // One index for the walk over the top, so that it stays linear in the scene.
+        // One index for the walk over the top and one for the walks below it, so that they stay
+        // linear in the scene.
         const OVNLPInstance::NounGraphIndex index = instance->nounGraphIndex();
+        OVNLPInstance::NounsOfGraphsIndex below = instance->nounsOfGraphsIndex();
         for (LTNodes::Node *node : top) {
             if (OVNLP::cancelled(instance))
                 return;
             LTNodes::NodeGraph *graph = node->toNodeGraph();
             if (OVNLPNoun *owner = graph ? instance->findNounOfGraph(graph, index) : nullptr)
-                applyNounPosAndRotModifiers(instance, owner);
+                applyNounPosAndRotModifiers(instance, owner, &below);
         }
     }
     // A cancelled parse renews nothing: what it made goes again.

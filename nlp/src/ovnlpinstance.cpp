@@ -302,6 +302,16 @@ bool nounHasGraph(const OVNLPNoun *noun, const LTNodes::NodeGraph *graph)
     return object && object->nodeGraph() == graph;
 }
 
+// The graph under which the lookup indexes file noun: its first object's, unless the noun
+// refers to another noun (and not to a child object of one); null without one.
+const LTNodes::NodeGraph *indexedGraphOf(const OVNLPNoun *noun)
+{
+    if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
+        return nullptr;
+    const LTNGObject *object = noun->nounObject();
+    return object ? object->nodeGraph() : nullptr;
+}
+
 QList<LTNodes::NodeGraph *> subGraphsOf(LTNodes::NodeGraph *graph)
 {
     QList<LTNodes::NodeGraph *> subGraphs;
@@ -312,25 +322,14 @@ QList<LTNodes::NodeGraph *> subGraphsOf(LTNodes::NodeGraph *graph)
     return subGraphs;
 }
 
-} // namespace
-
-OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool searchSubGraphs)
+// The first noun that nounOf gives graph or, when it gives none, one of the graphs below graph,
+// depth first in node order, with a stack of its own: nesting of any depth is searched in constant
+// stack depth. Each level holds the sub-graphs still to be searched, the next first.
+template<typename NounOf>
+OVNLPNoun *firstNounBelow(LTNodes::NodeGraph *graph, const NounOf &nounOf)
 {
-    if (!graph)
-        return nullptr;
-    const auto nounOf = [this](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
-        for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-            if (nounHasGraph(noun, candidate))
-                return noun;
-        }
-        return nullptr;
-    };
     if (OVNLPNoun *noun = nounOf(graph))
         return noun;
-    if (!searchSubGraphs)
-        return nullptr;
-    // Depth first in node order, with a stack of its own: nesting of any depth is searched in
-    // constant stack depth. Each level holds the sub-graphs still to be searched, the next first.
     std::vector<QList<LTNodes::NodeGraph *>> levels {subGraphsOf(graph)};
     while (!levels.empty()) {
         QList<LTNodes::NodeGraph *> &level = levels.back();
@@ -346,15 +345,31 @@ OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool search
     return nullptr;
 }
 
+} // namespace
+
+OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool searchSubGraphs)
+{
+    if (!graph)
+        return nullptr;
+    const auto nounOf = [this](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
+        for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+            if (nounHasGraph(noun, candidate))
+                return noun;
+        }
+        return nullptr;
+    };
+    if (!searchSubGraphs)
+        return nounOf(graph);
+    return firstNounBelow(graph, nounOf);
+}
+
 OVNLPInstance::NounGraphIndex OVNLPInstance::nounGraphIndex() const
 {
     NounGraphIndex index;
     for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-        if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
-            continue;
-        const LTNGObject *object = noun->nounObject();
-        if (object && object->nodeGraph() && !index.contains(object->nodeGraph()))
-            index.insert(object->nodeGraph(), noun);
+        const LTNodes::NodeGraph *graph = indexedGraphOf(noun);
+        if (graph && !index.contains(graph))
+            index.insert(graph, noun);
     }
     return index;
 }
@@ -382,6 +397,36 @@ QList<OVNLPNoun *> OVNLPInstance::findNounsOfGraph(LTNodes::NodeGraph *graph)
         return found;
     for (LTNodes::NodeGraph *subGraph : subGraphsOf(graph)) {
         if (OVNLPNoun *noun = findNounOfGraph(subGraph, true))
+            found.append(noun);
+    }
+    return found;
+}
+
+OVNLPInstance::NounsOfGraphsIndex OVNLPInstance::nounsOfGraphsIndex() const
+{
+    NounsOfGraphsIndex index;
+    for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+        if (const LTNodes::NodeGraph *graph = indexedGraphOf(noun))
+            index[graph].append(noun);
+    }
+    return index;
+}
+
+QList<OVNLPNoun *> OVNLPInstance::findNounsOfGraph(
+    LTNodes::NodeGraph *graph, const NounsOfGraphsIndex &index) const
+{
+    QList<OVNLPNoun *> found;
+    if (!graph)
+        return found;
+    found = index.value(graph);
+    if (!found.isEmpty())
+        return found;
+    const auto nounOf = [&index](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
+        const auto it = index.constFind(candidate);
+        return it == index.constEnd() ? nullptr : it->first();
+    };
+    for (LTNodes::NodeGraph *subGraph : subGraphsOf(graph)) {
+        if (OVNLPNoun *noun = firstNounBelow(subGraph, nounOf))
             found.append(noun);
     }
     return found;
@@ -448,6 +493,26 @@ void OVNLPInstance::updateTracer()
     graph->updateTransPaths();
     tracer->update();
     OVNLPDebug::stopTimedSection(QStringLiteral("Update Tracer"));
+}
+
+namespace {
+// The MeasuredBoxes scopes open.
+int g_measuredBoxScopes = 0;
+} // namespace
+
+OVNLPInstance::MeasuredBoxes::MeasuredBoxes()
+{
+    ++g_measuredBoxScopes;
+}
+
+OVNLPInstance::MeasuredBoxes::~MeasuredBoxes()
+{
+    --g_measuredBoxScopes;
+}
+
+bool OVNLPInstance::boxesMeasured()
+{
+    return g_measuredBoxScopes > 0;
 }
 
 VEDoriro::NGNodeGraph *OVNLPInstance::rootGraph()

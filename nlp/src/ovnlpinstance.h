@@ -141,6 +141,14 @@ public:
     // Every noun meeting the first test above, in list order; when there is none, the noun of
     // each sub-graph of graph (searched with its sub-graphs), where it has one.
     QList<OVNLPNoun *> findNounsOfGraph(LTNodes::NodeGraph *graph);
+    // Every noun that the first test of findNounsOfGraph gives each graph now, in list order, for
+    // a run of lookups over many graphs: findNounsOfGraph(graph, index) answers as
+    // findNounsOfGraph(graph) while no noun was added and no noun's first object changed since
+    // the index was made.
+    using NounsOfGraphsIndex = QHash<const LTNodes::NodeGraph *, QList<OVNLPNoun *>>;
+    NounsOfGraphsIndex nounsOfGraphsIndex() const;
+    QList<OVNLPNoun *> findNounsOfGraph(
+        LTNodes::NodeGraph *graph, const NounsOfGraphsIndex &index) const;
     // The first noun of each graph as findNounOfGraph(graph, false) answers now, for a run of
     // lookups over many graphs; and findNounOfGraph(graph, true) that takes an indexed noun still
     // standing for graph at once and searches as above otherwise (nouns made since, graphs
@@ -234,6 +242,20 @@ public:
     // Renews the root scene graph of the core's tracer and its transformation paths and brings
     // the tracer up to date; nothing without a core, tracer or graph.
     void updateTracer();
+    // While one is open, a placement reads the boxes of the scene as they stand without the
+    // scene's transformation paths being renewed for it: OVNLPUtilities::worldBox measures each
+    // node through its own paths. The relationship runs open one around each placement script.
+    // Scopes nest; the state is process-wide, as only one parse runs at a time.
+    class MeasuredBoxes
+    {
+    public:
+        MeasuredBoxes();
+        ~MeasuredBoxes();
+        MeasuredBoxes(const MeasuredBoxes &) = delete;
+        MeasuredBoxes &operator=(const MeasuredBoxes &) = delete;
+    };
+    // Whether a MeasuredBoxes scope is open.
+    static bool boxesMeasured();
     // A new non-owning wrapper (count 1, for the caller) of the root scene graph of the core's
     // tracer, or of nothing; also the scripts' "NodeGraph@ rootGraph( void )".
     VEDoriro::NGNodeGraph *rootGraph();

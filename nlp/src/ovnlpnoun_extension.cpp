@@ -89,8 +89,9 @@ OVNLPExtensionBBox OVNLPNoun::extension_bbox() const
             const bool camera = m_nounTemplate && m_nounTemplate->name() == QLatin1String("Camera");
             node = camera ? object->lastNode() : object->localTransform();
         }
-        const LTTracer::BaseGeometricNode *geometric = OVNLPUtilities::geometryOf(node);
-        return geometric ? OVNLPExtensionBBox(geometric->worldBox()) : OVNLPExtensionBBox();
+        LTTracer::BaseGeometricNode *geometric = OVNLPUtilities::geometryOf(node);
+        return geometric ? OVNLPExtensionBBox(OVNLPUtilities::worldBox(geometric))
+                         : OVNLPExtensionBBox();
     }
     // Several objects: the largest one stands for the noun; the first of equal volumes wins and
     // flat or empty boxes never do.

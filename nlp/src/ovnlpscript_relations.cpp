@@ -126,7 +126,12 @@ bool OVNLPScript::executeNounXXXNounDirection(OVNLPExpression *expression, OVNLP
             }
         }
     }
-    instance->updateTracer();
+    // The placement reads the boxes of its two nouns as the embedding and the dependencies left
+    // them, measured through each one's own paths. Renewing the scene (its graphs' levels and
+    // its transformation paths) for every relation made a chain of relations cost the cube of
+    // its length: each relation nests one object deeper and so changes every graph around it.
+    // The scene is renewed once, after the relations (applyNounRelationships).
+    const OVNLPInstance::MeasuredBoxes measured;
 
     const char *declaration
         = modifier >= 0 && modifier < 4 ? DefaultPositionDeclarations[modifier] : nullptr;

@@ -87,6 +87,10 @@ public:
     static bool isTransformNode(const LTNodes::Node *node);
     // The geometric side of a scene node, or null (no node, or one without geometry).
     static LTTracer::BaseGeometricNode *geometryOf(LTNodes::Node *node);
+    // The world box of a geometric node: while a placement reads the scene without renewing its
+    // paths (OVNLPInstance::MeasuredBoxes), measured through the node's own paths; otherwise the
+    // box the scene's paths gave the node.
+    static VAZevir::BoundingBox worldBox(LTTracer::BaseGeometricNode *geometry);
 
     // True when one of the words (lower-cased; a word with blanks is a phrase matched token by
     // token) matches the available tokens from pos on; end gets the position of the last matched

@@ -4,6 +4,7 @@
 #include "ovnlputilities.h"
 
 #include "ovnlpextensionbbox.h"
+#include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
 
 #include "ltf_ngobject.h"
@@ -11,6 +12,7 @@
 
 #include "lton_geometricnode.h"
 #include "lton_ovnode.h"
+#include "lton_transformpath.h"
 #include "randomarrange.h"
 
 #include "ltn_node.h"
@@ -53,7 +55,7 @@ VAZevir::BoundingBox zeroBox()
 VAZevir::BoundingBox worldBoxOf(LTNodes::Node *node)
 {
     if (LTTracer::BaseGeometricNode *geometry = OVNLPUtilities::geometryOf(node))
-        return geometry->worldBox();
+        return OVNLPUtilities::worldBox(geometry);
     return emptyBox();
 }
 
@@ -156,6 +158,13 @@ LTNodes::Node *OVNLPUtilities::findBBoxMasterTransform(LTNodes::NodeGraph *graph
     return nullptr;
 }
 
+VAZevir::BoundingBox OVNLPUtilities::worldBox(LTTracer::BaseGeometricNode *geometry)
+{
+    if (OVNLPInstance::boxesMeasured())
+        return LTOVNodes::GraphUtils::measureWorldBox(geometry);
+    return geometry->worldBox();
+}
+
 VAZevir::BoundingBox OVNLPUtilities::getObjectBBox(LTNGObject *object)
 {
     if (!object)
@@ -183,7 +192,7 @@ VAZevir::Point OVNLPUtilities::getObjectBBoxSize(LTNGObject *object)
         = OVNLPUtilities::geometryOf(object ? object->lastNode() : nullptr);
     if (!geometry)
         return VAZevir::Point(0.0f, 0.0f, 0.0f);
-    return getBBoxSize(geometry->worldBox());
+    return getBBoxSize(worldBox(geometry));
 }
 
 VAZevir::Point OVNLPUtilities::getBBoxSize(const VAZevir::BoundingBox &box)

@@ -23,6 +23,10 @@
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 
+#include "itracer.h"
+#include "lton_nodegraph.h"
+#include "lton_transformpath.h"
+
 #include "ltn_nodegraph.h"
 
 #include <QDir>
@@ -679,6 +683,38 @@ TEST_F(LibraryExtensions, EachNounOfAChainStandsAsItsPhraseSays)
             EXPECT_EQ(
                 nouns.at(i)->embeddedInNoun(), i + 1 < nouns.size() ? nouns.at(i + 1) : nullptr);
         }
+    }
+}
+
+// "a chair on a box on a box ...": every box stands on the next and the chair on the first, a
+// stack whose boxes are 0.5 high, the last box where it was made, each box i (counting from 0
+// after the chair) with its bottom at (Boxes - 1 - i) * 0.5 and the chair's at Boxes * 0.5. Each
+// relation measures its two nouns as they stand, without the scene's transformation paths being
+// rebuilt for it: the whole parse rebuilds them a few times, however long the chain.
+TEST_F(LibraryExtensions, AChainOfOnStacksEveryBoxOnTheNextWithoutRebuildingThePathsPerRelation)
+{
+    constexpr int Boxes = 40;
+    QString text = QStringLiteral("a chair");
+    for (int i = 0; i < Boxes; ++i)
+        text += QStringLiteral(" on a box");
+    LTOVNodes::OVNodeGraph *root = core.tracer()->graph();
+    ASSERT_NE(root, nullptr);
+    const quint64 rebuildsBefore = root->transPathList()->rebuildCount();
+    const auto instance = parse(text);
+    const quint64 rebuilds = root->transPathList()->rebuildCount() - rebuildsBefore;
+    EXPECT_TRUE(instance->errorText().isEmpty()) << qPrintable(instance->errorText().join('\n'));
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    ASSERT_EQ(nouns.size(), Boxes + 1);
+    EXPECT_LE(rebuilds, 4u);
+
+    instance->updateTracer();
+    expectBox(nouns.first()->extension_bbox(),
+        {-0.25f, -0.25f, Boxes * 0.5f, 0.25f, 0.25f, Boxes * 0.5f + 1.0f});
+    for (int i = 0; i < Boxes; ++i) {
+        SCOPED_TRACE(i);
+        const float bottom = (Boxes - 1 - i) * 0.5f;
+        expectBox(nouns.at(i + 1)->extension_bbox(),
+            {-0.25f, -0.25f, bottom, 0.25f, 0.25f, bottom + 0.5f});
     }
 }
 

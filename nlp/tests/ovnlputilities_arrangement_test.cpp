@@ -165,6 +165,36 @@ TEST_F(NlpBoxes, ObjectBoxesAndSizes)
     EXPECT_FLOAT_EQ(extents[2], 7.0f);
 }
 
+// While a placement reads the scene without renewing its paths, boxes are measured as the
+// objects stand; otherwise they are those the last renewal of the paths recorded.
+TEST_F(NlpBoxes, BoxesAreMeasuredAsTheObjectsStandWhileAPlacementReadsThem)
+{
+    const Part cube = scene.addCube(1.0f, 2.0f, 3.0f, 2.0f, 4.0f, 6.0f);
+    const Part carried = scene.addCube(0.0f, 0.0f, 0.0f, 2.0f, 2.0f, 2.0f);
+    scene.update();
+    // The cube moved, and its transform carrying the other cube too, with no renewal after.
+    NlpScene::setVector(cube.transform, "position", 11.0f, 2.0f, 3.0f);
+    ASSERT_EQ(
+        carried.transform->connect(QStringLiteral("out"), cube.transform, QStringLiteral("in")), 0);
+
+    expectBox(OVNLPUtilities::getObjectBBox(cube.object), 0, 0, 0, 2, 4, 6);
+    expectBox(OVNLPUtilities::getObjectBBox(carried.object), -1, -1, -1, 1, 1, 1);
+    {
+        const OVNLPInstance::MeasuredBoxes measured;
+        EXPECT_TRUE(OVNLPInstance::boxesMeasured());
+        // The carried cube, 2 wide about the origin of the cube's frame, scaled by (2, 4, 6)
+        // about (11, 2, 3): x 11 -+ 2, y 2 -+ 4, z 3 -+ 6; it holds the cube's own box.
+        expectBox(OVNLPUtilities::getObjectBBox(cube.object), 9, -2, -3, 13, 6, 9);
+        expectBox(OVNLPUtilities::getObjectBBox(carried.object), 9, -2, -3, 13, 6, 9);
+        EXPECT_NEAR(OVNLPUtilities::getObjectBBoxSize(carried.object)[2], 12.0f, 1e-4f);
+    }
+    EXPECT_FALSE(OVNLPInstance::boxesMeasured());
+    expectBox(OVNLPUtilities::getObjectBBox(cube.object), 0, 0, 0, 2, 4, 6);
+    scene.update();
+    expectBox(OVNLPUtilities::getObjectBBox(cube.object), 9, -2, -3, 13, 6, 9);
+    expectBox(OVNLPUtilities::getObjectBBox(carried.object), 9, -2, -3, 13, 6, 9);
+}
+
 TEST_F(NlpBoxes, TheBBoxMasterIsTheFirstFlaggedTransformOfTheObjectInListOrder)
 {
     struct Case

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <vector>
 
 namespace LTNodes {
 
@@ -234,14 +235,36 @@ NodeGraph *NodeGraph::createSubGraphOfOwnKind(int uid)
 
 void NodeGraph::forgetTerminalsInside(const Node *node)
 {
-    const NodeGraph *nodeAsGraph = node->toNodeGraph();
-    const auto inside = [node, nodeAsGraph](const Terminal *t) {
-        const Node *host = t->hostNode();
-        return host == node || (nodeAsGraph && host && host->isInsideOf(nodeAsGraph));
+    // The terminals listed by the node and by every node inside it (a plain node lists its own,
+    // a graph those of the nodes inside it and any of its own), gathered once: each entry of an
+    // exposed list is then looked up without being read, where walking up from every entry's host
+    // made each drop from a graph of thousands of objects cost a walk per exposed terminal. The
+    // addresses' span is a first test that most entries fail at the cost of two comparisons.
+    QSet<quintptr> inside;
+    quintptr low = ~quintptr(0);
+    quintptr high = 0;
+    std::vector<const Node *> pending {node};
+    while (!pending.empty()) {
+        const Node *n = pending.back();
+        pending.pop_back();
+        if (const NodeGraph *graph = n->toNodeGraph()) {
+            for (const Node *inner : graph->m_nodes)
+                pending.push_back(inner);
+        }
+        for (const Terminal *t : n->terminalList()) {
+            const auto address = reinterpret_cast<quintptr>(t);
+            inside.insert(address);
+            low = qMin(low, address);
+            high = qMax(high, address);
+        }
+    }
+    const auto forget = [&](const Terminal *t) {
+        const auto address = reinterpret_cast<quintptr>(t);
+        return address >= low && address <= high && inside.contains(address);
     };
     for (NodeGraph *g = this; g; g = g->parentGraph()) {
         QList<Terminal *> &exposed = g->m_terminals;
-        exposed.erase(std::remove_if(exposed.begin(), exposed.end(), inside), exposed.end());
+        exposed.erase(std::remove_if(exposed.begin(), exposed.end(), forget), exposed.end());
     }
 }
 

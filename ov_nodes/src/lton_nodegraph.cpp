@@ -354,7 +354,10 @@ void OVNodeGraph::renew() const
     if (!isDirty())
         return;
     LTNodes::NodeGraph::renew();
-    fillObjectList();
+    // A sub-graph that is not marked has not changed since its list was filled: its list is
+    // taken as it is. Refilling every level below each renewed graph cost the square of the
+    // nesting depth whenever a change deep inside marked all the graphs above it.
+    collectObjectList(false);
 }
 
 const QList<OVNode *> &OVNodeGraph::objectList() const
@@ -363,26 +366,38 @@ const QList<OVNode *> &OVNodeGraph::objectList() const
     return m_objectList;
 }
 
+bool OVNodeGraph::isObjectOutput(const LTNodes::Node *node)
+{
+    if (!node || node->toNodeGraph() || !dynamic_cast<const OVNode *>(node))
+        return false;
+    for (int t = 0; const LTNodes::Terminal *terminal = node->terminal(t); ++t) {
+        const unsigned out = terminal->outConnectFlags();
+        if ((out & TerminalGeometry) && !(out & CoordinateOutput)
+            && terminal->numConnections() == 0)
+            return true;
+    }
+    return false;
+}
+
 void OVNodeGraph::fillObjectList() const
+{
+    collectObjectList(true);
+}
+
+void OVNodeGraph::collectObjectList(bool deep) const
 {
     m_objectList.clear();
     for (int i = 0; LTNodes::Node *n = LTNodes::NodeGraph::node(i); ++i) {
         if (n->toNodeGraph()) {
             if (const auto *graph = dynamic_cast<const OVNodeGraph *>(n)) {
-                graph->fillObjectList();
+                if (deep)
+                    graph->fillObjectList();
                 m_objectList += graph->objectList();
             }
             continue;
         }
-        for (int t = 0; const LTNodes::Terminal *terminal = n->terminal(t); ++t) {
-            const unsigned out = terminal->outConnectFlags();
-            if ((out & TerminalGeometry) && !(out & CoordinateOutput)
-                && terminal->numConnections() == 0) {
-                if (auto *object = dynamic_cast<OVNode *>(n))
-                    m_objectList.append(object);
-                break;
-            }
-        }
+        if (isObjectOutput(n))
+            m_objectList.append(dynamic_cast<OVNode *>(n));
     }
     std::sort(m_objectList.begin(), m_objectList.end(),
         [](const OVNode *a, const OVNode *b) { return a->graphUid() < b->graphUid(); });

@@ -88,7 +88,9 @@ public:
     // relative one loads nothing), and each library is loaded and initialised once per process
     // (see PluginNodeLibraries). Root only: a sub-graph warns and returns -1.
     int enumerateNodes(const QString &folder) override;
-    // When the graph is marked as changed: the generic renewal, then fillObjectList.
+    // When the graph is marked as changed: the generic renewal, then the object list anew from
+    // the graph's own nodes and the object lists of its sub-graphs, each renewed first when it is
+    // marked as changed (an unmarked sub-graph has not changed since its list was filled).
     void renew() const override;
     // The generic re-parenting; the graph then takes the new parent's UV painter factory (none
     // when the new parent is not a 3D graph).
@@ -121,7 +123,11 @@ public:
     // unlinked geometry output (not counting the coordinate outputs of transforms), sorted by
     // uid. Renews the graph first; the reference is valid until the next change.
     const QList<OVNode *> &objectList() const;
+    // Fills the object list anew, those of all sub-graphs too.
     void fillObjectList() const;
+    // Whether node is an object node as objectList counts them: a 3D node, not a graph, with an
+    // unlinked geometry output that is not a coordinate output.
+    static bool isObjectOutput(const LTNodes::Node *node);
 
     // The registries of the tree, those of its top-level graph (see the class comment). The node
     // types are read-only: a type is offered through addNodeType, which keeps the list the
@@ -209,6 +215,10 @@ private:
     bool m_visibilityUnchanged;
     // Placement direction of the object, a unit vector; bound to "orientation".
     VAZevir::Vector m_orientation;
+    // Fills the object list from the graph's own nodes and, deep is set, the sub-graphs' lists
+    // filled anew, else their current lists.
+    void collectObjectList(bool deep) const;
+
     mutable QList<OVNode *> m_objectList;
     NodeGraphDrawer *m_drawer;
     // The visibility word, bound to "visibilityFlags" and "visibilityFlagsBtn".

@@ -3,6 +3,8 @@
 #include "lton_geometricnode.h"
 #include "lton_nodegraph.h"
 
+#include "ltn_terminal.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -12,6 +14,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace LTOVNodes {
@@ -313,12 +317,19 @@ void calculateTransPaths(TransformPathList &paths, OVNode *top)
     populateTransPaths(start, paths, node, ex, &manager);
 }
 
-void populateTransPaths(const TransformPath &path, TransformPathList &paths,
-    LTTracer::BaseGeometricNode *node, const TransformPathEx &ex, TransPathThreadManager *manager)
-{
-    if (!node || path.knots.isEmpty())
-        return;
+namespace {
 
+// Walks the geometry links down from the last knot of route (the knots from the top node down,
+// routeEx their link data, hasReferences whether any of it has a reference) and hands every
+// complete path to finish(p, pathEx, spot), p being the path that take(proto) returned and then
+// filled with the route's knots and shape; proto has no knots and carries the fields the
+// complete paths take over. A link back to a node already on the route would close a cycle and
+// is not followed.
+template<typename Take, typename Finish>
+void walkTransPaths(const TransformPath &proto, std::vector<TransformPathKnot> route,
+    std::vector<TransformPathKnotEx> routeEx, bool hasReferences, const Take &take,
+    const Finish &finish)
+{
     // The route from the top down to the node being visited, kept top first, and the state of
     // every level; walked with a stack of its own, so deep chains do not exhaust the thread's
     // stack.
@@ -328,25 +339,17 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         bool hasReferences;
         int nextLink;
     };
-    std::vector<TransformPathKnot> route;
-    std::vector<TransformPathKnotEx> routeEx;
     std::vector<Level> levels;
     QSet<const LTTracer::BaseGeometricNode *> onRoute;
-
-    for (int i = path.knots.size() - 1; i >= 0; --i) {
-        route.push_back(path.knots.at(i));
-        routeEx.push_back(i < ex.knots.size() ? ex.knots.at(i) : TransformPathKnotEx());
-        onRoute.insert(path.knots.at(i).node);
-    }
-    // The start path as given, with the fields its complete paths take over.
-    TransformPath proto = path;
-    proto.knots.clear();
+    onRoute.reserve(int(route.size()) + 16);
+    for (const TransformPathKnot &knot : route)
+        onRoute.insert(knot.node);
 
     auto enter = [&](const LTTracer::BaseShape *shapeAbove, bool hasReferences) {
         const LTTracer::BaseShape *shape = shapeAbove ? shapeAbove : route.back().node->shape();
         levels.push_back(Level {shape, hasReferences, 0});
     };
-    enter(path.shape, ex.hasReferences);
+    enter(proto.shape, hasReferences);
 
     while (!levels.empty()) {
         Level &level = levels.back();
@@ -354,8 +357,7 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         const QList<LTTracer::TransConnection> &links = current->transConnections();
 
         if (links.isEmpty()) {
-            // A complete path: built in place in the list, so its knots are never shared.
-            TransformPath &p = paths.append(proto);
+            TransformPath &p = take(proto);
             if (level.shape)
                 p.shape = level.shape;
             TransformPathEx pathEx;
@@ -364,14 +366,7 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
                 p.knots.append(*it);
             for (auto it = routeEx.rbegin(); it != routeEx.rend(); ++it)
                 pathEx.knots.append(*it);
-            const bool spot = NodeTypes::isOfType(current, NodeTypes::spot());
-            if (manager) {
-                manager->addTransPath(&p, pathEx, spot);
-            } else {
-                updateTransPath(p, pathEx, false, nullptr);
-                if (spot)
-                    p.visibilityFlags |= SpotPathFlag;
-            }
+            finish(p, pathEx, NodeTypes::isOfType(current, NodeTypes::spot()));
         }
 
         // The next link to follow, skipping empty links and links that lead back onto the route.
@@ -417,6 +412,36 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         onRoute.insert(knot.node);
         enter(shapeAbove, references);
     }
+}
+
+} // namespace
+
+void populateTransPaths(const TransformPath &path, TransformPathList &paths,
+    LTTracer::BaseGeometricNode *node, const TransformPathEx &ex, TransPathThreadManager *manager)
+{
+    if (!node || path.knots.isEmpty())
+        return;
+    std::vector<TransformPathKnot> route;
+    std::vector<TransformPathKnotEx> routeEx;
+    for (int i = path.knots.size() - 1; i >= 0; --i) {
+        route.push_back(path.knots.at(i));
+        routeEx.push_back(i < ex.knots.size() ? ex.knots.at(i) : TransformPathKnotEx());
+    }
+    TransformPath proto = path;
+    proto.knots.clear();
+    // A complete path is built in place in the list, so its knots are never shared.
+    walkTransPaths(
+        proto, std::move(route), std::move(routeEx), ex.hasReferences,
+        [&paths](const TransformPath &proto) -> TransformPath & { return paths.append(proto); },
+        [manager](TransformPath &p, const TransformPathEx &pathEx, bool spot) {
+            if (manager) {
+                manager->addTransPath(&p, pathEx, spot);
+                return;
+            }
+            updateTransPath(p, pathEx, false, nullptr);
+            if (spot)
+                p.visibilityFlags |= SpotPathFlag;
+        });
 }
 
 void refreshTransPathFlags(TransformPath &path)
@@ -504,6 +529,157 @@ void updateTransPath(TransformPath &path, const TransformPathEx &ex, bool recomp
         path.knots[i].transform.update();
 
     updateBox(path);
+}
+
+namespace {
+
+// One step of a route up from a measured node: the node above and the position of its link to
+// the node below in its transConnections().
+struct RouteStep
+{
+    LTTracer::BaseGeometricNode *node;
+    int linkIndex;
+};
+
+// Appends the steps up from node to steps: every geometric node connected to one of node's
+// terminals, each once, with every link of its transConnections() that leads to node.
+void appendStepsUp(LTTracer::BaseGeometricNode *node, std::vector<RouteStep> &steps)
+{
+    const std::size_t first = steps.size();
+    for (int t = 0; const LTNodes::Terminal *terminal = node->terminal(t); ++t) {
+        for (int c = 0; c < terminal->numConnections(); ++c) {
+            const LTNodes::Terminal *other = terminal->connectedTo(c);
+            LTTracer::BaseGeometricNode *above
+                = other ? geometricNodeOf(other->hostNode()) : nullptr;
+            // A node has few partners: the ones met already are found by a look along steps.
+            if (!above || above == node
+                || std::any_of(steps.begin() + std::ptrdiff_t(first), steps.end(),
+                    [above](const RouteStep &step) { return step.node == above; }))
+                continue;
+            const QList<LTTracer::TransConnection> &links = above->transConnections();
+            for (int i = 0; i < links.size(); ++i) {
+                if (links.at(i).node == node)
+                    steps.push_back(RouteStep {above, i});
+            }
+        }
+    }
+}
+
+// Whether a full rebuild of the scene's paths starts paths at node: the node is one of its root's
+// objects (OVNodeGraph::objectList), lying in a chain of scene graphs up to that root.
+bool startsScenePaths(LTTracer::BaseGeometricNode *node)
+{
+    if (!OVNodeGraph::isObjectOutput(node))
+        return false;
+    const LTNodes::NodeGraph *graph = node->LTNodes::Node::parentGraph();
+    if (!graph)
+        return false;
+    while (graph) {
+        if (!dynamic_cast<const OVNodeGraph *>(graph))
+            return false;
+        graph = graph->parentGraph();
+    }
+    return true;
+}
+
+} // namespace
+
+VAZevir::BoundingBox measureWorldBox(LTTracer::BaseGeometricNode *node)
+{
+    VAZevir::BoundingBox box;
+    box.reset();
+    if (!node)
+        return box;
+
+    // One route: its knots from the top node down to node, accumulated as the walk down from
+    // the top accumulates them, their link data and the first shape met on the way.
+    TransformPath scratch;
+    const auto measureRoute = [&](const std::vector<RouteStep> &up) {
+        std::vector<TransformPathKnot> knots;
+        std::vector<TransformPathKnotEx> knotsEx;
+        knots.reserve(up.size() + 1);
+        knotsEx.reserve(up.size() + 1);
+        bool hasReferences = false;
+        TransformPathKnot top;
+        top.node = up.empty() ? node : up.back().node;
+        knots.push_back(top);
+        knotsEx.push_back(TransformPathKnotEx());
+        TransformPath proto;
+        proto.shape = top.node->shape();
+        for (int s = int(up.size()) - 1; s >= 0; --s) {
+            const RouteStep &step = up[std::size_t(s)];
+            const LTTracer::TransConnection &link
+                = step.node->transConnections().at(step.linkIndex);
+            TransformPathKnot knot;
+            knot.node = link.node;
+            knot.linkIndex = step.linkIndex;
+            knot.transform.matrix = knots.back().transform.matrix * link.transform.matrix;
+            knot.transform.inverse = link.transform.inverse;
+            TransformPathKnotEx knotEx;
+            knotEx.transform = link.transform;
+            for (int j = 0; j < 3; ++j) {
+                knotEx.references[j] = link.parents[j];
+                hasReferences = hasReferences || link.parents[j];
+            }
+            if (!proto.shape)
+                proto.shape = knot.node->shape();
+            knots.push_back(knot);
+            knotsEx.push_back(knotEx);
+        }
+        walkTransPaths(
+            proto, std::move(knots), std::move(knotsEx), hasReferences,
+            [&scratch](const TransformPath &start) -> TransformPath & {
+                scratch = start;
+                return scratch;
+            },
+            [&box](TransformPath &p, const TransformPathEx &pathEx, bool) {
+                // Computed as the rebuild computes it, without references or identity.
+                updateTransPath(p, pathEx, true, nullptr);
+                if (p.visibilityFlags.testFlag(VisibilityActive))
+                    box += p.worldBox;
+            });
+    };
+
+    // Every route up from node to a node that starts scene paths, without passing a node twice
+    // (the walk down never follows a link back onto its route); kept on a stack of its own, the
+    // steps of every level on the way in one list.
+    struct Level
+    {
+        std::size_t begin;
+        std::size_t next;
+        std::size_t end;
+    };
+    std::vector<RouteStep> up;
+    std::vector<RouteStep> steps;
+    std::vector<Level> levels;
+    QSet<const LTTracer::BaseGeometricNode *> onRoute {node};
+    const auto enter = [&](LTTracer::BaseGeometricNode *reached) {
+        if (startsScenePaths(reached))
+            measureRoute(up);
+        const std::size_t first = steps.size();
+        appendStepsUp(reached, steps);
+        levels.push_back(Level {first, first, steps.size()});
+    };
+    enter(node);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next >= level.end) {
+            steps.resize(level.begin);
+            levels.pop_back();
+            if (!up.empty()) {
+                onRoute.remove(up.back().node);
+                up.pop_back();
+            }
+            continue;
+        }
+        const RouteStep step = steps[level.next++];
+        if (onRoute.contains(step.node))
+            continue;
+        onRoute.insert(step.node);
+        up.push_back(step);
+        enter(step.node);
+    }
+    return box;
 }
 
 bool recalculateTransPath(TransformPath &path)

@@ -163,6 +163,13 @@ class TransPathThreadManager;
 // reference per path. Returns when all are done. Nothing happens when top is not a geometric node.
 void calculateTransPaths(TransformPathList &paths, OVNode *top);
 
+// The world box that node gets from the next full rebuild of its scene's paths: the union of the
+// boxes of the active paths through it. Computed from the node's own routes alone (up through the
+// nodes whose links lead to it to each object top of the scene, then down to every end node
+// below it), so it costs the paths through the node, not the scene's; it touches neither the
+// scene's path list nor any node's references, and answers while they wait for their update.
+VAZevir::BoundingBox measureWorldBox(LTTracer::BaseGeometricNode *node);
+
 // Recomputes the transforms, shape, flags, material provider, box and area of a path from the
 // current link transforms, keeping its knots, references and identity hash. The links of the
 // graph must be those the path was built from; when a link recorded in the path is gone, the path

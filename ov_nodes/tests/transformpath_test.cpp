@@ -552,6 +552,127 @@ TEST_F(TransformPathTest, ReferenceRangesDropTranslationsBetweenReferenceAndNode
     }
 }
 
+// --- Measured world boxes ------------------------------------------------------------------------
+
+// A scene with every kind of route: an object T over a node A (over the shape S1) and an
+// instancer I (three links to the shape S2); an object nested in T's graph whose top IT feeds A,
+// its x following the world; a second object O that feeds A as well, so that A lies on routes
+// from two tops; and a hidden object H. The boxes that measureWorldBox gives each node must be
+// those that a full rebuild of the root's paths records.
+class MeasuredWorldBoxTest : public TransformPathTest
+{
+protected:
+    MeasuredWorldBoxTest()
+    {
+        inner = object->addSubGraph(50);
+        other = root.addSubGraph(101);
+        hidden = root.addSubGraph(102);
+        hidden->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(0xffffe), false);
+
+        t = add(QStringLiteral("T"), 1);
+        a = add(QStringLiteral("A"), 2);
+        s1 = shapeNode(QStringLiteral("S1"), 3, &shape1);
+        instancer = add(QStringLiteral("I"), 4);
+        s2 = shapeNode(QStringLiteral("S2"), 5, &shape2);
+        it = add(QStringLiteral("IT"), 6, inner);
+        is = add(QStringLiteral("IS"), 7, inner);
+        is->ownShape = &shape1;
+        o = add(QStringLiteral("O"), 8, other);
+        h = add(QStringLiteral("H"), 9, hidden);
+        hs = add(QStringLiteral("HS"), 10, hidden);
+        hs->ownShape = &shape2;
+        t->provider = o->provider = h->provider = true;
+
+        link(a, t, translation(0, 0, 5));
+        link(s1, a, translation(1, 0, 0));
+        link(instancer, t, translation(0, 3, 0));
+        for (int i = 1; i <= 3; ++i)
+            link(s2, instancer, translation(10.0f * i, 0, 0));
+        link(is, it, translation(0, 0, 1));
+        const int fromInner = link(it, a, translation(7, 2, 0));
+        a->links[fromInner].parents[0] = TransConnection::worldParent();
+        link(a, o, translation(30, 0, 100));
+        link(hs, h, translation(4, 4, 4));
+    }
+
+    QList<GeometricTestNode *> nodes() const { return {t, a, s1, instancer, s2, it, is, o, h, hs}; }
+
+    // Every node's measured box against the box the root's rebuilt paths give it.
+    void expectMeasuredBoxesOfARebuild()
+    {
+        root.notify(nullptr, NodeSubscriber::ContentChanged);
+        root.updateTransPaths();
+        for (GeometricTestNode *node : nodes()) {
+            SCOPED_TRACE(node->name().toStdString());
+            const VAZevir::BoundingBox measured = GraphUtils::measureWorldBox(node);
+            const VAZevir::BoundingBox &recorded = node->worldBox();
+            for (int corner = 0; corner < 2; ++corner) {
+                for (int axis = 0; axis < 3; ++axis)
+                    EXPECT_NEAR(measured[corner][axis], recorded[corner][axis], 1e-4f);
+            }
+        }
+    }
+
+    OVNodeGraph *inner = nullptr;
+    OVNodeGraph *other = nullptr;
+    OVNodeGraph *hidden = nullptr;
+    GeometricTestNode *t, *a, *s1, *instancer, *s2, *it, *is, *o, *h, *hs;
+};
+
+TEST_F(MeasuredWorldBoxTest, BoxesAreThoseOfAFullRebuild)
+{
+    expectMeasuredBoxesOfARebuild();
+    // Spot checks of the scene itself: A lies under T and under O, the inner shape's x follows
+    // the world (O's shift along x is left out), and the hidden object has no box.
+    EXPECT_NEAR(a->worldBox().min.z(), 4.0f, 1e-4f);
+    EXPECT_NEAR(a->worldBox().max.z(), 102.0f, 1e-4f);
+    EXPECT_NEAR(a->worldBox().max.x(), 32.0f, 1e-4f);
+    EXPECT_NEAR(is->worldBox().min.x(), 6.0f, 1e-4f);
+    EXPECT_NEAR(is->worldBox().max.x(), 8.0f, 1e-4f);
+    EXPECT_EQ(t->transPathRefs().size(), 5);
+    EXPECT_GT(hs->worldBox().min.x(), hs->worldBox().max.x());
+}
+
+TEST_F(MeasuredWorldBoxTest, MeasuresTheLinksAsTheyStandBeforeTheUpdate)
+{
+    root.updateTransPaths();
+    const quint64 rebuilds = root.transPathList()->rebuildCount();
+    const int references = t->transPathRefs().size();
+    const VAZevir::BoundingBox before = s1->worldBox();
+
+    // Links change without a word to the root: the recorded boxes stay, the measured ones move.
+    a->links[0].transform = translation(-50, 0, 0);
+    t->links[0].transform = translation(0, 0, 20);
+    const VAZevir::BoundingBox measured = GraphUtils::measureWorldBox(s1);
+    EXPECT_NEAR(measured.min.x(), -51.0f, 1e-4f);
+    EXPECT_NEAR(s1->worldBox().min.x(), before.min.x(), 1e-4f);
+    // Nothing of the scene's paths was touched.
+    EXPECT_EQ(root.transPathList()->rebuildCount(), rebuilds);
+    EXPECT_EQ(t->transPathRefs().size(), references);
+
+    expectMeasuredBoxesOfARebuild();
+}
+
+TEST_F(MeasuredWorldBoxTest, NodeOutsideEveryRouteHasAnEmptyBox)
+{
+    // A node in no graph, and a shape linked under a node that no object top reaches (a cycle).
+    GeometricTestNode loose(QStringLiteral("loose"));
+    loose.ownShape = &shape1;
+    GeometricTestNode *c1 = add(QStringLiteral("C1"), 20);
+    GeometricTestNode *c2 = add(QStringLiteral("C2"), 21);
+    GeometricTestNode *cs = shapeNode(QStringLiteral("CS"), 22, &shape1);
+    link(c1, c2);
+    link(c2, c1);
+    link(cs, c1);
+    for (LTTracer::BaseGeometricNode *node : {static_cast<LTTracer::BaseGeometricNode *>(&loose),
+             static_cast<LTTracer::BaseGeometricNode *>(cs)}) {
+        const VAZevir::BoundingBox box = GraphUtils::measureWorldBox(node);
+        EXPECT_GT(box.min.x(), box.max.x()) << node->name().toStdString();
+    }
+    EXPECT_GT(GraphUtils::measureWorldBox(nullptr).min.x(), 0.0f);
+    expectMeasuredBoxesOfARebuild();
+}
+
 // --- Crafted graphs ------------------------------------------------------------------------------
 
 TEST_F(TransformPathTest, CyclesInGeometryLinksAreNotFollowed)
