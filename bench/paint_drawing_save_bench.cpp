@@ -1,12 +1,13 @@
-// Saving a drawing file of six large layers through the layer manager (each layer streamed row by
-// row through the PNG encoder, the qCompress block and Base64 into a temporary file beside the
-// target, the layers side by side on the global thread pool), against libpng writing the same
-// pixels as six PNG files in the same folder at the same zlib level (6, which Qt's PNG writer and
-// the drawing file's PNGs use) with its default adaptive filters, one after another. The drawing
-// file holds the same PNGs and compresses each once more (qCompress at zlib's default level,
-// which the format prescribes), so the save may cost at most twice the PNG files: goal at most 2.
-// For information, the same libpng files written side by side on as many threads as the pool
-// has, which shows what the format's second compression and Base64 cost at equal parallelism.
+// Saving a drawing file of six large layers through the layer manager (each layer's rows
+// filtered and compressed in bands side by side on the global thread pool, straight from the
+// layers' pixels, into the PNG, the qCompress block and Base64, written into a temporary file
+// beside the target), against libpng writing the same pixels as six PNG files in the same folder
+// at the same zlib level (6, which Qt's PNG writer and the drawing file's PNGs use) with its
+// default adaptive filters, one after another. The drawing file holds the same kind of PNGs and
+// compresses each once more (qCompress at zlib's default level, which the format prescribes), so
+// the save may cost at most twice the PNG files: goal at most 2. For information, the same
+// libpng files written side by side on as many threads as the pool has. The "MB" counters are
+// the sizes written: the drawing file, and the six PNG files together.
 // Round 4096 x 4096 layers, and odd 1021 x 1084 ones that no power of two divides.
 
 #include "bench_support.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -103,6 +105,7 @@ void saveDrawing(benchmark::State &state, const QSize &size)
         if (!saved)
             state.SkipWithError(s.manager->saveErrorText().toUtf8().constData());
     }
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
 // One layer as a PNG file through libpng: premultiplied rows turned into RGBA as the drawing
@@ -165,6 +168,10 @@ void libpngFiles(benchmark::State &state, const QSize &size, bool sideBySide)
                 state.SkipWithError("libpng could not write a layer");
         }
     }
+    qint64 bytes = 0;
+    for (int i = 0; i < Layers; ++i)
+        bytes += QFileInfo(s.folder.filePath(QStringLiteral("layer%1.png").arg(i))).size();
+    state.counters["MB"] = double(bytes) / 1e6;
 }
 
 const QSize Round(4096, 4096);

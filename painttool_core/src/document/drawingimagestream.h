@@ -1,69 +1,82 @@
 #pragma once
 
-// The "image" payload of the drawing file made straight from a layer's pixels: the rows go one at
-// a time through the PNG encoder (libpng), whose output goes through the zlib stream of the
-// qCompress block as it comes, whose output goes into the Base64 text as it comes. No copy of the
-// picture is made, nor of the PNG bytes or of the compressed block; only the Base64 text grows.
-// The text is exactly what Base64 of qCompress(png, -1) gives for that PNG: the 4-byte big-endian
-// length of the PNG, then the zlib stream at zlib's default level. Since the length is known only
-// at the end, the first eight letters (the length and the stream's 2-byte header) are written
-// last, over a placeholder.
+// The "image" payload of the drawing file made straight from a layer's pixels: the Base64 text of
+// qCompress(png, -1), that is of the PNG's 4-byte big-endian length followed by one zlib stream of
+// the PNG, the PNG holding one zlib stream of its filtered rows (8-bit RGBA, adaptive filters).
 //
-// One stream encodes one picture, on any thread; different streams run side by side without any
-// shared state. The picture is only read (it may be shared with the layer that owns it).
+// The picture is cut into bands of rows that encode independently and side by side: each band's
+// rows are unpremultiplied and filtered one at a time, compressed as a run of deflate blocks that
+// ends on a byte boundary (a sync flush), put into an IDAT chunk of their own, and that chunk is
+// compressed for the outer block the same way. The runs of all bands, between a small head (the
+// PNG signature, IHDR and the zlib header) and a small tail (the Adler-32 checks and IEND), make
+// the two zlib streams whole; the checks of the bands combine without the data. No copy of the
+// picture is made and no PNG is held whole: a band keeps only its compressed run until the text is
+// written, and the text is made as it is handed out.
+//
+// Use: start() on the owning thread, then encodeBand() once for every band, on any threads in any
+// order (bands share nothing), then finish() once every band is done. The picture is only read
+// (it may be shared with the layer that owns it). No locks.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class DrawingImageStream
 {
 public:
     // The zlib level of the PNG's own image data (that of Qt's PNG writer at its default
-    // quality) and of the qCompress block around the PNG (qCompress level -1).
+    // quality, with libpng's filtered strategy) and of the qCompress block around the PNG
+    // (qCompress level -1, zlib's default 6).
     static constexpr int PngLevel = 6;
-    static constexpr int BlockLevel = -1;
+    static constexpr int BlockLevel = 6;
+    // Rows of one band (fewer in the last); at least this many bytes of filtered rows in a band,
+    // so that narrow pictures do not make many tiny runs.
+    static constexpr int BandRows = 64;
+    static constexpr int MinBandBytes = 1 << 20;
 
-    DrawingImageStream() = default;
+    DrawingImageStream();
+    ~DrawingImageStream();
     DrawingImageStream(const DrawingImageStream &) = delete;
     DrawingImageStream &operator=(const DrawingImageStream &) = delete;
 
-    // Encodes the picture (any format; Format_ARGB32_Premultiplied, the layers' own, is read in
-    // place, others are converted first). Each row handed to the PNG encoder adds one to
-    // rowsDone when given; stop, when given and set, ends the encode early with false. False
-    // also for a null picture, a PNG or a text larger than limit bytes (the largest a read
-    // accepts), or an encoder error, each with errorText() saying which.
-    bool encode(const QImage &image, qint64 limit, std::atomic<qint64> *rowsDone = nullptr,
+    // Takes the picture (any format; Format_ARGB32_Premultiplied, the layers' own, is read in
+    // place, others are converted once here) and the largest PNG and text a read accepts, and
+    // cuts it into bands. False, with errorText(), for a null picture.
+    bool start(const QImage &image, qint64 limit);
+    int bandCount() const { return int(m_bands.size()); }
+    // Rows of the picture; each band adds its rows to rowsDone as it filters them.
+    int rowCount() const { return m_image.height(); }
+
+    // Encodes one band. stop, when given and set, ends it early with false. Any thread.
+    bool encodeBand(int band, std::atomic<qint64> *rowsDone = nullptr,
         const std::atomic<bool> *stop = nullptr);
 
-    // The payload text after a successful encode; empty otherwise.
+    // After every band: hands the payload text to sink in pieces, in order, and lets go of the
+    // bands. False, with errorText(), when a band failed or was not encoded, when the PNG or the
+    // text would pass the limit (then sink is never called), and when sink answers false.
+    bool finish(const std::function<bool(const char *letters, int count)> &sink);
+
+    // start(), every band on this thread and finish() into text(); false as those are.
+    bool encode(const QImage &image, qint64 limit, std::atomic<qint64> *rowsDone = nullptr,
+        const std::atomic<bool> *stop = nullptr);
+    // The text of the last encode(); empty otherwise.
     const QByteArray &text() const { return m_text; }
-    QString errorText() const { return m_error; }
-    // Lets go of the text.
+    QString errorText() const;
+    // Lets go of the text and the bands.
     void clear();
 
-    // Called by the PNG encoder with its output; false once the stream has failed.
-    bool writePng(const uchar *data, size_t length);
-
 private:
-    bool deflateSome(int flush);
-    void appendBase64(const uchar *data, size_t length, bool last);
-    void fail(const QString &text);
+    struct Band;
 
+    QImage m_image;
+    qint64 m_limit = 0;
+    int m_bandRows = BandRows;
+    std::vector<std::unique_ptr<Band>> m_bands;
     QByteArray m_text;
     QString m_error;
-    // The stream state lives only during encode().
-    struct Deflater;
-    Deflater *m_deflater = nullptr;
-    qint64 m_pngLength = 0;
-    qint64 m_limit = 0;
-    // The block's first bytes after its length (the zlib header), which the leading letters hold.
-    uchar m_head[2] = {0, 0};
-    int m_headBytes = 0;
-    // Bytes waiting for a whole group of three.
-    uchar m_carry[2] = {0, 0};
-    int m_carryBytes = 0;
-    bool m_failed = false;
 };

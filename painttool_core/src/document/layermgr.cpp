@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QUndoStack>
 #include <QVariant>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -944,25 +945,14 @@ QList<WrittenLayer> takeSceneLayers(const KHDocument *document)
     return written;
 }
 
-// Payload texts go to the XML writer in pieces of this many letters, so that its copies of them
-// stay small.
-constexpr int WrittenLetters = 1 << 20;
+// An empty payload closes the start tag as a text would.
+void writeNoLetters(QXmlStreamWriter &writer)
+{
+    writer.writeCharacters(QString());
+}
 
 // How often, in milliseconds, a save waiting for a picture reports its progress.
 constexpr int ProgressInterval = 40;
-
-void writeLetters(QXmlStreamWriter &writer, const QByteArray &text)
-{
-    if (text.isEmpty()) {
-        // Closes the start tag as one text would.
-        writer.writeCharacters(QString());
-        return;
-    }
-    for (int at = 0; at < text.size() && !writer.hasError(); at += WrittenLetters) {
-        writer.writeCharacters(
-            QString::fromLatin1(text.constData() + at, qMin(WrittenLetters, text.size() - at)));
-    }
-}
 
 // Sets the flag when it goes out of scope: the encodes still running end at their next row.
 struct StopOnExit
@@ -1344,21 +1334,33 @@ bool LayerMgr::writeDrawing(QIODevice *device)
         rowCount += layer.image.isNull() ? 0 : layer.image.height();
 
     // The pictures encode on the pool from their layers' own pixels (shared, not copied: a
-    // change of a layer meanwhile makes the layer a copy of its own); this thread writes the
-    // XML and each payload in order as soon as it is done.
+    // change of a layer meanwhile makes the layer a copy of its own), in bands of rows side by
+    // side, the first layer's bands first; this thread writes the XML and each payload in order
+    // as soon as its bands are done.
     std::vector<DrawingImageStream> streams(static_cast<size_t>(count));
-    std::vector<char> encoded(size_t(count), 0);
+    // Band items: the layer and the band of each, and each layer's first item.
+    QVector<QPair<int, int>> items;
+    QVector<int> firstItem(count + 1, 0);
+    const qint64 limit = DrawingBounds::maxPayload();
+    for (int i = 0; i < count; ++i) {
+        firstItem[i] = items.size();
+        const QImage &image = layers.at(i).image;
+        if (image.isNull())
+            continue;
+        streams[size_t(i)].start(image, limit);
+        for (int band = 0; band < streams[size_t(i)].bandCount(); ++band)
+            items << qMakePair(i, band);
+    }
+    firstItem[count] = items.size();
     std::atomic<qint64> rowsDone {0};
     std::atomic<bool> stop {false};
-    const qint64 limit = DrawingBounds::maxPayload();
     DrawingPayload::ParallelWork work;
     const StopOnExit stopOnExit {stop};
     work.start(
-        count,
-        [&layers, &streams, &encoded, &rowsDone, &stop, limit](int i) {
-            const QImage &image = layers.at(i).image;
-            if (!image.isNull())
-                encoded[size_t(i)] = streams[size_t(i)].encode(image, limit, &rowsDone, &stop);
+        items.size(),
+        [&items, &streams, &rowsDone, &stop](int k) {
+            const QPair<int, int> &item = items.at(k);
+            streams[size_t(item.first)].encodeBand(item.second, &rowsDone, &stop);
         },
         true);
     reportSaveProgress(0, count, 0, rowCount);
@@ -1399,19 +1401,25 @@ bool LayerMgr::writeDrawing(QIODevice *device)
         if (writer.hasError())
             return writeFailed();
         if (!layer.image.isNull()) {
-            while (!work.waitFor(i, ProgressInterval))
-                reportSaveProgress(i, count, rowsDone.load(), rowCount);
+            for (int k = firstItem[i]; k < firstItem[i + 1]; ++k) {
+                while (!work.waitFor(k, ProgressInterval))
+                    reportSaveProgress(i, count, rowsDone.load(), rowCount);
+            }
             DrawingImageStream &stream = streams[size_t(i)];
-            if (!encoded[size_t(i)]) {
+            const bool written = stream.finish([&writer](const char *letters, int length) {
+                writer.writeCharacters(QString::fromLatin1(letters, length));
+                return !writer.hasError();
+            });
+            if (writer.hasError())
+                return writeFailed();
+            if (!written) {
                 // A picture that did not encode could not be read back.
                 m_saveError = tr("The layer \"%1\" could not be stored: %2")
                                   .arg(layer.name, stream.errorText());
                 return false;
             }
-            writeLetters(writer, stream.text());
-            stream.clear();
         } else {
-            writeLetters(writer, QByteArray());
+            writeNoLetters(writer);
         }
         writer.writeEndElement();
         writer.writeStartElement(QStringLiteral("vector"));
