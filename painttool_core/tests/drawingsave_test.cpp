@@ -1,7 +1,8 @@
-// The streamed save of a drawing file: each layer's pixels go row by row through the PNG encoder,
-// the qCompress block and the Base64 text. What it writes is what the plain Qt decode of the
-// format (Base64, qUncompress, PNG) reads, pixel for pixel; a save that fails leaves the old file
-// and says why; the progress it reports only grows and ends with everything done.
+// The streamed save of a drawing file: each layer's pixels are filtered and compressed in bands of
+// rows, side by side, into the PNG, the qCompress block and the Base64 text. What it writes is what
+// the plain Qt decode of the format (Base64, qUncompress, PNG) reads, pixel for pixel; a save that
+// fails leaves the old file and says why; the progress it reports only grows and ends with
+// everything done.
 
 #include "layerstestsupport.h"
 
@@ -152,7 +153,11 @@ TEST(DrawingImageStreamCoding, ThePayloadIsBase64OfQCompressOfThePng)
         {"7 x 5 noise", noise(QSize(7, 5), 4)},
         {"opaque 3 x 2", opaque},
         {"transparent 5 x 1", clear},
+        // Three bands of 257 rows (a megabyte of rows at least), the last of 3.
         {"1021 x 517 noise", noise(QSize(1021, 517), 5)},
+        // Two bands of 125 rows and 5.
+        {"2100 x 130 painted", painted(QSize(2100, 130))},
+        {"1 x 3000 noise", noise(QSize(1, 3000), 6)},
         {"painted 333 x 1", painted(QSize(333, 1))},
         {"RGB32, converted first", painted(QSize(20, 30)).convertToFormat(QImage::Format_RGB32)},
     };
@@ -203,6 +208,45 @@ TEST(DrawingImageStreamCoding, RefusesWhatAReadWouldRefuseAndStopsWhenAsked)
     // The same stream encodes afresh after a failure.
     ASSERT_TRUE(stream.encode(image, DrawingBounds::maxPayload()));
     EXPECT_EQ(plainDecode(stream.text()), image);
+}
+
+TEST(DrawingImageStreamCoding, BandsEncodeInAnyOrderAndAllAreNeeded)
+{
+    // 2100 pixels make rows of 8401 filtered bytes: 125 rows reach a megabyte, so bands of 125
+    // rows, and 5 in the last.
+    const QImage image = painted(QSize(2100, 130));
+    DrawingImageStream stream;
+    ASSERT_TRUE(stream.start(image, DrawingBounds::maxPayload()));
+    ASSERT_EQ(stream.bandCount(), 2);
+    EXPECT_EQ(stream.rowCount(), 130);
+    std::atomic<qint64> rows {0};
+    ASSERT_TRUE(stream.encodeBand(1, &rows));
+    EXPECT_EQ(rows.load(), 5);
+    ASSERT_TRUE(stream.encodeBand(0, &rows));
+    EXPECT_EQ(rows.load(), 130);
+    QByteArray text;
+    ASSERT_TRUE(stream.finish([&text](const char *letters, int count) {
+        text.append(letters, count);
+        return true;
+    }));
+    EXPECT_EQ(plainDecode(text), image);
+
+    // A band left out, or a sink that refuses, fails the payload with a reason.
+    ASSERT_TRUE(stream.start(image, DrawingBounds::maxPayload()));
+    ASSERT_TRUE(stream.encodeBand(0));
+    int calls = 0;
+    const auto counting = [&calls](const char *, int) {
+        ++calls;
+        return true;
+    };
+    EXPECT_FALSE(stream.finish(counting));
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(stream.errorText().isEmpty());
+    ASSERT_TRUE(stream.start(image, DrawingBounds::maxPayload()));
+    ASSERT_TRUE(stream.encodeBand(0));
+    ASSERT_TRUE(stream.encodeBand(1));
+    EXPECT_FALSE(stream.finish([](const char *, int) { return false; }));
+    EXPECT_FALSE(stream.errorText().isEmpty());
 }
 
 TEST(DrawingImageStreamCoding, ATimedWaitAnswersWhileTheItemRuns)

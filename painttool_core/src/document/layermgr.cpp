@@ -1405,12 +1405,21 @@ bool LayerMgr::writeDrawing(QIODevice *device)
                 while (!work.waitFor(k, ProgressInterval))
                     reportSaveProgress(i, count, rowsDone.load(), rowCount);
             }
-            DrawingImageStream &stream = streams[size_t(i)];
-            const bool written = stream.finish([&writer](const char *letters, int length) {
-                writer.writeCharacters(QString::fromLatin1(letters, length));
-                return !writer.hasError();
-            });
+            // The writer closes the start tag; the letters, plain ASCII that needs no escaping,
+            // then go straight to the device, which the writer writes through to without a
+            // buffer of its own (this spares its per-letter escaping and UTF-16 copies, a second
+            // of a 180 MB save on this thread).
+            writeNoLetters(writer);
             if (writer.hasError())
+                return writeFailed();
+            DrawingImageStream &stream = streams[size_t(i)];
+            bool deviceFailed = false;
+            const bool written
+                = stream.finish([device, &deviceFailed](const char *letters, int length) {
+                      deviceFailed = device->write(letters, length) != qint64(length);
+                      return !deviceFailed;
+                  });
+            if (deviceFailed)
                 return writeFailed();
             if (!written) {
                 // A picture that did not encode could not be read back.

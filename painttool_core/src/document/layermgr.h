@@ -145,8 +145,8 @@ public:
 
     // The drawing XML of the current document, streamed to an open device; nothing without a
     // current document or for a document that a read would refuse. The layers' pictures are
-    // encoded side by side on the thread pool, straight from their pixels, and written in order
-    // as each is done. A write that fails part way leaves what was written on the device
+    // encoded in bands of rows side by side on the thread pool, straight from their pixels, and
+    // written in order as each is done. A write that fails part way leaves what was written on the device
     // (saveToFile writes a temporary file and keeps the old file in that case).
     void saveToIODevice(QIODevice *device);
     // Why the last saveToFile or saveToIODevice failed; empty after one that succeeded.
