@@ -217,7 +217,8 @@ int main(int argc, char **argv)
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nthreads of the global pool: %d\n", QThreadPool::globalInstance()->maxThreadCount());
+    std::printf(
+        "\nthreads of the global pool: %d\n", QThreadPool::globalInstance()->maxThreadCount());
     reporter.printRatio("save of six 4096 x 4096 layers / libpng PNG files, one after another",
         "saveRound", "libpngRound", "goal: at most 2");
     reporter.printRatio("save of six 1021 x 1084 layers / libpng PNG files, one after another",

@@ -10,6 +10,7 @@
 #include "document/drawingpayload.h"
 #include "document/layermgrsettings.h"
 #include "filesizelimit.h"
+#include "filestestsupport.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -40,7 +41,8 @@ QImage noise(const QSize &size, quint32 seed)
         for (int x = 0; x < size.width(); ++x) {
             const quint32 pick = random.bounded(8u);
             const int alpha = pick == 0 ? 0 : pick == 1 ? 255 : int(random.bounded(256u));
-            const auto channel = [&random, alpha]() { return int(random.bounded(quint32(alpha) + 1)); };
+            const auto channel
+                = [&random, alpha]() { return int(random.bounded(quint32(alpha) + 1)); };
             const int red = channel();
             const int green = channel();
             const int blue = channel();
@@ -110,21 +112,6 @@ public:
     static void setPixels(KHDocument *document, int position, const QImage &image, QPoint at)
     {
         document->layerGroup(position)->toLayer()->update(image, QRect(at, image.size()));
-    }
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray fileContent(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     const QSize DocumentSize = QSize(1021, 517);
@@ -299,14 +286,14 @@ TEST_F(StreamedSave, EveryLayerComesBackBitForBitWithItsSettings)
 
     // The payloads as the plain Qt decode reads them: the content pixels of each layer exactly.
     QDomDocument dom;
-    ASSERT_TRUE(dom.setContent(fileContent(path)));
+    ASSERT_TRUE(dom.setContent(FilesTest::fileContent(path)));
     const QDomNodeList images = dom.elementsByTagName(QStringLiteral("image"));
     ASSERT_EQ(images.count(), 4);
     for (int i : {0, 1, 3}) {
         SCOPED_TRACE(i);
         const NormalLayer *layer = document->layerGroup(i)->toLayer();
-        EXPECT_EQ(plainDecode(images.item(i).toElement().text().toLatin1()),
-            layer->realLayerData());
+        EXPECT_EQ(
+            plainDecode(images.item(i).toElement().text().toLatin1()), layer->realLayerData());
     }
     EXPECT_TRUE(images.item(2).toElement().text().isEmpty());
     // Nothing but the file is left in the folder.
@@ -357,9 +344,9 @@ TEST_F(StreamedSave, AFailedWriteKeepsTheOldFileAndSaysWhy)
         SCOPED_TRACE(c.name);
         if (QByteArray(c.name) == "in a read-only folder" && geteuid() == 0)
             continue; // permissions do not stop the superuser
-        const QString path = writeFile(QStringLiteral("kept.khd"), old);
+        const QString path = FilesTest::writeText(folder.filePath(QStringLiteral("kept.khd")), old);
         EXPECT_FALSE(c.save(path));
-        EXPECT_EQ(fileContent(path), old);
+        EXPECT_EQ(FilesTest::fileContent(path), old);
         const QString message = manager->saveErrorText();
         EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral(".khd"))) << message.toStdString();
@@ -367,8 +354,8 @@ TEST_F(StreamedSave, AFailedWriteKeepsTheOldFileAndSaysWhy)
         EXPECT_TRUE(document->isChanged());
         EXPECT_TRUE(manager->layersPanel()->saveProgressBar()->isHidden());
         // No temporary file is left beside the old one.
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
-            QStringList {QStringLiteral("kept.khd")});
+        EXPECT_EQ(
+            QDir(folder.path()).entryList(QDir::Files), QStringList {QStringLiteral("kept.khd")});
     }
 
     // A save that works afterwards clears the reason.
@@ -418,9 +405,9 @@ TEST_F(StreamedSave, ProgressOnlyGrowsAndReachesTheEnd)
     EXPECT_EQ(reports.last().rowsDone, rowCount);
     // Each layer's end was reported.
     for (int layers = 1; layers <= 4; ++layers) {
-        EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
-            [layers](const Report &r) { return r.layersDone == layers; }))
-            << layers;
+        EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [layers](const Report &r) {
+            return r.layersDone == layers;
+        })) << layers;
     }
     ASSERT_FALSE(barValues.isEmpty());
     for (int i = 1; i < barValues.size(); ++i)

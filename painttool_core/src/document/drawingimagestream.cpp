@@ -30,7 +30,8 @@ QString tr(const char *text)
 
 void appendBigEndian(std::vector<uchar> &out, quint32 value)
 {
-    const uchar bytes[4] = {uchar(value >> 24), uchar(value >> 16), uchar(value >> 8), uchar(value)};
+    const uchar bytes[4]
+        = {uchar(value >> 24), uchar(value >> 16), uchar(value >> 8), uchar(value)};
     out.insert(out.end(), bytes, bytes + 4);
 }
 
@@ -50,8 +51,8 @@ void appendChunk(std::vector<uchar> &out, const char *type, const uchar *data, s
 
 // Raw deflate (no zlib header or check) of data appended to out, ending with a sync flush (a byte
 // boundary, no final block) unless last, which ends the stream. False when zlib fails.
-bool deflateRun(const uchar *data, size_t length, int level, int strategy, bool last,
-    std::vector<uchar> &out)
+bool deflateRun(
+    const uchar *data, size_t length, int level, int strategy, bool last, std::vector<uchar> &out)
 {
     z_stream stream {};
     if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK)
@@ -317,8 +318,8 @@ bool DrawingImageStream::encodeBand(
     band.chunkLength = qint64(chunk.size());
     band.chunkAdler = adler32(adler32(0L, nullptr, 0), chunk.data(), uInt(chunk.size()));
     // The outer block never ends in a band: the tail of the PNG comes after the last.
-    if (!deflateRun(chunk.data(), chunk.size(), BlockLevel, Z_DEFAULT_STRATEGY, false,
-            band.outerRun)) {
+    if (!deflateRun(
+            chunk.data(), chunk.size(), BlockLevel, Z_DEFAULT_STRATEGY, false, band.outerRun)) {
         band.error = tr("The compressor failed.");
         band.state.store(2);
         return false;
@@ -332,7 +333,8 @@ bool DrawingImageStream::finish(const std::function<bool(const char *, int)> &si
     for (const std::unique_ptr<Band> &band : m_bands) {
         const int state = band->state.load();
         if (state != 1) {
-            m_error = state == 2 ? band->error : tr("A part of the layer's picture was not encoded.");
+            m_error
+                = state == 2 ? band->error : tr("A part of the layer's picture was not encoded.");
             m_bands.clear();
             return false;
         }

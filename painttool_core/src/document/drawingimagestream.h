@@ -53,8 +53,8 @@ public:
     int rowCount() const { return m_image.height(); }
 
     // Encodes one band. stop, when given and set, ends it early with false. Any thread.
-    bool encodeBand(int band, std::atomic<qint64> *rowsDone = nullptr,
-        const std::atomic<bool> *stop = nullptr);
+    bool encodeBand(
+        int band, std::atomic<qint64> *rowsDone = nullptr, const std::atomic<bool> *stop = nullptr);
 
     // After every band: hands the payload text to sink in pieces, in order, and lets go of the
     // bands. False, with errorText(), when a band failed or was not encoded, when the PNG or the

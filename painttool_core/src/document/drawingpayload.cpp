@@ -202,19 +202,8 @@ void DrawingPayload::ParallelWork::wait()
 
 void DrawingPayload::ParallelWork::waitFor(int index)
 {
-    if (!m_shared || index < 0 || index >= m_shared->count)
-        return;
-    Shared &shared = *m_shared;
-    while (!shared.done[size_t(index)].load()) {
-        const int i = shared.next.fetch_add(1);
-        if (i < shared.count) {
-            shared.run(i);
-            continue;
-        }
-        QMutexLocker lock(&shared.mutex);
-        while (!shared.done[size_t(index)].load())
-            shared.changed.wait(&shared.mutex);
-    }
+    // -1 waits for ever.
+    waitFor(index, -1);
 }
 
 bool DrawingPayload::ParallelWork::waitFor(int index, int milliseconds)
