@@ -658,7 +658,14 @@ bool PaintTool::loadFile(QString fileName)
 bool PaintTool::saveToFile(QString fileName)
 {
     LayerManagerInterface *layerManager = layerManagerInterface();
-    return layerManager && layerManager->saveToFile(fileName);
+    if (!layerManager)
+        return false;
+    if (layerManager->saveToFile(fileName))
+        return true;
+    const QString reason = layerManager->saveErrorText();
+    if (!reason.isEmpty())
+        OVUserPrompts::message(nullptr, QMessageBox::Warning, tr("Save Drawing"), reason);
+    return false;
 }
 
 void PaintTool::addMaterialTemplate(QString uuid, QString name, QImage preview)

@@ -313,6 +313,9 @@ public slots:
     void setUndoStack(QUndoStack *pStack);
     // Deactivates the current tool, then lets the layer manager read the drawing file.
     bool loadFile(QString fileName);
+    // Lets the layer manager write the current document as a drawing file (the layers panel
+    // shows the save's progress); a save that fails leaves the old file as it was and tells the
+    // user why in a warning box.
     bool saveToFile(QString fileName);
     // Stores the state of the document left, brings back that of the document id (the default
     // the first time), then makes id current.

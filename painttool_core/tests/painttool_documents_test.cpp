@@ -137,8 +137,18 @@ public:
         toolWhileLoading.append(facade ? facade->currentToolUuid() : QStringLiteral("?"));
         return fileName.endsWith(QLatin1String(".khd"));
     }
+    // Saves into "kept" folders fail with a reason.
+    bool saveToFile(const QString &fileName) override
+    {
+        saveError = fileName.startsWith(QLatin1String("kept/"))
+            ? QStringLiteral("\"%1\" was not saved: the disk is full.").arg(fileName)
+            : QString();
+        return saveError.isEmpty();
+    }
+    QString saveErrorText() const override { return saveError; }
 
     QMap<int, StandInDocument> documents;
+    QString saveError;
     QMap<int, QImage> masks;
     QStringList checks;
     QStringList toolWhileLoading;
@@ -750,4 +760,21 @@ TEST(PaintToolDocuments, LoadingATextureFromAFilePutsAwayTheSettingsOfTheDocumen
     EXPECT_EQ(facade.currentToolUuid(), PaintToolUuid::Pen);
     facade.editImage(loaded);
     EXPECT_EQ(pen->width.value(), 30);
+}
+
+TEST(PaintToolDocuments, AFailedSaveTellsTheUserWhy)
+{
+    PaintTool facade(nullptr, settingsRows());
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(facade.saveToFile(QStringLiteral("stone.khd")));
+    EXPECT_TRUE(prompts.prompts().isEmpty());
+
+    prompts.pressButton(QMessageBox::Ok);
+    EXPECT_FALSE(facade.saveToFile(QStringLiteral("kept/stone.khd")));
+    ASSERT_EQ(prompts.prompts().size(), 1);
+    const OVPrompt &shown = prompts.prompts().first();
+    EXPECT_EQ(shown.kind, OVPrompt::Message);
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_EQ(shown.text, QStringLiteral("\"kept/stone.khd\" was not saved: the disk is full."));
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
 }

@@ -4,6 +4,7 @@
 #include "ltu_picture.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QMutex>
 #include <QMutexLocker>
@@ -201,9 +202,16 @@ void DrawingPayload::ParallelWork::wait()
 
 void DrawingPayload::ParallelWork::waitFor(int index)
 {
+    // -1 waits for ever.
+    waitFor(index, -1);
+}
+
+bool DrawingPayload::ParallelWork::waitFor(int index, int milliseconds)
+{
     if (!m_shared || index < 0 || index >= m_shared->count)
-        return;
+        return true;
     Shared &shared = *m_shared;
+    QDeadlineTimer deadline(milliseconds);
     while (!shared.done[size_t(index)].load()) {
         const int i = shared.next.fetch_add(1);
         if (i < shared.count) {
@@ -211,9 +219,12 @@ void DrawingPayload::ParallelWork::waitFor(int index)
             continue;
         }
         QMutexLocker lock(&shared.mutex);
-        while (!shared.done[size_t(index)].load())
-            shared.changed.wait(&shared.mutex);
+        while (!shared.done[size_t(index)].load()) {
+            if (!shared.changed.wait(&shared.mutex, deadline))
+                return shared.done[size_t(index)].load();
+        }
     }
+    return true;
 }
 
 void DrawingPayload::runInParallel(int count, const std::function<void(int)> &work)

@@ -68,6 +68,9 @@ public:
     // Returns when item index has run (running items in order on the calling thread while none
     // of the pool's threads has taken it).
     void waitFor(int index);
+    // The same for at most milliseconds (-1: for ever): true when item index has run. An item
+    // the calling thread takes up is run to its end, however long it takes.
+    bool waitFor(int index, int milliseconds);
     bool running() const { return m_shared != nullptr; }
 
 private:

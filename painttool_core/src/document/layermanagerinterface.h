@@ -78,6 +78,8 @@ public:
     // Files and the scene file's document elements.
     virtual bool loadFromFile(const QString &fileName) = 0;
     virtual bool saveToFile(const QString &fileName) = 0;
+    // Why the last saveToFile failed, for the user.
+    virtual QString saveErrorText() const { return QString(); }
     virtual void saveToDomElement(QDomElement &element, QDomDocument &document, int id) = 0;
     virtual void loadFromDomElement(const QDomElement &element, int id) = 0;
 

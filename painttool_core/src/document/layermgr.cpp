@@ -1,6 +1,7 @@
 #include "document/layermgr.h"
 
 #include "document/document.h"
+#include "document/drawingimagestream.h"
 #include "document/drawingpayload.h"
 #include "document/layeradapter.h"
 #include "document/layergroup.h"
@@ -13,7 +14,6 @@
 #include "document/undostack.h"
 #include "vector/vectorlayer.h"
 
-#include "ltu_savefile.h"
 #include "ltui_styleconfig.h"
 
 #include <QAction>
@@ -21,16 +21,22 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QThread>
 #include <QUndoStack>
 #include <QVariant>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -905,7 +911,8 @@ void takeContent(LayerGroup *entry, bool withoutText, QRect &rect, QImage &image
     image = data;
 }
 
-QList<WrittenLayer> takeLayers(const KHDocument *document, bool sceneForm)
+// Everything of each entry but the payload texts.
+QList<WrittenLayer> takeEntries(const KHDocument *document, bool sceneForm)
 {
     QList<WrittenLayer> written;
     for (int i = 0; i < document->layersCount(); ++i) {
@@ -922,16 +929,37 @@ QList<WrittenLayer> takeLayers(const KHDocument *document, bool sceneForm)
             layer.vector = vector->serealize();
         written << layer;
     }
-    // The pictures are encoded side by side; each payload is the PNG as the form stores it.
-    DrawingPayload::runInParallel(written.size(), [&written, sceneForm](int i) {
+    return written;
+}
+
+// The entries of the scene form with their payloads, the Base64 of each PNG, encoded side by side.
+QList<WrittenLayer> takeSceneLayers(const KHDocument *document)
+{
+    QList<WrittenLayer> written = takeEntries(document, true);
+    DrawingPayload::runInParallel(written.size(), [&written](int i) {
         WrittenLayer &layer = written[i];
         const QByteArray png = DrawingPayload::encodePng(layer.image);
-        if (png.isEmpty())
-            return;
-        layer.payload = sceneForm ? png.toBase64() : DrawingPayload::filePayload(png);
+        if (!png.isEmpty())
+            layer.payload = png.toBase64();
     });
     return written;
 }
+
+// An empty payload closes the start tag as a text would.
+void writeNoLetters(QXmlStreamWriter &writer)
+{
+    writer.writeCharacters(QString());
+}
+
+// How often, in milliseconds, a save waiting for a picture reports its progress.
+constexpr int ProgressInterval = 40;
+
+// Sets the flag when it goes out of scope: the encodes still running end at their next row.
+struct StopOnExit
+{
+    std::atomic<bool> &stop;
+    ~StopOnExit() { stop.store(true); }
+};
 
 // One "image" or "vector" element as read.
 struct ReadPayload
@@ -1284,20 +1312,64 @@ bool LayerMgr::currentWithinReadBounds() const
     return true;
 }
 
-bool LayerMgr::writeDrawing(QByteArray &bytes) const
+bool LayerMgr::writeDrawing(QIODevice *device)
 {
-    bytes.clear();
-    if (!currentWithinReadBounds())
+    m_saveError.clear();
+    if (!m_currentDocument) {
+        m_saveError = tr("There is no drawing to save.");
         return false;
-    const QList<WrittenLayer> layers = takeLayers(m_currentDocument, false);
-    for (const WrittenLayer &layer : layers) {
-        // A picture that did not encode could not be read back.
-        if (!layer.image.isNull() && layer.payload.isEmpty())
-            return false;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter writer(&buffer);
+    if (!currentWithinReadBounds()) {
+        m_saveError = tr("The drawing is larger than a drawing file can hold: at most %1 layers, "
+                         "%2 pixels a side and %3 pixels in all.")
+                          .arg(DrawingBounds::MaxLayers)
+                          .arg(DrawingBounds::maxSide())
+                          .arg(DrawingBounds::maxPixels());
+        return false;
+    }
+    const QList<WrittenLayer> layers = takeEntries(m_currentDocument, false);
+    const int count = layers.size();
+    qint64 rowCount = 0;
+    for (const WrittenLayer &layer : layers)
+        rowCount += layer.image.isNull() ? 0 : layer.image.height();
+
+    // The pictures encode on the pool from their layers' own pixels (shared, not copied: a
+    // change of a layer meanwhile makes the layer a copy of its own), in bands of rows side by
+    // side, the first layer's bands first; this thread writes the XML and each payload in order
+    // as soon as its bands are done.
+    std::vector<DrawingImageStream> streams(static_cast<size_t>(count));
+    // Band items: the layer and the band of each, and each layer's first item.
+    QVector<QPair<int, int>> items;
+    QVector<int> firstItem(count + 1, 0);
+    const qint64 limit = DrawingBounds::maxPayload();
+    for (int i = 0; i < count; ++i) {
+        firstItem[i] = items.size();
+        const QImage &image = layers.at(i).image;
+        if (image.isNull())
+            continue;
+        streams[size_t(i)].start(image, limit);
+        for (int band = 0; band < streams[size_t(i)].bandCount(); ++band)
+            items << qMakePair(i, band);
+    }
+    firstItem[count] = items.size();
+    std::atomic<qint64> rowsDone {0};
+    std::atomic<bool> stop {false};
+    DrawingPayload::ParallelWork work;
+    const StopOnExit stopOnExit {stop};
+    work.start(
+        items.size(),
+        [&items, &streams, &rowsDone, &stop](int k) {
+            const QPair<int, int> &item = items.at(k);
+            streams[size_t(item.first)].encodeBand(item.second, &rowsDone, &stop);
+        },
+        true);
+    reportSaveProgress(0, count, 0, rowCount);
+
+    const auto writeFailed = [this, device]() {
+        m_saveError = tr("The drawing could not be written: %1").arg(device->errorString());
+        return false;
+    };
+    QXmlStreamWriter writer(device);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("document"));
@@ -1310,7 +1382,8 @@ bool LayerMgr::writeDrawing(QByteArray &bytes) const
     writer.writeAttribute(QStringLiteral("id"), QString::number(m_currentDocument->id()));
     const QString yes = QStringLiteral("true");
     const QString no = QStringLiteral("false");
-    for (const WrittenLayer &layer : layers) {
+    for (int i = 0; i < count; ++i) {
+        const WrittenLayer &layer = layers.at(i);
         writer.writeStartElement(QStringLiteral("layer"));
         writer.writeAttribute(QStringLiteral("name"), layer.name);
         writer.writeAttribute(QStringLiteral("visible"), layer.visible ? yes : no);
@@ -1325,35 +1398,107 @@ bool LayerMgr::writeDrawing(QByteArray &bytes) const
         writer.writeAttribute(QStringLiteral("y_offset"), QString::number(layer.rect.top()));
         writer.writeAttribute(QStringLiteral("width"), QString::number(layer.rect.width()));
         writer.writeAttribute(QStringLiteral("height"), QString::number(layer.rect.height()));
-        writer.writeCharacters(QString::fromLatin1(layer.payload));
+        if (writer.hasError())
+            return writeFailed();
+        if (!layer.image.isNull()) {
+            for (int k = firstItem[i]; k < firstItem[i + 1]; ++k) {
+                while (!work.waitFor(k, ProgressInterval))
+                    reportSaveProgress(i, count, rowsDone.load(), rowCount);
+            }
+            // The writer closes the start tag; the letters, plain ASCII that needs no escaping,
+            // then go straight to the device, which the writer writes through to without a
+            // buffer of its own (this spares its per-letter escaping and UTF-16 copies, a second
+            // of a 180 MB save on this thread).
+            writeNoLetters(writer);
+            if (writer.hasError())
+                return writeFailed();
+            DrawingImageStream &stream = streams[size_t(i)];
+            bool deviceFailed = false;
+            const bool written
+                = stream.finish([device, &deviceFailed](const char *letters, int length) {
+                      deviceFailed = device->write(letters, length) != qint64(length);
+                      return !deviceFailed;
+                  });
+            if (deviceFailed)
+                return writeFailed();
+            if (!written) {
+                // A picture that did not encode could not be read back.
+                m_saveError = tr("The layer \"%1\" could not be stored: %2")
+                                  .arg(layer.name, stream.errorText());
+                return false;
+            }
+        } else {
+            writeNoLetters(writer);
+        }
         writer.writeEndElement();
         writer.writeStartElement(QStringLiteral("vector"));
         writer.writeCharacters(QString::fromLatin1(layer.vector.toBase64()));
         writer.writeEndElement();
         writer.writeEndElement();
+        if (writer.hasError())
+            return writeFailed();
+        reportSaveProgress(i + 1, count, rowsDone.load(), rowCount);
     }
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
-    return !writer.hasError();
+    if (writer.hasError())
+        return writeFailed();
+    return true;
+}
+
+void LayerMgr::reportSaveProgress(int layersDone, int layerCount, qint64 rowsDone, qint64 rowCount)
+{
+    emit saveProgress(layersDone, layerCount, rowsDone, rowCount);
+    if (m_layersPanel)
+        m_layersPanel->showSaveProgress(layersDone, layerCount, rowsDone, rowCount);
 }
 
 void LayerMgr::saveToIODevice(QIODevice *device)
 {
-    QByteArray bytes;
-    if (!device || !writeDrawing(bytes))
+    if (!device) {
+        m_saveError = tr("There is no device to save to.");
         return;
-    device->write(bytes);
+    }
+    const bool written = writeDrawing(device);
+    if (m_layersPanel)
+        m_layersPanel->hideSaveProgress();
+    if (!written)
+        return;
     m_currentDocument->setChanged(false);
     emit imageChanged(m_currentDocument->id());
 }
 
 bool LayerMgr::saveToFile(const QString &fileName)
 {
-    // Written whole into memory first; the file is replaced only by a complete drawing.
-    QByteArray bytes;
-    if (!writeDrawing(bytes) || !VAZevir::writeFileAtomically(fileName, bytes))
+    m_saveError.clear();
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    if (!m_currentDocument) {
+        m_saveError = tr("There is no drawing to save.");
         return false;
+    }
+    // Written into a temporary file beside the old one, which takes its place only when the
+    // whole drawing is in it. Unbuffered: what write() reports is what reached the file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_saveError = tr("\"%1\" could not be opened for writing: %2")
+                          .arg(shownName, file.errorString());
+        return false;
+    }
+    const bool written = writeDrawing(&file);
+    if (m_layersPanel)
+        m_layersPanel->hideSaveProgress();
+    if (!written) {
+        file.cancelWriting();
+        m_saveError = tr("\"%1\" was not saved, the file is as it was. %2")
+                          .arg(shownName, m_saveError);
+        return false;
+    }
+    if (!file.commit()) {
+        m_saveError = tr("\"%1\" was not saved, the file is as it was. %2")
+                          .arg(shownName, file.errorString());
+        return false;
+    }
     m_currentDocument->setChanged(false);
     emit imageChanged(m_currentDocument->id());
     m_currentDocument->setName(QFileInfo(fileName).completeBaseName());
@@ -1482,7 +1627,7 @@ void LayerMgr::saveToDomElement(QDomElement &element, QDomDocument &dom, int id)
     layersElement.setAttribute(QStringLiteral("width"), document->size().width());
     layersElement.setAttribute(QStringLiteral("height"), document->size().height());
     layersElement.setAttribute(QStringLiteral("dpi"), document->dpi());
-    const QList<WrittenLayer> layers = takeLayers(document, true);
+    const QList<WrittenLayer> layers = takeSceneLayers(document);
     for (const WrittenLayer &layer : layers) {
         QDomElement layerElement = dom.createElement(QStringLiteral("layer"));
         layersElement.appendChild(layerElement);

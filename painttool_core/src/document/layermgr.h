@@ -143,9 +143,14 @@ public:
     void updateDocumentIdSequence(int id);
     void setImportMode(bool on);
 
-    // The drawing XML of the current document, written to an open device; nothing without a
-    // current document or for a document that a read would refuse.
+    // The drawing XML of the current document, streamed to an open device; nothing without a
+    // current document or for a document that a read would refuse. The layers' pictures are
+    // encoded in bands of rows side by side on the thread pool, straight from their pixels, and
+    // written in order as each is done. A write that fails part way leaves what was written on the device
+    // (saveToFile writes a temporary file and keeps the old file in that case).
     void saveToIODevice(QIODevice *device);
+    // Why the last saveToFile or saveToIODevice failed; empty after one that succeeded.
+    QString saveErrorText() const override { return m_saveError; }
     // Reads drawing XML from an open device into a new document, which becomes current.
     void loadFromIODevice(QIODevice *device);
 
@@ -174,6 +179,11 @@ signals:
     void documentActivated(int id);
     void dpiChanged(int dpi);
     void documentNameChanged(int index, QString s);
+    // How far a save has come: the layers whose payloads are written, and the rows of the
+    // layers' pictures handed to the encoder, each of all. Emitted on this thread while the save
+    // runs, every value at least the one before; the last report of a save that succeeds has
+    // every layer and every row done.
+    void saveProgress(int layersDone, int layerCount, qint64 rowsDone, qint64 rowCount);
 
 private slots:
     void materialChanged(int layerId);
@@ -184,9 +194,12 @@ private slots:
 
 private:
     void sendEvent(int type);
-    // The drawing XML of the current document into bytes; false (bytes left empty) without a
-    // current document or for one out of the read bounds.
-    bool writeDrawing(QByteArray &bytes) const;
+    // Streams the drawing XML of the current document to the device; false with the reason in
+    // m_saveError without a current document, for one out of the read bounds, for a picture
+    // that does not encode and for a failed write.
+    bool writeDrawing(QIODevice *device);
+    // Reports a save's progress, to the signal and the layers panel.
+    void reportSaveProgress(int layersDone, int layerCount, qint64 rowsDone, qint64 rowCount);
     // Reads a drawing; made tells whether a document was made (only then is it current), the
     // answer whether everything read was accepted.
     bool readDrawing(QIODevice *device, bool &made);
@@ -201,6 +214,7 @@ private:
     void rasterizeSelected();
 
     QMap<int, KHDocument *> m_documents;
+    QString m_saveError;
     MaterialHandler *m_materialHandler = nullptr;
     KHDocument *m_currentDocument = nullptr;
     // The editor may place these in widgets of its own, which then own them.

@@ -9,7 +9,15 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// Steps of the save's progress bar.
+constexpr int SaveProgressSteps = 1000;
+
+} // namespace
 
 void Ui_LayerMgrSettings::setupUi(QWidget *LayerMgrSettings)
 {
@@ -37,14 +45,40 @@ LayerMgrSettings::LayerMgrSettings(MaterialHandler *handler, QWidget *parent)
     , m_menu(new QMenu(this))
     , m_groupAction(new QAction(tr("Group/Ungroup Selected Layers"), this))
     , m_lockAction(new QAction(tr("Lock/Unlock Selected Layers"), this))
+    , m_saveProgress(new QProgressBar(this))
 {
     ui->setupUi(this);
+    m_saveProgress->setObjectName(QStringLiteral("saveProgress"));
+    m_saveProgress->setRange(0, SaveProgressSteps);
+    m_saveProgress->hide();
+    ui->verticalLayout_2->addWidget(m_saveProgress);
     m_menu->addActions(QList<QAction *>(m_actions));
 }
 
 LayerMgrSettings::~LayerMgrSettings()
 {
     delete ui;
+}
+
+void LayerMgrSettings::showSaveProgress(
+    int layersDone, int layerCount, qint64 rowsDone, qint64 rowCount)
+{
+    const double done = rowCount > 0 ? double(rowsDone) / double(rowCount)
+        : layerCount > 0              ? double(layersDone) / double(layerCount)
+                                      : 1.0;
+    m_saveProgress->setValue(int(qBound(0.0, done, 1.0) * SaveProgressSteps));
+    m_saveProgress->setFormat(layersDone < layerCount
+            ? tr("Saving layer %1 of %2").arg(layersDone + 1).arg(layerCount)
+            : tr("Saved %1 layers").arg(layerCount));
+    if (m_saveProgress->isHidden())
+        m_saveProgress->show();
+    m_saveProgress->repaint();
+}
+
+void LayerMgrSettings::hideSaveProgress()
+{
+    m_saveProgress->hide();
+    m_saveProgress->reset();
 }
 
 void LayerMgrSettings::addDocument(KHDocument *document)

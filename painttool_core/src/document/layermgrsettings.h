@@ -4,7 +4,8 @@
 // list of the document being edited is shown and the others wait hidden in the same place. Its
 // forwarding slots run the list operations on the shown list and do nothing while none is shown;
 // the group and lock actions press the shown list's group and lock buttons; a right release pops
-// up the context menu. The layer manager creates the panel and drives it. GUI thread only.
+// up the context menu. Below the lists, a progress bar shows how far a drawing file's save has
+// come while one runs. The layer manager creates the panel and drives it. GUI thread only.
 
 #include "base/tool.h"
 
@@ -16,6 +17,7 @@ class KHDocument;
 class MaterialHandler;
 class QAction;
 class QMenu;
+class QProgressBar;
 class QVBoxLayout;
 
 class Ui_LayerMgrSettings
@@ -53,6 +55,13 @@ public:
     QAction *groupAction() const { return m_groupAction; }
     QAction *lockAction() const { return m_lockAction; }
 
+    // The save's progress bar, hidden unless a save runs: the bar stands for the rows of all
+    // layers' pictures (the layers done when no layer has a picture), its text names the layer
+    // being written. It is drawn at once, as the save holds this thread.
+    void showSaveProgress(int layersDone, int layerCount, qint64 rowsDone, qint64 rowCount);
+    void hideSaveProgress();
+    QProgressBar *saveProgressBar() const { return m_saveProgress; }
+
 public slots:
     void actionAddLayer();
     void actionRemoveSelectedLeyers();
@@ -76,4 +85,5 @@ private:
     QMenu *m_menu;
     QAction *m_groupAction;
     QAction *m_lockAction;
+    QProgressBar *m_saveProgress;
 };

@@ -75,6 +75,13 @@ inline QString writeText(const QString &path, const QByteArray &text)
     return path;
 }
 
+// The bytes of the file; empty when it does not open.
+inline QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline quint32 crc32(const QByteArray &bytes)
 {
     quint32 crc = 0xffffffffu;
