@@ -233,9 +233,9 @@ NodeGraph *NodeGraph::createSubGraphOfOwnKind(int uid)
     return graph;
 }
 
-void NodeGraph::forgetTerminalsInside(const Node *node)
+void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes)
 {
-    // The terminals listed by the node and by every node inside it (a plain node lists its own,
+    // The terminals listed by the nodes and by every node inside them (a plain node lists its own,
     // a graph those of the nodes inside it and any of its own), gathered once: each entry of an
     // exposed list is then looked up without being read, where walking up from every entry's host
     // made each drop from a graph of thousands of objects cost a walk per exposed terminal. The
@@ -243,7 +243,7 @@ void NodeGraph::forgetTerminalsInside(const Node *node)
     QSet<quintptr> inside;
     quintptr low = ~quintptr(0);
     quintptr high = 0;
-    std::vector<const Node *> pending {node};
+    std::vector<const Node *> pending(nodes.cbegin(), nodes.cend());
     while (!pending.empty()) {
         const Node *n = pending.back();
         pending.pop_back();
@@ -275,7 +275,7 @@ void NodeGraph::dropNode(Node *node)
     m_nodes.removeAll(node);
     // The exposed terminals of this graph and the enclosing ones are stale now; the dropped node's
     // terminals must not stay among them, as the node may be deleted before the next renewal.
-    forgetTerminalsInside(node);
+    forgetTerminalsInside({node});
     node->setParentGraph(nullptr);
     unsubscribe(node);
     setDirty();
@@ -296,18 +296,7 @@ void NodeGraph::dropNodes(const QList<Node *> &nodes)
     for (Node *node : qAsConst(m_nodes))
         (going.contains(node) ? dropped : kept).append(node);
     m_nodes = kept;
-    // A terminal goes when its host is a dropped node or lies inside one.
-    const auto inside = [&going](const Terminal *t) {
-        for (const Node *host = t->hostNode(); host; host = host->parentGraph()) {
-            if (going.contains(host))
-                return true;
-        }
-        return false;
-    };
-    for (NodeGraph *g = this; g; g = g->parentGraph()) {
-        QList<Terminal *> &exposed = g->m_terminals;
-        exposed.erase(std::remove_if(exposed.begin(), exposed.end(), inside), exposed.end());
-    }
+    forgetTerminalsInside(dropped);
     for (Node *node : qAsConst(dropped)) {
         node->setParentGraph(nullptr);
         unsubscribe(node);

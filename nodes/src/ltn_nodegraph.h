@@ -338,9 +338,9 @@ protected:
     static QString m_nodes_path;
 
 private:
-    // Takes the terminals of node, and of every node inside it, out of the exposed terminals of
-    // this graph and of every enclosing graph.
-    void forgetTerminalsInside(const Node *node);
+    // Takes the terminals of the nodes, and of every node inside them, out of the exposed
+    // terminals of this graph and of every enclosing graph.
+    void forgetTerminalsInside(const QList<Node *> &nodes);
 
     // Graph elements nested deeper than this in a document are refused.
     static constexpr int MaxGraphNesting = 64;
