@@ -32,6 +32,12 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+// Any C library header defines __GLIBC__ when the library is glibc.
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The transform to hand QImage::transformed for a picture whose pixel (0, 0) stands at corner.
@@ -229,6 +235,17 @@ void LayerMgr::deleteDocument(int id)
     }
     delete found;
     emit documentRemoved(id);
+    releaseFreedMemory();
+}
+
+void LayerMgr::releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The program's heap policy keeps freed memory for reuse; a closed document's layers, undo
+    // tiles and caches are many small and large blocks that would stay resident: give the free
+    // pages back to the system.
+    malloc_trim(0);
+#endif
 }
 
 int LayerMgr::nextDocumentId() const

@@ -156,6 +156,7 @@ public slots:
     void editImage(int id) override;
     void slotSetImageList(int id, const LayerList &lst) override;
     void slotSetImageList(int id, const LayerList &lst, const QImage &mask) override;
+    // Deletes the document, then gives the heap's free pages back to the system.
     void deleteDocument(int id) override;
     void updateChain();
     void beginPainting() override;
@@ -183,6 +184,7 @@ private slots:
     void redoActionSlot();
 
 private:
+    static void releaseFreedMemory();
     void sendEvent(int type);
     // The drawing XML of the current document into bytes; false (bytes left empty) without a
     // current document or for one out of the read bounds.
