@@ -201,6 +201,8 @@ void LayerMgr::editImage(int id)
     if (!m_currentDocument || m_currentDocument->id() == id)
         return;
     m_currentDocument = getExistingDocument(id);
+    // The pictures set up for the document left belong to it; the new one's are set up when read.
+    m_visualization.reset();
     if (m_layersPanel)
         m_layersPanel->showDocument(m_currentDocument);
     m_updateRect = m_currentDocument->rect();
@@ -222,6 +224,10 @@ void LayerMgr::deleteDocument(int id)
     disconnect(found, nullptr, this, nullptr);
     m_documents.remove(id);
     if (found == m_currentDocument) {
+        // Its canvas-sized pictures go with it; the next document's are set up when read.
+        if (m_visualisationPending == found)
+            m_visualisationPending = nullptr;
+        m_visualization.reset();
         m_currentDocument = nullptr;
         if (!m_documents.isEmpty()) {
             // editImage switches only away from a current document: come from this one.

@@ -124,9 +124,11 @@ void PixelTiles::packTile(Tile &tile)
         tile.packing = Packing::Single;
         return;
     }
-    const QByteArray deflated = qCompress(tile.bytes, 1);
+    QByteArray deflated = qCompress(tile.bytes, 1);
     // Else the tile stays as it stands.
     if (deflated.size() < tile.bytes.size()) {
+        // qCompress leaves the room of its worst case behind the bytes.
+        deflated.squeeze();
         tile.bytes = deflated;
         tile.packing = Packing::Deflated;
     }
@@ -211,7 +213,7 @@ qint64 PixelTiles::byteCost() const
 {
     qint64 bytes = 0;
     for (const Tile &tile : m_tiles)
-        bytes += tile.bytes.size() + qint64(sizeof(Tile));
+        bytes += tile.bytes.capacity() + qint64(sizeof(Tile));
     return bytes;
 }
 

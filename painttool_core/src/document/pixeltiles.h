@@ -50,7 +50,8 @@ public:
     QVector<QRect> tileRects() const;
     int tileCount() const { return m_tiles.size(); }
     bool isEmpty() const { return m_tiles.isEmpty(); }
-    // The bytes the kept tiles hold (their pixel bytes, packed or loose, and each tile's record).
+    // The bytes the kept tiles hold (the room of their pixel bytes, packed or loose, and each
+    // tile's record).
     qint64 byteCost() const;
     void clear();
 

@@ -528,6 +528,10 @@ void ZefFilterTool::onRendererFinished(int job)
                 stack->endMacro();
         }
     }
+    // The render's full-size pictures are done with: the next preview or render sets the graph
+    // up on new ones.
+    sourceImage = QImage();
+    resultImage = QImage();
     deactivate();
 }
 
