@@ -220,16 +220,12 @@ void session(benchmark::State &state, const QSize &size, const std::string &name
         const int id = e.facade->currentDocumentId();
         flushEvents();
         m.loaded = residentBytes();
-        if (qEnvironmentVariableIsSet("PM_STOP_LOADED"))
-            std::exit(0);
         const int steps = e.history.count();
         for (int i = 0; i < Strokes; ++i)
             stroke(e, size.width(), (2 * i + 1) * size.height() / (2 * Strokes));
         const bool filtered = applySoftGlow(e);
         flushEvents();
         m.edited = residentBytes();
-        if (qEnvironmentVariableIsSet("PM_STOP_EDITED"))
-            std::exit(0);
         const int made = e.history.count() - steps;
         e.facade->removeDocument(id);
         flushEvents();
@@ -264,22 +260,33 @@ void printSession(const char *name, const QSize &size)
     if (found == measured().end() || found->second.empty())
         return;
     const double picture = double(size.width()) * size.height() * 4.0;
-    std::vector<double> starts, loaded, edited, closed, above, back;
+    std::vector<double> starts, loaded, edited, closed, opened, above, added, back;
     for (const Measured &m : found->second) {
         starts.push_back(m.start);
         loaded.push_back(m.loaded);
         edited.push_back(m.edited);
         closed.push_back(m.closed);
+        opened.push_back((m.loaded - m.start) / picture);
         above.push_back((m.edited - m.start) / picture);
+        added.push_back((m.edited - m.loaded) / picture);
         back.push_back(m.closed / m.start);
     }
-    std::printf("\n%d x %d (picture %.1f MiB), medians of %zu sessions: start %.1f MiB, loaded "
+    std::printf("\n%d x %d (picture %.1f MiB), sessions in order (start, opened, after the edits, "
+                "closed, MiB):",
+        size.width(), size.height(), picture / MiB);
+    for (const Measured &m : found->second)
+        std::printf("  %.0f, %.0f, %.0f, %.0f;", m.start / MiB, m.loaded / MiB, m.edited / MiB,
+            m.closed / MiB);
+    std::printf("\nmedians of %zu sessions: start %.1f MiB, opened "
                 "%.1f MiB, after %d strokes and Soft Glow %.1f MiB, closed %.1f MiB\n",
-        size.width(), size.height(), picture / MiB, found->second.size(), median(starts) / MiB,
+        found->second.size(), median(starts) / MiB,
         median(loaded) / MiB, Strokes, median(edited) / MiB, median(closed) / MiB);
     std::printf("memory above the start after the strokes and the filter / the picture's pixels: "
                 "%.2f (goal: at most 3)\n",
         median(above));
+    std::printf("  of which the opened document / the picture's pixels: %.2f\n", median(opened));
+    std::printf("  and what the strokes and the filter added / the picture's pixels: %.2f\n",
+        median(added));
     std::printf("memory after closing the document / at the start: %.3f (goal: at most 1.2)\n",
         median(back));
 }
@@ -288,7 +295,14 @@ void printSession(const char *name, const QSize &size)
 
 int main(int argc, char **argv)
 {
-    BenchSupport::initialize(argc, argv, 3);
+    // Sessions run in order, not interleaved: each one's start is what the one before left.
+    std::vector<char *> arguments(argv, argv + argc);
+    static char inOrder[] = "--benchmark_enable_random_interleaving=false";
+    arguments.insert(arguments.begin() + 1, inOrder);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    char **given = arguments.data();
+    BenchSupport::initialize(count, given, 3);
     BenchSupport::registerTimed({
         {"session4096", session4096, 1},
         {"session1021", session1021, 1},
