@@ -27,11 +27,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -70,9 +68,8 @@ QImage makePicture(const QSize &size)
     for (int y = 0; y < size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const auto grain = [&random](int v) {
-                return qBound(0, v + int(random.bounded(17)) - 8, 255);
-            };
+            const auto grain
+                = [&random](int v) { return qBound(0, v + int(random.bounded(17)) - 8, 255); };
             line[x] = qRgb(grain(x * 255 / size.width()), grain(y * 255 / size.height()),
                 grain(((x + y) * 255) / (size.width() + size.height())));
         }
@@ -101,15 +98,7 @@ struct Editor
     Editor()
     {
         BenchSupport::offscreenApplication();
-        qputenv("OVALDRA_STORAGE_DIR", storage.path().toLocal8Bit());
-        const QString library = QStringLiteral(ZEF_LIBRARY_DIR);
-        for (const char *folder : {"templates", "scripts"}) {
-            const QString from = library + '/' + QLatin1String(folder);
-            const QString to = storage.filePath(QLatin1String(folder));
-            QDir().mkpath(to);
-            for (const QString &name : QDir(from).entryList(QDir::Files))
-                QFile::copy(from + '/' + name, to + '/' + name);
-        }
+        BenchSupport::useShippedImageEffects(QStringLiteral(ZEF_LIBRARY_DIR), storage.path());
         OVUserPrompts::setResponder(&prompts);
         UndoStack::instance()->setStack(nullptr);
         facade = std::make_unique<PaintTool>(nullptr);
@@ -137,9 +126,8 @@ Editor &editor()
 QString pictureFile(const QSize &size)
 {
     static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("picture_%1x%2.png")
-                                             .arg(size.width())
-                                             .arg(size.height()));
+    const QString path
+        = folder.filePath(QStringLiteral("picture_%1x%2.png").arg(size.width()).arg(size.height()));
     if (!QFile::exists(path))
         makePicture(size).save(path);
     return path;
@@ -158,20 +146,16 @@ void stroke(Editor &e, int width, int y)
     e.brush->sizeModel().setValue(40, nullptr);
     e.brush->activate();
     AbstractEventListener *end = e.facade->eventSubsystem()->chain()->eventEndPoint();
-    const auto send = [end](QEvent::Type type, const QPointF &at, Qt::MouseButton button,
-                          Qt::MouseButtons buttons) {
-        PaintMouseEvent event(QMouseEvent(type, at, button, buttons, Qt::NoModifier));
-        if (type == QEvent::MouseButtonPress)
-            end->mousePressEvent(event);
-        else if (type == QEvent::MouseMove)
-            end->mouseMovedEvent(event);
-        else
-            end->mouseReleaseEvent(event);
-    };
-    send(QEvent::MouseButtonPress, QPointF(0, y), Qt::LeftButton, Qt::LeftButton);
-    for (int x = 16; x < width; x += 16)
-        send(QEvent::MouseMove, QPointF(x, y + (x / 16) % 3), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, QPointF(width - 1, y), Qt::LeftButton, Qt::NoButton);
+    PaintMouseEvent press = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, QPoint(0, y));
+    end->mousePressEvent(press);
+    for (int x = 16; x < width; x += 16) {
+        PaintMouseEvent move
+            = BenchSupport::leftButtonEvent(QEvent::MouseMove, QPoint(x, y + (x / 16) % 3));
+        end->mouseMovedEvent(move);
+    }
+    PaintMouseEvent release
+        = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, QPoint(width - 1, y));
+    end->mouseReleaseEvent(release);
     e.brush->deactivate();
 }
 
@@ -243,8 +227,14 @@ void session(benchmark::State &state, const QSize &size, const std::string &name
     }
 }
 
-void session4096(benchmark::State &state) { session(state, QSize(4096, 4096), "session4096"); }
-void session1021(benchmark::State &state) { session(state, QSize(1021, 1084), "session1021"); }
+void session4096(benchmark::State &state)
+{
+    session(state, QSize(4096, 4096), "session4096");
+}
+void session1021(benchmark::State &state)
+{
+    session(state, QSize(1021, 1084), "session1021");
+}
 
 double median(std::vector<double> values)
 {
@@ -279,8 +269,8 @@ void printSession(const char *name, const QSize &size)
             m.closed / MiB);
     std::printf("\nmedians of %zu sessions: start %.1f MiB, opened "
                 "%.1f MiB, after %d strokes and Soft Glow %.1f MiB, closed %.1f MiB\n",
-        found->second.size(), median(starts) / MiB,
-        median(loaded) / MiB, Strokes, median(edited) / MiB, median(closed) / MiB);
+        found->second.size(), median(starts) / MiB, median(loaded) / MiB, Strokes,
+        median(edited) / MiB, median(closed) / MiB);
     std::printf("memory above the start after the strokes and the filter / the picture's pixels: "
                 "%.2f (goal: at most 3)\n",
         median(above));

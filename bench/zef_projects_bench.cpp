@@ -79,15 +79,7 @@ struct Shipped
     Shipped()
     {
         BenchSupport::offscreenApplication();
-        qputenv("OVALDRA_STORAGE_DIR", storage.path().toLocal8Bit());
-        const QString library = QStringLiteral(ZEF_LIBRARY_DIR);
-        for (const char *folder : {"templates", "scripts"}) {
-            const QString from = library + '/' + QLatin1String(folder);
-            const QString to = storage.filePath(QLatin1String(folder));
-            QDir().mkpath(to);
-            for (const QString &name : QDir(from).entryList(QDir::Files))
-                QFile::copy(from + '/' + name, to + '/' + name);
-        }
+        BenchSupport::useShippedImageEffects(QStringLiteral(ZEF_LIBRARY_DIR), storage.path());
         OVUserPrompts::setResponder(&prompts);
         tool = std::make_unique<ZefFilterTool>();
         tool->setup(nullptr);

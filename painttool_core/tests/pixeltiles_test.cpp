@@ -3,6 +3,8 @@
 
 #include "document/pixeltiles.h"
 
+#include "painttestsupport.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRandomGenerator>
@@ -11,17 +13,16 @@
 
 namespace {
 
-// Opaque noise: only its alpha bytes deflate.
 QImage noise(const QSize &size, quint32 seed)
 {
     QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = random.generate() | 0xff000000;
-    }
-    return image;
+    return opaqueNoise(size, random);
+}
+
+QImage translucent(const QSize &size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    return translucentNoise(size, random);
 }
 
 // A vertical ramp, each line of one colour, which deflates well.
@@ -31,22 +32,6 @@ QImage ramp(const QSize &size)
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgba(y & 0xff, (2 * y) & 0xff, 0, 255));
-    }
-    return image;
-}
-
-// Translucent premultiplied noise: every alpha, each channel within it.
-QImage translucentNoise(const QSize &size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int alpha = int(random.bounded(256));
-            line[x] = qRgba(int(random.bounded(alpha + 1)), int(random.bounded(alpha + 1)),
-                int(random.bounded(alpha + 1)), alpha);
-        }
     }
     return image;
 }
@@ -107,7 +92,7 @@ TEST(PixelTiles, PackedTilesGiveBackEveryBit)
     const QSize size(131, 70);
     const QList<Case> cases = {
         {"opaque noise", noise(size, 7)},
-        {"translucent noise", translucentNoise(size, 8)},
+        {"translucent noise", translucent(size, 8)},
         {"ramp (deflated)", ramp(size)},
         {"one colour", filled(size, qRgba(10, 20, 30, 40))},
         {"transparent", filled(size, 0)},
@@ -153,8 +138,8 @@ TEST(PixelTiles, PackingCostFollowsTheContent)
     const QSize size(128, 128); // 4 whole tiles of 16 KiB each
     const qint64 pixels = 128 * 128 * 4;
     const qint64 record = 64; // generous bound of the per-tile record
-    PixelTiles single = PixelTiles::capture(filled(size, qRgba(9, 9, 9, 9)), QRect(QPoint(), size),
-        QRect(QPoint(), size));
+    PixelTiles single = PixelTiles::capture(
+        filled(size, qRgba(9, 9, 9, 9)), QRect(QPoint(), size), QRect(QPoint(), size));
     single.pack();
     EXPECT_LE(single.byteCost(), 4 * (4 + record));
     PixelTiles smooth

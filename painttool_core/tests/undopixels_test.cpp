@@ -3,6 +3,7 @@
 // document let go of everything they hold.
 
 #include "layerstestsupport.h"
+#include "painttestsupport.h"
 
 #include "document/pixeltiles.h"
 #include "document/undocommands.h"
@@ -18,20 +19,6 @@
 namespace {
 
 using UndoPixelsFixture = LayersFixture;
-
-QImage noise(const QSize &size, QRandomGenerator &random)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int alpha = int(random.bounded(256));
-            line[x] = qRgba(int(random.bounded(alpha + 1)), int(random.bounded(alpha + 1)),
-                int(random.bounded(alpha + 1)), alpha);
-        }
-    }
-    return image;
-}
 
 // What a layer shows and keeps: its content rectangle and pixels.
 struct LayerState
@@ -76,18 +63,6 @@ qint64 keptBytes(const QUndoStack &stack)
     return bytes;
 }
 
-// Opaque noise: only its alpha bytes deflate.
-QImage opaqueNoise(const QSize &size, QRandomGenerator &random)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = random.generate() | 0xff000000;
-    }
-    return image;
-}
-
 } // namespace
 
 // Random drawings (noise with every alpha, of one pixel up to wider than the document, inside
@@ -100,7 +75,7 @@ TEST_F(UndoPixelsFixture, RandomDrawingsUndoAndRedoEveryBit)
     {
         const char *name;
         bool content; // painted before, outside the history
-        bool masked;  // the document's paintable-area mask applies to every drawing
+        bool masked; // the document's paintable-area mask applies to every drawing
     };
     const QList<Case> cases = {
         {"empty layer", false, false},
@@ -116,7 +91,7 @@ TEST_F(UndoPixelsFixture, RandomDrawingsUndoAndRedoEveryBit)
         KHDocument *document = makeDocument(0, size, 1);
         NormalLayer *layer = document->layerGroup(0)->toLayer();
         if (c.content)
-            layer->update(noise(QSize(70, 40), random), QRect(60, 50, 70, 40));
+            layer->update(translucentNoise(QSize(70, 40), random), QRect(60, 50, 70, 40));
         if (c.masked) {
             QImage mask(size, QImage::Format_ARGB32_Premultiplied);
             for (int y = 0; y < size.height(); ++y) {
@@ -136,7 +111,8 @@ TEST_F(UndoPixelsFixture, RandomDrawingsUndoAndRedoEveryBit)
             const QRect inside = c.masked ? rect.intersected(QRect(QPoint(), size)) : rect;
             if (inside.isEmpty())
                 continue;
-            UndoStack::instance()->drawLayer(document->layer(0), noise(inside.size(), random), inside);
+            UndoStack::instance()->drawLayer(
+                document->layer(0), translucentNoise(inside.size(), random), inside);
             states.append(stateOf(layer));
         }
         ASSERT_GT(states.size(), 12);
@@ -173,8 +149,8 @@ TEST_F(UndoPixelsFixture, DrawingStepKeepsOnlyTheChangedTiles)
     ASSERT_EQ(stack.count(), 1);
     const auto *command = dynamic_cast<const DrawLayerCommand *>(stack.command(0));
     ASSERT_NE(command, nullptr);
-    const QVector<QRect> tiles = {QRect(0, 0, 64, 64), QRect(64, 0, 64, 64), QRect(0, 64, 64, 64),
-        QRect(64, 64, 64, 64)};
+    const QVector<QRect> tiles
+        = {QRect(0, 0, 64, 64), QRect(64, 0, 64, 64), QRect(0, 64, 64, 64), QRect(64, 64, 64, 64)};
     // Four opaque noise tiles: 4 x 64 x 64 x 4 = 65,536 bytes and a record each, of which
     // deflating saves at most the alpha bytes, a quarter. The whole layer's pixels are
     // 640 x 640 x 4 = 1,638,400 bytes.
@@ -201,15 +177,16 @@ TEST_F(UndoPixelsFixture, ClosingADocumentReleasesWhatItsStepsKeep)
     for (int i = 0; i < 3; ++i)
         paint(document, i, QRect(10 * i, 5, 60, 40), QColor(40 * i, 200, 90, 255));
     UndoStack::instance()->drawLayer(
-        document->layer(0), noise(QSize(50, 30), random), QRect(20, 20, 50, 30));
+        document->layer(0), translucentNoise(QSize(50, 30), random), QRect(20, 20, 50, 30));
     UndoStack::instance()->clearLayer(4, 1);
     UndoStack::instance()->removeLayer(document->layer(2));
     document->groupLayers({0, 1});
     QPointer<NormalLayer> member = document->layerGroup(0)->members().first();
     UndoStack::instance()->rasterizeLayer(4, 0);
     UndoStack::instance()->resize(QRect(QPoint(), size), QRect(3, 3, 100, 50), 4);
-    UndoStack::instance()->importLayers(
-        4, {qMakePair(QRect(0, 0, 30, 30), noise(QSize(30, 30), random))}, QRect(0, 0, 100, 50));
+    UndoStack::instance()->importLayers(4,
+        {qMakePair(QRect(0, 0, 30, 30), translucentNoise(QSize(30, 30), random))},
+        QRect(0, 0, 100, 50));
     ASSERT_FALSE(member.isNull());
     // Each kind keeps pixels while its document is open.
     for (const char *kind : {"DrawLayerCommand", "ClearLayerCommand", "RemoveLayerCommand",

@@ -107,8 +107,8 @@ void PixelTiles::dropUnchanged(const QImage &image, const QRect &imageRect)
     kept.reserve(m_tiles.size());
     for (const Tile &tile : qAsConst(m_tiles)) {
         const QByteArray now = readPixels(source, imageRect, tile.rect);
-        const bool unchanged = tile.packing == Packing::Loose ? tile.bytes == now
-                                                               : unpacked(tile) == now;
+        const bool unchanged
+            = tile.packing == Packing::Loose ? tile.bytes == now : unpacked(tile) == now;
         if (!unchanged)
             kept.append(tile);
     }

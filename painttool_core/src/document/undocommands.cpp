@@ -78,6 +78,15 @@ PixelTiles imageTiles(const QImage &image)
     return tiles;
 }
 
+// The bytes of every entry's tiles.
+qint64 summedCost(const QList<QPair<QRect, PixelTiles>> &entries)
+{
+    qint64 bytes = 0;
+    for (const auto &entry : entries)
+        bytes += entry.second.byteCost();
+    return bytes;
+}
+
 void refreshChain()
 {
     if (LayerMgr *manager = UndoSettings::layerManager())
@@ -492,10 +501,7 @@ void ResizeCommand::undo()
 
 qint64 ResizeCommand::pixelBytes() const
 {
-    qint64 bytes = 0;
-    for (const auto &saved : m_savedLayers)
-        bytes += saved.second.byteCost();
-    return bytes;
+    return summedCost(m_savedLayers);
 }
 
 void ResizeCommand::releasePixels()
@@ -561,10 +567,7 @@ ImportCommand::ImportCommand(
 
 qint64 ImportCommand::pixelBytes() const
 {
-    qint64 bytes = 0;
-    for (const auto &entry : m_images)
-        bytes += entry.second.byteCost();
-    return bytes;
+    return summedCost(m_images);
 }
 
 void ImportCommand::releasePixels()
