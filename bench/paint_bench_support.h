@@ -1,15 +1,19 @@
 #pragma once
 
 // What the paint benchmarks share: the images they compose, the mouse events of a left-button drag,
-// the document below a chain and the fixtures made once per picture size.
+// the document below a chain, the fixtures made once per picture size and a storage folder with
+// the shipped image-effect projects.
 
 #include "base/paintmouseevent.h"
 #include "base/painttarget.h"
 #include "skin_bench_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <map>
 #include <utility>
@@ -101,5 +105,20 @@ public:
 
     QImage picture;
 };
+
+// Copies the image-effect projects ("templates") and script nodes ("scripts") of the library
+// folder into the folder storage and makes it the program's storage folder (OVALDRA_STORAGE_DIR),
+// as a fresh installation holds them.
+inline void useShippedImageEffects(const QString &library, const QString &storage)
+{
+    qputenv("OVALDRA_STORAGE_DIR", storage.toLocal8Bit());
+    for (const char *folder : {"templates", "scripts"}) {
+        const QString from = library + '/' + QLatin1String(folder);
+        const QString to = storage + '/' + QLatin1String(folder);
+        QDir().mkpath(to);
+        for (const QString &name : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + '/' + name, to + '/' + name);
+    }
+}
 
 } // namespace BenchSupport

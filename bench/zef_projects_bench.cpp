@@ -101,15 +101,7 @@ struct ShippedStorage
 {
     ShippedStorage()
     {
-        qputenv("OVALDRA_STORAGE_DIR", storage.path().toLocal8Bit());
-        const QString library = QStringLiteral(ZEF_LIBRARY_DIR);
-        for (const char *folder : {"templates", "scripts"}) {
-            const QString from = library + '/' + QLatin1String(folder);
-            const QString to = storage.filePath(QLatin1String(folder));
-            QDir().mkpath(to);
-            for (const QString &name : QDir(from).entryList(QDir::Files))
-                QFile::copy(from + '/' + name, to + '/' + name);
-        }
+        BenchSupport::useShippedImageEffects(QStringLiteral(ZEF_LIBRARY_DIR), storage.path());
     }
     QTemporaryDir storage;
 };

@@ -129,3 +129,31 @@ TEST(HoldsOwnPixels, OnlyAnUnsharedImageOfTheSizeFormatAndRatio)
     EXPECT_FALSE(holdsOwnPixels(scaled, size, format, 1.0));
     EXPECT_FALSE(holdsOwnPixels(QImage(), QSize(), QImage::Format_Invalid, 1.0));
 }
+
+// A zeroed picture is a plain transparent picture of its own: every pixel 0, painted on in place
+// (it holds its pixels alone), and a copy that is changed leaves it alone. Empty sizes and rows
+// longer than a picture may have give a null image.
+TEST(ZeroedTransparentImage, IsATransparentPictureOfItsOwn)
+{
+    QImage zeroed = zeroedTransparentImage(QSize(67, 33));
+    ASSERT_EQ(zeroed.size(), QSize(67, 33));
+    EXPECT_EQ(zeroed.format(), QImage::Format_ARGB32_Premultiplied);
+    QImage transparent(67, 33, QImage::Format_ARGB32_Premultiplied);
+    transparent.fill(0);
+    EXPECT_EQ(zeroed, transparent);
+    EXPECT_TRUE(
+        holdsOwnPixels(zeroed, QSize(67, 33), QImage::Format_ARGB32_Premultiplied, 1.0));
+    const uchar *pixels = zeroed.constBits();
+    {
+        QPainter painter(&zeroed);
+        painter.fillRect(QRect(10, 5, 3, 2), Qt::red);
+    }
+    EXPECT_EQ(zeroed.constBits(), pixels);
+    EXPECT_EQ(zeroed.pixel(11, 6), qRgb(255, 0, 0));
+    QImage copy = zeroed;
+    copy.setPixel(0, 0, 0xff00ff00);
+    EXPECT_EQ(zeroed.pixel(0, 0), 0u);
+    EXPECT_TRUE(zeroedTransparentImage(QSize()).isNull());
+    EXPECT_TRUE(zeroedTransparentImage(QSize(0, 5)).isNull());
+    EXPECT_TRUE(zeroedTransparentImage(QSize(100000000, 1)).isNull());
+}

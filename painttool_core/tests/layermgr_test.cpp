@@ -106,6 +106,54 @@ TEST_F(ManagerFixture, ClosingADocumentSendsNoLayerEvents)
     EXPECT_FALSE(events.types.contains(Reread));
 }
 
+// The visualisation's canvas-sized pictures belong to the document shown: closing it, or
+// switching away from it, leaves none of them behind; the next reader gets the pictures of the
+// document now shown.
+TEST_F(ManagerFixture, TheVisualisationLetsGoOfTheDocumentItShowed)
+{
+    struct Case
+    {
+        const char *name;
+        bool close; // else switch away
+    };
+    const QList<Case> cases = {{"closing it", true}, {"switching away", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        makeDocument(5, QSize(6, 6), 1);
+        KHDocument *big = makeDocument(1, QSize(300, 200), 2);
+        paint(big, 0, QRect(0, 0, 300, 200), Qt::red);
+        manager->paintVisualization();
+        LayerManagerVisualization *shown = manager->visualization();
+        ASSERT_EQ(shown->before().size(), QSize(300, 200));
+        ASSERT_EQ(shown->layer().size(), QSize(300, 200));
+        // Held without a refresh, as a reader's copy would hold them.
+        QImage before;
+        QImage layer;
+        QImage after;
+        shown->takeImages(before, layer, after);
+        shown->setBefore(before, QPainter::CompositionMode_SourceOver);
+        shown->setLayer(layer, QPainter::CompositionMode_SourceOver);
+        shown->setAfter(after);
+        before = layer = after = QImage();
+        if (c.close)
+            manager->deleteDocument(1);
+        else
+            manager->editImage(5);
+        QImage keptBefore;
+        QImage keptLayer;
+        QImage keptAfter;
+        shown->takeImages(keptBefore, keptLayer, keptAfter);
+        EXPECT_LE(keptBefore.width() * keptBefore.height(), 1);
+        EXPECT_LE(keptLayer.width() * keptLayer.height(), 1);
+        EXPECT_LE(keptAfter.width() * keptAfter.height(), 1);
+        // Read again, the pictures are the 6 x 6 document's.
+        manager->paintVisualization();
+        EXPECT_EQ(shown->layer().size(), QSize(6, 6));
+    }
+}
+
 TEST_F(ManagerFixture, DocumentIdSequence)
 {
     EXPECT_EQ(manager->generateDocumentId(), 0);

@@ -1,5 +1,7 @@
 #include "base/imagepart.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 void releaseHeld(void *held)
 {
     delete static_cast<QImage *>(held);
+}
+
+void releaseZeroed(void *pixels)
+{
+    std::free(pixels);
 }
 
 } // namespace
@@ -52,4 +59,20 @@ void copyImageRows(const QImage &source, const QRect &rect, QImage &target, cons
         std::memcpy(target.scanLine(to.y() + y) + targetLeft,
             source.constScanLine(rect.top() + y) + sourceLeft, rowBytes);
     }
+}
+
+QImage zeroedTransparentImage(const QSize &size)
+{
+    if (size.isEmpty() || size.width() > INT_MAX / 4)
+        return QImage();
+    const int bytesPerLine = size.width() * 4;
+    void *pixels = std::calloc(size_t(bytesPerLine) * size_t(size.height()), 1);
+    if (!pixels)
+        return QImage();
+    QImage image(static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied, releaseZeroed, pixels);
+    // A picture QImage refuses (a row longer than it allows) does not take the memory over.
+    if (image.isNull())
+        std::free(pixels);
+    return image;
 }

@@ -1,5 +1,7 @@
 #include "canvas/canvasmateriallayer.h"
 
+#include "base/imagepart.h"
+
 #include <QPainter>
 
 CanvasMaterialLayer::CanvasMaterialLayer(QObject *parent)
@@ -29,7 +31,6 @@ void CanvasMaterialLayer::chain(const QImage &image, const QRect &rect)
 
 void CanvasMaterialLayer::resize(QSize size)
 {
-    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (!m_image.isNull())
-        m_image.fill(0);
+    // Transparent until a material layer shows: pages nothing draws on stay out of memory.
+    m_image = zeroedTransparentImage(size);
 }

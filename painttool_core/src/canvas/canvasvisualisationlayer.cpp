@@ -1,6 +1,7 @@
 #include "canvas/canvasvisualisationlayer.h"
 
 #include "vector/vectorlayer.h"
+#include "base/imagepart.h"
 #include "base/recthelpers.h"
 
 #include <QPainter>
@@ -62,14 +63,22 @@ QByteArray CanvasVisualisationLayer::vectorOutput()
 
 void CanvasVisualisationLayer::resize(QSize size)
 {
-    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    clear();
+    // Mostly transparent for good: pages nothing draws on stay out of memory.
+    m_image = zeroedTransparentImage(size);
+    m_blank = true;
 }
 
 void CanvasVisualisationLayer::clear()
 {
-    if (!m_image.isNull())
-        m_image.fill(0);
+    if (!m_blank && !m_image.isNull()) {
+        // A fresh zeroed picture gives the drawn pages back; filled in place only when none can
+        // be had.
+        QImage fresh = zeroedTransparentImage(m_image.size());
+        if (fresh.isNull())
+            m_image.fill(0);
+        else
+            m_image = fresh;
+    }
     m_blank = true;
 }
 

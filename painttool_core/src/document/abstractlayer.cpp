@@ -3,6 +3,7 @@
 #include "document/autocrop.h"
 #include "base/imagepart.h"
 #include "document/layermanagervisualization.h"
+#include "document/pixeltiles.h"
 #include "vector/vectorlayer.h"
 
 #include <QColorSpace>
@@ -273,6 +274,40 @@ void NormalLayer::fillEmpty(QImage image, const QRect &r)
     updatePreview(m_realLayerData, r);
     emit updated(m_realLayerData, r);
     emit updated();
+}
+
+bool NormalLayer::restorePixels(const QRect &realRect, const PixelTiles &tiles)
+{
+    if (m_locked)
+        return false;
+    const QRect former = m_realLayerRect;
+    QRect changed = tiles.bounds();
+    if (realRect != former) {
+        QImage data = transparentImage(realRect.size());
+        const QRect kept = former.intersected(realRect);
+        if (!data.isNull() && !m_realLayerData.isNull() && !kept.isEmpty()
+            && m_realLayerData.format() == QImage::Format_ARGB32_Premultiplied)
+            copyImageRows(m_realLayerData, kept.translated(-former.topLeft()), data,
+                kept.topLeft() - realRect.topLeft());
+        m_realLayerData = data;
+        m_realLayerRect = realRect;
+        changed |= former.isEmpty() ? realRect : former | realRect;
+    }
+    if (!m_realLayerData.isNull()) {
+        if (m_realLayerData.format() != QImage::Format_ARGB32_Premultiplied)
+            m_realLayerData = m_realLayerData.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        tiles.paste(m_realLayerData, m_realLayerRect);
+        m_rasterData = true;
+    }
+    changed = changed.intersected(rect());
+    if (changed.isEmpty())
+        return true;
+    m_updatedRects << changed;
+    updatePreview(dataForRect(changed), changed);
+    emit updated(sharedImagePart(m_realLayerData, changed.translated(-m_realLayerRect.topLeft())),
+        changed);
+    emit updated();
+    return true;
 }
 
 void NormalLayer::initPreview()

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QTransform>
 
+class PixelTiles;
 class VectorLayer;
 
 // A material template: uuid, name and preview.
@@ -132,6 +133,11 @@ public slots:
     // the layer keeps the picture itself instead of painting a copy of it. Every other case goes
     // through update().
     void fillEmpty(QImage image, const QRect &r);
+    // Gives the data the real rectangle realRect (keeping the pixels it shares with the former
+    // one, transparent elsewhere) and writes the tiles over it as they stand: no mask, material
+    // or text applies, so an undo step gets back the very bits it kept. Announces the change as
+    // update() does. False, changing nothing, on a locked layer.
+    bool restorePixels(const QRect &realRect, const PixelTiles &tiles);
     // Keeps the top-left part of the data that fits; never grows or moves it.
     virtual void resize(const QSize &size);
     // Drops the data and the text.

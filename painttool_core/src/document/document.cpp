@@ -109,6 +109,8 @@ KHDocument::KHDocument(int id, const QSize &size, MaterialHandler *materialHandl
 KHDocument::~KHDocument()
 {
     clear();
+    // The history keeps this document's commands until it is cleared; they can never run again.
+    UndoSettings::releaseDocument(m_serial);
 }
 
 QString KHDocument::name() const

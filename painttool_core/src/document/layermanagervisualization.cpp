@@ -109,6 +109,23 @@ LayerManagerVisualization::LayerManagerVisualization()
     , m_after(onePixel(0))
 { }
 
+void LayerManagerVisualization::reset()
+{
+    m_abovePainter = AbovePainter();
+    m_mask = onePixel(qRgba(255, 255, 255, 255));
+    m_before = onePixel(0);
+    m_layer = QImage();
+    m_after = onePixel(0);
+    m_material = QImage();
+    m_beforeCM = QPainter::CompositionMode_SourceOver;
+    m_layerCM = QPainter::CompositionMode_SourceOver;
+    m_layerVisible = true;
+    m_textLayer = false;
+    m_workWithText = false;
+    m_locked = false;
+    m_currentLayerOpacity = 1.0;
+}
+
 void LayerManagerVisualization::refresh() const
 {
     if (!m_refresher || m_refreshing)

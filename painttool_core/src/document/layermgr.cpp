@@ -36,7 +36,13 @@
 #include <QXmlStreamWriter>
 
 #include <atomic>
+#include <cstdlib>
 #include <vector>
+
+// Any C library header defines __GLIBC__ when the library is glibc.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -201,6 +207,8 @@ void LayerMgr::editImage(int id)
     if (!m_currentDocument || m_currentDocument->id() == id)
         return;
     m_currentDocument = getExistingDocument(id);
+    // The pictures set up for the document left belong to it; the new one's are set up when read.
+    m_visualization.reset();
     if (m_layersPanel)
         m_layersPanel->showDocument(m_currentDocument);
     m_updateRect = m_currentDocument->rect();
@@ -222,6 +230,10 @@ void LayerMgr::deleteDocument(int id)
     disconnect(found, nullptr, this, nullptr);
     m_documents.remove(id);
     if (found == m_currentDocument) {
+        // Its canvas-sized pictures go with it; the next document's are set up when read.
+        if (m_visualisationPending == found)
+            m_visualisationPending = nullptr;
+        m_visualization.reset();
         m_currentDocument = nullptr;
         if (!m_documents.isEmpty()) {
             // editImage switches only away from a current document: come from this one.
@@ -235,6 +247,17 @@ void LayerMgr::deleteDocument(int id)
     }
     delete found;
     emit documentRemoved(id);
+    releaseFreedMemory();
+}
+
+void LayerMgr::releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The program's heap policy keeps freed memory for reuse; a closed document's layers, undo
+    // tiles and caches are many small and large blocks that would stay resident: give the free
+    // pages back to the system.
+    malloc_trim(0);
+#endif
 }
 
 int LayerMgr::nextDocumentId() const

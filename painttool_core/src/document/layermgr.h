@@ -161,6 +161,7 @@ public slots:
     void editImage(int id) override;
     void slotSetImageList(int id, const LayerList &lst) override;
     void slotSetImageList(int id, const LayerList &lst, const QImage &mask) override;
+    // Deletes the document, then gives the heap's free pages back to the system.
     void deleteDocument(int id) override;
     void updateChain();
     void beginPainting() override;
@@ -193,6 +194,7 @@ private slots:
     void redoActionSlot();
 
 private:
+    static void releaseFreedMemory();
     void sendEvent(int type);
     // Streams the drawing XML of the current document to the device; false with the reason in
     // m_saveError without a current document, for one out of the read bounds, for a picture

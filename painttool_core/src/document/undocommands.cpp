@@ -49,6 +49,44 @@ void refill(KHDocument *document, const QList<QPair<QRect, QImage>> &contents)
     }
 }
 
+// The same with pixels kept as tiles (none for tiles without any).
+void refill(KHDocument *document, const QList<QPair<QRect, PixelTiles>> &contents)
+{
+    for (int i = 0; i < contents.size() && i < document->layersCount(); ++i) {
+        NormalLayer *layer = document->layerGroup(i)->toLayer();
+        layer->clear();
+        const QRect &rect = contents.at(i).first;
+        if (!contents.at(i).second.isEmpty() && !rect.isEmpty())
+            layer->update(contents.at(i).second.toImage(rect), rect);
+    }
+}
+
+// A layer's content pixels, packed tiles over its content rectangle.
+PixelTiles contentTiles(const NormalLayer *layer)
+{
+    const QRect rect = layer->realLayerRect();
+    PixelTiles tiles = PixelTiles::capture(layer->realLayerData(), rect, rect);
+    tiles.pack();
+    return tiles;
+}
+
+// A picture as packed tiles over its own rectangle; toImage(area()) gives it back (premultiplied).
+PixelTiles imageTiles(const QImage &image)
+{
+    PixelTiles tiles = PixelTiles::capture(image, image.rect(), image.rect());
+    tiles.pack();
+    return tiles;
+}
+
+// The bytes of every entry's tiles.
+qint64 summedCost(const QList<QPair<QRect, PixelTiles>> &entries)
+{
+    qint64 bytes = 0;
+    for (const auto &entry : entries)
+        bytes += entry.second.byteCost();
+    return bytes;
+}
+
 void refreshChain()
 {
     if (LayerMgr *manager = UndoSettings::layerManager())
@@ -63,10 +101,16 @@ ManagedLayerCommand::ManagedLayerCommand(
     int documentId, int position, const QImage &image, const QString &materialUuid)
     : UndoSettings(documentId)
     , m_position(position)
-    , m_image(image)
+    , m_pixels(imageTiles(image))
     , m_rect(image.isNull() ? QRect() : image.rect())
     , m_materialUuid(materialUuid)
 { }
+
+void ManagedLayerCommand::releasePixels()
+{
+    m_pixels.clear();
+    m_vector.clear();
+}
 
 void ManagedLayerCommand::removeLayer()
 {
@@ -79,10 +123,10 @@ void ManagedLayerCommand::removeLayer()
     m_materialUuid = handle.materialUuid();
     if (!layer->isTextLayer()) {
         // The layer's own pixels, whatever its visibility.
-        m_image = layer->realLayerData();
+        m_pixels = contentTiles(layer);
         m_rect = layer->realLayerRect();
     } else {
-        m_image = QImage();
+        m_pixels.clear();
         m_rect = QRect();
     }
     m_name = entry->name();
@@ -103,8 +147,8 @@ void ManagedLayerCommand::addLayer()
     LayerGroup *entry = document->layerGroup(m_position);
     if (entry) {
         NormalLayer *layer = entry->toLayer();
-        if (!m_image.isNull() && !m_rect.isEmpty())
-            layer->update(m_image, m_rect);
+        if (!m_pixels.isEmpty() && !m_rect.isEmpty())
+            layer->update(m_pixels.toImage(m_rect), m_rect);
         if (!m_vector.isEmpty() && layer->vectorLayer())
             layer->vectorLayer()->deserealize(m_vector);
         if (!m_text.text().isEmpty())
@@ -207,29 +251,51 @@ DrawLayerCommand::DrawLayerCommand(
         return;
     NormalLayer *layer = document->layerGroup(m_position)->toLayer();
     m_formerRect = layer->realLayerRect();
-    m_overlap = m_formerRect.intersected(m_rect);
-    if (m_overlap.isValid())
-        m_before = layer->dataForRect(m_overlap);
-    m_contained = m_formerRect.contains(m_rect, false);
+    // Pixels outside the drawn rectangle stay as they are, except the one of a content of one
+    // pixel, which the layer takes for no content and drops when it grows.
+    QRect area = m_rect;
+    if (!m_formerRect.isEmpty() && m_formerRect.topLeft() == m_formerRect.bottomRight())
+        area |= m_formerRect;
+    m_tiles = PixelTiles::capture(layer->realLayerData(), m_formerRect, area);
+}
+
+void DrawLayerCommand::swapTiles(NormalLayer *layer, const QRect &target)
+{
+    const PixelTiles replaced
+        = PixelTiles::captureLike(m_tiles, layer->realLayerData(), layer->realLayerRect());
+    if (layer->restorePixels(target, m_tiles))
+        m_tiles = replaced;
 }
 
 void DrawLayerCommand::undo()
 {
-    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
-        NormalLayer *layer = entry->toLayer();
-        if (!m_contained)
-            layer->shrinkToRect(m_formerRect);
-        if (m_overlap.isValid() && !m_before.isNull())
-            layer->update(m_before, m_overlap);
-    }
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position); entry && m_drawn)
+        swapTiles(entry->toLayer(), m_formerRect);
     repaint();
 }
 
 void DrawLayerCommand::redo()
 {
-    if (LayerGroup *entry = heldEntry(targetDocument(), m_position))
-        entry->toLayer()->update(m_after, m_rect);
+    if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
+        NormalLayer *layer = entry->toLayer();
+        if (!m_drawn) {
+            layer->update(m_after, m_rect);
+            m_after = QImage();
+            m_drawnRect = layer->realLayerRect();
+            m_tiles.dropUnchanged(layer->realLayerData(), m_drawnRect);
+            m_tiles.pack();
+            m_drawn = true;
+        } else {
+            swapTiles(layer, m_drawnRect);
+        }
+    }
     repaint();
+}
+
+void DrawLayerCommand::releasePixels()
+{
+    m_after = QImage();
+    m_tiles.clear();
 }
 
 DrawLayerVectorCommand::DrawLayerVectorCommand(int documentId, int position, QByteArray before,
@@ -269,6 +335,12 @@ void DrawLayerVectorCommand::redo()
 {
     load(m_after);
     repaint();
+}
+
+void DrawLayerVectorCommand::releasePixels()
+{
+    m_before.clear();
+    m_after.clear();
 }
 
 // Order, visibility, names, opacity.
@@ -408,7 +480,7 @@ void ResizeCommand::redo()
         const QImage part = kept.isEmpty() || pixels.isNull()
             ? QImage()
             : pixels.copy(kept.translated(-content.topLeft()));
-        m_savedLayers.append(qMakePair(content, pixels));
+        m_savedLayers.append(qMakePair(content, contentTiles(layer)));
         parts.append(qMakePair(kept.translated(-m_newRect.topLeft()), part));
     }
     layerManager()->resize(m_newRect.size(), m_documentId);
@@ -425,6 +497,16 @@ void ResizeCommand::undo()
         m_savedLayers.clear();
     }
     repaint();
+}
+
+qint64 ResizeCommand::pixelBytes() const
+{
+    return summedCost(m_savedLayers);
+}
+
+void ResizeCommand::releasePixels()
+{
+    m_savedLayers.clear();
 }
 
 // Groups.
@@ -476,10 +558,21 @@ void UngroupLayers::redo()
 ImportCommand::ImportCommand(
     int documentId, const QList<QPair<QRect, QImage>> &images, const QRect &origin)
     : UndoSettings(documentId)
-    , m_images(images)
     , m_origin(origin)
 {
     setText(translated("Importing"));
+    for (const auto &entry : images)
+        m_images.append(qMakePair(entry.first, imageTiles(entry.second)));
+}
+
+qint64 ImportCommand::pixelBytes() const
+{
+    return summedCost(m_images);
+}
+
+void ImportCommand::releasePixels()
+{
+    m_images.clear();
 }
 
 void ImportCommand::redo()
@@ -496,8 +589,10 @@ void ImportCommand::redo()
         if (!target.intersects(document->rect()))
             continue;
         document->insertLayer(next, document->newLayerName(), 1.0, true, QImage(), QString());
-        if (LayerGroup *inserted = document->layerGroup(next))
-            inserted->toLayer()->update(entry.second, target);
+        if (LayerGroup *inserted = document->layerGroup(next)) {
+            if (!entry.second.isEmpty())
+                inserted->toLayer()->update(entry.second.toImage(entry.second.area()), target);
+        }
         m_positions << next;
         ++next;
     }
@@ -532,7 +627,7 @@ void ClearLayerCommand::redo()
     if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
         NormalLayer *layer = entry->toLayer();
         m_rect = layer->realLayerRect();
-        m_image = layer->realLayerData();
+        m_pixels = contentTiles(layer);
         layer->clear();
     }
     repaint();
@@ -543,10 +638,15 @@ void ClearLayerCommand::undo()
     if (LayerGroup *entry = heldEntry(targetDocument(), m_position)) {
         NormalLayer *layer = entry->toLayer();
         layer->clear();
-        if (!m_image.isNull() && !m_rect.isEmpty())
-            layer->update(m_image, m_rect);
+        if (!m_pixels.isEmpty() && !m_rect.isEmpty())
+            layer->update(m_pixels.toImage(m_rect), m_rect);
     }
     repaint();
+}
+
+void ClearLayerCommand::releasePixels()
+{
+    m_pixels.clear();
 }
 
 SetTextCommand::SetTextCommand(int documentId, int position, const Text &text)
@@ -613,6 +713,13 @@ RasterizeGroupCommand::~RasterizeGroupCommand()
     qDeleteAll(m_members);
 }
 
+void RasterizeGroupCommand::releasePixels()
+{
+    qDeleteAll(m_members);
+    m_members.clear();
+    m_basePixels.clear();
+}
+
 void RasterizeGroupCommand::redo()
 {
     KHDocument *document = targetDocument();
@@ -629,7 +736,7 @@ void RasterizeGroupCommand::redo()
             for (NormalLayer *member : qAsConst(m_members))
                 member->setParent(nullptr);
             NormalLayer *base = entry->toLayer();
-            m_baseImage = base->realLayerData();
+            m_basePixels = contentTiles(base);
             m_baseRect = base->realLayerRect();
             if (!composite.isNull())
                 base->update(composite, compositeRect);
@@ -655,8 +762,8 @@ void RasterizeGroupCommand::undo()
             member->setParent(document);
             entry->group(member);
         }
-        if (!base->isTextLayer() && !m_baseImage.isNull())
-            base->update(m_baseImage, m_baseRect);
+        if (!base->isTextLayer() && !m_basePixels.isEmpty() && !m_baseRect.isEmpty())
+            base->update(m_basePixels.toImage(m_baseRect), m_baseRect);
         document->updateWithMaskAndMaterial(base->realLayerRect());
         document->updateWithoutMaskAndMaterial(base->realLayerRect());
     }

@@ -4,8 +4,14 @@
 // its document by id (and the instance's serial) and its layer by position, and finds both again
 // at every undo and redo; without its document, or with a position the document no longer
 // holds, it changes nothing. QUndoStack owns the commands.
+//
+// Pixels are kept as tiles (PixelTiles), packed: a drawing step only the tiles it changed, in the
+// state it does not show (the former pixels while done, the drawn ones while undone), so that it
+// gives back every bit; the whole-layer steps (removal, clearing, resize, flattening, import) the
+// layers' content. A closed document's commands drop all of it (UndoSettings::releaseDocument).
 
 #include "base/text.h"
+#include "document/pixeltiles.h"
 #include "document/undostack.h"
 
 #include <QByteArray>
@@ -27,16 +33,19 @@ class ManagedLayerCommand : public UndoSettings
 public:
     ManagedLayerCommand(
         int documentId, int position, const QImage &image, const QString &materialUuid);
-    virtual ~ManagedLayerCommand() = default;
+    ~ManagedLayerCommand() override = default;
+    qint64 pixelBytes() const override { return m_pixels.byteCost(); }
 
 protected:
+    void releasePixels() override;
     // Takes the layer at the position into the snapshot and removes it from the document.
     void removeLayer();
     // Inserts the snapshot at the position.
     void addLayer();
 
     int m_position;
-    QImage m_image;
+    // The layer's content pixels over m_rect.
+    PixelTiles m_pixels;
     QRect m_rect;
     QString m_materialUuid;
     QString m_name = QStringLiteral("New Layer");
@@ -79,6 +88,11 @@ private:
     int m_target;
 };
 
+// Drawing the caller's image at a rectangle. Built, it reads the layer's pixels under the
+// rectangle; its first redo draws the image (update(), with the layer's mask and material) and
+// keeps, of those pixels, only the tiles the drawing changed. From then on undo and redo swap
+// those tiles and the content rectangle with the layer's (the layer stands as the step left it,
+// the history running in order), so the step keeps one state of the changed tiles at a time.
 class DrawLayerCommand : public QUndoCommand, public UndoSettings
 {
 public:
@@ -86,15 +100,26 @@ public:
         int documentId, int position, QImage after, const QRect &rect, const QString &text);
     void undo() override;
     void redo() override;
+    qint64 pixelBytes() const override { return m_tiles.byteCost() + m_after.sizeInBytes(); }
+    // The tiles the step keeps (of the drawn rectangle's grid), once it was first done.
+    QVector<QRect> keptTiles() const { return m_tiles.tileRects(); }
+
+protected:
+    void releasePixels() override;
 
 private:
+    // Writes the kept tiles into the layer with the content rectangle target, keeping the tiles
+    // they replace in their place.
+    void swapTiles(NormalLayer *layer, const QRect &target);
+
     int m_position;
-    QImage m_before;
+    // The caller's image, until the first redo has drawn it.
     QImage m_after;
     QRect m_rect;
-    QRect m_overlap;
     QRect m_formerRect;
-    bool m_contained = false;
+    QRect m_drawnRect;
+    PixelTiles m_tiles;
+    bool m_drawn = false;
 };
 
 class DrawLayerVectorCommand : public QUndoCommand, public UndoSettings
@@ -112,6 +137,9 @@ private:
     QByteArray m_before;
     QByteArray m_after;
     QRectF m_rect;
+
+protected:
+    void releasePixels() override;
 };
 
 class SwapLayersCommand : public QUndoCommand, public UndoSettings
@@ -167,11 +195,16 @@ public:
     ResizeCommand(int documentId, const QRect &oldRect, const QRect &newRect);
     void undo() override;
     void redo() override;
+    qint64 pixelBytes() const override;
+
+protected:
+    void releasePixels() override;
 
 private:
     QRect m_oldRect;
     QRect m_newRect;
-    QList<QPair<QRect, QImage>> m_savedLayers;
+    // Every layer's content rectangle and pixels before the resize.
+    QList<QPair<QRect, PixelTiles>> m_savedLayers;
 };
 
 class ChangeLayerOpacityCommand : public QUndoCommand, public UndoSettings
@@ -216,10 +249,14 @@ public:
     ImportCommand(int documentId, const QList<QPair<QRect, QImage>> &images, const QRect &origin);
     void undo() override;
     void redo() override;
+    qint64 pixelBytes() const override;
+
+protected:
+    void releasePixels() override;
 
 private:
     QList<int> m_positions;
-    QList<QPair<QRect, QImage>> m_images;
+    QList<QPair<QRect, PixelTiles>> m_images;
     QRect m_origin;
 };
 
@@ -229,11 +266,15 @@ public:
     ClearLayerCommand(int documentId, int position);
     void undo() override;
     void redo() override;
+    qint64 pixelBytes() const override { return m_pixels.byteCost(); }
+
+protected:
+    void releasePixels() override;
 
 private:
     int m_position;
     QRect m_rect;
-    QImage m_image;
+    PixelTiles m_pixels;
 };
 
 class SetTextCommand : public QUndoCommand, public UndoSettings
@@ -270,10 +311,15 @@ public:
     ~RasterizeGroupCommand() override;
     void undo() override;
     void redo() override;
+    qint64 pixelBytes() const override { return m_basePixels.byteCost(); }
+
+protected:
+    // The held members too.
+    void releasePixels() override;
 
 private:
     int m_position;
-    QImage m_baseImage;
+    PixelTiles m_basePixels;
     QRect m_baseRect;
     QList<NormalLayer *> m_members;
     Text m_text;

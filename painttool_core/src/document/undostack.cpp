@@ -6,9 +6,41 @@
 #include "document/undocommands.h"
 #include "vector/vectorlayer.h"
 
+#include <QSet>
 #include <QUndoStack>
 
 LayerMgr *UndoSettings::s_layerManager = nullptr;
+
+namespace {
+
+// The living commands built on UndoSettings; GUI thread only.
+QSet<UndoSettings *> &livingCommands()
+{
+    static QSet<UndoSettings *> commands;
+    return commands;
+}
+
+} // namespace
+
+UndoSettings::UndoSettings()
+{
+    livingCommands().insert(this);
+}
+
+UndoSettings::~UndoSettings()
+{
+    livingCommands().remove(this);
+}
+
+void UndoSettings::releaseDocument(quint64 serial)
+{
+    if (serial == 0)
+        return;
+    for (UndoSettings *command : qAsConst(livingCommands())) {
+        if (command->m_serial == serial)
+            command->releasePixels();
+    }
+}
 
 void UndoSettings::setLayerMgr(LayerMgr *manager)
 {
@@ -35,7 +67,9 @@ quint64 UndoSettings::serialOf(int id)
 UndoSettings::UndoSettings(int documentId)
     : m_documentId(documentId)
     , m_serial(serialOf(documentId))
-{ }
+{
+    livingCommands().insert(this);
+}
 
 void UndoSettings::repaint()
 {

@@ -34,10 +34,19 @@ class Text;
 // The lookup of commands: the registered layer manager and the documents it holds. The layer
 // manager registers itself when built and withdraws when destroyed. A command keeps the id and
 // serial of the document it was made on.
+//
+// Every command built on it is listed here while it lives, so that a document that closes can
+// have its commands let go of the pixels they keep (releaseDocument): they could never run on it
+// again, but they stay in the history until it is cleared.
 class UndoSettings
 {
 public:
     static void setLayerMgr(LayerMgr *manager);
+    // Every living command made on the document instance of the serial drops the pixels and
+    // layers it keeps; called by the document as it goes.
+    static void releaseDocument(quint64 serial);
+    // The bytes of pixels the command keeps for its undo and redo.
+    virtual qint64 pixelBytes() const { return 0; }
     static LayerMgr *layerManager() { return s_layerManager; }
     // The open document with the id; null without a layer manager or such a document.
     static KHDocument *document(int id);
@@ -47,9 +56,14 @@ public:
     static quint64 serialOf(int id);
 
 protected:
-    UndoSettings() = default;
+    UndoSettings();
     explicit UndoSettings(int documentId);
-    ~UndoSettings() = default;
+    virtual ~UndoSettings();
+    UndoSettings(const UndoSettings &) = delete;
+    UndoSettings &operator=(const UndoSettings &) = delete;
+
+    // Drops what the command keeps of its closed document (see releaseDocument).
+    virtual void releasePixels() { }
 
     // The document the command was made on, while it is open.
     KHDocument *targetDocument() const { return document(m_documentId, m_serial); }

@@ -409,6 +409,17 @@ void HistogramThread::stopProcessing()
 
 void HistogramThread::run()
 {
+    // The picture is held only while a pass runs: a whole canvas would otherwise stay with the
+    // thread after its document went. (A new job is stored only once this pass has ended.)
+    struct DropPicture
+    {
+        HistogramThread *thread;
+        ~DropPicture()
+        {
+            QMutexLocker locker(&thread->mutex);
+            thread->image = QImage();
+        }
+    } dropPicture {this};
     int width = 0;
     int height = 0;
     QSize tiles;
@@ -433,16 +444,32 @@ void HistogramThread::run()
         for (int x = 0; x < width; x += tileWidth) {
             const QRect area(
                 x, y, std::min(tileWidth, width - x), std::min(tileHeight, height - y));
+            if (currentJob == JobHistogram) {
+                // Counted in bands of lines: a tile of a whole big canvas is never copied (and
+                // converted) at once.
+                constexpr int BandLines = 256;
+                for (int band = area.top(); band <= area.bottom(); band += BandLines) {
+                    const QRect part(area.left(), band, area.width(),
+                        std::min(BandLines, area.bottom() + 1 - band));
+                    QImage piece;
+                    {
+                        QMutexLocker locker(&mutex);
+                        piece = image.copy(part);
+                    }
+                    histogram.update(piece);
+                }
+                emit histogramFinished(histogram);
+                QMutexLocker locker(&mutex);
+                if (stopRequested)
+                    return;
+                continue;
+            }
             QImage tile;
             {
                 QMutexLocker locker(&mutex);
                 tile = image.copy(area);
             }
             switch (currentJob) {
-            case JobHistogram:
-                histogram.update(tile);
-                emit histogramFinished(histogram);
-                break;
             case JobLevels:
                 emit processed(Histogram::levels(tile, levelsConfig), area);
                 break;

@@ -215,6 +215,7 @@ private:
 
     QMutex mutex;
     bool stopRequested = false;
+    // The job's picture, held only while its pass runs.
     QImage image;
     QSize tileSize;
     int job = JobHistogram;

@@ -364,6 +364,23 @@ TEST_F(HistogramThreadTest, HistogramGrowsTileByTile)
         std::memcmp(receiver.histograms.last().maxima, whole.maxima, sizeof(whole.maxima)), 0);
 }
 
+// One tile over a whole picture taller than a band of lines (700 = 256 + 256 + 188) counts as
+// the picture at once, sends one histogram, and the thread lets go of the picture once done (the
+// caller's image owns its pixels alone again).
+TEST_F(HistogramThreadTest, OneWholePictureTileCountsExactlyAndThePictureIsLetGo)
+{
+    QImage picture = AdjustmentReference::seededPicture(300, 700, 21);
+    thread.buildHistogram(picture, picture.size());
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(receiver.histograms.size(), 1);
+    Histogram whole;
+    whole.initialize(picture);
+    EXPECT_EQ(
+        std::memcmp(receiver.histograms.last().counts, whole.counts, sizeof(whole.counts)), 0);
+    EXPECT_EQ(total(receiver.histograms.last()), 300 * 700);
+    EXPECT_TRUE(picture.isDetached());
+}
+
 TEST_F(HistogramThreadTest, LevelsAndCurvesTilesCoverThePicture)
 {
     const QImage picture = AdjustmentReference::seededPicture(300, 270, 8);

@@ -2,7 +2,8 @@
 
 // Small paint targets, role objects and tools for the paint editor's tests: a display target
 // that paints what reaches it with Source, a queueing vector target, a cursor receiver that
-// records what it is shown, and a brush-like and a transform-like tool. GUI thread only.
+// records what it is shown, a brush-like and a transform-like tool, and noise pictures. GUI
+// thread only.
 
 #include "base/cursorbuilder.h"
 #include "base/eventchain.h"
@@ -18,6 +19,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <QRandomGenerator>
 #include <QRect>
 
 // A root: keeps an image and paints every received image into it at the rectangle's corner with
@@ -190,3 +192,30 @@ public:
     bool canBeTransformed() const override { return transformable; }
     bool transformable;
 };
+
+// Premultiplied noise of every alpha, each colour channel within it.
+inline QImage translucentNoise(const QSize &size, QRandomGenerator &random)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = int(random.bounded(256));
+            line[x] = qRgba(int(random.bounded(alpha + 1)), int(random.bounded(alpha + 1)),
+                int(random.bounded(alpha + 1)), alpha);
+        }
+    }
+    return image;
+}
+
+// Opaque noise: of its bytes only the alpha ones deflate.
+inline QImage opaqueNoise(const QSize &size, QRandomGenerator &random)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = random.generate() | 0xff000000;
+    }
+    return image;
+}

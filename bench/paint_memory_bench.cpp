@@ -1,0 +1,306 @@
+// The paint editor's resident memory over one editing session on a big picture, through the whole
+// editor (the facade with its tools, chains, layer manager and the undo history of its own): at
+// the start, after opening a picture read from a PNG file as a new document, after 20 brush
+// strokes across it and the shipped image-effect filter "Soft Glow" applied as its dialog's OK
+// applies it, and after the document is closed (what File > New does to it). The history keeps
+// every step (it is not cleared when the document closes).
+//
+// The resident size is read from /proc/self/statm. The plain work it is set against is the
+// picture's own pixels (width x height x 4 bytes): goal, the memory above the start after the
+// strokes and the filter at most 3 times that; and after closing, within 20 % of the start.
+// Picture: a colour ramp with a grain of +-8 levels, as a photograph's; sizes 4096 x 4096 and
+// 1021 x 1084 (an odd one that crosses tile borders). The timed region is the whole session.
+
+#include "bench_support.h"
+#include "paint_bench_support.h"
+
+#include "base/eventchain.h"
+#include "base/paintmouseevent.h"
+#include "brush/brushtool.h"
+#include "document/undostack.h"
+#include "effects/zeffilterrenderer.h"
+#include "effects/zeffiltertool.h"
+#include "painttool.h"
+#include "toolsubsystems.h"
+
+#include "ltui_userprompts.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const QString SoftGlowUuid = QStringLiteral("{5b0f3c2e-8a41-4d7e-9c16-2f7a9e4b1d01}");
+constexpr int Strokes = 20;
+constexpr double MiB = 1024.0 * 1024.0;
+
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0.0;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) : 0.0;
+}
+
+QImage makePicture(const QSize &size)
+{
+    QRandomGenerator random(4096);
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const auto grain
+                = [&random](int v) { return qBound(0, v + int(random.bounded(17)) - 8, 255); };
+            line[x] = qRgb(grain(x * 255 / size.width()), grain(y * 255 / size.height()),
+                grain(((x + y) * 255) / (size.width() + size.height())));
+        }
+    }
+    return picture;
+}
+
+// Every dialog is accepted, every other prompt answered OK.
+class AcceptingPrompts : public OVPromptResponder
+{
+public:
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        OVPromptAnswer reply;
+        reply.button = QMessageBox::Ok;
+        if (prompt.kind == OVPrompt::Dialog)
+            reply.dialogResult = QDialog::Accepted;
+        return reply;
+    }
+};
+
+// The editor, made once: the facade on a history of its own, with the shipped image-effect
+// projects in a storage folder of its own.
+struct Editor
+{
+    Editor()
+    {
+        BenchSupport::offscreenApplication();
+        BenchSupport::useShippedImageEffects(QStringLiteral(ZEF_LIBRARY_DIR), storage.path());
+        OVUserPrompts::setResponder(&prompts);
+        UndoStack::instance()->setStack(nullptr);
+        facade = std::make_unique<PaintTool>(nullptr);
+        facade->setUndoStack(&history);
+        brush = qobject_cast<BrushTool *>(facade->toolsMap().value(BrushTool::UUID));
+        filter = qobject_cast<ZefFilterTool *>(facade->toolsMap().value(ZefFilterTool::UUID));
+    }
+
+    QTemporaryDir storage;
+    AcceptingPrompts prompts;
+    QUndoStack history;
+    std::unique_ptr<PaintTool> facade;
+    BrushTool *brush = nullptr;
+    ZefFilterTool *filter = nullptr;
+};
+
+Editor &editor()
+{
+    // Never taken apart: the program's end does not wait on the editor's tear-down.
+    static Editor *instance = new Editor();
+    return *instance;
+}
+
+// A picture file per size, written once.
+QString pictureFile(const QSize &size)
+{
+    static QTemporaryDir folder;
+    const QString path
+        = folder.filePath(QStringLiteral("picture_%1x%2.png").arg(size.width()).arg(size.height()));
+    if (!QFile::exists(path))
+        makePicture(size).save(path);
+    return path;
+}
+
+void flushEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A size-40 brush stroke from one side of the picture to the other at height y, a move every 16
+// pixels.
+void stroke(Editor &e, int width, int y)
+{
+    e.brush->sizeModel().setValue(40, nullptr);
+    e.brush->activate();
+    AbstractEventListener *end = e.facade->eventSubsystem()->chain()->eventEndPoint();
+    PaintMouseEvent press = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, QPoint(0, y));
+    end->mousePressEvent(press);
+    for (int x = 16; x < width; x += 16) {
+        PaintMouseEvent move
+            = BenchSupport::leftButtonEvent(QEvent::MouseMove, QPoint(x, y + (x / 16) % 3));
+        end->mouseMovedEvent(move);
+    }
+    PaintMouseEvent release
+        = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, QPoint(width - 1, y));
+    end->mouseReleaseEvent(release);
+    e.brush->deactivate();
+}
+
+// Soft Glow through its dialog's OK: the render thread's pass, then the commit as one step.
+bool applySoftGlow(Editor &e)
+{
+    ZEfFilterRenderer *renderer = e.filter->filterRenderer();
+    e.filter->activate();
+    QEventLoop loop;
+    QObject::connect(renderer, &QThread::finished, &loop, &QEventLoop::quit);
+    e.filter->showSpecifiedFilterDialog(SoftGlowUuid);
+    if (renderer->isRunning())
+        loop.exec();
+    flushEvents();
+    return renderer->completedSucceeded();
+}
+
+struct Measured
+{
+    double start = 0.0;
+    double loaded = 0.0;
+    double edited = 0.0;
+    double closed = 0.0;
+};
+
+std::map<std::string, std::vector<Measured>> &measured()
+{
+    static std::map<std::string, std::vector<Measured>> runs;
+    return runs;
+}
+
+void session(benchmark::State &state, const QSize &size, const std::string &name)
+{
+    Editor &e = editor();
+    if (!e.brush || !e.filter || !e.filter->findTemplateByUuid(SoftGlowUuid)) {
+        state.SkipWithError("the brush, the filter tool or Soft Glow is missing");
+        return;
+    }
+    const QString path = pictureFile(size);
+    for (auto _ : state) {
+        flushEvents();
+        Measured m;
+        m.start = residentBytes();
+        const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
+        e.facade->createNewDocument(QImage(path));
+        const int id = e.facade->currentDocumentId();
+        flushEvents();
+        m.loaded = residentBytes();
+        const int steps = e.history.count();
+        for (int i = 0; i < Strokes; ++i)
+            stroke(e, size.width(), (2 * i + 1) * size.height() / (2 * Strokes));
+        const bool filtered = applySoftGlow(e);
+        flushEvents();
+        m.edited = residentBytes();
+        const int made = e.history.count() - steps;
+        e.facade->removeDocument(id);
+        flushEvents();
+        m.closed = residentBytes();
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(begin));
+        if (!filtered || made != Strokes + 1) {
+            state.SkipWithError("the strokes or the filter did not make their undo steps");
+            return;
+        }
+        measured()[name].push_back(m);
+        state.counters["start_MiB"] = m.start / MiB;
+        state.counters["loaded_MiB"] = m.loaded / MiB;
+        state.counters["edited_MiB"] = m.edited / MiB;
+        state.counters["closed_MiB"] = m.closed / MiB;
+    }
+}
+
+void session4096(benchmark::State &state)
+{
+    session(state, QSize(4096, 4096), "session4096");
+}
+void session1021(benchmark::State &state)
+{
+    session(state, QSize(1021, 1084), "session1021");
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printSession(const char *name, const QSize &size)
+{
+    const auto found = measured().find(name);
+    if (found == measured().end() || found->second.empty())
+        return;
+    const double picture = double(size.width()) * size.height() * 4.0;
+    std::vector<double> starts, loaded, edited, closed, opened, above, added, back;
+    for (const Measured &m : found->second) {
+        starts.push_back(m.start);
+        loaded.push_back(m.loaded);
+        edited.push_back(m.edited);
+        closed.push_back(m.closed);
+        opened.push_back((m.loaded - m.start) / picture);
+        above.push_back((m.edited - m.start) / picture);
+        added.push_back((m.edited - m.loaded) / picture);
+        back.push_back(m.closed / m.start);
+    }
+    std::printf("\n%d x %d (picture %.1f MiB), sessions in order (start, opened, after the edits, "
+                "closed, MiB):",
+        size.width(), size.height(), picture / MiB);
+    for (const Measured &m : found->second)
+        std::printf("  %.0f, %.0f, %.0f, %.0f;", m.start / MiB, m.loaded / MiB, m.edited / MiB,
+            m.closed / MiB);
+    std::printf("\nmedians of %zu sessions: start %.1f MiB, opened "
+                "%.1f MiB, after %d strokes and Soft Glow %.1f MiB, closed %.1f MiB\n",
+        found->second.size(), median(starts) / MiB, median(loaded) / MiB, Strokes,
+        median(edited) / MiB, median(closed) / MiB);
+    std::printf("memory above the start after the strokes and the filter / the picture's pixels: "
+                "%.2f (goal: at most 3)\n",
+        median(above));
+    std::printf("  of which the opened document / the picture's pixels: %.2f\n", median(opened));
+    std::printf("  and what the strokes and the filter added / the picture's pixels: %.2f\n",
+        median(added));
+    std::printf("memory after closing the document / at the start: %.3f (goal: at most 1.2)\n",
+        median(back));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Sessions run in order, not interleaved: each one's start is what the one before left.
+    std::vector<char *> arguments(argv, argv + argc);
+    static char inOrder[] = "--benchmark_enable_random_interleaving=false";
+    arguments.insert(arguments.begin() + 1, inOrder);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    char **given = arguments.data();
+    BenchSupport::initialize(count, given, 3);
+    BenchSupport::registerTimed({
+        {"session4096", session4096, 1},
+        {"session1021", session1021, 1},
+    });
+    BenchSupport::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSession("session4096", QSize(4096, 4096));
+    printSession("session1021", QSize(1021, 1084));
+    benchmark::Shutdown();
+    return 0;
+}

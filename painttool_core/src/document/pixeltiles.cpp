@@ -1,0 +1,225 @@
+#include "document/pixeltiles.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int BytesPerPixel = 4;
+
+QImage premultiplied(const QImage &image)
+{
+    if (image.isNull() || image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Whether every pixel of the tightly packed bytes is the first one.
+bool singleColour(const QByteArray &bytes)
+{
+    const int count = bytes.size() / BytesPerPixel;
+    const auto *pixels = reinterpret_cast<const quint32 *>(bytes.constData());
+    for (int i = 1; i < count; ++i) {
+        if (pixels[i] != pixels[0])
+            return false;
+    }
+    return count > 0;
+}
+
+} // namespace
+
+QVector<QRect> PixelTiles::gridOver(const QRect &area)
+{
+    QVector<QRect> rects;
+    if (area.isEmpty())
+        return rects;
+    // Floor division, so that the grid stays anchored at the origin left of and above it too.
+    const auto floorTile = [](int v) { return (v >= 0 ? v : v - TileSize + 1) / TileSize; };
+    const int firstColumn = floorTile(area.left());
+    const int lastColumn = floorTile(area.right());
+    const int firstRow = floorTile(area.top());
+    const int lastRow = floorTile(area.bottom());
+    rects.reserve((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            rects.append(
+                QRect(column * TileSize, row * TileSize, TileSize, TileSize).intersected(area));
+    }
+    return rects;
+}
+
+QByteArray PixelTiles::readPixels(const QImage &image, const QRect &imageRect, const QRect &rect)
+{
+    const int lineBytes = rect.width() * BytesPerPixel;
+    QByteArray bytes(lineBytes * rect.height(), '\0');
+    const QRect inside = rect.intersected(imageRect);
+    if (inside.isEmpty() || image.isNull())
+        return bytes;
+    char *out = bytes.data();
+    const int inBytes = inside.width() * BytesPerPixel;
+    const int outOffset = (inside.left() - rect.left()) * BytesPerPixel;
+    const int imageX = inside.left() - imageRect.left();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const uchar *line = image.constScanLine(y - imageRect.top()) + imageX * BytesPerPixel;
+        std::memcpy(out + (y - rect.top()) * lineBytes + outOffset, line, std::size_t(inBytes));
+    }
+    return bytes;
+}
+
+PixelTiles PixelTiles::capture(const QImage &image, const QRect &imageRect, const QRect &area)
+{
+    PixelTiles tiles;
+    if (area.isEmpty())
+        return tiles;
+    tiles.m_area = area;
+    const QImage source = premultiplied(image);
+    const QVector<QRect> rects = gridOver(area);
+    tiles.m_tiles.reserve(rects.size());
+    for (const QRect &rect : rects) {
+        Tile tile;
+        tile.rect = rect;
+        tile.bytes = readPixels(source, imageRect, rect);
+        tiles.m_tiles.append(tile);
+    }
+    return tiles;
+}
+
+PixelTiles PixelTiles::captureLike(
+    const PixelTiles &pattern, const QImage &image, const QRect &imageRect)
+{
+    PixelTiles tiles;
+    tiles.m_area = pattern.m_area;
+    const QImage source = premultiplied(image);
+    tiles.m_tiles.reserve(pattern.m_tiles.size());
+    for (const Tile &kept : pattern.m_tiles) {
+        Tile tile;
+        tile.rect = kept.rect;
+        tile.bytes = readPixels(source, imageRect, kept.rect);
+        packTile(tile);
+        tiles.m_tiles.append(tile);
+    }
+    return tiles;
+}
+
+void PixelTiles::dropUnchanged(const QImage &image, const QRect &imageRect)
+{
+    const QImage source = premultiplied(image);
+    QVector<Tile> kept;
+    kept.reserve(m_tiles.size());
+    for (const Tile &tile : qAsConst(m_tiles)) {
+        const QByteArray now = readPixels(source, imageRect, tile.rect);
+        const bool unchanged
+            = tile.packing == Packing::Loose ? tile.bytes == now : unpacked(tile) == now;
+        if (!unchanged)
+            kept.append(tile);
+    }
+    m_tiles = kept;
+}
+
+void PixelTiles::packTile(Tile &tile)
+{
+    if (tile.packing != Packing::Loose)
+        return;
+    if (singleColour(tile.bytes)) {
+        tile.bytes = tile.bytes.left(BytesPerPixel);
+        tile.packing = Packing::Single;
+        return;
+    }
+    QByteArray deflated = qCompress(tile.bytes, 1);
+    // Else the tile stays as it stands.
+    if (deflated.size() < tile.bytes.size()) {
+        // qCompress leaves the room of its worst case behind the bytes.
+        deflated.squeeze();
+        tile.bytes = deflated;
+        tile.packing = Packing::Deflated;
+    }
+}
+
+void PixelTiles::pack()
+{
+    for (Tile &tile : m_tiles)
+        packTile(tile);
+}
+
+QByteArray PixelTiles::unpacked(const Tile &tile)
+{
+    switch (tile.packing) {
+    case Packing::Loose:
+        return tile.bytes;
+    case Packing::Deflated:
+        return qUncompress(tile.bytes);
+    case Packing::Single: {
+        const int count = tile.rect.width() * tile.rect.height();
+        QByteArray bytes(count * BytesPerPixel, Qt::Uninitialized);
+        quint32 value = 0;
+        std::memcpy(&value, tile.bytes.constData(), sizeof value);
+        auto *pixels = reinterpret_cast<quint32 *>(bytes.data());
+        for (int i = 0; i < count; ++i)
+            pixels[i] = value;
+        return bytes;
+    }
+    }
+    return QByteArray();
+}
+
+void PixelTiles::paste(QImage &image, const QRect &imageRect) const
+{
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    for (const Tile &tile : m_tiles) {
+        const QRect inside = tile.rect.intersected(imageRect);
+        if (inside.isEmpty())
+            continue;
+        const QByteArray bytes = unpacked(tile);
+        const int lineBytes = tile.rect.width() * BytesPerPixel;
+        const int inBytes = inside.width() * BytesPerPixel;
+        const int tileX = (inside.left() - tile.rect.left()) * BytesPerPixel;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            uchar *line = image.scanLine(y - imageRect.top())
+                + (inside.left() - imageRect.left()) * BytesPerPixel;
+            std::memcpy(line, bytes.constData() + (y - tile.rect.top()) * lineBytes + tileX,
+                std::size_t(inBytes));
+        }
+    }
+}
+
+QImage PixelTiles::toImage(const QRect &rect) const
+{
+    if (rect.isEmpty())
+        return QImage();
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    paste(image, rect);
+    return image;
+}
+
+QRect PixelTiles::bounds() const
+{
+    QRect united;
+    for (const Tile &tile : m_tiles)
+        united |= tile.rect;
+    return united;
+}
+
+QVector<QRect> PixelTiles::tileRects() const
+{
+    QVector<QRect> rects;
+    rects.reserve(m_tiles.size());
+    for (const Tile &tile : m_tiles)
+        rects.append(tile.rect);
+    return rects;
+}
+
+qint64 PixelTiles::byteCost() const
+{
+    qint64 bytes = 0;
+    for (const Tile &tile : m_tiles)
+        bytes += tile.bytes.capacity() + qint64(sizeof(Tile));
+    return bytes;
+}
+
+void PixelTiles::clear()
+{
+    m_area = QRect();
+    m_tiles.clear();
+    m_tiles.squeeze();
+}
