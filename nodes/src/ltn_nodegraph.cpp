@@ -325,7 +325,7 @@ int NodeGraph::removeNode(Node *node)
     // at once too (the enclosing graph links through them); a top-level graph, whose exposed
     // terminals nothing links through, at its next renewal (every reader renews first), so that
     // taking many objects out of a scene does not rebuild the list once per object.
-    forgetTerminalsInside(node);
+    forgetTerminalsInside({node});
     delete node;
     setDirty();
     if (parentGraph())
