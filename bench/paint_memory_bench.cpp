@@ -5,13 +5,14 @@
 // applies it, and after the document is closed (what File > New does to it). The history keeps
 // every step (it is not cleared when the document closes).
 //
-// The resident size is read from /proc/self/statm. The plain work it is set against is the
+// The resident size is VmRSS of /proc/self/status. The plain work it is set against is the
 // picture's own pixels (width x height x 4 bytes): goal, the memory above the start after the
 // strokes and the filter at most 3 times that; and after closing, within 20 % of the start.
 // Picture: a colour ramp with a grain of +-8 levels, as a photograph's; sizes 4096 x 4096 and
 // 1021 x 1084 (an odd one that crosses tile borders). The timed region is the whole session.
 
 #include "bench_support.h"
+#include "memory_bench_support.h"
 #include "paint_bench_support.h"
 
 #include "base/eventchain.h"
@@ -41,8 +42,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 const QString SoftGlowUuid = QStringLiteral("{5b0f3c2e-8a41-4d7e-9c16-2f7a9e4b1d01}");
@@ -51,14 +50,8 @@ constexpr double MiB = 1024.0 * 1024.0;
 
 double residentBytes()
 {
-    long pages = 0;
-    long resident = 0;
-    FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return 0.0;
-    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
-    std::fclose(statm);
-    return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) : 0.0;
+    const long kilobytes = BenchSupport::statusKilobytes("VmRSS");
+    return kilobytes < 0 ? 0.0 : double(kilobytes) * 1024.0;
 }
 
 QImage makePicture(const QSize &size)

@@ -633,6 +633,9 @@ void PaintTool::removeDocument(int id)
     m_removingDocument = removing;
     if (TextureAllocatorTool *allocator = textureAllocator())
         allocator->removeAllocatedDoc(id);
+    // What the image-effect graphs kept of their last pass belongs to no document any more.
+    if (auto *filter = qobject_cast<ZefFilterTool *>(keptTool(PaintToolUuid::ZefFilter)))
+        filter->releasePassBuffers();
 }
 
 void PaintTool::saveToDomElement(QDomElement &element, QDomDocument &document, int id)

@@ -10,6 +10,7 @@
 #include <QRgb>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -133,6 +134,18 @@ public:
             (m_generation.load(std::memory_order_relaxed) << ValueBits) | Word(v), std::memory_order_release);
     }
     int index(int x, int y) const { return x + y * m_width; }
+    // Frees the array: nothing is cached until the next init.
+    void release()
+    {
+        m_entries.reset();
+        m_width = m_height = m_capacityWidth = m_capacityHeight = 0;
+        m_initialised = false;
+    }
+    // The bytes of the allocated array.
+    size_t bytes() const
+    {
+        return m_entries ? size_t(m_capacityWidth) * size_t(m_capacityHeight) * sizeof(Word) : 0;
+    }
     // The allocated area (for the reuse of arrays across passes).
     int capacityWidth() const { return m_capacityWidth; }
     int capacityHeight() const { return m_capacityHeight; }
@@ -167,6 +180,13 @@ public:
     unsigned char getSample(const QPoint &position) const override;
     QRgb getSample3(const QPoint &position) const override;
     void notifyOutputNodes() override;
+    // The caches go; samples are computed afresh until the next pass.
+    void releasePassBuffers() override
+    {
+        m_greyCache.release();
+        m_colourCache.release();
+    }
+    size_t passBufferBytes() const override { return m_greyCache.bytes() + m_colourCache.bytes(); }
 
     // For tests: the caches.
     const NodeCache<unsigned char> &greyCache() const { return m_greyCache; }

@@ -149,6 +149,12 @@ public:
     virtual int onFilterStart(VAZevir::StatusObserver *observer);
     // Called once after a successful pass; frees what onFilterStart prepared. Nothing here.
     virtual void onFilterStop(VAZevir::StatusObserver *observer);
+    // Frees the picture-sized buffers a pass left for later previews (caches, the result
+    // picture), once its result has been taken; the next onFilterStart sets them up again and
+    // the pixels of that pass are the same. Nothing here.
+    virtual void releasePassBuffers() {}
+    // The bytes of those buffers held now; 0 here.
+    virtual size_t passBufferBytes() const { return 0; }
     // The node's thumbnail of the graph's filter rectangle, drawn from rgbGenerator (or
     // grayscaleGenerator), alphaGenerator and the graph's mask. -1 when the graph has no picture,
     // an empty rectangle, or the node nothing to show; 0 otherwise, with image null only asking.

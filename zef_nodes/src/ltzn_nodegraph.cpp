@@ -602,6 +602,25 @@ void ZEFNodeGraph::notifyOutputNodes()
     m_notifying = false;
 }
 
+void ZEFNodeGraph::releasePassBuffers()
+{
+    m_filteredImage = nullptr;
+    for (int i = 0; i < numNodes(); ++i) {
+        if (ZEFNode *each = node(i))
+            each->releasePassBuffers();
+    }
+}
+
+size_t ZEFNodeGraph::passBufferBytes() const
+{
+    size_t bytes = 0;
+    for (int i = 0; i < numNodes(); ++i) {
+        if (const ZEFNode *each = node(i))
+            bytes += each->passBufferBytes();
+    }
+    return bytes;
+}
+
 int ZEFNodeGraph::filter(VAZevir::StatusObserver *observer, int threads)
 {
     m_filteredImage = nullptr;

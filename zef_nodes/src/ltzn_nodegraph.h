@@ -139,6 +139,12 @@ public:
     // null; it hears started, operationStarted(1.0), one completePercentChanged a row, and
     // completed twice on success.
     int filter(VAZevir::StatusObserver *observer, int threads);
+    // Every node's releasePassBuffers (sub-graphs' nodes too), for a client that has taken the
+    // result: filteredImage is null afterwards. The next setUp and pass set up again, with the
+    // same pixels.
+    void releasePassBuffers() override;
+    // The bytes those buffers hold now, summed over the nodes.
+    size_t passBufferBytes() const override;
 
     // For the end nodes: a node leaves the graph (or dies), whose interfaces must be forgotten.
     // When it is the result node, the graph gives no outputs any more and every consumer of its

@@ -43,6 +43,9 @@ public:
     int onFilterStart(VAZevir::StatusObserver *observer) override;
     QRgb getSample3(const QPoint &position) const override;
     void notifyOutputNodes() override;
+    // The cache goes; samples are computed afresh until the next pass.
+    void releasePassBuffers() override { m_cache.release(); }
+    size_t passBufferBytes() const override { return m_cache.bytes(); }
 
     bool sampleAvailable(const QPoint &q) const;
     bool testNeighbor(const QPoint &q, QRgb centre, QRgb *sample) const;

@@ -295,6 +295,17 @@ void NodeFilteredImage::forgetUnlinkedInputs()
     }
 }
 
+void NodeFilteredImage::releasePassBuffers()
+{
+    delete m_filteredImage;
+    m_filteredImage = nullptr;
+}
+
+size_t NodeFilteredImage::passBufferBytes() const
+{
+    return m_filteredImage ? size_t(m_filteredImage->sizeInBytes()) : 0;
+}
+
 int NodeFilteredImage::onFilterStart(VAZevir::StatusObserver *observer)
 {
     Q_UNUSED(observer)

@@ -72,6 +72,10 @@ public:
     bool isStatic() const override { return true; }
 
     QImage *filteredImage() const { return m_filteredImage; }
+    // The result picture goes (a copy shared from it keeps its pixels); the next pass makes a new
+    // one. The samples the node gives are computed from its inputs either way.
+    void releasePassBuffers() override;
+    size_t passBufferBytes() const override;
 
     // The rows of the pass on threads threads (below 1: the global pool's maximum; never more
     // than there are rows). -1 with a warning when the picture cannot be made or "rgb" gives no
@@ -377,6 +381,13 @@ public:
     unsigned char getSample(const QPoint &position) const override;
     QRgb getSample3(const QPoint &position) const override;
     void notifyOutputNodes() override;
+    // The caches go; samples are computed afresh until the next pass.
+    void releasePassBuffers() override
+    {
+        m_greyCache.release();
+        m_colourCache.release();
+    }
+    size_t passBufferBytes() const override { return m_greyCache.bytes() + m_colourCache.bytes(); }
 
 private:
     bool takes(int x, int y) const;

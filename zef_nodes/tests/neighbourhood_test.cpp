@@ -625,6 +625,52 @@ TEST_F(Neighbourhood, ThreadsGiveTheSamePicture)
     EXPECT_EQ(*graph.filteredImage(), one);
 }
 
+
+// Once the client has taken a pass's result, the graph lets go of every picture-sized buffer
+// (caches of the nodes, those inside sub-graphs too, and the result picture); a copy shared from
+// the result keeps its pixels, samples between passes stay the same, and the next pass sets up
+// again with the same picture.
+TEST_F(Neighbourhood, ReleasedPassBuffersAreSetUpAgainWithTheSamePixels)
+{
+    ZEFNodeGraph *sub = graph.addSubGraph(-1);
+    setPicture(ZefTest::gradientPicture(48, 40, QImage::Format_ARGB32));
+    auto *blur = fed<NodeBlur>(true);
+    auto *sharpen = fed<NodeSharpen>(true, blur);
+    auto *result
+        = dynamic_cast<ZEFNode *>(graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(term(sharpen, "out")->connect(term(result, "rgb")), 0);
+    ASSERT_EQ(term(colour, "out")->connect(term(sub, "rgbIn")), 0);
+    auto *inner = blurOfTheSource(*sub, 3);
+    ASSERT_NE(inner, nullptr);
+
+    ASSERT_EQ(graph.filter(nullptr, 4), 0);
+    ASSERT_NE(graph.filteredImage(), nullptr);
+    const size_t pixels = 48 * 40;
+    // The result picture, the colour caches of the two blurs and of the sharpen.
+    EXPECT_GE(graph.passBufferBytes(), pixels * 4 + 3 * pixels * sizeof(uint64_t));
+    EXPECT_GE(sub->passBufferBytes(), pixels * sizeof(uint64_t));
+    const QImage shared = *graph.filteredImage();
+    const QImage first = shared.copy();
+    const QPoint p(20, 17);
+    const QRgb preview = sharpen->getSample3(p);
+    const QRgb innerPreview = inner->getSample3(p);
+
+    graph.releasePassBuffers();
+    EXPECT_EQ(graph.filteredImage(), nullptr);
+    EXPECT_EQ(graph.passBufferBytes(), 0u);
+    EXPECT_EQ(sub->passBufferBytes(), 0u);
+    EXPECT_EQ(shared, first);
+    EXPECT_EQ(sharpen->getSample3(p), preview);
+    EXPECT_EQ(inner->getSample3(p), innerPreview);
+
+    ASSERT_EQ(graph.setUp(&m_picture, nullptr, nullptr, false), 0);
+    ASSERT_EQ(graph.filter(nullptr, 4), 0);
+    ASSERT_NE(graph.filteredImage(), nullptr);
+    EXPECT_EQ(*graph.filteredImage(), first);
+    EXPECT_GE(graph.passBufferBytes(), pixels * 4 + 3 * pixels * sizeof(uint64_t));
+}
+
 // --- Noise reduction -----------------------------------------------------------------------------
 
 TEST_F(Neighbourhood, NoiseReductionWindowsByStrength)

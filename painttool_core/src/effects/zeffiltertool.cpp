@@ -536,6 +536,11 @@ void ZefFilterTool::onRendererFinished(int job)
     progressDialog->hide();
     activateInStack();
     const bool stopped = scriptRunStopped(renderGraph);
+    // resultImage shares the graph's result picture, so the graph's full-size caches and its
+    // picture go now (before the handlers that may own the graph retire): the canvas takes the
+    // result from resultImage.
+    if (renderGraph)
+        renderGraph->releasePassBuffers();
     renderGraph = nullptr;
     // Handlers of an earlier load kept for this render go now.
     retireInstalledHandlers();
@@ -563,6 +568,16 @@ void ZefFilterTool::onRendererFinished(int job)
     }
     resultImage = QImage();
     deactivate();
+}
+
+void ZefFilterTool::releasePassBuffers()
+{
+    if (!renderEnded())
+        return;
+    if (LTZEFNodes::ZEFNodeGraph *graph = getCurrentGraph())
+        graph->releasePassBuffers();
+    for (LTZEFNodes::ZEFNodeGraph *graph : qAsConst(localGraphs))
+        graph->releasePassBuffers();
 }
 
 void ZefFilterTool::onFilterActionTriggered()

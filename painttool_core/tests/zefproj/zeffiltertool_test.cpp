@@ -380,6 +380,11 @@ TEST_F(ZefFilterToolTest, AcceptedLocalProjectRendersAndCommitsOnce)
     EXPECT_TRUE(tool.filterRenderer()->completedSucceeded());
     EXPECT_EQ(surface.received.size(), received + 1);
     EXPECT_FALSE(tool.progress()->isVisible());
+    // The canvas took the result: the graph keeps no full-size buffer of the render.
+    LTZEFNodes::ZEFNodeGraph *graph = tool.getCurrentGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->filteredImage(), nullptr);
+    EXPECT_EQ(graph->passBufferBytes(), 0u);
 }
 
 TEST_F(ZefFilterToolTest, AcceptWithoutCurrentItemDeactivatesAndCommitsNothing)
