@@ -22,11 +22,19 @@
 // box and a chair on a box.", 10,008 words against its first 1,008 (goal: ten times the text in
 // at most ten times the time), and Cancel during the long text: the time from the click (a second
 // into the parse, queued until the parse lets the interface run) until processText has returned
-// with the scene as it was (goal: half a second).
+// with the scene as it was (goal: half a second). The click comes when the parse has made the
+// objects of half the text's tokens, so that the run is surely still going; a run that ended
+// before it fails the line.
+//
+// The scene chains of 100 and 200 relations and the Wordstage texts also run through the
+// application's own core (window-less), which brings its objects in step with the scene graph and
+// renews the scene's transformation paths when the text-to-scene code asks it to, with the same
+// goals.
 
 #include "bench_support.h"
 
 #include "nlprecordingcore.h"
+#include "ovcore.h"
 #include "ovnlp.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
@@ -93,6 +101,8 @@ public:
     }
 
     LTTracer::ITracer *tracer() override { return &renderer; }
+    LTCore *lt() { return this; }
+    int objectCount() const { return objects.size(); }
     LTTemplateContainer *baseTemplateContainer() override { return &store; }
     LTTemplateContainer *templateContainer() override { return &store; }
 
@@ -108,6 +118,43 @@ public:
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
     LTTracer::MCPathTracer renderer;
     Store store;
+};
+
+// The application's core without windows, over the same kind of store; what a parse made goes
+// again as one change of the scene graph, the way a cancelled parse removes its objects.
+class AppCore
+{
+public:
+    AppCore()
+    {
+        core.setExternalTemplaceContainer(&store);
+        before = core.objectList();
+    }
+    ~AppCore()
+    {
+        removeObjects();
+        core.setExternalTemplaceContainer(nullptr);
+    }
+
+    LTCore *lt() { return &core; }
+    int objectCount() const { return core.objectList().size() - before.size(); }
+    void removeObjects()
+    {
+        QList<LTNGObject *> made;
+        for (LTNGObject *object : core.objectList()) {
+            if (!before.contains(object))
+                made.append(object);
+        }
+        for (LTNGObject *object : qAsConst(made))
+            core.removeObject(object);
+        LTNGObject::deleteObjects(made);
+        core.updateAfterChangingGraph(nullptr);
+    }
+
+    // Declared first: the core lets go of the store before it goes.
+    Store store;
+    OVCore core {nullptr};
+    QList<LTNGObject *> before;
 };
 
 // The store's templates "thing0" to "thing199", each with a file holding a small object: a cube
@@ -201,7 +248,8 @@ void copyFromStorage(benchmark::State &state)
 }
 
 // A chair and a box (with files when withFiles) and the bundled extensions in the storage
-// folder's extension folder.
+// folder's extension folder, over the recording core or the application's.
+template<class SceneCore>
 struct ChainSetup
 {
     explicit ChainSetup(bool withFiles)
@@ -246,35 +294,49 @@ struct ChainSetup
     }
 
     QTemporaryDir folder;
-    Core core;
+    SceneCore core;
     std::unique_ptr<OVNLPExtensionEngine> engine;
-    OVNLP parser {&core};
+    OVNLP parser {core.lt()};
 };
 
-std::unique_ptr<ChainSetup> g_sceneChain;
-std::unique_ptr<ChainSetup> g_wordsChain;
+std::unique_ptr<ChainSetup<Core>> g_sceneChain;
+std::unique_ptr<ChainSetup<Core>> g_wordsChain;
+std::unique_ptr<ChainSetup<AppCore>> g_appChain;
 
-ChainSetup &chainSetup(bool withFiles)
+template<class SceneCore>
+ChainSetup<SceneCore> &chainSetup(bool withFiles);
+
+template<>
+ChainSetup<Core> &chainSetup<Core>(bool withFiles)
 {
-    std::unique_ptr<ChainSetup> &setup = withFiles ? g_sceneChain : g_wordsChain;
+    std::unique_ptr<ChainSetup<Core>> &setup = withFiles ? g_sceneChain : g_wordsChain;
     if (!setup)
-        setup = std::make_unique<ChainSetup>(withFiles);
+        setup = std::make_unique<ChainSetup<Core>>(withFiles);
     return *setup;
 }
 
+// With files only.
+template<>
+ChainSetup<AppCore> &chainSetup<AppCore>(bool)
+{
+    if (!g_appChain)
+        g_appChain = std::make_unique<ChainSetup<AppCore>>(true);
+    return *g_appChain;
+}
+
 // Parses the chain of that many relations; the objects (one per noun with files) go untimed.
-template<bool WithFiles, int Relations>
+template<class SceneCore, bool WithFiles, int Relations>
 void parseChain(benchmark::State &state)
 {
-    ChainSetup &s = chainSetup(WithFiles);
-    const QString text = ChainSetup::text(Relations);
+    ChainSetup<SceneCore> &s = chainSetup<SceneCore>(WithFiles);
+    const QString text = ChainSetup<SceneCore>::text(Relations);
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
             text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
         BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         state.counters["nouns"] = double(instance->nouns().size());
-        state.counters["objects"] = double(s.core.objects.size());
+        state.counters["objects"] = double(s.core.objectCount());
         instance.reset();
         s.core.removeObjects();
         s.parser.flushTemplateStorage();
@@ -291,59 +353,65 @@ QString wordstageText(int sentences)
 }
 
 // Parses the Wordstage text of that many sentences; the objects go untimed.
-template<int Sentences>
+template<class SceneCore, int Sentences>
 void parseWordstageText(benchmark::State &state)
 {
-    ChainSetup &s = chainSetup(true);
+    ChainSetup<SceneCore> &s = chainSetup<SceneCore>(true);
     const QString text = wordstageText(Sentences);
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
             text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
         BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
-        state.counters["objects"] = double(s.core.objects.size());
+        state.counters["objects"] = double(s.core.objectCount());
         instance.reset();
         s.core.removeObjects();
         s.parser.flushTemplateStorage();
     }
 }
 
-// A status whose user clicks Cancel a second into the parse. The click waits in the event queue
-// (a precise timer) until the parse next lets the interface run, as a real click does, and the
-// time counts from the moment of the click: it holds the parse's way to the question that sees the
-// click (kept apart as seenAt) as well as the removal of what the parse had made.
-class CancelAfterASecond : public OVNLPStatus
+// A status whose user clicks Cancel when the parse has made the objects of half the text's
+// tokens (its progress), well before the relations and the placements: the run is surely still
+// going. The click is posted to the event queue and waits there until the parse next lets the
+// interface run, as a real click does; the time counts from the moment of the click, so it holds
+// the parse's way to the question that sees the click (kept apart as seenAt) as well as the
+// removal of what the parse had made.
+class CancelHalfway : public OVNLPStatus
 {
 public:
     bool cancelRequested() override
     {
+        if (!clicked && progressTotal() > 0 && 2 * progressDone() >= progressTotal()) {
+            clicked = true;
+            clickAt = BenchSupport::Clock::now();
+            QTimer::singleShot(0, this, &OVNLPStatus::requestCancel);
+        }
         const bool requested = OVNLPStatus::cancelRequested();
-        if (requested && !m_seen) {
-            m_seen = true;
+        if (requested && !seen) {
+            seen = true;
             seenAt = BenchSupport::Clock::now();
         }
         return requested;
     }
     void start()
     {
-        m_seen = false;
-        clickAt = BenchSupport::Clock::now() + std::chrono::seconds(1);
-        QTimer::singleShot(1000, Qt::PreciseTimer, this, &OVNLPStatus::requestCancel);
+        clicked = false;
+        seen = false;
     }
+    bool clicked = false;
+    bool seen = false;
     BenchSupport::Clock::time_point clickAt;
     BenchSupport::Clock::time_point seenAt;
-
-private:
-    bool m_seen = false;
 };
 
-// Cancels the long Wordstage text a second into its parse; times the click until the parse has
-// returned, the objects it had made removed again and the scene's paths renewed.
+// Cancels the long Wordstage text halfway through making its objects; times the click until the
+// parse has returned, the objects it had made removed again and the scene's paths renewed. A parse
+// that ended before the click, or that did not see it, fails the line.
 void cancelWordstageText(benchmark::State &state)
 {
-    ChainSetup &s = chainSetup(true);
+    ChainSetup<Core> &s = chainSetup<Core>(true);
     const QString text = wordstageText(834);
-    CancelAfterASecond status;
+    CancelHalfway status;
     status.setEmbeddedMode(false);
     const int nodesBefore = s.core.root.totalNumNodes();
     for (auto _ : state) {
@@ -352,6 +420,18 @@ void cancelWordstageText(benchmark::State &state)
         std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
             text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
         const auto returned = BenchSupport::Clock::now();
+        // A click still queued must not cancel the next run.
+        QCoreApplication::processEvents();
+        if (!status.clicked || !status.seen) {
+            state.SkipWithError(status.clicked
+                    ? "the parse ended before it saw the Cancel click"
+                    : "the parse ended before Cancel was clicked (its progress never reached half "
+                      "the tokens)");
+            instance.reset();
+            s.core.removeObjects();
+            s.parser.flushTemplateStorage();
+            break;
+        }
         const std::chrono::duration<double> seconds = returned - status.clickAt;
         BenchSupport::setIterationTime(state, seconds.count());
         const std::chrono::duration<double> stop = status.seenAt - status.clickAt;
@@ -369,28 +449,38 @@ void cancelWordstageText(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    // The application's core reads its own templates and extensions from the storage folder: an
+    // empty one of the run's own.
+    const QTemporaryDir storage;
+    qputenv("OVALDRA_STORAGE_DIR", storage.path().toUtf8());
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"processText100Nouns", parseText, 0},
         {"copyFromStorage100", copyFromStorage, 0},
-        {"processTextChainScene100", parseChain<true, 100>, 1},
-        {"processTextChainScene200", parseChain<true, 200>, 1},
-        {"processTextChainWords1000", parseChain<false, 1000>, 1},
-        {"processTextChainWords10000", parseChain<false, 10000>, 1},
+        {"processTextChainScene100", parseChain<Core, true, 100>, 1},
+        {"processTextChainScene200", parseChain<Core, true, 200>, 1},
+        {"processTextChainWords1000", parseChain<Core, false, 1000>, 1},
+        {"processTextChainWords10000", parseChain<Core, false, 10000>, 1},
+        {"appCoreChainScene100", parseChain<AppCore, true, 100>, 1},
+        {"appCoreChainScene200", parseChain<AppCore, true, 200>, 1},
     });
     // The long texts: one iteration each, three repetitions of a parse (the best counts); Cancel
     // once.
-    BenchSupport::registerTimed("processWordstageText1008", parseWordstageText<84>, 1)
+    BenchSupport::registerTimed("processWordstageText1008", parseWordstageText<Core, 84>, 1)
+        ->Repetitions(3);
+    BenchSupport::registerTimed("appCoreWordstageText1008", parseWordstageText<AppCore, 84>, 1)
+        ->Repetitions(3);
+    BenchSupport::registerTimed("appCoreWordstageText10008", parseWordstageText<AppCore, 834>, 1)
         ->Repetitions(3);
     BenchSupport::registerTimed("cancelWordstageText10008", cancelWordstageText, 1)
         ->Repetitions(1);
     const bool longRun = qEnvironmentVariableIntValue("OVALDRA_BENCH_LONG") == 1;
     if (longRun) {
-        BenchSupport::registerTimed("processWordstageText10008", parseWordstageText<834>, 1)
+        BenchSupport::registerTimed("processWordstageText10008", parseWordstageText<Core, 834>, 1)
             ->Repetitions(3);
-        BenchSupport::registerTimed("processTextChainScene1000", parseChain<true, 1000>, 1)
+        BenchSupport::registerTimed("processTextChainScene1000", parseChain<Core, true, 1000>, 1)
             ->Repetitions(3);
     }
     BenchSupport::BestTimeReporter reporter;
@@ -423,9 +513,19 @@ int main(int argc, char **argv)
         std::printf("processText of a Wordstage text of 10,008 words / of its first 1,008: not run "
                     "(seconds; OVALDRA_BENCH_LONG=1 runs it) (goal <= 10)\n");
     }
+    reporter.printTime("processText of 200 chained relations, with scene objects, through the "
+                       "application's core",
+        "appCoreChainScene200", "goal <= 500 ms");
+    reporter.printRatio("processText of 200 chained relations / of 100, with scene objects, "
+                        "through the application's core",
+        "appCoreChainScene200", "appCoreChainScene100", "goal <= 4");
+    reporter.printRatio("processText of a Wordstage text of 10,008 words / of its first 1,008, "
+                        "through the application's core",
+        "appCoreWordstageText10008", "appCoreWordstageText1008", "goal <= 10");
     reporter.printTime("Cancel of the 10,008-word text, from the click until processText has "
                        "returned with the scene as before",
         "cancelWordstageText10008", "goal <= 500 ms");
+    g_appChain.reset();
     g_sceneChain.reset();
     g_wordsChain.reset();
     g_setup.reset();

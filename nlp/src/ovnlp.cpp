@@ -247,22 +247,29 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
         if (engine) {
             OVNLPDebug::startTimedSection(QStringLiteral("Apply Noun Relationships"));
             setProcessingLine(tr("Applying Noun Relationships"));
+            // The relations embed object after object; the core renews the scene once after
+            // them (the placements measure their nouns' boxes themselves).
+            const LTCore::GraphChanges relations(m_core);
             engine->applyNounRelationships(instance, m_status);
             OVNLPDebug::stopTimedSection(QStringLiteral("Apply Noun Relationships"));
         }
     }
     // A cancelled parse stops where it was asked to.
     if (initialised && !cancelled(instance)) {
-        if (engine) {
-            OVNLPDebug::startTimedSection(QStringLiteral("Apply Noun Modifiers"));
-            setProcessingLine(tr("Applying Noun Modifiers"));
-            engine->applyNounModifiers(instance);
-        }
-        if (level == 0)
-            applyEndOfParseFlags(instance);
-        if (engine) {
-            engine->applyInsidePlacements(instance);
-            OVNLPDebug::stopTimedSection(QStringLiteral("Apply Noun Modifiers"));
+        {
+            // So do the modifiers and the placements inside others.
+            const LTCore::GraphChanges modifiers(m_core);
+            if (engine) {
+                OVNLPDebug::startTimedSection(QStringLiteral("Apply Noun Modifiers"));
+                setProcessingLine(tr("Applying Noun Modifiers"));
+                engine->applyNounModifiers(instance);
+            }
+            if (level == 0)
+                applyEndOfParseFlags(instance);
+            if (engine) {
+                engine->applyInsidePlacements(instance);
+                OVNLPDebug::stopTimedSection(QStringLiteral("Apply Noun Modifiers"));
+            }
         }
 
         // 25. to 27.

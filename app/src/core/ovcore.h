@@ -456,7 +456,12 @@ public:
     LTNodes::Node *rootGraph() const;
 
     // --- Scene graph synchronisation ------------------------------------------------------------
+    // Within a run of graph changes (beginGraphChanges) a renewal asked without createdObjects is
+    // held back and made once when the outermost run ends; one asking for the objects made runs
+    // at once (its caller reads them) and stands for those held back before it.
     void updateAfterChangingGraph(QList<LTNGObject *> *createdObjects) override;
+    void beginGraphChanges() override;
+    void endGraphChanges() override;
     void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
     void updateUIAfterGraphOfNodeChanged(LTNodes::Node *node);
     LTNodes::Node *findNode(int uid);
@@ -861,6 +866,9 @@ private:
     bool m_activatingTool = false;
     bool m_blockSceneWindows = false;
     int m_blockSceneWindowsCounter = 0;
+    // The runs of graph changes open, and whether a renewal waits for the last of them to end.
+    int m_graphChangeRuns = 0;
+    bool m_graphRenewalHeld = false;
 
     ISceneView *m_asyncRenderSceneView = nullptr;
     QRecursiveMutex m_coreMutex;

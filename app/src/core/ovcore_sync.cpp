@@ -58,8 +58,26 @@ bool graphLeftItsParent(const LTNodes::NodeGraph *graph)
 
 } // namespace
 
+void OVCore::beginGraphChanges()
+{
+    ++m_graphChangeRuns;
+}
+
+void OVCore::endGraphChanges()
+{
+    if (m_graphChangeRuns == 0 || --m_graphChangeRuns > 0)
+        return;
+    if (m_graphRenewalHeld)
+        updateAfterChangingGraph(nullptr);
+}
+
 void OVCore::updateAfterChangingGraph(QList<LTNGObject *> *createdObjects)
 {
+    if (m_graphChangeRuns > 0 && !createdObjects) {
+        m_graphRenewalHeld = true;
+        return;
+    }
+    m_graphRenewalHeld = false;
     LTOVNodes::OVNodeGraph *root = m_tracer ? m_tracer->graph() : nullptr;
     if (!root)
         return;

@@ -15,6 +15,7 @@
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
 #include "lton_tool.h"
+#include "lton_transformpath.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -165,6 +166,51 @@ TEST_F(CoreSync, SecondUpdateCreatesNothing)
     EXPECT_TRUE(created.isEmpty());
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(core.objectList(), listed);
+}
+
+// Within runs of graph changes a renewal without a list of made objects waits: a new object
+// graph gets its object, and the paths are rebuilt, once, when the outermost run ends; a renewal
+// that asks for the objects it makes runs at once and leaves nothing waiting. A run in which
+// nothing asked for a renewal ends without one.
+TEST_F(CoreSync, RunsOfGraphChangesRenewOnceWhenTheOutermostEnds)
+{
+    LTOVNodes::TransformPathList *paths = root()->transPathList();
+    core.beginGraphChanges();
+    {
+        const LTCore::GraphChanges inner(&core);
+        const SceneObjectGraph more = addSphereGraph(core, QStringLiteral("More"), 3.0f);
+        ASSERT_NE(more.graph, nullptr);
+        const quint64 rebuilds = paths->rebuildCount();
+        core.updateAfterChangingGraph(nullptr);
+        core.updateAfterChangingGraph(nullptr);
+        EXPECT_EQ(LTNGObject::objectOf(more.graph), nullptr);
+        EXPECT_EQ(paths->rebuildCount(), rebuilds);
+    }
+    EXPECT_EQ(core.objectList().size(), 2);
+    const quint64 rebuilds = paths->rebuildCount();
+    core.endGraphChanges();
+    EXPECT_EQ(core.objectList().size(), 3);
+    EXPECT_EQ(paths->rebuildCount(), rebuilds + 1);
+
+    // Nothing waits after a renewal that lists what it made.
+    {
+        const LTCore::GraphChanges run(&core);
+        core.updateAfterChangingGraph(nullptr);
+        addSphereGraph(core, QStringLiteral("Listed"), 6.0f);
+        QList<LTNGObject *> created;
+        core.updateAfterChangingGraph(&created);
+        EXPECT_EQ(created.size(), 1);
+        EXPECT_EQ(core.objectList().size(), 4);
+    }
+    const quint64 afterListed = paths->rebuildCount();
+    { const LTCore::GraphChanges idle(&core); }
+    EXPECT_EQ(paths->rebuildCount(), afterListed);
+    // An end without a beginning changes nothing.
+    core.endGraphChanges();
+    addSphereGraph(core, QStringLiteral("After"), 9.0f);
+    core.updateAfterChangingGraph(nullptr);
+    EXPECT_EQ(core.objectList().size(), 5);
+    EXPECT_EQ(paths->rebuildCount(), afterListed + 1);
 }
 
 TEST_F(CoreSync, UpdateMarksTheSceneModified)

@@ -20,6 +20,7 @@
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
+#include "lton_transformpath.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -191,6 +192,43 @@ TEST_F(NLPPlacement, ThreeChairsNextToEachOtherStandInARowOnATable)
             EXPECT_NEAR(boxes.at(i).minX - boxes.at(i - 1).maxX, 0.1f, 1e-4);
         }
     }
+}
+
+// "a lamp on a table on a table ...": every table stands on the next and the lamp on the first,
+// each nested in the next. The core's renewals asked by the relations' embeddings wait for the
+// end of the relations: the whole parse rebuilds the scene's paths a few times, not once per
+// relation.
+TEST_F(NLPPlacement, AChainOfOnStacksEveryTableOnTheNextRenewingThePathsAFewTimes)
+{
+    constexpr int Tables = 12;
+    QString text = QStringLiteral("a lamp");
+    for (int i = 0; i < Tables; ++i)
+        text += QStringLiteral(" on a table");
+    LTOVNodes::OVNodeGraph *root = core->tracer()->graph();
+    ASSERT_NE(root, nullptr);
+    const quint64 rebuildsBefore = root->transPathList()->rebuildCount();
+    const auto instance = parse(text);
+    const quint64 rebuilds = root->transPathList()->rebuildCount() - rebuildsBefore;
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(instance->errorText().isEmpty()) << qPrintable(instance->errorText().join('\n'));
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    ASSERT_EQ(nouns.size(), Tables + 1);
+    EXPECT_LE(rebuilds, 4u);
+
+    instance->updateTracer();
+    for (int i = 0; i < Tables; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nouns.at(i)->embeddedInNoun(), nouns.at(i + 1));
+        const OVNLPExtensionBBox upper = nouns.at(i)->extension_bbox();
+        const OVNLPExtensionBBox lower = nouns.at(i + 1)->extension_bbox();
+        EXPECT_GT(lower.sizeZ, 0.0f);
+        EXPECT_NEAR(upper.minZ, lower.maxZ, 1e-4);
+        EXPECT_NEAR(upper.minX + upper.maxX, lower.minX + lower.maxX, 1e-4);
+        EXPECT_NEAR(upper.minY + upper.maxY, lower.minY + lower.maxY, 1e-4);
+    }
+    // The scene's objects are the outermost table's alone, the others nested in it.
+    EXPECT_TRUE(core->objectList().contains(nouns.last()->nounObject()));
+    EXPECT_FALSE(core->objectList().contains(nouns.first()->nounObject()));
 }
 
 } // namespace

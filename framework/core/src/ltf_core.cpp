@@ -78,6 +78,19 @@ void LTCore::updateAfterChangingGraph(QList<LTNGObject *> *createdObjects)
     Q_UNUSED(createdObjects)
 }
 
+LTCore::GraphChanges::GraphChanges(LTCore *core)
+    : m_core(core)
+{
+    if (m_core)
+        m_core->beginGraphChanges();
+}
+
+LTCore::GraphChanges::~GraphChanges()
+{
+    if (m_core)
+        m_core->endGraphChanges();
+}
+
 void LTCore::setSelectMode(LTCore::SelectMode mode, bool update)
 {
     Q_UNUSED(mode)

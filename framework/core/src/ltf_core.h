@@ -104,6 +104,25 @@ public:
     // Brings the objects in step with the scene graph after the graph changed; the objects made
     // go to createdObjects when it is not null.
     virtual void updateAfterChangingGraph(QList<LTNGObject *> *createdObjects);
+    // A run of many graph changes (a text-to-scene phase that embeds object after object): while
+    // one is open a core may hold back the renewals of updateAfterChangingGraph(nullptr) and make
+    // the one renewal they stand for when the outermost run ends. The runs nest; a core that
+    // renews at once ignores them.
+    virtual void beginGraphChanges() { }
+    virtual void endGraphChanges() { }
+    // Opens a run of graph changes on core (which may be null) for its lifetime, so that the
+    // run also ends on an early return.
+    class GraphChanges
+    {
+    public:
+        explicit GraphChanges(LTCore *core);
+        ~GraphChanges();
+        GraphChanges(const GraphChanges &) = delete;
+        GraphChanges &operator=(const GraphChanges &) = delete;
+
+    private:
+        LTCore *m_core;
+    };
     virtual void updateAndSync() { }
     virtual void sceneAboutToChange() { }
     virtual void sceneChangeFinished() { }

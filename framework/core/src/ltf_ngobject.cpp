@@ -395,7 +395,10 @@ VAZevir::BoundingBox LTNGObject::boundingBox()
 
 void LTNGObject::deleteUIItems()
 {
-    const QList<LTNGObject *> children = getChildObjectList(true);
+    // Each child takes its own nested objects first: every object of the nest is visited once
+    // (the recursive list here would visit an object once per enclosing object, twice as often
+    // for every level of a deep nest).
+    const QList<LTNGObject *> children = getChildObjectList(false);
     for (LTNGObject *child : children)
         child->deleteUIItems();
 

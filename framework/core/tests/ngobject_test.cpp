@@ -490,6 +490,35 @@ TEST_F(NGObjectTest, DeleteUIItemsTakesNestedRowsFirstAndKeepsObjectEditorIndex)
 // The browsers' trees own the rows an object shows itself in: a tree that goes first deletes
 // them, and the object then forgets them instead of deleting them again; an object that goes
 // first deletes its rows from the trees that still stand. Both orders, for every kind of row.
+// A nest of 64 objects, each in the one before, each with a project row: deleteUIItems of the
+// outermost takes every row (visiting each object once; once per enclosing object it would not
+// end).
+TEST_F(NGObjectTest, DeleteUIItemsOfADeepNestTakesEveryRow)
+{
+    constexpr int Depth = 64;
+    OVNodeGraph *outerGraph = root.addSubGraph(-1);
+    OVNodeGraph *graph = outerGraph;
+    for (int i = 1; i < Depth; ++i)
+        graph = graph->addSubGraph(-1);
+    auto *outermost = new LTNGObject(outerGraph);
+    const QList<LTNGObject *> nested = outermost->getChildObjectList(true);
+    ASSERT_EQ(nested.size(), Depth - 1);
+    QTreeWidget project;
+    QTreeWidgetItem *row = new QTreeWidgetItem(&project);
+    outermost->setProjectBrowserTreeWidgetItem(row);
+    for (LTNGObject *object : nested) {
+        row = new QTreeWidgetItem(row);
+        object->setProjectBrowserTreeWidgetItem(row);
+    }
+
+    outermost->deleteUIItems();
+
+    EXPECT_EQ(project.topLevelItemCount(), 0);
+    for (LTNGObject *object : nested)
+        EXPECT_EQ(object->projectBrowserTreeWidgetItem(), nullptr);
+    delete outermost;
+}
+
 TEST_F(NGObjectTest, RowsAreDeletedOnceWhicheverOfTreeAndObjectGoesFirst)
 {
     struct Case
