@@ -448,6 +448,9 @@ void cancelWordstageText(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // The application's core makes widgets: the offscreen platform unless one is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // The application's core reads its own templates and extensions from the storage folder: an
     // empty one of the run's own.
