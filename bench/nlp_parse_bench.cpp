@@ -140,14 +140,7 @@ public:
     int objectCount() const { return core.objectList().size() - before.size(); }
     void removeObjects()
     {
-        QList<LTNGObject *> made;
-        for (LTNGObject *object : core.objectList()) {
-            if (!before.contains(object))
-                made.append(object);
-        }
-        for (LTNGObject *object : qAsConst(made))
-            core.removeObject(object);
-        LTNGObject::deleteObjects(made);
+        NlpScene::removeObjectsMadeSince(core, before);
         core.updateAfterChangingGraph(nullptr);
     }
 

@@ -33,4 +33,18 @@ public:
     int syncs = 0;
 };
 
+// Takes the objects the core lists now and did not list in before out of its list, and deletes
+// them together (an object nested in another goes with it).
+inline void removeObjectsMadeSince(LTCore &core, const QList<LTNGObject *> &before)
+{
+    QList<LTNGObject *> made;
+    for (LTNGObject *object : core.objectList()) {
+        if (!before.contains(object))
+            made.append(object);
+    }
+    for (LTNGObject *object : qAsConst(made))
+        core.removeObject(object);
+    LTNGObject::deleteObjects(made);
+}
+
 } // namespace NlpScene

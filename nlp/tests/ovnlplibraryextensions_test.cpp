@@ -855,14 +855,7 @@ TEST_F(LibraryExtensions, CancelLeavesTheSceneAsItWasBeforeTheText)
             EXPECT_EQ(status.progressTotal(), 0);
             // The whole run made its objects; they go for the cases below, nested ones with the
             // object they are in.
-            QList<LTNGObject *> made;
-            for (LTNGObject *object : core.objectList()) {
-                if (!before.contains(object))
-                    made.append(object);
-            }
-            for (LTNGObject *object : qAsConst(made))
-                core.removeObject(object);
-            LTNGObject::deleteObjects(made);
+            NlpScene::removeObjectsMadeSince(core, before);
         }
         ASSERT_EQ(core.objectList(), before);
         ASSERT_EQ(NlpScene::sceneLines(&root), scene);
