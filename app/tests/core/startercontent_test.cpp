@@ -636,26 +636,6 @@ TEST_F(StarterContent, LampOnATableRestsCentredOnItsTop)
         QVariant(QLatin1String(OnUuid)));
 }
 
-namespace {
-
-// The box of an object's own shapes, without its flat area (whose box reaches down to the
-// spot's level).
-VAZevir::BoundingBox shapesBoxWithoutFlatArea(LTNodes::NodeGraph *graph, const LTNodes::Node *area)
-{
-    VAZevir::BoundingBox box;
-    box.reset();
-    for (LTTracer::BaseGeometricNode *shape : LTOVNodes::GraphUtils::findShapes(graph, true)) {
-        bool inArea = false;
-        for (LTNodes::NodeGraph *up = shape->parentGraph(); up && !inArea; up = up->parentGraph())
-            inArea = up == area;
-        if (!inArea)
-            box += shape->worldBox();
-    }
-    return box;
-}
-
-} // namespace
-
 // "a house on a landscape. a tree on the landscape.": each object gets its "Flat Area" with a
 // spot of its footprint, the spot levels the terrain's heights under the object, and the object
 // stands on that level.
@@ -692,7 +672,7 @@ TEST_F(StarterContent, ObjectsOnALandscapeStandOnTheGroundTheirFlatAreasLevel)
         ASSERT_NE(area->toNodeGraph(), nullptr);
         LTNodes::Node *spot = area->toNodeGraph()->findFirstNode(spotType, true);
         ASSERT_NE(spot, nullptr);
-        const VAZevir::BoundingBox box = shapesBoxWithoutFlatArea(graph, area);
+        const VAZevir::BoundingBox box = CoreTest::shapesBoxWithout(graph, area);
         // The spot has the object's footprint.
         VAZevir::IParameterContainer *spotParameters = spot->paramContainer();
         EXPECT_NEAR(spotParameters->getFloatParam(QStringLiteral("size"), 0), box.span(0), 1e-3f);

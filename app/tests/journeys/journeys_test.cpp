@@ -50,22 +50,6 @@ std::string stepsName(const ::testing::TestParamInfo<bool> &info)
 
 INSTANTIATE_TEST_SUITE_P(Journeys, Journey, ::testing::Bool(), stepsName);
 
-// The box of the shapes of graph outside its sub-graph area (a flat area's box reaches down to
-// its spot's level).
-VAZevir::BoundingBox boxWithout(LTNodes::NodeGraph *graph, const LTNodes::Node *area)
-{
-    VAZevir::BoundingBox box;
-    box.reset();
-    for (LTTracer::BaseGeometricNode *shape : LTOVNodes::GraphUtils::findShapes(graph, true)) {
-        bool inArea = false;
-        for (LTNodes::NodeGraph *up = shape->parentGraph(); up && !inArea; up = up->parentGraph())
-            inArea = up == area;
-        if (!inArea)
-            box += shape->worldBox();
-    }
-    return box;
-}
-
 // The first graph named name at any depth below graph, or null.
 LTNodes::NodeGraph *graphNamed(LTNodes::NodeGraph *graph, const QString &name)
 {
@@ -333,7 +317,7 @@ TEST_P(Journey, ObjectsOnALandscapeStandOnLevelledGround)
             ASSERT_NE(area, nullptr);
             LTNodes::Node *spot = area->findFirstNode(spotType, true);
             ASSERT_NE(spot, nullptr);
-            const VAZevir::BoundingBox box = boxWithout(graph, area);
+            const VAZevir::BoundingBox box = CoreTest::shapesBoxWithout(graph, area);
             VAZevir::IParameterContainer *parameters = spot->paramContainer();
             EXPECT_NEAR(parameters->getFloatParam(QStringLiteral("size"), 0), box.span(0), 1e-3f);
             EXPECT_NEAR(parameters->getFloatParam(QStringLiteral("size"), 1), box.span(1), 1e-3f);

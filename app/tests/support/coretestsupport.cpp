@@ -11,6 +11,7 @@
 #include "ltf_template.h"
 
 #include "itracer.h"
+#include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_imagenode.h"
 #include "lton_modellingtypes.h"
@@ -622,4 +623,19 @@ void OVCoreTestAccess::setClickMemory(OVCore &core, int signature, int level, LT
 void OVCoreTestAccess::runRenderHere(OVCore &core)
 {
     core.run();
+}
+
+VAZevir::BoundingBox CoreTest::shapesBoxWithout(
+    LTNodes::NodeGraph *graph, const LTNodes::Node *area)
+{
+    VAZevir::BoundingBox box;
+    box.reset();
+    for (LTTracer::BaseGeometricNode *shape : LTOVNodes::GraphUtils::findShapes(graph, true)) {
+        bool inArea = false;
+        for (LTNodes::NodeGraph *up = shape->parentGraph(); up && !inArea; up = up->parentGraph())
+            inArea = up == area;
+        if (!inArea)
+            box += shape->worldBox();
+    }
+    return box;
 }

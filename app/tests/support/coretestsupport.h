@@ -18,6 +18,8 @@
 #include "lton_oglelement.h"
 #include "lton_tool.h"
 
+#include "ltu_boundingbox.h"
+
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -33,6 +35,11 @@ class OVCore;
 class QLineEdit;
 class LTNGObject;
 class LTNGObjectsAccessor;
+
+namespace LTNodes {
+class Node;
+class NodeGraph;
+} // namespace LTNodes
 
 namespace LTOVNodes {
 class ITool;
@@ -485,6 +492,10 @@ LTOVNodes::OVNode *sceneCamera(OVCore &core);
 // one sphere graph at the origin ("Sphere"); returns the sphere graph. Works on UI-less and
 // hosted cores alike.
 SceneObjectGraph makeSmallScene(OVCore &core);
+
+// The world box of the shapes of graph outside its sub-graph area (a flat area's box reaches down
+// to its spot's level, below the object standing on it).
+VAZevir::BoundingBox shapesBoxWithout(LTNodes::NodeGraph *graph, const LTNodes::Node *area);
 
 // Puts a material dispatcher with a plain material between the object's shape and its transform,
 // as the objects of a real scene have, so that renders show the object.
