@@ -132,7 +132,8 @@ bool isNewer(const QJsonObject &record, const QJsonObject &other)
 
 // The records with one record per uuid, the newest version of each, at the place of the uuid's
 // first record: the service lists an item once, at its newest version, whatever versions it
-// holds of it (the starter library's and a newer one loaded with --data, or uploads).
+// holds of it (the starter library's and a newer one loaded with --data, or uploads). Records
+// without a uuid are no versions of one item: each is kept.
 QList<QJsonObject> newestOfEachUuid(const QList<QJsonObject> &records)
 {
     QList<QJsonObject> newest;
@@ -140,8 +141,9 @@ QList<QJsonObject> newestOfEachUuid(const QList<QJsonObject> &records)
     for (const QJsonObject &record : records) {
         const QString uuid = record.value(QStringLiteral("uuid")).toString();
         const auto place = places.constFind(uuid);
-        if (place == places.constEnd()) {
-            places.insert(uuid, newest.size());
+        if (uuid.isEmpty() || place == places.constEnd()) {
+            if (!uuid.isEmpty())
+                places.insert(uuid, newest.size());
             newest.append(record);
         } else if (isNewer(record, newest.at(*place))) {
             newest[*place] = record;
