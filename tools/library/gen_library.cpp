@@ -3,7 +3,8 @@
 //
 //   templates/objects_v2     the object templates of objecttemplates.cpp, built from the tracer's
 //                            primitive shapes, the terrain, the flat area (a terrain spot),
-//                            and the pavilion, built from its builder document
+//                            the pavilion, built from its builder document, and the scene
+//                            descriptions, built from their text
 //   templates/materials_v2   the material templates of materialtemplates.cpp, the colour words
 //                            among the Default material's adjectives
 //   nlpextensions_v2         the language extensions, one file each in extensions/*.as

@@ -76,6 +76,13 @@ void ObjectTemplate::material(const QString &name, const Look &look)
     m_looks.append(look);
 }
 
+void ObjectTemplate::setSceneText(const QStringList &sentences)
+{
+    m_sceneText.clear();
+    for (const QString &sentence : sentences)
+        m_sceneText += sentence + QStringLiteral(". \n");
+}
+
 Look ObjectTemplate::look(const QString &material) const
 {
     const int index = m_materialNames.indexOf(material);

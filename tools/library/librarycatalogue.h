@@ -129,7 +129,7 @@ struct ScaleAdjective
 // Where an object template is listed in the object browser: the store's category (the
 // template's type) and, for the categories that have them, the sub-category ("Component" and
 // "Furniture" show under Co > Furniture); an empty sub-category is that of a category without
-// any ("Primitive", "House", "Terrain").
+// any ("Primitive", "House", "Terrain", "Scene Description").
 struct Category
 {
     const char *type;
@@ -202,6 +202,27 @@ public:
     bool isFlatArea() const { return m_isFlatArea; }
     Landscape landscape() const { return m_landscape; }
 
+    // Makes the template a scene built from text: an object of it is what the text-to-scene
+    // engine builds from the sentences (written without their full stops), one level deeper
+    // than the text that names the template. Its parts are only its own graph, shown where a
+    // template's graph is shown.
+    void setSceneText(const QStringList &sentences);
+    // The template's text: one sentence a line, each ended by ". " (the lines of a template's
+    // text are joined as they stand).
+    QString sceneText() const { return m_sceneText; }
+    // The view of the template's icon, which the scene camera takes when a scene template is
+    // dropped into the scene: the camera's place, the point it looks at (z up) and its view
+    // angle in degrees (0: no view).
+    void setView(Vec3 camera, Vec3 looksAt, float viewAngle)
+    {
+        m_viewCamera = camera;
+        m_viewLooksAt = looksAt;
+        m_viewAngle = viewAngle;
+    }
+    Vec3 viewCamera() const { return m_viewCamera; }
+    Vec3 viewLooksAt() const { return m_viewLooksAt; }
+    float viewAngle() const { return m_viewAngle; }
+
     void addAdjective(const ScaleAdjective &adjective) { m_adjectives.append(adjective); }
     // A builder document: objects of the template are built from it (useInstanceBuilderXML).
     void setBuilderDocument(const QString &document) { m_builderDocument = document; }
@@ -235,6 +256,10 @@ private:
     QString m_description;
     QStringList m_interfaces;
     QString m_builderDocument;
+    QString m_sceneText;
+    Vec3 m_viewCamera;
+    Vec3 m_viewLooksAt;
+    float m_viewAngle = 0.0f;
     Look m_mainLook;
     QStringList m_materialNames;
     QList<Look> m_looks;

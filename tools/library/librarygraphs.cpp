@@ -705,6 +705,18 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         t.setUseInstanceBuilderXML(true);
         t.setInstanceBuilderXML(templ.builderDocument());
     }
+    if (!templ.sceneText().isEmpty()) {
+        t.setInstanceTextMode(LTTemplate::TextModeCreate);
+        t.setInstanceText(templ.sceneText());
+    }
+    if (templ.viewAngle() > 0.0f) {
+        const Vec3 camera = templ.viewCamera();
+        const Vec3 looksAt = templ.viewLooksAt();
+        t.setIconPosition(VAZevir::Point(camera.x, camera.y, camera.z));
+        t.setIconLooksAt(VAZevir::Point(looksAt.x, looksAt.y, looksAt.z));
+        t.setIconUpDirection(VAZevir::Point(0, 0, 1));
+        t.setIconViewAngle(templ.viewAngle());
+    }
     addScaleAdjectives(t, templ);
     for (const QString &uuid : templ.interfaces())
         t.addInterface(uuid);

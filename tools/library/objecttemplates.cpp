@@ -51,6 +51,7 @@ const Category PlantTree {"Plant", "Tree"};
 const Category Terrain {"Terrain", ""};
 const Category GeneralPart {"Individual Part", "General"};
 const Category HousePart {"Individual Part", "House"};
+const Category SceneDescription {"Scene Description", ""};
 
 // Looks shared by several objects.
 const Look Wood = matte(0.55f, 0.35f, 0.18f);
@@ -979,6 +980,66 @@ ObjectTemplate cat()
     return t;
 }
 
+// --- Scene descriptions --------------------------------------------------------------------------
+//
+// A scene description is built from its text: dropped into the scene (or named in a text) it
+// empties the scene, asks for the year and the time of day and builds every sentence of its text
+// with the objects of the library, showing its progress in the status window, and the camera
+// takes its view. Its own graph is only the floor of the scene, shown where a template's graph
+// is shown. It has no size words.
+
+// A living room on a rug of 2 x 1.4: the sofa behind it, the table on it with a vase, a chair
+// beside the table, a shelf with a book beside the sofa, a lamp and the television before the
+// rug. Its own graph is a wooden floor of 4 x 4.
+ObjectTemplate livingRoom()
+{
+    ObjectTemplate t("living room", "{7be1d43a-add1-44a5-ad55-13d5dc35cf87}", SceneDescription,
+        "lounge, sitting room");
+    t.mainLook(Wood);
+    t.box("floor", at(0, 0, 0), size(4, 4, 0.02f));
+    t.setSceneText({
+        "a rug",
+        "a sofa behind the rug",
+        "a table on the rug",
+        "a vase on the table",
+        "a chair left of the table",
+        "a shelf right of the sofa",
+        "a book on the shelf",
+        "a lamp left of the sofa",
+        "a television in front of the rug",
+    });
+    t.setView(Vec3 {2.5f, -6.0f, 2.5f}, Vec3 {0, 0, 0.5f}, 50.0f);
+    t.setDescription(QStringLiteral("A living room: a sofa behind a rug with a table and a chair, "
+                                    "a shelf, a lamp and a television."));
+    return t;
+}
+
+// A back yard: the house on the ground with a tree beside it, a bench and a lantern before the
+// tree, a fence behind the house with a bush and a red flower, and a dog near the bench. Its own
+// graph is a lawn of 8 x 8.
+ObjectTemplate backyard()
+{
+    ObjectTemplate t("backyard", "{0eee73d2-81a1-4198-a484-8e85c8790698}", SceneDescription,
+        "back yard, courtyard");
+    t.mainLook(matte(0.25f, 0.45f, 0.14f));
+    t.box("lawn", at(0, 0, 0), size(8, 8, 0.02f));
+    t.setSceneText({
+        "a ground",
+        "a house",
+        "a tree next to the house",
+        "a bench in front of the tree",
+        "a lantern next to the bench",
+        "a fence behind the house",
+        "a bush next to the fence",
+        "a red flower in front of the bush",
+        "a dog near the bench",
+    });
+    t.setView(Vec3 {8.0f, -18.0f, 6.0f}, Vec3 {0, 0, 2.0f}, 55.0f);
+    t.setDescription(QStringLiteral("A back yard: a house on the ground with a tree, a bench, a "
+                                    "lantern, a fence, a bush, a flower and a dog."));
+    return t;
+}
+
 // The size words every object takes: uniform ones scale it as a whole, tall and short its
 // height (z), wide its width (x), long its depth (y). An object's own adjective of the same name
 // (the chair's "small", "large" and "tall") comes first and is kept.
@@ -1071,6 +1132,8 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
         addSizeAdjectives(t);
     templates.append(fog());
     templates.append(area());
+    templates.append(livingRoom());
+    templates.append(backyard());
     return templates;
 }
 

@@ -5,7 +5,10 @@
 
 #include "webservicepng.h"
 
+#include "ltu_versiontext.h"
+
 #include <QCryptographicHash>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -114,6 +117,41 @@ LoopbackWebService::Reply message(const char *text, int status = 200)
     return {status, json(QJsonObject {{"message", QLatin1String(text)}})};
 }
 
+// Whether record holds a newer version than other, by the program's own rule; a record whose
+// version is no version text is never the newer one.
+bool isNewer(const QJsonObject &record, const QJsonObject &other)
+{
+    const QString version = record.value(QStringLiteral("version")).toString();
+    const QString otherVersion = other.value(QStringLiteral("version")).toString();
+    if (!VAZevir::isValidVersionText(version))
+        return false;
+    if (!VAZevir::isValidVersionText(otherVersion))
+        return true;
+    return VAZevir::compareVersionTexts(version, otherVersion) > 0;
+}
+
+// The records with one record per uuid, the newest version of each, at the place of the uuid's
+// first record: the service lists an item once, at its newest version, whatever versions it
+// holds of it (the starter library's and a newer one loaded with --data, or uploads). Records
+// without a uuid are no versions of one item: each is kept.
+QList<QJsonObject> newestOfEachUuid(const QList<QJsonObject> &records)
+{
+    QList<QJsonObject> newest;
+    QHash<QString, int> places;
+    for (const QJsonObject &record : records) {
+        const QString uuid = record.value(QStringLiteral("uuid")).toString();
+        const auto place = places.constFind(uuid);
+        if (uuid.isEmpty() || place == places.constEnd()) {
+            if (!uuid.isEmpty())
+                places.insert(uuid, newest.size());
+            newest.append(record);
+        } else if (isNewer(record, newest.at(*place))) {
+            newest[*place] = record;
+        }
+    }
+    return newest;
+}
+
 // A number field of the request, or the fallback when it is missing or no number.
 int number(const Fields &fields, const char *name, int fallback)
 {
@@ -140,18 +178,24 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         return special;
 
     const auto family = [this](const Family &f) { return m_records.value(QLatin1String(f.family)); };
+    // The record of the asked uuid and version; without a version asked for, the newest record
+    // of the uuid, as the lists offer it.
     const auto byUuid = [&](const Family &f, bool withVersion) {
         const QString uuid = text(fields, "uuid");
         const QString version = text(fields, "version");
+        const bool versionAsked = withVersion && fields.contains(QStringLiteral("version"));
+        QJsonObject found;
         for (const QJsonObject &record : family(f)) {
             if (record.value(QStringLiteral("uuid")).toString() != uuid)
                 continue;
-            if (withVersion && fields.contains(QStringLiteral("version"))
-                && record.value(QStringLiteral("version")).toString() != version)
-                continue;
-            return record;
+            if (versionAsked) {
+                if (record.value(QStringLiteral("version")).toString() == version)
+                    return record;
+            } else if (found.isEmpty() || isNewer(record, found)) {
+                found = record;
+            }
         }
-        return QJsonObject();
+        return found;
     };
     const auto recordReply = [](const Family &f, const QJsonObject &record) {
         return Reply {200,
@@ -201,7 +245,7 @@ LoopbackWebService::Reply LoopbackWebService::answer(
     enum class ListKey { Id, Name };
     const auto list = [&](const Family &f, ListKey key = ListKey::Id) {
         QJsonObject items;
-        for (const QJsonObject &record : family(f)) {
+        for (const QJsonObject &record : newestOfEachUuid(family(f))) {
             const QString name = record.value(QStringLiteral("name")).toString();
             items.insert(key == ListKey::Name && !name.isEmpty()
                     ? name
@@ -217,7 +261,7 @@ LoopbackWebService::Reply LoopbackWebService::answer(
     // without a name by its id).
     const auto scriptList = [&]() {
         QJsonObject items;
-        for (const QJsonObject &record : family(scriptFamily)) {
+        for (const QJsonObject &record : newestOfEachUuid(family(scriptFamily))) {
             const QString name = record.value(QStringLiteral("name")).toString();
             items.insert(name.isEmpty()
                     ? QString::number(record.value(QStringLiteral("id")).toInt())

@@ -263,6 +263,7 @@ void OVDatabaseDialog::on_deselectAllButton_clicked()
 
 void OVDatabaseDialog::on_installButton_clicked()
 {
+    m_installed.clear();
     m_notInstalled.clear();
     adjustUI(true, m_extensions ? tr("Installing extensions...") : tr("Installing templates..."));
     m_nextIndex = 0;
@@ -277,10 +278,8 @@ void OVDatabaseDialog::updateNextTemplate()
         ++m_nextIndex;
     if (m_nextIndex >= tree->topLevelItemCount()) {
         tree->clear();
-        adjustUI(false,
-            m_notInstalled.isEmpty()
-                ? QString()
-                : tr("Not installed: ") + m_notInstalled.join(QStringLiteral(", ")));
+        // The run says what it installed beside what it did not.
+        adjustUI(false, OVOnlineListReason::installRunText(m_installed, m_notInstalled));
         return;
     }
     QTreeWidgetItem *row = tree->topLevelItem(m_nextIndex);
@@ -307,6 +306,8 @@ void OVDatabaseDialog::contentReceived(AbstractApiMethod *request, bool success,
     QString reason;
     if (!success) {
         reason = request->answerText();
+        if (reason.isEmpty())
+            reason = tr("not downloaded");
     } else if (row) {
         // The uuid of the row asked for names the file, as the list gave it.
         const QString uuid = row->data(0, UuidRole).toString();
@@ -324,6 +325,8 @@ void OVDatabaseDialog::contentReceived(AbstractApiMethod *request, bool success,
     if (row && !reason.isEmpty()) {
         qWarning("\"%s\" was not installed: %s", qPrintable(row->text(0)), qPrintable(reason));
         m_notInstalled << QStringLiteral("%1 (%2)").arg(row->text(0), reason);
+    } else if (row) {
+        m_installed << row->text(0);
     }
     ++m_nextIndex;
     updateNextTemplate();

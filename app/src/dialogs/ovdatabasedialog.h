@@ -104,8 +104,8 @@ private:
     // The rows of a list reply; with none, the list's place says why (request tells).
     void listReceived(const AbstractApiMethod *request, const QVariantMap &reply, Kind kind);
     void setTicks(bool ticked);
-    // After a content reply: installs when it held its record; a row not installed is noted with
-    // its reason (what the service answered, or why the install refused it); then goes on.
+    // After a content reply: installs when it held its record; the row is noted as installed, or
+    // with its reason (what the service answered, or why the install refused it); then goes on.
     void contentReceived(AbstractApiMethod *request, bool success, bool isObject);
     bool installContent(
         bool isObject, bool extension, QByteArray &xml, const QString &uuid, QString *reason);
@@ -124,6 +124,8 @@ private:
     WDSGFetchIconMethod *m_iconRequest;
     bool m_extensions = false;
     QString m_statusText;
+    // The rows of the run installed, by name, and those not, each with its reason.
+    QStringList m_installed;
     QStringList m_notInstalled;
     // In the list's place: why it holds no rows.
     QLabel *m_emptyListLabel = nullptr;

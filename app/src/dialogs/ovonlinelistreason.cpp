@@ -7,11 +7,17 @@
 
 namespace OVOnlineListReason {
 
+namespace {
+
+QString tr(const char *source)
+{
+    return QCoreApplication::translate("OVOnlineListReason", source);
+}
+
+} // namespace
+
 QString text(bool offline, const QString &transferError, bool replyRead)
 {
-    const auto tr = [](const char *source) {
-        return QCoreApplication::translate("OVOnlineListReason", source);
-    };
     if (offline)
         return tr("Offline: no service address is set");
     if (!transferError.isEmpty())
@@ -40,6 +46,16 @@ void show(QLabel *label, const QString &text)
         return;
     label->setText(text);
     label->setVisible(!text.isEmpty());
+}
+
+QString installRunText(const QStringList &installed, const QStringList &notInstalled)
+{
+    QStringList parts;
+    if (!installed.isEmpty())
+        parts << tr("Installed: ") + installed.join(QStringLiteral(", "));
+    if (!notInstalled.isEmpty())
+        parts << tr("Not installed: ") + notInstalled.join(QStringLiteral(", "));
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace OVOnlineListReason

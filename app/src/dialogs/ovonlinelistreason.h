@@ -3,9 +3,10 @@
 // Why a list of the online dialogs (the database dialog's objects, materials and language
 // extensions, the script download list) holds no rows, said in the list's place: offline, no
 // answer from the service (with the reason), an answer that is no list, or nothing newer than
-// what is installed.
+// what is installed; and what an install run of those lists ended with.
 
 #include <QString>
+#include <QStringList>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -25,5 +26,10 @@ QLabel *addLabel(QTreeWidget *tree);
 
 // Shows text in the label, or hides it for an empty text.
 void show(QLabel *label, const QString &text);
+
+// The status line at the end of an install run: "Installed: " and the names installed, then
+// "Not installed: " and the entries that were not (each a name with its reason), the two joined
+// by "; "; empty when the run installed nothing and missed nothing (no row was ticked).
+QString installRunText(const QStringList &installed, const QStringList &notInstalled);
 
 } // namespace OVOnlineListReason

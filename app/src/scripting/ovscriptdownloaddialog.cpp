@@ -117,6 +117,7 @@ void OVScriptDownloadDialog::scriptListReceived()
 
 void OVScriptDownloadDialog::on_installButton_clicked()
 {
+    m_installed.clear();
     m_notInstalled.clear();
     m_notInstalledTexts.clear();
     adjustUI(true, tr("Installing scripts..."));
@@ -132,10 +133,8 @@ void OVScriptDownloadDialog::updateNextTemplate()
         ++m_nextIndex;
     if (m_nextIndex >= tree->topLevelItemCount()) {
         tree->clear();
-        adjustUI(false,
-            m_notInstalled.isEmpty()
-                ? QString()
-                : tr("Not installed: ") + m_notInstalledTexts.join(QStringLiteral(", ")));
+        // The run says what it installed beside what it did not.
+        adjustUI(false, OVOnlineListReason::installRunText(m_installed, m_notInstalledTexts));
         return;
     }
     QTreeWidgetItem *row = tree->topLevelItem(m_nextIndex);
@@ -158,7 +157,9 @@ void OVScriptDownloadDialog::scriptXMLDownloadReceived()
     } else {
         const QByteArray xml = m_scriptRequest->xmlContent();
         QString reason;
-        if (!installDownloadedScript(xml, row->data(0, UuidRole).toString(), &reason)) {
+        if (installDownloadedScript(xml, row->data(0, UuidRole).toString(), &reason)) {
+            m_installed << row->text(0);
+        } else {
             m_notInstalled << row->text(0);
             m_notInstalledTexts << QStringLiteral("%1 (%2)").arg(row->text(0), reason);
         }

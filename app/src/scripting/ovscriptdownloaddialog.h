@@ -4,7 +4,8 @@
 // are new here or newer than the installed copy (one row each, ticked), and on Install downloads
 // the ticked ones one after another and installs each through the one install path of downloads
 // (OVContentInstall::installScript), which replaces an installed script of the same uuid. A
-// download without its record, or one the install refuses, is passed over and named at the end.
+// download without its record, or one the install refuses, is passed over; the end of the run
+// names what was installed and what was not.
 
 #include <QDialog>
 #include <QList>
@@ -58,7 +59,8 @@ public:
 
     OVCore *core() const { return m_core; }
     Ui_OVScriptDownloadDialog *form() const { return ui; }
-    // The names of the rows not installed in the last run.
+    // The names of the rows installed in the last run, and of those not installed.
+    QStringList installed() const { return m_installed; }
     QStringList notInstalled() const { return m_notInstalled; }
     // Whether a list or a script download awaits its reply.
     bool isBusy() const { return m_busy; }
@@ -84,6 +86,7 @@ private:
     OVCore *m_core;
     int m_nextIndex = 0;
     bool m_busy = false;
+    QStringList m_installed;
     QStringList m_notInstalled;
     // The same rows, each with why it was not installed, as the status names them.
     QStringList m_notInstalledTexts;

@@ -1,19 +1,36 @@
 // The object template browser over the starter library of a fresh storage root, as a new user
-// finds it: every entry of "Show:" but the scene descriptions lists starter templates, each
-// starter template is listed by an entry besides "All", the primitives are the five the welcome
-// check looks for, and the first-start content counts as present, so no download is asked for.
+// finds it: every entry of "Show:" lists starter templates, each starter template is listed by an
+// entry besides "All", the primitives are the five the welcome check looks for, the first-start
+// content counts as present, so no download is asked for, and a scene description dragged from
+// the browser into a scene view builds its scene from its text.
 
 #include "windowtestsupport.h"
 
 #include "ovcore.h"
+#include "ovdocument.h"
 #include "ovobjectbrowser.h"
+#include "ovscenecreationdialog.h"
+#include "ovsceneview.h"
 #include "ovtemplatecontainer.h"
 #include "ovwelcomedialog.h"
 
+#include "itracer.h"
+#include "ltf_ngobject.h"
 #include "ltf_template.h"
+#include "lton_graphutils.h"
+#include "lton_nodegraph.h"
+#include "ltui_document.h"
+#include "ltui_userprompts.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTreeWidget>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(StarterObjectBrowserTest, EveryEntryButSceneDescriptionsListsAStarterTemplate)
+TEST_F(StarterObjectBrowserTest, EveryEntryListsAStarterTemplate)
 {
     const int templates = window->core->templateContainer()->objectTemplates().size();
     ASSERT_GT(templates, 0);
@@ -68,8 +85,6 @@ TEST_F(StarterObjectBrowserTest, EveryEntryButSceneDescriptionsListsAStarterTemp
         const QString entry = showBox->itemText(index);
         SCOPED_TRACE(entry.toStdString());
         const QStringList names = shownBy(index);
-        if (entry == QLatin1String("Scene Descriptions"))
-            continue;
         EXPECT_FALSE(names.isEmpty());
         for (const QString &name : names)
             listed.insert(name);
@@ -114,6 +129,8 @@ TEST_F(StarterObjectBrowserTest, TemplatesAreListedWhereAUserLooksForThem)
         {"window", "In > House", "Individual Parts"},
         {"stairs", "In > House", "Individual Parts"},
         {"terrain", "Terrain", "Terrain"},
+        {"living room", "Scene Descriptions", "Scene Descriptions"},
+        {"backyard", "Scene Descriptions", "Scene Descriptions"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,4 +172,156 @@ TEST_F(StarterObjectBrowserTest, FreshStorageHoldsTheFirstStartContent)
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->name(), QLatin1String(c.name));
     }
+}
+
+namespace {
+
+// Plays the user in the scene creation dialog: its defaults kept, OK pressed. Every other prompt
+// goes to the window's scripted prompts.
+class SceneDialogUser : public OVPromptResponder
+{
+public:
+    SceneDialogUser() { m_previous = OVUserPrompts::setResponder(this); }
+    ~SceneDialogUser() override { OVUserPrompts::setResponder(m_previous); }
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        auto *dialog = qobject_cast<OVSceneCreationDialog *>(prompt.dialog);
+        if (prompt.kind != OVPrompt::Dialog || !dialog)
+            return m_previous->answer(prompt);
+        ++asked;
+        OVPromptAnswer reply;
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        if (box && box->button(QDialogButtonBox::Ok)) {
+            box->button(QDialogButtonBox::Ok)->click();
+            reply.dialogResult = QDialog::Accepted;
+        }
+        return reply;
+    }
+    int asked = 0;
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
+// The browser over the starter library with a front view in the window: a scene view in its
+// pane, to drop rows on (an OpenGL view, so the fixture's name begins with Window).
+class WindowStarterSceneDescriptions : public StarterObjectBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        StarterObjectBrowserTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        view = new OVSceneView(window->core, window->core->getGlFormat(), window->sharedGlWidget());
+        pane = makePane(OVDocument::Front, view);
+        window->documentEditorList.append(pane.get());
+        pane->resize(400, 300);
+        pane->show();
+        runPendingEvents();
+    }
+    void TearDown() override
+    {
+        if (window && pane)
+            window->documentEditorList.removeAll(pane.get());
+        pane.reset();
+        StarterObjectBrowserTest::TearDown();
+    }
+
+    // The row's own drag data, dragged over the view and dropped at its middle.
+    void drop(QTreeWidgetItem *row)
+    {
+        const QModelIndex index = tree->model()->index(tree->indexOfTopLevelItem(row), 0);
+        std::unique_ptr<QMimeData> data(tree->model()->mimeData({index}));
+        ASSERT_NE(data, nullptr);
+        const QPoint middle = view->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(middle), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &drop);
+        runPendingEvents();
+    }
+    QList<LTNGObject *> userObjects() const
+    {
+        QList<LTNGObject *> objects;
+        for (LTNGObject *object : window->core->objectList()) {
+            if (object->canBeDeleted())
+                objects.append(object);
+        }
+        return objects;
+    }
+
+    OVSceneView *view = nullptr;
+    std::unique_ptr<LTDocumentEditor> pane;
+};
+
+} // namespace
+
+// Each scene description is listed under "Scene Descriptions"; dragged into the scene it asks for
+// the year and the time, empties the scene (what was there before goes) and builds one object
+// for each sentence of its text, and the camera takes the template's view. The objects of the
+// text that no other object stands on or beside take the template's name (the rug of the living
+// room; the ground and the house of the backyard); the others stand in relation to them and are
+// their children.
+TEST_F(WindowStarterSceneDescriptions, ADroppedSceneDescriptionBuildsItsScene)
+{
+    struct Case
+    {
+        const char *name;
+        int sentences; // of its text, each naming one object
+        QStringList objects; // the names of the objects built, with their children, sorted
+        float camera[3]; // the template's view
+    };
+    const Case cases[] = {
+        {"living room", 9,
+            {"book", "chair", "lamp", "living room", "shelf", "sofa", "table", "television",
+                "vase"},
+            {2.5f, -6.0f, 2.5f}},
+        {"backyard", 9,
+            {"backyard", "backyard", "bench", "bush", "dog", "fence", "flower", "lantern", "tree"},
+            {8.0f, -18.0f, 6.0f}},
+    };
+    const int entry = entryIndex("Scene Descriptions");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(shownBy(entry), QStringList({"backyard", "living room"}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Something in the scene before the drop, which the drop's new scene takes away.
+        ASSERT_NE(addObject(QStringLiteral("before")), nullptr);
+        window->core->setModified(false);
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == QLatin1String(c.name))
+                row = tree->topLevelItem(i);
+        }
+        ASSERT_NE(row, nullptr);
+        LTTemplate *scene = window->core->templateContainer()->getObjectTemplateFromUuid(
+            row->data(0, OVObjectBrowser::UuidRole).toString());
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->type(), QStringLiteral("Scene Description"));
+        EXPECT_EQ(scene->instanceTextMode(), LTTemplate::TextModeCreate);
+        EXPECT_EQ(scene->instanceText().count(QStringLiteral(". ")), c.sentences);
+
+        SceneDialogUser user;
+        ASSERT_NO_FATAL_FAILURE(drop(row));
+        EXPECT_EQ(user.asked, 1);
+        QStringList built;
+        for (LTNGObject *object : userObjects()) {
+            built << object->name();
+            for (LTNGObject *child : object->getChildObjectList(true))
+                built << child->name();
+        }
+        built.sort();
+        EXPECT_EQ(built.size(), c.sentences);
+        EXPECT_EQ(built, c.objects);
+        LTOVNodes::OVNode *camera
+            = LTOVNodes::GraphUtils::findCamera(window->core->tracer()->graph());
+        ASSERT_NE(camera, nullptr);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(
+                camera->paramContainer()->getFloatParam(QStringLiteral("position"), axis),
+                c.camera[axis]);
+    }
+    EXPECT_TRUE(prompts->prompts().isEmpty());
 }

@@ -553,8 +553,8 @@ TEST_F(WindowOnlineContent, DatabaseDialogListsAndInstallsTickedObjects)
     tree->topLevelItem(2)->setCheckState(3, Qt::Unchecked);
     install->click();
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return tree->topLevelItemCount() == 0 && fetch->isEnabled(); }));
-    // The entry not installed is named with the install's reason.
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not installed: Lamp (")))
+    // The run names what it installed, then the entry not installed with the install's reason.
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Installed: Chair; Not installed: Lamp (")))
         << qPrintable(status->text());
     EXPECT_TRUE(status->text().contains(QStringLiteral("\"graph\"")))
         << qPrintable(status->text());
@@ -736,7 +736,7 @@ TEST_F(WindowOnlineContent, DatabaseDialogNamesDownloadsCutByAServiceThatStops)
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     install->click();
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
-    EXPECT_EQ(status->text(), QString());
+    EXPECT_EQ(status->text(), QStringLiteral("Installed: Chair, Table"));
     EXPECT_TRUE(QFileInfo::exists(objectPath(ChairUuid)));
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }

@@ -25,12 +25,14 @@
 #include "ui_textureallocatordialog.h"
 #include "ovmainwindow.h"
 #include "ovrenderdialog.h"
+#include "ovtemplatecontainer.h"
 #include "ui_ovrenderdialog.h"
 #include "windowtestsupport.h"
 
 #include "itracer.h"
 
 #include "ltf_ngobject.h"
+#include "ltf_template.h"
 
 #include "lton_imagenode.h"
 #include "lton_nodegraph.h"
@@ -293,7 +295,15 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromObjAndFbxAsFrom
     int seen = 0;
     QStringList skipped;
     QStringList notBuilt;
+    int scenes = 0;
     for (const QString &uuid : qAsConst(uuids)) {
+        // A scene description builds a whole scene from its text, not one object to export (the
+        // object browser's tests drop them).
+        const LTTemplate *templ = core()->templateContainer()->getObjectTemplateFromUuid(uuid);
+        if (templ && templ->type() == QLatin1String("Scene Description")) {
+            ++scenes;
+            continue;
+        }
         LTNGObject *object = core()->addTemplateObjectAt(uuid, DropPoint, true);
         if (!object) {
             // The text-to-scene editor builds the objects; it builds no "Pavilion" today.
@@ -352,7 +362,8 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromObjAndFbxAsFrom
     // The fog and the terrain have nothing to make editable.
     EXPECT_LE(skipped.size(), 2) << skipped.join(QStringLiteral(", ")).toStdString();
     EXPECT_LE(notBuilt.size(), 1) << notBuilt.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(exported + skipped.size() + notBuilt.size(), uuids.size());
+    EXPECT_EQ(scenes, 2);
+    EXPECT_EQ(exported + skipped.size() + notBuilt.size() + scenes, uuids.size());
 }
 
 TEST_F(ExportJourney, TheTableMadeEditableKeepsItsPartsInPlaceAndUndoGivesItBack)

@@ -309,7 +309,8 @@ TEST_F(OnlineJourney, FirstStartListsDownloadsUploadsAndLogInThenAServiceThatSto
         EXPECT_EQ(objectVersion(TableUuid), QStringLiteral("1.0"));
         inDatabaseDialog([&](OVDatabaseDialog *dialog) {
             EXPECT_EQ(fetch(dialog, "fetchObjectList"), QStringList {"table"});
-            EXPECT_EQ(install(dialog), QString());
+            // The run says what it installed.
+            EXPECT_EQ(install(dialog), QStringLiteral("Installed: table"));
             EXPECT_EQ(objectVersion(TableUuid), QStringLiteral("1.1"));
             EXPECT_EQ(fetch(dialog, "fetchObjectList"), QStringList {nothingNewer()});
 
@@ -338,11 +339,11 @@ TEST_F(OnlineJourney, FirstStartListsDownloadsUploadsAndLogInThenAServiceThatSto
             // Started again, the same dialog installs the material and the extension.
             startService();
             EXPECT_EQ(fetch(dialog, "fetchMaterialList"), QStringList {"stone"});
-            EXPECT_EQ(install(dialog), QString());
+            EXPECT_EQ(install(dialog), QStringLiteral("Installed: stone"));
             EXPECT_EQ(materialVersion(StoneUuid), QStringLiteral("1.1"));
             EXPECT_EQ(fetch(dialog, "fetchMaterialList"), QStringList {nothingNewer()});
             EXPECT_EQ(fetch(dialog, "fetchNLPExtensionList"), QStringList {"Centimeter"});
-            EXPECT_EQ(install(dialog), QString());
+            EXPECT_EQ(install(dialog), QStringLiteral("Installed: Centimeter"));
             OVNLPExtension *extension
                 = window->core->nlpExtensionEngine()->getExtensionFromUuid(CentimeterUuid);
             ASSERT_NE(extension, nullptr);
@@ -359,7 +360,7 @@ TEST_F(OnlineJourney, FirstStartListsDownloadsUploadsAndLogInThenAServiceThatSto
             EXPECT_EQ(ui->treeWidget->topLevelItem(0)->text(0), QStringLiteral("Stack of Boxes"));
             ui->installButton->click();
             ASSERT_TRUE(WebServiceFixture::waitFor([dialog] { return !dialog->isBusy(); }));
-            EXPECT_EQ(ui->statusLabel->text(), QString());
+            EXPECT_EQ(ui->statusLabel->text(), QStringLiteral("Installed: Stack of Boxes"));
         });
         OVScript *script = window->core->scriptEngine()->getScriptFromUuid(StackUuid);
         ASSERT_NE(script, nullptr);

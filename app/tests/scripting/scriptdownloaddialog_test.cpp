@@ -1,7 +1,9 @@
 // The script download: the offer rule and the row texts over list replies, and the dialog over
 // the starter scripts against the loopback web service: the offered rows, installing in list
 // order (an installed script replaced under its uuid and shown by an open script editor),
-// nothing ticked, downloads that fail or are refused, and offline. With OVALDRA_SCREENSHOT_DIR
+// nothing ticked, downloads that fail or are refused, and offline; the service started as the
+// README starts it, over the starter library and the example records, offers the newer "Stack of
+// Boxes", which the comparison shows beside the installed one. With OVALDRA_SCREENSHOT_DIR
 // set, a picture of the dialog listing two scripts (scriptDownloadDialog.png) is written there.
 
 #include "starterscripts.h"
@@ -11,15 +13,20 @@
 
 #include "apiinteractor.h"
 #include "ovcore.h"
+#include "ovlocalchanges.h"
+#include "ovnlpextensiondiffdialog.h"
 #include "ovscript.h"
 #include "ovscripteditdialog.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
 #include "scriptconsent.h"
+#include "ovstartercontent.h"
+#include "ui_ovnlpextensiondiffdialog.h"
 #include "ui_ovscripteditdialog.h"
 
 #include "greyskin.h"
 #include "ltui_style.h"
+#include "ltui_userprompts.h"
 #include "webservicefixture.h"
 
 #include <QApplication>
@@ -33,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
 
@@ -270,9 +279,11 @@ TEST_F(ScriptDownloadDialogTest, InstallsTheTickedRowsAndAnOpenEditorShowsTheRep
     EXPECT_EQ(log.at(1).field(QStringLiteral("uuid")), blockUuid.toUtf8());
     EXPECT_EQ(log.at(2).field(QStringLiteral("uuid")), NewUuid.toUtf8());
     EXPECT_EQ(ui->treeWidget->topLevelItemCount(), 0);
-    EXPECT_EQ(ui->statusLabel->text(), QString());
+    // The run says what it installed, in list order.
+    EXPECT_EQ(ui->statusLabel->text(), QStringLiteral("Installed: Block, Bridge"));
     EXPECT_FALSE(ui->installButton->isEnabled());
     EXPECT_TRUE(ui->closeButton->isEnabled());
+    EXPECT_EQ(dialog->installed(), QStringList({"Block", "Bridge"}));
     EXPECT_TRUE(dialog->notInstalled().isEmpty());
 
     EXPECT_EQ(fileBytes(scriptPath(blockUuid)), newBlock);
@@ -291,6 +302,90 @@ TEST_F(ScriptDownloadDialogTest, InstallsTheTickedRowsAndAnOpenEditorShowsTheRep
     EXPECT_NE(editor->rowOfScript(newer), nullptr);
     EXPECT_NE(editor->rowOfScript(added), nullptr);
     EXPECT_EQ(editor->currentScript(), added);
+}
+
+// Answers the comparison dialog by noting its texts; every other prompt is a failure.
+class ComparisonReader : public OVPromptResponder
+{
+public:
+    ComparisonReader() { m_previous = OVUserPrompts::setResponder(this); }
+    ~ComparisonReader() override { OVUserPrompts::setResponder(m_previous); }
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        auto *diff = qobject_cast<OVNLPExtensionDiffDialog *>(prompt.dialog);
+        if (prompt.kind == OVPrompt::Dialog && diff) {
+            Ui_OVNLPExtensionDiffDialog *form = diff->form();
+            seen << form->databaseLabel->text() << form->localLabel->text();
+            databaseCode = form->databaseEdit->text();
+        } else {
+            ADD_FAILURE() << "unexpected prompt " << prompt.title.toStdString();
+        }
+        return OVPromptAnswer();
+    }
+    QStringList seen;
+    QString databaseCode;
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
+// The service as the README starts it for trying every download: the example records, then the
+// starter library (whose "Stack of Boxes" is the installed 01.000). Its 1.1 is offered, as
+// versions compare by their numbers (01.000 is 1.0), the comparison shows both, and Install puts
+// 1.1 in place and says so.
+TEST_F(ScriptDownloadDialogTest, TheServiceOfTheReadmeOffersTheNewerStackOfBoxes)
+{
+    OVScript *stack = script(QStringLiteral("Stack of Boxes"));
+    ASSERT_NE(stack, nullptr);
+    const QString uuid = stack->uuid();
+    ASSERT_EQ(stack->version(), QStringLiteral("01.000"));
+    QString error;
+    ASSERT_TRUE(web->service.loadData(
+        QStringLiteral(OVALDRA_WEBSERVICE_EXAMPLES "/newer-content.json"), &error))
+        << qPrintable(error);
+    ASSERT_TRUE(web->service.loadLibrary(OVStarterContent::libraryRoot(), &error))
+        << qPrintable(error);
+    QByteArray served;
+    for (const QJsonObject &record : web->service.records(QStringLiteral("ov_script"))) {
+        if (record.value("uuid").toString() == uuid && record.value("version").toString() == "1.1")
+            served = record.value("xml_content").toString().toUtf8();
+    }
+    ASSERT_FALSE(served.isEmpty());
+
+    {
+        SCOPED_TRACE("the comparison of a script saved here");
+        // Saved here since it was installed: the script editor offers Compare.
+        OVLocalChanges::mark(uuid);
+        auto *editor = new OVScriptEditDialog(nullptr, core.get());
+        core->setScriptEditDialog(editor);
+        Ui_OVScriptEditDialog *form = editor->form();
+        ASSERT_NE(editor->rowOfScript(stack), nullptr);
+        form->scriptTreeWidget->setCurrentItem(editor->rowOfScript(stack));
+        ASSERT_TRUE(editor->compareButton()->isEnabled());
+        ComparisonReader reader;
+        editor->compareButton()->click();
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return !reader.seen.isEmpty(); }));
+        EXPECT_EQ(reader.seen,
+            QStringList({"Database Version (1.1)", "Local Version (01.000)"}));
+        EXPECT_FALSE(reader.databaseCode.isEmpty());
+        core->deleteScriptEditWindow();
+        OVLocalChanges::forget(uuid);
+    }
+
+    open();
+    EXPECT_EQ(rows(), (QList<QStringList> {{"Stack of Boxes", "1.1", "1", "ticked"}}));
+    EXPECT_EQ(ui->treeWidget->topLevelItem(0)->data(0, Qt::UserRole).toString(), uuid);
+    install();
+    EXPECT_EQ(ui->statusLabel->text(), QStringLiteral("Installed: Stack of Boxes"));
+    EXPECT_EQ(fileBytes(scriptPath(uuid)), served);
+    OVScript *installed = engine()->getScriptFromUuid(uuid);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->version(), QStringLiteral("1.1"));
+
+    // Now nothing on the service is newer.
+    dialog.reset();
+    open();
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 TEST_F(ScriptDownloadDialogTest, NothingTickedEndsAtOnce)
@@ -331,12 +426,15 @@ TEST_F(ScriptDownloadDialogTest, FailedDownloadsAreNamedAndTheOthersInstalled)
 
     install();
     EXPECT_EQ(downloads(), 3);
-    // Each is named with its reason: the install refused the page, the service had no record.
-    EXPECT_TRUE(ui->statusLabel->text().startsWith(QStringLiteral("Not installed: Broken (")))
+    // The installed one is named, then each other with its reason: the install refused the
+    // page, the service had no record.
+    EXPECT_TRUE(ui->statusLabel->text().startsWith(
+        QStringLiteral("Installed: Bridge; Not installed: Broken (")))
         << qPrintable(ui->statusLabel->text());
     EXPECT_TRUE(ui->statusLabel->text().endsWith(
         QStringLiteral("), Missing (the service answered 200 without the record)")))
         << qPrintable(ui->statusLabel->text());
+    EXPECT_EQ(dialog->installed(), QStringList({"Bridge"}));
     EXPECT_EQ(dialog->notInstalled(), QStringList({"Broken", "Missing"}));
     EXPECT_EQ(ui->treeWidget->topLevelItemCount(), 0);
     EXPECT_TRUE(ui->closeButton->isEnabled());

@@ -448,3 +448,70 @@ TEST(WebServiceLibrary, TheExampleDataLoads)
                                  .toObject();
     EXPECT_EQ(user.value("user_id").toInt(), 17);
 }
+
+// An item the service holds in several versions (the starter library's and a newer one of the
+// example data, or an upload over an older one) is listed once, at its newest version by the
+// program's version rule, whichever was loaded first; a download without a version gives that
+// newest one, a download of a version asked for gives that version.
+TEST(WebServiceLibrary, AnItemIsListedAndDownloadedAtItsNewestVersion)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList versions; // in the order the records are added
+        QString newest;
+    };
+    const Case cases[] = {
+        {"the library's first", {"01.000", "1.1"}, "1.1"},
+        {"the newer first", {"1.1", "01.000"}, "1.1"},
+        // 1.10 is ten, above nine: no decimal reading.
+        {"by components", {"1.10", "1.9"}, "1.10"},
+        {"no version text is never the newer", {"abc", "0.1", "zz"}, "0.1"},
+    };
+    const QString uuid = QStringLiteral("{f7f3c22d-bf9f-401b-a046-4155f5c8cfca}");
+    const QString other = QStringLiteral("{0e9c1f55-3c1f-4a86-9a57-1c1d5e0a9d21}");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackWebService service;
+        for (const QString &version : c.versions) {
+            for (const char *family : {"ov_script", "object"})
+                service.addRecord(QLatin1String(family),
+                    QJsonObject {{"name", "Stack of Boxes"}, {"uuid", uuid}, {"version", version},
+                        {"xml_content", "content " + version}});
+        }
+        service.addRecord(QStringLiteral("object"),
+            QJsonObject {{"name", "Other"}, {"uuid", other}, {"version", "1"},
+                {"xml_content", "other"}});
+
+        const QJsonObject scripts = QJsonDocument::fromJson(
+            service.answer(QStringLiteral("get_ov_scripts"), fields({{"token", token}})).body)
+                                        .object();
+        ASSERT_EQ(scripts.size(), 1);
+        EXPECT_EQ(scripts.value("Stack of Boxes").toObject().value("version").toString(), c.newest);
+
+        const QJsonObject objects = QJsonDocument::fromJson(
+            service.answer(QStringLiteral("get_available_objects"), fields({{"token", token}})).body)
+                                        .object();
+        ASSERT_EQ(objects.size(), 2);
+        QStringList listed;
+        for (const QJsonValue &entry : objects)
+            listed << entry.toObject().value("name").toString() + " "
+                    + entry.toObject().value("version").toString();
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList {"Other 1", "Stack of Boxes " + c.newest}));
+
+        const auto content = [&](const char *method, const QList<QPair<QString, QByteArray>> &asked) {
+            QList<QPair<QString, QByteArray>> all = asked;
+            all.append({"token", token});
+            const QJsonObject reply
+                = QJsonDocument::fromJson(service.answer(QLatin1String(method), fields(all)).body)
+                      .object();
+            return reply.value(reply.keys().value(0)).toObject().value("xml_content").toString();
+        };
+        EXPECT_EQ(content("download_ov_script_xml_content", {{"uuid", uuid.toUtf8()}}),
+            "content " + c.newest);
+        EXPECT_EQ(content("download_object_xml_content",
+                      {{"uuid", uuid.toUtf8()}, {"version", c.versions.first().toUtf8()}}),
+            "content " + c.versions.first());
+    }
+}
