@@ -146,10 +146,11 @@ public:
     // 1 for exactly one selected object (not the root, not a camera) without an own mesh editor,
     // whose graph holds a shape (sub-graphs searched) with a display mesh that has vertices and,
     // when it holds several shapes, a part not editable yet that comes in where a mesh editor
-    // belongs, in the object or in an object nested in it; else 0. With out given and 1 answered for an object of exactly one shape, *out is a new reference
-    // copy of the shape's tessellation settings with the tool's help, owned by the caller, or null
-    // for a shape without settings; for an object of several shapes, whose settings no one
-    // container lists, and otherwise, *out is null.
+    // belongs, in the object or in an object nested in it; else 0. With out given and 1 answered
+    // for an object of exactly one shape, *out is a new reference copy of the shape's tessellation
+    // settings with the tool's help, owned by the caller, or null for a shape without settings;
+    // for an object of several shapes, whose settings no one container lists, and otherwise, *out
+    // is null.
     static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
 };
 
