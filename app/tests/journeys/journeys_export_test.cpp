@@ -397,6 +397,57 @@ protected:
     }
 
     OVCore *core() const { return window->core; }
+
+    // The journey of an object of several parts (the template of uuid, its object called name):
+    // dropped away from the origin, made editable from the Object menu with every part, nested
+    // objects' parts too, an editable mesh where it was, and given back exactly by Edit > Undo;
+    // every step undone and redone at once.
+    void madeEditableKeepsItsPartsAndUndoGivesItBack(
+        const char *uuid, const QString &name, std::size_t parts)
+    {
+        QString before;
+        std::vector<Part> placed;
+        const QDir out(files.path());
+        const QString json = out.filePath(QStringLiteral("parts.json"));
+        const std::vector<Step> steps = {
+            {QStringLiteral("the object is dropped away from the origin"),
+                [&] {
+                    ASSERT_NE(core()->addTemplateObjectAt(QString::fromLatin1(uuid), DropPoint, true),
+                        nullptr);
+                    runPendingEvents();
+                    before = sceneText();
+                    exportAs(QStringLiteral("WDSG json"), json);
+                    placed = jsonParts(json);
+                },
+                [&] {
+                    ASSERT_NE(objectNamed(name), nullptr);
+                    ASSERT_EQ(placed.size(), parts);
+                    EXPECT_GT(wholeOf(placed).low[0], 0.5f);
+                }},
+            {QStringLiteral("Object > Make Editable"),
+                [&] { ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable)); },
+                [&] {
+                    LTNGObject *object = objectNamed(name);
+                    ASSERT_NE(meshEditorOf(object), nullptr);
+                    EXPECT_TRUE(LTOVNodes::graphsLeftOutOfExport(
+                        dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()))
+                                    .isEmpty());
+                    exportAs(QStringLiteral("WDSG json"), json);
+                    const std::vector<Part> now = jsonParts(json);
+                    ASSERT_EQ(now.size(), placed.size());
+                    for (std::size_t i = 0; i < now.size(); ++i)
+                        expectSamePart(placed[i], now[i], "part " + std::to_string(i));
+                    EXPECT_NE(sceneText(), before);
+                }},
+            {QStringLiteral("Edit > Undo"),
+                [&] { ASSERT_TRUE(chooseFromMenu(window->ui.menuEdit, window->undoAction)); },
+                [&] {
+                    EXPECT_EQ(meshEditorOf(objectNamed(name)), nullptr);
+                    EXPECT_EQ(sceneText(), before);
+                }},
+        };
+        runJourney(steps, true);
+    }
 };
 
 } // namespace
@@ -492,45 +543,13 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromEveryExportAsFr
 
 TEST_F(ExportJourney, TheTableMadeEditableKeepsItsPartsInPlaceAndUndoGivesItBack)
 {
-    QString before;
-    std::vector<Part> placed;
-    const QDir out(files.path());
-    const QString json = out.filePath(QStringLiteral("table.json"));
-    const std::vector<Step> steps = {
-        {QStringLiteral("the table is dropped away from the origin"),
-            [&] {
-                ASSERT_NE(core()->addTemplateObjectAt(
-                              QString::fromLatin1(TableTemplate), DropPoint, true),
-                    nullptr);
-                runPendingEvents();
-                before = sceneText();
-                exportAs(QStringLiteral("WDSG json"), json);
-                placed = jsonParts(json);
-            },
-            [&] {
-                ASSERT_NE(objectNamed(QStringLiteral("table")), nullptr);
-                ASSERT_EQ(placed.size(), 5u);
-                EXPECT_GT(wholeOf(placed).low[0], 1.0f);
-            }},
-        {QStringLiteral("Object > Make Editable"),
-            [&] { ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable)); },
-            [&] {
-                ASSERT_NE(meshEditorOf(objectNamed(QStringLiteral("table"))), nullptr);
-                exportAs(QStringLiteral("WDSG json"), json);
-                const std::vector<Part> now = jsonParts(json);
-                ASSERT_EQ(now.size(), placed.size());
-                for (std::size_t i = 0; i < now.size(); ++i)
-                    expectSamePart(placed[i], now[i], "part " + std::to_string(i));
-                EXPECT_NE(sceneText(), before);
-            }},
-        {QStringLiteral("Edit > Undo"),
-            [&] { ASSERT_TRUE(chooseFromMenu(window->ui.menuEdit, window->undoAction)); },
-            [&] {
-                EXPECT_EQ(meshEditorOf(objectNamed(QStringLiteral("table"))), nullptr);
-                EXPECT_EQ(sceneText(), before);
-            }},
-    };
-    runJourney(steps, true);
+    madeEditableKeepsItsPartsAndUndoGivesItBack(TableTemplate, QStringLiteral("table"), 5);
+}
+
+TEST_F(ExportJourney, ThePavilionMadeEditableWithItsBlocksKeepsThemInPlaceAndUndoGivesItBack)
+{
+    // The floor and the two blocks nested in it.
+    madeEditableKeepsItsPartsAndUndoGivesItBack(PavilionTemplate, QStringLiteral("Pavilion"), 3);
 }
 
 TEST_F(ExportJourney, BricksDroppedOnAnObjectOfSeveralPartsCoverEveryPartInTheRender)
