@@ -167,6 +167,25 @@ bool isEditablePart(const LTNodes::Terminal *source)
     return std::any_of(upstream.cbegin(), upstream.cend(), isMeshEditor);
 }
 
+// Whether the part that source brings in has a mesh to take over: a shape with a display mesh
+// that has vertices feeds it, itself or from further up. A part without one (a volume, a shape
+// that draws no mesh) would become an empty editor, so it is no part to convert.
+bool hasTessellatedShape(const LTNodes::Terminal *source)
+{
+    const LTNodes::Node *host = source ? source->hostNode() : nullptr;
+    if (!host)
+        return false;
+    QList<LTNodes::Node *> feeding = host->getSubNodes(true);
+    feeding.prepend(const_cast<LTNodes::Node *>(host));
+    return std::any_of(feeding.cbegin(), feeding.cend(), [](LTNodes::Node *node) {
+        const LTTracer::BaseGeometricNode *geometric = geometricNodeOf(node);
+        const LTTracer::BaseShape *shape = geometric ? geometric->shape() : nullptr;
+        const Facetry::SharedPointer<Facetry::Mesh> mesh
+            = shape && !shape->deltaLight() ? shape->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
+        return mesh && mesh->vertexCount() > 0;
+    });
+}
+
 // Whether some part that is not editable yet comes into the object, or into an object nested in
 // it, at one of their part inputs.
 bool hasParts(const LTNodes::NodeGraph *object)
@@ -174,7 +193,7 @@ bool hasParts(const LTNodes::NodeGraph *object)
     for (const LTNodes::Terminal *input :
         allPartInputs(const_cast<LTNodes::NodeGraph *>(object))) {
         for (int i = 0; const LTNodes::Terminal *source = input->connectedTo(i); ++i) {
-            if (!isEditablePart(source))
+            if (!isEditablePart(source) && hasTessellatedShape(source))
                 return true;
         }
     }
@@ -228,10 +247,11 @@ bool MakeEditableUndo::putNewEditors(LTNodes::NodeGraph *object)
                 continue;
             // The part leaves the input, so that an output of one link is free for the editor,
             // whose linking copies the part's mesh in its placement. A part made editable before
-            // (a nested object converted on its own) gets no editor and is linked back as it was.
+            // (a nested object converted on its own), or one without a mesh to take over, gets no
+            // editor and is linked back as it was.
             input->disconnect(source, false);
-            const bool editable = isEditablePart(source);
-            LTNodes::Node *editor = editable ? nullptr : home->addNode(meshEditorType(), -1);
+            const bool convert = !isEditablePart(source) && hasTessellatedShape(source);
+            LTNodes::Node *editor = convert ? home->addNode(meshEditorType(), -1) : nullptr;
             if (!editor
                 || editor->connect(QLatin1String(EditorInput), sourceHost, source->name()) != 0) {
                 if (editor)

@@ -10,6 +10,7 @@
 #include "lton_makeeditable.h"
 #include "lton_mesh_editor_undo.h"
 
+#include "meshsourcenodes.h"
 #include "meshtooltestsupport.h"
 #include "scripttoolhost.h"
 
@@ -734,7 +735,7 @@ TEST_F(MakeEditableTest, TheObjectsNestedInAnObjectBecomeEditableWithItInTheirOw
     }
 }
 
-TEST_F(MakeEditableTest, AGroupOfObjectsBecomesEditableOnceAndAnEditableMemberStaysAsItWas)
+TEST_F(MakeEditableTest, AGroupBecomesEditableOnceAndItsEditableAndMeshlessMembersStayAsTheyWere)
 {
     // A group: no part of its own, two members, one of them editable already.
     OVNodeGraph *group = object.root.addSubGraph(-1);
@@ -746,6 +747,17 @@ TEST_F(MakeEditableTest, AGroupOfObjectsBecomesEditableOnceAndAnEditableMemberSt
         row(MakeEditableRow).create({made}, &dispatcher, &host, nullptr));
     const QList<LTNodes::Node *> madeEditors = editorsIn(made);
     ASSERT_EQ(madeEditors.size(), 1);
+    // A member whose shape draws no mesh (as a volume): no mesh to take over, so no empty editor
+    // takes its place.
+    OVNodeGraph *volume = addNestedObject(group, placement, QStringLiteral("Volume"), 2, 0.0f);
+    MeshSourceTest::FixedMeshShape noMesh {Facetry::SharedPointer<Facetry::Mesh>()};
+    auto *volumeSource = new MeshSourceTest::SourceNode(&noMesh);
+    volume->addNode(volumeSource, -1);
+    LTNodes::Node *volumeShape = volume->node(0);
+    LTNodes::Node *volumeDispatcher = volume->node(1);
+    volumeShape->disconnect(volumeDispatcher);
+    volume->removeNode(volumeShape);
+    ASSERT_EQ(volumeSource->connect(QStringLiteral("out"), volumeDispatcher, QStringLiteral("geom")), 0);
     const std::vector<PartBox> before = placedParts(object.root, group);
     ASSERT_EQ(before.size(), 2u);
 
@@ -755,8 +767,11 @@ TEST_F(MakeEditableTest, AGroupOfObjectsBecomesEditableOnceAndAnEditableMemberSt
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(host.pushed.last(), QStringLiteral("Make Editable: Group"));
     EXPECT_EQ(editorsIn(ball).size(), 1);
-    // The member made editable before keeps its editor, and gets no second one.
+    // The member made editable before keeps its editor, and gets no second one; the volume
+    // keeps its shape.
     EXPECT_EQ(editorsIn(made), madeEditors);
+    EXPECT_TRUE(editorsIn(volume).isEmpty());
+    EXPECT_EQ(volumeSource->parentGraph(), volume);
     expectSameParts(before, placedParts(object.root, group), "made editable");
     // Nothing is left to convert.
     EXPECT_EQ(MakeEditableTool::status({group}, nullptr), 0);
