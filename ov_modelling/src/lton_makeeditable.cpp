@@ -180,8 +180,9 @@ bool hasTessellatedShape(const LTNodes::Terminal *source)
     return std::any_of(feeding.cbegin(), feeding.cend(), [](LTNodes::Node *node) {
         const LTTracer::BaseGeometricNode *geometric = geometricNodeOf(node);
         const LTTracer::BaseShape *shape = geometric ? geometric->shape() : nullptr;
-        const Facetry::SharedPointer<Facetry::Mesh> mesh
-            = shape && !shape->deltaLight() ? shape->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
+        if (!shape || shape->deltaLight())
+            return false;
+        const Facetry::SharedPointer<Facetry::Mesh> mesh = shape->mesh();
         return mesh && mesh->vertexCount() > 0;
     });
 }

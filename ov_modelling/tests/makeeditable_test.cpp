@@ -669,7 +669,7 @@ TEST_F(MakeEditablePartsTest, AnObjectOfTwoShapesIsOfferedWithoutAContainer)
     EXPECT_EQ(lamp.editors().size(), 3);
 }
 
-// --- Objects nested in objects --------------------------------------------------------------------
+// --- Objects nested in objects ------------------------------------------------------------------
 
 namespace {
 
@@ -757,7 +757,8 @@ TEST_F(MakeEditableTest, AGroupBecomesEditableOnceAndItsEditableAndMeshlessMembe
     LTNodes::Node *volumeDispatcher = volume->node(1);
     volumeShape->disconnect(volumeDispatcher);
     volume->removeNode(volumeShape);
-    ASSERT_EQ(volumeSource->connect(QStringLiteral("out"), volumeDispatcher, QStringLiteral("geom")), 0);
+    ASSERT_EQ(
+        volumeSource->connect(QStringLiteral("out"), volumeDispatcher, QStringLiteral("geom")), 0);
     const std::vector<PartBox> before = placedParts(object.root, group);
     ASSERT_EQ(before.size(), 2u);
 

@@ -206,7 +206,8 @@ TEST_F(ObjExport, OnlyImageTexturesGivePicturesTheirOwnAtTheirSizeWithTheirAlpha
             QStringLiteral("Kd 1.000 1.000 1.000"), QStringLiteral("Ks 0.000 0.000 0.000"),
             QStringLiteral("d 1.0"), QStringLiteral("illum 1"),
             QStringLiteral("map_Ka model0_texture_0.png"),
-            QStringLiteral("map_Kd model0_texture_0.png"), QStringLiteral("map_Ks model0_texture_0.png")});
+            QStringLiteral("map_Kd model0_texture_0.png"),
+            QStringLiteral("map_Ks model0_texture_0.png")});
     QStringList expectedLines = expected;
     expectedLines.removeAll(QString());
     EXPECT_EQ(library, expectedLines);

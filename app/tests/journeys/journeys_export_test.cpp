@@ -412,7 +412,8 @@ protected:
         const std::vector<Step> steps = {
             {QStringLiteral("the object is dropped away from the origin"),
                 [&] {
-                    ASSERT_NE(core()->addTemplateObjectAt(QString::fromLatin1(uuid), DropPoint, true),
+                    ASSERT_NE(
+                        core()->addTemplateObjectAt(QString::fromLatin1(uuid), DropPoint, true),
                         nullptr);
                     runPendingEvents();
                     before = sceneText();
