@@ -190,7 +190,30 @@ PMBinExportTool::PMBinExportTool(const QList<OVNodeGraph *> &graphs, IEventDispa
     QString fileName = params ? params->getStringParam(QStringLiteral("fileName")) : QString();
     if (fileName.isEmpty())
         fileName = QStringLiteral("export_to_pellmarsh.zip");
+    const QString stem = QFileInfo(fileName).completeBaseName();
+    m_fileStem = stem.isEmpty() ? QString() : stem + QLatin1Char('_');
     write_objects(graphs, QFileInfo(fileName).path() + QLatin1Char('/'));
+}
+
+QByteArray materialsPmrText(const QString &buffer)
+{
+    // The buffer's name as a JSON string's content: quotes, backslashes and control characters
+    // escaped, so that no file name can end the string early.
+    QByteArray escaped;
+    for (const char c : buffer.toUtf8()) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+            escaped += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            escaped += QByteArray("\\u00") + QByteArray::number(int(c), 16).rightJustified(2, '0');
+        } else {
+            escaped += c;
+        }
+    }
+    QByteArray text(materials_pmr_text);
+    text.replace(QByteArray("\"buffers\":\"geometry.bin\""),
+        QByteArray("\"buffers\":\"") + escaped + '"');
+    return text;
 }
 
 PMBinExportTool::~PMBinExportTool() = default;
@@ -235,7 +258,7 @@ void PMBinExportTool::write_objects(const QList<OVNodeGraph *> &graphs, const QS
 {
     InterchangeFailure::clear();
     // Nothing at all is written when the geometry cannot be.
-    ExportFile geometry(folder + QStringLiteral("geometry.bin"));
+    ExportFile geometry(folder + m_fileStem + QStringLiteral("geometry.bin"));
     if (!geometry.open())
         return;
     write_materials_pmr(folder);
@@ -250,12 +273,13 @@ void PMBinExportTool::write_objects(const QList<OVNodeGraph *> &graphs, const QS
 
 void PMBinExportTool::write_materials_pmr(const QString &folder)
 {
-    writeExportFile(folder + QStringLiteral("materials.pmr"), QByteArray(materials_pmr_text));
+    writeExportFile(folder + m_fileStem + QStringLiteral("materials.pmr"),
+        materialsPmrText(m_fileStem + QStringLiteral("geometry.bin")));
 }
 
 void PMBinExportTool::write_scene_pmr(const QString &folder)
 {
-    writeExportFile(folder + QStringLiteral("scene.pmr"), QByteArray(scene_pmr_text));
+    writeExportFile(folder + m_fileStem + QStringLiteral("scene.pmr"), QByteArray(scene_pmr_text));
 }
 
 void PMBinExportTool::write_geometry_bin(const QList<OVNodeGraph *> &graphs, QIODevice &stream)

@@ -1,13 +1,16 @@
 #pragma once
 
 // "BIN Export" of the mesh editor's table: the scene package of the Pellmarsh renderer, three
-// files in the folder of the chosen file name: "geometry.bin" (the triangles and quads of the
-// objects' mesh editors in world coordinates with one normal per vertex, in the binary model
-// layout "Three.js 003"), and the two fixed descriptions "materials.pmr" and "scene.pmr". Every
-// rule of the three files lives in this unit.
+// files in the folder of the chosen file name, each named after it (its name without the
+// extension, then "_"): "<name>_geometry.bin" (the triangles and quads of the objects' mesh
+// editors in world coordinates with one normal per vertex, in the binary model layout "Three.js
+// 003"), "<name>_materials.pmr", the fixed model description that names that geometry file as its
+// buffer, and "<name>_scene.pmr", the fixed scene description; packages of other names in one
+// folder keep their own files. Every rule of the three files lives in this unit.
 
 #include "lton_tool.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
@@ -25,9 +28,12 @@ namespace LTOVNodes {
 class IEventDispatcher;
 class NodeMeshEditor;
 
-// The model description, written unchanged: it names "geometry.bin" as its buffer and declares
-// one material, which every face uses. Ends with one line feed.
+// The model description: it names "geometry.bin" as its buffer and declares one material, which
+// every face uses. Ends with one line feed.
 extern const char materials_pmr_text[];
+// The model description written for a package: materials_pmr_text with buffer (escaped as a JSON
+// string's content) named in place of "geometry.bin".
+QByteArray materialsPmrText(const QString &buffer);
 // The scene description (film, one light, camera, depth of field, vignetting, blur, background),
 // written unchanged, whatever the scene holds. Not one JSON document; no final line feed.
 extern const char scene_pmr_text[];
@@ -64,8 +70,8 @@ public:
     static constexpr const char *ClassName = "PMBinExportTool";
 
     // Reads "fileName" ("export_to_pellmarsh.zip" when empty) and exports into its folder (the
-    // current directory when it names none); the file itself is not written. The dispatcher and
-    // the callback are not used.
+    // current directory when it names none) the three files named after it; the file itself is
+    // not written. The dispatcher and the callback are not used.
     PMBinExportTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
         IToolCallback *callback, VAZevir::IParameterContainer *params);
     ~PMBinExportTool() override;
@@ -82,7 +88,9 @@ public:
     // 0: the tool has finished.
     int activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const override;
 
-    // The steps of the export; folder ends with "/".
+    // The steps of the export; folder ends with "/". The files are named after the chosen file
+    // (the plain names "geometry.bin", "materials.pmr" and "scene.pmr" when its name without the
+    // extension is empty).
     void write_objects(const QList<OVNodeGraph *> &graphs, const QString &folder);
     void write_materials_pmr(const QString &folder);
     void write_scene_pmr(const QString &folder);
@@ -94,6 +102,11 @@ public:
     // The vertex-index, normal-index and material runs of the block of n = 3 or 4 corners;
     // returns its face count. The caller writes the padding.
     int write_polys(const QList<NodeMeshEditor *> &nodes, QIODevice &stream, int n);
+
+private:
+    // What the names of the three files start with: the chosen file's name without its
+    // extension, then "_"; empty for a name that is all extension.
+    QString m_fileStem;
 };
 
 } // namespace LTOVNodes

@@ -2,9 +2,12 @@
 
 #include "lton_mesheditor.h"
 
+#include "lton_baseshape.h"
 #include "lton_geometricnode.h"
+#include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_transformpath.h"
+#include "lton_visibilityflags.h"
 
 #include <QDir>
 #include <QMutex>
@@ -14,6 +17,7 @@
 
 #include "FacetryMeshImpl.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace LTOVNodes {
@@ -197,6 +201,32 @@ QList<NodeMeshEditor *> exportMeshEditors(const OVNodeGraph *graph)
 bool holdsMeshEditor(const OVNodeGraph *graph)
 {
     return graph && graph->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true);
+}
+
+QList<const OVNodeGraph *> graphsLeftOutOfExport(const OVNodeGraph *graph)
+{
+    QList<const OVNodeGraph *> holders;
+    for (const LTTracer::BaseGeometricNode *node : GraphUtils::findShapes(graph, true)) {
+        if (dynamic_cast<const NodeMeshEditor *>(node) || node->transPathRefs().isEmpty())
+            continue;
+        const OVNodeGraph *holder = node->parentGraph();
+        if (!holder || !holder->visibilityFlags().testFlag(VisibilityActive)
+            || holders.contains(holder))
+            continue;
+        const LTTracer::BaseShape *shape = node->shape();
+        const Facetry::SharedPointer<Facetry::Mesh> mesh
+            = shape ? shape->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
+        if (mesh && mesh->vertexCount() > 0)
+            holders.append(holder);
+    }
+    return holders;
+}
+
+bool exportWritesMeshOf(const OVNodeGraph *graph)
+{
+    const QList<NodeMeshEditor *> editors = exportMeshEditors(graph);
+    return std::any_of(editors.cbegin(), editors.cend(),
+        [](const NodeMeshEditor *editor) { return !editor->transPathRefs().isEmpty(); });
 }
 
 QList<const VAZevir::AffineTransform *> exportInstances(const LTTracer::BaseGeometricNode *node)

@@ -62,6 +62,15 @@ public:
 QList<NodeMeshEditor *> exportMeshEditors(const OVNodeGraph *graph);
 // Whether the graph holds a mesh editor at any depth; false for a null graph.
 bool holdsMeshEditor(const OVNodeGraph *graph);
+// What an export of editable meshes leaves out of a graph: the graphs, the given one or one nested
+// in it at any depth, that hold a shape of their own which takes part in the scene (the graph is
+// active, the shape is placed by at least one transform path and has a display mesh with
+// vertices) but is no mesh editor. Each graph once, in the order of the shape search (the graph's
+// own nodes in node order, each sub-graph's where it stands). Empty for a null graph.
+QList<const OVNodeGraph *> graphsLeftOutOfExport(const OVNodeGraph *graph);
+// Whether an export of editable meshes writes anything of the graph: a mesh editor at any depth
+// placed by at least one transform path. False for a null graph.
+bool exportWritesMeshOf(const OVNodeGraph *graph);
 
 // The instances of a node: one object-to-world transform per transform-path reference, in
 // reference order. A null entry stands for the identity (a reference without a transform).

@@ -143,12 +143,60 @@ QList<LTNodes::Terminal *> partInputs(LTNodes::NodeGraph *object)
     return inputs;
 }
 
-// Whether some part comes into the object at one of its part inputs.
+// The part inputs of the object and of every object nested in it at any depth (the blocks of a
+// built object, the members of a group): the object's own first, then each sub-graph's where it
+// stands among the nodes, depth first.
+QList<LTNodes::Terminal *> allPartInputs(LTNodes::NodeGraph *object)
+{
+    QList<LTNodes::Terminal *> inputs = partInputs(object);
+    for (LTNodes::Node *node : object->nodeList()) {
+        if (LTNodes::NodeGraph *inner = node->toNodeGraph())
+            inputs += allPartInputs(inner);
+    }
+    return inputs;
+}
+
+// Whether the part that source brings in is editable already: a mesh editor feeds it, itself or
+// from further up.
+bool isEditablePart(const LTNodes::Terminal *source)
+{
+    const LTNodes::Node *host = source ? source->hostNode() : nullptr;
+    if (!host || isMeshEditor(host))
+        return true;
+    const QList<LTNodes::Node *> upstream = host->getSubNodes(true);
+    return std::any_of(upstream.cbegin(), upstream.cend(), isMeshEditor);
+}
+
+// Whether the part that source brings in has a mesh to take over: a shape with a display mesh
+// that has vertices feeds it, itself or from further up. A part without one (a volume, a shape
+// that draws no mesh) would become an empty editor, so it is no part to convert.
+bool hasTessellatedShape(const LTNodes::Terminal *source)
+{
+    const LTNodes::Node *host = source ? source->hostNode() : nullptr;
+    if (!host)
+        return false;
+    QList<LTNodes::Node *> feeding = host->getSubNodes(true);
+    feeding.prepend(const_cast<LTNodes::Node *>(host));
+    return std::any_of(feeding.cbegin(), feeding.cend(), [](LTNodes::Node *node) {
+        const LTTracer::BaseGeometricNode *geometric = geometricNodeOf(node);
+        const LTTracer::BaseShape *shape = geometric ? geometric->shape() : nullptr;
+        if (!shape || shape->deltaLight())
+            return false;
+        const Facetry::SharedPointer<Facetry::Mesh> mesh = shape->mesh();
+        return mesh && mesh->vertexCount() > 0;
+    });
+}
+
+// Whether some part that is not editable yet comes into the object, or into an object nested in
+// it, at one of their part inputs.
 bool hasParts(const LTNodes::NodeGraph *object)
 {
-    for (const LTNodes::Terminal *input : partInputs(const_cast<LTNodes::NodeGraph *>(object))) {
-        if (input->numConnections() > 0)
-            return true;
+    for (const LTNodes::Terminal *input :
+        allPartInputs(const_cast<LTNodes::NodeGraph *>(object))) {
+        for (int i = 0; const LTNodes::Terminal *source = input->connectedTo(i); ++i) {
+            if (!isEditablePart(source) && hasTessellatedShape(source))
+                return true;
+        }
     }
     return false;
 }
@@ -180,7 +228,7 @@ void MakeEditableUndo::holdNodes(const QList<int> &uids)
 
 bool MakeEditableUndo::putNewEditors(LTNodes::NodeGraph *object)
 {
-    const QList<LTNodes::Terminal *> inputs = partInputs(object);
+    const QList<LTNodes::Terminal *> inputs = allPartInputs(object);
     QList<int> chain;
     QSet<LTNodes::Node *> kept;
     QList<LTNodes::Node *> taken;
@@ -199,9 +247,12 @@ bool MakeEditableUndo::putNewEditors(LTNodes::NodeGraph *object)
             if (!sourceHost)
                 continue;
             // The part leaves the input, so that an output of one link is free for the editor,
-            // whose linking copies the part's mesh in its placement.
+            // whose linking copies the part's mesh in its placement. A part made editable before
+            // (a nested object converted on its own), or one without a mesh to take over, gets no
+            // editor and is linked back as it was.
             input->disconnect(source, false);
-            LTNodes::Node *editor = home->addNode(meshEditorType(), -1);
+            const bool convert = !isEditablePart(source) && hasTessellatedShape(source);
+            LTNodes::Node *editor = convert ? home->addNode(meshEditorType(), -1) : nullptr;
             if (!editor
                 || editor->connect(QLatin1String(EditorInput), sourceHost, source->name()) != 0) {
                 if (editor)
@@ -418,8 +469,9 @@ int MakeEditableTool::status(
     }
     if (!tessellated)
         return 0;
-    // Several shapes are parts only where they come into the object at the mesh editor's place:
-    // a group of objects, or shapes that feed no dispatcher, have nothing to convert.
+    // Several shapes are parts only where they come into the object, or an object nested in it,
+    // at the mesh editor's place: shapes that feed no dispatcher, or parts that are all editable
+    // already, leave nothing to convert.
     if (shapes.size() > 1 && !hasParts(object))
         return 0;
 

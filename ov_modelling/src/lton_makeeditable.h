@@ -28,7 +28,10 @@ class IToolCallback;
 // An object is made of parts: each link that feeds the mesh editor's insertion point of the object
 // (the one place GraphUtils::insertionPoint names, or else the "geom" input of each material
 // dispatcher among the object's own nodes) brings one part, a shape placed by the nodes between it
-// and that input. The first redo gives every part a mesh editor of its own, linked in the part's
+// and that input. The objects nested in it at any depth (the blocks of a built object, the
+// members of a group) bring their parts the same way at their own insertion points, and they are
+// converted with it, each part in its own graph; a part that a mesh editor feeds already stays as
+// it is. The first redo gives every part a mesh editor of its own, linked in the part's
 // place (same input, same position among that input's links); linking the editor's input to the
 // part first copies the part's mesh in its placement. The part chains then leave the scene for the
 // shape holding graph and the editors' inputs are unlinked, so every part stays where it was and
@@ -142,10 +145,12 @@ public:
 
     // 1 for exactly one selected object (not the root, not a camera) without an own mesh editor,
     // whose graph holds a shape (sub-graphs searched) with a display mesh that has vertices and,
-    // when it holds several shapes, a part that comes in where a mesh editor belongs; else 0. With out given and 1 answered for an object of exactly one shape, *out is a new reference
-    // copy of the shape's tessellation settings with the tool's help, owned by the caller, or null
-    // for a shape without settings; for an object of several shapes, whose settings no one
-    // container lists, and otherwise, *out is null.
+    // when it holds several shapes, a part not editable yet that comes in where a mesh editor
+    // belongs, in the object or in an object nested in it; else 0. With out given and 1 answered
+    // for an object of exactly one shape, *out is a new reference copy of the shape's tessellation
+    // settings with the tool's help, owned by the caller, or null for a shape without settings;
+    // for an object of several shapes, whose settings no one container lists, and otherwise, *out
+    // is null.
     static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
 };
 

@@ -38,7 +38,9 @@ void collectEditorUids(const LTNodes::NodeGraph *graph, QSet<int> &uids)
     }
 }
 
-// The mesh editor in the graph or its sub-graphs whose uid is not among known; null for none.
+// The mesh editor in the graph or its sub-graphs whose uid is not among known, one of the graph's
+// own nodes before those of its sub-graphs (an object made editable with the objects nested in
+// it is worked on in its own mesh); null for none.
 NodeMeshEditor *newEditor(const LTNodes::NodeGraph *graph, const QSet<int> &known)
 {
     for (LTNodes::Node *node : graph->nodeList()) {
@@ -46,6 +48,8 @@ NodeMeshEditor *newEditor(const LTNodes::NodeGraph *graph, const QSet<int> &know
             if (!known.contains(editor->graphUid()))
                 return editor;
         }
+    }
+    for (LTNodes::Node *node : graph->nodeList()) {
         if (const LTNodes::NodeGraph *inner = node->toNodeGraph()) {
             if (NodeMeshEditor *found = newEditor(inner, known))
                 return found;

@@ -147,8 +147,10 @@ QString ObjExportTool::materialPrefixOf(const QString &fileName)
 {
     const int slash = fileName.lastIndexOf(QLatin1Char('/'));
     const QString name = fileName.mid(slash + 1);
-    const QStringList parts = name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    return fileName.left(slash + 1) + (parts.isEmpty() ? name : parts.first());
+    // Only the extension goes: two files whose names differ anywhere before it get libraries and
+    // pictures of their own.
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return fileName.left(slash + 1) + (dot > 0 ? name.left(dot) : name);
 }
 
 int ObjExportTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const
@@ -221,6 +223,7 @@ void ObjExportTool::create_mtl(
     m_materialFileName = prefix + QString::number(m_materialFileCounter++) + QStringLiteral(".mtl");
     name = QFileInfo(m_materialFileName).fileName();
     folder = QFileInfo(prefix).path() + QLatin1Char('/');
+    m_pictureStem = QFileInfo(m_materialFileName).completeBaseName() + QLatin1Char('_');
     stream += "newmtl ";
     stream += DefaultMaterial;
     stream += '\n';
@@ -265,7 +268,7 @@ void ObjExportTool::write_textures(const LTTracer::NodeMaterialDispatcher *dispa
             host->getPreview(&picture);
         }
         const QString material = QStringLiteral("texture_") + QString::number(m_textureCounter);
-        const QString pictureName = material + QStringLiteral(".png");
+        const QString pictureName = m_pictureStem + material + QStringLiteral(".png");
         const QString pictureFile = folder + pictureName;
         QByteArray png;
         QBuffer buffer(&png);

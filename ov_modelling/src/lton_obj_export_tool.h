@@ -37,7 +37,9 @@ struct TransPathRef;
 // block in world coordinates turned to the OBJ's Y-up axes (a world point (x, y, z) is written as
 // (x, z, -y)), with relative indices only, so that no block refers to another; faces grouped by
 // texture index under "usemtl" lines. The MTL file starts with the material "texture_dummy" and
-// has one material "texture_<n>" per picture, n counted across the export; a picture is the
+// has one material "texture_<n>" per picture, n counted across the export, its picture the file
+// "<library>_texture_<n>.png" beside the library (library: the MTL file's name without ".mtl"), so
+// that exports of other names into the same folder keep their own pictures; a picture is the
 // image node's own picture at its own size with its alpha, or the node's preview at 800 x 600 when
 // it holds none. Every file is written whole or not at
 // all; a failure is noted in InterchangeFailure (the OBJ file first: when it cannot be made,
@@ -69,8 +71,8 @@ public:
     static void generateParams(VAZevir::IParameterContainer *container);
 
     // The material prefix of an OBJ file name when the parameter is empty: the file's folder
-    // and its name up to the first "." of the name (dots of folder names do not count), so
-    // "/d/a.b/model.v2.obj" gives "/d/a.b/model".
+    // and its name without its extension (the part from the name's last "."; dots of folder
+    // names do not count, nor a leading one), so "/d/a.b/model.v2.obj" gives "/d/a.b/model.v2".
     static QString materialPrefixOf(const QString &fileName);
 
     // 0: the tool has finished.
@@ -100,6 +102,9 @@ private:
     int m_materialFileCounter = 0;
     int m_textureCounter = 0;
     QString m_materialFileName;
+    // What the names of the pictures start with: the library's name without ".mtl" and "_", so
+    // that exports into one folder keep their pictures apart ("model0_texture_0.png").
+    QString m_pictureStem;
     // The pictures made so far, (file name, PNG bytes), written after the OBJ file.
     QList<QPair<QString, QByteArray>> m_pictures;
 };

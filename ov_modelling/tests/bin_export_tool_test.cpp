@@ -1,6 +1,8 @@
-// "BIN Export": "geometry.bin" byte for byte for one triangle and one quad, instances offsetting
-// the indices, faces of five corners split into the triangle block, the normal bytes, the two
-// fixed texts, the folder the files go to, the status, and files that cannot be written.
+// "BIN Export": "<name>_geometry.bin" byte for byte for one triangle and one quad, instances
+// offsetting the indices, faces of five corners split into the triangle block, the normal bytes,
+// the two fixed texts (the model description naming the package's geometry file), the folder the
+// files go to and their names after the chosen file, the status, and files that cannot be
+// written.
 
 #include "exporttestsupport.h"
 
@@ -89,18 +91,20 @@ protected:
 
     QString path(const QString &name) const { return folder.filePath(name); }
 
-    // Exports with "fileName" inside the test folder; returns "geometry.bin".
+    // Exports with "fileName" "package.zip" inside the test folder; returns its geometry,
+    // "package_geometry.bin".
     QByteArray exportGraphs(const QList<LTOVNodes::OVNodeGraph *> &graphs)
     {
         ExportTest::runExport<PMBinExportTool>(
             graphs, {{QStringLiteral("fileName"), path(QStringLiteral("package.zip"))}});
-        return readFile(path(QStringLiteral("geometry.bin")));
+        return readFile(path(QStringLiteral("package_geometry.bin")));
     }
 
     QTemporaryDir folder;
     ExportScene scene;
 };
 
+// The model description with "@" in the place of its buffer's name.
 const char MaterialsText[] = " {\n"
                              "\"metadata\" : {\n"
                              "\"formatVersion\" : 1.0,\n"
@@ -126,8 +130,14 @@ const char MaterialsText[] = " {\n"
                              "\t"
                              ": [0.655, 0.847, 0.000]\n"
                              "}],\n"
-                             "\"buffers\":\"geometry.bin\"\n"
+                             "\"buffers\":\"@\"\n"
                              "}\n";
+
+// The model description naming buffer (as it stands in the JSON text).
+QByteArray materialsText(const char *buffer)
+{
+    return QByteArray(MaterialsText).replace('@', buffer);
+}
 
 // Written as the renderer reads it: "camera" four times, a comma before the last brace, no
 // final line feed.
@@ -335,8 +345,11 @@ TEST_F(BinExport, TheTwoTextsAreWrittenByteForByteBesideTheGeometry)
     ExportObject object = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());
     scene.renewPaths();
     exportGraphs({object.graph});
-    EXPECT_EQ(readFile(path(QStringLiteral("materials.pmr"))), QByteArray(MaterialsText));
-    EXPECT_EQ(readFile(path(QStringLiteral("scene.pmr"))), QByteArray(SceneText));
+    EXPECT_EQ(readFile(path(QStringLiteral("package_materials.pmr"))),
+        materialsText("package_geometry.bin"));
+    EXPECT_EQ(readFile(path(QStringLiteral("package_scene.pmr"))), QByteArray(SceneText));
+    // The fixed text names the plain geometry file.
+    EXPECT_EQ(QByteArray(LTOVNodes::materials_pmr_text), materialsText("geometry.bin"));
     // The chosen name itself is not written.
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("package.zip"))));
 }
@@ -349,9 +362,9 @@ TEST_F(BinExport, AnEmptyFileNameWritesIntoTheCurrentDirectory)
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     ExportTest::runExport<PMBinExportTool>({object.graph}, {});
     QDir::setCurrent(previous);
-    EXPECT_EQ(readFile(path(QStringLiteral("geometry.bin"))).size(), 140);
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("materials.pmr"))));
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("scene.pmr"))));
+    EXPECT_EQ(readFile(path(QStringLiteral("export_to_pellmarsh_geometry.bin"))).size(), 140);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("export_to_pellmarsh_materials.pmr"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("export_to_pellmarsh_scene.pmr"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("export_to_pellmarsh.zip"))));
 }
 
@@ -385,13 +398,53 @@ TEST_F(BinExport, FilesThatCannotBeWrittenAreReportedAndTheOthersStillWritten)
     ExportTest::runExport<PMBinExportTool>(
         {object.graph}, {{QStringLiteral("fileName"), path(QStringLiteral("missing/p.zip"))}});
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
-    EXPECT_TRUE(InterchangeFailure::text().contains(QStringLiteral("geometry.bin")));
+    EXPECT_TRUE(InterchangeFailure::text().contains(QStringLiteral("p_geometry.bin")));
 
-    // A folder in the place of "scene.pmr": the two other files are written, the failure named.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("scene.pmr")));
+    // A folder in the place of the scene description: the two other files are written, the
+    // failure named.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("package_scene.pmr")));
     EXPECT_EQ(exportGraphs({object.graph}).size(), 140);
-    EXPECT_EQ(readFile(path(QStringLiteral("materials.pmr"))), QByteArray(MaterialsText));
+    EXPECT_EQ(readFile(path(QStringLiteral("package_materials.pmr"))),
+        materialsText("package_geometry.bin"));
     const QString report = InterchangeFailure::text();
-    EXPECT_TRUE(report.contains(QStringLiteral("scene.pmr"))) << qPrintable(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("package_scene.pmr"))) << qPrintable(report);
     EXPECT_FALSE(report.contains(QStringLiteral("geometry.bin"))) << qPrintable(report);
+}
+
+TEST_F(BinExport, PackagesOfOtherNamesInOneFolderKeepTheirOwnFiles)
+{
+    ExportObject triangle = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());
+    ExportObject quad = scene.addObject(QStringLiteral("Quad"),
+        meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, {0, 0, 1}));
+    scene.renewPaths();
+    struct Case
+    {
+        const char *fileName;
+        LTOVNodes::OVNodeGraph *graph;
+        const char *stem;
+        // The name of the geometry file as the JSON text holds it.
+        const char *buffer;
+        int size;
+    };
+    // The triangle: 140 bytes; the quad: 160 (64 + 48 + 12 + 16 + 16 + 2 + 2).
+    const Case cases[] = {
+        {"first.pmr", triangle.graph, "first_", "first_geometry.bin", 140},
+        {"first.v2.pmr", quad.graph, "first.v2_", "first.v2_geometry.bin", 160},
+        // A quote and a backslash in the name are escaped in the JSON text.
+        {"say \"hi\"\\.pmr", quad.graph, "say \"hi\"\\_", "say \\\"hi\\\"\\\\_geometry.bin", 160},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        ExportTest::runExport<PMBinExportTool>(
+            {c.graph}, {{QStringLiteral("fileName"), path(QString::fromUtf8(c.fileName))}});
+        EXPECT_TRUE(InterchangeFailure::text().isEmpty()) << qPrintable(InterchangeFailure::text());
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const QString stem = QString::fromUtf8(c.stem);
+        EXPECT_EQ(readFile(path(stem + QStringLiteral("geometry.bin"))).size(), c.size);
+        EXPECT_EQ(readFile(path(stem + QStringLiteral("materials.pmr"))), materialsText(c.buffer));
+        EXPECT_EQ(readFile(path(stem + QStringLiteral("scene.pmr"))), QByteArray(SceneText));
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("geometry.bin"))));
 }

@@ -760,13 +760,14 @@ TEST_F(FbxExport, ExportsOfBothFormatsIntoOneFolderKeepEachOthersPictures)
     ASSERT_EQ(ExportTest::runExport<LTOVNodes::ObjExportTool>(
                   {object.graph}, {{QStringLiteral("fileName"), path(QStringLiteral("model.obj"))}}),
         2);
-    const QByteArray objPicture = readFile(path(QStringLiteral("texture_0.png")));
+    const QByteArray objPicture = readFile(path(QStringLiteral("model0_texture_0.png")));
     ASSERT_FALSE(objPicture.isEmpty());
-    EXPECT_TRUE(readFile(path(QStringLiteral("model0.mtl"))).contains("map_Kd texture_0.png\n"));
+    EXPECT_TRUE(
+        readFile(path(QStringLiteral("model0.mtl"))).contains("map_Kd model0_texture_0.png\n"));
 
     exportTo({object.graph}, path(QStringLiteral("model.fbx")));
     exportTo({object.graph}, path(QStringLiteral("other.fbx")));
-    EXPECT_EQ(readFile(path(QStringLiteral("texture_0.png"))), objPicture);
+    EXPECT_EQ(readFile(path(QStringLiteral("model0_texture_0.png"))), objPicture);
     for (const char *name : {"model", "other"}) {
         SCOPED_TRACE(name);
         const QString picture = QLatin1String(name) + QStringLiteral("_texture_0.png");

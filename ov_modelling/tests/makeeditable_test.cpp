@@ -3,12 +3,14 @@
 // them, an editor moved into a sub-graph, an editor that is gone, an object without a place for
 // one), the "Make Editable" row's status and its container, the lifetime of that container
 // against the shape's nodes, and the objects of several parts (the starter library's objects), each
-// part kept in place as an editor of its own and the object given back exactly by undo.
+// part kept in place as an editor of its own and the object given back exactly by undo, and the
+// objects nested in an object (a built object's blocks, a group's members) made editable with it.
 
 #include "lton_editelementstool.h"
 #include "lton_makeeditable.h"
 #include "lton_mesh_editor_undo.h"
 
+#include "meshsourcenodes.h"
 #include "meshtooltestsupport.h"
 #include "scripttoolhost.h"
 
@@ -665,4 +667,117 @@ TEST_F(MakeEditablePartsTest, AnObjectOfTwoShapesIsOfferedWithoutAContainer)
     EXPECT_EQ(out, nullptr);
     makeEditable(lamp.graph);
     EXPECT_EQ(lamp.editors().size(), 3);
+}
+
+// --- Objects nested in objects ------------------------------------------------------------------
+
+namespace {
+
+// A shape object nested in graph as a built object holds its components: its own shape,
+// dispatcher and transform, the transform feeding the host's placement (into). Returns the
+// nested graph.
+OVNodeGraph *addNestedObject(OVNodeGraph *graph, LTNodes::Node *into, const QString &name,
+    int primitiveType, float x)
+{
+    const MeshToolTest::ShapeNodes nodes = MeshToolTest::addShapeGraph(*graph, primitiveType, name);
+    nodes.transform->paramContainer()->setFloatParam(QStringLiteral("position"), x, 0);
+    if (into)
+        EXPECT_EQ(nodes.transform->connect(QStringLiteral("out"), into, QStringLiteral("in")), 0);
+    return nodes.graph;
+}
+
+// The mesh editors of graph at any depth.
+QList<LTNodes::Node *> editorsIn(const OVNodeGraph *graph)
+{
+    QList<LTNodes::Node *> found;
+    graph->findNode(NodeMeshEditor::m_descriptor.uuid.toString(), &found, true);
+    return found;
+}
+
+} // namespace
+
+TEST_F(MakeEditableTest, TheObjectsNestedInAnObjectBecomeEditableWithItInTheirOwnGraphs)
+{
+    // The box with a block at each side, as a floor with its two blocks.
+    OVNodeGraph *left = addNestedObject(
+        object.graph, object.transform, QStringLiteral("Left Block"), 2, -3.0f);
+    OVNodeGraph *right = addNestedObject(
+        object.graph, object.transform, QStringLiteral("Right Block"), 2, 3.0f);
+    const std::vector<PartBox> before = placedParts(object.root, object.graph);
+    ASSERT_EQ(before.size(), 3u);
+    const QString original = sceneText(object.root);
+
+    ASSERT_EQ(MakeEditableTool::status({object.graph}, nullptr), 1);
+    makeEditable();
+    EXPECT_EQ(host.pushed, QStringList({QStringLiteral("Make Editable: Box")}));
+    // One editor in each graph, the shapes all gone, every part where it was.
+    ASSERT_NE(object.editor(), nullptr);
+    for (const OVNodeGraph *nested : {left, right}) {
+        SCOPED_TRACE(nested->name().toStdString());
+        EXPECT_NE(nested->findFirstNode(NodeMeshEditor::m_descriptor.uuid, false), nullptr);
+    }
+    EXPECT_EQ(editorsIn(object.graph).size(), 3);
+    EXPECT_EQ(LTOVNodes::GraphUtils::findShapes(object.graph, true).size(), 3);
+    expectSameParts(before, placedParts(object.root, object.graph), "made editable");
+    const QString editable = sceneTextBesideMeshes(object.root);
+
+    // One step gives back the object exactly, and again the same editors.
+    const QList<LTNodes::Node *> editors = editorsIn(object.graph);
+    for (int round = 0; round < 2; ++round) {
+        host.stack.undo();
+        EXPECT_TRUE(editorsIn(object.graph).isEmpty());
+        EXPECT_EQ(sceneText(object.root), original) << "undo, round " << round;
+        host.stack.redo();
+        EXPECT_EQ(editorsIn(object.graph), editors);
+        // Compared as the host has the scene, with its paths renewed.
+        expectSameParts(before, placedParts(object.root, object.graph), "redone");
+        EXPECT_EQ(sceneTextBesideMeshes(object.root), editable) << "redo, round " << round;
+    }
+}
+
+TEST_F(MakeEditableTest, AGroupBecomesEditableOnceAndItsEditableAndMeshlessMembersStayAsTheyWere)
+{
+    // A group: no part of its own, two members, one of them editable already.
+    OVNodeGraph *group = object.root.addSubGraph(-1);
+    group->setName(QStringLiteral("Group"));
+    LTNodes::Node *placement = group->addNode(QStringLiteral("geometry.afftrans"), -1);
+    OVNodeGraph *ball = addNestedObject(group, placement, QStringLiteral("Ball"), 2, 2.0f);
+    OVNodeGraph *made = addNestedObject(group, placement, QStringLiteral("Made"), 2, -2.0f);
+    const std::unique_ptr<LTOVNodes::ITool> first(
+        row(MakeEditableRow).create({made}, &dispatcher, &host, nullptr));
+    const QList<LTNodes::Node *> madeEditors = editorsIn(made);
+    ASSERT_EQ(madeEditors.size(), 1);
+    // A member whose shape draws no mesh (as a volume): no mesh to take over, so no empty editor
+    // takes its place.
+    OVNodeGraph *volume = addNestedObject(group, placement, QStringLiteral("Volume"), 2, 0.0f);
+    MeshSourceTest::FixedMeshShape noMesh {Facetry::SharedPointer<Facetry::Mesh>()};
+    auto *volumeSource = new MeshSourceTest::SourceNode(&noMesh);
+    volume->addNode(volumeSource, -1);
+    LTNodes::Node *volumeShape = volume->node(0);
+    LTNodes::Node *volumeDispatcher = volume->node(1);
+    volumeShape->disconnect(volumeDispatcher);
+    volume->removeNode(volumeShape);
+    ASSERT_EQ(
+        volumeSource->connect(QStringLiteral("out"), volumeDispatcher, QStringLiteral("geom")), 0);
+    const std::vector<PartBox> before = placedParts(object.root, group);
+    ASSERT_EQ(before.size(), 2u);
+
+    ASSERT_EQ(MakeEditableTool::status({group}, nullptr), 1);
+    const std::unique_ptr<LTOVNodes::ITool> tool(
+        row(MakeEditableRow).create({group}, &dispatcher, &host, nullptr));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(host.pushed.last(), QStringLiteral("Make Editable: Group"));
+    EXPECT_EQ(editorsIn(ball).size(), 1);
+    // The member made editable before keeps its editor, and gets no second one; the volume
+    // keeps its shape.
+    EXPECT_EQ(editorsIn(made), madeEditors);
+    EXPECT_TRUE(editorsIn(volume).isEmpty());
+    EXPECT_EQ(volumeSource->parentGraph(), volume);
+    expectSameParts(before, placedParts(object.root, group), "made editable");
+    // Nothing is left to convert.
+    EXPECT_EQ(MakeEditableTool::status({group}, nullptr), 0);
+
+    host.stack.undo();
+    EXPECT_TRUE(editorsIn(ball).isEmpty());
+    EXPECT_EQ(editorsIn(made), madeEditors);
 }

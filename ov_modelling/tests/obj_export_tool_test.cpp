@@ -136,8 +136,8 @@ TEST_F(ObjExport, TwoInstancesGiveTwoBlocksWithTheSameIndicesAndTheTexturesOnce)
     const QStringList library = linesOf(path(QStringLiteral("model0.mtl")));
     EXPECT_EQ(library.count(QStringLiteral("newmtl texture_0")), 1);
     EXPECT_FALSE(library.contains(QStringLiteral("newmtl texture_1")));
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("texture_0.png"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_1.png"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("model0_texture_0.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("model0_texture_1.png"))));
 }
 
 TEST_F(ObjExport, TwoNodesThroughOneDispatcherWriteItsPicturesTwiceUnderTheNextNumbers)
@@ -156,9 +156,9 @@ TEST_F(ObjExport, TwoNodesThroughOneDispatcherWriteItsPicturesTwiceUnderTheNextN
     const QStringList library = linesOf(path(QStringLiteral("model0.mtl")));
     EXPECT_EQ(library.count(QStringLiteral("newmtl texture_0")), 1);
     EXPECT_EQ(library.count(QStringLiteral("newmtl texture_1")), 1);
-    EXPECT_TRUE(library.contains(QStringLiteral("map_Kd texture_1.png")));
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("texture_0.png"))));
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("texture_1.png"))));
+    EXPECT_TRUE(library.contains(QStringLiteral("map_Kd model0_texture_1.png")));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("model0_texture_0.png"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("model0_texture_1.png"))));
 }
 
 TEST_F(ObjExport, OnlyImageTexturesGivePicturesTheirOwnAtTheirSizeWithTheirAlpha)
@@ -185,12 +185,12 @@ TEST_F(ObjExport, OnlyImageTexturesGivePicturesTheirOwnAtTheirSizeWithTheirAlpha
 
     exportTo({object.graph}, path(QStringLiteral("model.obj")));
     EXPECT_EQ(image->previews, 0);
-    QImage written(path(QStringLiteral("texture_0.png")));
+    QImage written(path(QStringLiteral("model0_texture_0.png")));
     EXPECT_EQ(written.size(), QSize(16, 64));
     EXPECT_TRUE(written.hasAlphaChannel());
     EXPECT_EQ(written.pixel(3, 10), qRgba(0, 0, 0, 0));
     EXPECT_EQ(written.pixel(7, 10), qRgba(0, 0, 0, 255));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_1.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("model0_texture_1.png"))));
 
     const QStringList lines = linesOf(path(QStringLiteral("model.obj")));
     // Three corners per face before: face 0 has corners 0..2 of 6 (-6..-4), face 1 3..5.
@@ -205,8 +205,9 @@ TEST_F(ObjExport, OnlyImageTexturesGivePicturesTheirOwnAtTheirSizeWithTheirAlpha
         + QStringList({QStringLiteral("newmtl texture_0"), QStringLiteral("Ka 1.000 1.000 1.000"),
             QStringLiteral("Kd 1.000 1.000 1.000"), QStringLiteral("Ks 0.000 0.000 0.000"),
             QStringLiteral("d 1.0"), QStringLiteral("illum 1"),
-            QStringLiteral("map_Ka texture_0.png"), QStringLiteral("map_Kd texture_0.png"),
-            QStringLiteral("map_Ks texture_0.png")});
+            QStringLiteral("map_Ka model0_texture_0.png"),
+            QStringLiteral("map_Kd model0_texture_0.png"),
+            QStringLiteral("map_Ks model0_texture_0.png")});
     QStringList expectedLines = expected;
     expectedLines.removeAll(QString());
     EXPECT_EQ(library, expectedLines);
@@ -222,7 +223,7 @@ TEST_F(ObjExport, AnImageNodeWithoutAPictureOfItsOwnGivesItsPreviewAtEightHundre
 
     exportTo({object.graph}, path(QStringLiteral("model.obj")));
     EXPECT_EQ(image->previewSize, QSize(800, 600));
-    QImage written(path(QStringLiteral("texture_0.png")));
+    QImage written(path(QStringLiteral("model0_texture_0.png")));
     EXPECT_EQ(written.size(), QSize(800, 600));
     EXPECT_EQ(written.pixel(400, 300), qRgb(0, 0, 255));
 }
@@ -242,7 +243,7 @@ TEST_F(ObjExport, AnUnlinkedFirstTextureWritesNoPicture)
 
     exportTo({object.graph}, path(QStringLiteral("model.obj")));
     EXPECT_EQ(second->previews, 0);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_0.png"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("model0_texture_0.png"))));
     EXPECT_EQ(readFile(path(QStringLiteral("model0.mtl"))), QByteArray(DummyMaterial));
 }
 
@@ -366,7 +367,7 @@ TEST_F(ObjExport, TheRowCreatesNothingForAnEmptyListAndIsNeverActive)
     EXPECT_EQ(active, 0);
 }
 
-TEST(ObjExportPrefix, TheFileNameAloneIsCutAtItsFirstDot)
+TEST(ObjExportPrefix, TheFileNameAloneLosesItsExtension)
 {
     struct Case
     {
@@ -375,15 +376,60 @@ TEST(ObjExportPrefix, TheFileNameAloneIsCutAtItsFirstDot)
     };
     const Case cases[] = {
         {"/d/a.b/model.obj", "/d/a.b/model"}, // dots of folder names do not count
-        {"/d/model.v2.obj", "/d/model"}, // the name is cut at its first dot
+        {"/d/model.v2.obj", "/d/model.v2"}, // only the extension goes
+        {"/d/model.v3.obj", "/d/model.v3"}, // so names that differ before it stay apart
         {"model.obj", "model"}, // no folder
-        {"/d/.hidden.obj", "/d/hidden"}, // empty parts are dropped
+        {"/d/.hidden.obj", "/d/.hidden"}, // a leading dot starts no extension
+        {"/d/.hidden", "/d/.hidden"},
         {"/d/noext", "/d/noext"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ObjExportTool::materialPrefixOf(QString::fromUtf8(c.fileName)),
             QString::fromUtf8(c.prefix))
             << c.fileName;
+}
+
+TEST_F(ObjExport, ExportsOfOtherNamesIntoOneFolderKeepTheirOwnLibrariesAndPictures)
+{
+    // Two objects, each with a picture of its own: a red 4 x 2 one and a green 3 x 5 one.
+    struct Case
+    {
+        const char *fileName;
+        const char *library;
+        const char *picture;
+        QRgb colour;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"room.obj", "room0.mtl", "room0_texture_0.png", qRgba(200, 0, 0, 255), QSize(4, 2)},
+        {"room.v2.obj", "room.v20.mtl", "room.v20_texture_0.png", qRgba(0, 200, 0, 255),
+            QSize(3, 5)},
+    };
+    QList<ExportObject> objects;
+    for (const Case &c : cases) {
+        ExportObject object = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());
+        ExportTest::PreviewImageNode *image = scene.addImage(object, qRgb(0, 0, 0));
+        image->picture = QImage(c.size, QImage::Format_ARGB32);
+        image->picture.fill(c.colour);
+        ASSERT_EQ(object.linkTexture(1, image), 0);
+        objects.append(object);
+    }
+    scene.renewPaths();
+    for (int i = 0; i < 2; ++i)
+        exportTo({objects.at(i).graph}, path(QString::fromUtf8(cases[i].fileName)));
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_TRUE(readFile(path(QString::fromUtf8(c.fileName)))
+                        .startsWith(QByteArray("mtllib ") + c.library + '\n'));
+        EXPECT_TRUE(linesOf(path(QString::fromUtf8(c.library)))
+                        .contains(QStringLiteral("map_Kd ") + QString::fromUtf8(c.picture)));
+        const QImage written(path(QString::fromUtf8(c.picture)));
+        ASSERT_EQ(written.size(), c.size);
+        EXPECT_EQ(written.pixel(0, 0), c.colour);
+    }
+    // No picture under the names every export wrote before.
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_0.png"))));
 }
 
 TEST_F(ObjExport, DottedFoldersAndNonLatinFoldersKeepEveryFileInPlace)
@@ -399,9 +445,9 @@ TEST_F(ObjExport, DottedFoldersAndNonLatinFoldersKeepEveryFileInPlace)
         const QString sub = path(name) + QLatin1Char('/');
         exportTo({object.graph}, sub + QStringLiteral("model.v2.obj"));
         EXPECT_TRUE(
-            readFile(sub + QStringLiteral("model.v2.obj")).startsWith("mtllib model0.mtl\n"));
-        EXPECT_EQ(readFile(sub + QStringLiteral("model0.mtl")).count("newmtl"), 2);
-        EXPECT_TRUE(QFile::exists(sub + QStringLiteral("texture_0.png")));
+            readFile(sub + QStringLiteral("model.v2.obj")).startsWith("mtllib model.v20.mtl\n"));
+        EXPECT_EQ(readFile(sub + QStringLiteral("model.v20.mtl")).count("newmtl"), 2);
+        EXPECT_TRUE(QFile::exists(sub + QStringLiteral("model.v20_texture_0.png")));
         EXPECT_TRUE(InterchangeFailure::text().isEmpty());
     }
     // Nothing went beside the folders.

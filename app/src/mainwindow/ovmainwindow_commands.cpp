@@ -134,8 +134,9 @@ const OVMainWindow::InterchangeExport ExportRows[] = {
         QT_TRANSLATE_NOOP("OVMainWindow", "STL Models (*.stl)"),
         QT_TRANSLATE_NOOP("OVMainWindow", "The selected object(s) cannot be exported."), false,
         false},
-    // The binary scene package: "scene.pmr", "materials.pmr" and "geometry.bin" in the folder of
-    // the file chosen.
+    // The binary scene package: "<name>_scene.pmr", "<name>_materials.pmr" and
+    // "<name>_geometry.bin" in the folder of the file chosen, <name> its name without the
+    // extension.
     {"6fe96e79-26fb-464b-b7f1-3667255d38ea", "LastSavedBINExportLocation",
         QT_TRANSLATE_NOOP("OVMainWindow", "BIN Export"),
         QT_TRANSLATE_NOOP("OVMainWindow", "Pellmarsh scene package (*.pmr)"),
@@ -147,25 +148,52 @@ const OVMainWindow::InterchangeExport ExportRows[] = {
 // Above this many, the objects an export leaves out are counted instead of named.
 const int NamedLeftOutObjects = 5;
 
-// The objects of the list (the whole scene's when the list is empty) that have something to
-// export but no editable mesh: an export of editable meshes leaves them out.
-QList<LTNGObject *> objectsWithoutEditableMesh(OVCore *core, const QList<LTNGObject *> &chosen)
+// What an export of editable meshes leaves out of the objects of the list (the whole scene's
+// when the list is empty): each object that it leaves out whole by its name, and of an object
+// that it writes in part, each of its nested objects (and the object itself) whose shapes are no
+// editable meshes, by the path of names from the object down ("Pavilion > Left Block"). An object
+// nested in another one of the list is counted with that one.
+QStringList leftOutOfExport(OVCore *core, const QList<LTNGObject *> &chosen)
 {
-    QList<LTNGObject *> leftOut;
+    QList<const LTOVNodes::OVNodeGraph *> graphs;
     for (LTNGObject *object : chosen.isEmpty() ? core->objectList() : chosen) {
         const auto *graph
             = object ? dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
-        if (!graph || LTOVNodes::GraphUtils::isCamera(graph))
-            continue;
-        if (!LTOVNodes::holdsMeshEditor(graph)
-            && !LTOVNodes::GraphUtils::findShapes(graph, true).isEmpty())
-            leftOut.append(object);
+        if (graph && !LTOVNodes::GraphUtils::isCamera(graph))
+            graphs.append(graph);
     }
-    return leftOut;
+    const auto nestedInList = [&graphs](const LTNodes::Node *graph) {
+        for (const LTNodes::Node *up = graph->parentGraph(); up; up = up->parentGraph()) {
+            if (graphs.contains(dynamic_cast<const LTOVNodes::OVNodeGraph *>(up)))
+                return true;
+        }
+        return false;
+    };
+    QStringList names;
+    for (const LTOVNodes::OVNodeGraph *graph : qAsConst(graphs)) {
+        if (nestedInList(graph))
+            continue;
+        const QList<const LTOVNodes::OVNodeGraph *> holders
+            = LTOVNodes::graphsLeftOutOfExport(graph);
+        if (holders.isEmpty())
+            continue;
+        if (!LTOVNodes::exportWritesMeshOf(graph)) {
+            names.append(graph->name());
+            continue;
+        }
+        for (const LTOVNodes::OVNodeGraph *holder : holders) {
+            QStringList path;
+            for (const LTNodes::Node *up = holder; up && up != graph; up = up->parentGraph())
+                path.prepend(up->name());
+            path.prepend(graph->name());
+            names.append(path.join(QStringLiteral(" > ")));
+        }
+    }
+    return names;
 }
 
-// What an export of editable meshes says of the objects it leaves out, the others going out.
-QString leftOutText(const QList<LTNGObject *> &leftOut)
+// What an export of editable meshes says of what it leaves out, the rest going out.
+QString leftOutText(const QStringList &leftOut)
 {
     QString which;
     if (leftOut.size() > NamedLeftOutObjects) {
@@ -173,12 +201,9 @@ QString leftOutText(const QList<LTNGObject *> &leftOut)
                                  "export.")
                     .arg(leftOut.size());
     } else {
-        QStringList names;
-        for (LTNGObject *object : leftOut)
-            names.append(object->name());
         which = OVMainWindow::tr("These objects hold no editable mesh and are left out of the "
                                  "export: %1.")
-                    .arg(names.join(QStringLiteral(", ")));
+                    .arg(leftOut.join(QStringLiteral(", ")));
     }
     return which + QLatin1Char('\n')
         + OVMainWindow::tr("Apply the Make Editable tool to them to export them as well. Export "
@@ -390,7 +415,7 @@ void OVMainWindow::runExport(const InterchangeExport &row)
     // An export of editable meshes says which objects it leaves out, and goes on only when the
     // user wants the others written.
     if (row.editableOnly) {
-        const QList<LTNGObject *> leftOut = objectsWithoutEditableMesh(core, selected);
+        const QStringList leftOut = leftOutOfExport(core, selected);
         // The exports that check their tool's status have heard it answer; the others would
         // write a file without any object.
         bool anyEditable = checksStatus;

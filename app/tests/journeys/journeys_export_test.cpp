@@ -1,16 +1,21 @@
-// Export and material journeys through the main window: every object template of the starter library put
-// into the scene away from the origin (as a drop into the top view puts it), made editable from
-// the Object menu and written with File > Export as WDSG json, Wavefront OBJ and Autodesk FBX;
-// the OBJ and FBX files read back with Debian's assimp hold what the json file holds: the same
-// parts (FBX: one model per part, with its face and corner counts and its world box) and, for
-// the OBJ, whose parts share the object's group, the same faces, corners and world box. A
-// second journey makes the starter table editable with every step undone and redone at once: its
-// five parts stay where they were, and undone the table is the one the scene held before. The
-// material "bricks" dropped on the table and on the stool (whose seat and frame have a material
-// each) covers every part of the object, and the render shows it. A scene of a box with a texture
-// of its own, a chair, a lamp and a table, all made editable, reads back from OBJ, FBX and STL
-// with every part in place (the STL moved into the positive octant), the texture beside the OBJ
-// at its own size with its transparency.
+// Export and material journeys through the main window: every object template of the starter
+// library dropped into the scene away from the origin (as the top view hands a drop to the core;
+// the Pavilion built from its builder document, its blocks objects nested in its floor), made
+// editable from the Object menu and written with File > Export as WDSG json, Wavefront OBJ,
+// Autodesk FBX, the Pellmarsh scene package and STL, with no question or box; the OBJ and FBX
+// files read back with Debian's assimp hold what the json file holds (FBX: one model per part,
+// with its face and corner counts and its world box; OBJ, whose parts share the object's group:
+// the same faces, corners and world box), and the OBJ, FBX and package files (the package read by
+// its documented layout) hold the triangles of the STL file in its box. The templates with
+// nothing to make editable get the box that says so. A second journey makes the starter table
+// editable with every step undone and redone at once: its five parts stay where they were, and
+// undone the table is the one the scene held before. The material "bricks" dropped on the table
+// and on the stool (whose seat and frame have a material each) covers every part of the object,
+// and the render shows it. A scene of a box with a texture of its own, a chair, a lamp and a
+// table, all made editable, reads back from OBJ, FBX and STL with every part in place (the STL
+// moved into the positive octant), the texture beside the OBJ at its own size with its
+// transparency. Two scenes exported as OBJ into one folder under two names read back with their
+// own pictures.
 
 #include "journeytest.h"
 
@@ -20,9 +25,7 @@
 
 #include "ovcore.h"
 #include "painttool.h"
-#include "uv/textureallocatordialog.h"
 #include "uv/textureallocatortool.h"
-#include "ui_textureallocatordialog.h"
 #include "ovmainwindow.h"
 #include "ovrenderdialog.h"
 #include "ovtemplatecontainer.h"
@@ -34,6 +37,7 @@
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 
+#include "lton_exportsupport.h"
 #include "lton_imagenode.h"
 #include "lton_nodegraph.h"
 #include "lton_visibilityflags.h"
@@ -41,6 +45,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSpinBox>
 #include <QJsonArray>
@@ -57,6 +62,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +74,9 @@ const char StoolTemplate[] = "{fd062a78-c8f7-4e91-aa73-c0fbac44373f}";
 const char BoxTemplate[] = "{2208e775-a7ff-4fe3-9e49-b243ba411c81}";
 const char ChairTemplate[] = "{ab4318ed-236e-43c4-ab44-4ed961166802}";
 const char LampTemplate[] = "{c403e7db-407c-4b4a-a7fa-cd6f858e09bc}";
+// The starter library's "Pavilion", built from its builder document: a floor with a block at two
+// opposite edges, each block an object nested in the floor.
+const char PavilionTemplate[] = "{148fc6f1-57b8-4203-a2af-3bce7b463fc7}";
 // The starter library's "bricks" material.
 const char BricksMaterial[] = "{3f1b7a52-6c0e-4d8a-9b21-5e7d2c4a8f13}";
 // The size of the renders before and after a material drop: tiny, at the lowest quality.
@@ -234,6 +243,116 @@ Part wholeOf(const std::vector<Part> &parts)
     return whole;
 }
 
+// The axes of the files: FBX is Y up in centimetres, a world point (x, y, z) at (100x, 100z,
+// -100y); OBJ is Y up, (x, y, z) at (x, z, -y); STL is the world's.
+void fbxToWorld(const aiVector3D &p, float *xyz)
+{
+    xyz[0] = p.x / 100.0f;
+    xyz[1] = -p.z / 100.0f;
+    xyz[2] = p.y / 100.0f;
+}
+
+void objToWorld(const aiVector3D &p, float *xyz)
+{
+    xyz[0] = p.x;
+    xyz[1] = -p.z;
+    xyz[2] = p.y;
+}
+
+void stlToWorld(const aiVector3D &p, float *xyz)
+{
+    xyz[0] = p.x;
+    xyz[1] = p.y;
+    xyz[2] = p.z;
+}
+
+// What the STL file holds of the same triangles: one triangle a facet, and the box moved along
+// each axis where it reaches below 0 so that its lowest point lies at 0. polygons: the part counts
+// faces and corners of polygons (n - 2 triangles each); else its faces are triangles already.
+Part asStl(const Part &part, bool polygons)
+{
+    Part stl;
+    stl.faces = polygons ? part.corners - 2 * part.faces : part.faces;
+    stl.corners = 3 * stl.faces;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float shift = part.low[axis] < 0.0f ? -part.low[axis] : 0.0f;
+        stl.low[axis] = part.low[axis] + shift;
+        stl.high[axis] = part.high[axis] + shift;
+    }
+    return stl;
+}
+
+quint32 littleWord(const QByteArray &bytes, qint64 at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(bytes.at(int(at) + i));
+    return value;
+}
+
+// The triangles of a binary scene package (one a face of the triangle block, two a face of the
+// quad block) and the box of the positions they use, read by the package's layout: the model
+// description "<name>_materials.pmr" beside the chosen file names the geometry file under
+// "buffers"; that file is the signature "Three.js 003", eight zero bytes, eleven counts (vertices
+// V, normals, UVs, flat, smooth, flat textured and smooth textured triangles T, the same four of
+// quads Q; only V, the normals (V), T and Q not zero), V positions of three floats, V normals of
+// three bytes, zeros to a multiple of 4, T vertex-index triples, T normal-index triples, T
+// material shorts, 2 zero bytes when T is odd, then the quads alike. A file of another size or
+// with an index beyond V is an error.
+Part packageTriangles(const QString &chosen, std::string *error)
+{
+    Part part;
+    const QFileInfo info(chosen);
+    const QString description = bytesOf(info.dir().filePath(
+        info.completeBaseName() + QStringLiteral("_materials.pmr")));
+    static const QRegularExpression buffers(QStringLiteral("\"buffers\":\"([^\"]*)\""));
+    const QRegularExpressionMatch match = buffers.match(description);
+    if (!match.hasMatch()) {
+        *error = "no buffer in the model description";
+        return part;
+    }
+    const QByteArray bytes = bytesOf(info.dir().filePath(match.captured(1)));
+    if (bytes.size() < 64 || !bytes.startsWith("Three.js 003")) {
+        *error = "no geometry file " + match.captured(1).toStdString();
+        return part;
+    }
+    quint32 counts[11];
+    for (int i = 0; i < 11; ++i)
+        counts[i] = littleWord(bytes, 20 + 4 * i);
+    const qint64 vertices = counts[0];
+    const qint64 triangles = counts[4];
+    const qint64 quads = counts[8];
+    const auto padded = [](qint64 size) { return (size + 3) / 4 * 4; };
+    const qint64 positions = 64;
+    const qint64 triangleBlock = padded(positions + 12 * vertices + 3 * vertices);
+    const qint64 quadBlock = padded(triangleBlock + 24 * triangles + 2 * triangles);
+    const qint64 end = padded(quadBlock + 32 * quads + 2 * quads);
+    if (counts[1] != counts[0] || counts[2] || counts[3] || counts[5] || counts[6] || counts[7]
+        || counts[9] || counts[10] || end != bytes.size()) {
+        *error = "a geometry file of another layout";
+        return part;
+    }
+    const auto corner = [&](qint64 index) {
+        if (index >= vertices) {
+            *error = "an index beyond the positions";
+            return;
+        }
+        float xyz[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const quint32 word = littleWord(bytes, positions + 12 * index + 4 * axis);
+            std::memcpy(&xyz[axis], &word, 4);
+        }
+        part.add(xyz[0], xyz[1], xyz[2]);
+    };
+    for (qint64 i = 0; i < 3 * triangles; ++i)
+        corner(littleWord(bytes, triangleBlock + 4 * i));
+    for (qint64 i = 0; i < 4 * quads; ++i)
+        corner(littleWord(bytes, quadBlock + 4 * i));
+    part.faces = int(triangles + 2 * quads);
+    part.corners = 3 * part.faces;
+    return part;
+}
+
 class ExportJourney : public JourneyTest
 {
 protected:
@@ -280,11 +399,63 @@ protected:
     }
 
     OVCore *core() const { return window->core; }
+
+    // The journey of an object of several parts (the template of uuid, its object called name):
+    // dropped away from the origin, made editable from the Object menu with every part, nested
+    // objects' parts too, an editable mesh where it was, and given back exactly by Edit > Undo;
+    // every step undone and redone at once.
+    void madeEditableKeepsItsPartsAndUndoGivesItBack(
+        const char *uuid, const QString &name, std::size_t parts)
+    {
+        QString before;
+        std::vector<Part> placed;
+        const QDir out(files.path());
+        const QString json = out.filePath(QStringLiteral("parts.json"));
+        const std::vector<Step> steps = {
+            {QStringLiteral("the object is dropped away from the origin"),
+                [&] {
+                    ASSERT_NE(
+                        core()->addTemplateObjectAt(QString::fromLatin1(uuid), DropPoint, true),
+                        nullptr);
+                    runPendingEvents();
+                    before = sceneText();
+                    exportAs(QStringLiteral("WDSG json"), json);
+                    placed = jsonParts(json);
+                },
+                [&] {
+                    ASSERT_NE(objectNamed(name), nullptr);
+                    ASSERT_EQ(placed.size(), parts);
+                    EXPECT_GT(wholeOf(placed).low[0], 0.5f);
+                }},
+            {QStringLiteral("Object > Make Editable"),
+                [&] { ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable)); },
+                [&] {
+                    LTNGObject *object = objectNamed(name);
+                    ASSERT_NE(meshEditorOf(object), nullptr);
+                    EXPECT_TRUE(LTOVNodes::graphsLeftOutOfExport(
+                        dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()))
+                                    .isEmpty());
+                    exportAs(QStringLiteral("WDSG json"), json);
+                    const std::vector<Part> now = jsonParts(json);
+                    ASSERT_EQ(now.size(), placed.size());
+                    for (std::size_t i = 0; i < now.size(); ++i)
+                        expectSamePart(placed[i], now[i], "part " + std::to_string(i));
+                    EXPECT_NE(sceneText(), before);
+                }},
+            {QStringLiteral("Edit > Undo"),
+                [&] { ASSERT_TRUE(chooseFromMenu(window->ui.menuEdit, window->undoAction)); },
+                [&] {
+                    EXPECT_EQ(meshEditorOf(objectNamed(name)), nullptr);
+                    EXPECT_EQ(sceneText(), before);
+                }},
+        };
+        runJourney(steps, true);
+    }
 };
 
 } // namespace
 
-TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromObjAndFbxAsFromJson)
+TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromEveryExportAsFromJsonAndStl)
 {
     const QStringList uuids
         = QDir(WindowTestEnvironment::storageRoot() + QStringLiteral("/templates/objects_v2"))
@@ -294,7 +465,7 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromObjAndFbxAsFrom
     int exported = 0;
     int seen = 0;
     QStringList skipped;
-    QStringList notBuilt;
+    bool pavilion = false;
     int scenes = 0;
     for (const QString &uuid : qAsConst(uuids)) {
         // A scene description builds a whole scene from its text, not one object to export (the
@@ -304,27 +475,45 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromObjAndFbxAsFrom
             ++scenes;
             continue;
         }
-        LTNGObject *object = core()->addTemplateObjectAt(uuid, DropPoint, true);
-        if (!object) {
-            // The text-to-scene editor builds the objects; it builds no "Pavilion" today.
-            notBuilt.append(uuid);
-            continue;
-        }
+        // As the top view hands a dropped template to the core.
+        LTNGObject *object = core()->addTemplateObjectAt(uuid, DropPoint, false);
+        ASSERT_NE(object, nullptr) << uuid.toStdString();
         runPendingEvents();
         const std::string what = object->name().toStdString();
+        pavilion = pavilion || uuid == QLatin1String(PavilionTemplate);
         if (!chooseFromObjectMenu(window->ui.actionMakeEditable)) {
+            // Nothing to make editable: the exports of editable meshes say so and write nothing.
             skipped.append(object->name());
+            prompts->pressButton(QMessageBox::Ok);
+            chooseExport(QStringLiteral("Wavefront OBJ"));
+            ASSERT_EQ(prompts->prompts().size(), seen + 1) << what;
+            EXPECT_EQ(prompts->prompts().last().kind, OVPrompt::Message) << what;
+            EXPECT_EQ(prompts->prompts().last().text,
+                QStringLiteral("The selected object(s) cannot be exported, please apply Make "
+                               "Editable tool first."))
+                << what;
+            seen = prompts->prompts().size();
             deleteSelection();
             continue;
         }
         ++exported;
         ASSERT_EQ(core()->selectedObjects().size(), 1) << what;
+        // Every shape of the object, in its nested objects too, is an editable mesh now.
+        EXPECT_TRUE(LTOVNodes::graphsLeftOutOfExport(
+            dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()))
+                        .isEmpty())
+            << what;
 
         exportAs(QStringLiteral("WDSG json"), out.filePath(QStringLiteral("part.json")));
         exportAs(QStringLiteral("Wavefront OBJ"), out.filePath(QStringLiteral("part.obj")));
         exportAs(QStringLiteral("Autodesk FBX"), out.filePath(QStringLiteral("part.fbx")));
+        exportAs(
+            QStringLiteral("Pellmarsh BIN Scene"), out.filePath(QStringLiteral("part.pmr")));
+        exportAs(QStringLiteral("3D Systems STL"), out.filePath(QStringLiteral("part.stl")));
+        // Nothing was left out, nothing failed: no box and no question.
+        ASSERT_EQ(prompts->prompts().size(), seen + 5) << what;
         for (int i = seen; i < prompts->prompts().size(); ++i) {
-            EXPECT_NE(prompts->prompts().at(i).kind, OVPrompt::Message)
+            EXPECT_EQ(prompts->prompts().at(i).kind, OVPrompt::SaveFile)
                 << what << ": " << prompts->prompts().at(i).text.toStdString();
         }
         seen = prompts->prompts().size();
@@ -332,81 +521,47 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromObjAndFbxAsFrom
         const std::vector<Part> json = jsonParts(out.filePath(QStringLiteral("part.json")));
         ASSERT_FALSE(json.empty()) << what;
         std::string error;
-        // FBX: Y up in centimetres, a world point (x, y, z) at (100x, 100z, -100y).
-        const std::vector<Part> fbx = assimpParts(
-            out.filePath(QStringLiteral("part.fbx")),
-            [](const aiVector3D &p, float *xyz) {
-                xyz[0] = p.x / 100.0f;
-                xyz[1] = -p.z / 100.0f;
-                xyz[2] = p.y / 100.0f;
-            },
-            &error);
+        const std::vector<Part> fbx
+            = assimpParts(out.filePath(QStringLiteral("part.fbx")), fbxToWorld, &error);
         ASSERT_EQ(fbx.size(), json.size()) << what << " " << error;
         for (std::size_t i = 0; i < json.size(); ++i)
             expectSamePart(json[i], fbx[i], what + " FBX part " + std::to_string(i));
-        // OBJ: Y up, a world point (x, y, z) at (x, z, -y); the parts share the object's group.
-        const std::vector<Part> obj = assimpParts(
-            out.filePath(QStringLiteral("part.obj")),
-            [](const aiVector3D &p, float *xyz) {
-                xyz[0] = p.x;
-                xyz[1] = -p.z;
-                xyz[2] = p.y;
-            },
-            &error);
+        // OBJ: the parts share the object's group.
+        const std::vector<Part> obj
+            = assimpParts(out.filePath(QStringLiteral("part.obj")), objToWorld, &error);
         ASSERT_FALSE(obj.empty()) << what << " " << error;
         expectSamePart(wholeOf(json), wholeOf(obj), what + " OBJ");
+
+        // Every file holds the triangles of the STL file, which writes every shape, within
+        // the same box.
+        const std::vector<Part> stl
+            = assimpParts(out.filePath(QStringLiteral("part.stl")), stlToWorld, &error);
+        ASSERT_EQ(stl.size(), 1u) << what << " " << error;
+        const Part package = packageTriangles(out.filePath(QStringLiteral("part.pmr")), &error);
+        ASSERT_TRUE(error.empty()) << what << " " << error;
+        expectSamePart(stl.front(), asStl(wholeOf(obj), true), what + " OBJ as STL");
+        expectSamePart(stl.front(), asStl(wholeOf(fbx), true), what + " FBX as STL");
+        expectSamePart(stl.front(), asStl(package, false), what + " BIN as STL");
 
         deleteSelection();
         ASSERT_TRUE(userObjects().isEmpty()) << what;
     }
-    // The fog and the terrain have nothing to make editable.
-    EXPECT_LE(skipped.size(), 2) << skipped.join(QStringLiteral(", ")).toStdString();
-    EXPECT_LE(notBuilt.size(), 1) << notBuilt.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(pavilion);
+    // The fog, the terrain and the flat area have nothing to make editable.
+    EXPECT_LE(skipped.size(), 3) << skipped.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(scenes, 2);
-    EXPECT_EQ(exported + skipped.size() + notBuilt.size() + scenes, uuids.size());
+    EXPECT_EQ(exported + skipped.size() + scenes, uuids.size());
 }
 
 TEST_F(ExportJourney, TheTableMadeEditableKeepsItsPartsInPlaceAndUndoGivesItBack)
 {
-    QString before;
-    std::vector<Part> placed;
-    const QDir out(files.path());
-    const QString json = out.filePath(QStringLiteral("table.json"));
-    const std::vector<Step> steps = {
-        {QStringLiteral("the table is dropped away from the origin"),
-            [&] {
-                ASSERT_NE(core()->addTemplateObjectAt(
-                              QString::fromLatin1(TableTemplate), DropPoint, true),
-                    nullptr);
-                runPendingEvents();
-                before = sceneText();
-                exportAs(QStringLiteral("WDSG json"), json);
-                placed = jsonParts(json);
-            },
-            [&] {
-                ASSERT_NE(objectNamed(QStringLiteral("table")), nullptr);
-                ASSERT_EQ(placed.size(), 5u);
-                EXPECT_GT(wholeOf(placed).low[0], 1.0f);
-            }},
-        {QStringLiteral("Object > Make Editable"),
-            [&] { ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable)); },
-            [&] {
-                ASSERT_NE(meshEditorOf(objectNamed(QStringLiteral("table"))), nullptr);
-                exportAs(QStringLiteral("WDSG json"), json);
-                const std::vector<Part> now = jsonParts(json);
-                ASSERT_EQ(now.size(), placed.size());
-                for (std::size_t i = 0; i < now.size(); ++i)
-                    expectSamePart(placed[i], now[i], "part " + std::to_string(i));
-                EXPECT_NE(sceneText(), before);
-            }},
-        {QStringLiteral("Edit > Undo"),
-            [&] { ASSERT_TRUE(chooseFromMenu(window->ui.menuEdit, window->undoAction)); },
-            [&] {
-                EXPECT_EQ(meshEditorOf(objectNamed(QStringLiteral("table"))), nullptr);
-                EXPECT_EQ(sceneText(), before);
-            }},
-    };
-    runJourney(steps, true);
+    madeEditableKeepsItsPartsAndUndoGivesItBack(TableTemplate, QStringLiteral("table"), 5);
+}
+
+TEST_F(ExportJourney, ThePavilionMadeEditableWithItsBlocksKeepsThemInPlaceAndUndoGivesItBack)
+{
+    // The floor and the two blocks nested in it.
+    madeEditableKeepsItsPartsAndUndoGivesItBack(PavilionTemplate, QStringLiteral("Pavilion"), 3);
 }
 
 TEST_F(ExportJourney, BricksDroppedOnAnObjectOfSeveralPartsCoverEveryPartInTheRender)
@@ -509,14 +664,7 @@ TEST_F(ExportJourney, APaintedBoxChairLampAndTableReadBackFromObjFbxAndStlInPlac
     {
         RecordingPrompts answers;
         answers.answerFor = [](const OVPrompt &prompt) {
-            OVPromptAnswer reply;
-            auto *dialog = qobject_cast<TextureAllocatorDialog *>(prompt.dialog);
-            if (prompt.kind != OVPrompt::Dialog || !dialog)
-                return reply;
-            dialog->form()->sbWidth->setValue(512);
-            dialog->form()->sbHeight->setValue(512);
-            reply.dialogResult = QDialog::Accepted;
-            return reply;
+            return textureAllocation(prompt, QSize(512, 512));
         };
         ASSERT_TRUE(chooseFromObjectMenu(allocate));
     }
@@ -592,10 +740,90 @@ TEST_F(ExportJourney, APaintedBoxChairLampAndTableReadBackFromObjFbxAndStlInPlac
 
     // The box's texture beside the OBJ file at its own size with its transparency, named in the
     // material library; the FBX file's own picture beside it.
-    EXPECT_TRUE(bytesOf(out.filePath(QStringLiteral("room0.mtl"))).contains("map_Kd texture_0.png\n"));
-    const QImage written(out.filePath(QStringLiteral("texture_0.png")));
+    EXPECT_TRUE(bytesOf(out.filePath(QStringLiteral("room0.mtl")))
+                    .contains("map_Kd room0_texture_0.png\n"));
+    const QImage written(out.filePath(QStringLiteral("room0_texture_0.png")));
     ASSERT_EQ(written.size(), QSize(512, 512));
     EXPECT_TRUE(written.hasAlphaChannel());
     EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), picture);
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("room_texture_0.png"))));
+}
+
+namespace {
+
+// The pictures an OBJ file's materials show, as assimp reads the file: each diffuse map's
+// picture, read from the file's folder.
+QList<QImage> objPictures(const QString &fileName, std::string *error)
+{
+    QList<QImage> pictures;
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(QFile::encodeName(fileName).constData(), 0);
+    if (!scene) {
+        *error = importer.GetErrorString();
+        return pictures;
+    }
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+        aiString path;
+        if (scene->mMaterials[m]->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS)
+            continue;
+        pictures.append(QImage(QFileInfo(fileName).dir().filePath(QString::fromUtf8(path.C_Str())))
+                            .convertToFormat(QImage::Format_ARGB32));
+    }
+    return pictures;
+}
+
+} // namespace
+
+TEST_F(ExportJourney, TwoScenesExportedAsObjIntoOneFolderReadBackWithTheirOwnPictures)
+{
+    struct Scene
+    {
+        const char *fileName;
+        QSize size;
+        QImage picture;
+    };
+    // A box with a texture of its own in each scene, of sizes the other does not have.
+    Scene scenes[] = {
+        {"first.obj", QSize(512, 512), QImage()},
+        {"second.scene.obj", QSize(256, 128), QImage()},
+    };
+    const QDir out(files.path());
+    for (Scene &scene : scenes) {
+        SCOPED_TRACE(scene.fileName);
+        LTNGObject *box
+            = core()->addTemplateObjectAt(QString::fromLatin1(BoxTemplate), DropPoint, false);
+        ASSERT_NE(box, nullptr);
+        runPendingEvents();
+        ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable));
+        QAction *allocate = core()->paintTool()->textureAllocator()->allocateAction();
+        {
+            RecordingPrompts answers;
+            const QSize size = scene.size;
+            answers.answerFor = [size](const OVPrompt &prompt) {
+                return textureAllocation(prompt, size);
+            };
+            ASSERT_TRUE(chooseFromObjectMenu(allocate));
+        }
+        const QList<LTOVNodes::NodeImage *> images = CoreTest::imageNodesOf(box);
+        ASSERT_EQ(images.size(), 1);
+        scene.picture = images.first()->getImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(scene.picture.size(), scene.size);
+
+        exportAs(QStringLiteral("Wavefront OBJ"), out.filePath(QString::fromUtf8(scene.fileName)));
+        deleteSelection();
+        ASSERT_TRUE(userObjects().isEmpty());
+    }
+    for (const OVPrompt &prompt : prompts->prompts())
+        EXPECT_NE(prompt.kind, OVPrompt::Message) << prompt.text.toStdString();
+
+    // Each file, read back after both exports, shows its own scene's picture.
+    for (const Scene &scene : scenes) {
+        SCOPED_TRACE(scene.fileName);
+        std::string error;
+        const QList<QImage> pictures
+            = objPictures(out.filePath(QString::fromUtf8(scene.fileName)), &error);
+        ASSERT_EQ(pictures.size(), 1) << error;
+        EXPECT_EQ(pictures.first().size(), scene.size);
+        EXPECT_EQ(pictures.first(), scene.picture);
+    }
 }

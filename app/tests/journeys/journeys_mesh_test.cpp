@@ -18,9 +18,7 @@
 
 #include "document/layermgr.h"
 #include "painttool.h"
-#include "uv/textureallocatordialog.h"
 #include "uv/textureallocatortool.h"
-#include "ui_textureallocatordialog.h"
 
 #include "itracer.h"
 #include "lton_descriptors.h"
@@ -363,14 +361,7 @@ TEST_P(MeshJourney, EditableBoxGetsATextureFromTheObjectMenu)
                 [&] {
                     RecordingPrompts answers;
                     answers.answerFor = [](const OVPrompt &prompt) {
-                        OVPromptAnswer reply;
-                        auto *dialog = qobject_cast<TextureAllocatorDialog *>(prompt.dialog);
-                        if (prompt.kind != OVPrompt::Dialog || !dialog)
-                            return reply;
-                        dialog->form()->sbWidth->setValue(64);
-                        dialog->form()->sbHeight->setValue(64);
-                        reply.dialogResult = QDialog::Accepted;
-                        return reply;
+                        return textureAllocation(prompt, QSize(64, 64));
                     };
                     ASSERT_TRUE(chooseFromObjectMenu(allocate));
                     ASSERT_EQ(answers.asked.size(), 1);

@@ -33,9 +33,7 @@
 #include "khv_path.h"
 #include "canvas/paintcanvas.h"
 #include "painttool.h"
-#include "uv/textureallocatordialog.h"
 #include "base/toolglobalsettings.h"
-#include "ui_textureallocatordialog.h"
 
 #include "lton_imagenode.h"
 #include "lton_nodegraph.h"
@@ -640,14 +638,7 @@ TEST_P(UvPaintJourney, BoxUvMappedTextureAllocatedPaintedRenderedSavedOpenedAndR
                     ASSERT_NE(allocate, nullptr);
                     RecordingPrompts answers;
                     answers.answerFor = [](const OVPrompt &prompt) {
-                        OVPromptAnswer reply;
-                        auto *dialog = qobject_cast<TextureAllocatorDialog *>(prompt.dialog);
-                        if (prompt.kind != OVPrompt::Dialog || !dialog)
-                            return reply;
-                        dialog->form()->sbWidth->setValue(TextureSize.width());
-                        dialog->form()->sbHeight->setValue(TextureSize.height());
-                        reply.dialogResult = QDialog::Accepted;
-                        return reply;
+                        return textureAllocation(prompt, TextureSize);
                     };
                     allocate->click();
                     runPendingEvents();

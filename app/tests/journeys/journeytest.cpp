@@ -4,10 +4,15 @@
 
 #include "ovrenderdialog.h"
 #include "ui_ovrenderdialog.h"
+#include "uv/textureallocatordialog.h"
+#include "ui_textureallocatordialog.h"
 #include "qactiongroupex.h"
 #include "ovwordstageedit.h"
 
 #include "ltui_scripteditor.h"
+
+#include "ovbuildertexttoscene.h"
+#include "ovnlp.h"
 
 #include "itracer.h"
 #include "ltf_tracercallback.h"
@@ -36,12 +41,28 @@ const float ViewHeight = 100.0f;
 void JourneyTest::SetUp()
 {
     WindowTest::SetUp();
+    // The program builds the templates that have a builder document through the component
+    // builder, which its start installs; the journeys drag them in as the program does.
+    previousBuilder = OVNLP::componentBuilder();
+    OVBuilderTextToScene::install();
     ASSERT_TRUE(files.isValid());
     ASSERT_NE(buildWindow(), nullptr);
     runPendingEvents();
     topView.direction = VAZevir::Vector(0.0f, 0.0f, -1.0f);
     topView.resize(64, 64);
     topView.show();
+}
+
+OVPromptAnswer JourneyTest::textureAllocation(const OVPrompt &prompt, const QSize &size)
+{
+    OVPromptAnswer reply;
+    auto *dialog = qobject_cast<TextureAllocatorDialog *>(prompt.dialog);
+    if (prompt.kind != OVPrompt::Dialog || !dialog)
+        return reply;
+    dialog->form()->sbWidth->setValue(size.width());
+    dialog->form()->sbHeight->setValue(size.height());
+    reply.dialogResult = QDialog::Accepted;
+    return reply;
 }
 
 void JourneyTest::focusTopView()
@@ -69,6 +90,7 @@ void JourneyTest::TearDown()
     if (window && window->core && window->core->isModified())
         window->core->setModified(false);
     WindowTest::TearDown();
+    OVNLP::setComponentBuilder(previousBuilder);
 }
 
 void JourneyTest::runJourney(const std::vector<Step> &steps, bool interleaved)

@@ -11,6 +11,8 @@
 
 #include "coretestsupport.h"
 
+#include "ltui_userprompts.h"
+
 #include "ovcore.h"
 #include "ovmainwindow.h"
 
@@ -40,6 +42,7 @@ public:
     JourneyView() { setFocusPolicy(Qt::StrongFocus); }
 };
 
+class OVNLPComponentBuilder;
 class OVRenderDialog;
 
 namespace LTNodes {
@@ -121,8 +124,14 @@ protected:
     int historyIndex() const;
     int historyCount() const;
 
+    // The answer of the texture allocation dialog (Object > Allocate Texture...): size typed into
+    // its fields and the dialog accepted; any other prompt gets the default answer.
+    static OVPromptAnswer textureAllocation(const OVPrompt &prompt, const QSize &size);
+
     // A folder of this case for saved scenes.
     QTemporaryDir files;
+    // The component builder installed before the case, put back after it.
+    OVNLPComponentBuilder *previousBuilder = nullptr;
     // The top view the clicks and drags go through: 100 pixels a world unit.
     JourneyView topView;
     // Gives the top view the keyboard focus, as a click into it does.

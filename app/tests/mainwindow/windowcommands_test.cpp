@@ -262,6 +262,23 @@ protected:
         return dynamic_cast<const OVNodeGraph *>(object->nodeGraph());
     }
 
+    // Puts a mesh editor in the place of the sphere of an object of addObject (its first node,
+    // feeding its transform), as Make Editable leaves an object: the editor feeds the transform,
+    // the sphere is gone.
+    void putEditorInPlace(LTNGObject *object)
+    {
+        auto *graph = const_cast<OVNodeGraph *>(graphOf(object));
+        LTNodes::Node *sphere = graph->node(0);
+        LTNodes::Node *transform = graph->node(1);
+        ASSERT_TRUE(sphere && transform);
+        LTNodes::Node *editor
+            = graph->addNode(LTOVNodes::NodeTypes::meshEditor().toString(), -1);
+        ASSERT_NE(editor, nullptr);
+        graph->removeNode(sphere);
+        ASSERT_EQ(editor->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
+        core->updateAfterChangingGraph(nullptr);
+    }
+
     OVCore *core = nullptr;
     OVNodeGraph *root = nullptr;
 
@@ -326,11 +343,8 @@ TEST_F(WindowCommands, ExportsOfSelectedObjectsGiveTheToolTheSelectionInOrder)
 
     // FBX asks for the file first and does not look at the status; it writes editable meshes
     // only, which both objects hold.
-    for (LTNGObject *object : {first, second}) {
-        ASSERT_NE(const_cast<OVNodeGraph *>(graphOf(object))
-                      ->addNode(LTOVNodes::NodeTypes::meshEditor().toString(), -1),
-            nullptr);
-    }
+    for (LTNGObject *object : {first, second})
+        putEditorInPlace(object);
     bench.records[FbxExport].status = 0;
     prompts->chooseFile(QStringLiteral("/z/scene.fbx"));
     window->actionExportFBX_triggered();
@@ -405,9 +419,7 @@ TEST_F(WindowCommands, ExportsOfEditableMeshesNameTheObjectsTheyLeaveOutAndGoOnW
     LTNGObject *chair = addObject(QStringLiteral("Chair"), 2.0f);
     LTNGObject *lamp = addObject(QStringLiteral("Lamp"), 4.0f);
     ASSERT_TRUE(box && chair && lamp);
-    ASSERT_NE(const_cast<OVNodeGraph *>(graphOf(box))
-                  ->addNode(LTOVNodes::NodeTypes::meshEditor().toString(), -1),
-        nullptr);
+    putEditorInPlace(box);
     core->projectAccessor()->setSelectedObjects({});
     const QString leftOut
         = QStringLiteral("These objects hold no editable mesh and are left out of the export: "
@@ -467,6 +479,49 @@ TEST_F(WindowCommands, ExportsOfEditableMeshesNameTheObjectsTheyLeaveOutAndGoOnW
                        "the Make Editable tool to them to export them as well. Export the "
                        "others?"));
     EXPECT_EQ(bench.records[ObjExport].createCalls, 2);
+}
+
+TEST_F(WindowCommands, AnObjectExportedInPartNamesEachNestedObjectItLeavesOut)
+{
+    registerSlot(ObjExport);
+    registerSlot(FbxExport);
+    // A floor made editable, with two blocks nested in it that are not: spheres of their own
+    // placed into the floor's transform, as a built object holds its components.
+    LTNGObject *floor = addObject(QStringLiteral("Pavilion"));
+    ASSERT_NE(floor, nullptr);
+    putEditorInPlace(floor);
+    auto *floorGraph = const_cast<OVNodeGraph *>(graphOf(floor));
+    LTNodes::Node *placement = floorGraph->node(0);
+    ASSERT_NE(placement, nullptr);
+    for (const QString &name : {QStringLiteral("Left Block"), QStringLiteral("Right Block")}) {
+        OVNodeGraph *block = floorGraph->addSubGraph(-1);
+        block->setName(name);
+        LTNodes::Node *shape = block->addNode(QStringLiteral("geometry.shape"), -1);
+        LTNodes::Node *transform = block->addNode(QStringLiteral("geometry.afftrans"), -1);
+        ASSERT_TRUE(shape && transform);
+        ASSERT_EQ(shape->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
+        ASSERT_EQ(transform->connect(QStringLiteral("out"), placement, QStringLiteral("in")), 0);
+    }
+    core->updateAfterChangingGraph(nullptr);
+    core->projectAccessor()->setSelectedObjects({floor});
+
+    const QString leftOut = QStringLiteral(
+        "These objects hold no editable mesh and are left out of the export: Pavilion > Left "
+        "Block, Pavilion > Right Block.\nApply the Make Editable tool to them to export them as "
+        "well. Export the others?");
+    // The OBJ export asks at once; the FBX export asks for its file first.
+    prompts->pressButton(QMessageBox::No);
+    window->actionExportOBJ_triggered();
+    prompts->chooseFile(QStringLiteral("/x/pavilion.fbx"));
+    prompts->pressButton(QMessageBox::No);
+    window->actionExportFBX_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 3);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(prompts->prompts().at(i).kind, OVPrompt::Question);
+        EXPECT_EQ(prompts->prompts().at(i).text, leftOut);
+    }
+    EXPECT_EQ(bench.records[ObjExport].createCalls, 0);
+    EXPECT_EQ(bench.records[FbxExport].createCalls, 0);
 }
 
 TEST_F(WindowCommands, AnFbxExportOfNothingEditableSaysSoAndWritesNothing)

@@ -135,15 +135,18 @@ TEST_F(WindowExport, BinEntryWritesTheScenePackageOfTheSelectedBoxIntoTheChosenF
     EXPECT_EQ(prompts->prompts().at(0).kind, OVPrompt::SaveFile);
     EXPECT_EQ(prompts->prompts().at(0).title, QStringLiteral("BIN Export"));
     EXPECT_EQ(prompts->prompts().at(0).filter, QStringLiteral("Pellmarsh scene package (*.pmr)"));
-    const QByteArray geometry = bytesOf(folder.filePath(QStringLiteral("geometry.bin")));
+    // The three files of the package are named after the chosen file.
+    const QByteArray geometry = bytesOf(folder.filePath(QStringLiteral("scene_geometry.bin")));
     ASSERT_TRUE(geometry.startsWith("Three.js 003")) << geometry.left(12).constData();
     // The vertex count of the header: every vertex of the box's one instance.
     ASSERT_GE(geometry.size(), 24);
     const quint32 vertices = quint32(quint8(geometry.at(20))) | quint32(quint8(geometry.at(21))) << 8
         | quint32(quint8(geometry.at(22))) << 16 | quint32(quint8(geometry.at(23))) << 24;
     EXPECT_EQ(int(vertices), editorVertexCount());
-    EXPECT_FALSE(bytesOf(folder.filePath(QStringLiteral("materials.pmr"))).isEmpty());
-    EXPECT_FALSE(bytesOf(sceneFile).isEmpty());
+    EXPECT_TRUE(bytesOf(folder.filePath(QStringLiteral("scene_materials.pmr")))
+                    .contains("\"buffers\":\"scene_geometry.bin\""));
+    EXPECT_FALSE(bytesOf(folder.filePath(QStringLiteral("scene_scene.pmr"))).isEmpty());
+    EXPECT_FALSE(QFile::exists(sceneFile));
     EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedBINExportLocation")).toString(),
         QFileInfo(sceneFile).absolutePath());
 }
