@@ -270,6 +270,9 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
                 engine->applyInsidePlacements(instance);
                 OVNLPDebug::stopTimedSection(QStringLiteral("Apply Noun Modifiers"));
             }
+            // What nothing placed would stand at one point, inside one another.
+            if (level == 0)
+                OVNLPExtensionEngine::spreadUnplacedNouns(instance);
         }
 
         // 25. to 27.
@@ -280,7 +283,12 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     if (level == 0 && cancelled(instance)) {
         removeObjectsOfRun(instance, objectsBefore);
         instance->addErrorText(tr("Processing was cancelled: the scene is as it was before."));
+        instance->setCancelled(true);
     }
+    // A run stopped before its objects were all made (Cancel, an object that could not be made,
+    // a text nested too deep) did not finish: its caller gives the scene back as it was.
+    if (level == 0 && (!initialised || instance->wasCancelled()))
+        instance->setUnfinished(true);
     if (level == 0)
         setProgress(0, 0);
 
