@@ -356,7 +356,8 @@ void OVNLPExtensionEngine::spreadUnplacedNouns(OVNLPInstance *instance)
         if (!noun || !noun->nounTemplate() || hasFlag(noun, IncrementalObjectFlag)
             || noun->isReferenceTo() || noun->linkedToAnotherNoun() || noun->dependsOnAnotherNoun()
             || isGroundNoun(noun) || noun->nounTemplate()->positionModifier() != 0
-            || related.contains(noun) || hasPositionRequest(noun->extensionPosition)
+            || related.contains(noun) || noun->positionGiven
+            || hasPositionRequest(noun->extensionPosition)
             || !noun->lookingAtRelationships().isEmpty())
             continue;
         const bool onGroundOnly = hasFlag(noun, GroundPlacementFlag);

@@ -966,7 +966,8 @@ TEST_F(LibraryExtensions, ANounKeepsItsOwnRelationBesideAChainedOne)
 
 // Nouns that no relation places stand in text order along a row on x, centred on the origin (no
 // ground noun), their footprints 0.5 apart and each centred on y 0, at the height they were made
-// at; a relation's nouns stay where the relation put them.
+// at; a relation's nouns stay where the relation put them, and so does a noun whose place the text
+// gives.
 TEST_F(LibraryExtensions, NounsThatNoRelationPlacesStandApartInARow)
 {
     struct Placement
@@ -994,6 +995,12 @@ TEST_F(LibraryExtensions, NounsThatNoRelationPlacesStandApartInARow)
                 {templates.chair, {0.6f, -0.25f, 0.0f, 1.1f, 0.25f, 1.0f}},
                 {lamp, {-0.1f, -0.1f, 0.5f, 0.1f, 0.1f, 0.9f}},
                 {templates.box, {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 0.5f}}}},
+        // A place the text gives stays; the chair and the lamp stand in a row 0.5 + 0.5 + 0.2
+        // = 1.2 wide, from -0.6.
+        {"a table at 3 0 0. a chair. a lamp.",
+            {{templates.table, {2.4f, -0.4f, 0.0f, 3.6f, 0.4f, 0.75f}},
+                {templates.chair, {-0.6f, -0.25f, 0.0f, -0.1f, 0.25f, 1.0f}},
+                {lamp, {0.4f, -0.1f, 0.0f, 0.6f, 0.1f, 0.4f}}}},
         // One noun alone stays where it was made.
         {"a table.", {{templates.table, {-0.6f, -0.4f, 0.0f, 0.6f, 0.4f, 0.75f}}}},
     };

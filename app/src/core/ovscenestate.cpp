@@ -89,5 +89,8 @@ bool OVSceneState::restore(OVCore *core) const
     }
     core->setSelectedObjects(selected);
     core->setModified(m_modified);
+    // Shown anew, the scene's nodes got a layout in the graph view they did not have.
+    if (read)
+        forgetLayoutNotStored(root, document.documentElement());
     return read;
 }
