@@ -9,19 +9,15 @@
 
 #include "ui_ovwordstageedit.h"
 
-#include "ovnlpstatus.h"
-#include "ovnlpstatusdialog.h"
+#include "nlpcancelsupport.h"
 #include "ovscenestate.h"
 #include "ovwordstageedit.h"
 
 #include "ltf_template.h"
 #include "ltf_templatecontainer.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRectF>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -44,27 +40,17 @@ QString longText()
     return sentences.join(QLatin1Char(' '));
 }
 
-// When a case clicks Cancel, from what the status window shows.
+// When a case clicks Cancel.
 struct CancelPoint
 {
     const char *name;
-    std::function<bool(const OVNLPStatus &)> now;
+    NlpCancel::Moment now;
 };
 
 const CancelPoint CancelPoints[] = {
-    {"while the adjectives are searched",
-        [](const OVNLPStatus &status) {
-            return status.statusText(1).startsWith(QStringLiteral("Searching"));
-        }},
-    {"while the objects are made",
-        [](const OVNLPStatus &status) {
-            return status.statusText(1).startsWith(QStringLiteral("Loading"))
-                && status.progressDone() * 2 > status.progressTotal();
-        }},
-    {"while they are placed",
-        [](const OVNLPStatus &status) {
-            return status.statusText(1).startsWith(QStringLiteral("Applying \""));
-        }},
+    {"while the adjectives are searched", NlpCancel::whileAdjectivesAreSearched},
+    {"while the objects are made", NlpCancel::whileObjectsAreMade},
+    {"while they are placed", NlpCancel::whilePlaced},
 };
 
 // Where two project texts part: the first line that differs in each, with its number.
@@ -103,23 +89,7 @@ protected:
     // clicked.
     bool processCancelledAt(const QString &text, const CancelPoint &point)
     {
-        bool clicked = false;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&]() {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<OVNLPStatusDialog *>(top);
-                if (clicked || !dialog || !point.now(*dialog->statusWidget()))
-                    continue;
-                auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"));
-                ASSERT_NE(cancel, nullptr);
-                cancel->click();
-                clicked = true;
-            }
-        });
-        watcher.start(0);
-        processText(text);
-        watcher.stop();
-        return clicked;
+        return NlpCancel::runClickingCancel([&] { processText(text); }, point.now);
     }
     // A fresh scene: File > New, its changes discarded.
     void newScene()
