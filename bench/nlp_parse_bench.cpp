@@ -29,16 +29,25 @@
 // The scene chains of 100 and 200 relations and the Wordstage texts also run through the
 // application's own core (window-less), which brings its objects in step with the scene graph and
 // renews the scene's transformation paths when the text-to-scene code asks it to, with the same
-// goals.
+// goals. The long Wordstage text is cancelled there too, processed as the Wordstage tab processes
+// it (a new scene over the scene of an earlier text, the status window, its Cancel button), once
+// while its objects are made and once while its relations are applied: the time from the click
+// until the earlier scene is back (goal: half a second), and the resident size after the Cancel
+// minus that before the run (goal: 64 MiB at most).
 
 #include "bench_support.h"
+#include "memory_bench_support.h"
 
 #include "nlprecordingcore.h"
 #include "ovcore.h"
+#include "ovicorehost.h"
 #include "ovnlp.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
+#include "ovnlpprocessing.h"
 #include "ovnlpstatus.h"
+#include "ovnlpstatusdialog.h"
+#include "ovscenestate.h"
 
 #include "ltf_core.h"
 #include "ltf_ngobject.h"
@@ -57,11 +66,13 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -240,6 +251,29 @@ void copyFromStorage(benchmark::State &state)
     }
 }
 
+// A cube feeding a transform, in an object graph named after the template, as its file in folder.
+QString writeCubeFile(const QTemporaryDir &folder, const QString &name)
+{
+    LTOVNodes::OVNodeGraph source {nullptr, nullptr};
+    LTNodes::NodeGraph *graph = source.addSubGraph(-1);
+    graph->setName(name);
+    LTNodes::Node *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+    LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+    shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
+    shape->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
+    return writeGraphFile(folder, source, graph, name);
+}
+
+// The bundled language extensions into the extension folder of the storage folder root.
+void copyBundledExtensions(const QString &root)
+{
+    const QDir bundled(QStringLiteral(OVALDRA_LIBRARY_DIR "/nlpextensions_v2"));
+    const QString target = QDir(root).filePath(QStringLiteral("nlpextensions_v2"));
+    QDir().mkpath(target);
+    for (const QString &name : bundled.entryList(QDir::Files))
+        QFile::copy(bundled.filePath(name), target + QLatin1Char('/') + name);
+}
+
 // A chair and a box (with files when withFiles) and the bundled extensions in the storage
 // folder's extension folder, over the recording core or the application's.
 template<class SceneCore>
@@ -255,26 +289,11 @@ struct ChainSetup
                 templ->setFileName(writeFile(templ->name()));
             core.store.add(templ);
         }
-        const QDir bundled(QStringLiteral(OVALDRA_LIBRARY_DIR "/nlpextensions_v2"));
-        const QString target = folder.filePath(QStringLiteral("nlpextensions_v2"));
-        QDir().mkpath(target);
-        for (const QString &name : bundled.entryList(QDir::Files))
-            QFile::copy(bundled.filePath(name), target + QLatin1Char('/') + name);
+        copyBundledExtensions(folder.path());
         engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
     }
 
-    // A cube feeding a transform, in an object graph named after the template.
-    QString writeFile(const QString &name)
-    {
-        LTOVNodes::OVNodeGraph source {nullptr, nullptr};
-        LTNodes::NodeGraph *graph = source.addSubGraph(-1);
-        graph->setName(name);
-        LTNodes::Node *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
-        LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
-        shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
-        shape->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
-        return writeGraphFile(folder, source, graph, name);
-    }
+    QString writeFile(const QString &name) { return writeCubeFile(folder, name); }
 
     // "a chair" and then relations times " on a box" (9 characters a relation).
     static QString text(int relations)
@@ -437,6 +456,128 @@ void cancelWordstageText(benchmark::State &state)
     }
 }
 
+// The main window as the Wordstage tab's processing needs it: its new-scene action empties the
+// scene and sets it up anew, as File > New does.
+class NewSceneHost : public ICoreHost
+{
+public:
+    bool newScene() override
+    {
+        core->setSelectedObject(nullptr);
+        const QList<LTNGObject *> objects = core->objectList();
+        for (LTNGObject *object : objects)
+            core->removeObject(object);
+        LTNGObject::deleteObjects(objects);
+        core->tracer()->graph()->removeNodes(false);
+        core->setUpNewScene();
+        return true;
+    }
+    OVCore *core = nullptr;
+};
+
+// The Wordstage tab's processing over the application's core with a host, the bundled extensions
+// in the storage folder and the chair and the box of a store with files.
+struct WordstageApp
+{
+    WordstageApp()
+    {
+        copyBundledExtensions(qEnvironmentVariable("OVALDRA_STORAGE_DIR"));
+        for (const char *name : {"chair", "box"}) {
+            auto *templ = new LTTemplate(QString());
+            templ->setName(QLatin1String(name));
+            templ->setUuid(QUuid::createUuid().toString());
+            templ->setFileName(writeCubeFile(folder, templ->name()));
+            store.add(templ);
+        }
+        core = std::make_unique<OVCore>(&host);
+        host.core = core.get();
+        core->setExternalTemplaceContainer(&store);
+        processing.setCore(core.get());
+    }
+    ~WordstageApp()
+    {
+        processing.deleteParser();
+        core->undoStack()->clear();
+        core->setExternalTemplaceContainer(nullptr);
+        core.reset();
+    }
+
+    QTemporaryDir folder;
+    Store store;
+    NewSceneHost host;
+    std::unique_ptr<OVCore> core;
+    OVNLPProcessing processing {OVNLPProcessing::wordstageEditOptions()};
+};
+
+std::unique_ptr<WordstageApp> g_wordstageApp;
+// Resident size after a Cancel of the application lines minus before its run, in MiB (the
+// largest of the runs); negative before it ran.
+double g_residentGrowthMiB = -1.0;
+
+// The 10,008-word text processed as the Wordstage tab processes it, through the application's core
+// over the scene of an earlier text, and cancelled in its status window when the parse has made
+// the objects of half the text's tokens (or, WhilePlaced, once it applies the relations). The click comes from the event loop the parse runs
+// between its steps, as a user's does; the time counts from it until processLanguage has returned
+// with the earlier text's scene back. A run that ended before the click, or whose scene is not the
+// one before it, fails the line. The resident size after the Cancel minus that before the run is
+// kept for its own line.
+template<bool WhilePlaced>
+void cancelAppWordstageText(benchmark::State &state)
+{
+    if (!g_wordstageApp)
+        g_wordstageApp = std::make_unique<WordstageApp>();
+    WordstageApp &s = *g_wordstageApp;
+    const QString text = wordstageText(834);
+    for (auto _ : state) {
+        s.processing.processLanguage(
+            QStringLiteral("a chair next to a box. a box on the chair."), nullptr, nullptr);
+        QCoreApplication::processEvents();
+        const QByteArray sceneBefore = OVSceneState::take(s.core.get()).text();
+        const long residentBefore = BenchSupport::statusKilobytes("VmRSS");
+
+        bool clicked = false;
+        BenchSupport::Clock::time_point clickAt;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&]() {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<OVNLPStatusDialog *>(window);
+                const OVNLPStatus *status = dialog ? dialog->statusWidget() : nullptr;
+                const bool now = WhilePlaced
+                    ? status && status->statusText(1).startsWith(QStringLiteral("Applying \""))
+                    : status && status->statusText(1).startsWith(QStringLiteral("Loading"))
+                        && 2 * status->progressDone() >= status->progressTotal();
+                if (clicked || !now)
+                    continue;
+                auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+                if (!cancel)
+                    continue;
+                clicked = true;
+                clickAt = BenchSupport::Clock::now();
+                cancel->click();
+            }
+        });
+        watcher.start(0);
+        OVNLPInstance *instance = s.processing.processLanguage(text, nullptr, nullptr);
+        const auto returned = BenchSupport::Clock::now();
+        watcher.stop();
+        const long residentAfter = BenchSupport::statusKilobytes("VmRSS");
+        if (!clicked || !instance || !instance->wasCancelled()) {
+            state.SkipWithError(clicked ? "the parse ended before it saw the Cancel click"
+                                        : "the parse ended before Cancel was clicked");
+            break;
+        }
+        if (OVSceneState::take(s.core.get()).text() != sceneBefore) {
+            state.SkipWithError("the scene after the Cancel is not the one before the run");
+            break;
+        }
+        const std::chrono::duration<double> seconds = returned - clickAt;
+        BenchSupport::setIterationTime(state, seconds.count());
+        const double growth = double(residentAfter - residentBefore) / 1024.0;
+        state.counters["resident growth MiB"] = growth;
+        g_residentGrowthMiB = std::max(g_residentGrowthMiB, growth);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -472,6 +613,12 @@ int main(int argc, char **argv)
         ->Repetitions(3);
     BenchSupport::registerTimed("cancelWordstageText10008", cancelWordstageText, 1)
         ->Repetitions(1);
+    BenchSupport::registerTimed(
+        "appCoreCancelWordstageText10008", cancelAppWordstageText<false>, 1)
+        ->Repetitions(3);
+    BenchSupport::registerTimed(
+        "appCoreCancelPlacedWordstageText10008", cancelAppWordstageText<true>, 1)
+        ->Repetitions(3);
     const bool longRun = qEnvironmentVariableIntValue("OVALDRA_BENCH_LONG") == 1;
     if (longRun) {
         BenchSupport::registerTimed("processWordstageText10008", parseWordstageText<Core, 834>, 1)
@@ -521,6 +668,16 @@ int main(int argc, char **argv)
     reporter.printTime("Cancel of the 10,008-word text, from the click until processText has "
                        "returned with the scene as before",
         "cancelWordstageText10008", "goal <= 500 ms");
+    reporter.printTime("Cancel of the 10,008-word text processed as the Wordstage tab does, through "
+                       "the application's core, from the click until the scene before it is back",
+        "appCoreCancelWordstageText10008", "goal <= 500 ms");
+    reporter.printTime("The same Cancel while the relations are applied",
+        "appCoreCancelPlacedWordstageText10008", "goal <= 500 ms", BenchSupport::RatioSpacing::None);
+    if (g_residentGrowthMiB >= 0.0)
+        std::printf("Resident size after those Cancels minus before their runs, the largest: %.1f "
+                    "MiB (goal <= 64 MiB)\n",
+            g_residentGrowthMiB);
+    g_wordstageApp.reset();
     g_appChain.reset();
     g_sceneChain.reset();
     g_wordsChain.reset();

@@ -252,6 +252,9 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
             const LTCore::GraphChanges relations(m_core);
             engine->applyNounRelationships(instance, m_status);
             OVNLPDebug::stopTimedSection(QStringLiteral("Apply Noun Relationships"));
+            // Cancelled here, the objects go before the core renews the scene they made.
+            if (level == 0 && cancelled(instance))
+                cancelRun(instance, objectsBefore);
         }
     }
     // A cancelled parse stops where it was asked to.
@@ -270,17 +273,26 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
                 engine->applyInsidePlacements(instance);
                 OVNLPDebug::stopTimedSection(QStringLiteral("Apply Noun Modifiers"));
             }
+            // What nothing placed would stand at one point, inside one another.
+            if (level == 0)
+                OVNLPExtensionEngine::spreadUnplacedNouns(instance);
+            if (level == 0 && cancelled(instance))
+                cancelRun(instance, objectsBefore);
         }
 
-        // 25. to 27.
-        reportUnresolvedReferences(instance);
-        placeFlatSpots(instance);
-        restInstancersOnGround(instance);
+        // 25. to 27., unless Cancel came during the modifiers.
+        if (!instance->wasCancelled()) {
+            reportUnresolvedReferences(instance);
+            placeFlatSpots(instance);
+            restInstancersOnGround(instance);
+        }
     }
-    if (level == 0 && cancelled(instance)) {
-        removeObjectsOfRun(instance, objectsBefore);
-        instance->addErrorText(tr("Processing was cancelled: the scene is as it was before."));
-    }
+    if (level == 0 && !instance->wasCancelled() && cancelled(instance))
+        cancelRun(instance, objectsBefore);
+    // A run stopped before its objects were all made (Cancel, an object that could not be made,
+    // a text nested too deep) did not finish: its caller gives the scene back as it was.
+    if (level == 0 && (!initialised || instance->wasCancelled()))
+        instance->setUnfinished(true);
     if (level == 0)
         setProgress(0, 0);
 
@@ -331,6 +343,13 @@ bool OVNLP::cancelled(OVNLPInstance *instance)
 {
     OVNLPStatus *status = instance ? instance->status() : nullptr;
     return status && status->cancelRequested();
+}
+
+void OVNLP::cancelRun(OVNLPInstance *instance, const QList<LTNGObject *> &before)
+{
+    removeObjectsOfRun(instance, before);
+    instance->addErrorText(tr("Processing was cancelled: the scene is as it was before."));
+    instance->setCancelled(true);
 }
 
 void OVNLP::removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *> &before)

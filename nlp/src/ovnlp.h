@@ -439,6 +439,10 @@ private:
     // before) leave the scene and the nouns, nested ones with the object they are nested in, as
     // one change of the scene graph followed by one renewal of the scene.
     void removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *> &before);
+    // Ends a cancelled user's text: its objects go (removeObjectsOfRun, inside the run of graph
+    // changes of the phase it was cancelled in, so that the core renews the scene once, without
+    // them), the instance says so in its errors and is marked cancelled.
+    void cancelRun(OVNLPInstance *instance, const QList<LTNGObject *> &before);
     // Step 10: time and date from "it is ..." phrases, then the sky.
     void applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGraph);
     // Step 11: noun collection; nouns without template (the camera aside) are dropped and their

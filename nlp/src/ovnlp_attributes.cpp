@@ -246,6 +246,7 @@ bool searchForPositionOrRotation(OVNLPInstance *instance, OVNLPNoun *noun, int &
     instance->setTokenUnavailable(p, p + 3);
     if (position) {
         noun->position()->set(values[0], values[1], values[2]);
+        noun->positionGiven = true;
         if (noun->isCamera())
             noun->flags.insert(CameraPositionModifiedFlag, 1);
     } else {

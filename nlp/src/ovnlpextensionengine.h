@@ -154,6 +154,16 @@ public:
     // noun's height and the object that carries it (OVNLPScript::executeNounXXXNounDirection), so
     // that it never undoes an "on", "above", "under" or "inside" that ran before. False for null.
     static bool isSideRelation(const OVNLPExtension *extension);
+    // Stands the nouns of a whole text that nothing places (no relationship of their own, none
+    // placing another noun on, next to or inside them, no script position asked for and no place
+    // given in the text) apart on the ground: each noun's objects move together, in text order,
+    // along a row on x centred on the ground noun's middle (the origin without one), their
+    // footprints UnplacedNounGap apart and their y centred on that middle. Only x and y change,
+    // so each keeps its height. Nothing moves unless there are two such nouns; nouns that a
+    // relationship places never move.
+    static void spreadUnplacedNouns(OVNLPInstance *instance);
+    // Metres between the footprints of two neighbouring nouns of that row.
+    static constexpr float UnplacedNounGap = 0.5f;
 
     // ovnlpextensionengine_facing.cpp: the last two steps of the relationship phase.
     // Per object of a facing noun with several objects, while that noun is turned: the

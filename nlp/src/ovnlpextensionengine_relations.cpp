@@ -19,11 +19,15 @@
 #include "itracer.h"
 #include "lton_nodegraph.h"
 
+#include "ltn_node.h"
 #include "ltn_nodegraph.h"
+#include "ltu_params_container.h"
 
+#include <QSet>
 #include <QTextStream>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,6 +36,9 @@ const QString IncrementalObjectFlag = QStringLiteral("Incremental Object");
 const QString UnreferencedFlag = QStringLiteral("Unreferenced");
 const QString RelationshipsProcessedFlag = QStringLiteral("Noun Relationships Processed");
 const QString LookingAtProcessedFlag = QStringLiteral("Noun Looking At Relationships Processed");
+// A noun whose only relationship is the ground placement of step 2 (it stands in the middle of
+// the ground because nothing else places it).
+const QString GroundPlacementFlag = QStringLiteral("Ground Placement");
 
 // The templates that serve as ground, in this order.
 const QStringList GroundTemplateUuids = {QStringLiteral("{a44472e4-71d0-4e45-88c3-47d7b0c41edb}"),
@@ -192,6 +199,7 @@ void placeOnGround(OVNLPExtensionEngine *engine, OVNLPInstance *instance)
         on->setExtension(onExtension);
         OVNLPExtensionEngine::addRightNounToExpression(ground, on);
         noun->relationships().append(on);
+        noun->flags.insert(GroundPlacementFlag, 1);
         auto *middle = new OVNLPExpression;
         instance->adoptExpression(middle);
         middle->setExpression(QStringLiteral("the middle of"));
@@ -259,6 +267,142 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
     // nouns they look at.
     applyNounFacing(instance);
     applyNounLookingAt(instance);
+}
+
+namespace {
+
+// Whether script or text asked for a position or a range of noun on any axis.
+bool hasPositionRequest(const OVNLPExtensionPosition &position)
+{
+    return position.posXValid || position.posYValid || position.posZValid || position.rangeXValid
+        || position.rangeYValid || position.rangeZValid;
+}
+
+// The union of the world boxes of objects; empty (minimum above maximum) when none has geometry.
+VAZevir::BoundingBox unionBox(const QList<LTNGObject *> &objects)
+{
+    VAZevir::BoundingBox box;
+    box[0] = VAZevir::Point(1000000.0f, 1000000.0f, 1000000.0f);
+    box[1] = VAZevir::Point(-1000000.0f, -1000000.0f, -1000000.0f);
+    for (LTNGObject *object : objects) {
+        const VAZevir::BoundingBox part = OVNLPUtilities::getObjectBBox(object);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (part[0][axis] > part[1][axis])
+                continue;
+            box[0][axis] = std::min(box[0][axis], part[0][axis]);
+            box[1][axis] = std::max(box[1][axis], part[1][axis]);
+        }
+    }
+    return box;
+}
+
+bool hasExtent(const VAZevir::BoundingBox &box)
+{
+    return box[0][0] <= box[1][0] && box[0][1] <= box[1][1];
+}
+
+// Adds (dx, dy) to the "position" of the last node of every object.
+void shiftObjects(const QList<LTNGObject *> &objects, float dx, float dy)
+{
+    for (LTNGObject *object : objects) {
+        LTNodes::Node *last = object ? object->lastNode() : nullptr;
+        VAZevir::IParameterContainer *params = last ? last->paramContainer() : nullptr;
+        if (!params || !OVNLPUtilities::isTransformNode(last))
+            continue;
+        params->setFloatParam(
+            QStringLiteral("position"), params->getFloatParam(QStringLiteral("position"), 0) + dx, 0);
+        params->setFloatParam(
+            QStringLiteral("position"), params->getFloatParam(QStringLiteral("position"), 1) + dy, 1);
+    }
+}
+
+} // namespace
+
+void OVNLPExtensionEngine::spreadUnplacedNouns(OVNLPInstance *instance)
+{
+    if (!instance)
+        return;
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    // The nouns some relationship places others on, next to or inside, and those others are
+    // embedded in: they hold a relationship's placement.
+    QSet<const OVNLPNoun *> related;
+    OVNLPNoun *ground = nullptr;
+    for (OVNLPNoun *noun : nouns) {
+        if (!noun)
+            continue;
+        if (isGroundNoun(noun))
+            ground = noun;
+        const bool onGroundOnly = hasFlag(noun, GroundPlacementFlag);
+        for (const QList<OVNLPExpression *> *list :
+            {&noun->relationships(), &noun->lookingAtRelationships()}) {
+            for (OVNLPExpression *expression : *list) {
+                if (!expression || onGroundOnly)
+                    continue;
+                related.insert(expression->rightNoun);
+                related.insert(expression->resolvedRightNoun);
+            }
+        }
+        if (OVNLPNoun *host = noun->embeddedInNoun())
+            related.insert(host);
+    }
+
+    struct Unplaced
+    {
+        QList<LTNGObject *> objects;
+        VAZevir::BoundingBox box;
+    };
+    std::vector<Unplaced> row;
+    for (OVNLPNoun *noun : nouns) {
+        if (!noun || !noun->nounTemplate() || hasFlag(noun, IncrementalObjectFlag)
+            || noun->isReferenceTo() || noun->linkedToAnotherNoun() || noun->dependsOnAnotherNoun()
+            || isGroundNoun(noun) || noun->nounTemplate()->positionModifier() != 0
+            || related.contains(noun) || noun->positionGiven
+            || hasPositionRequest(noun->extensionPosition)
+            || !noun->lookingAtRelationships().isEmpty())
+            continue;
+        const bool onGroundOnly = hasFlag(noun, GroundPlacementFlag);
+        if (!onGroundOnly && (!noun->relationships().isEmpty() || noun->embeddedInNoun()))
+            continue;
+        if (onGroundOnly && noun->embeddedInNoun() && noun->embeddedInNoun() != ground)
+            continue;
+        const QList<LTNGObject *> objects = noun->ownNounObjects();
+        if (objects.isEmpty())
+            continue;
+        row.push_back(Unplaced {objects, VAZevir::BoundingBox()});
+    }
+    if (row.size() < 2)
+        return;
+
+    const OVNLPInstance::MeasuredBoxes measured;
+    float width = 0.0f;
+    std::vector<Unplaced> placed;
+    for (Unplaced &unplaced : row) {
+        unplaced.box = unionBox(unplaced.objects);
+        if (!hasExtent(unplaced.box))
+            continue;
+        width += unplaced.box[1][0] - unplaced.box[0][0];
+        placed.push_back(unplaced);
+    }
+    if (placed.size() < 2)
+        return;
+    width += UnplacedNounGap * float(placed.size() - 1);
+
+    float middleX = 0.0f;
+    float middleY = 0.0f;
+    if (ground && !ground->ownNounObjects().isEmpty()) {
+        const VAZevir::BoundingBox groundBox = unionBox(ground->ownNounObjects());
+        if (hasExtent(groundBox)) {
+            middleX = 0.5f * (groundBox[0][0] + groundBox[1][0]);
+            middleY = 0.5f * (groundBox[0][1] + groundBox[1][1]);
+        }
+    }
+    float left = middleX - 0.5f * width;
+    for (const Unplaced &unplaced : placed) {
+        const float dx = left - unplaced.box[0][0];
+        const float dy = middleY - 0.5f * (unplaced.box[0][1] + unplaced.box[1][1]);
+        shiftObjects(unplaced.objects, dx, dy);
+        left += unplaced.box[1][0] - unplaced.box[0][0] + UnplacedNounGap;
+    }
 }
 
 void OVNLPExtensionEngine::processNounRelations(

@@ -200,6 +200,12 @@ public:
     void addErrorText(const QStringList &texts) { m_errorText.append(texts); }
     QStringList errorText() const { return m_errorText; }
     bool hasError() const { return !m_errorText.isEmpty(); }
+    // A user's text the parser stopped early: on Cancel (wasCancelled is then true too), when an
+    // object could not be made or the text nested too deep. Both false until the parser says so.
+    void setUnfinished(bool unfinished) { m_unfinished = unfinished; }
+    bool isUnfinished() const { return m_unfinished; }
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
+    bool wasCancelled() const { return m_cancelled; }
     void addDebugText(const QString &text) { m_debugText.append(text); }
     void addDebugText(const QStringList &texts) { m_debugText.append(texts); }
     QStringList debugText() const { return m_debugText; }
@@ -354,6 +360,8 @@ private:
     OVNLP *m_parser;
     LTCore *m_core;
     QStringList m_errorText;
+    bool m_unfinished = false;
+    bool m_cancelled = false;
     QStringList m_debugText;
     OVNLPExtensionEngine *m_extensionEngine = nullptr;
     OVNLPScript m_script;

@@ -349,6 +349,8 @@ public:
     // the extension) since its ordinary relationships began; a later relation that sets only a
     // side then keeps its height.
     bool placedByRelation = false;
+    // The text gave the noun its place ("at" and three numbers).
+    bool positionGiven = false;
     // Named markers; the presence of a key is the flag.
     QMap<QString, QVariant> flags;
     // One record per object embedded into this noun's object.

@@ -963,3 +963,60 @@ TEST_F(LibraryExtensions, ANounKeepsItsOwnRelationBesideAChainedOne)
     LTNodes::NodeGraph *lampGraph = lampNoun->nounObject()->nodeGraph();
     EXPECT_NE(table->nounObject()->nodeGraph()->findNode(lampGraph->graphUid(), true), nullptr);
 }
+
+// Nouns that no relation places stand in text order along a row on x, centred on the origin (no
+// ground noun), their footprints 0.5 apart and each centred on y 0, at the height they were made
+// at; a relation's nouns stay where the relation put them, and so does a noun whose place the text
+// gives.
+TEST_F(LibraryExtensions, NounsThatNoRelationPlacesStandApartInARow)
+{
+    struct Placement
+    {
+        LTTemplate *templ;
+        Box box;
+    };
+    struct Case
+    {
+        const char *text;
+        std::vector<Placement> expected;
+    };
+    // Widths in x: table 1.2, chair 0.5, lamp 0.2, box 0.5; the gap 0.5.
+    const Case cases[] = {
+        // Row 1.2 + 0.5 + 0.2 + 0.5 + 3 * 0.5 = 3.9 wide, from -1.95.
+        {"a table, a chair, a lamp and a box.",
+            {{templates.table, {-1.95f, -0.4f, 0.0f, -0.75f, 0.4f, 0.75f}},
+                {templates.chair, {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 1.0f}},
+                {lamp, {0.75f, -0.1f, 0.0f, 0.95f, 0.1f, 0.4f}},
+                {templates.box, {1.45f, -0.25f, 0.0f, 1.95f, 0.25f, 0.5f}}}},
+        // The lamp on the box and the box stay at the origin as "on" puts them; the table and
+        // the chair stand in a row 1.2 + 0.5 + 0.5 = 2.2 wide, from -1.1.
+        {"a table. a chair. a lamp on a box.",
+            {{templates.table, {-1.1f, -0.4f, 0.0f, 0.1f, 0.4f, 0.75f}},
+                {templates.chair, {0.6f, -0.25f, 0.0f, 1.1f, 0.25f, 1.0f}},
+                {lamp, {-0.1f, -0.1f, 0.5f, 0.1f, 0.1f, 0.9f}},
+                {templates.box, {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 0.5f}}}},
+        // A place the text gives stays; the chair and the lamp stand in a row 0.5 + 0.5 + 0.2
+        // = 1.2 wide, from -0.6.
+        {"a table at 3 0 0. a chair. a lamp.",
+            {{templates.table, {2.4f, -0.4f, 0.0f, 3.6f, 0.4f, 0.75f}},
+                {templates.chair, {-0.6f, -0.25f, 0.0f, -0.1f, 0.25f, 1.0f}},
+                {lamp, {0.4f, -0.1f, 0.0f, 0.6f, 0.1f, 0.4f}}}},
+        // One noun alone stays where it was made.
+        {"a table.", {{templates.table, {-0.6f, -0.4f, 0.0f, 0.6f, 0.4f, 0.75f}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QList<LTNGObject *> before = core.objectList();
+        const auto instance = parse(QString::fromLatin1(c.text));
+        EXPECT_TRUE(instance->errorText().isEmpty())
+            << qPrintable(instance->errorText().join('\n'));
+        instance->updateTracer();
+        for (const Placement &placement : c.expected) {
+            SCOPED_TRACE(placement.templ->name().toStdString());
+            OVNLPNoun *noun = nounOf(instance.get(), placement.templ);
+            ASSERT_NE(noun, nullptr);
+            expectBox(noun->extension_bbox(), placement.box);
+        }
+        NlpScene::removeObjectsMadeSince(core, before);
+    }
+}

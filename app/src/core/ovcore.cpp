@@ -6,6 +6,7 @@
 #include "ovimaterialpreview.h"
 #include "ovirenderwindow.h"
 #include "oviworkspacepane.h"
+#include "ovnodegraphiocallbacks.h"
 #include "ovnlpextensionengine.h"
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
@@ -18,6 +19,7 @@
 #include "ltf_template.h"
 
 #include "itracer.h"
+#include "ltn_nodegraph.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "ltu_params_numgroup.h"
@@ -28,6 +30,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
 #include <QFileInfo>
 #include <QGLFormat>
 #include <QGLWidget>
@@ -294,6 +299,84 @@ void OVCore::setUpNewScene()
     }
     initCamera(true);
     setRenderRangeStep(NewSceneRangeStart, NewSceneRangeEnd, NewSceneRangeStep);
+}
+
+namespace {
+
+// A render-range attribute as a decimal integer; missing or malformed gives 0.
+int rangeValue(const QDomElement &root, const QString &name)
+{
+    bool ok = false;
+    const int value = root.attribute(name).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+OVCore::HistoryHold::HistoryHold(OVCore *core)
+    : m_core(core)
+{
+    if (m_core)
+        ++m_core->m_historyHolds;
+}
+
+OVCore::HistoryHold::~HistoryHold()
+{
+    if (m_core)
+        --m_core->m_historyHolds;
+}
+
+void OVCore::storeSceneSettings(QDomDocument &document, QDomElement &root)
+{
+    m_tracer->paramContainer()->storeState(document, root, false, true);
+    m_snapSettings.storeState(document, root, false, true);
+    root.setAttribute(QStringLiteral("renderRangeStart"), QString::number(m_renderFrameRangeStart));
+    root.setAttribute(QStringLiteral("renderRange"), QString::number(m_renderFrameRangeEnd));
+    root.setAttribute(QStringLiteral("renderStep"), QString::number(m_renderFrameStep));
+}
+
+bool OVCore::loadScene(
+    const QDomElement &root, QList<LTNGObject *> *createdObjects, OVProgressDialog *progress)
+{
+    LTOVNodes::OVNodeGraph *graph = m_tracer->graph();
+    if (!graph)
+        return false;
+    invalidateCamera();
+    graph->removeNodes(true);
+    graph->unload();
+
+    bool loaded = true;
+    {
+        OVNodeGraphIOCallbacks callbacks(this, false, true);
+        callbacks.setProgressDialog(progress, 0);
+        LTNodes::NodeGraphLoadCallback registration(graph, &xmlLoadCallback, &callbacks);
+        loaded = graph->load(root, true, LTNodes::LoadConnectionsFound, nullptr, nullptr) >= 0;
+    }
+
+    // Without the range attributes the range of the scene before stays.
+    if (root.hasAttribute(QStringLiteral("renderRange"))
+        && root.hasAttribute(QStringLiteral("renderStep"))) {
+        setRenderRangeStep(rangeValue(root, QStringLiteral("renderRangeStart")),
+            rangeValue(root, QStringLiteral("renderRange")),
+            rangeValue(root, QStringLiteral("renderStep")));
+    }
+    graph->paramContainer()->setCurrentFrame(0);
+    m_tracer->setGraph(graph);
+    m_tracer->graph()->setNGUndoStackPtr(m_undoStack);
+    initCamera(false);
+
+    const QDomNodeList tracerSettings = root.elementsByTagName(QStringLiteral("basetracer"));
+    for (int i = 0; i < tracerSettings.count(); ++i)
+        m_tracer->paramContainer()->loadState(tracerSettings.at(i).toElement());
+    const QDomNodeList snap = root.elementsByTagName(QStringLiteral("Snap"));
+    if (!snap.isEmpty())
+        m_snapSettings.loadState(snap.at(0).toElement());
+    if (m_mainWindow)
+        m_mainWindow->sceneLoaded();
+
+    notify(nullptr, LTNodes::NodeSubscriber::GeometryRebuilt);
+    updateAfterChangingGraph(createdObjects);
+    return loaded;
 }
 
 void OVCore::parameterCallback(

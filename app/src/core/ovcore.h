@@ -44,6 +44,8 @@
 QT_BEGIN_NAMESPACE
 class QAction;
 class QBuffer;
+class QDomDocument;
+class QDomElement;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -60,6 +62,7 @@ class IRenderWindow;
 class ISceneView;
 class OVCoreAccessor;
 class OVNLPExtensionEngine;
+class OVProgressDialog;
 class OVScriptEngine;
 class OVWebUtilities;
 class PaintTool;
@@ -176,6 +179,21 @@ public:
     void setModified(bool modified);
     bool hasBeenSaved() const { return m_hasBeenSaved; }
     void setHasBeenSaved(bool saved) { m_hasBeenSaved = saved; }
+    // While one is held the history stays whole when the scene turns unmodified (the window
+    // otherwise clears the history of a scene that is saved or new): a scene put aside and given
+    // back, and an undo step that swaps whole scenes, keep the history they came with. Nests.
+    class HistoryHold
+    {
+    public:
+        explicit HistoryHold(OVCore *core);
+        ~HistoryHold();
+        HistoryHold(const HistoryHold &) = delete;
+        HistoryHold &operator=(const HistoryHold &) = delete;
+
+    private:
+        OVCore *m_core;
+    };
+    bool historyHeld() const { return m_historyHolds > 0; }
 
     // The render size (600 x 400 at first, then the camera's pixel size).
     int width() const { return m_width; }
@@ -197,6 +215,18 @@ public:
     // are the caller's. The main window sets up the scene it starts with here, and File > New the
     // scene it has emptied, so that both are the same scene.
     void setUpNewScene();
+    // The scene's settings as a project file stores them beside the root graph, into its root
+    // element: the tracer's render and world settings, the snap settings and the render range.
+    void storeSceneSettings(QDomDocument &document, QDomElement &root);
+    // Reads a project's document element into the emptied scene as File > Open does, after the
+    // reset: the root graph's nodes (the graph emptied first) with their view state, the render
+    // range when it is given, the camera, the tracer's and the snap settings; then the scene
+    // objects are made and the scene is renewed. The host is told (sceneLoaded) so that its
+    // panels show the settings read. The name and the flags are the caller's; false when the
+    // graph did not load (what loaded stays). createdObjects (may be null) gets the objects made;
+    // progress (may be null, borrowed) shows the load's progress.
+    bool loadScene(const QDomElement &root, QList<LTNGObject *> *createdObjects = nullptr,
+        OVProgressDialog *progress = nullptr);
     // The core's reaction to a change of a snap, render-setting or camera parameter (null: all of
     // the snap settings).
     void paramChanged(VAZevir::Parameter *parameter);
@@ -797,6 +827,7 @@ private:
     bool m_hasBeenSaved = false;
     QString m_name;
     QUndoStack *m_undoStack = nullptr;
+    int m_historyHolds = 0;
     QProgressBar *m_externalProgressBar = nullptr;
     IRenderWindow *m_renderDialog = nullptr;
     QWidget *m_scriptEditDialog = nullptr;

@@ -139,6 +139,9 @@ public:
     // Runs the window's new-scene action (which may ask whether to save the modified scene);
     // false when the user declined and the scene stayed as it was.
     virtual bool newScene() { return false; }
+    // The core has read a whole scene (OVCore::loadScene): the settings panels show its render,
+    // world and snap settings.
+    virtual void sceneLoaded() { }
     // Starts a render of the Raytracing panes.
     virtual void startRendering() { }
     // Fetches and installs the script of that name from the web service; blocks meanwhile.

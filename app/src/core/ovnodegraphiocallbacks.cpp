@@ -17,6 +17,8 @@
 #include <QMetaType>
 #include <QVariant>
 
+#include <vector>
+
 namespace {
 
 // How a view-state entry is written as an attribute.
@@ -137,7 +139,41 @@ QString countText(double count)
     return QString::number(count, 'g', 6);
 }
 
+// The aux keys of the node graph view's layout of a node, with the attributes that store them.
+const char *const layoutKeys[] = {"hasCustomNodeColor", "customNodeColor", "posX", "posY",
+    "previewIsExpanded", "terminalsAreExpanded"};
+const char *const layoutAttributes[] = {"hasCustomNodeColor", "customNodeColor", "posX",
+    "objectEditor_posX", "posY", "objectEditor_posY", "previewIsExpanded",
+    "terminalsAreExpanded"};
+
 } // namespace
+
+void forgetLayoutNotStored(LTNodes::NodeGraph *graph, const QDomElement &element)
+{
+    if (!graph)
+        return;
+    std::vector<QDomElement> pending {element};
+    while (!pending.empty()) {
+        const QDomElement current = pending.back();
+        pending.pop_back();
+        for (QDomElement child = current.firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement())
+            pending.push_back(child);
+        bool ok = false;
+        const int uid = current.attribute(QStringLiteral("uid")).toInt(&ok);
+        if (!ok || uid <= 0)
+            continue;
+        bool stored = false;
+        for (const char *attribute : layoutAttributes)
+            stored = stored || current.hasAttribute(QLatin1String(attribute));
+        LTNodes::Node *node = stored ? nullptr : graph->findNode(uid, true);
+        VAZevir::IParameterContainer *container = node ? node->paramContainer() : nullptr;
+        if (!container)
+            continue;
+        for (const char *key : layoutKeys)
+            container->auxData().remove(QLatin1String(key));
+    }
+}
 
 // --- OVNodeGraphIOCallbacks -------------------------------------------------------------------
 

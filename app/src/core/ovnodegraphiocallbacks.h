@@ -93,5 +93,10 @@ void xmlStoreCallback(const LTNodes::NodeGraph *graph, const LTNodes::Node *node
     QDomDocument &document, QDomElement &element, void *userData);
 void xmlLoadCallback(
     LTNodes::NodeGraph *graph, LTNodes::Node *node, const QDomElement &element, void *userData);
+// The node graph view writes how it lays a node out (place, colour, unfolded parts) into the
+// node whenever it shows it. A scene read back from element and shown anew thus gains a layout
+// for nodes that had none when it was stored: this takes it from every node of graph (found by
+// uid) whose element in element's tree carries none, so that the scene stores as it was stored.
+void forgetLayoutNotStored(LTNodes::NodeGraph *graph, const QDomElement &element);
 void xmlLoadCallbackGlobalStatus(
     LTNodes::NodeGraph *graph, LTNodes::Node *node, const QDomElement &element, void *userData);

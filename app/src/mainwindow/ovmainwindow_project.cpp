@@ -43,14 +43,6 @@ const QString recentFileListKey = QStringLiteral("recentFileList");
 // The recent-file menu shows this many entries, and the setting keeps no more.
 constexpr int maxRecentFiles = 5;
 
-// A render-range attribute as a decimal integer; missing or malformed gives 0.
-int rangeValue(const QDomElement &root, const QString &name)
-{
-    bool ok = false;
-    const int value = root.attribute(name).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 // Sets a flag for its lifetime and gives it back its value at the end, also on an early return.
 class FlagGuard
 {
@@ -140,14 +132,7 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
 
         progress->statusChanged(tr("Saving Render Settings..."));
         QDomElement root = document->lastChildElement();
-        if (LTTracer::ITracer *tracer = core->tracer())
-            tracer->paramContainer()->storeState(*document, root, false, true);
-        core->snapSettings().storeState(*document, root, false, true);
-        root.setAttribute(
-            QStringLiteral("renderRangeStart"), QString::number(core->renderFrameRangeStart()));
-        root.setAttribute(
-            QStringLiteral("renderRange"), QString::number(core->renderFrameRangeEnd()));
-        root.setAttribute(QStringLiteral("renderStep"), QString::number(core->renderFrameStep()));
+        core->storeSceneSettings(*document, root);
 
         progress->statusChanged(tr("Processing XML Structure..."));
         text = OVProjectFile::documentText(*document);
@@ -231,65 +216,21 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     if (paintTool)
         paintTool->setLoadingMode(true);
     core->setBlockSceneWindowsUpdate(true);
-    core->invalidateCamera();
-    const QDomElement root = document.documentElement();
 
-    graph->removeNodes(true);
-    graph->unload();
-
-    {
-        OVNodeGraphIOCallbacks callbacks(core, false, true);
-        LTNodes::NodeGraphLoadCallback registration(graph, &xmlLoadCallback, &callbacks);
-        progress->statusChanged(tr("Loading..."));
-        callbacks.setProgressDialog(progress.get(), 0);
-        if (graph->load(root, true, LTNodes::LoadConnectionsFound, nullptr, nullptr) < 0) {
-            OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
-                tr("Node graph load failed"), QMessageBox::Ok);
-        }
+    QList<LTNGObject *> created;
+    progress->statusChanged(tr("Loading..."));
+    if (!core->loadScene(document.documentElement(), &created, progress.get())) {
+        OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
+            tr("Node graph load failed"), QMessageBox::Ok);
     }
-
     progress->statusChanged(tr("Finishing..."));
     progress->completePercentChanged(1.0, 1.0);
-
-    // Without the range attributes the range of the scene before stays (clear(true) kept it).
-    if (root.hasAttribute(QStringLiteral("renderRange"))
-        && root.hasAttribute(QStringLiteral("renderStep"))) {
-        core->setRenderRangeStep(rangeValue(root, QStringLiteral("renderRangeStart")),
-            rangeValue(root, QStringLiteral("renderRange")),
-            rangeValue(root, QStringLiteral("renderStep")));
-    }
-
-    graph->paramContainer()->setCurrentFrame(0);
-
-    LTTracer::ITracer *tracer = core->tracer();
-    tracer->setGraph(graph);
-    tracer->graph()->setNGUndoStackPtr(core->undoStack());
-    core->initCamera(false);
-
-    const QDomNodeList tracerSettings = root.elementsByTagName(QStringLiteral("basetracer"));
-    for (int i = 0; i < tracerSettings.count(); ++i) {
-        tracer->paramContainer()->loadState(tracerSettings.at(i).toElement());
-        for (LTParam *panel : {renderSettingsPanel, animationSettingsPanel, worldSettingsPanel}) {
-            if (panel)
-                panel->applyParamStateToUI();
-        }
-    }
-    const QDomNodeList snapSettings = root.elementsByTagName(QStringLiteral("Snap"));
-    if (!snapSettings.isEmpty()) {
-        core->snapSettings().loadState(snapSettings.at(0).toElement());
-        if (snapSettingsPanel)
-            snapSettingsPanel->applyParamStateToUI();
-    }
-
-    core->notify(nullptr, LTNodes::NodeSubscriber::GeometryRebuilt);
 
     core->setName(fileName);
     core->setModified(false);
     core->setHasBeenSaved(true);
     addFileToRecentFileList(fileName);
 
-    QList<LTNGObject *> created;
-    core->updateAfterChangingGraph(&created);
     core->setBlockSceneWindowsUpdate(false);
 
     // The camera's object is the one the core made undeletable.
@@ -305,6 +246,16 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     core->updateAfterChangingGraph(nullptr);
     core->updateAndSync();
     core->setModified(false);
+}
+
+void OVMainWindow::sceneLoaded()
+{
+    for (LTParam *panel : {renderSettingsPanel, animationSettingsPanel, worldSettingsPanel}) {
+        if (panel)
+            panel->applyParamStateToUI();
+    }
+    if (snapSettingsPanel)
+        snapSettingsPanel->applyParamStateToUI();
 }
 
 bool OVMainWindow::maybeSaveNodeGraph()

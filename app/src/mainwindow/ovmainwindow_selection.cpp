@@ -434,7 +434,8 @@ void OVMainWindow::modifiedStateChanged()
     } else {
         ui.actionSave->setEnabled(false);
         ui.actionSaveInc->setEnabled(false);
-        if (QUndoStack *stack = core->undoStack())
+        QUndoStack *stack = core->undoStack();
+        if (stack && !core->historyHeld())
             stack->clear();
     }
 

@@ -1,5 +1,6 @@
 #include "ovnlpprocessing.h"
 
+#include "ovcmdprocesstext.h"
 #include "ovcore.h"
 #include "ovicorehost.h"
 #include "ovimaterialpreview.h"
@@ -11,6 +12,7 @@
 #include "ovnlpstatusdialog.h"
 #include "ovscenecreationdialog.h"
 #include "ovscenerender.h"
+#include "ovscenestate.h"
 
 #include "ltf_ngobject.h"
 #include "ltui_userprompts.h"
@@ -24,6 +26,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QUndoStack>
+
+#include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -262,6 +271,15 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     }
     BusyScope busy(s_busy);
 
+    // The scene as the user has it: a text that does not finish gives it back, and the undo step
+    // of one that does brings it back.
+    const OVSceneState before = OVSceneState::take(m_core);
+    bool hadUserObjects = false;
+    for (LTNGObject *object : m_core->objectList())
+        hadUserObjects = hadUserObjects || (object && object->canBeDeleted());
+    // Its history too, until the text's scene stands.
+    std::optional<OVCore::HistoryHold> history;
+    history.emplace(m_core);
     // A declined new scene (the save question cancelled) leaves everything as it was: the
     // text's objects must not land in the unsaved scene, which would then count as unmodified.
     if (!host || !host->newScene())
@@ -285,6 +303,18 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     OVNLPDebug::close();
     m_currentInstance = instance;
 
+    if (instance->isUnfinished()) {
+        // Cancelled, or stopped before its objects were made: the user's scene comes back as it
+        // was, with its selection and its history, and the report says only what happened.
+        writeUnfinishedReport(instance, output);
+        brackets.thawSceneWindows();
+        before.restore(m_core);
+        brackets.resumePreviews();
+        brackets.leaveLoadingMode();
+        releaseFreedMemory();
+        return instance;
+    }
+
     if (graph && !instance->hasError() && !m_options.graphAfterReport)
         graph->setNLPInstance(instance);
     writeReport(instance, ms, output);
@@ -301,9 +331,35 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         }
     }
     brackets.resumePreviews();
+    // A scene made from text counts as unmodified, with a history of its own making alone.
+    history.reset();
     m_core->setModified(false);
+    // The text's scene is one step of the history: undo gives back the scene before it. A scene
+    // without objects of the user's (the one the program starts with, a new one) has nothing to
+    // give back.
+    QUndoStack *undoStack = m_core->undoStack();
+    if (undoStack && hadUserObjects)
+        undoStack->push(new OVCmdProcessText(m_core, before));
     brackets.leaveLoadingMode();
     return instance;
+}
+
+void OVNLPProcessing::writeUnfinishedReport(OVNLPInstance *instance, QPlainTextEdit *output)
+{
+    if (!output)
+        return;
+    // The parser's own lines say why (escaped as the parser writes them: HTML).
+    for (const QString &line : instance->errorText())
+        output->appendHtml(line);
+}
+
+void OVNLPProcessing::releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // What a long run made and let go again stays with the allocator otherwise; the user sees
+    // the program's size stay where the run took it.
+    malloc_trim(0);
+#endif
 }
 
 void OVNLPProcessing::writeReport(OVNLPInstance *instance, qint64 ms, QPlainTextEdit *output)

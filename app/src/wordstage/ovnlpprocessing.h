@@ -71,9 +71,12 @@ public:
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     // Processes a whole text into a new scene, writing the report into output and a faultless
-    // parse into graph (either may be null). Returns the parse's instance (owned by the routine,
-    // the new current instance), or null when nothing was processed: too few extensions, the
-    // new scene declined, or another text under way.
+    // parse into graph (either may be null). A finished text over a scene with objects of the
+    // user's is one step of the core's history (undo brings back the scene before it); one that did not finish (Cancel, an object that
+    // could not be made, a text nested too deep) gives the scene before it back as it was, and
+    // the report holds only the parser's lines on why. Returns the parse's instance (owned by the
+    // routine, the new current instance), or null when nothing was processed: too few extensions,
+    // the new scene declined, or another text under way.
     OVNLPInstance *processLanguage(
         const QString &text, QPlainTextEdit *output, OVNLPInstanceGraph *graph);
     // Applies one line to the current scene and answers the pane (unless it has gone meanwhile)
@@ -113,6 +116,10 @@ private:
     OVNLPInstance *parseWithStatusWindow(
         const QString &text, OVNLP::NLPFlags flags, QWidget *parent);
     void writeReport(OVNLPInstance *instance, qint64 ms, QPlainTextEdit *output);
+    // The report of a text that did not finish: its error lines alone.
+    void writeUnfinishedReport(OVNLPInstance *instance, QPlainTextEdit *output);
+    // Gives the memory a long run freed back to the system.
+    static void releaseFreedMemory();
 
     Options m_options;
     OVCore *m_core = nullptr;

@@ -271,7 +271,8 @@ TEST_P(Journey, TextProcessedAgainAfterEditsAndAfterUngroup)
                 },
                 [&] {
                     EXPECT_EQ(topNames(), first);
-                    EXPECT_EQ(historyCount(), 0);
+                    // The text over the ungrouped scene is the one step of the history.
+                    EXPECT_EQ(historyCount(), 1);
                 }},
             {QStringLiteral("move the scene"),
                 [&] {

@@ -1,6 +1,7 @@
 // The language editor's text browser (web items, local categories, examples, the browser file),
 // the "Available Language" tab, the help window, the page switches and the event filter.
 #include "languageeditortestsupport.h"
+#include "nlpcancelsupport.h"
 
 #include "nlpscenesupport.h"
 
@@ -907,18 +908,11 @@ TEST_F(BundledExamplesTest, CancelPartWayLeavesTheNewSceneAsItWas)
     struct Case
     {
         const char *name;
-        std::function<bool(const OVNLPStatus &)> clickNow;
+        NlpCancel::Moment clickNow;
     };
     const Case cases[] = {
-        {"while the objects are made",
-            [](const OVNLPStatus &status) {
-                return status.statusText(1).startsWith(QStringLiteral("Loading"))
-                    && status.progressDone() * 2 > status.progressTotal();
-            }},
-        {"while they are placed",
-            [](const OVNLPStatus &status) {
-                return status.statusText(1).startsWith(QStringLiteral("Applying \""));
-            }},
+        {"while the objects are made", NlpCancel::whileObjectsAreMade},
+        {"while they are placed", NlpCancel::whilePlaced},
     };
     prompts.button = QMessageBox::Discard;
     QStringList sentences;
@@ -935,23 +929,13 @@ TEST_F(BundledExamplesTest, CancelPartWayLeavesTheNewSceneAsItWas)
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        bool clicked = false;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&]() {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<OVNLPStatusDialog *>(window);
-                if (!dialog || clicked || !c.clickNow(*dialog->statusWidget()))
-                    continue;
-                auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"));
-                ASSERT_NE(cancel, nullptr);
-                cancel->click();
-                clicked = true;
-            }
-        });
-        watcher.start(0);
-        OVNLPInstance *instance
-            = editor->processing()->processLanguage(text, tools->languageOutput, nullptr);
-        watcher.stop();
+        OVNLPInstance *instance = nullptr;
+        const bool clicked = NlpCancel::runClickingCancel(
+            [&] {
+                instance
+                    = editor->processing()->processLanguage(text, tools->languageOutput, nullptr);
+            },
+            c.clickNow);
         ASSERT_NE(instance, nullptr);
         ASSERT_TRUE(clicked);
         EXPECT_EQ(instance->errorText(),

@@ -9,6 +9,7 @@
 #include "ovnlpnoun.h"
 #include "ovscenecreationdialog.h"
 #include "ovscenerender.h"
+#include "ovscenestate.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -534,3 +536,76 @@ TEST_F(NLPProcessingTest, ALineReachesOnlyALivePaneAndNeverReentersAParse)
 }
 
 } // namespace
+
+namespace {
+
+// The scene as a project file stores it.
+QByteArray sceneText(OVCore &core)
+{
+    return OVSceneState::take(&core).text();
+}
+
+} // namespace
+
+// A text the parser did not finish (cancelled, or stopped before its objects were made) gives the
+// scene before it back as it was stored, selected and modified as it was, with its history, and
+// the report holds only the parser's lines on why; a finished text is one step of the history.
+TEST_F(NLPProcessingTest, AnUnfinishedTextGivesTheSceneBackAFinishedOneIsOneStep)
+{
+    installExtension();
+    struct Case
+    {
+        const char *name;
+        bool cancelled;
+        QString why;
+    };
+    const Case cases[] = {
+        {"cancelled", true,
+            QStringLiteral("Processing was cancelled: the scene is as it was before.")},
+        {"stopped", false, QStringLiteral("The text nests its objects too deep.")},
+    };
+    CoreTest::makeSmallScene(*core);
+    core->updateAfterChangingGraph(nullptr);
+    LTNGObject *sphere = nullptr;
+    for (LTNGObject *object : core->objectList()) {
+        if (object->name() == QStringLiteral("Sphere"))
+            sphere = object;
+    }
+    ASSERT_NE(sphere, nullptr);
+    core->setSelectedObject(sphere);
+    core->setModified(true);
+    const QByteArray before = sceneText(*core);
+    const int objects = core->objectList().size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        processing->fill = [&c](OVNLPInstance &instance) {
+            instance.addErrorText(c.why);
+            instance.setUnfinished(true);
+            instance.setCancelled(c.cancelled);
+        };
+        output.clear();
+        ASSERT_NE(processing->processLanguage(QStringLiteral("a chair"), &output, nullptr), nullptr);
+        EXPECT_EQ(output.toPlainText(), c.why);
+        EXPECT_EQ(sceneText(*core), before);
+        EXPECT_EQ(core->objectList().size(), objects);
+        ASSERT_EQ(core->selectedObjects().size(), 1);
+        EXPECT_EQ(core->selectedObject()->name(), QStringLiteral("Sphere"));
+        EXPECT_TRUE(core->isModified());
+        EXPECT_EQ(core->undoStack()->count(), 0);
+        expectBracketsBalanced();
+    }
+
+    processing->fill = nullptr;
+    ASSERT_NE(processing->processLanguage(QStringLiteral("a chair"), &output, nullptr), nullptr);
+    EXPECT_FALSE(core->isModified());
+    ASSERT_EQ(core->undoStack()->count(), 1);
+    EXPECT_EQ(core->undoStack()->text(0), QStringLiteral("Process Language"));
+    const QByteArray after = sceneText(*core);
+    core->undoStack()->undo();
+    EXPECT_EQ(sceneText(*core), before);
+    EXPECT_TRUE(core->isModified());
+    core->undoStack()->redo();
+    EXPECT_EQ(sceneText(*core), after);
+    EXPECT_FALSE(core->isModified());
+    expectBracketsBalanced();
+}
