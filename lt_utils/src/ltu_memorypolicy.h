@@ -43,6 +43,33 @@ inline void applyMemoryPolicy()
 #endif
 }
 
+// While it lives, freed small blocks go straight back into the heap's ordinary bins instead of
+// glibc's fast lists; at its end the fast lists are used again (at glibc's default size limit).
+// For the teardown of many objects at once, such as a cancelled text's thousands: their many small
+// blocks freed among large ones made glibc merge the fast lists again and again
+// (malloc_consolidate), most of the time of the teardown (a Cancel while a 10,000-word text's
+// relations were applied: about 560 ms with the fast lists, about 330 ms without, in the parse
+// benchmark). Setting the limit merges the fast lists once.
+class ScopedBulkRelease
+{
+public:
+    ScopedBulkRelease()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MXFAST, 0);
+#endif
+    }
+    ~ScopedBulkRelease()
+    {
+#if defined(__GLIBC__)
+        // glibc's default: 64 * sizeof(size_t) / 4 bytes.
+        mallopt(M_MXFAST, static_cast<int>(64 * sizeof(std::size_t) / 4));
+#endif
+    }
+    ScopedBulkRelease(const ScopedBulkRelease &) = delete;
+    ScopedBulkRelease &operator=(const ScopedBulkRelease &) = delete;
+};
+
 } // namespace VAZevir
 
 #endif // LTU_MEMORYPOLICY_H

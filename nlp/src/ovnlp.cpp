@@ -17,6 +17,7 @@
 #include "itracer.h"
 #include "lton_nodegraph.h"
 
+#include "ltu_memorypolicy.h"
 #include "ltu_params_container.h"
 
 #include <QDate>
@@ -387,7 +388,10 @@ void OVNLP::removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *
     }
     // One change of the scene graph (an object nested in another that goes is deleted with it),
     // then one renewal of the scene.
-    LTNGObject::deleteObjects(made);
+    {
+        const VAZevir::ScopedBulkRelease bulk;
+        LTNGObject::deleteObjects(made);
+    }
     instance->updateTracer();
 }
 

@@ -10,6 +10,7 @@
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
+#include "ltu_memorypolicy.h"
 #include "ltu_params_container.h"
 
 #include <QDomDocument>
@@ -63,7 +64,10 @@ bool OVSceneState::restore(OVCore *core) const
     QList<LTNGObject *> objects = core->objectList();
     for (LTNGObject *object : qAsConst(objects))
         core->removeObject(object);
-    LTNGObject::deleteObjects(objects);
+    {
+        const VAZevir::ScopedBulkRelease bulk;
+        LTNGObject::deleteObjects(objects);
+    }
 
     QDomDocument document;
     const bool read = OVProjectFile::parse(m_text, &document);
