@@ -694,6 +694,30 @@ void PaintTool::addActionToBlock(QAction *action)
     m_shortcutBlockSubsystem.addActionToBlock(action);
 }
 
+QList<QAction *> PaintTool::editCommands() const
+{
+    QList<QAction *> commands;
+    QStringList texts;
+    for (Tool *tool : m_plainList) {
+        const ActionList actions = tool->toolActions();
+        for (const auto &entry : actions) {
+            if (!entry.second || !(entry.first & 32u) || texts.contains(entry.second->text()))
+                continue;
+            texts.append(entry.second->text());
+            commands.append(entry.second);
+        }
+    }
+    return commands;
+}
+
+void PaintTool::addAlwaysAccessibleAction(QAction *action)
+{
+    if (!action)
+        return;
+    m_contextMenuSubsystem.addAlwaysAcessibleAction(action);
+    m_contextMenuSubsystem.activateTool(m_contextMenuSubsystem.activeUuid());
+}
+
 // Registration.
 
 void PaintTool::registerTool(const QString &uuid, Tool *tool, bool listed)
@@ -1031,6 +1055,8 @@ PaintCanvas *PaintTool::createViewport()
     m_cursorsSubsystem->addReceiver(viewport.innerReceiver);
     m_cursorsSubsystem->addReceiver(viewport.scrollReceiver);
     m_contextMenuSubsystem.addCanvas(innerCanvas);
+    // The new canvas has its menu at once, not only from the next tool change on.
+    m_contextMenuSubsystem.activateTool(m_contextMenuSubsystem.activeUuid());
     // The viewport subsystem forgets the scroll area by itself when it is destroyed.
     m_viewportGeometrySubsystem.addViewport(scrollArea);
 

@@ -210,6 +210,15 @@ public:
     bool haveVisibleViewport() const;
     // The single-key shortcuts of the action go while a text-entry tool is active.
     void addActionToBlock(QAction *action);
+    // The editor's clipboard commands, for a host's Edit menu and for the keys over its canvases:
+    // the actions of the listed tools with the placement bit 32 (cut, copy and the two pastes),
+    // in registration order, the first of each text only (every selector offers a Cut and a Copy
+    // of its own, which do the same: they act on the one current selection).
+    QList<QAction *> editCommands() const;
+    // A host's command in every canvas's context menu, whatever tool is active (before the
+    // tool's own context actions); the menus are made again at once. The action stays the
+    // caller's.
+    void addAlwaysAccessibleAction(QAction *action);
     // Deactivates the current tool, if any, and forgets it.
     void deactivateCurrentTool();
     // The layer manager made by createTools; null when the rows made none.
