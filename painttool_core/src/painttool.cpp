@@ -1,5 +1,7 @@
 #include "painttool.h"
 
+#include "base/gfladapter.h"
+
 #include "brush/brushtool.h"
 #include "canvas/canvasmateriallayer.h"
 #include "brush/clonetool.h"
@@ -1448,12 +1450,22 @@ bool PaintTool::loadAllocation(int id)
         import->reportUnreadable(fileName);
         return false;
     }
+    GflAdapter::Layers read = import->adapter().readImage(fileName);
+    if (read.isEmpty()) {
+        import->reportUnreadable(fileName);
+        return false;
+    }
     // The settings of the document left are put away before the new one becomes current.
     storeCurrentDocumentState();
-    layerManager->slotSetImageList(id, LayerList());
-    layerManager->setDocumentSize(id, size);
+    // The picture read becomes the document's one layer as it is: not through the import tool,
+    // whose placing preview and undo step (the allocation is the step) copied, composed and
+    // compressed the whole picture several times over while the user waited.
+    QImage picture = std::move(read.first().second);
+    read.clear();
+    picture = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    layerManager->slotSetImageList(id, LayerList(QList<QImage> {picture}));
+    picture = QImage();
     layerManager->setDocumentDpi(id, import->checkDpi(fileName));
-    import->importFile(fileName);
     rePrepareDocument(id);
     return true;
 }
