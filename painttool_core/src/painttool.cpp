@@ -1,6 +1,7 @@
 #include "painttool.h"
 
 #include "base/gfladapter.h"
+#include "ltu_statusobserver.h"
 
 #include "brush/brushtool.h"
 #include "canvas/canvasmateriallayer.h"
@@ -1450,11 +1451,23 @@ bool PaintTool::loadAllocation(int id)
         import->reportUnreadable(fileName);
         return false;
     }
+    // A big picture takes a while to decode: the host's progress display says so from the start.
+    if (m_progressObserver) {
+        m_progressObserver->started();
+        m_progressObserver->statusChanged(
+            tr("Loading texture %1 ...").arg(QFileInfo(fileName).fileName()));
+        m_progressObserver->operationStarted(1.0);
+        m_progressObserver->completePercentChanged(0.0, 0.0);
+    }
     GflAdapter::Layers read = import->adapter().readImage(fileName);
     if (read.isEmpty()) {
+        if (m_progressObserver)
+            m_progressObserver->completed();
         import->reportUnreadable(fileName);
         return false;
     }
+    if (m_progressObserver)
+        m_progressObserver->completePercentChanged(0.6, 0.6);
     // The settings of the document left are put away before the new one becomes current.
     storeCurrentDocumentState();
     // The picture read becomes the document's one layer as it is: not through the import tool,
@@ -1462,10 +1475,15 @@ bool PaintTool::loadAllocation(int id)
     // compressed the whole picture several times over while the user waited.
     QImage picture = std::move(read.first().second);
     read.clear();
+    const int dpi = ImportTool::pictureDpi(picture);
     picture = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     layerManager->slotSetImageList(id, LayerList(QList<QImage> {picture}));
     picture = QImage();
-    layerManager->setDocumentDpi(id, import->checkDpi(fileName));
+    layerManager->setDocumentDpi(id, dpi);
     rePrepareDocument(id);
+    if (m_progressObserver) {
+        m_progressObserver->completePercentChanged(1.0, 1.0);
+        m_progressObserver->completed();
+    }
     return true;
 }

@@ -49,6 +49,10 @@ class QDomDocument;
 class QDomElement;
 QT_END_NAMESPACE
 
+namespace VAZevir {
+class StatusObserver;
+}
+
 class AbstractEventSource;
 class CoreMouseEventFilter;
 class CursorReceiver;
@@ -166,6 +170,9 @@ public:
     void deactivate();
     // Forwards to the texture allocator; without one nothing happens and no id is allocated.
     void enableAllocation(bool enable);
+    // Where "Load Texture..." reports its progress (the host's progress display; not owned, null:
+    // nowhere). The report starts as soon as the file is chosen.
+    void setProgressObserver(VAZevir::StatusObserver *observer) { m_progressObserver = observer; }
     bool isAllocated(int documentId) const;
     void addAllocatedDocument(int documentId);
     int currentIdInAllocator() const;
@@ -481,6 +488,7 @@ private:
     QList<FilterPackRow> m_basicFilters;
     bool m_basicFiltersRead = false;
     bool m_loadingMode = false;
+    VAZevir::StatusObserver *m_progressObserver = nullptr;
     // Set while removeDocument deletes a document.
     bool m_removingDocument = false;
 };

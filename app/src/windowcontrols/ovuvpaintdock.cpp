@@ -290,6 +290,9 @@ OVUVPaintDock::OVUVPaintDock(QWidget *parent, OVCore *core)
     // then takes a stack of its own again.
     if (paintTool && m_core->undoStack())
         paintTool->setUndoStack(m_core->undoStack());
+    // "Load Texture..." of the dock reports on the window's progress display.
+    if (paintTool)
+        paintTool->setProgressObserver(m_core->globalStatusObserver());
 }
 
 OVUVPaintDock::~OVUVPaintDock()
