@@ -704,7 +704,9 @@ QList<QAction *> PaintTool::editCommands() const
     for (Tool *tool : m_plainList) {
         const ActionList actions = tool->toolActions();
         for (const auto &entry : actions) {
-            if (!entry.second || !(entry.first & 32u) || texts.contains(entry.second->text()))
+            // The zoom and hand tools' own selection actions (bit 1) carry the bit as well.
+            if (!entry.second || !(entry.first & 32u) || (entry.first & 1u)
+                || texts.contains(entry.second->text()))
                 continue;
             texts.append(entry.second->text());
             commands.append(entry.second);

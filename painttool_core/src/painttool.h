@@ -218,8 +218,8 @@ public:
     // The single-key shortcuts of the action go while a text-entry tool is active.
     void addActionToBlock(QAction *action);
     // The editor's clipboard commands, for a host's Edit menu and for the keys over its canvases:
-    // the actions of the listed tools with the placement bit 32 (cut, copy and the two pastes),
-    // in registration order, the first of each text only (every selector offers a Cut and a Copy
+    // the actions of the listed tools with the placement bit 32 (cut, copy and the two pastes;
+    // not the tool-selection actions, bit 1, that carry it too), in registration order, the first of each text only (every selector offers a Cut and a Copy
     // of its own, which do the same: they act on the one current selection).
     QList<QAction *> editCommands() const;
     // A host's command in every canvas's context menu, whatever tool is active (before the
