@@ -24,6 +24,7 @@
 #include "effects/zeffilterrenderer.h"
 #include "effects/zeffiltertool.h"
 #include "painttool.h"
+#include "selection/magicwand.h"
 #include "selection/pasteresolvertool.h"
 #include "selection/selectionmimedata.h"
 #include "selection/selectiontool.h"
@@ -428,8 +429,8 @@ TEST_F(UvPaintEditing, CtrlVOverTheCanvasPastesPixelsOfAnotherProgramIntoANewLay
     EXPECT_EQ(paint()->merged(documentId).pixel(5, 5), original.pixel(5, 5));
 }
 
-// A click on the canvas with each selection tool of the bar, with and without a selection held,
-// leaves no step and no unnamed one: Edit > Undo still undoes the step before.
+// A click on the canvas with each selector of the bar leaves no step: Edit > Undo still undoes the
+// step before. The magic wand's click selects a region, at most one step, named.
 TEST_F(UvPaintEditing, AClickWithASelectionToolLeavesNoStep)
 {
     const QString selectors[] = {RectSelector::UUID, EllipticSelector::UUID, FreeSelector::UUID};
@@ -443,6 +444,14 @@ TEST_F(UvPaintEditing, AClickWithASelectionToolLeavesNoStep)
         EXPECT_EQ(stepsFrom(before), QStringList());
         EXPECT_EQ(window->undoAction->text(), undoText);
     }
+    // The magic wand's click selects the region under it: a change, so one step, with its name.
+    pickTool(MagicWand::UUID);
+    const int before = history()->index();
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(12, 12));
+    runPendingEvents();
+    const QStringList steps = stepsFrom(before);
+    EXPECT_LE(steps.size(), 1) << steps.join(", ").toStdString();
+    EXPECT_NE(window->undoAction->text().trimmed(), QStringLiteral("Undo"));
     for (int i = 0; i < history()->count(); ++i)
         EXPECT_FALSE(history()->text(i).isEmpty()) << "step " << i << " has no name";
 }
