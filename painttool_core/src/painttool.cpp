@@ -1,5 +1,8 @@
 #include "painttool.h"
 
+#include "base/gfladapter.h"
+#include "ltu_statusobserver.h"
+
 #include "brush/brushtool.h"
 #include "canvas/canvasmateriallayer.h"
 #include "brush/clonetool.h"
@@ -694,6 +697,32 @@ void PaintTool::addActionToBlock(QAction *action)
     m_shortcutBlockSubsystem.addActionToBlock(action);
 }
 
+QList<QAction *> PaintTool::editCommands() const
+{
+    QList<QAction *> commands;
+    QStringList texts;
+    for (Tool *tool : m_plainList) {
+        const ActionList actions = tool->toolActions();
+        for (const auto &entry : actions) {
+            // The zoom and hand tools' own selection actions (bit 1) carry the bit as well.
+            if (!entry.second || !(entry.first & 32u) || (entry.first & 1u)
+                || texts.contains(entry.second->text()))
+                continue;
+            texts.append(entry.second->text());
+            commands.append(entry.second);
+        }
+    }
+    return commands;
+}
+
+void PaintTool::addAlwaysAccessibleAction(QAction *action)
+{
+    if (!action)
+        return;
+    m_contextMenuSubsystem.addAlwaysAcessibleAction(action);
+    m_contextMenuSubsystem.activateTool(m_contextMenuSubsystem.activeUuid());
+}
+
 // Registration.
 
 void PaintTool::registerTool(const QString &uuid, Tool *tool, bool listed)
@@ -1031,6 +1060,8 @@ PaintCanvas *PaintTool::createViewport()
     m_cursorsSubsystem->addReceiver(viewport.innerReceiver);
     m_cursorsSubsystem->addReceiver(viewport.scrollReceiver);
     m_contextMenuSubsystem.addCanvas(innerCanvas);
+    // The new canvas has its menu at once, not only from the next tool change on.
+    m_contextMenuSubsystem.activateTool(m_contextMenuSubsystem.activeUuid());
     // The viewport subsystem forgets the scroll area by itself when it is destroyed.
     m_viewportGeometrySubsystem.addViewport(scrollArea);
 
@@ -1422,12 +1453,39 @@ bool PaintTool::loadAllocation(int id)
         import->reportUnreadable(fileName);
         return false;
     }
+    // A big picture takes a while to decode: the host's progress display says so from the start.
+    if (m_progressObserver) {
+        m_progressObserver->started();
+        m_progressObserver->statusChanged(
+            tr("Loading texture %1 ...").arg(QFileInfo(fileName).fileName()));
+        m_progressObserver->operationStarted(1.0);
+        m_progressObserver->completePercentChanged(0.0, 0.0);
+    }
+    GflAdapter::Layers read = import->adapter().readImage(fileName);
+    if (read.isEmpty()) {
+        if (m_progressObserver)
+            m_progressObserver->completed();
+        import->reportUnreadable(fileName);
+        return false;
+    }
+    if (m_progressObserver)
+        m_progressObserver->completePercentChanged(0.6, 0.6);
     // The settings of the document left are put away before the new one becomes current.
     storeCurrentDocumentState();
-    layerManager->slotSetImageList(id, LayerList());
-    layerManager->setDocumentSize(id, size);
-    layerManager->setDocumentDpi(id, import->checkDpi(fileName));
-    import->importFile(fileName);
+    // The picture read becomes the document's one layer as it is: not through the import tool,
+    // whose placing preview and undo step (the allocation is the step) copied, composed and
+    // compressed the whole picture several times over while the user waited.
+    QImage picture = std::move(read.first().second);
+    read.clear();
+    const int dpi = ImportTool::pictureDpi(picture);
+    picture = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    layerManager->slotSetImageList(id, LayerList(QList<QImage> {picture}));
+    picture = QImage();
+    layerManager->setDocumentDpi(id, dpi);
     rePrepareDocument(id);
+    if (m_progressObserver) {
+        m_progressObserver->completePercentChanged(1.0, 1.0);
+        m_progressObserver->completed();
+    }
     return true;
 }

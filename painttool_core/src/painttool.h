@@ -49,6 +49,10 @@ class QDomDocument;
 class QDomElement;
 QT_END_NAMESPACE
 
+namespace VAZevir {
+class StatusObserver;
+}
+
 class AbstractEventSource;
 class CoreMouseEventFilter;
 class CursorReceiver;
@@ -166,6 +170,9 @@ public:
     void deactivate();
     // Forwards to the texture allocator; without one nothing happens and no id is allocated.
     void enableAllocation(bool enable);
+    // Where "Load Texture..." reports its progress (the host's progress display; not owned, null:
+    // nowhere). The report starts as soon as the file is chosen.
+    void setProgressObserver(VAZevir::StatusObserver *observer) { m_progressObserver = observer; }
     bool isAllocated(int documentId) const;
     void addAllocatedDocument(int documentId);
     int currentIdInAllocator() const;
@@ -210,6 +217,15 @@ public:
     bool haveVisibleViewport() const;
     // The single-key shortcuts of the action go while a text-entry tool is active.
     void addActionToBlock(QAction *action);
+    // The editor's clipboard commands, for a host's Edit menu and for the keys over its canvases:
+    // the actions of the listed tools with the placement bit 32 (cut, copy and the two pastes;
+    // not the tool-selection actions, bit 1, that carry it too), in registration order, the first of each text only (every selector offers a Cut and a Copy
+    // of its own, which do the same: they act on the one current selection).
+    QList<QAction *> editCommands() const;
+    // A host's command in every canvas's context menu, whatever tool is active (before the
+    // tool's own context actions); the menus are made again at once. The action stays the
+    // caller's.
+    void addAlwaysAccessibleAction(QAction *action);
     // Deactivates the current tool, if any, and forgets it.
     void deactivateCurrentTool();
     // The layer manager made by createTools; null when the rows made none.
@@ -472,6 +488,7 @@ private:
     QList<FilterPackRow> m_basicFilters;
     bool m_basicFiltersRead = false;
     bool m_loadingMode = false;
+    VAZevir::StatusObserver *m_progressObserver = nullptr;
     // Set while removeDocument deletes a document.
     bool m_removingDocument = false;
 };

@@ -20,11 +20,7 @@ NodeImageTextureAllocationUndo::NodeImageTextureAllocationUndo(
     , m_before(before)
     , m_after(nullptr)
     , m_firstRedo(true)
-{
-    LTNGObject *object = core && objectGraph ? core->findObjectOfNode(objectGraph) : nullptr;
-    if (object)
-        m_after = OVUtilities::storeObjectToXML(core, object);
-}
+{ }
 
 NodeImageTextureAllocationUndo::~NodeImageTextureAllocationUndo()
 {
@@ -43,7 +39,23 @@ void NodeImageTextureAllocationUndo::redo()
 
 void NodeImageTextureAllocationUndo::undo()
 {
+    // The snapshot after the change is taken at the first undo, when every later step has been
+    // undone and the object is as the change left it: taken at the push, it encoded the whole
+    // texture (a PNG in the node's paint state) while the user waited for the texture to load.
+    if (!m_after) {
+        if (LTNGObject *object = currentObject())
+            m_after = OVUtilities::storeObjectToXML(m_core, object);
+    }
     restore(m_before);
+}
+
+LTNGObject *NodeImageTextureAllocationUndo::currentObject() const
+{
+    if (!m_core || !m_topLevelGraph)
+        return nullptr;
+    LTNodes::Node *objectGraph
+        = m_objectUid > 0 ? m_topLevelGraph->findNode(m_objectUid, true) : nullptr;
+    return objectGraph ? m_core->findObjectOfNode(objectGraph) : nullptr;
 }
 
 void NodeImageTextureAllocationUndo::restore(QBuffer *snapshot)
@@ -55,8 +67,7 @@ void NodeImageTextureAllocationUndo::restore(QBuffer *snapshot)
     LTNodes::Node *parentNode
         = parentIsTopLevel ? m_topLevelGraph : m_topLevelGraph->findNode(m_parentUid, true);
     auto *parent = dynamic_cast<LTNodes::NodeGraph *>(parentNode);
-    LTNodes::Node *objectGraph = m_objectUid > 0 ? m_topLevelGraph->findNode(m_objectUid, true) : nullptr;
-    LTNGObject *object = objectGraph ? m_core->findObjectOfNode(objectGraph) : nullptr;
+    LTNGObject *object = currentObject();
     // With the object or its parent gone (a later step removed it), putting it back would bring
     // back what that step took away.
     if (!parent || !object)

@@ -6,6 +6,7 @@ QT_BEGIN_NAMESPACE
 class QBuffer;
 QT_END_NAMESPACE
 
+class LTNGObject;
 class OVCore;
 
 namespace LTNodes {
@@ -19,7 +20,9 @@ class OVNodeGraph;
 // "Allocate Texture": a new image node with a fresh paint document, wired into an object's
 // material dispatcher, as one step. It is pushed after the change: the first redo does nothing.
 // Undo and redo put the object back from its snapshot before or after the change, keeping the
-// stored paint document ids, so redo brings the node back with its document id and pixels.
+// stored paint document ids, so redo brings the node back with its document id and pixels. The
+// snapshot after the change is taken at the first undo (the object is then as the change left
+// it), not while the texture loads.
 //
 // Holds no node pointers: the object graph and its parent graph are named by uid and found again
 // in the top-level graph at every undo and redo; when either is gone the command does nothing.
@@ -27,8 +30,7 @@ class OVNodeGraph;
 class NodeImageTextureAllocationUndo : public QUndoCommand
 {
 public:
-    // before: the object's snapshot from before the change (taken over); the snapshot after it is
-    // taken here.
+    // before: the object's snapshot from before the change (taken over).
     NodeImageTextureAllocationUndo(OVCore *core, LTOVNodes::OVNodeGraph *objectGraph, QBuffer *before);
     ~NodeImageTextureAllocationUndo() override;
 
@@ -41,6 +43,8 @@ public:
 private:
     // Replaces the object by the snapshot.
     void restore(QBuffer *snapshot);
+    // The object, found again by uid; null when it or the graph is gone.
+    LTNGObject *currentObject() const;
 
     OVCore *m_core;
     LTNodes::NodeGraph *m_topLevelGraph;

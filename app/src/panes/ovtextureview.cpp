@@ -1,5 +1,7 @@
 #include "ovtextureview.h"
 
+#include "ovcanvascommandkeys.h"
+
 #include "ovcore.h"
 #include "ovutilities.h"
 
@@ -17,6 +19,7 @@
 #include "ltu_params_base.h"
 
 #include "options/comboboxoption.h"
+#include "canvas/innerpaintcanvas.h"
 #include "canvas/paintcanvas.h"
 #include "painttool.h"
 #include "canvas/scale.h"
@@ -101,6 +104,11 @@ OVTextureView::OVTextureView(QWidget *parent, OVCore *core)
         m_canvas = tool->createViewport();
         m_canvas->setShowTabBar(false);
         layout->addWidget(m_canvas);
+        // Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+Shift+V over the canvas are the editor's, not the
+        // window's scene clipboard commands.
+        auto *keys = new OVCanvasCommandKeys(this, tool->editCommands());
+        keys->watch(m_canvas);
+        keys->watch(m_canvas->canvas());
     }
     DiscretValueComboBoxOption *zoom
         = tool && tool->scaleTool() ? tool->scaleTool()->createScaleComboBox() : nullptr;

@@ -15,6 +15,7 @@
 #include "document/importtool.h"
 #include "document/layermgr.h"
 #include "selection/magicwand.h"
+#include "selection/pasteresolvertool.h"
 #include "transform/movetransformtool.h"
 #include "painttool.h"
 #include "brush/pentool.h"
@@ -289,6 +290,9 @@ OVUVPaintDock::OVUVPaintDock(QWidget *parent, OVCore *core)
     // then takes a stack of its own again.
     if (paintTool && m_core->undoStack())
         paintTool->setUndoStack(m_core->undoStack());
+    // "Load Texture..." of the dock reports on the window's progress display.
+    if (paintTool)
+        paintTool->setProgressObserver(m_core->globalStatusObserver());
 }
 
 OVUVPaintDock::~OVUVPaintDock()
@@ -393,7 +397,7 @@ void OVUVPaintDock::setupMenuBar()
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
     barLayout->setAlignment(Qt::AlignLeft);
-    for (const QString &title : {tr("Image"), tr("Adjustments"), tr("Filters")}) {
+    for (const QString &title : {tr("Edit"), tr("Image"), tr("Adjustments"), tr("Filters")}) {
         auto *menu = new QMenu(title, this);
         m_menus.append(menu);
         m_menuBar->addMenu(menu);
@@ -415,21 +419,34 @@ void OVUVPaintDock::setupMenuBar()
         : nullptr;
     if (effects)
         connect(effects, &ZefFilterTool::filtersListChanged, this, &OVUVPaintDock::fillMenus);
+    // The pastes are in every canvas's context menu, whatever tool is active; the cut and copy
+    // there are the selectors' own.
+    auto *pastes = paintTool
+        ? qobject_cast<PasteResolverTool *>(paintTool->toolsMap().value(PasteResolverTool::UUID))
+        : nullptr;
+    if (pastes) {
+        paintTool->addAlwaysAccessibleAction(pastes->newLayerAction());
+        paintTool->addAlwaysAccessibleAction(pastes->currentLayerAction());
+    }
 }
 
 void OVUVPaintDock::fillMenus()
 {
-    QMenu *image = m_menus.at(0);
-    QMenu *adjustments = m_menus.at(1);
-    QMenu *filters = m_menus.at(2);
+    QMenu *edit = m_menus.at(0);
+    QMenu *image = m_menus.at(1);
+    QMenu *adjustments = m_menus.at(2);
+    QMenu *filters = m_menus.at(3);
     // The tools' actions are only taken off; the separators, the menus' own, go.
     for (QMenu *menu : qAsConst(m_menus))
         menu->clear();
     for (QMenu *group : qAsConst(m_filterGroups))
         group->clear();
 
+    PaintTool *paintTool = m_core ? m_core->paintTool() : nullptr;
+    if (paintTool)
+        edit->addActions(paintTool->editCommands());
     const unsigned int groupBits[] = {BasicFilter, ImageEffectFilter, ImageEffect};
-    const ActionList actions = editorActions(m_core ? m_core->paintTool() : nullptr);
+    const ActionList actions = editorActions(paintTool);
     for (const auto &entry : actions) {
         QAction *action = entry.second;
         if (!action)

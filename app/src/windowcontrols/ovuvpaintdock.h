@@ -10,7 +10,9 @@
 // and the panel of tool windows; "notexture" (shown otherwise, and at the start) holds the texture
 // allocator's "Allocate Texture..." and "Load Texture..." buttons, centred. Over both pages a menu
 // bar offers the editor's menu commands, grouped by the placement bits of the tools' actions:
-// "Image" (bit 64: image and canvas size, canvas turns and flips, crop to selection, one-shot
+// "Edit" (bit 32: cut, copy, paste in a new layer and paste in the current layer, the pastes
+// enabled while the clipboard holds a picture; both pastes are in the canvases' context menus
+// too), "Image" (bit 64: image and canvas size, canvas turns and flips, crop to selection, one-shot
 // adjustments), "Adjustments" (bits 64 and 8: the adjustments with a dialog) and "Filters" (bit
 // 0x100: the image-effect commands, then the filter packs in the filter browser's groups, bits
 // 0x20000, 0x40000 and 0x80000). It is enabled while the current document has a texture.
@@ -162,6 +164,8 @@ public:
         LeftBarOrWindow = 0x1,
         // A widget into the settings area as the tool's settings page.
         SettingsPage = 0x8,
+        // A command of the "Edit" menu (the editor's clipboard commands).
+        EditCommand = 0x20,
         // A menu command of the "Image" menu; with SettingsPage, one of "Adjustments".
         ImageCommand = 0x40,
         // A command of the "Filters" menu (the image-effect tool's).
@@ -193,7 +197,7 @@ public:
     OVUVLeftToolBar *leftToolBar() const;
     OVUVRightPanel *rightPanel() const;
     OVUVMenuBar *menuBar() const { return m_menuBar; }
-    // The menus of the menu bar: "Image", "Adjustments", "Filters"; and the submenus of the
+    // The menus of the menu bar: "Edit", "Image", "Adjustments", "Filters"; and the submenus of the
     // filter groups in "Filters": "Basic Filters", "ZEF Filters", "ZEF Effects".
     QList<QMenu *> menus() const { return m_menus; }
     QList<QMenu *> filterGroups() const { return m_filterGroups; }

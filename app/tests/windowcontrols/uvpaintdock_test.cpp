@@ -462,17 +462,17 @@ TEST_F(UVPaintDockTest, OnlyKeptToolWidgetsOutliveTheDock)
 TEST_F(UVPaintDockTest, MenuBarGroupsTheEditorsCommands)
 {
     const QList<QMenu *> menus = dock->menus();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     QStringList titles;
     for (QMenu *menu : menus)
         titles.append(menu->title());
     EXPECT_EQ(titles,
-        (QStringList {
-            QStringLiteral("Image"), QStringLiteral("Adjustments"), QStringLiteral("Filters")}));
+        (QStringList {QStringLiteral("Edit"), QStringLiteral("Image"),
+            QStringLiteral("Adjustments"), QStringLiteral("Filters")}));
     // One instant-popup button per menu on the bar.
     const QList<QToolButton *> buttons = dock->menuBar()->findChildren<QToolButton *>();
-    ASSERT_EQ(buttons.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(buttons.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(buttons.at(i)->menu(), menus.at(i));
         EXPECT_EQ(buttons.at(i)->text(), menus.at(i)->title());
         EXPECT_EQ(buttons.at(i)->popupMode(), QToolButton::InstantPopup);
@@ -480,15 +480,20 @@ TEST_F(UVPaintDockTest, MenuBarGroupsTheEditorsCommands)
     // The bar stands above the pages.
     EXPECT_EQ(dock->layout()->indexOf(dock->menuBar()), 0);
 
-    QMenu *image = menus.at(0);
-    QMenu *adjustments = menus.at(1);
-    QMenu *filters = menus.at(2);
+    QMenu *edit = menus.at(0);
+    QMenu *image = menus.at(1);
+    QMenu *adjustments = menus.at(2);
+    QMenu *filters = menus.at(3);
     auto texts = [](QMenu *menu) {
         QStringList found;
         for (QAction *action : menu->actions())
             found.append(action->text());
         return found;
     };
+    // The clipboard commands once each, though every selector offers its own Cut and Copy.
+    EXPECT_EQ(texts(edit),
+        (QStringList {QStringLiteral("Cut"), QStringLiteral("Copy"),
+            QStringLiteral("Paste in New Layer"), QStringLiteral("Paste in Current Layer")}));
     EXPECT_TRUE(texts(image).contains(QStringLiteral("Image Size...")));
     EXPECT_TRUE(texts(image).contains(QStringLiteral("Canvas Size...")));
     EXPECT_TRUE(texts(adjustments).contains(QStringLiteral("Levels...")));
@@ -759,7 +764,7 @@ TEST_F(UVPaintDockTest, TheTransformToolMovesScalesAndTurnsTheSelectedPixels)
 // so when it cannot.
 TEST_F(UVPaintDockTest, ExportPngWritesTheTextureAtItsSizeWithAlpha)
 {
-    QMenu *image = dock->menus().at(0);
+    QMenu *image = dock->menus().at(1);
     QAction *exportPng = dock->exportPngAction();
     ASSERT_NE(exportPng, nullptr);
     EXPECT_TRUE(image->actions().contains(exportPng));

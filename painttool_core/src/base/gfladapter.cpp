@@ -123,6 +123,11 @@ int GflAdapter::dpi(const QString &path) const
     QImage picture;
     if (!VAZevir::readPicture(file, path, picture, readableFormats()))
         return UnreadableDpi;
+    return dpiOf(picture);
+}
+
+int GflAdapter::dpiOf(const QImage &picture)
+{
     const double dotsPerMetre = (picture.dotsPerMeterX() + double(picture.dotsPerMeterY())) / 2.0;
     return qRound(dotsPerMetre * MetresPerInch);
 }

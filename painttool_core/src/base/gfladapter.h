@@ -76,6 +76,8 @@ public:
     // of readImage; 72 for a file that does not read. 0 is possible for a file stating under half
     // a dot per inch (callers then use 96).
     int dpi(const QString &path) const;
+    // The same for a picture read already.
+    static int dpiOf(const QImage &picture);
     // The size of the picture of the last readImage: invalid (-1 x -1) before the first.
     QSize readSize() const { return m_readSize; }
     // Why the last readImage, checkSize or writeImage failed; empty after a success.

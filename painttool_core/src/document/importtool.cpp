@@ -121,6 +121,11 @@ int ImportTool::checkDpi(const QString &path)
     return orDefaultDpi(m_adapter.dpi(path));
 }
 
+int ImportTool::pictureDpi(const QImage &picture)
+{
+    return orDefaultDpi(GflAdapter::dpiOf(picture));
+}
+
 QSize ImportTool::checkImageSize(const QString &path)
 {
     const QSizeF size = sizeByDocumentDpi(path, checkSize(path));

@@ -72,6 +72,8 @@ public:
     QSize checkSize(const QString &path);
     // The file's resolution, 96 when it comes out as 0 (72 for a file that does not read).
     int checkDpi(const QString &path);
+    // The same for a picture read already (the file is not decoded again).
+    static int pictureDpi(const QImage &picture);
     // The file's size scaled by the document's resolution over the file's, rounded.
     QSize checkImageSize(const QString &path);
     // The file's size when it is smaller than the current document in both directions, the

@@ -188,11 +188,23 @@ void UndoStack::removeLayer(const LayerAdapter &layer)
         m_stack->endMacro();
 }
 
+UndoStack::StepName::StepName(const QString &text)
+    : m_previous(UndoStack::instance()->m_drawingName)
+{
+    if (m_previous.isEmpty())
+        UndoStack::instance()->m_drawingName = text;
+}
+
+UndoStack::StepName::~StepName()
+{
+    UndoStack::instance()->m_drawingName = m_previous;
+}
+
 void UndoStack::drawLayer(const LayerAdapter &layer, const QImage &image, const QRect &rect)
 {
     if (m_stack) {
-        m_stack->push(
-            new DrawLayerCommand(layer.documentId(), layer.index(), image, rect, tr("Drawing")));
+        const QString name = m_drawingName.isEmpty() ? tr("Drawing") : m_drawingName;
+        m_stack->push(new DrawLayerCommand(layer.documentId(), layer.index(), image, rect, name));
     }
 }
 

@@ -82,6 +82,22 @@ class UndoStack : public QObject
     Q_OBJECT
 
 public:
+    // While one lives, the drawing steps pushed are named after what the user did (a filter, a
+    // cut, a paste) rather than "Drawing"; scopes nest, the outermost name holds (a cut clears
+    // the region it took, and the step is the cut). Nothing is
+    // pushed by the scope itself, so a command that writes nothing leaves no step.
+    class StepName
+    {
+    public:
+        explicit StepName(const QString &text);
+        ~StepName();
+        StepName(const StepName &) = delete;
+        StepName &operator=(const StepName &) = delete;
+
+    private:
+        QString m_previous;
+    };
+
     static UndoStack *instance();
     static void setLayerManager(LayerMgr *manager);
 
@@ -133,5 +149,7 @@ private:
 
     QUndoStack *m_stack = nullptr;
     bool m_ownsStack = false;
+    // The name of the drawing steps while a StepName lives; empty: "Drawing".
+    QString m_drawingName;
     int m_lastIndex = -1;
 };

@@ -1,5 +1,7 @@
 #include "filters/adjustmentframe.h"
 
+#include "document/undostack.h"
+
 #include "base/paintchain.h"
 #include "base/tool.h"
 
@@ -131,6 +133,8 @@ QImage scaledInto(const QImage &image, const QRect &rect)
 
 void commitWhole(CanvasTool *tool, PaintChain *chain, const QImage &image)
 {
+    // The step is named after the adjustment.
+    const UndoStack::StepName step(tool->toolName());
     tool->beginPainting();
     chain->commit(image, image.rect());
     tool->finishPainting();

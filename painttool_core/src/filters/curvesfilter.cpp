@@ -1,5 +1,7 @@
 #include "filters/curvesfilter.h"
 
+#include "document/undostack.h"
+
 #include "filters/curvesfilterwidget.h"
 #include "filters/levelsfilter.h"
 #include "base/interpolant.h"
@@ -118,6 +120,7 @@ void CurvesFilter::onActivate()
     if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted) {
         const QImage final = Histogram::curves(working, currentCurve());
         if (m_canvas) {
+            const UndoStack::StepName step(toolName());
             m_canvas->commit(final, final.rect());
             m_canvas->updateChain();
         }

@@ -1,5 +1,7 @@
 #include "filters/levelsfilter.h"
 
+#include "document/undostack.h"
+
 #include "filters/multislider.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
@@ -181,6 +183,7 @@ void LevelsFilter::onActivate()
     if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted) {
         const QImage final = Histogram::levels(working, m_channels[m_current].config);
         if (m_canvas) {
+            const UndoStack::StepName step(toolName());
             m_canvas->commit(final, final.rect());
             m_canvas->updateChain();
         }

@@ -38,15 +38,13 @@ void applyAsOneStep(CanvasTool *tool, PaintChain *chain, const QString &name, Gf
     const QImage top = chain->topTarget();
     if (top.isNull())
         return;
-    QUndoStack *stack = UndoStack::instance()->stack();
-    if (stack)
-        stack->beginMacro(name);
+    // Named after the filter; a write the layer refuses leaves no step (a macro would be one,
+    // empty).
+    const UndoStack::StepName step(name);
     tool->beginPainting();
     chain->commit((adapter->*operation)(top, value), chain->documentRect());
     chain->updateChain();
     tool->finishPainting();
-    if (stack)
-        stack->endMacro();
 }
 
 } // namespace GflFiltersPack

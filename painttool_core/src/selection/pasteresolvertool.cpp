@@ -32,6 +32,9 @@ PasteResolverTool::PasteResolverTool(QObject *parent)
     m_currentLayerAction = pasteAction(
         tr("Paste in Current Layer"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     connect(m_currentLayerAction, &QAction::triggered, this, &PasteResolverTool::pasteInCurrent);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+        &PasteResolverTool::updateEnabled);
+    updateEnabled();
 }
 
 PasteResolverTool::~PasteResolverTool()
@@ -90,6 +93,17 @@ ActionList PasteResolverTool::toolActions()
 void PasteResolverTool::setResolveSubsytem(PasteResolveSubsystem *subsystem)
 {
     m_subsystem = subsystem;
+    updateEnabled();
+}
+
+void PasteResolverTool::updateEnabled()
+{
+    const bool taken = m_subsystem
+        && m_subsystem->checkMime(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+    for (QAction *action : {m_newLayerAction.data(), m_currentLayerAction.data()}) {
+        if (action)
+            action->setEnabled(taken);
+    }
 }
 
 void PasteResolverTool::setLayerManager(LayerMgr *manager)

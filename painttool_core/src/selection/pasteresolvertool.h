@@ -5,7 +5,9 @@
 // paste receiver whose MIME pattern matches (the selection tool for images and copied
 // selections). For a new layer it first asks whether any receiver takes the data and only then
 // adds an empty layer through the layer manager. Each command activates the tool on the tool
-// stack and deactivates it again, so the tool used before comes back.
+// stack and deactivates it again, so the tool used before comes back. Both commands are enabled
+// exactly while the clipboard holds data that some receiver takes (a picture), so a host's menus
+// and keys offer them only then.
 //
 // Ownership: the tool owns its two actions, which have no parent (hosts only borrow them); the
 // subsystem and the layer manager are lent. Interface thread only (clipboard access).
@@ -49,6 +51,9 @@ public:
 private slots:
     void paste();
     void pasteInCurrent();
+    // Enables both commands when a receiver takes the clipboard's data; without a subsystem
+    // nothing takes it.
+    void updateEnabled();
 
 private:
     LayerMgr *m_layerManager = nullptr;

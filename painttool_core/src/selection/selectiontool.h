@@ -201,4 +201,7 @@ private:
     QPainterPath m_previewCutPath;
     qint64 m_previewCutContent = 0;
     bool m_clipboardFlag = true;
+    // Set while the floating content is pasted pixels (not yet applied), so that applying them is
+    // the paste's step.
+    bool m_pastedContent = false;
 };

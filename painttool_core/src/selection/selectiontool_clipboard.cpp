@@ -76,6 +76,7 @@ bool SelectionTool::copySelection()
 
 void SelectionTool::cutSelection()
 {
+    const UndoStack::StepName step(tr("Cut"));
     if (copySelection())
         clearSelectedRegion();
 }
@@ -99,6 +100,7 @@ void SelectionTool::onClearRegionRequest()
     const KHSelection selection = currentSelection();
     if (!selection.isValid())
         return;
+    const UndoStack::StepName step(tr("Clear"));
     QImage rest;
     QRect rect;
     {
@@ -133,7 +135,12 @@ void SelectionTool::flushBuffer()
     // picture in place.
     QImage part = m_settings->selectionContent();
     m_settings->setSelectionContent(QImage());
+    // Pasted pixels are applied as the paste's step; moved or transformed content has the name
+    // of the command that applies it.
+    const bool pasted = m_pastedContent;
+    m_pastedContent = false;
     if (hadContent && !part.isNull()) {
+        const UndoStack::StepName step(pasted ? tr("Paste") : QString());
         const QRect rect = currentSelection().boundingRect(false).toAlignedRect();
         if (!rect.isEmpty()) {
             {
@@ -171,6 +178,7 @@ void SelectionTool::paste(const QMimeData *data)
     clearVisualization();
     m_settings->setCurrentSelection(selection);
     m_settings->setSelectionContent(image);
+    m_pastedContent = true;
     m_visualization->setContent(image);
     m_visualization->updateVisualization();
 }

@@ -260,6 +260,12 @@ void Selector::pushChange(const QString &text, const KHSelection &newSelection,
 
 void Selector::mousePressEvent(PaintMouseEvent &event)
 {
+    // Only the left button selects: the right one opens the canvas's context menu, whose Cut
+    // and Copy need the selection the press would otherwise drop.
+    if (event.button() != Qt::LeftButton) {
+        event.ignore();
+        return;
+    }
     const QPointF p(event.pos());
     const bool modifierHeld
         = event.modifiers() & (UnionModeKeyboardModifier | SubtractionModeKeyboardModifier);
