@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -31,7 +31,7 @@ inline double secondsSince(Clock::time_point start)
 // The CPU seconds the calling thread has used.
 inline double threadCpuSeconds()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
@@ -39,7 +39,7 @@ inline double threadCpuSeconds()
 // The resolution of Clock in seconds.
 inline double clockResolution()
 {
-    timespec resolution{};
+    timespec resolution {};
     clock_getres(CLOCK_MONOTONIC, &resolution);
     const double seconds = double(resolution.tv_sec) + double(resolution.tv_nsec) * 1e-9;
     return seconds > 0.0 ? seconds : 1e-9;
@@ -292,8 +292,8 @@ public:
         const auto a = best.find(measured);
         if (a == best.end())
             return;
-        std::printf("%s%s: %.3f ms", spacing == RatioSpacing::None ? "" : "\n", what,
-            a->second * 1e3);
+        std::printf(
+            "%s%s: %.3f ms", spacing == RatioSpacing::None ? "" : "\n", what, a->second * 1e3);
         if (!goal.empty())
             std::printf(" (%s)", goal.c_str());
         std::printf("\n");

@@ -17,8 +17,7 @@ namespace {
 void useCpu(double seconds)
 {
     const double end = BenchSupport::threadCpuSeconds() + seconds;
-    while (BenchSupport::threadCpuSeconds() < end) {
-    }
+    while (BenchSupport::threadCpuSeconds() < end) { }
 }
 
 enum class Region { Empty, MicrosecondBesideUntimedWork, Honest };
@@ -92,8 +91,8 @@ const Case Cases[] = {
         "the work runs outside the timed region"},
     {"Microsecond/range_for/auto", Region::MicrosecondBesideUntimedWork, Loop::RangeFor, 0, true,
         "the work runs outside the timed region"},
-    {"Microsecond/keep_running/1", Region::MicrosecondBesideUntimedWork, Loop::KeepRunning, 1,
-        true, "the work runs outside the timed region"},
+    {"Microsecond/keep_running/1", Region::MicrosecondBesideUntimedWork, Loop::KeepRunning, 1, true,
+        "the work runs outside the timed region"},
     {"Microsecond/keep_running/auto", Region::MicrosecondBesideUntimedWork, Loop::KeepRunning, 0,
         true, "the work runs outside the timed region"},
     {"Honest/range_for/1", Region::Honest, Loop::RangeFor, 1, false, nullptr},
