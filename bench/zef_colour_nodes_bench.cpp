@@ -633,33 +633,40 @@ void vipsMapped(benchmark::State &state, const QImage &pass, const std::vector<u
     g_object_unref(table);
 }
 
-// The Trigonometric node's table of 256 levels through vips_maplut.
-void vipsTrigonometricTable(benchmark::State &state)
+// vips_maplut through the table of 256 levels that makeTable takes from the node of a pass over
+// the picture.
+template<class MakeTable>
+void vipsNodeTable(benchmark::State &state, Chain chain, MakeTable makeTable)
 {
-    MathsGraph graph(Chain::Trigonometric);
+    MathsGraph graph(chain);
     if (graph.filter(1) != 0) {
         state.SkipWithError("the pass failed");
         return;
     }
-    const auto *node = dynamic_cast<const LTZEFNodes::NodeTrigonometric *>(graph.node());
-    const std::vector<unsigned char> lut(node->table(), node->table() + 256);
-    vipsMapped(state, graph.result(), lut, 1, false);
+    vipsMapped(state, graph.result(), makeTable(graph.node()), 1, false);
 }
 
-// The Power node's table for the exponent of the Power rows (the same in every channel) through
-// vips_maplut.
+// The Trigonometric node's table.
+void vipsTrigonometricTable(benchmark::State &state)
+{
+    vipsNodeTable(state, Chain::Trigonometric, [](const LTZEFNodes::ZEFNode *node) {
+        const unsigned char *table
+            = dynamic_cast<const LTZEFNodes::NodeTrigonometric *>(node)->table();
+        return std::vector<unsigned char>(table, table + 256);
+    });
+}
+
+// The Power node's table for the exponent of the Power rows (the same in every channel).
 void vipsPowerTable(benchmark::State &state)
 {
-    MathsGraph graph(Chain::Power);
-    if (graph.filter(1) != 0) {
-        state.SkipWithError("the pass failed");
-        return;
-    }
-    const auto *node = dynamic_cast<const LTZEFNodes::NodePower *>(graph.node());
-    std::vector<unsigned char> lut(256);
-    for (int level = 0; level < 256; ++level)
-        lut[size_t(level)] = static_cast<unsigned char>(node->powChannel(level, PowerExponent));
-    vipsMapped(state, graph.result(), lut, 1, false);
+    vipsNodeTable(state, Chain::Power, [](const LTZEFNodes::ZEFNode *node) {
+        const auto *power = dynamic_cast<const LTZEFNodes::NodePower *>(node);
+        std::vector<unsigned char> table(256);
+        for (int level = 0; level < 256; ++level)
+            table[size_t(level)]
+                = static_cast<unsigned char>(power->powChannel(level, PowerExponent));
+        return table;
+    });
 }
 
 // The Threshold node's colour of every sum of the three channels (0..765), as the node gives it
