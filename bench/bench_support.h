@@ -7,10 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -30,7 +31,7 @@ inline double secondsSince(Clock::time_point start)
 // The CPU seconds the calling thread has used.
 inline double threadCpuSeconds()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
@@ -38,7 +39,7 @@ inline double threadCpuSeconds()
 // The resolution of Clock in seconds.
 inline double clockResolution()
 {
-    timespec resolution{};
+    timespec resolution {};
     clock_getres(CLOCK_MONOTONIC, &resolution);
     const double seconds = double(resolution.tv_sec) + double(resolution.tv_nsec) * 1e-9;
     return seconds > 0.0 ? seconds : 1e-9;
@@ -55,44 +56,106 @@ inline std::string &currentCase()
 // line is taken to time nothing: an untimed set-up may be heavy, but not a thousand times the work.
 constexpr double MaximumUntimedShare = 1000.0;
 
+// How many times the cost of timing an empty region a timed region must take at least.
+constexpr double MinimumRegionInEmptyRegions = 10.0;
+
+// The shortest time the clock measures for an empty region (two readings back to back, the time
+// between them taken as a timed region does), the least of many tries, measured once.
+inline double emptyRegionSeconds()
+{
+    static const double seconds = [] {
+        double least = 1.0;
+        for (int i = 0; i < 200; ++i) {
+            const Clock::time_point start = Clock::now();
+            least = std::min(least, secondsSince(start));
+        }
+        return least;
+    }();
+    return seconds;
+}
+
+// The shortest time a timed region may take: ten ticks of the clock, and ten empty regions.
+inline double shortestRegionSeconds()
+{
+    return std::max(10.0 * clockResolution(), MinimumRegionInEmptyRegions * emptyRegionSeconds());
+}
+
+// Where the iterations of the run on this thread stand: the run (registerTimed numbers each run
+// of a case), and the thread's CPU time when the run's last iteration reported its time.
+struct IterationMarks
+{
+    const benchmark::State *state = nullptr;
+    unsigned long run = 0;
+    unsigned long reportedRun = 0;
+    double reportCpu = 0.0;
+};
+
+inline IterationMarks &iterationMarks()
+{
+    thread_local IterationMarks marks;
+    return marks;
+}
+
+// Marks the start of a run of a manually timed case on this thread: the first iteration of a run
+// has no report before it (its CPU time since the run began holds the case's set-up).
+inline void beginTimedRun()
+{
+    ++iterationMarks().run;
+}
+
+// The message of a case whose timed iteration took seconds against cpu CPU seconds of the
+// iteration's thread: empty unless the timed region holds less than the iteration's work.
+inline std::string untimedWorkMessage(const std::string &name, double seconds, double cpu)
+{
+    if (!(seconds * MaximumUntimedShare < cpu))
+        return {};
+    char message[512];
+    std::snprintf(message, sizeof message,
+        "%s: a timed iteration took %.3g s of an iteration's %.3g CPU seconds: the work runs "
+        "outside the timed region",
+        name.c_str(), seconds, cpu);
+    return message;
+}
+
 // Sets the time of the current manually timed iteration, as State::SetIterationTime does, after
-// checking that the region timed some work: a time under ten ticks of the clock, or far below the
-// CPU time the thread spent on the whole iteration (the work then ran outside the timed region),
-// fails the case with a message naming it, so that a change which leaves a line measuring nothing
-// cannot go unnoticed. Every manually timed benchmark reports its time through here.
+// checking that the region timed the iteration's work, whatever the form of the loop (range-for or
+// KeepRunning). A region under ten ticks of the clock or ten times an empty region times nothing;
+// a region far below the CPU time the thread spent on the iteration around it (since the previous
+// iteration of the same run reported) leaves the work outside. Either fails the case with a message
+// naming it, so that a change which leaves a line measuring nothing cannot go unnoticed, and stops
+// the run at once (a region of a microsecond beside untimed milliseconds would otherwise take
+// Google Benchmark's automatic iterations hours). The first iteration of a run, whose CPU time
+// since the run began holds the case's set-up, is checked with the whole run by BestTimeReporter,
+// on Google Benchmark's own CPU time of the loop. Every manually timed benchmark reports its time
+// through here.
 inline void setIterationTime(benchmark::State &state, double seconds)
 {
-    thread_local const benchmark::State *lastState = nullptr;
-    thread_local benchmark::IterationCount lastIteration = 0;
-    thread_local double lastCpu = 0.0;
     const double cpu = threadCpuSeconds();
-    // The CPU time since the previous report is one whole iteration's only when that report was
-    // the previous iteration of the same run.
-    const bool followsLast = lastState == &state && lastIteration + 1 == state.iterations();
-    const double iterationCpu = followsLast ? cpu - lastCpu : 0.0;
-    lastState = &state;
-    lastIteration = state.iterations();
-    lastCpu = cpu;
+    IterationMarks &marks = iterationMarks();
+    const bool followsReport = marks.state == &state && marks.reportedRun == marks.run;
+    const double iterationCpu = followsReport ? cpu - marks.reportCpu : 0.0;
     if (state.error_occurred())
         return;
     const std::string name = currentCase().empty() ? std::string("a benchmark") : currentCase();
-    char message[512];
-    if (!(seconds >= 10.0 * clockResolution())) {
+    if (!(seconds >= shortestRegionSeconds())) {
+        char message[512];
         std::snprintf(message, sizeof message,
-            "%s: a timed iteration took %.3g s, under ten ticks of the clock: it times nothing",
-            name.c_str(), seconds);
+            "%s: a timed iteration took %.3g s, under ten empty timed regions (%.3g s): it times "
+            "nothing",
+            name.c_str(), seconds, shortestRegionSeconds());
         state.SkipWithError(message);
         return;
     }
-    if (iterationCpu > 1e-3 && seconds * MaximumUntimedShare < iterationCpu) {
-        std::snprintf(message, sizeof message,
-            "%s: a timed iteration took %.3g s of an iteration's %.3g CPU seconds: the work runs "
-            "outside the timed region",
-            name.c_str(), seconds, iterationCpu);
-        state.SkipWithError(message);
+    const std::string untimed = untimedWorkMessage(name, seconds, iterationCpu);
+    if (!untimed.empty()) {
+        state.SkipWithError(untimed.c_str());
         return;
     }
     state.SetIterationTime(seconds);
+    // The next iteration's CPU time starts after this report's own work.
+    marks.state = &state;
+    marks.reportedRun = marks.run;
+    marks.reportCpu = threadCpuSeconds();
 }
 
 // Initialises Google Benchmark with `repetitions` repetitions in random interleaving, unless the
@@ -123,8 +186,9 @@ inline void initialize(int &argc, char **&argv, int repetitions)
 }
 
 // Registers function (a function or a callable taking the benchmark state) under name, timed by
-// the function itself (setIterationTime above, which knows the case by this name), with iterations iterations per repetition (0: as many as
-// Google Benchmark chooses) and the times reported in milliseconds.
+// the function itself (setIterationTime above, which knows the case by this name), with
+// iterations iterations per repetition (0: as many as Google Benchmark chooses) and the times
+// reported in milliseconds.
 template<class Function>
 benchmark::internal::Benchmark *registerTimed(
     const char *name, Function &&function, int iterations = 0)
@@ -134,6 +198,7 @@ benchmark::internal::Benchmark *registerTimed(
             [name = std::string(name), function = std::forward<Function>(function)](
                 benchmark::State &state) mutable {
                 currentCase() = name;
+                beginTimedRun();
                 function(state);
                 currentCase().clear();
             })
@@ -161,12 +226,36 @@ inline void registerTimed(std::initializer_list<TimedRun> runs)
 enum class RatioSpacing { None, BlankLineBefore };
 
 // The console report, and the best real time per iteration (seconds) of every benchmark that ran
-// without error, by its function name (the name without repetition and thread suffixes).
+// without error, by its function name (the name without repetition and thread suffixes). A run
+// whose time per iteration falls far below the CPU time Google Benchmark measured on its thread for
+// the loop (the case's set-up before the loop left out) is reported as failed, as setIterationTime
+// fails each later iteration: this catches the first, and a run of one iteration.
 class BestTimeReporter : public benchmark::ConsoleReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run> &reported) override
     {
+        std::vector<Run> runs = reported;
+        std::map<std::string, std::string> failed;
+        for (Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
+                continue;
+            const double iterations = double(run.iterations);
+            const std::string message = untimedWorkMessage(run.run_name.function_name,
+                run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations);
+            if (message.empty())
+                continue;
+            run.error_occurred = true;
+            run.error_message = message;
+            failed[run.run_name.function_name] = message;
+        }
+        for (Run &run : runs) {
+            const auto failure = failed.find(run.run_name.function_name);
+            if (run.run_type == Run::RT_Aggregate && failure != failed.end()) {
+                run.error_occurred = true;
+                run.error_message = failure->second;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
@@ -203,8 +292,8 @@ public:
         const auto a = best.find(measured);
         if (a == best.end())
             return;
-        std::printf("%s%s: %.3f ms", spacing == RatioSpacing::None ? "" : "\n", what,
-            a->second * 1e3);
+        std::printf(
+            "%s%s: %.3f ms", spacing == RatioSpacing::None ? "" : "\n", what, a->second * 1e3);
         if (!goal.empty())
             std::printf(" (%s)", goal.c_str());
         std::printf("\n");

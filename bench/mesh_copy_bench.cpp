@@ -2,10 +2,10 @@
 // one deep copy of the source mesh (goal: at most 2 times), and a whole join of two such objects
 // (the undo step's first redo: the copy of B's mesh taken to A's space, the geometry step through
 // the command manager, B into the holding graph, the network move and the node's refresh) against
-// the plain work a join is made of: that copy_mesh followed by the refresh every mesh edit ends
-// with (all face, vertex and corner normals recomputed, the traced shape rebuilt) over the
-// 200k-face result (goal: at most 1.5 times). Both ratios are printed, and next to them the time
-// of the refresh alone.
+// that copy_mesh alone (goal: at most 1.5 times). For information, the join against copy_mesh
+// followed by the refresh every mesh edit ends with (all face, vertex and corner normals
+// recomputed, the traced shape rebuilt) over the 200k-face result, and the time of the refresh
+// alone: what the join adds to its copy before any bookkeeping.
 
 #include "bench_support.h"
 #include "mesh_editor_bench_support.h"
@@ -155,8 +155,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("copy_mesh of 100k faces / one deep copy of the source", "copyMesh",
         "deepCopy", "goal <= 2.0");
+    reporter.printRatio("join of two 100k-face objects / copy_mesh of 100k faces", "join",
+        "copyMesh", "goal <= 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio("join of two 100k-face objects / copy_mesh and the refresh of the result",
-        "join", "copyAndRefresh", "goal <= 1.5");
+        "join", "copyAndRefresh", "for information", BenchSupport::RatioSpacing::None);
     reporter.printTime("the refresh of the 200k-face result alone", "refresh", "",
         BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();

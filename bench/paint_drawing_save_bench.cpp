@@ -1,14 +1,16 @@
 // Saving a drawing file of six large layers through the layer manager (each layer's rows
 // filtered and compressed in bands side by side on the global thread pool, straight from the
 // layers' pixels, into the PNG, the qCompress block and Base64, written into a temporary file
-// beside the target), against libpng writing the same pixels as six PNG files in the same folder
-// at the same zlib level (6, which Qt's PNG writer and the drawing file's PNGs use) with its
-// default adaptive filters, one after another. The drawing file holds the same kind of PNGs and
-// compresses each once more (qCompress at zlib's default level, which the format prescribes), so
-// the save may cost at most twice the PNG files: goal at most 2. For information, the same
-// libpng files written side by side on as many threads as the pool has. The "MB" counters are
-// the sizes written: the drawing file, and the six PNG files together.
-// Round 4096 x 4096 layers, and odd 1021 x 1084 ones that no power of two divides.
+// beside the target by the calling thread as each layer's bands are done), against libpng doing
+// the same on the same threads: the same bands of the same layers, each encoded by libpng as a
+// PNG of its own at the same zlib level (6, which Qt's PNG writer and the drawing file's PNGs use)
+// with its default adaptive filters, on the pool's threads as the save hands them out, and the
+// calling thread writing each layer's band PNGs into one file in the same folder as they are done.
+// The drawing file holds the same kind of PNGs and compresses each once more (qCompress at zlib's
+// default level, which the format prescribes): goal at most 1.25. The "MB" counters are the sizes
+// written: the drawing file, and the six layers' band PNGs together.
+// Round 4096 x 4096 layers, and odd 1021 x 1084 ones that no power of two divides; three
+// repetitions, so that the default run stays within a few minutes.
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUndoStack>
+#include <QVector>
 
 #include <png.h>
 
@@ -108,28 +111,31 @@ void saveDrawing(benchmark::State &state, const QSize &size)
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
-// One layer as a PNG file through libpng: premultiplied rows turned into RGBA as the drawing
-// file's encoder does, zlib level 6, default filters.
-bool writePngFile(const QImage &image, const QString &path)
+// A band of premultiplied rows as one PNG in memory through libpng: the rows turned into RGBA as
+// the drawing file's encoder does, zlib level 6, default filters.
+bool encodeBandPng(const QImage &image, int firstRow, int rows, std::vector<uchar> &png)
 {
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png.clear();
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
     std::vector<uchar> row(size_t(image.width()) * 4);
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
+    if (!writer || !info || setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_compression_level(png, DrawingImageStream::PngLevel);
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+    png_set_write_fn(
+        writer, &png,
+        [](png_structp from, png_bytep data, png_size_t length) {
+            auto *out = static_cast<std::vector<uchar> *>(png_get_io_ptr(from));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_compression_level(writer, DrawingImageStream::PngLevel);
+    png_set_IHDR(writer, info, png_uint_32(image.width()), png_uint_32(rows), 8,
         PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
         PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height(); ++y) {
+    png_write_info(writer, info);
+    for (int y = firstRow; y < firstRow + rows; ++y) {
         const auto *from = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         uchar *to = row.data();
         for (int x = 0; x < image.width(); ++x, to += 4) {
@@ -139,34 +145,79 @@ bool writePngFile(const QImage &image, const QString &path)
             to[2] = uchar(qBlue(plain));
             to[3] = uchar(qAlpha(plain));
         }
-        png_write_row(png, row.data());
+        png_write_row(writer, row.data());
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    png_write_end(writer, info);
+    png_destroy_write_struct(&writer, &info);
+    return true;
 }
 
-void libpngFiles(benchmark::State &state, const QSize &size, bool sideBySide)
+// One band of a layer: its rows, and its PNG once encoded.
+struct PngBand
+{
+    int layer = 0;
+    int firstRow = 0;
+    int rows = 0;
+    std::vector<uchar> png;
+    bool encoded = false;
+};
+
+// The bands of the six layers as the drawing file's encoder cuts them, the first layer's first.
+std::vector<PngBand> bandsOf(const QList<QImage> &layers, QVector<int> &firstBand)
+{
+    std::vector<PngBand> bands;
+    firstBand.clear();
+    for (int i = 0; i < layers.size(); ++i) {
+        firstBand << int(bands.size());
+        const QImage &image = layers.at(i);
+        const qint64 rowBytes = 1 + qint64(image.width()) * 4;
+        const int bandRows = int(qMax<qint64>(DrawingImageStream::BandRows,
+            (DrawingImageStream::MinBandBytes + rowBytes - 1) / rowBytes));
+        for (int row = 0; row < image.height(); row += bandRows) {
+            PngBand band;
+            band.layer = i;
+            band.firstRow = row;
+            band.rows = qMin(bandRows, image.height() - row);
+            bands.push_back(std::move(band));
+        }
+    }
+    firstBand << int(bands.size());
+    return bands;
+}
+
+void libpngBands(benchmark::State &state, const QSize &size)
 {
     Scene &s = scene(size);
+    QVector<int> firstBand;
+    std::vector<PngBand> bands = bandsOf(s.contents, firstBand);
     for (auto _ : state) {
-        std::vector<char> written(Layers, 0);
-        const auto work = [&s, &written](int i) {
-            written[size_t(i)] = writePngFile(
-                s.contents.at(i), s.folder.filePath(QStringLiteral("layer%1.png").arg(i)));
-        };
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        if (sideBySide) {
-            DrawingPayload::runInParallel(Layers, work);
-        } else {
-            for (int i = 0; i < Layers; ++i)
-                work(i);
+        DrawingPayload::ParallelWork work;
+        work.start(
+            int(bands.size()),
+            [&bands, &s](int k) {
+                PngBand &band = bands[size_t(k)];
+                band.encoded
+                    = encodeBandPng(s.contents.at(band.layer), band.firstRow, band.rows, band.png);
+            },
+            true);
+        bool written = true;
+        for (int i = 0; i < Layers; ++i) {
+            const QString path = s.folder.filePath(QStringLiteral("layer%1.png").arg(i));
+            FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+            written = written && file;
+            for (int k = firstBand[i]; k < firstBand[i + 1]; ++k) {
+                work.waitFor(k);
+                const PngBand &band = bands[size_t(k)];
+                written = written && band.encoded
+                    && std::fwrite(band.png.data(), 1, band.png.size(), file) == band.png.size();
+            }
+            written = file && std::fclose(file) == 0 && written;
         }
+        work.wait();
         BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
-        for (char ok : written) {
-            if (!ok)
-                state.SkipWithError("libpng could not write a layer");
-        }
+        if (!written)
+            state.SkipWithError("libpng could not write a layer");
     }
     qint64 bytes = 0;
     for (int i = 0; i < Layers; ++i)
@@ -183,11 +234,7 @@ void saveRound(benchmark::State &state)
 }
 void libpngRound(benchmark::State &state)
 {
-    libpngFiles(state, Round, false);
-}
-void libpngThreadsRound(benchmark::State &state)
-{
-    libpngFiles(state, Round, true);
+    libpngBands(state, Round);
 }
 void saveOdd(benchmark::State &state)
 {
@@ -195,38 +242,30 @@ void saveOdd(benchmark::State &state)
 }
 void libpngOdd(benchmark::State &state)
 {
-    libpngFiles(state, Odd, false);
-}
-void libpngThreadsOdd(benchmark::State &state)
-{
-    libpngFiles(state, Odd, true);
+    libpngBands(state, Odd);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    BenchSupport::initialize(argc, argv, 5);
+    BenchSupport::initialize(argc, argv, 3);
     BenchSupport::registerTimed({
         {"saveOdd", saveOdd, 2},
         {"libpngOdd", libpngOdd, 2},
-        {"libpngThreadsOdd", libpngThreadsOdd, 2},
         {"saveRound", saveRound, 1},
         {"libpngRound", libpngRound, 1},
-        {"libpngThreadsRound", libpngThreadsRound, 1},
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf(
         "\nthreads of the global pool: %d\n", QThreadPool::globalInstance()->maxThreadCount());
-    reporter.printRatio("save of six 4096 x 4096 layers / libpng PNG files, one after another",
-        "saveRound", "libpngRound", "goal: at most 2");
-    reporter.printRatio("save of six 1021 x 1084 layers / libpng PNG files, one after another",
-        "saveOdd", "libpngOdd", "goal: at most 2", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("save of six 4096 x 4096 layers / libpng PNG files, side by side",
-        "saveRound", "libpngThreadsRound", "for information", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("save of six 1021 x 1084 layers / libpng PNG files, side by side",
-        "saveOdd", "libpngThreadsOdd", "for information", BenchSupport::RatioSpacing::None);
+    reporter.printRatio(
+        "save of six 4096 x 4096 layers / libpng PNGs of the same bands, same threads", "saveRound",
+        "libpngRound", "goal: at most 1.25");
+    reporter.printRatio(
+        "save of six 1021 x 1084 layers / libpng PNGs of the same bands, same threads", "saveOdd",
+        "libpngOdd", "goal: at most 1.25", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

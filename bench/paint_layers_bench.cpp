@@ -6,7 +6,8 @@
 // most 1.5.
 //
 // A piece with nothing around the layer (no mask, below, above or material) passes through.
-// Goal: at most 2 microseconds for its chain and output.
+// Goal: at most 2 microseconds for its chain and output (a thousand passes timed together: one
+// alone is shorter than a timed region can measure).
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
@@ -76,9 +77,12 @@ void pixmanCompose(benchmark::State &state, QSize size)
 {
     const Surroundings &images = surroundings();
     const QImage piece = BenchSupport::paintPattern(size, 6, 0);
-    BenchSupport::pixmanComposePiece(state,
-        {images.before, images.after, images.mask, images.material}, piece, pieceRect(size));
+    BenchSupport::pixmanComposePiece(
+        state, {images.before, images.after, images.mask, images.material}, piece, pieceRect(size));
 }
+
+// A pass-through takes far less than a timed region can hold: each iteration times this many.
+constexpr int PassesPerIteration = 1000;
 
 void passThrough(benchmark::State &state)
 {
@@ -89,11 +93,15 @@ void passThrough(benchmark::State &state)
     const QImage piece = BenchSupport::paintPattern(QSize(256, 256), 6, 0);
     const QRect rect = pieceRect(piece.size());
     for (auto _ : state) {
+        bool copied = false;
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        target.chain(piece, rect);
-        const QImage passed = target.output(rect);
+        for (int i = 0; i < PassesPerIteration; ++i) {
+            target.chain(piece, rect);
+            const QImage passed = target.output(rect);
+            copied = copied || passed.constBits() != piece.constBits();
+        }
         BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
-        if (passed.constBits() != piece.constBits())
+        if (copied)
             state.SkipWithError("the piece was copied");
     }
 }
@@ -102,11 +110,13 @@ void passThrough(benchmark::State &state)
 class Reporter : public BenchSupport::BestTimeReporter
 {
 public:
-    void printMicroseconds(const char *what, const char *measured, const char *goal) const
+    // The best time of measured over the count of what each of its iterations does.
+    void printMicroseconds(
+        const char *what, const char *measured, int count, const char *goal) const
     {
         const auto found = best.find(measured);
         if (found != best.end())
-            std::printf("%s: %.3f us (%s)\n", what, found->second * 1e6, goal);
+            std::printf("%s: %.3f us (%s)\n", what, found->second * 1e6 / count, goal);
     }
 };
 
@@ -137,7 +147,7 @@ int main(int argc, char **argv)
         {"pixmanCompose256", pixmanCompose256, 1000},
         {"composeOdd", composeOdd, 1000},
         {"pixmanComposeOdd", pixmanComposeOdd, 1000},
-        {"passThrough", passThrough, 20000},
+        {"passThrough", passThrough, 20},
     });
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -146,7 +156,7 @@ int main(int argc, char **argv)
     reporter.printRatio("live compositing of a 251 x 263 piece on 8192 x 8192 / pixman",
         "composeOdd", "pixmanComposeOdd", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printMicroseconds("a 256 x 256 piece passed through with nothing around the layer",
-        "passThrough", "goal: at most 2 us");
+        "passThrough", PassesPerIteration, "goal: at most 2 us");
     benchmark::Shutdown();
     return 0;
 }

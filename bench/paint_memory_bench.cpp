@@ -229,49 +229,35 @@ void session1021(benchmark::State &state)
     session(state, QSize(1021, 1084), "session1021");
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void printSession(const char *name, const QSize &size)
 {
     const auto found = measured().find(name);
     if (found == measured().end() || found->second.empty())
         return;
     const double picture = double(size.width()) * size.height() * 4.0;
-    std::vector<double> starts, loaded, edited, closed, opened, above, added, back;
-    for (const Measured &m : found->second) {
-        starts.push_back(m.start);
-        loaded.push_back(m.loaded);
-        edited.push_back(m.edited);
-        closed.push_back(m.closed);
-        opened.push_back((m.loaded - m.start) / picture);
-        above.push_back((m.edited - m.start) / picture);
-        added.push_back((m.edited - m.loaded) / picture);
-        back.push_back(m.closed / m.start);
-    }
     std::printf("\n%d x %d (picture %.1f MiB), sessions in order (start, opened, after the edits, "
                 "closed, MiB):",
         size.width(), size.height(), picture / MiB);
     for (const Measured &m : found->second)
         std::printf("  %.0f, %.0f, %.0f, %.0f;", m.start / MiB, m.loaded / MiB, m.edited / MiB,
             m.closed / MiB);
-    std::printf("\nmedians of %zu sessions: start %.1f MiB, opened "
-                "%.1f MiB, after %d strokes and Soft Glow %.1f MiB, closed %.1f MiB\n",
-        found->second.size(), median(starts) / MiB, median(loaded) / MiB, Strokes,
-        median(edited) / MiB, median(closed) / MiB);
-    std::printf("memory above the start after the strokes and the filter / the picture's pixels: "
-                "%.2f (goal: at most 3)\n",
-        median(above));
-    std::printf("  of which the opened document / the picture's pixels: %.2f\n", median(opened));
-    std::printf("  and what the strokes and the filter added / the picture's pixels: %.2f\n",
-        median(added));
-    std::printf("memory after closing the document / at the start: %.3f (goal: at most 1.2)\n",
-        median(back));
+    std::printf("\n");
+    // Every session on its own: the first starts from the fresh editor, each later one from what
+    // the one before left, so a median would hide what the first session keeps.
+    int number = 0;
+    for (const Measured &m : found->second) {
+        ++number;
+        const char *which = number == 1 ? " (the first)" : "";
+        std::printf("session %d%s: memory above the start after %d strokes and Soft Glow / the "
+                    "picture's pixels: %.2f (goal: at most 3)\n",
+            number, which, Strokes, (m.edited - m.start) / picture);
+        std::printf("  of which the opened document / the picture's pixels: %.2f, and what the "
+                    "strokes and the filter added: %.2f\n",
+            (m.loaded - m.start) / picture, (m.edited - m.loaded) / picture);
+        std::printf("session %d%s: memory after closing the document / at its start: %.3f (goal: "
+                    "at most 1.2)\n",
+            number, which, m.closed / m.start);
+    }
 }
 
 } // namespace

@@ -1,16 +1,25 @@
 // The image-effect colour nodes on a seeded 2048 x 2048 RGB32 picture, each pass on one thread
-// against a peer library on the same pixels (one peer thread, results written to memory):
+// against a peer library on the same pixels (one peer thread, results written to memory), every
+// peer giving the pass's colours (checked on its first result):
 // - source -> Inversion -> result against libvips' vips_invert and source -> Levels (20, 230, 30)
-//   -> result against vips_maplut with the node's own table, on the picture's packed RGB bytes,
-//   whose RGB outputs must equal the passes': goals at most 1.5 x;
+//   -> result against vips_maplut with the node's own table, on the picture's packed RGB bytes:
+//   goals at most 1.5 x;
 // - source -> HSV (+30, +20, -10) -> result against OpenCV's cvtColor to HSV, the three additions
-//   (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back: goal at most 4 x;
-// - the table nodes without one outside call of their own, source -> Trigonometric (the table
-//   path), Threshold (smooth 20) and Brightness / Contrast (contrast 20, brightness -10) ->
-//   result, against vips_maplut with a table of the same size (256 entries): goals at most 2 x;
+//   (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back: goal at most 4 x
+//   (OpenCV's 8-bit HSV is coarser than the node's, so these colours are not checked);
+// - the table nodes against libvips mapping through the same table: source -> Trigonometric (the
+//   table path) and Power (the base linked to the source, the exponent a parameter: a table per
+//   channel since the exponent is one) -> result against vips_maplut with the node's table of 256
+//   entries, and Threshold (smooth 20), whose table is indexed by the sum of the three channels,
+//   against vips_recomb summing the bands and vips_maplut with the node's table of 766 colours:
+//   goals at most 2 x;
+// - Brightness / Contrast (contrast 20, brightness -10), whose every output channel depends on all
+//   three input channels (the contrast table, then the colour's HSV value scaled), against OpenCV
+//   doing the same in floating point: cv::LUT with the same contrast table, cvtColor to HSV, the
+//   value scaled and clamped, cvtColor back and the rounding to 8 bits, every channel within one
+//   level of the pass's (the node keeps QColor's 16-bit HSV): goal at most 2 x;
 // - Max of the source and an Inversion of it against OpenCV's cv::max of the same two pictures
-//   (goal at most 3 x), and Power with the base linked to the source and the exponent a parameter
-//   against libvips' vips_math2_const power with that exponent (goal at most 2 x);
+//   (goal at most 3 x);
 // - Equalize and Normalize, each with its preparation, against vips_hist_equal of every band and
 //   against OpenCV's cv::normalize with NORM_MINMAX per channel with the split and the merge
 //   (goals at most 4 x and 3 x).
@@ -38,6 +47,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -84,6 +94,23 @@ const std::vector<unsigned char> &packedRgb()
     return rgb;
 }
 
+// The picture's pixels as OpenCV keeps them: packed B, G, R bytes.
+cv::Mat packedBgr()
+{
+    cv::Mat bgr(Side, Side, CV_8UC3);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (int y = 0; y < Side; ++y) {
+        auto *row = bgr.ptr<unsigned char>(y);
+        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
+        for (int x = 0; x < Side; ++x) {
+            row[3 * x] = in[3 * x + 2];
+            row[3 * x + 1] = in[3 * x + 1];
+            row[3 * x + 2] = in[3 * x];
+        }
+    }
+    return bgr;
+}
+
 // --- Automatic adjustment and brightness nodes ---------------------------------------------------
 
 // A graph over the picture: source -> the node made by create -> result.
@@ -105,6 +132,7 @@ public:
 
     int filter() { return m_graph.filter(nullptr, 1); }
     LTZEFNodes::ZEFNode *node() const { return m_node; }
+    const QImage &result() const { return *m_graph.filteredImage(); }
 
 private:
     ZEFNodeGraph m_graph;
@@ -134,11 +162,20 @@ void normalizeOne(benchmark::State &state)
     adjustPass(state, graph);
 }
 
+const int ContrastFactor = 20;
+const int BrightnessFactor = -10;
+
+void setBrightnessContrast(AdjustGraph &graph)
+{
+    graph.node()->paramContainer()->setIntParam(QStringLiteral("Contrast Factor"), ContrastFactor);
+    graph.node()->paramContainer()->setIntParam(
+        QStringLiteral("Brightness Factor"), BrightnessFactor);
+}
+
 void brightnessContrastOne(benchmark::State &state)
 {
     AdjustGraph graph(LTZEFNodes::NodeBrightnessContrast::create, "in", "rgb");
-    graph.node()->paramContainer()->setIntParam(QStringLiteral("Contrast Factor"), 20);
-    graph.node()->paramContainer()->setIntParam(QStringLiteral("Brightness Factor"), -10);
+    setBrightnessContrast(graph);
     adjustPass(state, graph);
 }
 
@@ -169,17 +206,7 @@ void vipsHistEqual(benchmark::State &state)
 void openCvNormalize(benchmark::State &state)
 {
     cv::setNumThreads(1);
-    cv::Mat bgr(Side, Side, CV_8UC3);
-    const std::vector<unsigned char> &rgb = packedRgb();
-    for (int y = 0; y < Side; ++y) {
-        auto *row = bgr.ptr<unsigned char>(y);
-        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
-        for (int x = 0; x < Side; ++x) {
-            row[3 * x] = in[3 * x + 2];
-            row[3 * x + 1] = in[3 * x + 1];
-            row[3 * x + 2] = in[3 * x];
-        }
-    }
+    const cv::Mat bgr = packedBgr();
     std::vector<cv::Mat> channels;
     cv::Mat merged;
     for (auto _ : state) {
@@ -193,6 +220,68 @@ void openCvNormalize(benchmark::State &state)
     }
 }
 
+// The largest difference of a channel between packed B, G, R bytes and the pass's picture.
+int largestDifference(const cv::Mat &bgr, const QImage &image)
+{
+    int largest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const unsigned char *row = bgr.ptr<unsigned char>(y);
+        for (int x = 0; x < image.width(); ++x) {
+            largest = std::max({largest, std::abs(row[3 * x] - qBlue(line[x])),
+                std::abs(row[3 * x + 1] - qGreen(line[x])),
+                std::abs(row[3 * x + 2] - qRed(line[x]))});
+        }
+    }
+    return largest;
+}
+
+// Brightness / Contrast in OpenCV: the node's contrast table through cv::LUT, then the HSV value
+// scaled by the brightness factor and clamped to 1 in floating point, and back to 8 bits.
+void openCvBrightnessContrast(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    AdjustGraph graph(LTZEFNodes::NodeBrightnessContrast::create, "in", "rgb");
+    setBrightnessContrast(graph);
+    if (graph.filter() != 0) {
+        state.SkipWithError("the pass failed");
+        return;
+    }
+    const double contrast = (100 + ContrastFactor) / 100.0;
+    const float brightness = float((100 + BrightnessFactor) / 100.0);
+    cv::Mat table(1, 256, CV_8U);
+    for (int level = 0; level < 256; ++level)
+        table.at<unsigned char>(level)
+            = static_cast<unsigned char>(LTZEFNodes::contrastChannel(level, contrast));
+    const cv::Mat bgr = packedBgr();
+    cv::Mat contrasted;
+    cv::Mat unit;
+    cv::Mat hsv;
+    cv::Mat back;
+    cv::Mat out;
+    bool checked = false;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        cv::LUT(bgr, table, contrasted);
+        contrasted.convertTo(unit, CV_32F, 1.0 / 255.0);
+        cv::cvtColor(unit, hsv, cv::COLOR_BGR2HSV);
+        for (int y = 0; y < Side; ++y) {
+            auto *row = hsv.ptr<float>(y);
+            for (int x = 0; x < Side; ++x)
+                row[3 * x + 2] = std::min(row[3 * x + 2] * brightness, 1.0f);
+        }
+        cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR);
+        back.convertTo(out, CV_8U, 255.0);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        if (!checked) {
+            checked = true;
+            if (largestDifference(out, graph.result()) > 1)
+                state.SkipWithError("OpenCV and the pass give different colours");
+        }
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
 void registerAdjustments()
 {
     BenchSupport::registerTimed({
@@ -201,6 +290,7 @@ void registerAdjustments()
         {"normalizeOne", normalizeOne, 5},
         {"openCvNormalize", openCvNormalize, 5},
         {"brightnessContrastOne", brightnessContrastOne, 3},
+        {"openCvBrightnessContrast", openCvBrightnessContrast, 3},
     });
 }
 
@@ -211,8 +301,9 @@ void printAdjustmentRatios(const BenchSupport::BestTimeReporter &reporter)
     reporter.printRatio("Normalize pass with its preparation, 1 thread / OpenCV normalize per "
                         "channel with split and merge",
         "normalizeOne", "openCvNormalize", "at most 3", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Brightness / Contrast pass, 1 thread / vips_maplut (256 entries)",
-        "brightnessContrastOne", "vipsMaplut", "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Brightness / Contrast pass, 1 thread / OpenCV LUT and HSV value scaling",
+        "brightnessContrastOne", "openCvBrightnessContrast", "at most 2",
+        BenchSupport::RatioSpacing::None);
 }
 
 enum class Chain { Inversion, Levels, HSV };
@@ -363,17 +454,7 @@ void vipsMaplut(benchmark::State &state)
 void openCvHsv(benchmark::State &state)
 {
     cv::setNumThreads(1);
-    cv::Mat bgr(Side, Side, CV_8UC3);
-    const std::vector<unsigned char> &rgb = packedRgb();
-    for (int y = 0; y < Side; ++y) {
-        auto *row = bgr.ptr<unsigned char>(y);
-        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
-        for (int x = 0; x < Side; ++x) {
-            row[3 * x] = in[3 * x + 2];
-            row[3 * x + 1] = in[3 * x + 1];
-            row[3 * x + 2] = in[3 * x];
-        }
-    }
+    const cv::Mat bgr = packedBgr();
     cv::Mat hsv;
     cv::Mat back;
     for (auto _ : state) {
@@ -407,10 +488,10 @@ enum class Chain { Trigonometric, Threshold, Max, Power };
 class MathsGraph
 {
 public:
-    explicit MathsGraph(Chain chain)
+    explicit MathsGraph(Chain chain, const QImage &sourcePicture = picture())
         : m_graph(nullptr)
     {
-        m_graph.setUp(&picture(), nullptr, nullptr, false);
+        m_graph.setUp(&sourcePicture, nullptr, nullptr, false);
         LTNodes::Node *source = m_graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
         LTNodes::Node *result = m_graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
         result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
@@ -447,13 +528,16 @@ public:
             break;
         }
         node->getTerminal(QLatin1String(out))->connect(result->getTerminal(QStringLiteral("rgb")));
+        m_node = node;
     }
 
     int filter(int threads) { return m_graph.filter(nullptr, threads); }
     const QImage &result() const { return *m_graph.filteredImage(); }
+    LTZEFNodes::ZEFNode *node() const { return m_node; }
 
 private:
     ZEFNodeGraph m_graph;
+    LTZEFNodes::ZEFNode *m_node = nullptr;
 };
 
 void mathsPass(benchmark::State &state, Chain chain)
@@ -501,30 +585,113 @@ void openCvMax(benchmark::State &state)
     }
 }
 
-// vips_math2_const power of the packed picture with the exponent of the Power rows (in the unit
-// scale, as the node takes it), one vips thread, written to memory.
-void vipsPower(benchmark::State &state)
+// vips_maplut of the packed picture through lut (entries x 1, 3 bands: a colour per entry, or 1
+// band: each channel mapped alike), after vips_recomb summing the three bands into the index when
+// summed; one vips thread, written to memory; the first result must equal the pass's picture.
+void vipsMapped(benchmark::State &state, const QImage &pass, const std::vector<unsigned char> &lut,
+    int lutBands, bool summed)
 {
     vips_concurrency_set(1);
     const std::vector<unsigned char> &rgb = packedRgb();
-    const double exponent = PowerExponent / 255.0;
+    const int entries = int(lut.size()) / lutBands;
+    VipsImage *table = vips_image_new_from_memory(
+        lut.data(), lut.size(), entries, 1, lutBands, VIPS_FORMAT_UCHAR);
+    const double ones[3] = {1.0, 1.0, 1.0};
+    VipsImage *sum = vips_image_new_matrix_from_array(3, 1, ones, 3);
+    bool checked = false;
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         VipsImage *in
             = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *summedBands = nullptr;
+        VipsImage *index = nullptr;
         VipsImage *out = nullptr;
         size_t bytes = 0;
         void *memory = nullptr;
-        if (vips_math2_const(in, &out, VIPS_OPERATION_MATH2_POW, &exponent, 1, nullptr) == 0)
+        bool made = true;
+        if (summed) {
+            made = vips_recomb(in, &summedBands, sum, nullptr) == 0
+                && vips_cast_ushort(summedBands, &index, nullptr) == 0;
+        }
+        if (made && vips_maplut(summed ? index : in, &out, table, nullptr) == 0)
             memory = vips_image_write_to_memory(out, &bytes);
         BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
-        if (!memory)
+        if (!memory) {
             state.SkipWithError(vips_error_buffer());
+        } else if (!checked) {
+            checked = true;
+            if (bytes != rgb.size() || !sameRgb(static_cast<const unsigned char *>(memory), pass))
+                state.SkipWithError("libvips and the pass give different pixels");
+        }
         g_free(memory);
-        if (out)
-            g_object_unref(out);
+        for (VipsImage *image : {out, index, summedBands})
+            if (image)
+                g_object_unref(image);
         g_object_unref(in);
     }
+    g_object_unref(sum);
+    g_object_unref(table);
+}
+
+// vips_maplut through the table of 256 levels that makeTable takes from the node of a pass over
+// the picture.
+template<class MakeTable>
+void vipsNodeTable(benchmark::State &state, Chain chain, MakeTable makeTable)
+{
+    MathsGraph graph(chain);
+    if (graph.filter(1) != 0) {
+        state.SkipWithError("the pass failed");
+        return;
+    }
+    vipsMapped(state, graph.result(), makeTable(graph.node()), 1, false);
+}
+
+// The Trigonometric node's table.
+void vipsTrigonometricTable(benchmark::State &state)
+{
+    vipsNodeTable(state, Chain::Trigonometric, [](const LTZEFNodes::ZEFNode *node) {
+        const unsigned char *table
+            = dynamic_cast<const LTZEFNodes::NodeTrigonometric *>(node)->table();
+        return std::vector<unsigned char>(table, table + 256);
+    });
+}
+
+// The Power node's table for the exponent of the Power rows (the same in every channel).
+void vipsPowerTable(benchmark::State &state)
+{
+    vipsNodeTable(state, Chain::Power, [](const LTZEFNodes::ZEFNode *node) {
+        const auto *power = dynamic_cast<const LTZEFNodes::NodePower *>(node);
+        std::vector<unsigned char> table(256);
+        for (int level = 0; level < 256; ++level)
+            table[size_t(level)]
+                = static_cast<unsigned char>(power->powChannel(level, PowerExponent));
+        return table;
+    });
+}
+
+// The Threshold node's colour of every sum of the three channels (0..765), as the node gives it
+// for a picture of one pixel per sum, through vips_recomb and vips_maplut.
+void vipsThresholdTable(benchmark::State &state)
+{
+    MathsGraph graph(Chain::Threshold);
+    QImage sums(766, 1, QImage::Format_RGB32);
+    for (int sum = 0; sum < 766; ++sum) {
+        sums.setPixel(sum, 0,
+            qRgb(std::min(sum, 255), std::clamp(sum - 255, 0, 255), std::clamp(sum - 510, 0, 255)));
+    }
+    MathsGraph ofSums(Chain::Threshold, sums);
+    if (graph.filter(1) != 0 || ofSums.filter(1) != 0) {
+        state.SkipWithError("the pass failed");
+        return;
+    }
+    std::vector<unsigned char> lut(size_t(766) * 3);
+    for (int sum = 0; sum < 766; ++sum) {
+        const QRgb colour = ofSums.result().pixel(sum, 0);
+        lut[size_t(sum) * 3] = static_cast<unsigned char>(qRed(colour));
+        lut[size_t(sum) * 3 + 1] = static_cast<unsigned char>(qGreen(colour));
+        lut[size_t(sum) * 3 + 2] = static_cast<unsigned char>(qBlue(colour));
+    }
+    vipsMapped(state, graph.result(), lut, 3, true);
 }
 
 void registerRows()
@@ -535,20 +702,23 @@ void registerRows()
         {"maxOne", maxOne, 5},
         {"powerOne", powerOne, 3},
         {"openCvMax", openCvMax, 5},
-        {"vipsPower", vipsPower, 5},
+        {"vipsTrigonometricTable", vipsTrigonometricTable, 5},
+        {"vipsPowerTable", vipsPowerTable, 5},
+        {"vipsThresholdTable", vipsThresholdTable, 5},
     });
 }
 
 void printRatios(BenchSupport::BestTimeReporter &reporter)
 {
-    reporter.printRatio("Trigonometric pass, 1 thread / vips_maplut (256 entries)",
-        "trigonometricOne", "vipsMaplut", "at most 2");
-    reporter.printRatio("Threshold (smooth 20) pass, 1 thread / vips_maplut (256 entries)",
-        "thresholdOne", "vipsMaplut", "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Trigonometric pass, 1 thread / vips_maplut with its table",
+        "trigonometricOne", "vipsTrigonometricTable", "at most 2");
+    reporter.printRatio("Threshold (smooth 20) pass, 1 thread / vips_recomb sum and vips_maplut "
+                        "with its table",
+        "thresholdOne", "vipsThresholdTable", "at most 2", BenchSupport::RatioSpacing::None);
     reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 3",
         BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Power pass, 1 thread / vips_math2_const pow", "powerOne", "vipsPower",
-        "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Power pass, 1 thread / vips_maplut with its table", "powerOne",
+        "vipsPowerTable", "at most 2", BenchSupport::RatioSpacing::None);
 }
 
 } // namespace maths

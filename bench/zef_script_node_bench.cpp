@@ -5,6 +5,8 @@
 // context in a bare loop over the same pixels, on an engine set up as the instances' are. Goals:
 // the pass on one thread at most 1.5 x the bare loop per pixel, and on four threads at least 2.5 x
 // the one-thread throughput. The bare loop run under the same limit guard shows the guard's share.
+// The passes count the processors they kept busy and their threads' waits and preemptions, which
+// tell a machine busy with other work from threads that wait for one another.
 
 #include "bench_support.h"
 
@@ -28,7 +30,10 @@
 
 #include <angelscript.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace AngelScript;
 
@@ -63,6 +68,13 @@ LTNodes::Terminal *term(LTNodes::Node *node, const char *name)
     return node->getTerminal(QLatin1String(name));
 }
 
+// The CPU seconds (user and system) of a resource usage.
+double processCpuSeconds(const rusage &usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 bool swapped(QRgb out, QRgb in)
 {
     return qRed(out) == qBlue(in) && qGreen(out) == qGreen(in) && qBlue(out) == qRed(in);
@@ -83,16 +95,36 @@ void scriptPass(benchmark::State &state, int threads)
     ZEFScriptNode record(QStringLiteral("bench"));
     record.setCode(swapScript);
     ZEFScriptNodeHandler handler(nullptr, script, &record);
+    double cpuSeconds = 0.0;
+    double wallSeconds = 0.0;
+    long waits = 0;
+    long preemptions = 0;
     for (auto _ : state) {
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         const int result = graph.filter(nullptr, threads);
-        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        const double seconds = BenchSupport::secondsSince(start);
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        BenchSupport::setIterationTime(state, seconds);
+        cpuSeconds += processCpuSeconds(after) - processCpuSeconds(before);
+        wallSeconds += seconds;
+        waits += after.ru_nvcsw - before.ru_nvcsw;
+        preemptions += after.ru_nivcsw - before.ru_nivcsw;
         if (result != 0 || handler.runStopped()
             || !swapped(
                 graph.filteredImage()->pixel(Size - 1, Size - 2), source.pixel(Size - 1, Size - 2)))
             state.SkipWithError("the pass did not swap red and blue");
     }
     state.SetItemsProcessed(state.iterations() * Size * Size);
+    // Why threads may not add up: the processors the pass kept busy on average (the process's CPU
+    // time over the pass's), and its threads' waits (on a lock or the pool) and preemptions (by
+    // other programs of a loaded machine) per pass.
+    const double passes = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpus"] = wallSeconds > 0.0 ? cpuSeconds / wallSeconds : 0.0;
+    state.counters["waits"] = double(waits) / passes;
+    state.counters["preempted"] = double(preemptions) / passes;
 }
 
 // The picture's pixels as the graph's source node gives them.

@@ -10,8 +10,9 @@
 // at 1, 2, 4 and 8 threads, against libvips on the same RGB pixels (the 21 x 21 disc mask of 317
 // taps and the sharpen mask with integer precision, a multiply and a linear step back to 8 bits,
 // written to memory) at the same concurrency. Goal: at most libvips's time. And the time from a
-// stop request half a second into the chain's pass (1 and 8 threads), or into the build of a
-// size-200 bilateral filter, until it returns: at most 100 ms.
+// stop request halfway through the chain's pass (1 and 8 threads, at most half a second in; only
+// passes that stopped count), or half a second into the build of a size-200 bilateral filter,
+// until it returns: at most 100 ms.
 
 #include "bench_support.h"
 
@@ -27,8 +28,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -170,39 +173,49 @@ void chainPass(benchmark::State &state, int threads)
     }
 }
 
-// An observer that asks to stop half a second after start(), noting when it asked.
+// An observer that asks to stop a given time after start(), noting when it asked, and counting
+// the rows the pass reports done.
 class StoppingObserver : public VAZevir::StatusObserver
 {
 public:
-    void start()
+    void start(std::chrono::milliseconds delay = std::chrono::milliseconds(500))
     {
-        m_thread = std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        m_thread = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
             m_asked = BenchSupport::Clock::now();
             m_stop.store(true, std::memory_order_release);
         });
     }
-    // Waits for the request and answers the time from it until now.
+    // Waits for the request and answers the time from it until now (0 when the request came
+    // later).
     double secondsSinceTheRequest()
     {
         const BenchSupport::Clock::time_point returned = BenchSupport::Clock::now();
         m_thread.join();
+        m_askedBeforeReturn = m_asked < returned;
         return std::max(0.0, std::chrono::duration<double>(returned - m_asked).count());
     }
+    // After secondsSinceTheRequest: whether the request came before the pass returned.
+    bool askedBeforeReturn() const { return m_askedBeforeReturn; }
+    int rowsDone() const { return m_rows.load(); }
     void started() override { }
     void statusChanged(const QString &) override { }
     void operationStarted(double) override { }
-    void completePercentChanged(double, double) override { }
+    void completePercentChanged(double, double) override { ++m_rows; }
     void completed() override { }
     bool cancelationRequested() override { return m_stop.load(std::memory_order_acquire); }
 
 private:
     std::thread m_thread;
     std::atomic<bool> m_stop {false};
+    std::atomic<int> m_rows {0};
     BenchSupport::Clock::time_point m_asked;
+    bool m_askedBeforeReturn = false;
 };
 
-// The time from a stop request half a second into the chain's pass until the pass returns.
+// The time from a stop request halfway through the chain's pass (at most half a second in) until
+// the pass returns. Only a pass that stopped counts: the request came before it returned and it
+// left rows undone; a pass that ended first is run again with the request sooner.
 void chainCancel(benchmark::State &state, int threads)
 {
     ZEFNodeGraph graph(nullptr);
@@ -210,14 +223,37 @@ void chainCancel(benchmark::State &state, int threads)
         state.SkipWithError("the chain could not be linked");
         return;
     }
+    // How long a whole pass takes on these threads, for the time of the request (once for all
+    // repetitions).
+    static std::map<int, std::chrono::milliseconds> passTimes;
+    if (!passTimes.count(threads)) {
+        const BenchSupport::Clock::time_point whole = BenchSupport::Clock::now();
+        graph.filter(nullptr, threads);
+        passTimes[threads] = std::chrono::duration_cast<std::chrono::milliseconds>(
+            BenchSupport::Clock::now() - whole);
+    }
+    const std::chrono::milliseconds passTime = passTimes[threads];
+    const int rows = noisePicture().height();
+    constexpr int Tries = 5;
     for (auto _ : state) {
-        // The pass runs on a thread of its own, as the paint editor's renders do; this one only
-        // waits for it, so that its time is that of the stop alone.
-        StoppingObserver observer;
-        observer.start();
-        std::thread pass([&graph, &observer, threads] { graph.filter(&observer, threads); });
-        pass.join();
-        BenchSupport::setIterationTime(state, observer.secondsSinceTheRequest());
+        auto delay = std::min(std::chrono::milliseconds(500), passTime / 2);
+        double seconds = -1.0;
+        for (int attempt = 0; attempt < Tries && seconds < 0.0; ++attempt, delay /= 2) {
+            // The pass runs on a thread of its own, as the paint editor's renders do; this one
+            // only waits for it, so that its time is that of the stop alone.
+            StoppingObserver observer;
+            observer.start(delay);
+            std::thread pass([&graph, &observer, threads] { graph.filter(&observer, threads); });
+            pass.join();
+            const double sinceRequest = observer.secondsSinceTheRequest();
+            if (observer.askedBeforeReturn() && observer.rowsDone() < rows)
+                seconds = sinceRequest;
+        }
+        if (seconds < 0.0) {
+            state.SkipWithError("the pass ended before every stop request: no stop to time");
+            return;
+        }
+        BenchSupport::setIterationTime(state, seconds);
     }
 }
 
@@ -241,9 +277,8 @@ void bilateralCancel(benchmark::State &state)
         StoppingObserver observer;
         observer.start();
         int result = 0;
-        std::thread build([bilateral, &observer, &result] {
-            result = bilateral->onFilterStart(&observer);
-        });
+        std::thread build(
+            [bilateral, &observer, &result] { result = bilateral->onFilterStart(&observer); });
         build.join();
         BenchSupport::setIterationTime(state, observer.secondsSinceTheRequest());
         if (result != -1)
@@ -427,15 +462,15 @@ int main(int argc, char **argv)
     });
     // The chain's passes take seconds each: one pass and one repetition, so that the whole run
     // stays within three minutes.
-    const std::pair<const char *, void (*)(benchmark::State &)> chains[] = {{"chain1", chain1},
-        {"chain2", chain2}, {"chain4", chain4}, {"chain8", chain8}, {"vips1", vips1},
-        {"vips2", vips2}, {"vips4", vips4}, {"vips8", vips8}};
+    const std::pair<const char *, void (*)(benchmark::State &)> chains[]
+        = {{"chain1", chain1}, {"chain2", chain2}, {"chain4", chain4}, {"chain8", chain8},
+            {"vips1", vips1}, {"vips2", vips2}, {"vips4", vips4}, {"vips8", vips8}};
     for (const auto &chain : chains)
         BenchSupport::registerTimed(chain.first, chain.second, 1)->Repetitions(1);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("4096 x 4096 pass, one thread / direct copy", "pass4096One", "copy4096",
-        "at most 2");
+    reporter.printRatio(
+        "4096 x 4096 pass, one thread / direct copy", "pass4096One", "copy4096", "at most 2");
     reporter.printRatio("1021 x 1084 pass, one thread / direct copy", "passOddOne", "copyOdd",
         "at most 2", BenchSupport::RatioSpacing::None);
     reporter.printRatio("chain of 300 sub-graphs, links with the pull test / without",
@@ -449,12 +484,10 @@ int main(int argc, char **argv)
             n[0] == '1' ? BenchSupport::RatioSpacing::BlankLineBefore
                         : BenchSupport::RatioSpacing::None);
     }
-    reporter.printTime(
-        "stop request half a second into the chain, 1 thread, until the pass returns", "cancel1",
-        "at most 100 ms");
-    reporter.printTime(
-        "stop request half a second into the chain, 8 threads, until the pass returns", "cancel8",
-        "at most 100 ms", BenchSupport::RatioSpacing::None);
+    reporter.printTime("stop request halfway through the chain, 1 thread, until the pass stops",
+        "cancel1", "at most 100 ms");
+    reporter.printTime("stop request halfway through the chain, 8 threads, until the pass stops",
+        "cancel8", "at most 100 ms", BenchSupport::RatioSpacing::None);
     reporter.printTime(
         "stop request half a second into a size-200 bilateral build, until it returns",
         "bilateralCancel", "at most 100 ms", BenchSupport::RatioSpacing::None);

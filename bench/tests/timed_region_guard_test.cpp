@@ -1,0 +1,174 @@
+// The guard of manually timed iterations (BenchSupport::setIterationTime and BestTimeReporter) on
+// three small benchmarks run through Google Benchmark itself: a region that times nothing, a region
+// of a microsecond beside ten milliseconds of untimed work in the same iteration, and an honest
+// region. Each runs in both loop forms (range-for and KeepRunning) with one, five and automatic
+// iterations: the first two must fail with a message naming them, the third must pass.
+
+#include "bench_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+// Spins on the thread's CPU clock until it has used the given seconds.
+void useCpu(double seconds)
+{
+    const double end = BenchSupport::threadCpuSeconds() + seconds;
+    while (BenchSupport::threadCpuSeconds() < end) { }
+}
+
+enum class Region { Empty, MicrosecondBesideUntimedWork, Honest };
+enum class Loop { RangeFor, KeepRunning };
+
+// More iterations than any run of a failing case may get: the guard stops it at its second.
+constexpr int IterationsBeforeGivingUp = 100;
+
+void timedIteration(benchmark::State &state, Region region, int &iterations)
+{
+    if (++iterations > IterationsBeforeGivingUp) {
+        state.SkipWithError("the guard let the case run on");
+        return;
+    }
+    switch (region) {
+    case Region::Empty: {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        break;
+    }
+    case Region::MicrosecondBesideUntimedWork: {
+        useCpu(10e-3);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        useCpu(1e-6);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        break;
+    }
+    case Region::Honest: {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        useCpu(2e-3);
+        BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
+        break;
+    }
+    }
+}
+
+void runCase(benchmark::State &state, Region region, Loop loop)
+{
+    int iterations = 0;
+    // A set-up before the loop is the case's own: it is never taken for untimed work of an
+    // iteration.
+    useCpu(region == Region::Honest ? 20e-3 : 0.0);
+    if (loop == Loop::RangeFor) {
+        for (auto _ : state)
+            timedIteration(state, region, iterations);
+    } else {
+        while (state.KeepRunning())
+            timedIteration(state, region, iterations);
+    }
+}
+
+struct Case
+{
+    const char *name;
+    Region region;
+    Loop loop;
+    int iterations; // 0: as many as Google Benchmark chooses
+    bool fails;
+    const char *message; // what the failure says after the case's name
+};
+
+const Case Cases[] = {
+    {"Empty/range_for/1", Region::Empty, Loop::RangeFor, 1, true, "it times nothing"},
+    {"Empty/range_for/5", Region::Empty, Loop::RangeFor, 5, true, "it times nothing"},
+    {"Empty/range_for/auto", Region::Empty, Loop::RangeFor, 0, true, "it times nothing"},
+    {"Empty/keep_running/1", Region::Empty, Loop::KeepRunning, 1, true, "it times nothing"},
+    {"Empty/keep_running/auto", Region::Empty, Loop::KeepRunning, 0, true, "it times nothing"},
+    {"Microsecond/range_for/1", Region::MicrosecondBesideUntimedWork, Loop::RangeFor, 1, true,
+        "the work runs outside the timed region"},
+    {"Microsecond/range_for/5", Region::MicrosecondBesideUntimedWork, Loop::RangeFor, 5, true,
+        "the work runs outside the timed region"},
+    {"Microsecond/range_for/auto", Region::MicrosecondBesideUntimedWork, Loop::RangeFor, 0, true,
+        "the work runs outside the timed region"},
+    {"Microsecond/keep_running/1", Region::MicrosecondBesideUntimedWork, Loop::KeepRunning, 1, true,
+        "the work runs outside the timed region"},
+    {"Microsecond/keep_running/auto", Region::MicrosecondBesideUntimedWork, Loop::KeepRunning, 0,
+        true, "the work runs outside the timed region"},
+    {"Honest/range_for/1", Region::Honest, Loop::RangeFor, 1, false, nullptr},
+    {"Honest/range_for/5", Region::Honest, Loop::RangeFor, 5, false, nullptr},
+    {"Honest/keep_running/auto", Region::Honest, Loop::KeepRunning, 0, false, nullptr},
+};
+
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TimedRegionGuard : public testing::TestWithParam<Case>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        // The clock's first readings in a process are slow: the guard's measure of an empty
+        // region is taken before any case runs.
+        BenchSupport::shortestRegionSeconds();
+        for (const Case &c : Cases) {
+            benchmark::internal::Benchmark *benchmark = BenchSupport::registerTimed(
+                c.name, [c](benchmark::State &state) { runCase(state, c.region, c.loop); },
+                c.iterations);
+            // Short automatic runs: the honest case needs no more to pass.
+            if (c.iterations == 0)
+                benchmark->MinTime(0.05);
+        }
+    }
+};
+
+// The report of one case run alone through the guard's reporter.
+std::string report(const Case &c)
+{
+    std::ostringstream output;
+    std::ostringstream errors;
+    BenchSupport::BestTimeReporter reporter;
+    reporter.SetOutputStream(&output);
+    reporter.SetErrorStream(&errors);
+    // Google Benchmark adds the iterations and the manual time to the name.
+    const std::string filter = std::string("^") + c.name + "/";
+    EXPECT_EQ(benchmark::RunSpecifiedBenchmarks(&reporter, filter), 1u) << c.name;
+    return output.str();
+}
+
+// A failing case is run up to three times until it fails: the thread may lose the processor in
+// the middle of the one timed microsecond of a run of one iteration, so that its region takes
+// longer than the untimed work (a guard that cannot fail the case fails none of the three).
+constexpr int RunsOfAFailingCase = 3;
+
+TEST_P(TimedRegionGuard, FailsTheCasesWhoseRegionHoldsNoWork)
+{
+    const Case &c = GetParam();
+    std::string text = report(c);
+    for (int run = 1; c.fails && run < RunsOfAFailingCase; ++run) {
+        if (text.find("ERROR OCCURRED") != std::string::npos)
+            break;
+        text = report(c);
+    }
+    if (c.fails) {
+        const std::string expected = std::string(c.name) + ": a timed iteration took";
+        EXPECT_NE(text.find("ERROR OCCURRED"), std::string::npos) << text;
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    } else {
+        EXPECT_EQ(text.find("ERROR OCCURRED"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.name), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimedRegionGuard, testing::ValuesIn(Cases),
+    [](const testing::TestParamInfo<Case> &info) {
+        std::string name = info.param.name;
+        for (char &character : name)
+            character = std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
+        return name;
+    });
+
+} // namespace
