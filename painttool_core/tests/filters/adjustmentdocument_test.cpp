@@ -1,8 +1,8 @@
 // The adjustment tools through the editor facade on a real paint document: the editor's own layer
-// manager under a stand-in of the selection's clip target. Every application is one undo step
-// "Drawing" that undo takes back; a hidden, text or locked layer shows the document's message and
-// keeps its pixels and the history; without a document nothing happens; the clip target lets
-// only the selected part of the whole image through.
+// manager under a stand-in of the selection's clip target. Every application is one undo step,
+// named after the adjustment, that undo takes back; a hidden, text or locked layer shows the
+// document's message and keeps its pixels and the history; without a document nothing happens;
+// the clip target lets only the selected part of the whole image through.
 
 #include "adjustmenttoolstestsupport.h"
 
@@ -74,25 +74,29 @@ protected:
         const char *name;
         QString uuid;
         std::function<int(QDialog *)> dialog;
+        // The history's name of the step: the adjustment's own.
+        QString step;
     };
     static QList<Run> runs()
     {
         return {
-            {"grayscale", MonochromeFilter::UUID, nullptr},
-            {"invert", InverseFilter::UUID, nullptr},
+            {"grayscale", MonochromeFilter::UUID, nullptr, QStringLiteral("To Grayscale")},
+            {"invert", InverseFilter::UUID, nullptr, QStringLiteral("Invert Image")},
             {"colour balance", RGBControllerTool::UUID,
                 [](QDialog *dialog) {
                     qobject_cast<RGBControllerSettings *>(dialog)->form()->blueSpinBox->setValue(
                         -100);
                     return pressOk(dialog);
-                }},
+                },
+                QStringLiteral("Color Balance")},
             {"hue/saturation", HSVControllerTool::UUID,
                 [](QDialog *dialog) {
                     qobject_cast<HSVControllerSettings *>(dialog)
                         ->form()
                         ->SaturationSpinBox->setValue(-255);
                     return pressOk(dialog);
-                }},
+                },
+                QStringLiteral("Hue/Saturation")},
         };
     }
 
@@ -103,7 +107,7 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(AdjustmentDocument, EachApplicationIsOneDrawingStepThatUndoTakesBack)
+TEST_F(AdjustmentDocument, EachApplicationIsOneStepNamedAfterItThatUndoTakesBack)
 {
     KHDocument *document = open();
     const QImage before = pixels(document);
@@ -112,7 +116,7 @@ TEST_F(AdjustmentDocument, EachApplicationIsOneDrawingStepThatUndoTakesBack)
         dialogs.onDialog = run.dialog;
         trigger(tool(run.uuid));
         ASSERT_EQ(stack.count(), 1) << run.name;
-        EXPECT_EQ(stack.text(0), QStringLiteral("Drawing")) << run.name;
+        EXPECT_EQ(stack.text(0), run.step) << run.name;
         EXPECT_NE(pixels(document), before) << run.name;
         // Alpha is kept everywhere.
         for (int x = 0; x < 4; ++x)

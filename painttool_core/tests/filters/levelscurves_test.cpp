@@ -255,7 +255,7 @@ TEST_F(ToneTools, LevelsSlidersWriteTheChannelPoints)
     EXPECT_EQ(dialogs.dialogs, 1);
 }
 
-TEST_F(ToneTools, LevelsAppliesOnlyTheLastChosenChannelAsOneDrawingStep)
+TEST_F(ToneTools, LevelsAppliesOnlyTheLastChosenChannelAsOneStepNamedLevels)
 {
     KHDocument *document = open();
     const QImage before = pixels(document);
@@ -276,7 +276,7 @@ TEST_F(ToneTools, LevelsAppliesOnlyTheLastChosenChannelAsOneDrawingStep)
     };
     trigger(levels());
     ASSERT_EQ(stack.count(), 1);
-    EXPECT_EQ(stack.text(0), QStringLiteral("Drawing"));
+    EXPECT_EQ(stack.text(0), QStringLiteral("Levels"));
     EXPECT_EQ(facade.currentToolUuid(), PenTool::UUID);
     EXPECT_FALSE(levels()->isActive());
     const QImage after = pixels(document);
@@ -439,7 +439,7 @@ TEST_F(ToneTools, CurvesIdentityChannelSwitchAndRestarts)
     };
     trigger(curves());
     ASSERT_EQ(stack.count(), 1);
-    EXPECT_EQ(stack.text(0), QStringLiteral("Drawing"));
+    EXPECT_EQ(stack.text(0), QStringLiteral("Curves"));
     Histogram::CurvesConfig identity(0x7010E);
     identity.curve = Interpolant({QPointF(0, 0), QPointF(255, 255)});
     EXPECT_LE(
