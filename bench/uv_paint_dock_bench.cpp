@@ -13,7 +13,8 @@
 // 0.5 s, or the whole load done by then).
 // Memory: the resident size (VmRSS) in pictures (width x height x 4 bytes) above the size before
 // the load, after the load (goal: at most 8), after the edits (at most 10), and after File > New
-// (within half a picture of the start). Measured on the first session of each size (the start of
+// (within half a picture of the start); after File > New also what the rest above the start is
+// made of (the heap in use, the free heap the allocator keeps, file pages, threads). Measured on the first session of each size (the start of
 // a later one is what the one before left), for 4096 x 4096 and 1021 x 1084: a colour ramp with a
 // grain, as a photograph.
 
@@ -62,6 +63,9 @@
 #include <QThread>
 #include <QUndoStack>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -76,6 +80,30 @@ double residentBytes()
 {
     const long kilobytes = BenchSupport::statusKilobytes("VmRSS");
     return kilobytes < 0 ? 0.0 : double(kilobytes) * 1024.0;
+}
+
+// What the resident size is made of, to tell what stays after a session: the heap's bytes in use,
+// the free bytes the allocator keeps in its arenas, and the threads (each with its stack).
+struct Footprint
+{
+    double resident = 0.0;
+    double heapInUse = 0.0;
+    double heapFreeHeld = 0.0;
+    // Pages of the program's files (its code and libraries) apart from its own memory.
+    double fileBacked = 0.0;
+    long threads = 0;
+};
+
+Footprint footprint()
+{
+    Footprint f;
+    f.resident = residentBytes();
+    const struct mallinfo2 info = mallinfo2();
+    f.heapInUse = double(info.uordblks) + double(info.hblkhd);
+    f.heapFreeHeld = double(info.fordblks);
+    f.fileBacked = double(std::max(0L, BenchSupport::statusKilobytes("RssFile"))) * 1024.0;
+    f.threads = BenchSupport::statusKilobytes("Threads");
+    return f;
 }
 
 QImage makePicture(const QSize &size)
@@ -302,6 +330,9 @@ struct Session
     double loaded = 0.0;
     double edited = 0.0;
     double renewed = 0.0;
+    Footprint startFootprint;
+    Footprint renewedFootprint;
+    double trimmed = 0.0;
     double loadSeconds = 0.0;
     double firstProgress = -1.0;
     QStringList steps;
@@ -330,7 +361,8 @@ void walk(benchmark::State &state, const QSize &size, const std::string &name)
         r.addObject();
         flushEvents();
         Session s;
-        s.start = residentBytes();
+        s.startFootprint = footprint();
+        s.start = s.startFootprint.resident;
         QAbstractButton *load = r.button(QStringLiteral("Load Texture..."));
         if (!load || !load->isEnabled()) {
             state.SkipWithError("the dock offers no Load Texture...");
@@ -370,7 +402,12 @@ void walk(benchmark::State &state, const QSize &size, const std::string &name)
             s.steps.append(r.core->undoStack()->text(i));
 
         r.fileNew();
-        s.renewed = residentBytes();
+        s.renewedFootprint = footprint();
+        s.renewed = s.renewedFootprint.resident;
+        // Not part of the road (taken after the figure): what the allocator gives back when asked
+        // to, which tells the free memory it keeps apart from what the program still holds.
+        malloc_trim(0);
+        s.trimmed = residentBytes();
         s.done = true;
         if (!sessions().count(name))
             sessions()[name] = s;
@@ -427,6 +464,13 @@ void print(const std::string &name, const QSize &size)
         Strokes, (s.edited - s.start) / picture);
     std::printf("pictures above the start after File > New: %.2f (goal: within 0.5)\n",
         (s.renewed - s.start) / picture);
+    const Footprint &a = s.startFootprint;
+    const Footprint &b = s.renewedFootprint;
+    std::printf("after File > New, above the start: heap in use %+.1f MiB, free heap the allocator "
+                "keeps %+.1f MiB, pages of the program's files %+.1f MiB, threads %+ld; "
+                "resident %+.1f MiB once the allocator gives back what it can (malloc_trim)\n",
+        (b.heapInUse - a.heapInUse) / MiB, (b.heapFreeHeld - a.heapFreeHeld) / MiB,
+        (b.fileBacked - a.fileBacked) / MiB, b.threads - a.threads, (s.trimmed - s.start) / MiB);
     std::printf("steps: %s\n", qPrintable(s.steps.join(QStringLiteral(", "))));
 }
 

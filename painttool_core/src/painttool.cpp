@@ -636,6 +636,10 @@ void PaintTool::removeDocument(int id)
     m_removingDocument = removing;
     if (TextureAllocatorTool *allocator = textureAllocator())
         allocator->removeAllocatedDoc(id);
+    // The tools' settings and the tool kept for the document go with it: left, every document a
+    // session removed kept them (its rulers and positioning among them) until the program ended.
+    m_optionStates.remove(id);
+    m_activeTools.remove(id);
     // What the image-effect graphs kept of their last pass belongs to no document any more.
     if (auto *filter = qobject_cast<ZefFilterTool *>(keptTool(PaintToolUuid::ZefFilter)))
         filter->releasePassBuffers();

@@ -9,6 +9,8 @@
 #include <QColorSpace>
 #include <QLoggingCategory>
 
+#include <utility>
+
 // Debug traces of the layers; off in release builds.
 #ifdef QT_NO_DEBUG
 Q_LOGGING_CATEGORY(lcLayers, "ovaldra.paint.layers", QtInfoMsg)
@@ -39,8 +41,10 @@ NormalLayer::NormalLayer(const QImage &image, const QString &name, QObject *pare
     , m_size(image.size())
 {
     m_realLayerRect = AutoCrop::calculateCropFromAlpha(image, 0);
-    m_realLayerData
-        = image.copy(m_realLayerRect).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A picture painted to its edges is taken as it is (shared until either side changes it):
+    // a copy of a whole loaded texture cost a picture's pixels while the user waited.
+    QImage kept = m_realLayerRect == image.rect() ? image : image.copy(m_realLayerRect);
+    m_realLayerData = std::move(kept).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_rasterData = true;
     m_updatedRects << image.rect() << rect();
     init(name);

@@ -413,10 +413,11 @@ void SelectionTool::resize(QSize size)
     forgetPreviewPictures();
     m_documentSize = size;
     m_visualization->setSceneSize(size);
-    m_visualization->clearAll();
     m_topVisualization.setSceneRect(QRect(QPoint(0, 0), size));
     if (m_topVisualisationCanvas)
         m_topVisualisationCanvas->updateChain();
+    // Passes the whole picture down the visualisation chain once, to every canvas: a pass of its
+    // own before it composed and drew the whole document once more for nothing.
     onSelectionDeserialized();
 }
 
