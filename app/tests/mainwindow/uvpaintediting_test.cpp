@@ -17,6 +17,9 @@
 #include "base/khselection.h"
 #include "brush/brushtool.h"
 #include "canvas/innerpaintcanvas.h"
+#include "brush/brushtool.h"
+#include "brush/erasertool.h"
+#include "brush/pentool.h"
 #include "canvas/paintcanvas.h"
 #include "document/document.h"
 #include "document/layergroup.h"
@@ -454,6 +457,25 @@ TEST_F(UvPaintEditing, AClickWithASelectionToolLeavesNoStep)
     EXPECT_NE(window->undoAction->text().trimmed(), QStringLiteral("Undo"));
     for (int i = 0; i < history()->count(); ++i)
         EXPECT_FALSE(history()->text(i).isEmpty()) << "step " << i << " has no name";
+}
+
+// A stroke over the canvas is one step named after the tool that painted it, not a plain
+// "Drawing".
+TEST_F(UvPaintEditing, AStrokeIsOneStepNamedAfterItsTool)
+{
+    const QString tools[] = {BrushTool::UUID, EraserTool::UUID, PenTool::UUID};
+    for (const QString &uuid : tools) {
+        SCOPED_TRACE(uuid.toStdString());
+        pickTool(uuid);
+        const QString name = paint()->toolsMap().value(uuid)->toolName();
+        const int before = history()->index();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        for (int x = 10; x <= 30; x += 4)
+            QTest::mouseMove(surface, QPoint(x, 8 + x / 4));
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(30, 15));
+        runPendingEvents();
+        EXPECT_EQ(stepsFrom(before), QStringList {name});
+    }
 }
 
 // Every entry of the dock's filter menus ("Adjustments", "Filters" and its groups) opens its dialog

@@ -1,5 +1,6 @@
 #include "brush/basebrushtool.h"
 
+#include "document/undostack.h"
 #include "options/brushoption.h"
 #include "base/imagepart.h"
 #include "base/paintchain.h"
@@ -394,6 +395,8 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
             painter.drawImage(rect, image);
         }
     }
+    // A stroke's step is named after the tool that painted it.
+    const UndoStack::StepName step(toolName());
     chain->commit(target, rect);
     chain->updateChain();
 }

@@ -1,5 +1,6 @@
 #include "brush/gradienttool.h"
 
+#include "document/undostack.h"
 #include "options/gradientoption.h"
 #include "options/imagesoption.h"
 #include "ltui_styleconfig.h"
@@ -210,6 +211,8 @@ void GradientTool::mouseReleaseEvent(PaintMouseEvent &event)
     if (m_canvas && m_startPoint != m_endPoint) {
         QImage image = m_canvas->topTarget();
         draw(image);
+        // The gradient's step is named after the tool.
+        const UndoStack::StepName step(toolName());
         m_canvas->commit(image, image.rect());
         m_canvas->updateChain();
     }

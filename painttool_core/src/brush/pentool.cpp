@@ -1,5 +1,6 @@
 #include "brush/pentool.h"
 
+#include "document/undostack.h"
 #include "base/refinedcurve.h"
 #include "options/imagesoption.h"
 #include "options/lineoptions.h"
@@ -364,6 +365,8 @@ void PenTool::draw(PaintChain *chain)
         painter.drawPath(painted);
     }
     painter.end();
+    // The line's step is named after the tool.
+    const UndoStack::StepName step(toolName());
     chain->commit(piece, rect);
     chain->updateChain();
 }

@@ -1,5 +1,6 @@
 #include "brush/shadingtool.h"
 
+#include "document/undostack.h"
 #include "filters/floodfill.h"
 #include "options/imagesoption.h"
 #include "base/paintchain.h"
@@ -258,6 +259,8 @@ void ShadingTool::fill(const QBrush &brush, const QPainterPath &path, PaintChain
         QPainter painter(&piece);
         painter.fillPath(path.translated(-rect.topLeft()), brush);
     }
+    // The fill's step is named after the tool.
+    const UndoStack::StepName step(toolName());
     chain->commit(piece, rect);
     chain->updateChain();
 }
