@@ -158,9 +158,16 @@ inline void setIterationTime(benchmark::State &state, double seconds)
     marks.reportCpu = threadCpuSeconds();
 }
 
-// Initialises Google Benchmark with `repetitions` repetitions in random interleaving, unless the
-// command line sets either itself; argc and argv then describe the arguments as extended.
-inline void initialize(int &argc, char **&argv, int repetitions)
+// The order of a program's cases: interleaved at random (each repetition of a case among the
+// others), or in registration order, one after another (for programs whose cases measure what the
+// ones before them left, such as the process's resident size).
+enum class CaseOrder { Interleaved, InOrder };
+
+// Initialises Google Benchmark with `repetitions` repetitions, in random interleaving or in
+// order, unless the command line sets either itself; argc and argv then describe the arguments as
+// extended.
+inline void initialize(
+    int &argc, char **&argv, int repetitions, CaseOrder order = CaseOrder::Interleaved)
 {
     static std::vector<std::string> added;
     static std::vector<char *> arguments;
@@ -174,8 +181,11 @@ inline void initialize(int &argc, char **&argv, int repetitions)
     added.clear();
     if (!repetitionsGiven)
         added.push_back("--benchmark_repetitions=" + std::to_string(repetitions));
-    if (!interleavingGiven)
-        added.push_back("--benchmark_enable_random_interleaving=true");
+    if (!interleavingGiven) {
+        added.push_back(order == CaseOrder::Interleaved
+                ? "--benchmark_enable_random_interleaving=true"
+                : "--benchmark_enable_random_interleaving=false");
+    }
     arguments.assign(argv, argv + argc);
     for (std::string &argument : added)
         arguments.insert(arguments.begin() + 1, &argument[0]);

@@ -265,13 +265,7 @@ void printSession(const char *name, const QSize &size)
 int main(int argc, char **argv)
 {
     // Sessions run in order, not interleaved: each one's start is what the one before left.
-    std::vector<char *> arguments(argv, argv + argc);
-    static char inOrder[] = "--benchmark_enable_random_interleaving=false";
-    arguments.insert(arguments.begin() + 1, inOrder);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    char **given = arguments.data();
-    BenchSupport::initialize(count, given, 3);
+    BenchSupport::initialize(argc, argv, 3, BenchSupport::CaseOrder::InOrder);
     BenchSupport::registerTimed({
         {"session4096", session4096, 1},
         {"session1021", session1021, 1},

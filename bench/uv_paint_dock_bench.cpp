@@ -480,13 +480,7 @@ int main(int argc, char **argv)
 {
     // In order, not interleaved: each session's start is what the one before left, and the first
     // session of each size is the one measured.
-    std::vector<char *> arguments(argv, argv + argc);
-    static char inOrder[] = "--benchmark_enable_random_interleaving=false";
-    arguments.insert(arguments.begin() + 1, inOrder);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    char **given = arguments.data();
-    BenchSupport::initialize(count, given, 1);
+    BenchSupport::initialize(argc, argv, 1, BenchSupport::CaseOrder::InOrder);
     BenchSupport::registerTimed({
         {"walk4096", walk4096, 1},
         {"plain4096", plain4096, 3},
