@@ -20,6 +20,13 @@ inline long statusKilobytes(const std::string &key)
     return -1;
 }
 
+// The resident size (VmRSS) in bytes, 0 when missing.
+inline double residentBytes()
+{
+    const long kilobytes = statusKilobytes("VmRSS");
+    return kilobytes < 0 ? 0.0 : double(kilobytes) * 1024.0;
+}
+
 // Resets the peak resident size to the present one; false when the kernel does not allow it.
 inline bool resetPeak()
 {

@@ -9,9 +9,12 @@
 #include "skin_bench_support.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QSize>
 #include <QString>
 
@@ -119,6 +122,43 @@ inline void useShippedImageEffects(const QString &library, const QString &storag
         for (const QString &name : QDir(from).entryList(QDir::Files))
             QFile::copy(from + '/' + name, to + '/' + name);
     }
+}
+
+// A picture of size with gradients and grain in every channel (the same for every call), so that
+// it compresses as a photograph does rather than as a flat fill.
+inline QImage grainPicture(const QSize &size)
+{
+    QRandomGenerator random(4096);
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const auto grain
+                = [&random](int v) { return qBound(0, v + int(random.bounded(17)) - 8, 255); };
+            line[x] = qRgb(grain(x * 255 / size.width()), grain(y * 255 / size.height()),
+                grain(((x + y) * 255) / (size.width() + size.height())));
+        }
+    }
+    return picture;
+}
+
+// A PNG file of grainPicture(size) in a folder of the program's, written on the first call for
+// the size.
+inline QString grainPictureFile(const QSize &size)
+{
+    static QTemporaryDir folder;
+    const QString path
+        = folder.filePath(QStringLiteral("picture_%1x%2.png").arg(size.width()).arg(size.height()));
+    if (!QFile::exists(path))
+        grainPicture(size).save(path);
+    return path;
+}
+
+// Runs the events posted so far, deferred deletions first.
+inline void flushEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 } // namespace BenchSupport

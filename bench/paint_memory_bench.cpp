@@ -29,9 +29,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFile>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -47,28 +45,6 @@ namespace {
 const QString SoftGlowUuid = QStringLiteral("{5b0f3c2e-8a41-4d7e-9c16-2f7a9e4b1d01}");
 constexpr int Strokes = 20;
 constexpr double MiB = 1024.0 * 1024.0;
-
-double residentBytes()
-{
-    const long kilobytes = BenchSupport::statusKilobytes("VmRSS");
-    return kilobytes < 0 ? 0.0 : double(kilobytes) * 1024.0;
-}
-
-QImage makePicture(const QSize &size)
-{
-    QRandomGenerator random(4096);
-    QImage picture(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const auto grain
-                = [&random](int v) { return qBound(0, v + int(random.bounded(17)) - 8, 255); };
-            line[x] = qRgb(grain(x * 255 / size.width()), grain(y * 255 / size.height()),
-                grain(((x + y) * 255) / (size.width() + size.height())));
-        }
-    }
-    return picture;
-}
 
 // Every dialog is accepted, every other prompt answered OK.
 class AcceptingPrompts : public OVPromptResponder
@@ -115,23 +91,6 @@ Editor &editor()
     return *instance;
 }
 
-// A picture file per size, written once.
-QString pictureFile(const QSize &size)
-{
-    static QTemporaryDir folder;
-    const QString path
-        = folder.filePath(QStringLiteral("picture_%1x%2.png").arg(size.width()).arg(size.height()));
-    if (!QFile::exists(path))
-        makePicture(size).save(path);
-    return path;
-}
-
-void flushEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 // A size-40 brush stroke from one side of the picture to the other at height y, a move every 16
 // pixels.
 void stroke(Editor &e, int width, int y)
@@ -162,7 +121,7 @@ bool applySoftGlow(Editor &e)
     e.filter->showSpecifiedFilterDialog(SoftGlowUuid);
     if (renderer->isRunning())
         loop.exec();
-    flushEvents();
+    BenchSupport::flushEvents();
     return renderer->completedSucceeded();
 }
 
@@ -187,26 +146,26 @@ void session(benchmark::State &state, const QSize &size, const std::string &name
         state.SkipWithError("the brush, the filter tool or Soft Glow is missing");
         return;
     }
-    const QString path = pictureFile(size);
+    const QString path = BenchSupport::grainPictureFile(size);
     for (auto _ : state) {
-        flushEvents();
+        BenchSupport::flushEvents();
         Measured m;
-        m.start = residentBytes();
+        m.start = BenchSupport::residentBytes();
         const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
         e.facade->createNewDocument(QImage(path));
         const int id = e.facade->currentDocumentId();
-        flushEvents();
-        m.loaded = residentBytes();
+        BenchSupport::flushEvents();
+        m.loaded = BenchSupport::residentBytes();
         const int steps = e.history.count();
         for (int i = 0; i < Strokes; ++i)
             stroke(e, size.width(), (2 * i + 1) * size.height() / (2 * Strokes));
         const bool filtered = applySoftGlow(e);
-        flushEvents();
-        m.edited = residentBytes();
+        BenchSupport::flushEvents();
+        m.edited = BenchSupport::residentBytes();
         const int made = e.history.count() - steps;
         e.facade->removeDocument(id);
-        flushEvents();
-        m.closed = residentBytes();
+        BenchSupport::flushEvents();
+        m.closed = BenchSupport::residentBytes();
         BenchSupport::setIterationTime(state, BenchSupport::secondsSince(begin));
         if (!filtered || made != Strokes + 1) {
             state.SkipWithError("the strokes or the filter did not make their undo steps");

@@ -54,11 +54,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QMenu>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUndoStack>
@@ -76,12 +74,6 @@ namespace {
 constexpr double MiB = 1024.0 * 1024.0;
 constexpr int Strokes = 3;
 
-double residentBytes()
-{
-    const long kilobytes = BenchSupport::statusKilobytes("VmRSS");
-    return kilobytes < 0 ? 0.0 : double(kilobytes) * 1024.0;
-}
-
 // What the resident size is made of, to tell what stays after a session: the heap's bytes in use,
 // the free bytes the allocator keeps in its arenas, and the threads (each with its stack).
 struct Footprint
@@ -97,45 +89,13 @@ struct Footprint
 Footprint footprint()
 {
     Footprint f;
-    f.resident = residentBytes();
+    f.resident = BenchSupport::residentBytes();
     const struct mallinfo2 info = mallinfo2();
     f.heapInUse = double(info.uordblks) + double(info.hblkhd);
     f.heapFreeHeld = double(info.fordblks);
     f.fileBacked = double(std::max(0L, BenchSupport::statusKilobytes("RssFile"))) * 1024.0;
     f.threads = BenchSupport::statusKilobytes("Threads");
     return f;
-}
-
-QImage makePicture(const QSize &size)
-{
-    QRandomGenerator random(4096);
-    QImage picture(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const auto grain
-                = [&random](int v) { return qBound(0, v + int(random.bounded(17)) - 8, 255); };
-            line[x] = qRgb(grain(x * 255 / size.width()), grain(y * 255 / size.height()),
-                grain(((x + y) * 255) / (size.width() + size.height())));
-        }
-    }
-    return picture;
-}
-
-QString pictureFile(const QSize &size)
-{
-    static QTemporaryDir folder;
-    const QString path
-        = folder.filePath(QStringLiteral("texture_%1x%2.png").arg(size.width()).arg(size.height()));
-    if (!QFile::exists(path))
-        makePicture(size).save(path);
-    return path;
-}
-
-void flushEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // The progress display of the host: notes when the first report of a run came.
@@ -205,7 +165,7 @@ struct Road
         view->resize(900, 700);
         dock->show();
         view->show();
-        flushEvents();
+        BenchSupport::flushEvents();
     }
 
     // A new object of the scene, a cube with a plain material, selected and shown by the texture
@@ -228,7 +188,7 @@ struct Road
         core->setSelectedObject(object);
         view->adjustUI(object);
         core->paintTool()->enableAllocation(true);
-        flushEvents();
+        BenchSupport::flushEvents();
     }
 
     QAbstractButton *button(const QString &text) const
@@ -271,7 +231,7 @@ struct Road
             = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, QPoint(width - 1, y));
         end->mouseReleaseEvent(release);
         brush->deactivate();
-        flushEvents();
+        BenchSupport::flushEvents();
     }
     // Soft Glow renders on a thread of its own and commits when it is done.
     void softGlow()
@@ -287,7 +247,7 @@ struct Road
         action->trigger();
         if (renderer->isRunning())
             loop.exec();
-        flushEvents();
+        BenchSupport::flushEvents();
     }
     // File > New as the main window does it to the core.
     void fileNew()
@@ -304,7 +264,7 @@ struct Road
         core->tracer()->graph()->removeNodes(false);
         core->setUpNewScene();
         object = nullptr;
-        flushEvents();
+        BenchSupport::flushEvents();
     }
 
     QTemporaryDir storage;
@@ -355,11 +315,11 @@ std::map<std::string, double> &plainSeconds()
 void walk(benchmark::State &state, const QSize &size, const std::string &name)
 {
     Road &r = road();
-    const QString path = pictureFile(size);
+    const QString path = BenchSupport::grainPictureFile(size);
     r.prompts.file = path;
     for (auto _ : state) {
         r.addObject();
-        flushEvents();
+        BenchSupport::flushEvents();
         Session s;
         s.startFootprint = footprint();
         s.start = s.startFootprint.resident;
@@ -372,7 +332,7 @@ void walk(benchmark::State &state, const QSize &size, const std::string &name)
         r.host.progress.arm();
         const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
         load->click();
-        flushEvents();
+        BenchSupport::flushEvents();
         // As the main window does once a texture was allocated.
         r.view->adjustUI(r.object);
         r.view->canvas()->repaint();
@@ -386,18 +346,18 @@ void walk(benchmark::State &state, const QSize &size, const std::string &name)
             state.SkipWithError("the texture did not load");
             return;
         }
-        s.loaded = residentBytes();
+        s.loaded = BenchSupport::residentBytes();
 
         for (int i = 0; i < Strokes; ++i)
             r.stroke(size.width(), (2 * i + 1) * size.height() / (2 * Strokes));
         for (const QString &text : {QStringLiteral("Box Blur..."), QStringLiteral("Levels...")}) {
             if (QAction *action = r.entry(text)) {
                 action->trigger();
-                flushEvents();
+                BenchSupport::flushEvents();
             }
         }
         r.softGlow();
-        s.edited = residentBytes();
+        s.edited = BenchSupport::residentBytes();
         for (int i = stepsBefore; i < r.core->undoStack()->index(); ++i)
             s.steps.append(r.core->undoStack()->text(i));
 
@@ -407,7 +367,7 @@ void walk(benchmark::State &state, const QSize &size, const std::string &name)
         // Not part of the road (taken after the figure): what the allocator gives back when asked
         // to, which tells the free memory it keeps apart from what the program still holds.
         malloc_trim(0);
-        s.trimmed = residentBytes();
+        s.trimmed = BenchSupport::residentBytes();
         s.done = true;
         if (!sessions().count(name))
             sessions()[name] = s;
@@ -419,7 +379,7 @@ void walk(benchmark::State &state, const QSize &size, const std::string &name)
 void plain(benchmark::State &state, const QSize &size, const std::string &name)
 {
     BenchSupport::offscreenApplication();
-    const QString path = pictureFile(size);
+    const QString path = BenchSupport::grainPictureFile(size);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
         QImage picture(path);
