@@ -4,6 +4,7 @@
 // the document below a chain, the fixtures made once per picture size and a storage folder with
 // the shipped image-effect projects.
 
+#include "base/eventchain.h"
 #include "base/paintmouseevent.h"
 #include "base/painttarget.h"
 #include "skin_bench_support.h"
@@ -122,6 +123,20 @@ inline void useShippedImageEffects(const QString &library, const QString &storag
         for (const QString &name : QDir(from).entryList(QDir::Files))
             QFile::copy(from + '/' + name, to + '/' + name);
     }
+}
+
+// A left-button drag across a picture width wide at height y, as a brush stroke from one side to
+// the other: a move every 16 pixels, wavering a pixel or two, through the event chain's end.
+inline void strokeAcross(AbstractEventListener *end, int width, int y)
+{
+    PaintMouseEvent press = leftButtonEvent(QEvent::MouseButtonPress, QPoint(0, y));
+    end->mousePressEvent(press);
+    for (int x = 16; x < width; x += 16) {
+        PaintMouseEvent move = leftButtonEvent(QEvent::MouseMove, QPoint(x, y + (x / 16) % 3));
+        end->mouseMovedEvent(move);
+    }
+    PaintMouseEvent release = leftButtonEvent(QEvent::MouseButtonRelease, QPoint(width - 1, y));
+    end->mouseReleaseEvent(release);
 }
 
 // A picture of size with gradients and grain in every channel (the same for every call), so that

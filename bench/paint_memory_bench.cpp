@@ -97,17 +97,7 @@ void stroke(Editor &e, int width, int y)
 {
     e.brush->sizeModel().setValue(40, nullptr);
     e.brush->activate();
-    AbstractEventListener *end = e.facade->eventSubsystem()->chain()->eventEndPoint();
-    PaintMouseEvent press = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, QPoint(0, y));
-    end->mousePressEvent(press);
-    for (int x = 16; x < width; x += 16) {
-        PaintMouseEvent move
-            = BenchSupport::leftButtonEvent(QEvent::MouseMove, QPoint(x, y + (x / 16) % 3));
-        end->mouseMovedEvent(move);
-    }
-    PaintMouseEvent release
-        = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, QPoint(width - 1, y));
-    end->mouseReleaseEvent(release);
+    BenchSupport::strokeAcross(e.facade->eventSubsystem()->chain()->eventEndPoint(), width, y);
     e.brush->deactivate();
 }
 

@@ -217,19 +217,8 @@ struct Road
             core->paintTool()->toolsMap().value(BrushTool::UUID));
         brush->sizeModel().setValue(40, nullptr);
         brush->activate();
-        AbstractEventListener *end
-            = core->paintTool()->eventSubsystem()->chain()->eventEndPoint();
-        PaintMouseEvent press
-            = BenchSupport::leftButtonEvent(QEvent::MouseButtonPress, QPoint(0, y));
-        end->mousePressEvent(press);
-        for (int x = 16; x < width; x += 16) {
-            PaintMouseEvent move
-                = BenchSupport::leftButtonEvent(QEvent::MouseMove, QPoint(x, y + (x / 16) % 3));
-            end->mouseMovedEvent(move);
-        }
-        PaintMouseEvent release
-            = BenchSupport::leftButtonEvent(QEvent::MouseButtonRelease, QPoint(width - 1, y));
-        end->mouseReleaseEvent(release);
+        BenchSupport::strokeAcross(
+            core->paintTool()->eventSubsystem()->chain()->eventEndPoint(), width, y);
         brush->deactivate();
         BenchSupport::flushEvents();
     }
