@@ -27,7 +27,6 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -282,17 +281,9 @@ bool hasPositionRequest(const OVNLPExtensionPosition &position)
 VAZevir::BoundingBox unionBox(const QList<LTNGObject *> &objects)
 {
     VAZevir::BoundingBox box;
-    box[0] = VAZevir::Point(1000000.0f, 1000000.0f, 1000000.0f);
-    box[1] = VAZevir::Point(-1000000.0f, -1000000.0f, -1000000.0f);
-    for (LTNGObject *object : objects) {
-        const VAZevir::BoundingBox part = OVNLPUtilities::getObjectBBox(object);
-        for (int axis = 0; axis < 3; ++axis) {
-            if (part[0][axis] > part[1][axis])
-                continue;
-            box[0][axis] = std::min(box[0][axis], part[0][axis]);
-            box[1][axis] = std::max(box[1][axis], part[1][axis]);
-        }
-    }
+    box.reset();
+    for (LTNGObject *object : objects)
+        box += OVNLPUtilities::getObjectBBox(object);
     return box;
 }
 
