@@ -37,6 +37,8 @@
 #include <QUndoStack>
 #include <QUuid>
 
+#include <atomic>
+
 namespace {
 
 const QUuid ScriptNodeTypeUuid(QStringLiteral("{c1ddf186-9bb1-4894-982d-7f137306138b}"));
@@ -438,6 +440,22 @@ bool ZefFilterTool::renderEnded()
     return !renderer.isRunning();
 }
 
+namespace {
+
+std::atomic<int> g_dialogPreviewBudget {ZefFilterTool::DialogPreviewBudgetMSec};
+
+} // namespace
+
+int ZefFilterTool::dialogPreviewBudget()
+{
+    return g_dialogPreviewBudget.load();
+}
+
+void ZefFilterTool::setDialogPreviewBudget(int milliseconds)
+{
+    g_dialogPreviewBudget.store(milliseconds);
+}
+
 void ZefFilterTool::updatePreviewForDialog()
 {
     if (!renderEnded())
@@ -454,7 +472,7 @@ void ZefFilterTool::updatePreviewForDialog()
                       .convertToFormat(QImage::Format_ARGB32);
     if (graph->setUp(&sourceImage, nullptr, nullptr, false) < 0)
         return;
-    BudgetObserver budget(DialogPreviewBudgetMSec);
+    BudgetObserver budget(dialogPreviewBudget());
     if (graph->filter(&budget, 1) < 0 || budget.expired || scriptRunStopped(graph))
         return;
     if (graph->filteredImage()) {

@@ -74,9 +74,13 @@ public:
     static constexpr int GraphPointerRoleId = 257;
     static constexpr int NodeTypeRoleId = 258;
     static constexpr int NodeIdRoleId = 259;
-    // Time budgets of the passes that run on the interface thread.
+    // Time budgets of the passes that run on the interface thread, by default; read at every pass.
+    // Tests that check what a preview shows, rather than its budget, lengthen the dialog's (a
+    // sanitized build on a busy machine may not finish a script node's preview in two seconds).
     static constexpr int DialogPreviewBudgetMSec = 2000;
     static constexpr int BrowserPreviewBudgetMSec = 500;
+    static int dialogPreviewBudget();
+    static void setDialogPreviewBudget(int milliseconds);
 
     explicit ZefFilterTool(QObject *parent = nullptr);
     ~ZefFilterTool() override;

@@ -58,9 +58,12 @@ protected:
         copyFolder(QStringLiteral(ZEF_LIBRARY_DIR "/scripts"), storage.filePath("scripts"));
         surface.image.fill(qRgba(Grey, Grey, Grey, 255));
         chain.addTarget(&surface);
+        // These cases check what the previews show, not how long they may take.
+        ZefFilterTool::setDialogPreviewBudget(60000);
     }
     void TearDown() override
     {
+        ZefFilterTool::setDialogPreviewBudget(ZefFilterTool::DialogPreviewBudgetMSec);
         UndoStack::instance()->setStack(nullptr);
         qputenv("OVALDRA_STORAGE_DIR", previousStorage);
     }
