@@ -12,10 +12,12 @@
 #   app       geometry with the application's own definitions (QT_NO_DEBUG_OUTPUT)
 # and for each its test family (<family>_test), with GoogleTest. A member may define more macros
 # than its donor (QT_OPENGL_LIB, AS_USE_NAMESPACE, test folders) as long as no header of the
-# family reads them. A target's family follows from what it links (ovaldra_pch_family), so new
-# targets need nothing; one whose compile options change what the headers mean (the tracer's
-# -fno-math-errno) or that sees more outside headers (VTK) makes a precompiled header of its own
-# from its family's list (property OVALDRA_PCH_OWN).
+# family reads them. A target's family follows from what it compiles with, its own settings and
+# the usage requirements of what it links (ovaldra_pch_family), so new targets need nothing; a
+# member that lacks a definition or an outside include folder of its donor stops the configure
+# step (ovaldra_pch_check_fit). One whose compile options change what the headers mean (the
+# tracer's -fno-math-errno) or that sees more outside headers (VTK) makes a precompiled header of
+# its own from its family's list (property OVALDRA_PCH_OWN).
 #
 # OVALDRA_PRECOMPILED_HEADERS=OFF compiles without any, to check that every file includes what it
 # uses.
@@ -94,53 +96,87 @@ function(ovaldra_pch_donor family out)
     set(${out} ${donor} PARENT_SCOPE)
 endfunction()
 
-# The outside libraries and definitions a target reaches through its links, the project's
-# targets followed to their own links.
-function(ovaldra_pch_reach target out_libs out_definitions)
-    set(pending ${target})
-    set(seen "")
+# What a target compiles with: its own definitions and include folders, and the usage
+# requirements of what it links, followed through the links those carry on to their users. A
+# library's private link reaches its users' link line only ($<LINK_ONLY:...>, in a static
+# library's interface), never their compile lines: a program linking a library that links Qt Gui
+# privately compiles without Qt Gui's folders and definitions, so it is no member of a family
+# whose header reads Qt Gui.
+function(ovaldra_pch_usage target out_libs out_definitions out_includes)
     set(definitions "")
+    set(includes "")
+    foreach(property COMPILE_DEFINITIONS INCLUDE_DIRECTORIES)
+        get_target_property(value ${target} ${property})
+        if(value AND property STREQUAL "COMPILE_DEFINITIONS")
+            list(APPEND definitions ${value})
+        elseif(value)
+            list(APPEND includes ${value})
+        endif()
+    endforeach()
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    if(NOT pending)
+        set(pending "")
+    endif()
+    set(seen "")
     while(pending)
         list(POP_FRONT pending current)
         if(current IN_LIST seen OR NOT TARGET ${current})
             continue()
         endif()
         list(APPEND seen ${current})
-        get_target_property(imported ${current} IMPORTED)
-        set(links "")
-        foreach(property INTERFACE_LINK_LIBRARIES LINK_LIBRARIES)
-            if(imported AND property STREQUAL "LINK_LIBRARIES")
-                continue()
-            endif()
-            get_target_property(value ${current} ${property})
-            if(value)
-                list(APPEND links ${value})
-            endif()
-        endforeach()
-        foreach(property INTERFACE_COMPILE_DEFINITIONS COMPILE_DEFINITIONS)
-            if(imported AND property STREQUAL "COMPILE_DEFINITIONS")
-                continue()
-            endif()
-            get_target_property(value ${current} ${property})
-            if(value)
-                list(APPEND definitions ${value})
-            endif()
-        endforeach()
+        get_target_property(value ${current} INTERFACE_COMPILE_DEFINITIONS)
+        if(value)
+            list(APPEND definitions ${value})
+        endif()
+        get_target_property(value ${current} INTERFACE_INCLUDE_DIRECTORIES)
+        if(value)
+            list(APPEND includes ${value})
+        endif()
+        get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
         foreach(link IN LISTS links)
-            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-            if(TARGET ${link})
+            if(NOT link MATCHES "^\\$<LINK_ONLY:" AND TARGET ${link})
                 list(APPEND pending ${link})
             endif()
         endforeach()
     endwhile()
+    list(REMOVE_DUPLICATES definitions)
+    list(REMOVE_DUPLICATES includes)
     set(${out_libs} ${seen} PARENT_SCOPE)
     set(${out_definitions} ${definitions} PARENT_SCOPE)
+    set(${out_includes} ${includes} PARENT_SCOPE)
 endfunction()
 
-# The family a target compiles in, from what it reaches: empty when it does not reach the
+# Stops the configure step when a target would read a donor's precompiled header without
+# compiling with everything the header was made with (a definition such as QT_GUI_LIB, an outside
+# include folder): a compiler that checks refuses the header and reads its list as text, which
+# then fails for want of those folders, while one that checks less takes it as it is. Either
+# way the target would not build as it compiles.
+function(ovaldra_pch_check_fit target donor)
+    ovaldra_pch_usage(${target} libs definitions includes)
+    ovaldra_pch_usage(${donor} donor_libs donor_definitions donor_includes)
+    set(lacking "")
+    foreach(definition IN LISTS donor_definitions)
+        if(NOT definition IN_LIST definitions)
+            list(APPEND lacking "definition ${definition}")
+        endif()
+    endforeach()
+    foreach(include IN LISTS donor_includes)
+        if(NOT include IN_LIST includes)
+            list(APPEND lacking "include folder ${include}")
+        endif()
+    endforeach()
+    if(lacking)
+        list(JOIN lacking "; " lacking)
+        message(FATAL_ERROR "Target ${target} is given the precompiled header of ${donor} but "
+            "compiles without what that header was made with: ${lacking}. Link what it uses "
+            "publicly, or set its property OVALDRA_PCH to OFF or OVALDRA_PCH_OWN to ON.")
+    endif()
+endfunction()
+
+# The family a target compiles in, from what it compiles with: empty when that does not hold the
 # outside libraries of the smallest family.
 function(ovaldra_pch_family target out)
-    ovaldra_pch_reach(${target} libs definitions)
+    ovaldra_pch_usage(${target} libs definitions includes)
     set(family "")
     foreach(candidate qt geometry app)
         set(fits TRUE)
@@ -182,6 +218,7 @@ function(ovaldra_precompile_headers target family)
         target_compile_options(${target} PRIVATE ${OVALDRA_PCH_CREATE_OPTIONS})
     else()
         ovaldra_pch_donor(${family} donor)
+        ovaldra_pch_check_fit(${target} ${donor})
         target_precompile_headers(${target} REUSE_FROM ${donor})
     endif()
 endfunction()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every library and test (Debug, AddressSanitizer and
+# Installs what is missing, builds every target of the run command's Release build with the
+# system's default compiler (tools/build-release.sh: a target that does not build there fails the
+# run before any test), builds every library and test with clang (Debug, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs all tests. CTest's summary is the last thing printed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/tools/install-deps.sh"
+"$root/tools/build-release.sh"
 
 build="$root/build/test"
 jobs=$(nproc)

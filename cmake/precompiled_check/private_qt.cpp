@@ -1,0 +1,7 @@
+#include <QColor>
+#include <QString>
+
+QString colourName()
+{
+    return QColor(Qt::red).name();
+}
