@@ -508,8 +508,10 @@ bool print(const QSize &size)
         std::printf("  after %-22s %6.2f", (step.name + ":").c_str(), above);
         if (step.goal >= 0.0) {
             const bool met = step.within ? std::abs(above) <= step.goal : above <= step.goal;
-            std::printf(" (goal: %s %.1f, %s)", step.within ? "within" : "at most", step.goal,
-                met ? "met" : "missed");
+            // The goals are written for 4096 x 4096; the other size is measured against them too.
+            std::printf(" (goal%s: %s %.1f, %s)",
+                size == QSize(4096, 4096) ? "" : " of 4096 x 4096",
+                step.within ? "within" : "at most", step.goal, met ? "met" : "missed");
         }
         std::printf("  [heap %+.2f, free kept %+.2f, files %+.2f]\n",
             (step.at.heapInUse - s.start.heapInUse) / picture,
