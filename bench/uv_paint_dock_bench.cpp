@@ -458,8 +458,14 @@ void plain(benchmark::State &state, const QSize &size)
 }
 
 QSize sessionSize;
+// Whether the road ran in this process (a filter may leave it out).
+bool roadRan = false;
 
-void walkSession(benchmark::State &state) { walk(state, sessionSize); }
+void walkSession(benchmark::State &state)
+{
+    roadRan = true;
+    walk(state, sessionSize);
+}
 void plainSession(benchmark::State &state) { plain(state, sessionSize); }
 
 // Prints the session's figures; false (after saying why) when they are no figures of a first
@@ -612,7 +618,8 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed(plainName.c_str(), plainSession, 3);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool sound = print(sessionSize);
+    // A filter that leaves the road out leaves nothing to print.
+    const bool sound = !roadRan || print(sessionSize);
     benchmark::Shutdown();
     return sound ? 0 : 1;
 }
