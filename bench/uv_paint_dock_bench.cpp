@@ -1,7 +1,11 @@
 // The UV paint dock's own road over a core, as a user walks it: a cube with a plain material is
-// selected and offered a texture; the dock's "Load Texture..." button loads a PNG file as its new
-// texture (the core makes the image node, the texture view's canvas shows the texture, the image
-// node takes its bitmap for the render); three brush strokes across it; the dock's Filters > Basic Filters > Box Blur; its
+// selected and made editable (the Make Editable tool through the core, as the Object menu applies
+// it: the cube becomes a mesh editor with its UV layout); the texture view and the dock are shown,
+// and the paint editor offers the object a new texture; the dock's "Load Texture..." button loads
+// a PNG file as its new texture (the core makes the image node, the painter hands the cube's UV
+// layout and the material preview, the object's material rendered in texture space, to the paint
+// editor, the texture view's canvas shows the texture, the image node takes its bitmap for the
+// render); three brush strokes across it; the dock's Filters > Basic Filters > Box Blur; its
 // Adjustments > Levels... answered OK with the levels moved; its Filters > ZEF Filters > Soft Glow
 // answered OK; then File > New as the main window does it to the core (every object and node of
 // the scene removed, the scene set up anew). The core is hosted (no main window); its history
@@ -12,11 +16,16 @@
 // 2 times); and the time from the click to the first progress report of the load (goal: within
 // 0.5 s, or the whole load done by then).
 // Memory: the resident size (VmRSS) in pictures (width x height x 4 bytes) above the size before
-// the load, after the load (goal: at most 8), after the edits (at most 10), and after File > New
-// (within half a picture of the start); after File > New also what the rest above the start is
-// made of (the heap in use, the free heap the allocator keeps, file pages, threads). Measured on the first session of each size (the start of
-// a later one is what the one before left), for 4096 x 4096 and 1021 x 1084: a colour ramp with a
-// grain, as a photograph.
+// the load, after each step, against its goal: at most 8 after the load, at most 10 after the
+// edits (and after each of them), within half a picture after File > New; with what each step's
+// figure is made of (the heap in use, the free heap the allocator keeps, file pages).
+//
+// Each size (4096 x 4096 and 1021 x 1084: a colour ramp with a grain, as a photograph) is measured
+// as the first session of a process of its own: the program starts itself again once per size
+// ("--session=4096" or "--session=1021" runs that size alone) and prints what each process
+// measured. A session that did not start as the first of its process, or a figure below the start
+// (which no first session can show), is an error of the benchmark: the program says so and ends
+// with status 1 instead of printing figures.
 
 #include "bench_support.h"
 #include "memory_bench_support.h"
@@ -25,6 +34,7 @@
 #include "ovcore.h"
 #include "ovicorehost.h"
 #include "ovtextureview.h"
+#include "ovutilities.h"
 #include "ovuvpaintdock.h"
 
 #include "base/eventchain.h"
@@ -41,9 +51,11 @@
 #include "itracer.h"
 #include "ltf_ngobject.h"
 #include "ltu_statusobserver.h"
+#include "lton_mesheditor.h"
 #include "lton_modellingtypes.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
+#include "lton_tool.h"
 #include "ltu_params.h"
 #include "tracertypes.h"
 
@@ -62,26 +74,43 @@
 #include <QUndoStack>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr double MiB = 1024.0 * 1024.0;
 constexpr int Strokes = 3;
+// The Make Editable tool of the Object menu.
+const char MakeEditableToolUuid[] = "26df9804-8bef-4afc-9f65-695a82b846c8";
+// The argument that runs one size alone, as the first session of its process.
+const char SessionArgument[] = "--session=";
 
-// What the resident size is made of, to tell what stays after a session: the heap's bytes in use,
-// the free bytes the allocator keeps in its arenas, and the threads (each with its stack).
+// The sizes measured, each by the name of its session.
+struct SizeCase
+{
+    const char *name;
+    QSize size;
+};
+const SizeCase Sizes[] = {
+    {"4096", QSize(4096, 4096)},
+    {"1021", QSize(1021, 1084)},
+};
+
+// What the resident size is made of: the heap's bytes in use, the free bytes the allocator keeps
+// in its arenas, and the pages of the program's files (its code and libraries).
 struct Footprint
 {
     double resident = 0.0;
     double heapInUse = 0.0;
     double heapFreeHeld = 0.0;
-    // Pages of the program's files (its code and libraries) apart from its own memory.
     double fileBacked = 0.0;
     long threads = 0;
 };
@@ -147,6 +176,13 @@ public:
     QString file;
 };
 
+// How many roads the process has begun: the first is the process's first session.
+int &roadsBegun()
+{
+    static int begun = 0;
+    return begun;
+}
+
 // The hosted core with the dock and a texture view, made once: the program's first session is
 // the one measured.
 struct Road
@@ -168,12 +204,14 @@ struct Road
         BenchSupport::flushEvents();
     }
 
-    // A new object of the scene, a cube with a plain material, selected and shown by the texture
-    // view; as for an editable object, the paint editor offers it a new texture.
-    void addObject()
+    // A new object of the scene, a cube with a plain material, selected and made editable with
+    // the Make Editable tool (a mesh editor with the cube's UV layout takes the shape's place),
+    // then shown by the texture view, which offers it a new texture as the paint editor does for
+    // an editable object. False when the cube did not become editable.
+    bool addObject()
     {
         LTOVNodes::OVNodeGraph *graph = core->tracer()->graph()->addSubGraph(-1);
-        graph->setName(QStringLiteral("Box"));
+        graph->setName(QStringLiteral("Cube"));
         LTOVNodes::OVNode *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
         LTOVNodes::OVNode *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
         LTOVNodes::OVNode *dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
@@ -186,9 +224,22 @@ struct Road
         core->updateAfterChangingGraph(nullptr);
         object = LTNGObject::objectOf(graph);
         core->setSelectedObject(object);
-        view->adjustUI(object);
-        core->paintTool()->enableAllocation(true);
         BenchSupport::flushEvents();
+
+        const LTOVNodes::ToolDescriptor *makeEditable = OVUtilities::getToolOfUuid(
+            core->tracer()->graph(), QLatin1String(MakeEditableToolUuid));
+        if (!makeEditable)
+            return false;
+        core->activateTool(makeEditable, {object}, false, nullptr, false);
+        BenchSupport::flushEvents();
+        QList<LTNodes::Node *> editors;
+        if (graph->findNode(
+                LTOVNodes::NodeMeshEditor::m_descriptor.uuid.toString(), &editors, false) == 0)
+            return false;
+        core->setSelectedObject(object);
+        view->adjustUI(object);
+        BenchSupport::flushEvents();
+        return true;
     }
 
     QAbstractButton *button(const QString &text) const
@@ -272,46 +323,68 @@ Road &road()
     return *instance;
 }
 
+// A step of the road with its footprint and its goal in pictures above the start (negative: the
+// step has no goal of its own).
+struct Step
+{
+    std::string name;
+    Footprint at;
+    double goal = -1.0;
+    // The goal is "within" (either side) rather than "at most".
+    bool within = false;
+};
+
+// The first session of this process.
 struct Session
 {
     bool done = false;
-    double start = 0.0;
-    double loaded = 0.0;
-    double edited = 0.0;
-    double renewed = 0.0;
-    Footprint startFootprint;
-    Footprint renewedFootprint;
+    std::string error;
+    Footprint start;
+    std::vector<Step> steps;
     double trimmed = 0.0;
     double loadSeconds = 0.0;
     double firstProgress = -1.0;
-    QStringList steps;
+    QStringList history;
 };
 
-std::map<std::string, Session> &sessions()
+Session &measured()
 {
-    static std::map<std::string, Session> measured;
-    return measured;
+    static Session session;
+    return session;
 }
 
-std::map<std::string, double> &plainSeconds()
+double &plainSeconds()
 {
-    static std::map<std::string, double> best;
+    static double best = 0.0;
     return best;
 }
 
 // The load through the dock's button until the texture view's canvas shows it, then the edits
-// and File > New; only the load is the timed region.
-void walk(benchmark::State &state, const QSize &size, const std::string &name)
+// and File > New; only the load is the timed region. The first iteration is the process's first
+// session, the one measured; later ones (more repetitions asked for) run but are not figures.
+void walk(benchmark::State &state, const QSize &size)
 {
+    const bool first = roadsBegun() == 0;
     Road &r = road();
     const QString path = BenchSupport::grainPictureFile(size);
     r.prompts.file = path;
     for (auto _ : state) {
-        r.addObject();
+        const bool firstSession = first && roadsBegun() == 0;
+        ++roadsBegun();
+        PaintTool *paint = r.core->paintTool();
+        if (firstSession && paint && paint->currentDocumentId() >= 0) {
+            measured().error = "a paint document was open before the first session";
+            state.SkipWithError(measured().error.c_str());
+            return;
+        }
+        if (!r.addObject()) {
+            state.SkipWithError("the cube did not become editable (no Make Editable tool or no "
+                                "mesh editor after it)");
+            return;
+        }
         BenchSupport::flushEvents();
         Session s;
-        s.startFootprint = footprint();
-        s.start = s.startFootprint.resident;
+        s.start = footprint();
         QAbstractButton *load = r.button(QStringLiteral("Load Texture..."));
         if (!load || !load->isEnabled()) {
             state.SkipWithError("the dock offers no Load Texture...");
@@ -329,43 +402,46 @@ void walk(benchmark::State &state, const QSize &size, const std::string &name)
         BenchSupport::setIterationTime(state, seconds);
         s.loadSeconds = seconds;
         s.firstProgress = r.host.progress.firstReport;
-        PaintTool *paint = r.core->paintTool();
         const int id = paint->currentDocumentId();
         if (id < 0 || paint->merged(id).size() != size) {
             state.SkipWithError("the texture did not load");
             return;
         }
-        s.loaded = BenchSupport::residentBytes();
+        s.steps.push_back({"the load", footprint(), 8.0, false});
 
-        for (int i = 0; i < Strokes; ++i)
+        for (int i = 0; i < Strokes; ++i) {
             r.stroke(size.width(), (2 * i + 1) * size.height() / (2 * Strokes));
+            s.steps.push_back({"stroke " + std::to_string(i + 1), footprint(), 10.0, false});
+        }
         for (const QString &text : {QStringLiteral("Box Blur..."), QStringLiteral("Levels...")}) {
             if (QAction *action = r.entry(text)) {
                 action->trigger();
                 BenchSupport::flushEvents();
             }
+            QString name = text;
+            name.remove(QStringLiteral("..."));
+            s.steps.push_back({name.toStdString(), footprint(), 10.0, false});
         }
         r.softGlow();
-        s.edited = BenchSupport::residentBytes();
+        s.steps.push_back({"Soft Glow (the edits)", footprint(), 10.0, false});
         for (int i = stepsBefore; i < r.core->undoStack()->index(); ++i)
-            s.steps.append(r.core->undoStack()->text(i));
+            s.history.append(r.core->undoStack()->text(i));
 
         r.fileNew();
-        s.renewedFootprint = footprint();
-        s.renewed = s.renewedFootprint.resident;
+        s.steps.push_back({"File > New", footprint(), 0.5, true});
         // Not part of the road (taken after the figure): what the allocator gives back when asked
         // to, which tells the free memory it keeps apart from what the program still holds.
         malloc_trim(0);
         s.trimmed = BenchSupport::residentBytes();
         s.done = true;
-        if (!sessions().count(name))
-            sessions()[name] = s;
+        if (firstSession)
+            measured() = s;
         state.counters["load_s"] = seconds;
     }
 }
 
 // The plain work: the file read with QImage, and one copy of the picture.
-void plain(benchmark::State &state, const QSize &size, const std::string &name)
+void plain(benchmark::State &state, const QSize &size)
 {
     BenchSupport::offscreenApplication();
     const QString path = BenchSupport::grainPictureFile(size);
@@ -376,27 +452,52 @@ void plain(benchmark::State &state, const QSize &size, const std::string &name)
         benchmark::DoNotOptimize(copy.constBits());
         const double seconds = BenchSupport::secondsSince(begin);
         BenchSupport::setIterationTime(state, seconds);
-        double &best = plainSeconds()[name];
-        if (best == 0.0 || seconds < best)
-            best = seconds;
+        if (plainSeconds() == 0.0 || seconds < plainSeconds())
+            plainSeconds() = seconds;
     }
 }
 
-void walk4096(benchmark::State &state) { walk(state, QSize(4096, 4096), "4096"); }
-void walk1021(benchmark::State &state) { walk(state, QSize(1021, 1084), "1021"); }
-void plain4096(benchmark::State &state) { plain(state, QSize(4096, 4096), "4096"); }
-void plain1021(benchmark::State &state) { plain(state, QSize(1021, 1084), "1021"); }
+QSize sessionSize;
+// Whether the road ran in this process (a filter may leave it out).
+bool roadRan = false;
 
-void print(const std::string &name, const QSize &size)
+void walkSession(benchmark::State &state)
 {
-    const auto found = sessions().find(name);
-    if (found == sessions().end() || !found->second.done)
-        return;
-    const Session &s = found->second;
+    roadRan = true;
+    walk(state, sessionSize);
+}
+void plainSession(benchmark::State &state) { plain(state, sessionSize); }
+
+// Prints the session's figures; false (after saying why) when they are no figures of a first
+// session: none was measured, or one lies below the start.
+bool print(const QSize &size)
+{
+    const Session &s = measured();
+    std::printf("\n%d x %d (picture %.1f MiB), first session of its own process\n", size.width(),
+        size.height(), double(size.width()) * size.height() * 4.0 / MiB);
+    if (!s.done) {
+        std::printf("error: no first session was measured%s%s\n", s.error.empty() ? "" : ": ",
+            s.error.c_str());
+        return false;
+    }
     const double picture = double(size.width()) * size.height() * 4.0;
-    const double plainTime = plainSeconds()[name];
-    std::printf("\n%d x %d (picture %.1f MiB), first session: start %.0f MiB\n", size.width(),
-        size.height(), picture / MiB, s.start / MiB);
+    bool sound = true;
+    for (const Step &step : s.steps) {
+        if (step.at.resident < s.start.resident) {
+            std::printf("error: the resident size after %s is %.1f MiB below the start (%.0f "
+                        "MiB): the session did not start where a first session starts\n",
+                step.name.c_str(), (s.start.resident - step.at.resident) / MiB,
+                s.start.resident / MiB);
+            sound = false;
+        }
+    }
+    if (!sound)
+        return false;
+
+    std::printf("start (the editable cube shown, before the load): resident %.0f MiB, heap in use "
+                "%.0f MiB, free heap kept %.0f MiB\n",
+        s.start.resident / MiB, s.start.heapInUse / MiB, s.start.heapFreeHeld / MiB);
+    const double plainTime = plainSeconds();
     std::printf("load through the dock / (QImage read + one copy): %.3f s / %.3f s = %.2f "
                 "(goal: at most 2)\n",
         s.loadSeconds, plainTime, plainTime > 0.0 ? s.loadSeconds / plainTime : 0.0);
@@ -406,40 +507,119 @@ void print(const std::string &name, const QSize &size)
         std::printf("no progress report during the load (goal: one within 0.5 s unless the load "
                     "is done by then: %s)\n",
             s.loadSeconds <= 0.5 ? "done" : "not met");
-    std::printf("pictures above the start after the load: %.2f (goal: at most 8)\n",
-        (s.loaded - s.start) / picture);
-    std::printf("pictures above the start after %d strokes, Box Blur, Levels and Soft Glow: %.2f "
-                "(goal: at most 10)\n",
-        Strokes, (s.edited - s.start) / picture);
-    std::printf("pictures above the start after File > New: %.2f (goal: within 0.5)\n",
-        (s.renewed - s.start) / picture);
-    const Footprint &a = s.startFootprint;
-    const Footprint &b = s.renewedFootprint;
+    std::printf("pictures above the start after each step (heap in use, free heap the allocator "
+                "keeps, file pages, in pictures above the start):\n");
+    for (const Step &step : s.steps) {
+        const double above = (step.at.resident - s.start.resident) / picture;
+        std::printf("  after %-22s %6.2f", (step.name + ":").c_str(), above);
+        if (step.goal >= 0.0) {
+            const bool met = step.within ? std::abs(above) <= step.goal : above <= step.goal;
+            // The goals are written for 4096 x 4096; the other size is measured against them too.
+            std::printf(" (goal%s: %s %.1f, %s)",
+                size == QSize(4096, 4096) ? "" : " of 4096 x 4096",
+                step.within ? "within" : "at most", step.goal, met ? "met" : "missed");
+        }
+        std::printf("  [heap %+.2f, free kept %+.2f, files %+.2f]\n",
+            (step.at.heapInUse - s.start.heapInUse) / picture,
+            (step.at.heapFreeHeld - s.start.heapFreeHeld) / picture,
+            (step.at.fileBacked - s.start.fileBacked) / picture);
+    }
+    const Footprint &b = s.steps.back().at;
     std::printf("after File > New, above the start: heap in use %+.1f MiB, free heap the allocator "
                 "keeps %+.1f MiB, pages of the program's files %+.1f MiB, threads %+ld; "
                 "resident %+.1f MiB once the allocator gives back what it can (malloc_trim)\n",
-        (b.heapInUse - a.heapInUse) / MiB, (b.heapFreeHeld - a.heapFreeHeld) / MiB,
-        (b.fileBacked - a.fileBacked) / MiB, b.threads - a.threads, (s.trimmed - s.start) / MiB);
-    std::printf("steps: %s\n", qPrintable(s.steps.join(QStringLiteral(", "))));
+        (b.heapInUse - s.start.heapInUse) / MiB, (b.heapFreeHeld - s.start.heapFreeHeld) / MiB,
+        (b.fileBacked - s.start.fileBacked) / MiB, b.threads - s.start.threads,
+        (s.trimmed - s.start.resident) / MiB);
+    std::printf("steps: %s\n", qPrintable(s.history.join(QStringLiteral(", "))));
+    return true;
+}
+
+// The session named by a "--session=<size>" argument, taken out of the arguments; null when there
+// is none, and when the name is no size's (*unknown then set).
+const SizeCase *takeSession(int &argc, char **argv, bool *unknown)
+{
+    const SizeCase *found = nullptr;
+    *unknown = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], SessionArgument, std::strlen(SessionArgument)) != 0)
+            continue;
+        const char *name = argv[i] + std::strlen(SessionArgument);
+        found = nullptr;
+        for (const SizeCase &size : Sizes) {
+            if (std::strcmp(size.name, name) == 0)
+                found = &size;
+        }
+        *unknown = !found;
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
+    return found;
+}
+
+// Runs the program again once per size, one after another, each with "--session=<size>" and the
+// other arguments given; each process's lines go to the same output. 0 when every process ended
+// with status 0.
+int runEachSizeAlone(int argc, char **argv)
+{
+    int failed = 0;
+    for (const SizeCase &size : Sizes) {
+        std::vector<std::string> arguments;
+        arguments.push_back(argv[0]);
+        arguments.push_back(std::string(SessionArgument) + size.name);
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        std::vector<char *> pointers;
+        for (std::string &argument : arguments)
+            pointers.push_back(&argument[0]);
+        pointers.push_back(nullptr);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        if (child == 0) {
+            execv("/proc/self/exe", pointers.data());
+            std::fprintf(stderr, "the benchmark cannot start itself again: %s\n",
+                std::strerror(errno));
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0) {
+            std::printf("\nerror: the process of the %d x %d session %s\n", size.size.width(),
+                size.size.height(),
+                child < 0 ? "could not be started"
+                          : (WIFEXITED(status) ? "reported an error" : "ended abnormally"));
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // In order, not interleaved: each session's start is what the one before left, and the first
-    // session of each size is the one measured.
+    bool unknown = false;
+    const SizeCase *session = takeSession(argc, argv, &unknown);
+    if (unknown) {
+        std::fprintf(stderr, "%s names no size: the sizes are 4096 and 1021\n", SessionArgument);
+        return 2;
+    }
+    if (!session)
+        return runEachSizeAlone(argc, argv);
+    sessionSize = session->size;
+    // In order, not interleaved: the road is the process's first session, the plain read after it.
     BenchSupport::initialize(argc, argv, 1, BenchSupport::CaseOrder::InOrder);
-    BenchSupport::registerTimed({
-        {"walk4096", walk4096, 1},
-        {"plain4096", plain4096, 3},
-        {"walk1021", walk1021, 1},
-        {"plain1021", plain1021, 3},
-    });
+    const std::string walkName = std::string("walk") + session->name;
+    const std::string plainName = std::string("plain") + session->name;
+    BenchSupport::registerTimed(walkName.c_str(), walkSession, 1);
+    BenchSupport::registerTimed(plainName.c_str(), plainSession, 3);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    print("4096", QSize(4096, 4096));
-    print("1021", QSize(1021, 1084));
+    // A filter that leaves the road out leaves nothing to print.
+    const bool sound = !roadRan || print(sessionSize);
     benchmark::Shutdown();
-    return 0;
+    return sound ? 0 : 1;
 }

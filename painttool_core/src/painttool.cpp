@@ -607,6 +607,9 @@ void PaintTool::setCurrentDocument(int id)
     if (current != LayerManagerInterface::DUMMY_DOCUMENT_ID)
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
     setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
+    // The empty document has no material; the texture's preview (a whole picture) goes.
+    if (UvAtlasEditor *editor = uvEditor())
+        editor->dropMaterialPreview();
 }
 
 void PaintTool::switchToNextDocument()
@@ -627,6 +630,9 @@ void PaintTool::removeDocument(int id)
     if (id == layerManager->currentImageList()) {
         editImage(LayerManagerInterface::DUMMY_DOCUMENT_ID);
         setUvAtlas(LayerManagerInterface::DUMMY_DOCUMENT_ID, {});
+        // The removed document's material preview, a whole picture, goes with it.
+        if (UvAtlasEditor *editor = uvEditor())
+            editor->dropMaterialPreview();
     }
     // The views' tab bars do not follow the current document: losing a tab moves their current
     // tab, which would ask for some other document in place of the one just shown.

@@ -224,4 +224,48 @@ TEST(CanvasMaterialLayerTest, ASmallerImageIsStretchedOverTheRectangleAndReplace
         EXPECT_EQ(preview.pixel(c.at), c.expected) << c.at.x() << "," << c.at.y();
 }
 
+// A whole preview of the layer's size and format is taken as it is, sharing its pixels (no second
+// picture of the preview); a part drawn in later changes the layer's picture, never the preview
+// its sender keeps. Any other image is drawn as before.
+TEST(CanvasMaterialLayerTest, AWholePreviewIsSharedAndAPartDrawnLaterLeavesItAsItWas)
+{
+    const QRgb blue = qRgba(0, 0, 100, 255);
+    const QRgb glaze = qRgba(20, 0, 0, 40);
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        QRect rect;
+        bool shared;
+    };
+    const QImage whole = filledImage(QSize(10, 10), blue);
+    const Case cases[] = {
+        {"whole, premultiplied", whole, QRect(0, 0, 10, 10), true},
+        {"whole, not premultiplied", whole.convertToFormat(QImage::Format_ARGB32),
+            QRect(0, 0, 10, 10), false},
+        {"the layer's size over a part", whole, QRect(0, 0, 5, 5), false},
+        {"smaller, stretched over the whole", filledImage(QSize(5, 5), blue), QRect(0, 0, 10, 10),
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasMaterialLayer layer;
+        QSignalSpy updated(&layer, &CanvasMaterialLayer::updated);
+        layer.resize(QSize(10, 10));
+        const QImage sent = c.image;
+        const QImage before = sent.copy();
+        layer.chain(sent, c.rect);
+        EXPECT_EQ(layer.input().constBits() == sent.constBits(), c.shared);
+        EXPECT_EQ(layer.input().format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(layer.input().pixel(c.rect.topLeft()), blue);
+        ASSERT_EQ(updated.count(), 1);
+        EXPECT_EQ(updated[0][0].toRect(), c.rect);
+
+        layer.chain(filledImage(QSize(3, 3), glaze), QRect(1, 1, 3, 3));
+        EXPECT_EQ(layer.input().pixel(2, 2), glaze);
+        EXPECT_EQ(sent, before);
+        EXPECT_NE(layer.input().constBits(), sent.constBits());
+    }
+}
+
 } // namespace

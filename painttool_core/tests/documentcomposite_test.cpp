@@ -409,6 +409,39 @@ TEST_F(DocumentCompositeFixture, EveryModeActsOnTheWholeDocument)
     }
 }
 
+// The whole document's merge is the composite itself, shared: no second picture of the document
+// for a caller that keeps it (the image node keeps it for the render). A merge kept across later
+// writes still shows what it showed; a part is a copy of its own; each composite, with and without
+// the mask, is what it was.
+TEST_F(DocumentCompositeFixture, TheWholeMergeIsTheCompositeSharedAndKeepsWhatItShowed)
+{
+    manager->slotSetImageList(0, blockLayers(2, true));
+    KHDocument *document = manager->document(0);
+    ASSERT_NE(document, nullptr);
+    for (const bool withMask : {true, false}) {
+        SCOPED_TRACE(withMask ? "with mask and material" : "without");
+        const QImage first = document->merge(document->rect(), withMask);
+        ASSERT_EQ(first.size(), Size);
+        EXPECT_EQ(document->merge(document->rect(), withMask).constBits(), first.constBits());
+        const QImage part = document->merge(QRect(3, 2, 15, 11), withMask);
+        EXPECT_EQ(part, first.copy(3, 2, 15, 11));
+        const QImage shown = first.copy();
+
+        // Written over: the document changes, what was handed out does not.
+        const QColor colour = withMask ? QColor(10, 200, 30, 255) : QColor(200, 10, 90, 255);
+        document->layerGroup(0)->toLayer()->update(
+            premultiplied(Size, colour), QRect(QPoint(0, 0), Size));
+        document->layerGroup(1)->setVisible(false);
+        const QImage after = document->merge(document->rect(), withMask);
+        EXPECT_EQ(first, shown);
+        EXPECT_EQ(part, shown.copy(3, 2, 15, 11));
+        EXPECT_NE(after, shown);
+        EXPECT_EQ(after.pixel(5, 5), premultiplied(Size, colour).pixel(5, 5));
+        document->layerGroup(1)->setVisible(true);
+        expectCompositesAsFromScratch(document, "after the writes");
+    }
+}
+
 // Hiding, showing or fading a layer whose mode acts on every pixel changes the whole picture,
 // not only where the layer has paint; so does leaving such a mode.
 TEST_F(DocumentCompositeFixture, AWholeDocumentModeCarriesItsChangesOverTheWholeDocument)

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace FilesTest;
@@ -293,6 +294,47 @@ TEST_F(FacadeTextures, TheAtlasEditorWorksOnTheCurrentDocumentOnly)
     EXPECT_EQ(facade->currentDocumentId(), LayerMgr::DUMMY_DOCUMENT_ID);
     EXPECT_TRUE(editor->items().isEmpty());
     EXPECT_FALSE(facade->isAllocated(id));
+}
+
+// The material preview, a whole picture, belongs to the document it was given for: the empty
+// document shown in its place (an object without a texture, File > New) and the removal of the
+// document let go of it; the document made current again keeps it.
+TEST_F(FacadeTextures, TheMaterialPreviewGoesWithItsDocument)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(PaintTool *, int)> act;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same document current again",
+            [](PaintTool *tool, int id) { tool->setCurrentDocument(id); }, true},
+        {"the empty document shown", [](PaintTool *tool, int) { tool->deactivate(); }, false},
+        {"a document that is no texture asked for",
+            [](PaintTool *tool, int id) { tool->setCurrentDocument(id + 100); }, false},
+        {"the document removed", [](PaintTool *tool, int id) { tool->removeDocument(id); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActingPrompts answers;
+        facade->enableAllocation(true);
+        allocateBlank(answers, 64, 64);
+        const int id = facade->currentDocumentId();
+        ASSERT_TRUE(facade->isAllocated(id));
+        QImage preview(64, 64, QImage::Format_ARGB32_Premultiplied);
+        preview.fill(Qt::red);
+        facade->setMaterialPreview(id, preview);
+        ASSERT_EQ(editor->materialPreview(), preview);
+
+        c.act(facade.get(), id);
+        EXPECT_EQ(editor->materialPreview().isNull(), !c.kept);
+        if (c.kept)
+            EXPECT_EQ(editor->materialPreview(), preview);
+        if (facade->isAllocated(id))
+            facade->removeDocument(id);
+        EXPECT_TRUE(editor->materialPreview().isNull());
+    }
 }
 
 TEST_F(FacadeTextures, TheAtlasEditorRegistersItsSizeOptionAndIsTheListedTextureTool)

@@ -270,6 +270,9 @@ void UvPainterImpl::buildMaterialPreview()
             = elapsed >= ProgressMilliseconds ? m_core->globalStatusObserver() : nullptr;
         painterOwner->generateAtlasPreview(preview, observer);
     }
+    // In the format of the canvases' material layers, converted in place: a layer takes a whole
+    // preview of its own format as it is, without a picture of its own beside it.
+    preview.convertTo(QImage::Format_ARGB32_Premultiplied);
     tool->setMaterialPreview(m_documentId, preview);
 }
 

@@ -17,6 +17,7 @@
 #include "ovutilities.h"
 #include "uvpainterbridge.h"
 
+#include "canvas/canvasmateriallayer.h"
 #include "document/document.h"
 #include "document/layermgr.h"
 #include "document/layerlist.h"
@@ -324,6 +325,55 @@ TEST_F(UvPainterBridgeTest, MaterialPreviewProbesAndDecidesByTime)
         factory()->deleteInstance(painter);
     }
     host.observer = nullptr;
+}
+
+// An owner that renders its material as one translucent colour, as a material with alpha does.
+class TranslucentOwner : public CountingPainterOwner
+{
+public:
+    void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const override
+    {
+        Q_UNUSED(observer)
+        image.fill(colour);
+    }
+    QRgb colour = qRgba(200, 100, 50, 128);
+};
+
+// The preview reaches the paint editor in the canvases' format, ARGB32 premultiplied, with the
+// colours the owner rendered, whether the probe is kept or the whole size rendered; a canvas's
+// material layer then takes it as it is instead of a second picture of it.
+TEST_F(UvPainterBridgeTest, MaterialPreviewComesPremultipliedWithTheRenderedColours)
+{
+    for (const qint64 probeMs : {qint64(10), qint64(75)}) {
+        SCOPED_TRACE(testing::Message() << "probe " << probeMs << " ms");
+        UvPainterImpl *painter = paintedPainter(QSize(32, 16), Qt::red);
+        ASSERT_NE(painter, nullptr);
+        ASSERT_EQ(tool()->currentDocumentId(), painter->documentId());
+        TranslucentOwner owner;
+        LTOVNodes::NodeMeshEditor meshNode(0);
+        painter->setOwner(&owner);
+        painter->atlas().setMeshNode(&meshNode);
+        UvPainterImpl::setProbeClock([probeMs](const std::function<void()> &work) {
+            work();
+            return probeMs;
+        });
+        painter->materialUpdated();
+        UvAtlasEditor *editor = tool()->uvEditor();
+        ASSERT_NE(editor, nullptr);
+        const QImage preview = editor->materialPreview();
+        ASSERT_EQ(preview.size(), QSize(32, 16));
+        EXPECT_EQ(preview.format(), QImage::Format_ARGB32_Premultiplied);
+        const QRgb expected = qPremultiply(owner.colour);
+        for (const QPoint &at : {QPoint(0, 0), QPoint(31, 15), QPoint(17, 9)})
+            EXPECT_EQ(preview.pixel(at), expected) << at.x() << "," << at.y();
+        // Taken as it is by a material layer of the document's size.
+        CanvasMaterialLayer layer;
+        layer.resize(preview.size());
+        layer.chain(preview, preview.rect());
+        EXPECT_EQ(layer.input().constBits(), preview.constBits());
+        painter->atlas().setMeshNode(nullptr);
+        factory()->deleteInstance(painter);
+    }
 }
 
 // A copy owns a fresh document with the same layers and waits for its first activation.

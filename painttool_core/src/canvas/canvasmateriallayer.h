@@ -23,7 +23,8 @@ public:
     // The preview's own rectangle.
     QRect inputRect() const override;
     // Draws the whole image into rect (stretched to it) with composition mode Source, so pixels
-    // and alpha replace those under rect; emits updated(rect) and queues the entry like any
+    // and alpha replace those under rect; an image of the whole preview's size and format is
+    // taken as it is (shared, not drawn). Emits updated(rect) and queues the entry like any
     // target.
     void chain(const QImage &image, const QRect &rect) override;
 

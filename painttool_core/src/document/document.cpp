@@ -212,6 +212,11 @@ QImage KHDocument::merge(const QRect &r, bool withMaskAndMaterial) const
         = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
     if (composite.isNull())
         return QImage();
+    // The whole document is the composite itself, shared: a copy would hold a second picture of
+    // the same pixels for as long as the caller keeps it (the image node keeps it for the
+    // render). The composite's next update detaches it from the caller's, which stays as it was.
+    if (r == composite.rect())
+        return composite;
     return composite.copy(r);
 }
 

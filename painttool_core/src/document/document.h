@@ -76,7 +76,8 @@ public:
     QByteArray vectorInput() const;
     QList<QRect> vectorRects() const;
     QList<QRect> currentRects() const;
-    // A copy of the chosen composite over r; a null image for an invalid r.
+    // The chosen composite over r: the composite itself (shared, copy-on-write) when r is the
+    // whole document, else a copy of the part; a null image for an invalid r.
     QImage merge(const QRect &r, bool withMaskAndMaterial) const;
     // The composite with mask and material layers over r (cut to the document), reading its
     // pixels in place (see sharedImagePart); a null image for an invalid r.

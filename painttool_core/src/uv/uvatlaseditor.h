@@ -134,6 +134,9 @@ public:
     // Keeps the image and shows it on the material chain while one is connected.
     void setMaterialPreview(const QImage &image);
     QImage materialPreview() const { return m_materialPreview; }
+    // Lets go of the kept preview without showing anything: it belongs to a document that is no
+    // longer the current one (the next texture's painter sends its own).
+    void dropMaterialPreview() { m_materialPreview = QImage(); }
     // Records the whole document as changed and updates the on-top chain from this target.
     void updateViewport();
 
