@@ -4,8 +4,10 @@
 // context under the pixel limit), against preparing and executing the same getSample on one
 // context in a bare loop over the same pixels, on an engine set up as the instances' are. Goals:
 // the pass on one thread at most 1.5 x the bare loop per pixel, and on four threads at least 2.5 x
-// the one-thread throughput. The bare loop run under the same limit guard shows the guard's share.
-// The passes count the processors they kept busy and their threads' waits and preemptions, which
+// the one-thread throughput. The bare loop run under the same limit guard, through a standing
+// registration of its context as each filter thread's is, shows the guard's share. The passes
+// count the processors they kept busy and their threads' waits (voluntary context switches of the
+// process: on a lock, the pool, or the limit guard's watchdog) and preemptions per pass, which
 // tell a machine busy with other work from threads that wait for one another.
 
 #include "bench_support.h"
@@ -168,6 +170,8 @@ void bareLoop(benchmark::State &state, bool guarded)
     object->AddRef();
     asIScriptFunction *sample
         = type->GetMethodByDecl("Rgb@ getSample( Instance &instance, int x, int y )");
+    // Registered once, as each filter thread's sample context is.
+    VEDoriro::ScriptRunGuard::Registration registration(context);
     QImage result(Size, Size, QImage::Format_ARGB32);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -179,7 +183,7 @@ void bareLoop(benchmark::State &state, bool guarded)
                 context->SetArgAddress(0, &host);
                 context->SetArgDWord(1, static_cast<asDWORD>(x));
                 context->SetArgDWord(2, static_cast<asDWORD>(y));
-                const bool finished = guarded ? guard.execute(context).finished()
+                const bool finished = guarded ? guard.execute(registration).finished()
                                               : context->Execute() == asEXECUTION_FINISHED;
                 const auto *rgb = finished
                     ? static_cast<const ZEFScriptRgb *>(context->GetReturnObject())
