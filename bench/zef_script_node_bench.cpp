@@ -33,8 +33,12 @@
 #include <angelscript.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 using namespace AngelScript;
@@ -77,6 +81,35 @@ double processCpuSeconds(const rusage &usage)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// The voluntary context switches (sleeps and waits) so far of the limit guard's watchdog thread,
+// found by its name; 0 before it has started.
+long watchdogWaits()
+{
+    long waits = 0;
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    while (const dirent *task = readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string folder = std::string("/proc/self/task/") + task->d_name;
+        std::string name;
+        std::ifstream comm(folder + "/comm");
+        std::getline(comm, name);
+        if (name != "script watchdog")
+            continue;
+        std::ifstream status(folder + "/status");
+        std::string line;
+        const std::string key = "voluntary_ctxt_switches:";
+        while (std::getline(status, line)) {
+            if (line.compare(0, key.size(), key) == 0)
+                waits += std::atol(line.c_str() + key.size());
+        }
+    }
+    closedir(tasks);
+    return waits;
+}
+
 bool swapped(QRgb out, QRgb in)
 {
     return qRed(out) == qBlue(in) && qGreen(out) == qGreen(in) && qBlue(out) == qRed(in);
@@ -100,8 +133,10 @@ void scriptPass(benchmark::State &state, int threads)
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
     long waits = 0;
+    long watchdog = 0;
     long preemptions = 0;
     for (auto _ : state) {
+        const long watchdogBefore = watchdogWaits();
         rusage before {};
         getrusage(RUSAGE_SELF, &before);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -109,10 +144,12 @@ void scriptPass(benchmark::State &state, int threads)
         const double seconds = BenchSupport::secondsSince(start);
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
+        const long watchdogAfter = watchdogWaits();
         BenchSupport::setIterationTime(state, seconds);
         cpuSeconds += processCpuSeconds(after) - processCpuSeconds(before);
         wallSeconds += seconds;
         waits += after.ru_nvcsw - before.ru_nvcsw;
+        watchdog += watchdogAfter - watchdogBefore;
         preemptions += after.ru_nivcsw - before.ru_nivcsw;
         if (result != 0 || handler.runStopped()
             || !swapped(
@@ -121,11 +158,13 @@ void scriptPass(benchmark::State &state, int threads)
     }
     state.SetItemsProcessed(state.iterations() * Size * Size);
     // Why threads may not add up: the processors the pass kept busy on average (the process's CPU
-    // time over the pass's), and its threads' waits (on a lock or the pool) and preemptions (by
-    // other programs of a loaded machine) per pass.
+    // time over the pass's), and its threads' waits (voluntary context switches of the process: on
+    // a lock, the pool, or the watchdog's own sleeps between its looks, of which "watchdog" gives
+    // the count) and preemptions (by other programs of a loaded machine) per pass.
     const double passes = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["cpus"] = wallSeconds > 0.0 ? cpuSeconds / wallSeconds : 0.0;
     state.counters["waits"] = double(waits) / passes;
+    state.counters["watchdog"] = double(watchdog) / passes;
     state.counters["preempted"] = double(preemptions) / passes;
 }
 

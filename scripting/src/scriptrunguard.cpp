@@ -12,6 +12,8 @@
 
 #include <angelscript.h>
 
+#include <pthread.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {
@@ -329,6 +331,9 @@ private:
 
     void watch()
     {
+        // Named so that profiles and counts of a process's threads can tell it from the threads
+        // it watches.
+        pthread_setname_np(pthread_self(), "script watchdog");
         std::unique_lock<std::mutex> lock(m_mutex);
         Clock::time_point lastSeen;
         bool woken = false;

@@ -6,10 +6,10 @@
 
 namespace VEDoriro {
 
-// Runs prepared script contexts under a wall-clock limit. One watchdog thread per process (started
-// with the first guarded run, ended at program exit) stops (asIScriptContext::Abort) a run once
-// the limit has passed since execute() began; the script's thread acts on the request at its next
-// line cue or on return from a host call. No line callback is set, so a guarded run costs about
+// Runs prepared script contexts under a wall-clock limit. One watchdog thread per process (named
+// "script watchdog", started with the first guarded run, ended at program exit) stops
+// (asIScriptContext::Abort) a run once the limit has passed since execute() began; the script's
+// thread acts on the request at its next line cue or on return from a host call. No line callback is set, so a guarded run costs about
 // what a bare Execute does. A run that recurses without end hits the engine's bounded call stack
 // (see configureEngine) and ends as an exception. Hosts word the outcome; a run that did not
 // finish is never success.
