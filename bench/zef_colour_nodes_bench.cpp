@@ -250,8 +250,8 @@ void vipsHistEqual(benchmark::State &state)
     const std::vector<unsigned char> &rgb = packedRgb();
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        VipsImage *in
-            = vips_image_new_from_memory(rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
+        VipsImage *in = vips_image_new_from_memory(
+            rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
         VipsImage *out = nullptr;
         size_t bytes = 0;
         void *memory = nullptr;
@@ -478,8 +478,8 @@ void vips(benchmark::State &state, Chain chain)
     bool checked = false;
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        VipsImage *in
-            = vips_image_new_from_memory(rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
+        VipsImage *in = vips_image_new_from_memory(
+            rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
         VipsImage *out = nullptr;
         size_t bytes = 0;
         void *memory = nullptr;
@@ -665,8 +665,8 @@ void vipsMapped(benchmark::State &state, const QImage &pass, const std::vector<u
     bool checked = false;
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        VipsImage *in
-            = vips_image_new_from_memory(rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
+        VipsImage *in = vips_image_new_from_memory(
+            rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
         VipsImage *summedBands = nullptr;
         VipsImage *index = nullptr;
         VipsImage *out = nullptr;
