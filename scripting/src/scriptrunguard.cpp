@@ -184,10 +184,11 @@ public:
     // it is not scanning its lanes (it has seen none in use for a while). The watchdog clears the
     // flag before it looks at the lanes one last time, and the thread marks its run before it
     // reads the flag (both sequentially consistent), so either the watchdog sees the run or the
-    // thread sees the flag cleared.
+    // thread sees the flag cleared. The thread that finds it cleared sets it again, so that the
+    // runs of the other threads do not wake the watchdog too.
     void laneRunStarted()
     {
-        if (!m_lanesWatched.load())
+        if (!m_lanesWatched.load() && !m_lanesWatched.exchange(true))
             wake();
     }
 
