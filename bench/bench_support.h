@@ -239,25 +239,35 @@ enum class RatioSpacing { None, BlankLineBefore };
 // without error, by its function name (the name without repetition and thread suffixes). A run
 // whose time per iteration falls far below the CPU time Google Benchmark measured on its thread for
 // the loop (the case's set-up before the loop left out) is reported as failed, as setIterationTime
-// fails each later iteration: this catches the first, and a run of one iteration.
+// fails each later iteration: this catches the first, and a run of one iteration. A case with a
+// failed repetition (failed here or by the case itself) is failed as a whole: its mean, median,
+// deviation and variation lines, which Google Benchmark reports in a call of their own after the
+// repetitions (and computes from the repetitions it saw pass), print as failed with the first
+// failure's message, and none of its times reaches the ratio lines.
 class BestTimeReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &reported) override
     {
         std::vector<Run> runs = reported;
-        std::map<std::string, std::string> failed;
         for (Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string &name = run.run_name.function_name;
+            if (run.error_occurred) {
+                failed.emplace(name, run.error_message);
+                continue;
+            }
+            if (run.iterations == 0)
                 continue;
             const double iterations = double(run.iterations);
-            const std::string message = untimedWorkMessage(run.run_name.function_name,
+            const std::string message = untimedWorkMessage(name,
                 run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations);
             if (message.empty())
                 continue;
             run.error_occurred = true;
             run.error_message = message;
-            failed[run.run_name.function_name] = message;
+            failed.emplace(name, message);
         }
         for (Run &run : runs) {
             const auto failure = failed.find(run.run_name.function_name);
@@ -275,6 +285,8 @@ public:
             if (known == best.end() || seconds < known->second)
                 best[run.run_name.function_name] = seconds;
         }
+        for (const auto &failure : failed)
+            best.erase(failure.first);
     }
 
     // Prints "what: <measured> ms / <base> ms = <ratio> (goal)" from the best times of the
@@ -311,6 +323,8 @@ public:
 
 protected:
     std::map<std::string, double> best;
+    // The cases with a failed repetition, by function name, with the first failure's message.
+    std::map<std::string, std::string> failed;
 };
 
 } // namespace BenchSupport

@@ -1,6 +1,7 @@
-// The image-effect colour nodes on a seeded 2048 x 2048 RGB32 picture, each pass on one thread
-// against a peer library on the same pixels (one peer thread, results written to memory), every
-// peer giving the pass's colours (checked on its first result):
+// The image-effect colour nodes on seeded RGB32 pictures of a round 4096 x 4096 and an odd
+// 1021 x 1084 (every case runs on each, its name ending in the size; every line names the size it
+// measured), each pass on one thread against a peer library on the same pixels (one peer thread,
+// results written to memory), every peer giving the pass's colours (checked on its first result):
 // - source -> Inversion -> result against libvips' vips_invert and source -> Levels (20, 230, 30)
 //   -> result against vips_maplut with the node's own table, on the picture's packed RGB bytes:
 //   goals at most 1.5 x;
@@ -49,6 +50,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,51 +60,113 @@ using LTZEFNodes::ZEFNodeGraph;
 
 namespace {
 
-const int Side = 2048;
+// The sizes measured: each case is registered once per size, with the size's suffix.
+struct PictureSize
+{
+    int width;
+    int height;
+    const char *suffix;
+    const char *label;
+};
 
+const PictureSize Sizes[] = {
+    {4096, 4096, "/4096x4096", "4096 x 4096"},
+    {1021, 1084, "/1021x1084", "1021 x 1084"},
+};
+constexpr int SizeCount = int(sizeof Sizes / sizeof Sizes[0]);
+
+// The size of the running case (set by its registration before it runs).
+int g_size = 0;
+
+int width()
+{
+    return Sizes[g_size].width;
+}
+
+int height()
+{
+    return Sizes[g_size].height;
+}
+
+// Registers every run of the table once per size, its name followed by the size's suffix; the
+// run measures the pictures of that size.
+void registerSized(std::initializer_list<BenchSupport::TimedRun> runs)
+{
+    for (int size = 0; size < SizeCount; ++size) {
+        for (const BenchSupport::TimedRun &run : runs) {
+            const std::string name = std::string(run.name) + Sizes[size].suffix;
+            BenchSupport::registerTimed(
+                name.c_str(),
+                [size, function = run.function](benchmark::State &state) {
+                    g_size = size;
+                    function(state);
+                },
+                run.iterations);
+        }
+    }
+}
+
+// Prints the ratio of measured to base on each size, as "<subject> on <size>, <comparison>", the
+// first line after a blank line when spacing asks for one.
+void printSized(const BenchSupport::BestTimeReporter &reporter, const char *subject,
+    const char *comparison, const char *measured, const char *base, const char *goal,
+    BenchSupport::RatioSpacing spacing = BenchSupport::RatioSpacing::BlankLineBefore)
+{
+    for (int size = 0; size < SizeCount; ++size) {
+        const std::string what
+            = std::string(subject) + " on " + Sizes[size].label + ", " + comparison;
+        reporter.printRatio(what.c_str(), (std::string(measured) + Sizes[size].suffix).c_str(),
+            (std::string(base) + Sizes[size].suffix).c_str(), goal,
+            size == 0 ? spacing : BenchSupport::RatioSpacing::None);
+    }
+}
+
+// The seeded picture of the running case's size.
 const QImage &picture()
 {
-    static const QImage seeded = [] {
-        QImage image(Side, Side, QImage::Format_RGB32);
+    static QImage seeded[SizeCount];
+    QImage &image = seeded[g_size];
+    if (image.isNull()) {
+        image = QImage(width(), height(), QImage::Format_RGB32);
         QRandomGenerator random(2048);
-        for (int y = 0; y < Side; ++y) {
+        for (int y = 0; y < height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < Side; ++x)
+            for (int x = 0; x < width(); ++x)
                 line[x] = 0xff000000u | (random.generate() & 0x00ffffffu);
         }
-        return image;
-    }();
-    return seeded;
+    }
+    return image;
 }
 
 // The picture's pixels as packed R, G, B bytes.
 const std::vector<unsigned char> &packedRgb()
 {
-    static const std::vector<unsigned char> rgb = [] {
-        std::vector<unsigned char> bytes(size_t(Side) * Side * 3);
+    static std::vector<unsigned char> packed[SizeCount];
+    std::vector<unsigned char> &bytes = packed[g_size];
+    if (bytes.empty()) {
+        bytes.resize(size_t(width()) * height() * 3);
         size_t i = 0;
-        for (int y = 0; y < Side; ++y) {
+        for (int y = 0; y < height(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(picture().constScanLine(y));
-            for (int x = 0; x < Side; ++x) {
+            for (int x = 0; x < width(); ++x) {
                 bytes[i++] = static_cast<unsigned char>(qRed(line[x]));
                 bytes[i++] = static_cast<unsigned char>(qGreen(line[x]));
                 bytes[i++] = static_cast<unsigned char>(qBlue(line[x]));
             }
         }
-        return bytes;
-    }();
-    return rgb;
+    }
+    return bytes;
 }
 
 // The picture's pixels as OpenCV keeps them: packed B, G, R bytes.
 cv::Mat packedBgr()
 {
-    cv::Mat bgr(Side, Side, CV_8UC3);
+    cv::Mat bgr(height(), width(), CV_8UC3);
     const std::vector<unsigned char> &rgb = packedRgb();
-    for (int y = 0; y < Side; ++y) {
+    for (int y = 0; y < height(); ++y) {
         auto *row = bgr.ptr<unsigned char>(y);
-        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
-        for (int x = 0; x < Side; ++x) {
+        const unsigned char *in = rgb.data() + size_t(y) * width() * 3;
+        for (int x = 0; x < width(); ++x) {
             row[3 * x] = in[3 * x + 2];
             row[3 * x + 1] = in[3 * x + 1];
             row[3 * x + 2] = in[3 * x];
@@ -186,8 +250,8 @@ void vipsHistEqual(benchmark::State &state)
     const std::vector<unsigned char> &rgb = packedRgb();
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        VipsImage *in
-            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *in = vips_image_new_from_memory(
+            rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
         VipsImage *out = nullptr;
         size_t bytes = 0;
         void *memory = nullptr;
@@ -265,9 +329,9 @@ void openCvBrightnessContrast(benchmark::State &state)
         cv::LUT(bgr, table, contrasted);
         contrasted.convertTo(unit, CV_32F, 1.0 / 255.0);
         cv::cvtColor(unit, hsv, cv::COLOR_BGR2HSV);
-        for (int y = 0; y < Side; ++y) {
+        for (int y = 0; y < height(); ++y) {
             auto *row = hsv.ptr<float>(y);
-            for (int x = 0; x < Side; ++x)
+            for (int x = 0; x < width(); ++x)
                 row[3 * x + 2] = std::min(row[3 * x + 2] * brightness, 1.0f);
         }
         cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR);
@@ -284,7 +348,7 @@ void openCvBrightnessContrast(benchmark::State &state)
 
 void registerAdjustments()
 {
-    BenchSupport::registerTimed({
+    registerSized({
         {"equalizeOne", equalizeOne, 3},
         {"vipsHistEqual", vipsHistEqual, 5},
         {"normalizeOne", normalizeOne, 5},
@@ -296,14 +360,14 @@ void registerAdjustments()
 
 void printAdjustmentRatios(const BenchSupport::BestTimeReporter &reporter)
 {
-    reporter.printRatio("Equalize pass with its preparation, 1 thread / vips_hist_equal",
+    printSized(reporter, "Equalize pass with its preparation", "1 thread / vips_hist_equal",
         "equalizeOne", "vipsHistEqual", "at most 4");
-    reporter.printRatio("Normalize pass with its preparation, 1 thread / OpenCV normalize per "
-                        "channel with split and merge",
-        "normalizeOne", "openCvNormalize", "at most 3", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Brightness / Contrast pass, 1 thread / OpenCV LUT and HSV value scaling",
-        "brightnessContrastOne", "openCvBrightnessContrast", "at most 2",
-        BenchSupport::RatioSpacing::None);
+    printSized(reporter, "Normalize pass with its preparation",
+        "1 thread / OpenCV normalize per channel with split and merge", "normalizeOne",
+        "openCvNormalize", "at most 3", BenchSupport::RatioSpacing::None);
+    printSized(reporter, "Brightness / Contrast pass",
+        "1 thread / OpenCV LUT and HSV value scaling", "brightnessContrastOne",
+        "openCvBrightnessContrast", "at most 2", BenchSupport::RatioSpacing::None);
 }
 
 enum class Chain { Inversion, Levels, HSV };
@@ -414,8 +478,8 @@ void vips(benchmark::State &state, Chain chain)
     bool checked = false;
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        VipsImage *in
-            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *in = vips_image_new_from_memory(
+            rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
         VipsImage *out = nullptr;
         size_t bytes = 0;
         void *memory = nullptr;
@@ -460,9 +524,9 @@ void openCvHsv(benchmark::State &state)
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         cv::cvtColor(bgr, hsv, cv::COLOR_BGR2HSV);
-        for (int y = 0; y < Side; ++y) {
+        for (int y = 0; y < height(); ++y) {
             auto *row = hsv.ptr<unsigned char>(y);
-            for (int x = 0; x < Side; ++x) {
+            for (int x = 0; x < width(); ++x) {
                 row[3 * x] = static_cast<unsigned char>(std::min(row[3 * x] + 15, 179));
                 row[3 * x + 1] = static_cast<unsigned char>(std::min(row[3 * x + 1] + 20, 255));
                 row[3 * x + 2] = static_cast<unsigned char>(std::max(row[3 * x + 2] - 10, 0));
@@ -574,7 +638,7 @@ void openCvMax(benchmark::State &state)
 {
     cv::setNumThreads(1);
     const std::vector<unsigned char> &rgb = packedRgb();
-    cv::Mat picture(Side, Side, CV_8UC3, const_cast<unsigned char *>(rgb.data()));
+    cv::Mat picture(height(), width(), CV_8UC3, const_cast<unsigned char *>(rgb.data()));
     cv::Mat inverse = cv::Scalar::all(255) - picture;
     cv::Mat out;
     for (auto _ : state) {
@@ -601,8 +665,8 @@ void vipsMapped(benchmark::State &state, const QImage &pass, const std::vector<u
     bool checked = false;
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        VipsImage *in
-            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *in = vips_image_new_from_memory(
+            rgb.data(), rgb.size(), width(), height(), 3, VIPS_FORMAT_UCHAR);
         VipsImage *summedBands = nullptr;
         VipsImage *index = nullptr;
         VipsImage *out = nullptr;
@@ -696,7 +760,7 @@ void vipsThresholdTable(benchmark::State &state)
 
 void registerRows()
 {
-    BenchSupport::registerTimed({
+    registerSized({
         {"trigonometricOne", trigonometricOne, 5},
         {"thresholdOne", thresholdOne, 5},
         {"maxOne", maxOne, 5},
@@ -710,14 +774,14 @@ void registerRows()
 
 void printRatios(BenchSupport::BestTimeReporter &reporter)
 {
-    reporter.printRatio("Trigonometric pass, 1 thread / vips_maplut with its table",
+    printSized(reporter, "Trigonometric pass", "1 thread / vips_maplut with its table",
         "trigonometricOne", "vipsTrigonometricTable", "at most 2");
-    reporter.printRatio("Threshold (smooth 20) pass, 1 thread / vips_recomb sum and vips_maplut "
-                        "with its table",
-        "thresholdOne", "vipsThresholdTable", "at most 2", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 3",
-        BenchSupport::RatioSpacing::None);
-    reporter.printRatio("Power pass, 1 thread / vips_maplut with its table", "powerOne",
+    printSized(reporter, "Threshold (smooth 20) pass",
+        "1 thread / vips_recomb sum and vips_maplut with its table", "thresholdOne",
+        "vipsThresholdTable", "at most 2", BenchSupport::RatioSpacing::None);
+    printSized(reporter, "Max pass", "1 thread / OpenCV cv::max", "maxOne", "openCvMax",
+        "at most 3", BenchSupport::RatioSpacing::None);
+    printSized(reporter, "Power pass", "1 thread / vips_maplut with its table", "powerOne",
         "vipsPowerTable", "at most 2", BenchSupport::RatioSpacing::None);
 }
 
@@ -731,10 +795,12 @@ int main(int argc, char **argv)
     if (VIPS_INIT(argv[0]) != 0)
         return 1;
     vips_cache_set_max(0);
-    picture();
-    packedRgb();
+    // The pictures are made before any case runs.
+    for (g_size = 0; g_size < SizeCount; ++g_size)
+        packedRgb();
+    g_size = 0;
     registerAdjustments();
-    BenchSupport::registerTimed({
+    registerSized({
         {"inversionOne", inversionOne, 5},
         {"levelsOne", levelsOne, 5},
         {"hsvOne", hsvOne, 3},
@@ -747,12 +813,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\ncores: %u; every pass on 1 thread, every peer on 1 thread\n",
         std::thread::hardware_concurrency());
-    reporter.printRatio(
-        "Inversion pass, 1 thread / vips_invert", "inversionOne", "vipsInvert", "at most 1.5");
-    reporter.printRatio("Levels pass, 1 thread / vips_maplut", "levelsOne", "vipsMaplut",
+    printSized(reporter, "Inversion pass", "1 thread / vips_invert", "inversionOne", "vipsInvert",
+        "at most 1.5");
+    printSized(reporter, "Levels pass", "1 thread / vips_maplut", "levelsOne", "vipsMaplut",
         "at most 1.5", BenchSupport::RatioSpacing::None);
-    reporter.printRatio(
-        "HSV pass, 1 thread / OpenCV cvtColor there and back", "hsvOne", "openCvHsv", "at most 4");
+    printSized(reporter, "HSV pass", "1 thread / OpenCV cvtColor there and back", "hsvOne",
+        "openCvHsv", "at most 4");
     printAdjustmentRatios(reporter);
     maths::printRatios(reporter);
     vips_shutdown();

@@ -4,8 +4,10 @@
 // context under the pixel limit), against preparing and executing the same getSample on one
 // context in a bare loop over the same pixels, on an engine set up as the instances' are. Goals:
 // the pass on one thread at most 1.5 x the bare loop per pixel, and on four threads at least 2.5 x
-// the one-thread throughput. The bare loop run under the same limit guard shows the guard's share.
-// The passes count the processors they kept busy and their threads' waits and preemptions, which
+// the one-thread throughput. The bare loop run under the same limit guard, through a standing
+// registration of its context as each filter thread's is, shows the guard's share. The passes
+// count the processors they kept busy and their threads' waits (voluntary context switches of the
+// process: on a lock, the pool, or the limit guard's watchdog) and preemptions per pass, which
 // tell a machine busy with other work from threads that wait for one another.
 
 #include "bench_support.h"
@@ -31,8 +33,12 @@
 #include <angelscript.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 using namespace AngelScript;
@@ -75,6 +81,35 @@ double processCpuSeconds(const rusage &usage)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// The voluntary context switches (sleeps and waits) so far of the limit guard's watchdog thread,
+// found by its name; 0 before it has started.
+long watchdogWaits()
+{
+    long waits = 0;
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    while (const dirent *task = readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string folder = std::string("/proc/self/task/") + task->d_name;
+        std::string name;
+        std::ifstream comm(folder + "/comm");
+        std::getline(comm, name);
+        if (name != "script watchdog")
+            continue;
+        std::ifstream status(folder + "/status");
+        std::string line;
+        const std::string key = "voluntary_ctxt_switches:";
+        while (std::getline(status, line)) {
+            if (line.compare(0, key.size(), key) == 0)
+                waits += std::atol(line.c_str() + key.size());
+        }
+    }
+    closedir(tasks);
+    return waits;
+}
+
 bool swapped(QRgb out, QRgb in)
 {
     return qRed(out) == qBlue(in) && qGreen(out) == qGreen(in) && qBlue(out) == qRed(in);
@@ -98,8 +133,10 @@ void scriptPass(benchmark::State &state, int threads)
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
     long waits = 0;
+    long watchdog = 0;
     long preemptions = 0;
     for (auto _ : state) {
+        const long watchdogBefore = watchdogWaits();
         rusage before {};
         getrusage(RUSAGE_SELF, &before);
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -107,10 +144,12 @@ void scriptPass(benchmark::State &state, int threads)
         const double seconds = BenchSupport::secondsSince(start);
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
+        const long watchdogAfter = watchdogWaits();
         BenchSupport::setIterationTime(state, seconds);
         cpuSeconds += processCpuSeconds(after) - processCpuSeconds(before);
         wallSeconds += seconds;
         waits += after.ru_nvcsw - before.ru_nvcsw;
+        watchdog += watchdogAfter - watchdogBefore;
         preemptions += after.ru_nivcsw - before.ru_nivcsw;
         if (result != 0 || handler.runStopped()
             || !swapped(
@@ -119,11 +158,13 @@ void scriptPass(benchmark::State &state, int threads)
     }
     state.SetItemsProcessed(state.iterations() * Size * Size);
     // Why threads may not add up: the processors the pass kept busy on average (the process's CPU
-    // time over the pass's), and its threads' waits (on a lock or the pool) and preemptions (by
-    // other programs of a loaded machine) per pass.
+    // time over the pass's), and its threads' waits (voluntary context switches of the process: on
+    // a lock, the pool, or the watchdog's own sleeps between its looks, of which "watchdog" gives
+    // the count) and preemptions (by other programs of a loaded machine) per pass.
     const double passes = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["cpus"] = wallSeconds > 0.0 ? cpuSeconds / wallSeconds : 0.0;
     state.counters["waits"] = double(waits) / passes;
+    state.counters["watchdog"] = double(watchdog) / passes;
     state.counters["preempted"] = double(preemptions) / passes;
 }
 
@@ -168,6 +209,8 @@ void bareLoop(benchmark::State &state, bool guarded)
     object->AddRef();
     asIScriptFunction *sample
         = type->GetMethodByDecl("Rgb@ getSample( Instance &instance, int x, int y )");
+    // Registered once, as each filter thread's sample context is.
+    VEDoriro::ScriptRunGuard::Registration registration(context);
     QImage result(Size, Size, QImage::Format_ARGB32);
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
@@ -179,7 +222,7 @@ void bareLoop(benchmark::State &state, bool guarded)
                 context->SetArgAddress(0, &host);
                 context->SetArgDWord(1, static_cast<asDWORD>(x));
                 context->SetArgDWord(2, static_cast<asDWORD>(y));
-                const bool finished = guarded ? guard.execute(context).finished()
+                const bool finished = guarded ? guard.execute(registration).finished()
                                               : context->Execute() == asEXECUTION_FINISHED;
                 const auto *rgb = finished
                     ? static_cast<const ZEFScriptRgb *>(context->GetReturnObject())

@@ -172,3 +172,124 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimedRegionGuard, testing::ValuesIn(Cases),
     });
 
 } // namespace
+
+namespace {
+
+// The same guard over cases of three repetitions: a case with a failed repetition (failed by the
+// reporter on its first iteration, by setIterationTime at its second, or in one repetition only)
+// prints its mean and median as failed too, never as figures; an honest case prints them as usual.
+enum class Repeated {
+    MicrosecondOfOneIteration,
+    EmptyOfFiveIterations,
+    EmptySecondRepetition,
+    Honest
+};
+
+struct RepeatedCase
+{
+    const char *name;
+    Repeated kind;
+    int iterations;
+    bool fails;
+};
+
+const RepeatedCase RepeatedCases[] = {
+    {"Repeated/Microsecond/1", Repeated::MicrosecondOfOneIteration, 1, true},
+    {"Repeated/Empty/5", Repeated::EmptyOfFiveIterations, 5, true},
+    {"Repeated/EmptySecond/5", Repeated::EmptySecondRepetition, 5, true},
+    {"Repeated/Honest/5", Repeated::Honest, 5, false},
+};
+
+void PrintTo(const RepeatedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// The repetitions each case has run so far, by its place in RepeatedCases.
+int g_repetitions[sizeof RepeatedCases / sizeof RepeatedCases[0]] = {};
+
+void runRepeated(benchmark::State &state, size_t index)
+{
+    const RepeatedCase &c = RepeatedCases[index];
+    const int repetition = ++g_repetitions[index];
+    Region region = Region::Honest;
+    if (c.kind == Repeated::MicrosecondOfOneIteration)
+        region = Region::MicrosecondBesideUntimedWork;
+    else if (c.kind == Repeated::EmptyOfFiveIterations)
+        region = Region::Empty;
+    else if (c.kind == Repeated::EmptySecondRepetition && repetition % 3 == 2)
+        region = Region::Empty;
+    runCase(state, region, Loop::RangeFor);
+}
+
+class TimedRegionGuardAggregates : public testing::TestWithParam<RepeatedCase>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        BenchSupport::shortestRegionSeconds();
+        for (size_t i = 0; i < sizeof RepeatedCases / sizeof RepeatedCases[0]; ++i) {
+            BenchSupport::registerTimed(
+                RepeatedCases[i].name, [i](benchmark::State &state) { runRepeated(state, i); },
+                RepeatedCases[i].iterations)
+                ->Repetitions(3);
+        }
+    }
+};
+
+// The lines of a report that are aggregates of repetitions ("_mean", "_median").
+std::vector<std::string> aggregateLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("_mean") != std::string::npos || line.find("_median") != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_P(TimedRegionGuardAggregates, AFailedRepetitionFailsTheAggregates)
+{
+    const RepeatedCase &c = GetParam();
+    std::string text;
+    for (int run = 0; run < RunsOfAFailingCase; ++run) {
+        std::ostringstream output;
+        std::ostringstream errors;
+        BenchSupport::BestTimeReporter reporter;
+        reporter.SetOutputStream(&output);
+        reporter.SetErrorStream(&errors);
+        const std::string filter = std::string("^") + c.name + "/";
+        ASSERT_EQ(benchmark::RunSpecifiedBenchmarks(&reporter, filter), 1u) << c.name;
+        text = output.str();
+        if (!c.fails || text.find("ERROR OCCURRED") != std::string::npos)
+            break;
+    }
+    const std::vector<std::string> aggregates = aggregateLines(text);
+    if (c.fails) {
+        ASSERT_NE(text.find("ERROR OCCURRED"), std::string::npos) << text;
+        // Every aggregate Google Benchmark reports (none when fewer than two repetitions passed)
+        // is failed.
+        for (const std::string &line : aggregates)
+            EXPECT_NE(line.find("ERROR OCCURRED"), std::string::npos) << text;
+        if (c.kind == Repeated::MicrosecondOfOneIteration
+            || c.kind == Repeated::EmptySecondRepetition)
+            EXPECT_EQ(aggregates.size(), 2u) << text;
+    } else {
+        EXPECT_EQ(text.find("ERROR OCCURRED"), std::string::npos) << text;
+        ASSERT_EQ(aggregates.size(), 2u) << text;
+        for (const std::string &line : aggregates)
+            EXPECT_NE(line.find(" ms "), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimedRegionGuardAggregates, testing::ValuesIn(RepeatedCases),
+    [](const testing::TestParamInfo<RepeatedCase> &info) {
+        std::string name = info.param.name;
+        for (char &character : name)
+            character = std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
+        return name;
+    });
+
+} // namespace

@@ -12,6 +12,8 @@
 
 #include <angelscript.h>
 
+#include <pthread.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {
@@ -58,6 +60,37 @@ struct Run
     // The registry shard it is in: that of the thread that started it.
     int shard = 0;
 };
+
+} // namespace
+
+// A Registration as the watchdog sees it. The registration's thread writes `state` at the start and
+// the end of each run; the watchdog reads it while it scans, and changes it only to ask a running
+// run to stop. Alone on its cache line: the thread writes it at every run.
+struct alignas(64) ScriptRunGuard::Registration::Lane
+{
+    // The run's number (counted by the lane's thread) times four plus its phase.
+    enum Phase : quint64 { Idle = 0, Running = 1, Stopping = 2, Stopped = 3 };
+    std::atomic<quint64> state {0};
+    // The running run's limit in milliseconds, written before its state says running.
+    std::atomic<int> limit {0};
+    asIScriptContext *context = nullptr;
+    // The runs started so far; the lane's thread's alone.
+    quint64 runs = 0;
+    // The watchdog's, under the shard's mutex: the run number it saw last and the scan that first
+    // saw it running, when it last asked that run to stop, and when the lane was last in use.
+    quint64 seenRun = 0;
+    bool seenRunning = false;
+    Clock::time_point runningSince;
+    Clock::time_point lastRequest;
+    Clock::time_point lastActive;
+    // The registry shard it is in, and whether it is in one.
+    int shard = 0;
+    bool registered = false;
+};
+
+using Lane = ScriptRunGuard::Registration::Lane;
+
+namespace {
 
 // Set once the watchdog has ended at program exit: runs started later (by the static objects
 // destroyed after it) go unwatched. Trivially destructible, so it can be read to the very end.
@@ -132,6 +165,33 @@ public:
             wake();
     }
 
+    void addLane(Lane *lane)
+    {
+        lane->shard = threadShard();
+        Shard &shard = m_shards[lane->shard];
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        shard.lanes.push_back(lane);
+    }
+
+    void removeLane(Lane *lane)
+    {
+        Shard &shard = m_shards[lane->shard];
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        shard.lanes.erase(std::find(shard.lanes.begin(), shard.lanes.end(), lane));
+    }
+
+    // Called by a lane's thread right after it marked a run as running: wakes the watchdog when
+    // it is not scanning its lanes (it has seen none in use for a while). The watchdog clears the
+    // flag before it looks at the lanes one last time, and the thread marks its run before it
+    // reads the flag (both sequentially consistent), so either the watchdog sees the run or the
+    // thread sees the flag cleared. The thread that finds it cleared sets it again, so that the
+    // runs of the other threads do not wake the watchdog too.
+    void laneRunStarted()
+    {
+        if (!m_lanesWatched.load() && !m_lanesWatched.exchange(true))
+            wake();
+    }
+
     // Ends a run in one step when no stop was asked for it (true). Otherwise (false) the run
     // stays registered, marked as ending so that no further request reaches its context, for
     // its thread to clear the request and then remove it.
@@ -170,6 +230,7 @@ private:
     {
         std::mutex mutex;
         std::vector<Run *> runs;
+        std::vector<Lane *> lanes;
     };
 
     Watchdog()
@@ -220,8 +281,60 @@ private:
         run->lastRequest = now;
     }
 
+    // Under the mutex of the lane's shard: asks the lane's run of state `seen` to stop, unless it
+    // has ended since (its thread then finds no request on the context).
+    static void request(Lane *lane, quint64 seen, Clock::time_point now)
+    {
+        const quint64 run = seen & ~quint64(3);
+        if (!lane->state.compare_exchange_strong(seen, run | Lane::Stopping))
+            return;
+        lane->context->Abort();
+        lane->lastRequest = now;
+        lane->state.store(run | Lane::Stopped);
+    }
+
+    // Under the mutex of the lane's shard: asks a run past its limit to stop (and again every
+    // repeat interval while it goes on: host code may have wiped the request), and returns when
+    // the lane wants looking at next (max when it is idle). Marks the lane active when it has run
+    // since the last scan.
+    static Clock::time_point scanLane(Lane *lane, Clock::time_point now)
+    {
+        const quint64 state = lane->state.load();
+        const quint64 run = state >> 2;
+        const quint64 phase = state & 3;
+        const bool newRun = run != lane->seenRun;
+        if (newRun || phase != Lane::Idle)
+            lane->lastActive = now;
+        if (newRun) {
+            lane->seenRun = run;
+            lane->seenRunning = false;
+        }
+        if (phase == Lane::Idle)
+            return Clock::time_point::max();
+        if (!lane->seenRunning) {
+            // The run started at most one scan before this one: timed from here, it runs at
+            // least its limit.
+            lane->seenRunning = true;
+            lane->runningSince = now;
+        }
+        if (phase == Lane::Running) {
+            const Clock::time_point deadline
+                = lane->runningSince + std::chrono::milliseconds(qMax(0, lane->limit.load()));
+            if (now < deadline)
+                return deadline;
+            request(lane, state, now);
+            return now + repeatInterval;
+        }
+        if (phase == Lane::Stopped && now - lane->lastRequest >= repeatInterval)
+            request(lane, state, now);
+        return lane->lastRequest + repeatInterval;
+    }
+
     void watch()
     {
+        // Named so that profiles and counts of a process's threads can tell it from the threads
+        // it watches.
+        pthread_setname_np(pthread_self(), "script watchdog");
         std::unique_lock<std::mutex> lock(m_mutex);
         Clock::time_point lastSeen;
         bool woken = false;
@@ -232,8 +345,13 @@ private:
             const Clock::time_point now = Clock::now();
             Clock::time_point next = Clock::time_point::max();
             bool seen = false;
+            bool lanesInUse = false;
             for (Shard &shard : m_shards) {
                 std::lock_guard<std::mutex> shardLock(shard.mutex);
+                for (Lane *lane : shard.lanes) {
+                    next = std::min(next, scanLane(lane, now));
+                    lanesInUse = lanesInUse || now - lane->lastActive < lanesQuietAfter;
+                }
                 for (Run *run : shard.runs) {
                     seen = true;
                     if (run->innerOnContext || run->ending)
@@ -262,6 +380,17 @@ private:
                 lastSeen = now;
             if (now - lastSeen < std::chrono::seconds(1))
                 next = std::min(next, now + repeatInterval);
+            // Lanes start runs without a word to the watchdog: while any is in use it looks at
+            // them every repeat interval. Once none has been for a while it stops, and says so
+            // before it looks at them a last time: a run that starts after that look wakes it.
+            if (!lanesInUse && m_lanesWatched.load()) {
+                m_lanesWatched.store(false);
+                lanesInUse = anyLaneRunning();
+            }
+            if (lanesInUse) {
+                m_lanesWatched.store(true);
+                next = std::min(next, now + repeatInterval);
+            }
             m_nextWake = next.time_since_epoch().count();
             if (next == Clock::time_point::max()) {
                 m_wake.wait(lock);
@@ -272,9 +401,28 @@ private:
         }
     }
 
+    // Whether a lane has a run on (or its phase is other than idle), under the shards' mutexes.
+    bool anyLaneRunning()
+    {
+        for (Shard &shard : m_shards) {
+            std::lock_guard<std::mutex> shardLock(shard.mutex);
+            for (Lane *lane : shard.lanes) {
+                const quint64 state = lane->state.load();
+                if ((state & 3) != Lane::Idle || (state >> 2) != lane->seenRun)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // How long the lanes must have been idle before the watchdog stops scanning them.
+    static constexpr std::chrono::seconds lanesQuietAfter {1};
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     Shard m_shards[shardCount];
+    // Set while the watchdog scans the lanes every repeat interval (see laneRunStarted).
+    std::atomic<bool> m_lanesWatched {false};
     // When the watchdog looks next (the clock's count); the largest count while it scans.
     std::atomic<Clock::rep> m_nextWake {Clock::time_point::max().time_since_epoch().count()};
     bool m_quit = false;
@@ -354,6 +502,15 @@ void returnGuardedContext(asIScriptEngine *, asIScriptContext *context, void *)
     delete run;
 }
 
+// Clears a stop request that came as a run of function on context finished: Prepare from a
+// finished state keeps the context's flags, a second Prepare (from a prepared state) clears them,
+// and the context is left unprepared, as a stopped run leaves it.
+void clearFinishedRequest(asIScriptContext *context, asIScriptFunction *function)
+{
+    if (context->Prepare(function) >= 0 && context->Prepare(function) >= 0)
+        context->Unprepare();
+}
+
 } // namespace
 
 ScriptRunGuard::ScriptRunGuard(int limitMilliseconds)
@@ -368,6 +525,62 @@ void ScriptRunGuard::setLimit(int limitMilliseconds)
 int ScriptRunGuard::limit() const
 {
     return m_limit;
+}
+
+ScriptRunGuard::Registration::Registration(asIScriptContext *context)
+    : m_lane(new Lane)
+{
+    m_lane->context = context;
+    if (context && !g_watchdogGone) {
+        Watchdog::instance().addLane(m_lane);
+        m_lane->registered = true;
+    }
+}
+
+ScriptRunGuard::Registration::~Registration()
+{
+    if (m_lane->registered && !g_watchdogGone)
+        Watchdog::instance().removeLane(m_lane);
+    delete m_lane;
+}
+
+asIScriptContext *ScriptRunGuard::Registration::context() const
+{
+    return m_lane->context;
+}
+
+ScriptRunGuard::Result ScriptRunGuard::execute(Registration &registration) const
+{
+    Lane &lane = *registration.m_lane;
+    asIScriptContext *context = lane.context;
+    if (!lane.registered || g_watchdogGone || m_limit <= 0 || !context
+        || context->GetState() != asEXECUTION_PREPARED || context->IsNested()
+        || (lane.state.load(std::memory_order_relaxed) & 3) != Lane::Idle)
+        return execute(context);
+
+    asIScriptFunction *function = context->GetFunction(0);
+    const quint64 run = ++lane.runs << 2;
+    lane.limit.store(m_limit, std::memory_order_relaxed);
+    lane.state.store(run | Lane::Running);
+    Watchdog::instance().laneRunStarted();
+    Result result;
+    result.contextResult = context->Execute();
+    quint64 running = run | Lane::Running;
+    bool stopRequested = false;
+    if (!lane.state.compare_exchange_strong(running, run | Lane::Idle)) {
+        // The watchdog asked the run to stop: once it has (Abort only sets the context's flags),
+        // the run leaves the lane, and the request is cleared if the run finished nonetheless.
+        stopRequested = true;
+        quint64 stopped = run | Lane::Stopped;
+        while (!lane.state.compare_exchange_weak(stopped, run | Lane::Idle)) {
+            stopped = run | Lane::Stopped;
+            std::this_thread::yield();
+        }
+        if (function && result.contextResult == asEXECUTION_FINISHED)
+            clearFinishedRequest(context, function);
+    }
+    finish(result, context, stopRequested);
+    return result;
 }
 
 ScriptRunGuard::Result ScriptRunGuard::execute(asIScriptContext *context) const
@@ -390,8 +603,12 @@ ScriptRunGuard::Result ScriptRunGuard::execute(asIScriptContext *context) const
     }
     startRun(&run, context, m_limit);
     result.contextResult = context->Execute();
-    const bool stopRequested = endRun(&run, function, result.contextResult);
+    finish(result, context, endRun(&run, function, result.contextResult));
+    return result;
+}
 
+void ScriptRunGuard::finish(Result &result, asIScriptContext *context, bool stopRequested) const
+{
     // A stop asked for a run that finished or suspended as it came wins: the run went up to its
     // limit, and a finished run's results are gone with the request cleared (and a suspended
     // one's Abort turned it into an aborted one). An exception stays the run's own outcome.
@@ -424,7 +641,6 @@ ScriptRunGuard::Result ScriptRunGuard::execute(asIScriptContext *context) const
         result.outcome = Outcome::Failed;
         break;
     }
-    return result;
 }
 
 void ScriptRunGuard::guardEngineContexts(asIScriptEngine *engine) const

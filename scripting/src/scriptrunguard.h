@@ -6,21 +6,23 @@
 
 namespace VEDoriro {
 
-// Runs prepared script contexts under a wall-clock limit. One watchdog thread per process (started
-// with the first guarded run, ended at program exit) stops (asIScriptContext::Abort) a run once
-// the limit has passed since execute() began; the script's thread acts on the request at its next
-// line cue or on return from a host call. No line callback is set, so a guarded run costs about
+// Runs prepared script contexts under a wall-clock limit. One watchdog thread per process (named
+// "script watchdog", started with the first guarded run, ended at program exit) stops
+// (asIScriptContext::Abort) a run once the limit has passed since execute() began; the script's
+// thread acts on the request at its next line cue or on return from a host call. No line callback is set, so a guarded run costs about
 // what a bare Execute does. A run that recurses without end hits the engine's bounded call stack
 // (see configureEngine) and ends as an exception. Hosts word the outcome; a run that did not
 // finish is never success.
 //
 // Lock order: the watchdog's registry of runs is split into shards by thread, each with its
-// mutex, taken by execute() and the engine's context callbacks (to register and unregister a run)
-// and by the watchdog; the watchdog's own mutex guards only its sleep, and is taken before a
-// shard's (by the watchdog while it scans) or alone (to wake it). Both are leaves: while holding
-// them nothing is called but asIScriptContext::Abort, which only sets the context's flags. Script
-// code, host functions and context clean-up always run without them, and runs of different
-// threads seldom meet on a mutex.
+// mutex, taken by execute() and the engine's context callbacks (to register and unregister a run),
+// by a Registration's making and end, and by the watchdog; the watchdog's own mutex guards only
+// its sleep, and is taken before a shard's (by the watchdog while it scans) or alone (to wake it).
+// Both are leaves: while holding them nothing is called but asIScriptContext::Abort, which only
+// sets the context's flags. Script code, host functions and context clean-up always run without
+// them, and runs of different threads seldom meet on a mutex. A run under execute(Registration &)
+// takes neither: it starts and ends with atomic writes to its registration, which the watchdog
+// reads while it scans.
 //
 // The guard owns nothing: the context stays the caller's and keeps its own line callback, if any.
 // Each run has its own deadline and is registered with the watchdog from its start to its end, so
@@ -52,6 +54,34 @@ public:
         bool finished() const { return outcome == Outcome::Finished; }
     };
 
+    // A context's standing registration with the watchdog, for the many short runs of one context
+    // (a filter thread's pixels: one registration per thread's share of a pass). Runs under
+    // execute(Registration &) start and end with atomic writes to the registration alone, which
+    // the watchdog reads while it scans, instead of entering and leaving its registry under a
+    // mutex that other threads take too: a run that ends in time takes no lock. While such runs
+    // go on, the watchdog scans at least every 20 ms, and it times each run from the scan that
+    // first sees it running, so that a run past its limit is stopped after running at least the
+    // limit and at most the limit and one scan interval more; it asks again every 20 ms while the
+    // run goes on. Made and destroyed on any thread, while none of its runs is on; one run at a
+    // time. It does not own the context, which must outlive it.
+    class Registration
+    {
+    public:
+        explicit Registration(AngelScript::asIScriptContext *context);
+        ~Registration();
+        Registration(const Registration &) = delete;
+        Registration &operator=(const Registration &) = delete;
+
+        AngelScript::asIScriptContext *context() const;
+
+        // The watchdog's record of the registration (scriptrunguard.cpp).
+        struct Lane;
+
+    private:
+        friend class ScriptRunGuard;
+        Lane *m_lane;
+    };
+
     explicit ScriptRunGuard(int limitMilliseconds);
 
     // A limit of 0 or below stops a run of execute() at its first line cue, and an
@@ -68,6 +98,13 @@ public:
     // treated so as well (its outer run would inherit the request), its state left prepared for
     // PopState. Either way the context may be re-prepared and reused.
     Result execute(AngelScript::asIScriptContext *context) const;
+
+    // Executes the registration's prepared context under this guard's limit, with the outcomes of
+    // execute(context) above. A run that could not take the registration's way goes as
+    // execute(context) does: a limit of 0 or below, a context that is not prepared or runs a pushed
+    // state, a run started while another of the same registration is on (host code run from it),
+    // and every run once the watchdog has ended at program exit.
+    Result execute(Registration &registration) const;
 
     // Makes the engine hand out the contexts it runs script code on by itself (above all the
     // initialisers of a module's global variables, run while the module is built; also script
@@ -104,6 +141,10 @@ public:
     static constexpr int builderLimit = 10000;
 
 private:
+    // Words the outcome of a run that ended with result.contextResult, a stop having been asked
+    // for it or not.
+    void finish(Result &result, AngelScript::asIScriptContext *context, bool stopRequested) const;
+
     int m_limit;
 };
 

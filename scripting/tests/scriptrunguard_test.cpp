@@ -349,6 +349,123 @@ TEST_F(ScriptRunGuardTest, ContextsThatCannotRunFail)
     EXPECT_EQ(unprepared.contextResult, asCONTEXT_NOT_PREPARED);
 }
 
+// A context's standing registration: its runs end as unregistered runs do (an endless one stopped
+// after its limit, within a generous margin), and the context is reusable after each, under the
+// registration or without the guard.
+TEST_F(ScriptRunGuardTest, RegisteredRunsEndAsUnregisteredRunsDo)
+{
+    asIScriptModule *module = buildSections({{"lane.as",
+        "int count() { int n = 0; for (int i = 0; i < 50; ++i) ++n; return n; }\n"
+        "int divide(int d) {\n int n = 7;\n return n / d;\n}\n"
+        "void spin() { while (true) {} }\n"
+        "void slow() { while (true) pause(); }"}});
+    ASSERT_NE(module, nullptr) << messages().join('\n').toStdString();
+    struct Case
+    {
+        const char *what;
+        const char *declaration;
+        Outcome outcome;
+        int contextResult;
+        QString exceptionText;
+        int row;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"finishing", "int count()", Outcome::Finished, asEXECUTION_FINISHED, "", 0, false},
+        {"division by zero", "int divide(int)", Outcome::Exception, asEXECUTION_EXCEPTION,
+            "Divide by zero", 4, false},
+        {"endless loop", "void spin()", Outcome::Aborted, asEXECUTION_ABORTED, "", 0, true},
+        // Nearly all of the time in host calls: the stop comes on return from one.
+        {"only slow calls", "void slow()", Outcome::Aborted, asEXECUTION_ABORTED, "", 0, true},
+        // After a stop, the same registration runs to the end again.
+        {"finishing after a stop", "int count()", Outcome::Finished, asEXECUTION_FINISHED, "", 0,
+            false},
+    };
+    const int limit = 200;
+    const ScriptRunGuard guard(limit);
+    asIScriptContext *context = newContext();
+    ScriptRunGuard::Registration registration(context);
+    EXPECT_EQ(registration.context(), context);
+    for (const Case &c : cases) {
+        ASSERT_GE(context->Prepare(function(module, c.declaration)), 0) << c.what;
+        if (c.outcome == Outcome::Exception)
+            context->SetArgDWord(0, 0);
+        QElapsedTimer clock;
+        clock.start();
+        const ScriptRunGuard::Result result = guard.execute(registration);
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_EQ(result.outcome, c.outcome) << c.what;
+        EXPECT_EQ(result.finished(), c.outcome == Outcome::Finished) << c.what;
+        EXPECT_EQ(result.contextResult, c.contextResult) << c.what;
+        EXPECT_EQ(result.exceptionText, c.exceptionText) << c.what;
+        EXPECT_EQ(result.row, c.row) << c.what;
+        EXPECT_DOUBLE_EQ(result.limitSeconds, c.stopped ? limit / 1000.0 : 0.0) << c.what;
+        if (c.stopped) {
+            EXPECT_GE(elapsed, limit) << c.what;
+            EXPECT_LT(elapsed, limit + 4000) << c.what;
+        }
+        if (c.outcome == Outcome::Finished)
+            EXPECT_EQ(context->GetReturnDWord(), 50u) << c.what;
+    }
+    // Without the guard too.
+    ASSERT_GE(context->Prepare(function(module, "int count()")), 0);
+    EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(context->GetReturnDWord(), 50u);
+}
+
+// The watchdog stops looking at registrations once none has run for a while: a registered run
+// that starts after such a pause must wake it and still be stopped at its limit.
+TEST_F(ScriptRunGuardTest, ARegisteredRunAfterAQuietSpellIsStillStopped)
+{
+    asIScriptModule *module = buildSections({{"quiet.as",
+        "int count() { int n = 0; for (int i = 0; i < 50; ++i) ++n; return n; }\n"
+        "void spin() { while (true) {} }"}});
+    ASSERT_NE(module, nullptr) << messages().join('\n').toStdString();
+    const ScriptRunGuard guard(100);
+    asIScriptContext *context = newContext();
+    ScriptRunGuard::Registration registration(context);
+    for (int round = 0; round < 2; ++round) {
+        // Many short runs, then more than the watchdog's quiet spell without any.
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_GE(context->Prepare(function(module, "int count()")), 0);
+            ASSERT_EQ(guard.execute(registration).outcome, Outcome::Finished) << "run " << i;
+        }
+        QThread::msleep(1500);
+        ASSERT_GE(context->Prepare(function(module, "void spin()")), 0);
+        QElapsedTimer clock;
+        clock.start();
+        const ScriptRunGuard::Result result = guard.execute(registration);
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_EQ(result.outcome, Outcome::Aborted) << "round " << round;
+        EXPECT_GE(elapsed, 100) << "round " << round;
+        EXPECT_LT(elapsed, 4100) << "round " << round;
+    }
+}
+
+// What cannot take the registration's way goes as an unregistered run: a limit of 0 (stopped at
+// the first line cue), a context that is not prepared, and a registration without a context.
+TEST_F(ScriptRunGuardTest, RegisteredRunsThatCannotTakeTheirWayRunAsUnregisteredOnes)
+{
+    asIScriptContext *context = prepareMain("int n = 0;\nvoid main() { n = 1; }");
+    ASSERT_NE(context, nullptr) << messages().join('\n').toStdString();
+    ScriptRunGuard::Registration registration(context);
+    const ScriptRunGuard stopAtOnce(0);
+    const ScriptRunGuard::Result stopped = stopAtOnce.execute(registration);
+    EXPECT_EQ(stopped.outcome, Outcome::Aborted);
+    EXPECT_EQ(stopped.contextResult, asEXECUTION_ABORTED);
+
+    const ScriptRunGuard guard(ScriptRunGuard::builderLimit);
+    context->Unprepare();
+    const ScriptRunGuard::Result unprepared = guard.execute(registration);
+    EXPECT_EQ(unprepared.outcome, Outcome::Failed);
+    EXPECT_EQ(unprepared.contextResult, asCONTEXT_NOT_PREPARED);
+
+    ScriptRunGuard::Registration none(nullptr);
+    const ScriptRunGuard::Result nothing = guard.execute(none);
+    EXPECT_EQ(nothing.outcome, Outcome::Failed);
+    EXPECT_EQ(nothing.contextResult, asINVALID_ARG);
+}
+
 // Host code called from a script runs another context under a guard of its own: the inner runs
 // must not move the outer run's start, and an inner run's stop must not stop the outer one.
 TEST_F(ScriptRunGuardTest, NestedRunsOnAnotherContextKeepTheirOwnStart)
@@ -549,6 +666,38 @@ TEST_F(ScriptRunGuardRaceTest, ARunEndingAtItsLimitLeavesNoStopForTheNextRun)
         EXPECT_EQ(context->GetReturnDWord(), 50u) << "run " << i;
     }
     // Some runs met their limit and some did not, or the race was not run at all.
+    RecordProperty("stopped", stopped);
+}
+
+// The same race for the runs of a standing registration: the watchdog's request may meet the
+// run's end, and the next run (registered or bare) must not inherit it.
+TEST_F(ScriptRunGuardRaceTest, ARegisteredRunEndingAtItsLimitLeavesNoStopForTheNextRun)
+{
+    const ScriptRunGuard nearLimit(raceLimit);
+    const ScriptRunGuard generous(ScriptRunGuard::applicationLimit);
+    asIScriptContext *context = newContext();
+    ScriptRunGuard::Registration registration(context);
+    int stopped = 0;
+    for (int i = 0; i < runs; ++i) {
+        ASSERT_GE(context->Prepare(work), 0);
+        const ScriptRunGuard::Result near = nearLimit.execute(registration);
+        ASSERT_TRUE(near.outcome == Outcome::Finished || near.outcome == Outcome::Aborted)
+            << "run " << i;
+        if (near.outcome == Outcome::Aborted) {
+            ++stopped;
+            EXPECT_EQ(near.contextResult, asEXECUTION_ABORTED) << "run " << i;
+            EXPECT_DOUBLE_EQ(near.limitSeconds, raceLimit / 1000.0) << "run " << i;
+        }
+
+        ASSERT_GE(context->Prepare(count), 0) << "run " << i;
+        if (i % 2) {
+            const ScriptRunGuard::Result next = generous.execute(registration);
+            ASSERT_EQ(next.outcome, Outcome::Finished) << "run " << i;
+        } else {
+            ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED) << "run " << i;
+        }
+        EXPECT_EQ(context->GetReturnDWord(), 50u) << "run " << i;
+    }
     RecordProperty("stopped", stopped);
 }
 

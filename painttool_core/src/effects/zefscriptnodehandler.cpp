@@ -117,6 +117,7 @@ ZEFScriptInstance::~ZEFScriptInstance()
     for (CScriptArray *array : qAsConst(m_handedArrays))
         array->Release();
     m_handedArrays.clear();
+    m_sampleRegistration.reset();
     if (m_sampleContext)
         m_sampleContext->Release();
     m_sampleContext = nullptr;
@@ -166,7 +167,11 @@ bool ZEFScriptInstance::run(asIScriptContext *context, const VEDoriro::ScriptRun
             return false;
         m_running = context;
     }
-    const VEDoriro::ScriptRunGuard::Result result = guard.execute(context);
+    // A pixel's run goes through the sample context's standing registration: one that ends in
+    // time takes no lock that the other filter threads take too.
+    const VEDoriro::ScriptRunGuard::Result result = sampling && m_sampleRegistration
+        ? guard.execute(*m_sampleRegistration)
+        : guard.execute(context);
     if (sampling) {
         m_runningSample.store(false);
     } else {
@@ -241,8 +246,11 @@ int ZEFScriptInstance::onFilterStart(const LTZEFNodes::Base1DGenerator *grey,
         = type->GetMethodByDecl("Rgb@ getSample( Instance &instance, int x, int y )");
     if (sample) {
         m_sampleContext = m_engine->CreateContext();
-        if (m_sampleContext)
+        if (m_sampleContext) {
             m_sampleFunction = sample;
+            m_sampleRegistration
+                = std::make_unique<VEDoriro::ScriptRunGuard::Registration>(m_sampleContext);
+        }
     }
     return 0;
 }

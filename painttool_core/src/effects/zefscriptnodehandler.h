@@ -10,7 +10,9 @@
 // Locks: the handler's mutex guards its instance map and is a leaf (scripts run without it); a
 // filter thread takes it only for its first pixel of a run, then finds its instance in a cache of
 // its own that names the run. An instance's own mutex guards only the context it may be asked to
-// abort, other than the one it reuses for every pixel.
+// abort, other than the one it reuses for every pixel. That one is registered with the run guard's
+// watchdog once, when the instance is ready to sample, and each pixel's run only marks its start
+// and end there: a pixel that ends in time takes no lock at all.
 
 #include "angelscriptfwd.h"
 #include "scriptrunguard.h"
@@ -27,6 +29,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace AngelScript {
@@ -133,6 +136,8 @@ private:
     AngelScript::asIScriptFunction *m_sampleFunction = nullptr;
     AngelScript::asIScriptEngine *m_engine = nullptr;
     AngelScript::asIScriptContext *m_sampleContext = nullptr;
+    // The sample context's standing registration with the run guard (see run()).
+    std::unique_ptr<VEDoriro::ScriptRunGuard::Registration> m_sampleRegistration;
     ZEFScriptNode *m_record;
     ZEFScriptParamContainer *m_builder;
     const LTZEFNodes::Base1DGenerator *m_greyInput = nullptr;

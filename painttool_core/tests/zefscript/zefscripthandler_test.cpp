@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -286,6 +288,47 @@ TEST_F(ZefScriptHandler, AnEndlessPixelIsStoppedAfterItsLimitAndLaterPixelsAreGr
     ASSERT_EQ(setup.graph.filter(nullptr, 1), 0);
     EXPECT_FALSE(handler.runStopped());
     EXPECT_TRUE(passesThrough(setup, image));
+}
+
+// Every pixel runs away, on four filter threads at once: each thread's run is stopped after its
+// limit (within a generous margin) and said once, every pixel is neutral grey, and the pass ends.
+TEST_F(ZefScriptHandler, ARunawayPixelOnEachOfFourThreadsIsStoppedAfterItsLimitAndSaid)
+{
+    const int limit = 400;
+    ZEFScriptLimits::set(
+        ZEFScriptLimits::defaultParameters, ZEFScriptLimits::defaultFilterStart, limit);
+    // Four threads for the pass, whatever the machine's cores (the caller and three of the pool).
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(std::max(poolThreads, 4));
+    const QImage image = ZefScriptTest::picture(8, 64);
+    ScriptGraph setup(image);
+    ZEFScriptNode record(QStringLiteral("r"));
+    // Each instance says when it starts: one instance per thread that samples.
+    record.setCode(sampleScript(QStringLiteral("    while (true) {}\n"
+                                               "    return instance.getSourcePixel(x, y);"),
+        QStringLiteral(
+            "  void onFilterStart( Instance &instance ) { instance.debug(\"start\"); }")));
+    TextSink sink;
+    ZEFScriptNodeHandler handler(&sink, setup.script, &record);
+    QElapsedTimer timer;
+    timer.start();
+    const int result = setup.graph.filter(nullptr, 4);
+    const qint64 elapsed = timer.elapsed();
+    pool->setMaxThreadCount(poolThreads);
+    deliver();
+    ASSERT_EQ(result, 0);
+    EXPECT_GE(elapsed, limit);
+    // The four threads' stops overlap; one after another they would still be within the margin.
+    EXPECT_LT(elapsed, 4 * limit + 4000);
+    EXPECT_TRUE(handler.runStopped());
+    EXPECT_EQ(countRgb(*setup.graph.filteredImage(), grey), 8 * 64);
+    const int starts = sink.texts().count(QStringLiteral("debug: start"));
+    EXPECT_EQ(starts, 4);
+    const QString stopped = QStringLiteral("<font color='#ff0000'>Script Error</font>: Line 4, "
+                                           "The script was stopped after running longer than "
+                                           "0.4 seconds.");
+    EXPECT_EQ(sink.errors(), QStringList(QVector<QString>(starts, stopped).toList()));
 }
 
 TEST_F(ZefScriptHandler, AnEndlessFilterStartFailsThePassAndAbortRunsStopsSamplesQuietly)
