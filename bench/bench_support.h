@@ -255,7 +255,7 @@ public:
                 continue;
             const std::string &name = run.run_name.function_name;
             if (run.error_occurred) {
-                failed.emplace(name, run.error_message);
+                failed.emplace(runKey(run), run.error_message);
                 continue;
             }
             if (run.iterations == 0)
@@ -267,10 +267,10 @@ public:
                 continue;
             run.error_occurred = true;
             run.error_message = message;
-            failed.emplace(name, message);
+            failed.emplace(runKey(run), message);
         }
         for (Run &run : runs) {
-            const auto failure = failed.find(run.run_name.function_name);
+            const auto failure = failed.find(runKey(run));
             if (run.run_type == Run::RT_Aggregate && failure != failed.end()) {
                 run.error_occurred = true;
                 run.error_message = failure->second;
@@ -281,9 +281,10 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
                 continue;
             const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto known = best.find(run.run_name.function_name);
+            const std::string key = runKey(run);
+            const auto known = best.find(key);
             if (known == best.end() || seconds < known->second)
-                best[run.run_name.function_name] = seconds;
+                best[key] = seconds;
         }
         for (const auto &failure : failed)
             best.erase(failure.first);
@@ -322,8 +323,12 @@ public:
     }
 
 protected:
+    // The name a run's best time and failure are kept by: its function's name. A program whose
+    // cases take arguments (one case per grid side, say) keeps them apart by adding those.
+    virtual std::string runKey(const Run &run) const { return run.run_name.function_name; }
+
     std::map<std::string, double> best;
-    // The cases with a failed repetition, by function name, with the first failure's message.
+    // The cases with a failed repetition, by run key, with the first failure's message.
     std::map<std::string, std::string> failed;
 };
 

@@ -394,19 +394,10 @@ BENCHMARK(BM_LumaOfJoinedNoise)->Apply(setGridSizes);
 // The best time of every benchmark by its function and grid ("BM_NoiseNodeSample/side:32").
 class GridTimeReporter : public BenchSupport::BestTimeReporter
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
+protected:
+    std::string runKey(const Run &run) const override
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            const auto known = best.find(name);
-            if (known == best.end() || seconds < known->second)
-                best[name] = seconds;
-        }
+        return run.run_name.function_name + "/" + run.run_name.args;
     }
 };
 

@@ -10,6 +10,10 @@
 // strokes and the filter at most 3 times that; and after closing, within 20 % of the start.
 // Picture: a colour ramp with a grain of +-8 levels, as a photograph's; sizes 4096 x 4096 and
 // 1021 x 1084 (an odd one that crosses tile borders). The timed region is the whole session.
+// Each size runs in a process of its own, which the program starts per size ("--session=4096" or
+// "--session=1021" runs one alone): its first session is the process's first, each later one
+// starts from what the one before left. A figure below the start is an error of the benchmark
+// (no session frees what was there before it): the program says so and ends with status 1.
 
 #include "bench_support.h"
 #include "memory_bench_support.h"
@@ -178,11 +182,12 @@ void session1021(benchmark::State &state)
     session(state, QSize(1021, 1084), "session1021");
 }
 
-void printSession(const char *name, const QSize &size)
+// Prints the sessions of one size; false (said) when a figure is below the session's start.
+bool printSession(const char *name, const QSize &size)
 {
     const auto found = measured().find(name);
     if (found == measured().end() || found->second.empty())
-        return;
+        return true;
     const double picture = double(size.width()) * size.height() * 4.0;
     std::printf("\n%d x %d (picture %.1f MiB), sessions in order (start, opened, after the edits, "
                 "closed, MiB):",
@@ -194,9 +199,17 @@ void printSession(const char *name, const QSize &size)
     // Every session on its own: the first starts from the fresh editor, each later one from what
     // the one before left, so a median would hide what the first session keeps.
     int number = 0;
+    bool sound = true;
     for (const Measured &m : found->second) {
         ++number;
-        const char *which = number == 1 ? " (the first)" : "";
+        const char *which = number == 1 ? " (the process's first)" : "";
+        if (m.loaded < m.start || m.edited < m.start) {
+            std::printf("error: session %d ended below its start (opened %+.0f MiB, after the "
+                        "edits %+.0f MiB): it measured what another session left, not itself\n",
+                number, (m.loaded - m.start) / MiB, (m.edited - m.start) / MiB);
+            sound = false;
+            continue;
+        }
         std::printf("session %d%s: memory above the start after %d strokes and Soft Glow / the "
                     "picture's pixels: %.2f (goal: at most 3)\n",
             number, which, Strokes, (m.edited - m.start) / picture);
@@ -207,22 +220,49 @@ void printSession(const char *name, const QSize &size)
                     "at most 1.2)\n",
             number, which, m.closed / m.start);
     }
+    return sound;
 }
+
+struct SizeCase
+{
+    const char *name;
+    const char *caseName;
+    QSize size;
+    void (*run)(benchmark::State &);
+};
+
+const SizeCase Sizes[] = {
+    {"4096", "session4096", QSize(4096, 4096), session4096},
+    {"1021", "session1021", QSize(1021, 1084), session1021},
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::vector<std::string> names;
+    std::vector<std::string> labels;
+    for (const SizeCase &size : Sizes) {
+        names.push_back(size.name);
+        labels.push_back(std::to_string(size.size.width()) + " x "
+            + std::to_string(size.size.height()));
+    }
+    bool unknown = false;
+    const int index = BenchSupport::takeSessionArgument(argc, argv, names, &unknown);
+    if (unknown) {
+        std::fprintf(stderr, "%s names no size: the sizes are 4096 and 1021\n",
+            BenchSupport::SessionArgument);
+        return 2;
+    }
+    if (index < 0)
+        return BenchSupport::runEachSessionAlone(argc, argv, names, labels);
+    const SizeCase &size = Sizes[index];
     // Sessions run in order, not interleaved: each one's start is what the one before left.
     BenchSupport::initialize(argc, argv, 3, BenchSupport::CaseOrder::InOrder);
-    BenchSupport::registerTimed({
-        {"session4096", session4096, 1},
-        {"session1021", session1021, 1},
-    });
+    BenchSupport::registerTimed(size.caseName, size.run, 1);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSession("session4096", QSize(4096, 4096));
-    printSession("session1021", QSize(1021, 1084));
+    const bool sound = printSession(size.caseName, size.size);
     benchmark::Shutdown();
-    return 0;
+    return sound ? 0 : 1;
 }

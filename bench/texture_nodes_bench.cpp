@@ -386,20 +386,6 @@ void imageScanLines(benchmark::State &state)
 class TextureReporter : public BenchSupport::BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            const auto known = best.find(name);
-            if (known == best.end() || seconds < known->second)
-                best[name] = seconds;
-        }
-    }
-
     void printSummary() const
     {
         bool first = true;
@@ -432,6 +418,12 @@ public:
                 ("image_node" + suffix).c_str(), ("image_scanlines" + suffix).c_str(),
                 "goal <= 1.5", BenchSupport::RatioSpacing::None);
         }
+    }
+
+protected:
+    std::string runKey(const Run &run) const override
+    {
+        return run.run_name.function_name + "/" + run.run_name.args;
     }
 };
 

@@ -74,12 +74,9 @@
 #include <QUndoStack>
 
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,8 +87,6 @@ constexpr double MiB = 1024.0 * 1024.0;
 constexpr int Strokes = 3;
 // The Make Editable tool of the Object menu.
 const char MakeEditableToolUuid[] = "26df9804-8bef-4afc-9f65-695a82b846c8";
-// The argument that runs one size alone, as the first session of its process.
-const char SessionArgument[] = "--session=";
 
 // The sizes measured, each by the name of its session.
 struct SizeCase
@@ -535,80 +530,27 @@ bool print(const QSize &size)
     return true;
 }
 
-// The session named by a "--session=<size>" argument, taken out of the arguments; null when there
-// is none, and when the name is no size's (*unknown then set).
-const SizeCase *takeSession(int &argc, char **argv, bool *unknown)
-{
-    const SizeCase *found = nullptr;
-    *unknown = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], SessionArgument, std::strlen(SessionArgument)) != 0)
-            continue;
-        const char *name = argv[i] + std::strlen(SessionArgument);
-        found = nullptr;
-        for (const SizeCase &size : Sizes) {
-            if (std::strcmp(size.name, name) == 0)
-                found = &size;
-        }
-        *unknown = !found;
-        for (int j = i; j + 1 < argc; ++j)
-            argv[j] = argv[j + 1];
-        --argc;
-        --i;
-    }
-    return found;
-}
-
-// Runs the program again once per size, one after another, each with "--session=<size>" and the
-// other arguments given; each process's lines go to the same output. 0 when every process ended
-// with status 0.
-int runEachSizeAlone(int argc, char **argv)
-{
-    int failed = 0;
-    for (const SizeCase &size : Sizes) {
-        std::vector<std::string> arguments;
-        arguments.push_back(argv[0]);
-        arguments.push_back(std::string(SessionArgument) + size.name);
-        for (int i = 1; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        std::vector<char *> pointers;
-        for (std::string &argument : arguments)
-            pointers.push_back(&argument[0]);
-        pointers.push_back(nullptr);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = fork();
-        if (child == 0) {
-            execv("/proc/self/exe", pointers.data());
-            std::fprintf(stderr, "the benchmark cannot start itself again: %s\n",
-                std::strerror(errno));
-            _exit(127);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
-            || WEXITSTATUS(status) != 0) {
-            std::printf("\nerror: the process of the %d x %d session %s\n", size.size.width(),
-                size.size.height(),
-                child < 0 ? "could not be started"
-                          : (WIFEXITED(status) ? "reported an error" : "ended abnormally"));
-            ++failed;
-        }
-    }
-    return failed == 0 ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::vector<std::string> names;
+    std::vector<std::string> labels;
+    for (const SizeCase &size : Sizes) {
+        names.push_back(size.name);
+        labels.push_back(std::to_string(size.size.width()) + " x "
+            + std::to_string(size.size.height()));
+    }
     bool unknown = false;
-    const SizeCase *session = takeSession(argc, argv, &unknown);
+    const int index = BenchSupport::takeSessionArgument(argc, argv, names, &unknown);
     if (unknown) {
-        std::fprintf(stderr, "%s names no size: the sizes are 4096 and 1021\n", SessionArgument);
+        std::fprintf(stderr, "%s names no size: the sizes are 4096 and 1021\n",
+            BenchSupport::SessionArgument);
         return 2;
     }
-    if (!session)
-        return runEachSizeAlone(argc, argv);
+    if (index < 0)
+        return BenchSupport::runEachSessionAlone(argc, argv, names, labels);
+    const SizeCase *session = &Sizes[index];
     sessionSize = session->size;
     // In order, not interleaved: the road is the process's first session, the plain read after it.
     BenchSupport::initialize(argc, argv, 1, BenchSupport::CaseOrder::InOrder);
