@@ -5,6 +5,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTreeWidget>
 
 AngelScriptLex::AngelScriptLex(QObject *parent)
@@ -32,14 +34,63 @@ const char *NLPLex::keywords(int set) const
     return nullptr;
 }
 
+namespace {
+
+constexpr int CodeFontPoints = 12;
+
+// The font as the editor draws it: regular, at the code size.
+QFont regularAtCodeSize(QFont font)
+{
+    font.setPointSize(CodeFontPoints);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+bool drawnFixedPitch(const QFont &font)
+{
+    return QFontInfo(font).fixedPitch();
+}
+
+} // namespace
+
+QFont OVUtilities::codeEditorFont()
+{
+    const QFontDatabase fonts;
+    const QString named = QStringLiteral("Monaco");
+    const QFont preferred(named, CodeFontPoints);
+    if (fonts.families().contains(named, Qt::CaseInsensitive) && drawnFixedPitch(preferred))
+        return preferred;
+    // The platform's fixed-width font; a platform without a theme answers its default font,
+    // which need not be fixed-width.
+    const QFont system = regularAtCodeSize(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (drawnFixedPitch(system))
+        return system;
+    QFont monospace(QStringLiteral("monospace"), CodeFontPoints);
+    monospace.setStyleHint(QFont::Monospace);
+    monospace.setFixedPitch(true);
+    if (drawnFixedPitch(monospace))
+        return monospace;
+    for (const QString &family : fonts.families()) {
+        if (!fonts.isPrivateFamily(family) && fonts.isFixedPitch(family))
+            return QFont(family, CodeFontPoints);
+    }
+    // A system without any fixed-width font: its fixed font all the same.
+    return system;
+}
+
 void OVUtilities::setupQsciScintilla(QsciScintilla *editor, bool script)
 {
     (void)script;
     if (!editor)
         return;
-    // The lexer serves this editor alone and lives as long as it.
+    // The lexer serves this editor alone and lives as long as it. Every style, the default one
+    // (margins, braces) among them, is drawn in the one fixed-width font, so that no run of a
+    // style takes another width than the editor lays out.
     auto *lexer = new AngelScriptLex(editor);
-    lexer->setFont(QFont(QStringLiteral("Monaco"), 12));
+    const QFont font = codeEditorFont();
+    lexer->setDefaultFont(font);
+    lexer->setFont(font);
     lexer->setPaper(Qt::gray);
     lexer->setDefaultPaper(Qt::gray);
 

@@ -23,6 +23,9 @@
 #include <QColor>
 #include <QDomDocument>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace CoreTest;
@@ -611,7 +615,13 @@ TEST(Utilities, CodeEditorSetUp)
     OVUtilities::setupQsciScintilla(&editor, true);
     auto *lexer = dynamic_cast<AngelScriptLex *>(editor.lexer());
     ASSERT_NE(lexer, nullptr);
-    EXPECT_EQ(lexer->font(0).family(), QStringLiteral("Monaco"));
+    // Monaco where the system has it, else a fixed-width family it has.
+    const QString family = lexer->font(0).family();
+    if (QFontDatabase().families().contains(QStringLiteral("Monaco"), Qt::CaseInsensitive))
+        EXPECT_EQ(family, QStringLiteral("Monaco"));
+    else
+        EXPECT_TRUE(QFontInfo(lexer->font(0)).fixedPitch()) << family.toStdString();
+    EXPECT_EQ(family, OVUtilities::codeEditorFont().family());
     EXPECT_EQ(lexer->font(0).pointSize(), 12);
     EXPECT_FALSE(lexer->font(0).italic());
     EXPECT_EQ(lexer->paper(0), QColor(Qt::gray));
@@ -626,6 +636,68 @@ TEST(Utilities, CodeEditorSetUp)
     OVUtilities::setupQsciScintilla(&other, false);
     EXPECT_NE(dynamic_cast<AngelScriptLex *>(other.lexer()), nullptr);
     EXPECT_EQ(other.marginWidth(1), 40);
+}
+
+// The code font is one the system has, of fixed width: every style of the lexer (keywords,
+// strings, comments, numbers, the default style of the margins) draws in the one family and
+// size, each glyph as wide as every other, and the editor lays a line of keywords, strings and
+// comments out on a fixed pitch. (A font the system lacks, such as Monaco on Linux, fell back to
+// a proportional one: "classGeneric_Stack_of_Boxes", glyphs over each other.)
+TEST(Utilities, CodeEditorsDrawEveryCharacterOnItsColumn)
+{
+    const QFont code = OVUtilities::codeEditorFont();
+    ASSERT_TRUE(QFontInfo(code).fixedPitch()) << QFontInfo(code).family().toStdString();
+    const qreal pitch = QFontMetricsF(code).horizontalAdvance(QLatin1Char('M'));
+    ASSERT_GT(pitch, 0.0);
+
+    QsciScintilla editor;
+    OVUtilities::setupQsciScintilla(&editor, true);
+    QsciLexer *lexer = editor.lexer();
+    ASSERT_NE(lexer, nullptr);
+    int styles = 0;
+    for (int style = 0; style < 128; ++style) {
+        if (lexer->description(style).isEmpty())
+            continue;
+        ++styles;
+        const QFont font = lexer->font(style);
+        SCOPED_TRACE(lexer->description(style).toStdString());
+        EXPECT_EQ(font.family(), code.family());
+        EXPECT_EQ(font.pointSize(), code.pointSize());
+        EXPECT_TRUE(QFontInfo(font).fixedPitch());
+        const QFontMetricsF metrics(font);
+        for (QChar glyph : QStringLiteral("iWm.\"_ "))
+            EXPECT_NEAR(metrics.horizontalAdvance(glyph), pitch, 0.01) << glyph.toLatin1();
+    }
+    EXPECT_GT(styles, 10);
+    EXPECT_EQ(lexer->defaultFont().family(), code.family());
+
+    // A line with a keyword, a class name, a string, a number and a comment, laid out wide
+    // enough not to wrap.
+    const QString line
+        = QStringLiteral("class Generic_Stack { void f(int a) { print(\"W i\" + 10); } } // Wide");
+    editor.setText(line);
+    editor.resize(1600, 200);
+    editor.show();
+    QCoreApplication::processEvents();
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const auto styleAt = [&editor](int position) {
+        return int(editor.SendScintilla(
+            QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
+    };
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("class"))), int(QsciLexerCPP::Keyword));
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("W i"))), int(QsciLexerCPP::DoubleQuotedString));
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("10"))), int(QsciLexerCPP::Number));
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("Wide"))), int(QsciLexerCPP::CommentLine));
+
+    const auto columnX = [&editor](int position) {
+        return double(
+            editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(position)));
+    };
+    const double start = columnX(0);
+    const double step = (columnX(line.size()) - start) / line.size();
+    EXPECT_NEAR(step, pitch, 1.0);
+    for (int i = 0; i <= line.size(); ++i)
+        EXPECT_NEAR(columnX(i) - start, i * step, 1.0) << "column " << i;
 }
 
 } // namespace
