@@ -4,10 +4,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTreeWidget>
+#include <QWidget>
 
 AngelScriptLex::AngelScriptLex(QObject *parent)
     : QsciLexerCPP(parent, false)
@@ -52,6 +54,47 @@ bool drawnFixedPitch(const QFont &font)
     return QFontInfo(font).fixedPitch();
 }
 
+// Keeps the letter and word spacing of an editor's drawing surface at none. The editor measures
+// its text in the style fonts alone, but the painter completes them from the surface's own font,
+// which a style may give a letter spacing (the program's style gives every widget one): each
+// glyph then takes more room than the editor laid out, and every run of a style overlaps the
+// next ("voidonExecute(ScriptContex&ctx"). Followed at every change of the surface's font, since
+// a style sets it when it polishes the widget.
+class NoTextSpacing : public QObject
+{
+public:
+    explicit NoTextSpacing(QWidget *surface)
+        : QObject(surface)
+        , m_surface(surface)
+    {
+        surface->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_surface && event->type() == QEvent::FontChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QFont font = m_surface->font();
+        const bool spaced = font.letterSpacingType() != QFont::PercentageSpacing
+            || font.letterSpacing() != 100.0 || font.wordSpacing() != 0.0;
+        if (!spaced && (font.resolve() & QFont::LetterSpacingResolved)
+            && (font.resolve() & QFont::WordSpacingResolved))
+            return;
+        font.setLetterSpacing(QFont::PercentageSpacing, 100.0);
+        font.setWordSpacing(0.0);
+        m_surface->setFont(font);
+    }
+
+    QWidget *m_surface;
+};
+
 } // namespace
 
 QFont OVUtilities::codeEditorFont()
@@ -95,6 +138,7 @@ void OVUtilities::setupQsciScintilla(QsciScintilla *editor, bool script)
     lexer->setDefaultPaper(Qt::gray);
 
     editor->setLexer(lexer);
+    new NoTextSpacing(editor->viewport());
     editor->setAutoCompletionSource(QsciScintilla::AcsAll);
     editor->setAutoIndent(true);
     editor->setIndentationWidth(4);

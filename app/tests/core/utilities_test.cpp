@@ -9,6 +9,8 @@
 #include "ovcore.h"
 #include "ovutilities.h"
 
+#include "ltui_style.h"
+
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 
@@ -641,8 +643,10 @@ TEST(Utilities, CodeEditorSetUp)
 // The code font is one the system has, of fixed width: every style of the lexer (keywords,
 // strings, comments, numbers, the default style of the margins) draws in the one family and
 // size, each glyph as wide as every other, and the editor lays a line of keywords, strings and
-// comments out on a fixed pitch. (A font the system lacks, such as Monaco on Linux, fell back to
-// a proportional one: "classGeneric_Stack_of_Boxes", glyphs over each other.)
+// comments out on a fixed pitch. Drawn in the program's style, which gives every widget a font
+// with a letter spacing, each glyph stays in its column: no ink falls on the blanks between the
+// words. (A font the system lacks, such as Monaco on Linux, fell back to a proportional one, and
+// the spaced drawing ran every word into the next: "classGeneric_Stack_of_Boxes".)
 TEST(Utilities, CodeEditorsDrawEveryCharacterOnItsColumn)
 {
     const QFont code = OVUtilities::codeEditorFont();
@@ -650,8 +654,12 @@ TEST(Utilities, CodeEditorsDrawEveryCharacterOnItsColumn)
     const qreal pitch = QFontMetricsF(code).horizontalAdvance(QLatin1Char('M'));
     ASSERT_GT(pitch, 0.0);
 
+    // The program's style; it outlives the editor.
+    LTStyle style(QStringLiteral("ovaldraMenubar"));
     QsciScintilla editor;
     OVUtilities::setupQsciScintilla(&editor, true);
+    editor.setStyle(&style);
+    editor.viewport()->setStyle(&style);
     QsciLexer *lexer = editor.lexer();
     ASSERT_NE(lexer, nullptr);
     int styles = 0;
@@ -698,6 +706,42 @@ TEST(Utilities, CodeEditorsDrawEveryCharacterOnItsColumn)
     EXPECT_NEAR(step, pitch, 1.0);
     for (int i = 0; i <= line.size(); ++i)
         EXPECT_NEAR(columnX(i) - start, i * step, 1.0) << "column " << i;
+
+    // The line as drawn: the blanks between the words hold no ink, and the ink ends in the
+    // last character's column.
+    QImage drawn(editor.viewport()->size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    editor.viewport()->render(&drawn);
+    const int top = int(editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
+    const int height = int(editor.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    ASSERT_GT(height, 4);
+    const QColor paper = lexer->paper(0);
+    const auto inked = [&](int x) {
+        for (int y = top; y < top + height && y < drawn.height(); ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green())
+                    + std::abs(c.blue() - paper.blue())
+                > 60)
+                return true;
+        }
+        return false;
+    };
+    int blanks = 0;
+    for (int i = 1; i < line.size(); ++i) {
+        if (line.at(i) != QLatin1Char(' ') || line.at(i - 1) == QLatin1Char(' '))
+            continue;
+        ++blanks;
+        for (int x = int(std::ceil(columnX(i))) + 1; x < int(columnX(i + 1)) - 1; ++x)
+            EXPECT_FALSE(inked(x)) << "ink on the blank at column " << i << ", x " << x;
+    }
+    EXPECT_GT(blanks, 10);
+    int lastInk = -1;
+    for (int x = int(start) + 2; x < drawn.width(); ++x) {
+        if (inked(x))
+            lastInk = x;
+    }
+    EXPECT_GT(lastInk, int(columnX(line.size() - 1)));
+    EXPECT_LE(lastInk, int(columnX(line.size())) + 2);
 }
 
 } // namespace
