@@ -227,7 +227,14 @@ TEST_F(SelectorTest, GesturesKeysAndUndoStepsChangeTheSelectionAsDefined)
             QRectF(20, 15, 20, 20), {2, 2}, {moved}, 1},
         {"move, undo", held, false, {press(15, 15), drag(20, 18), release(25, 20), undo()}, held,
             {2, 2, 2}, {moved}, 0},
-        {"click inside", held, false, {press(15, 15), release(15, 15)}, held, {2}, {moved}, 1},
+        // A click inside moves nothing: no step. Dragged away and back neither; the release
+        // shows the held selection again after the previews.
+        {"click inside", held, false, {press(15, 15), release(15, 15)}, held, {}, {}, 0},
+        {"away and back", held, false, {press(15, 15), drag(25, 20), drag(15, 15), release(15, 15)},
+            held, {2, 2, 2}, {}, 0},
+        {"click inside after a move", held, false,
+            {press(15, 15), drag(20, 18), release(25, 20), press(25, 25), release(25, 25)},
+            QRectF(20, 15, 20, 20), {2, 2}, {moved}, 1},
         // Control held: the press inside draws a subtraction instead of moving.
         {"control subtracts inside", held, false,
             {keyPress(Qt::Key_Control), press(15, 15, Qt::ControlModifier), drag(25, 25),
@@ -283,6 +290,26 @@ TEST_F(SelectorTest, GesturesKeysAndUndoStepsChangeTheSelectionAsDefined)
         EXPECT_EQ(selector->mode(), KHSelection::Replacement) << c.name;
     }
     boolOption(settings, "Square")->setValue(false);
+}
+
+// The ellipse selector as well: a click inside its selection leaves the history as it was, a
+// drag inside moves the selection by one step.
+TEST_F(SelectorTest, AClickInsideAnEllipseMovesNothingAndPushesNoStep)
+{
+    EllipticSelector *selector = makeActive<EllipticSelector>();
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(10, 10, 40, 20));
+    selector->setSelection(KHSelection(ellipse, 0.0), 0);
+    run(press(30, 20));
+    run(release(30, 20));
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(selector->selection().boundingRect(false), QRectF(10, 10, 40, 20));
+
+    run(press(30, 20));
+    run(drag(33, 22));
+    run(release(35, 25));
+    EXPECT_EQ(commandTexts(), QStringList({QStringLiteral("Selection moved")}));
+    EXPECT_EQ(selector->selection().boundingRect(false), QRectF(15, 15, 40, 20));
 }
 
 TEST_F(SelectorTest, DuringADragOnlyPreviewsGoOutAndTheHeldSelectionStays)

@@ -14,6 +14,7 @@
 QT_BEGIN_NAMESPACE
 class QBuffer;
 class QByteArray;
+class QFont;
 class QImage;
 class QObject;
 class QPixmap;
@@ -162,11 +163,17 @@ public:
 
     // --- Code editors ----------------------------------------------------------------------------
 
-    // Sets editor up for the script language: its own script lexer (owned by the editor) in
-    // Monaco 12 on grey, completion from all sources, auto-indent with width 4, tab indents, word
-    // wrap, line numbers in margin 1 (40 pixels, dark grey), strict brace matching on grey and
-    // backspace unindents. The flag changes nothing; every caller passes true.
+    // Sets editor up for the script language: its own script lexer (owned by the editor) in the
+    // code font (codeEditorFont) for every style on grey, completion from all sources,
+    // auto-indent with width 4, tab indents, word wrap, line numbers in margin 1 (40 pixels, dark
+    // grey), strict brace matching on grey and backspace unindents. The flag changes nothing;
+    // every caller passes true.
     static void setupQsciScintilla(QsciScintilla *editor, bool script);
+    // The font of the code editors, 12 points, regular: Monaco where the system has it as a
+    // fixed-width font, else the system's fixed-width font, else any fixed-width family the
+    // system has. A font the system lacks would be replaced by a proportional one, in which
+    // the editor's columns do not line up.
+    static QFont codeEditorFont();
 
     // --- Images ----------------------------------------------------------------------------------
 

@@ -4,8 +4,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTreeWidget>
+#include <QWidget>
 
 AngelScriptLex::AngelScriptLex(QObject *parent)
     : QsciLexerCPP(parent, false)
@@ -32,18 +36,109 @@ const char *NLPLex::keywords(int set) const
     return nullptr;
 }
 
+namespace {
+
+constexpr int CodeFontPoints = 12;
+
+// The font as the editor draws it: regular, at the code size.
+QFont regularAtCodeSize(QFont font)
+{
+    font.setPointSize(CodeFontPoints);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+bool drawnFixedPitch(const QFont &font)
+{
+    return QFontInfo(font).fixedPitch();
+}
+
+// Keeps the letter and word spacing of an editor's drawing surface at none. The editor measures
+// its text in the style fonts alone, but the painter completes them from the surface's own font,
+// which a style may give a letter spacing (the program's style gives every widget one): each
+// glyph then takes more room than the editor laid out, and every run of a style overlaps the
+// next ("voidonExecute(ScriptContex&ctx"). Followed at every change of the surface's font, since
+// a style sets it when it polishes the widget.
+class NoTextSpacing : public QObject
+{
+public:
+    explicit NoTextSpacing(QWidget *surface)
+        : QObject(surface)
+        , m_surface(surface)
+    {
+        surface->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_surface && event->type() == QEvent::FontChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QFont font = m_surface->font();
+        const bool spaced = font.letterSpacingType() != QFont::PercentageSpacing
+            || font.letterSpacing() != 100.0 || font.wordSpacing() != 0.0;
+        if (!spaced && (font.resolve() & QFont::LetterSpacingResolved)
+            && (font.resolve() & QFont::WordSpacingResolved))
+            return;
+        font.setLetterSpacing(QFont::PercentageSpacing, 100.0);
+        font.setWordSpacing(0.0);
+        m_surface->setFont(font);
+    }
+
+    QWidget *m_surface;
+};
+
+} // namespace
+
+QFont OVUtilities::codeEditorFont()
+{
+    const QFontDatabase fonts;
+    const QString named = QStringLiteral("Monaco");
+    const QFont preferred(named, CodeFontPoints);
+    if (fonts.families().contains(named, Qt::CaseInsensitive) && drawnFixedPitch(preferred))
+        return preferred;
+    // The platform's fixed-width font; a platform without a theme answers its default font,
+    // which need not be fixed-width.
+    const QFont system = regularAtCodeSize(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (drawnFixedPitch(system))
+        return system;
+    QFont monospace(QStringLiteral("monospace"), CodeFontPoints);
+    monospace.setStyleHint(QFont::Monospace);
+    monospace.setFixedPitch(true);
+    if (drawnFixedPitch(monospace))
+        return monospace;
+    for (const QString &family : fonts.families()) {
+        if (!fonts.isPrivateFamily(family) && fonts.isFixedPitch(family))
+            return QFont(family, CodeFontPoints);
+    }
+    // A system without any fixed-width font: its fixed font all the same.
+    return system;
+}
+
 void OVUtilities::setupQsciScintilla(QsciScintilla *editor, bool script)
 {
     (void)script;
     if (!editor)
         return;
-    // The lexer serves this editor alone and lives as long as it.
+    // The lexer serves this editor alone and lives as long as it. Every style, the default one
+    // (margins, braces) among them, is drawn in the one fixed-width font, so that no run of a
+    // style takes another width than the editor lays out.
     auto *lexer = new AngelScriptLex(editor);
-    lexer->setFont(QFont(QStringLiteral("Monaco"), 12));
+    const QFont font = codeEditorFont();
+    lexer->setDefaultFont(font);
+    lexer->setFont(font);
     lexer->setPaper(Qt::gray);
     lexer->setDefaultPaper(Qt::gray);
 
     editor->setLexer(lexer);
+    new NoTextSpacing(editor->viewport());
     editor->setAutoCompletionSource(QsciScintilla::AcsAll);
     editor->setAutoIndent(true);
     editor->setIndentationWidth(4);

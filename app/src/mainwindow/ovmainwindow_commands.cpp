@@ -34,9 +34,11 @@
 #include "itracer.h"
 #include "lton_descriptors.h"
 #include "lton_exportsupport.h"
+#include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_tooltables.h"
+#include "lton_visibilityflags.h"
 #include "ltu_params_base.h"
 #include "ltu_params_choice.h"
 
@@ -210,6 +212,91 @@ QString leftOutText(const QStringList &leftOut)
                            "the others?");
 }
 
+// The objects an export of the selection is of: the selection, unless it holds cameras alone
+// (opening a project selects the camera, and no export writes a camera): the export is then the
+// scene's, as without a selection, and says so.
+QList<LTNGObject *> exportedObjects(const QList<LTNGObject *> &selected)
+{
+    for (LTNGObject *object : selected) {
+        const LTNodes::NodeGraph *graph = object ? object->nodeGraph() : nullptr;
+        if (graph && !LTOVNodes::GraphUtils::isCamera(graph))
+            return selected;
+    }
+    return {};
+}
+
+// The names, the first few of many named and the others counted.
+QString namesOf(const QStringList &names)
+{
+    if (names.size() <= NamedLeftOutObjects)
+        return names.join(QStringLiteral(", "));
+    return OVMainWindow::tr("%1 and %2 more")
+        .arg(names.mid(0, NamedLeftOutObjects).join(QStringLiteral(", ")))
+        .arg(names.size() - NamedLeftOutObjects);
+}
+
+// The objects of a selection that an export of editable meshes leaves out with nothing in them
+// to make editable either (a light, an empty group), by name.
+QStringList holdingNothingEditable(const QList<LTNGObject *> &chosen)
+{
+    QStringList names;
+    for (LTNGObject *object : chosen) {
+        const auto *graph
+            = object ? dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
+        if (!graph || LTOVNodes::GraphUtils::isCamera(graph) || LTOVNodes::exportWritesMeshOf(graph)
+            || !LTOVNodes::graphsLeftOutOfExport(graph).isEmpty())
+            continue;
+        names.append(graph->name());
+    }
+    return names;
+}
+
+// Whether the graph holds a shape in a graph that is switched on, as an export of every shape
+// writes them.
+bool holdsActiveShape(const LTNodes::NodeGraph *graph)
+{
+    for (const LTTracer::BaseGeometricNode *shape :
+        LTOVNodes::GraphUtils::findShapes(graph, true)) {
+        const LTOVNodes::OVNodeGraph *holder = shape->parentGraph();
+        if (holder && holder->visibilityFlags().testFlag(LTOVNodes::VisibilityActive))
+            return true;
+    }
+    return false;
+}
+
+// The objects an export of every shape leaves out for holding no shape that is switched on, by
+// name: of the selection, or of the scene's own objects (not its camera or light, which no
+// export writes).
+QStringList holdingNoShape(OVCore *core, const QList<LTNGObject *> &chosen)
+{
+    QStringList names;
+    for (LTNGObject *object : chosen.isEmpty() ? core->objectList() : chosen) {
+        const LTNodes::NodeGraph *graph = object ? object->nodeGraph() : nullptr;
+        if (!graph || LTOVNodes::GraphUtils::isCamera(graph)
+            || (chosen.isEmpty() && !object->canBeDeleted()) || holdsActiveShape(graph))
+            continue;
+        names.append(graph->name());
+    }
+    return names;
+}
+
+// What an export that writes nothing says: why (the first line), then the objects it leaves out
+// and why, by name.
+QString nothingWrittenText(
+    const QString &why, const QStringList &noEditableMesh, const QStringList &nothingToExport)
+{
+    QString text = why;
+    if (!noEditableMesh.isEmpty())
+        text += QLatin1Char('\n')
+            + OVMainWindow::tr("These objects hold no editable mesh: %1.")
+                  .arg(namesOf(noEditableMesh));
+    if (!nothingToExport.isEmpty())
+        text += QLatin1Char('\n')
+            + OVMainWindow::tr("These objects hold nothing to export: %1.")
+                  .arg(namesOf(nothingToExport));
+    return text;
+}
+
 const OVMainWindow::InterchangeExport *exportRow(int index)
 {
     return &ExportRows[index];
@@ -374,12 +461,19 @@ void OVMainWindow::runExport(const InterchangeExport &row)
         rememberFolderOf(row.settingsKey, fileName);
     }
 
-    const QList<LTNGObject *> selected = core->selectedObjects();
+    const QList<LTNGObject *> selected = exportedObjects(core->selectedObjects());
     QList<const LTOVNodes::OVNodeGraph *> graphs = OVUtilities::sceneGraphsOf(selected);
     if (graphs.isEmpty())
         graphs.append(root);
     // Without a selection the export is the scene's, and its messages say so.
     const bool wholeScene = selected.isEmpty();
+    // What an export that writes nothing leaves out, and why.
+    const auto nothingWritten = [&](const QString &why) {
+        if (row.editableOnly)
+            return nothingWrittenText(
+                why, leftOutOfExport(core, selected), holdingNothingEditable(selected));
+        return nothingWrittenText(why, QStringList(), holdingNoShape(core, selected));
+    };
     const QString noEditableText = wholeScene
         ? tr("The scene holds no editable object to export, please apply Make Editable tool "
              "first.")
@@ -403,7 +497,7 @@ void OVMainWindow::runExport(const InterchangeExport &row)
     const int status = tool->status(graphs, &container);
     keeper->keep(container);
     if (checksStatus && status != 2) {
-        showExportError(notAvailableText);
+        showExportError(nothingWritten(notAvailableText));
         return;
     }
     // A tool without parameters has nowhere to take the file name: it cannot export.
@@ -422,7 +516,7 @@ void OVMainWindow::runExport(const InterchangeExport &row)
         for (const LTOVNodes::OVNodeGraph *graph : qAsConst(graphs))
             anyEditable = anyEditable || LTOVNodes::holdsMeshEditor(graph);
         if (!anyEditable) {
-            showExportError(noEditableText);
+            showExportError(nothingWritten(noEditableText));
             return;
         }
         if (!leftOut.isEmpty()

@@ -4,10 +4,57 @@
 #include "ltui_titlebar.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QLayout>
+#include <QObject>
 #include <QPixmap>
 #include <QSpacerItem>
 #include <QToolButton>
+
+namespace {
+
+// Keeps a title bar at least as wide as its row of buttons needs. The bar's own width hint is
+// the skin's, narrower than the seven buttons with their texts: without this, a layout squeezes
+// them and their texts are drawn elided ("Ex...pt"). Followed at every new layout of the bar,
+// since the style and the font the buttons are polished with set their widths.
+class WholeButtonTexts : public QObject
+{
+public:
+    explicit WholeButtonTexts(QWidget *bar)
+        : QObject(bar)
+        , m_bar(bar)
+    {
+        bar->installEventFilter(this);
+        update();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar
+            && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish))
+            update();
+        return false;
+    }
+
+private:
+    void update()
+    {
+        if (QLayout *layout = m_bar->layout())
+            m_bar->setMinimumWidth(layout->minimumSize().width());
+    }
+
+    QWidget *m_bar;
+};
+
+} // namespace
+
+void keepWholeButtonTexts(QWidget *bar)
+{
+    const QString name = QStringLiteral("wholeButtonTexts");
+    if (bar && !bar->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        (new WholeButtonTexts(bar))->setObjectName(name);
+}
 
 void setSkinIcon(QToolButton *button, const char *key)
 {

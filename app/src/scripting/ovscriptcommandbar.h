@@ -8,6 +8,7 @@
 
 class LTTitleBar;
 class QToolButton;
+class QWidget;
 
 struct OVScriptCommandButtons
 {
@@ -23,6 +24,11 @@ struct OVScriptCommandButtons
 // Adds the seven buttons to bar between a fixed and an expanding spacer; uploadTip is the Upload
 // button's tool tip (the callers name what they upload differently).
 OVScriptCommandButtons addScriptCommandButtons(LTTitleBar *bar, const QString &uploadTip);
+
+// Keeps bar (a title bar holding the command buttons) at least as wide as its buttons need to
+// show their whole texts, whatever its skin's width hint says; followed as their style and font
+// change.
+void keepWholeButtonTexts(QWidget *bar);
 
 // Gives the button the skin's picture of key as its icon, when the skin has one.
 void setSkinIcon(QToolButton *button, const char *key);

@@ -122,6 +122,7 @@ OVScriptEditDialog::OVScriptEditDialog(QWidget *parent, OVCore *core)
     m_uploadButton = buttons.upload;
     m_compareButton = buttons.compare;
     m_revertButton = buttons.revert;
+    keepWholeButtonTexts(ui->scriptEditTitleBar);
     connect(m_executeButton, &QToolButton::clicked, this,
         &OVScriptEditDialog::executeScriptButton_clicked);
     connect(m_addButton, &QToolButton::clicked, this, &OVScriptEditDialog::addScriptButton_clicked);

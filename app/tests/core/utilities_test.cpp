@@ -9,6 +9,8 @@
 #include "ovcore.h"
 #include "ovutilities.h"
 
+#include "ltui_style.h"
+
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 
@@ -23,6 +25,9 @@
 #include <QColor>
 #include <QDomDocument>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -32,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace CoreTest;
@@ -611,7 +617,13 @@ TEST(Utilities, CodeEditorSetUp)
     OVUtilities::setupQsciScintilla(&editor, true);
     auto *lexer = dynamic_cast<AngelScriptLex *>(editor.lexer());
     ASSERT_NE(lexer, nullptr);
-    EXPECT_EQ(lexer->font(0).family(), QStringLiteral("Monaco"));
+    // Monaco where the system has it, else a fixed-width family it has.
+    const QString family = lexer->font(0).family();
+    if (QFontDatabase().families().contains(QStringLiteral("Monaco"), Qt::CaseInsensitive))
+        EXPECT_EQ(family, QStringLiteral("Monaco"));
+    else
+        EXPECT_TRUE(QFontInfo(lexer->font(0)).fixedPitch()) << family.toStdString();
+    EXPECT_EQ(family, OVUtilities::codeEditorFont().family());
     EXPECT_EQ(lexer->font(0).pointSize(), 12);
     EXPECT_FALSE(lexer->font(0).italic());
     EXPECT_EQ(lexer->paper(0), QColor(Qt::gray));
@@ -626,6 +638,110 @@ TEST(Utilities, CodeEditorSetUp)
     OVUtilities::setupQsciScintilla(&other, false);
     EXPECT_NE(dynamic_cast<AngelScriptLex *>(other.lexer()), nullptr);
     EXPECT_EQ(other.marginWidth(1), 40);
+}
+
+// The code font is one the system has, of fixed width: every style of the lexer (keywords,
+// strings, comments, numbers, the default style of the margins) draws in the one family and
+// size, each glyph as wide as every other, and the editor lays a line of keywords, strings and
+// comments out on a fixed pitch. Drawn in the program's style, which gives every widget a font
+// with a letter spacing, each glyph stays in its column: no ink falls on the blanks between the
+// words. (A font the system lacks, such as Monaco on Linux, fell back to a proportional one, and
+// the spaced drawing ran every word into the next: "classGeneric_Stack_of_Boxes".)
+TEST(Utilities, CodeEditorsDrawEveryCharacterOnItsColumn)
+{
+    const QFont code = OVUtilities::codeEditorFont();
+    ASSERT_TRUE(QFontInfo(code).fixedPitch()) << QFontInfo(code).family().toStdString();
+    const qreal pitch = QFontMetricsF(code).horizontalAdvance(QLatin1Char('M'));
+    ASSERT_GT(pitch, 0.0);
+
+    // The program's style; it outlives the editor.
+    LTStyle style(QStringLiteral("ovaldraMenubar"));
+    QsciScintilla editor;
+    OVUtilities::setupQsciScintilla(&editor, true);
+    editor.setStyle(&style);
+    editor.viewport()->setStyle(&style);
+    QsciLexer *lexer = editor.lexer();
+    ASSERT_NE(lexer, nullptr);
+    int styles = 0;
+    for (int style = 0; style < 128; ++style) {
+        if (lexer->description(style).isEmpty())
+            continue;
+        ++styles;
+        const QFont font = lexer->font(style);
+        SCOPED_TRACE(lexer->description(style).toStdString());
+        EXPECT_EQ(font.family(), code.family());
+        EXPECT_EQ(font.pointSize(), code.pointSize());
+        EXPECT_TRUE(QFontInfo(font).fixedPitch());
+        const QFontMetricsF metrics(font);
+        for (QChar glyph : QStringLiteral("iWm.\"_ "))
+            EXPECT_NEAR(metrics.horizontalAdvance(glyph), pitch, 0.01) << glyph.toLatin1();
+    }
+    EXPECT_GT(styles, 10);
+    EXPECT_EQ(lexer->defaultFont().family(), code.family());
+
+    // A line with a keyword, a class name, a string, a number and a comment, laid out wide
+    // enough not to wrap.
+    const QString line
+        = QStringLiteral("class Generic_Stack { void f(int a) { print(\"W i\" + 10); } } // Wide");
+    editor.setText(line);
+    editor.resize(1600, 200);
+    editor.show();
+    QCoreApplication::processEvents();
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const auto styleAt = [&editor](int position) {
+        return int(editor.SendScintilla(
+            QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
+    };
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("class"))), int(QsciLexerCPP::Keyword));
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("W i"))), int(QsciLexerCPP::DoubleQuotedString));
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("10"))), int(QsciLexerCPP::Number));
+    EXPECT_EQ(styleAt(line.indexOf(QLatin1String("Wide"))), int(QsciLexerCPP::CommentLine));
+
+    const auto columnX = [&editor](int position) {
+        return double(
+            editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(position)));
+    };
+    const double start = columnX(0);
+    const double step = (columnX(line.size()) - start) / line.size();
+    EXPECT_NEAR(step, pitch, 1.0);
+    for (int i = 0; i <= line.size(); ++i)
+        EXPECT_NEAR(columnX(i) - start, i * step, 1.0) << "column " << i;
+
+    // The line as drawn: the blanks between the words hold no ink, and the ink ends in the
+    // last character's column.
+    QImage drawn(editor.viewport()->size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    editor.viewport()->render(&drawn);
+    const int top = int(editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
+    const int height = int(editor.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    ASSERT_GT(height, 4);
+    const QColor paper = lexer->paper(0);
+    const auto inked = [&](int x) {
+        for (int y = top; y < top + height && y < drawn.height(); ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green())
+                    + std::abs(c.blue() - paper.blue())
+                > 60)
+                return true;
+        }
+        return false;
+    };
+    int blanks = 0;
+    for (int i = 1; i < line.size(); ++i) {
+        if (line.at(i) != QLatin1Char(' ') || line.at(i - 1) == QLatin1Char(' '))
+            continue;
+        ++blanks;
+        for (int x = int(std::ceil(columnX(i))) + 1; x < int(columnX(i + 1)) - 1; ++x)
+            EXPECT_FALSE(inked(x)) << "ink on the blank at column " << i << ", x " << x;
+    }
+    EXPECT_GT(blanks, 10);
+    int lastInk = -1;
+    for (int x = int(start) + 2; x < drawn.width(); ++x) {
+        if (inked(x))
+            lastInk = x;
+    }
+    EXPECT_GT(lastInk, int(columnX(line.size() - 1)));
+    EXPECT_LE(lastInk, int(columnX(line.size())) + 2);
 }
 
 } // namespace

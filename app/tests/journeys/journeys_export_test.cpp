@@ -15,7 +15,8 @@
 // table, all made editable, reads back from OBJ, FBX and STL with every part in place (the STL
 // moved into the positive octant), the texture beside the OBJ at its own size with its
 // transparency. Two scenes exported as OBJ into one folder under two names read back with their
-// own pictures.
+// own pictures. A room saved and opened again, the camera alone selected, is exported as the
+// scene, and the OBJ export names the objects it leaves out.
 
 #include "journeytest.h"
 
@@ -38,6 +39,7 @@
 #include "ltf_template.h"
 
 #include "lton_exportsupport.h"
+#include "lton_graphutils.h"
 #include "lton_imagenode.h"
 #include "lton_nodegraph.h"
 #include "lton_visibilityflags.h"
@@ -482,7 +484,8 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromEveryExportAsFr
         const std::string what = object->name().toStdString();
         pavilion = pavilion || uuid == QLatin1String(PavilionTemplate);
         if (!chooseFromObjectMenu(window->ui.actionMakeEditable)) {
-            // Nothing to make editable: the exports of editable meshes say so and write nothing.
+            // Nothing to make editable: the exports of editable meshes say so, name the object
+            // and write nothing.
             skipped.append(object->name());
             prompts->pressButton(QMessageBox::Ok);
             chooseExport(QStringLiteral("Wavefront OBJ"));
@@ -490,7 +493,8 @@ TEST_F(ExportJourney, EveryStarterObjectMadeEditableReadsBackFromEveryExportAsFr
             EXPECT_EQ(prompts->prompts().last().kind, OVPrompt::Message) << what;
             EXPECT_EQ(prompts->prompts().last().text,
                 QStringLiteral("The selected object(s) cannot be exported, please apply Make "
-                               "Editable tool first."))
+                               "Editable tool first.\nThese objects hold nothing to export: %1.")
+                    .arg(object->name()))
                 << what;
             seen = prompts->prompts().size();
             deleteSelection();
@@ -631,6 +635,89 @@ TEST_F(ExportJourney, BricksDroppedOnAnObjectOfSeveralPartsCoverEveryPartInTheRe
         deleteSelection();
         ASSERT_TRUE(userObjects().isEmpty());
     }
+}
+
+// A room saved and opened again, where opening leaves the camera alone selected: File > Export >
+// Wavefront OBJ is the scene's export and names the objects it leaves out, as with nothing
+// selected; with the chair selected the box says that the selected object cannot be exported
+// and names it.
+TEST_F(ExportJourney, ARoomOpenedAgainWithTheCameraSelectedNamesWhatTheObjExportLeavesOut)
+{
+    const QString saved = QDir(files.path()).filePath(QStringLiteral("room.ovg"));
+    const QString question = QStringLiteral(
+        "These objects hold no editable mesh and are left out of the export: %1.\nApply the Make "
+        "Editable tool to them to export them as well. Export the others?");
+    QString chairName;
+    QString lampName;
+    const std::vector<Step> steps = {
+        {QStringLiteral("a box made editable, a chair and a lamp"),
+            [&] {
+                LTNGObject *box = core()->addTemplateObjectAt(
+                    QString::fromLatin1(BoxTemplate), VAZevir::Point(-3.0f, -2.0f, 0.0f), true);
+                ASSERT_NE(box, nullptr);
+                runPendingEvents();
+                ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionMakeEditable));
+                LTNGObject *chair = core()->addTemplateObjectAt(
+                    QString::fromLatin1(ChairTemplate), VAZevir::Point(2.0f, -3.0f, 0.0f), true);
+                LTNGObject *lamp = core()->addTemplateObjectAt(
+                    QString::fromLatin1(LampTemplate), VAZevir::Point(-2.0f, 3.0f, 0.0f), true);
+                ASSERT_TRUE(chair && lamp);
+                chairName = chair->name();
+                lampName = lamp->name();
+                runPendingEvents();
+            },
+            [&] { EXPECT_EQ(userObjects().size(), 3); }},
+        {QStringLiteral("File > Save As, File > New, File > Open"),
+            [&] {
+                prompts->chooseFile(saved);
+                trigger(window->ui.actionSaveAs);
+                ASSERT_TRUE(QFileInfo::exists(saved));
+                trigger(window->ui.actionNew);
+                prompts->chooseFile(saved);
+                trigger(window->ui.actionOpen);
+            },
+            [&] {
+                EXPECT_EQ(userObjects().size(), 3);
+                // Opening selects the camera alone.
+                ASSERT_EQ(core()->selectedObjects().size(), 1);
+                EXPECT_TRUE(LTOVNodes::GraphUtils::isCamera(
+                    core()->selectedObjects().first()->nodeGraph()));
+            }},
+        {QStringLiteral("File > Export > Wavefront OBJ, No"),
+            [&] {
+                prompts->pressButton(QMessageBox::No);
+                chooseExport(QStringLiteral("Wavefront OBJ"));
+            },
+            [&] {
+                ASSERT_FALSE(prompts->prompts().isEmpty());
+                const OVPrompt &asked = prompts->prompts().last();
+                EXPECT_EQ(asked.kind, OVPrompt::Question);
+                EXPECT_EQ(asked.title, QStringLiteral("OBJ Export"));
+                // The order of the scene's objects as the project file lists them.
+                EXPECT_TRUE(asked.text == question.arg(chairName + QStringLiteral(", ") + lampName)
+                    || asked.text == question.arg(lampName + QStringLiteral(", ") + chairName))
+                    << asked.text.toStdString();
+            }},
+        {QStringLiteral("the chair alone selected, File > Export > Wavefront OBJ"),
+            [&] {
+                clickOn(objectNamed(chairName));
+                ASSERT_EQ(core()->selectedObject(), objectNamed(chairName));
+                prompts->pressButton(QMessageBox::Ok);
+                chooseExport(QStringLiteral("Wavefront OBJ"));
+            },
+            [&] {
+                ASSERT_FALSE(prompts->prompts().isEmpty());
+                const OVPrompt &box = prompts->prompts().last();
+                EXPECT_EQ(box.kind, OVPrompt::Message);
+                EXPECT_EQ(box.title, QStringLiteral("Export Error"));
+                EXPECT_EQ(box.text,
+                    QStringLiteral("The selected object(s) cannot be exported, please apply Make "
+                                   "Editable tool first.\nThese objects hold no editable mesh: "
+                                   "%1.")
+                        .arg(chairName));
+            }},
+    };
+    runJourney(steps, false);
 }
 
 TEST_F(ExportJourney, APaintedBoxChairLampAndTableReadBackFromObjFbxAndStlInPlace)

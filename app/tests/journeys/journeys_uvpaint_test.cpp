@@ -8,12 +8,13 @@
 // by its image node's name over the box's UV layout. The brush, picked on the dock's left bar with
 // red chosen as the foreground colour in the texture view's bar, is dragged down the canvas: the
 // perspective pane and a 160 x 120 render from the render window show red on the box. Edit > Undo
-// takes the red away from texture, pane and render and Edit > Redo brings it back; the scene
-// saved, made new and opened again shows the painted texture once more; the texture view's delete
-// button takes the only texture away and the dock offers allocation again. The window on the
-// dock's tools page is kept as uv_paint.png and the render as uv_paint_render.png when
-// OVALDRA_SCREENSHOT_DIR names a folder. Runs as it is and with every step undone and redone at
-// once.
+// takes the red away from texture, pane and render and Edit > Redo brings it back; a rectangle
+// dragged with the dock's rectangular selection is one step of the history, and a click inside it
+// none; the scene saved, made new and opened again shows the painted texture once more; the
+// texture view's delete button takes the only texture away and the dock offers allocation again.
+// The window on the dock's tools page is kept as uv_paint.png and the render as
+// uv_paint_render.png when OVALDRA_SCREENSHOT_DIR names a folder. Runs as it is and with every
+// step undone and redone at once.
 
 #include "journeytest.h"
 
@@ -498,6 +499,7 @@ protected:
     // The texture's paint document, and the history before the stroke and before the deletion.
     int documentId = -1;
     int beforeStroke = 0;
+    int beforeSelection = 0;
     int beforeDeletion = 0;
 };
 
@@ -709,6 +711,29 @@ TEST_P(UvPaintJourney, BoxUvMappedTextureAllocatedPaintedRenderedSavedOpenedAndR
                 }},
             {QStringLiteral("Edit > Redo the stroke"), [&] { trigger(window->redoAction); },
                 [&] { expectPaintedEverywhere(); }},
+            {QStringLiteral("the rectangular selection dragged over the canvas"),
+                [&] {
+                    beforeSelection = historyIndex();
+                    pickDockTool(QStringLiteral("Rectangular Selection"));
+                    dragOnCanvas(QPoint(40, 40), QPoint(120, 120));
+                },
+                [&] {
+                    EXPECT_EQ(historyIndex(), beforeSelection + 1);
+                    EXPECT_EQ(window->core->undoStack()->text(historyIndex() - 1),
+                        QStringLiteral("Selection changed"));
+                }},
+            // A click inside the selection moves nothing: the history stays as it was.
+            {QStringLiteral("a click inside the selection"),
+                [&] {
+                    beforeSelection = historyIndex();
+                    dragOnCanvas(QPoint(80, 80), QPoint(80, 80));
+                },
+                [&] {
+                    EXPECT_EQ(historyIndex(), beforeSelection);
+                    EXPECT_EQ(window->core->undoStack()->text(historyIndex() - 1),
+                        QStringLiteral("Selection changed"));
+                    expectPaintedEverywhere();
+                }},
             {QStringLiteral("File > Save As, File > New, File > Open"),
                 [&] {
                     prompts->chooseFile(saved);

@@ -29,6 +29,7 @@
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 #include "lton_tooltables.h"
+#include "lton_visibilityflags.h"
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 
@@ -369,15 +370,18 @@ TEST_F(WindowCommands, ObjAndStlExportsThatAreNotAvailableSayWhyAndWriteNothing)
         bool selection;
         const char *text;
     };
-    // Without a selection the export is the scene's, and the text speaks of the scene.
+    // Without a selection the export is the scene's, and the text speaks of the scene. The
+    // exports of editable meshes name the objects that hold none.
     const Case cases[] = {
         {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 1, true,
-            "The selected object(s) cannot be exported, please apply Make Editable tool first."},
+            "The selected object(s) cannot be exported, please apply Make Editable tool first.\n"
+            "These objects hold no editable mesh: Sphere."},
         {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 0, true,
-            "The selected object(s) cannot be exported, please apply Make Editable tool first."},
+            "The selected object(s) cannot be exported, please apply Make Editable tool first.\n"
+            "These objects hold no editable mesh: Sphere."},
         {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 0, false,
             "The scene holds no editable object to export, please apply Make Editable tool "
-            "first."},
+            "first.\nThese objects hold no editable mesh: Sphere."},
         {StlExport, &OVMainWindow::actionExportSTL_triggered, 1, true,
             "The selected object(s) cannot be exported."},
         {StlExport, &OVMainWindow::actionExportSTL_triggered, 7, true,
@@ -408,6 +412,131 @@ TEST_F(WindowCommands, ObjAndStlExportsThatAreNotAvailableSayWhyAndWriteNothing)
     }
     EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSavedOBJExportLocation")));
     EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSavedSTLExportLocation")));
+}
+
+// An export that can write nothing names what it leaves out and why, whatever is selected. A
+// selection of the camera alone (what opening a project leaves) is no choice of objects: the
+// export is the scene's and speaks of the scene, as with nothing selected; the selected objects
+// are spoken of only where the user selected objects.
+TEST_F(WindowCommands, ExportsThatWriteNothingNameWhatTheyLeaveOutWhateverIsSelected)
+{
+    registerSlot(ObjExport);
+    registerSlot(FbxExport);
+    registerSlot(StlExport);
+    LTNGObject *chair = addObject(QStringLiteral("Chair"));
+    LTNGObject *lamp = addObject(QStringLiteral("Lamp"), 2.0f);
+    ASSERT_TRUE(chair && lamp);
+    LTNGObject *camera = nullptr;
+    for (LTNGObject *object : core->objectList()) {
+        if (LTOVNodes::GraphUtils::isCamera(object->nodeGraph()))
+            camera = object;
+    }
+    ASSERT_NE(camera, nullptr);
+    // The lamp switched off: an export of every shape leaves it out as well.
+    auto *lampGraph = const_cast<OVNodeGraph *>(graphOf(lamp));
+    lampGraph->setVisibilityFlags(lampGraph->visibilityFlags()
+            & ~QFlags<LTOVNodes::VisibilityFlags>(LTOVNodes::VisibilityActive),
+        true);
+    bench.records[ObjExport].status = 0;
+    bench.records[StlExport].status = 0;
+
+    const QString sceneObj = QStringLiteral(
+        "The scene holds no editable object to export, please apply Make Editable tool first.\n"
+        "These objects hold no editable mesh: Chair.");
+    const QString selectedObj = QStringLiteral(
+        "The selected object(s) cannot be exported, please apply Make Editable tool first.\n"
+        "These objects hold no editable mesh: Chair.");
+    struct Case
+    {
+        const char *name;
+        QList<LTNGObject *> selection;
+        Slot slot;
+        void (OVMainWindow::*command)();
+        QString text;
+        // The graphs the tool's status was asked for (the root alone for the scene).
+        QList<const OVNodeGraph *> graphs;
+    };
+    const QList<Case> cases = {
+        {"camera alone, OBJ", {camera}, ObjExport, &OVMainWindow::actionExportOBJ_triggered,
+            sceneObj, {root}},
+        {"nothing, OBJ", {}, ObjExport, &OVMainWindow::actionExportOBJ_triggered, sceneObj, {root}},
+        {"chair, OBJ", {chair}, ObjExport, &OVMainWindow::actionExportOBJ_triggered, selectedObj,
+            {graphOf(chair)}},
+        {"camera and chair, OBJ", {camera, chair}, ObjExport,
+            &OVMainWindow::actionExportOBJ_triggered, selectedObj,
+            {graphOf(camera), graphOf(chair)}},
+        {"camera alone, STL", {camera}, StlExport, &OVMainWindow::actionExportSTL_triggered,
+            QStringLiteral("The scene holds nothing to export.\nThese objects hold nothing to "
+                           "export: Lamp."),
+            {root}},
+        {"lamp, STL", {lamp}, StlExport, &OVMainWindow::actionExportSTL_triggered,
+            QStringLiteral("The selected object(s) cannot be exported.\nThese objects hold "
+                           "nothing to export: Lamp."),
+            {graphOf(lamp)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        core->projectAccessor()->setSelectedObjects(c.selection);
+        const int before = prompts->prompts().size();
+        prompts->pressButton(QMessageBox::Ok);
+        (window.get()->*c.command)();
+        ASSERT_EQ(prompts->prompts().size(), before + 1);
+        const OVPrompt &box = prompts->prompts().last();
+        EXPECT_EQ(box.kind, OVPrompt::Message);
+        EXPECT_EQ(box.title, QStringLiteral("Export Error"));
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(bench.records[c.slot].statusGraphs, c.graphs);
+    }
+
+    // The FBX export, which asks for its file first, the same with the camera alone selected.
+    core->projectAccessor()->setSelectedObjects({camera});
+    prompts->chooseFile(QStringLiteral("/x/room.fbx"));
+    prompts->pressButton(QMessageBox::Ok);
+    window->actionExportFBX_triggered();
+    EXPECT_EQ(prompts->prompts().last().text, sceneObj);
+    for (Slot slot : {ObjExport, FbxExport, StlExport})
+        EXPECT_EQ(bench.records[slot].createCalls, 0);
+
+    // Something to write with the camera alone selected: the scene's objects go out, and the
+    // question names the one left out.
+    putEditorInPlace(lamp);
+    lampGraph->setVisibilityFlags(lampGraph->visibilityFlags() | LTOVNodes::VisibilityActive, true);
+    core->updateAfterChangingGraph(nullptr);
+    bench.records[ObjExport].status = 2;
+    core->projectAccessor()->setSelectedObjects({camera});
+    prompts->pressButton(QMessageBox::Yes);
+    prompts->chooseFile(QStringLiteral("/x/room.obj"));
+    window->actionExportOBJ_triggered();
+    const int count = prompts->prompts().size();
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(prompts->prompts().at(count - 2).text,
+        QStringLiteral("These objects hold no editable mesh and are left out of the export: "
+                       "Chair.\nApply the Make Editable tool to them to export them as well. "
+                       "Export the others?"));
+    ASSERT_EQ(bench.records[ObjExport].createCalls, 1);
+    EXPECT_EQ(bench.records[ObjExport].createGraphs, QList<OVNodeGraph *>({root}));
+}
+
+// Many objects left out of an export that writes nothing: the first five named, the others
+// counted.
+TEST_F(WindowCommands, AnExportThatWritesNothingNamesTheFirstFiveOfMany)
+{
+    registerSlot(ObjExport);
+    QList<LTNGObject *> balls;
+    for (int i = 0; i < 7; ++i) {
+        LTNGObject *ball = addObject(QStringLiteral("Ball %1").arg(i + 1), 2.0f * float(i));
+        ASSERT_NE(ball, nullptr);
+        balls.append(ball);
+    }
+    core->projectAccessor()->setSelectedObjects(balls);
+    bench.records[ObjExport].status = 0;
+    prompts->pressButton(QMessageBox::Ok);
+    window->actionExportOBJ_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().last().text,
+        QStringLiteral("The selected object(s) cannot be exported, please apply Make Editable "
+                       "tool first.\nThese objects hold no editable mesh: Ball 1, Ball 2, Ball 3, "
+                       "Ball 4, Ball 5 and 2 more."));
 }
 
 TEST_F(WindowCommands, ExportsOfEditableMeshesNameTheObjectsTheyLeaveOutAndGoOnWhenAsked)
@@ -536,9 +665,9 @@ TEST_F(WindowCommands, AnFbxExportOfNothingEditableSaysSoAndWritesNothing)
     };
     const Case cases[] = {
         {true, "The selected object(s) cannot be exported, please apply Make Editable tool "
-               "first."},
+               "first.\nThese objects hold no editable mesh: Chair."},
         {false, "The scene holds no editable object to export, please apply Make Editable tool "
-                "first."},
+                "first.\nThese objects hold no editable mesh: Chair."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -24,6 +24,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -1043,6 +1044,36 @@ TEST_F(ScriptEditDialogTest, OkEscapeAndTheCloseBoxDeleteTheDialogOnTheNextPass)
         EXPECT_EQ(core->scriptEditDialog(), nullptr);
     }
     EXPECT_TRUE(prompts.prompts().isEmpty());
+}
+
+// At the dialog's own size, in the program's skin and style, every button shows its whole text:
+// none is laid out narrower than its text needs (the command bar squeezed its seven buttons into
+// "Ex...pt", "Ad...pt", "Re...pt", "Co...re").
+TEST_F(ScriptEditDialogTest, EveryButtonShowsItsWholeTextAtTheDialogsSize)
+{
+    if (!useGreySkin())
+        GTEST_SKIP() << "no grey skin";
+    // The program's style, on this dialog alone; it outlives the dialog.
+    LTStyle style(QStringLiteral("ovaldraMenubar"));
+    open();
+    dialog->setStyle(&style);
+    select(script(QStringLiteral("Stack of Boxes")));
+    dialog->show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QStringList shown;
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(dialog) || button->text().isEmpty())
+            continue;
+        shown << button->text();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    for (const char *text :
+        {"Execute Script", "Add Script", "Remove Script", "Save", "Upload", "Compare", "Revert"})
+        EXPECT_TRUE(shown.contains(QLatin1String(text))) << text;
+    // The dialog opened at its own size: the bar's room came from it, not from a larger window.
+    EXPECT_EQ(dialog->size(), QSize(1158, 641));
+    core->deleteScriptEditWindow();
 }
 
 TEST_F(ScriptEditDialogTest, PictureOfTheDialogWithStackOfBoxesAndItsSymbols)

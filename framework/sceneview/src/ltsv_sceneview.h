@@ -180,7 +180,11 @@ public:
     bool isSceneRefreshDisabled() const { return !m_sceneRefreshEnabled; }
     // The world ray through a widget position.
     VAZevir::Ray getViewRay(const QPoint &pixel) const override;
-    // The point of the view ray through a widget position at the depth of looksAt.
+    // Where an object dropped at a widget position goes. In the top and bottom views, which look
+    // onto the ground, the point where the view ray meets the ground (z = 0), so that the object
+    // stands on it however the view was zoomed or framed before (framing and zooming move
+    // looksAt off the ground); in the other views, and where the ray does not meet the ground
+    // ahead of the eye, the point of the ray at the depth of looksAt.
     VAZevir::Point getDropPoint(const QPoint &pixel) const;
     // True for a polygon of at least three points whose signed area (in y-down pixels) is
     // positive.

@@ -36,6 +36,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -240,9 +241,22 @@ VAZevir::Point LTSceneView::getDropPoint(const QPoint &pixel) const
     VAZevir::Point farPoint;
     unprojectWindowPoint(m_oglContext, pixel.x() * ratio - m_viewportX,
         m_viewportHeight + m_viewportY - pixel.y() * ratio, nearPoint, farPoint);
+    const VAZevir::Vector along(nearPoint, farPoint);
+    if (m_viewType == TopView || m_viewType == BottomView) {
+        // The ground under the cursor. An orthographic view shows the same ground point wherever
+        // its eye stands; a perspective one only ahead of the eye.
+        if (std::fabs(along.z()) > 1e-6f) {
+            const float ground = -nearPoint.z() / along.z();
+            if (std::isfinite(ground) && (m_perspective == 0 || ground >= 0.0f)) {
+                VAZevir::Point onGround = nearPoint + along * ground;
+                onGround.setZ(0.0f);
+                return onGround;
+            }
+        }
+    }
     // The ray's point at the depth of looksAt: the far plane lies at 100.
     const float t = (m_cameraDistance - m_zNear) / (m_oglContext.zFar - m_zNear);
-    return nearPoint + VAZevir::Vector(nearPoint, farPoint) * t;
+    return nearPoint + along * t;
 }
 
 bool LTSceneView::polyDirectionCCW(const QList<QPoint> &points)

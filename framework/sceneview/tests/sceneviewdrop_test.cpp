@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace SceneViewTest;
 
 namespace {
@@ -198,6 +200,80 @@ TEST_F(SceneViewDrop, objectTemplateLandsAtTheLooksAtDepth)
     const VAZevir::Point p = added.at(1).point;
     EXPECT_NEAR((p.x() - p.y() + p.z()) / std::sqrt(3.0f), 0.0f, 1e-3f);
     EXPECT_GT(p.distTo(), 1.0f);
+}
+
+// An object dropped into a top view stands on the ground under the cursor however the view was
+// navigated before: framed on objects above the ground (framing puts looksAt at the middle of
+// their box, as Zoom All over a furnished room does), zoomed in past its target (which pushes
+// looksAt below the ground), in perspective. A drop at the looks-at depth floated or sank. The
+// bottom view looks onto the same ground from below.
+TEST_F(SceneViewDrop, objectTemplateDroppedIntoATopViewStandsOnTheGround)
+{
+    VAZevir::BoundingBox room;
+    room.min.set(-2.0f, -1.0f, 0.0f);
+    room.max.set(1.0f, 2.0f, 1.2f);
+    const auto frame
+        = [&room](InputView &v) { v.zoomToBox(room, QStringLiteral("Camera Zoom All"), nullptr); };
+    struct Case
+    {
+        const char *name;
+        LTSceneView::ViewType type;
+        std::function<void(InputView &)> navigate;
+        // Where looksAt stands after the navigation: above, on or below the ground.
+        int targetSide;
+    };
+    const Case cases[] = {
+        {"fresh top view", LTSceneView::TopView, [](InputView &) {}, 0},
+        {"framed", LTSceneView::TopView, frame, 1},
+        {"framed, then zoomed in", LTSceneView::TopView,
+            [&frame](InputView &v) {
+                frame(v);
+                for (int i = 0; i < 6; ++i)
+                    wheel(v, 120, Qt::NoModifier);
+            },
+            1},
+        {"zoomed in past the target", LTSceneView::TopView,
+            [](InputView &v) {
+                for (int i = 0; i < 40; ++i)
+                    wheel(v, 120, Qt::NoModifier);
+            },
+            -1},
+        {"perspective, framed", LTSceneView::TopView,
+            [&frame](InputView &v) {
+                v.togglePerspective();
+                frame(v);
+            },
+            1},
+        {"bottom view, framed", LTSceneView::BottomView, frame, 1},
+    };
+    const QByteArray items
+        = encodeItems({{QStringLiteral("Insert:TemplateObject"), QStringLiteral("cube")}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCore core;
+        InputView view(&core);
+        view.setViewType(c.type);
+        c.navigate(view);
+        const float target = view.camera().looksAt.z();
+        if (c.targetSide > 0)
+            EXPECT_GT(target, 0.1f);
+        else if (c.targetSide < 0)
+            EXPECT_LT(target, -0.1f);
+        else
+            EXPECT_NEAR(target, 0.0f, 1e-6f);
+        for (const QPoint &pixel : {QPoint(200, 150), QPoint(40, 260), QPoint(390, 10)}) {
+            SCOPED_TRACE(testing::Message() << pixel.x() << ", " << pixel.y());
+            const int before = core.calls(QStringLiteral("addTemplateObjectAt")).size();
+            EXPECT_TRUE(dragAndDrop(view, QLatin1String(ItemListType), items, pixel));
+            const QList<CoreCall> added = core.calls(QStringLiteral("addTemplateObjectAt"));
+            ASSERT_EQ(added.size(), before + 1);
+            const VAZevir::Point at = added.last().point;
+            EXPECT_NEAR(at.z(), 0.0f, 1e-5f);
+            // Under the cursor: on the view ray through the drop position.
+            EXPECT_LT(distanceToRay(at, view.getViewRay(pixel)), 1e-3f);
+            EXPECT_EQ(added.last().value, 0);
+        }
+    }
 }
 
 TEST_F(SceneViewDrop, truncatedPayloadDropsNothing)

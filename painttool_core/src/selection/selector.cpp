@@ -274,6 +274,7 @@ void Selector::mousePressEvent(PaintMouseEvent &event)
         m_gestureState = Moving;
         m_startPoint = p;
         m_currentPath = QPainterPath();
+        m_movedPreviewShown = false;
         return;
     }
     if (m_mode == KHSelection::Replacement) {
@@ -299,6 +300,7 @@ void Selector::mouseMovedEvent(PaintMouseEvent &event)
     } else if (m_gestureState == Moving) {
         KHSelection copy = m_selection;
         copy.translate(p - m_startPoint);
+        m_movedPreviewShown = m_movedPreviewShown || p != m_startPoint;
         emit selectionChanged(copy, 2);
     }
 }
@@ -334,10 +336,18 @@ void Selector::mouseReleaseEvent(PaintMouseEvent &event)
             pushChange(tr("Selection changed"), next, before, 1);
         }
     } else if (m_gestureState == Moving) {
-        next.translate(p - m_startPoint);
-        pushChange(tr("Selection moved"), next, old, 2);
+        // A release where the press was (a click inside the selection) moves nothing and leaves
+        // no undo step; after a drag away and back, the views that followed the previews are
+        // shown the selection where it stays.
+        if (p != m_startPoint) {
+            next.translate(p - m_startPoint);
+            pushChange(tr("Selection moved"), next, old, 2);
+        } else if (m_movedPreviewShown) {
+            emit selectionChanged(m_selection, 2);
+        }
     }
     m_gestureState = Idle;
+    m_movedPreviewShown = false;
     m_currentPath = QPainterPath();
     m_replacedSelection.clear();
 }

@@ -152,6 +152,8 @@ private:
     int m_savedMode = 0;
     Style m_style;
     int m_gestureState = Idle;
+    // A moving gesture showed the selection somewhere else than where it is held.
+    bool m_movedPreviewShown = false;
 };
 
 // One selection change on the paint editor's undo stack: undo hands the selector the old
