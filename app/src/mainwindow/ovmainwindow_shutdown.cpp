@@ -16,6 +16,7 @@
 #include "ovlanguageeditorwindow.h"
 
 #include "ovcore.h"
+#include "ovscriptconsentprompt.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
 #include "ovmaterialpreview.h"
@@ -237,6 +238,8 @@ void OVMainWindow::on_actionExit_triggered()
 
 OVMainWindow::~OVMainWindow()
 {
+    // Nothing is asked of the user while the window goes.
+    consentPrompt.reset();
     if (core->scriptEditDialog())
         core->deleteScriptEditWindow();
     if (core->renderDialog())
