@@ -76,9 +76,11 @@ bool ScriptConsent::mayRun(const QString &uuid, const QString &name)
 {
     if (uuid.isEmpty() || !isDownloaded(uuid) || downloadedCodeAllowed())
         return true;
+    // The asker, the answers and the grants live on the interface thread alone.
     QCoreApplication *application = QCoreApplication::instance();
-    if (!installedAsker || asking || !application
-        || QThread::currentThread() != application->thread())
+    if (!application || QThread::currentThread() != application->thread())
+        return false;
+    if (!installedAsker || asking)
         return false;
     const QString key = settingsKey(uuid);
     if (grants.value(key) > 0)

@@ -5,8 +5,9 @@
 namespace VEDoriro {
 
 // Asks the user whether a downloaded script, template or extension may run its code now. The
-// program's window implements it (through its prompts) and installs it while it exists; without
-// one (a window-less core, the library tests) nothing is asked and downloaded code does not run.
+// program's main window implements it (through its prompts) and installs it while it exists;
+// without one (the library tests, a program without the window) nothing is asked and downloaded
+// code does not run unless the consent setting allows it.
 class ScriptConsentAsker
 {
 public:
@@ -27,9 +28,10 @@ public:
 // marked by uuid in the settings under "DownloadedCode_" + the braced lower-case uuid (value
 // true). Starter content is never marked.
 //
-// Holds no state of its own: every call reads or writes the settings of the running
-// application, so a change made elsewhere holds at the next call. Settings are read on the
-// calling thread; QSettings is safe to use from any thread.
+// The setting and the marks live in the settings of the running application, so a change made
+// elsewhere holds at the next call; QSettings is safe to use from any thread. The asker, the
+// answers of the current action and the grants are kept for the interface thread alone: mayRun
+// on another thread asks nothing and goes by the setting.
 class ScriptConsent
 {
 public:

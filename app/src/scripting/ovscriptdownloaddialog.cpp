@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryFile>
-#include <QTextStream>
 #include <QTreeWidget>
 
 QList<OVScriptDownloadRow> scriptDownloadRows(

@@ -732,8 +732,15 @@ TEST_F(OnlineJourney, ASavedLocalEditIsReplacedOnlyWhenTheUserSaysSo)
             EXPECT_TRUE(WebServiceFixture::waitFor([dialog] { return !dialog->isBusy(); }));
             EXPECT_EQ(ui->treeWidget->topLevelItemCount(), 1);
             EXPECT_TRUE(ui->installButton->isEnabled());
+            // The row's context menu offers the same.
+            readComparison();
+            prompts->chooseMenuAction(QStringLiteral("Compare with Installed Version"));
+            QTreeWidget *tree = ui->treeWidget;
+            emit tree->customContextMenuRequested(
+                tree->visualItemRect(tree->topLevelItem(0)).center());
+            EXPECT_TRUE(WebServiceFixture::waitFor([dialog] { return !dialog->isBusy(); }));
         });
-        EXPECT_EQ(compared, versions);
+        EXPECT_EQ(compared, versions + versions);
         EXPECT_EQ(bytesOf(stackPath()), saved);
         EXPECT_EQ(questions(), 0);
     }
