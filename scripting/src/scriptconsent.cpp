@@ -23,6 +23,14 @@ QHash<QString, bool> answersOfThisTurn;
 bool forgetScheduled = false;
 // The live grants, by settings key, with their counts.
 QHash<QString, int> grants;
+// How many scopes are open; their answers stay until the last one ends.
+int scopeDepth = 0;
+
+bool onInterfaceThread()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
 
 QString uuidText(const QString &uuid)
 {
@@ -39,8 +47,9 @@ void rememberForThisTurn(const QString &key, bool runs)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [] {
-            answersOfThisTurn.clear();
             forgetScheduled = false;
+            if (scopeDepth == 0)
+                answersOfThisTurn.clear();
         },
         Qt::QueuedConnection);
 }
@@ -77,8 +86,7 @@ bool ScriptConsent::mayRun(const QString &uuid, const QString &name)
     if (uuid.isEmpty() || !isDownloaded(uuid) || downloadedCodeAllowed())
         return true;
     // The asker, the answers and the grants live on the interface thread alone.
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
+    if (!onInterfaceThread())
         return false;
     if (!installedAsker || asking)
         return false;
@@ -159,6 +167,19 @@ QString ScriptConsent::refusal(const QString &scriptName)
         "<font color='#ff0000'>Script Error</font>. %1: Downloaded "
         "code is not run unless the user allows it.")
         .arg(scriptName.toHtmlEscaped());
+}
+
+ScriptConsentScope::ScriptConsentScope()
+    : m_active(onInterfaceThread())
+{
+    if (m_active)
+        ++scopeDepth;
+}
+
+ScriptConsentScope::~ScriptConsentScope()
+{
+    if (m_active && --scopeDepth == 0)
+        answersOfThisTurn.clear();
 }
 
 ScriptConsentGrant::ScriptConsentGrant(const QString &uuid)

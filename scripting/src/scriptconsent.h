@@ -46,8 +46,9 @@ public:
     // marked downloaded or downloaded code is allowed. Otherwise, on the interface thread with
     // an asker installed, the user is asked, naming the item and its origin: "run once" runs
     // it, "always" writes the setting and runs it, "do not run" refuses. An answer for a uuid
-    // holds until the event loop next runs, so that one action that reaches the same code
-    // several times (a parse, a build with imports) asks once. Off the interface thread, or
+    // holds until the event loop next runs (or, inside a ScriptConsentScope, until the scope
+    // ends), so that one action that reaches the same code several times (a parse, a build with
+    // imports) asks once. Off the interface thread, or
     // without an asker, or while a question is open, nothing is asked and only the setting
     // counts. A live ScriptConsentGrant of the uuid counts as a yes. The caller reports a refusal
     // (refusal()).
@@ -75,6 +76,21 @@ public:
     // allows it." (translatable) with the script's name for %1. The name comes with the download,
     // so it is HTML-escaped before it goes into the rich text.
     static QString refusal(const QString &scriptName);
+};
+
+// Keeps the answers given while it lives until the outermost one ends, for a long action that
+// lets the event loop run now and then (a text-to-scene parse shows its progress) and would
+// otherwise ask again about the same item. No effect off the interface thread.
+class ScriptConsentScope
+{
+public:
+    ScriptConsentScope();
+    ~ScriptConsentScope();
+    ScriptConsentScope(const ScriptConsentScope &) = delete;
+    ScriptConsentScope &operator=(const ScriptConsentScope &) = delete;
+
+private:
+    bool m_active = false;
 };
 
 // Lets the code of one downloaded uuid run without a further question while it lives: a window

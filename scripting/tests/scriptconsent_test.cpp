@@ -340,3 +340,31 @@ TEST_F(ScriptConsentTest, AGrantLetsItsUuidRunWithoutAQuestionWhileItLives)
     EXPECT_EQ(asker.asked.size(), 2);
     EXPECT_FALSE(ScriptConsent::downloadedCodeAllowed());
 }
+
+TEST_F(ScriptConsentTest, AScopeKeepsItsAnswersThroughTheEventLoopUntilItEnds)
+{
+    int argc = 1;
+    char program[] = "scriptconsent_test";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    ScriptConsent::markDownloaded(uuid);
+    CountingAsker asker(VEDoriro::ScriptConsentAsker::RunOnce);
+    ScopedAsker installed(&asker);
+    {
+        VEDoriro::ScriptConsentScope parse;
+        EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+        // The parse shows its progress: the event loop runs, the answer stays.
+        QCoreApplication::processEvents();
+        {
+            VEDoriro::ScriptConsentScope nested;
+            EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+        EXPECT_EQ(asker.asked.size(), 1);
+    }
+    // The next parse asks again.
+    EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+    EXPECT_EQ(asker.asked.size(), 2);
+    QCoreApplication::processEvents();
+}
