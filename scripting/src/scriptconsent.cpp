@@ -139,9 +139,7 @@ void ScriptConsent::markDownloaded(const QString &uuid, const QString &origin)
 
 QString ScriptConsent::origin(const QString &uuid)
 {
-    return QSettings()
-        .value(QLatin1String(downloadedFromPrefix) + uuidText(uuid))
-        .toString();
+    return QSettings().value(QLatin1String(downloadedFromPrefix) + uuidText(uuid)).toString();
 }
 
 bool ScriptConsent::isDownloaded(const QString &uuid)

@@ -305,7 +305,8 @@ TEST_F(ScriptConsentTest, TheOriginIsKeptBesideTheMarkAndForgottenWithIt)
     ScriptConsent::markDownloaded(
         QStringLiteral("{3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01}"), QStringLiteral("http://a/api/"));
     EXPECT_EQ(ScriptConsent::origin(uuid), QStringLiteral("http://a/api/"));
-    EXPECT_EQ(QSettings().value("DownloadedFrom_" + uuid).toString(), QStringLiteral("http://a/api/"));
+    EXPECT_EQ(
+        QSettings().value("DownloadedFrom_" + uuid).toString(), QStringLiteral("http://a/api/"));
     // A new download without an origin leaves none of the old one.
     ScriptConsent::markDownloaded(uuid);
     EXPECT_TRUE(ScriptConsent::origin(uuid).isEmpty());
@@ -326,7 +327,8 @@ TEST_F(ScriptConsentTest, AGrantLetsItsUuidRunWithoutAQuestionWhileItLives)
     CountingAsker asker(VEDoriro::ScriptConsentAsker::DoNotRun);
     ScopedAsker installed(&asker);
     {
-        VEDoriro::ScriptConsentGrant outer(QStringLiteral("{3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01}"));
+        VEDoriro::ScriptConsentGrant outer(
+            QStringLiteral("{3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01}"));
         {
             VEDoriro::ScriptConsentGrant inner(uuid);
         }

@@ -3,17 +3,17 @@
 #include "ui_ovdatabasedialog.h"
 
 #include "apiinteractor.h"
+#include "ltu_versiontext.h"
 #include "nlpextensionrequests.h"
 #include "ovcontentinstall.h"
 #include "ovcore.h"
 #include "ovlocalchanges.h"
 #include "ovlocalcopyquestion.h"
-#include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextension.h"
+#include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextensionengine.h"
 #include "ovonlinelistreason.h"
 #include "ovtemplatecontainer.h"
-#include "ltu_versiontext.h"
 #include "templaterequests.h"
 #include "wdsgrequests.h"
 #include "webconfig.h"
@@ -317,7 +317,7 @@ void OVDatabaseDialog::contentReceived(AbstractApiMethod *request, bool success,
             reason = tr("not downloaded");
     } else if (row && OVLocalChanges::has(row->data(0, UuidRole).toString())
         && !replaceLocalCopy(row,
-            m_extensions ? m_nlpExtensionRequest->xmlContent()
+            m_extensions   ? m_nlpExtensionRequest->xmlContent()
                 : isObject ? m_objectRequest->xmlContent()
                            : m_materialRequest->xmlContent())) {
         // The user keeps the changes saved in the local copy: the row is passed over.

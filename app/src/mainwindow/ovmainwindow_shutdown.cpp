@@ -16,13 +16,13 @@
 #include "ovlanguageeditorwindow.h"
 
 #include "ovcore.h"
-#include "ovscriptconsentprompt.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
 #include "ovmaterialpreview.h"
 #include "ovpseudodockwidget.h"
 #include "ovrenderview.h"
 #include "ovscenerender.h"
+#include "ovscriptconsentprompt.h"
 #include "ovsrmcontainerwidget.h"
 #include "ovviewportmenu.h"
 

@@ -3,8 +3,9 @@
 // The question the program asks before downloaded code runs for the first time: it names the
 // script (or template, or extension) and where it was downloaded from, and offers Yes (run it this
 // time), Yes to All (run downloaded scripts without asking from now on, which the preferences can
-// switch off again) and No (do not run it), each button named for what it does. The main window installs one while it exists; code
-// that runs without a window is never asked about and does not run.
+// switch off again) and No (do not run it), each button named for what it does. The main window
+// installs one while it exists; without it nothing is asked, and downloaded code runs only when
+// the consent setting allows it.
 
 #include "scriptconsent.h"
 

@@ -3,6 +3,7 @@
 #include "ui_ovscriptdownloaddialog.h"
 
 #include "apiinteractor.h"
+#include "ltu_versiontext.h"
 #include "ovcontentinstall.h"
 #include "ovcore.h"
 #include "ovdatabasedialog.h"
@@ -13,7 +14,6 @@
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
-#include "ltu_versiontext.h"
 #include "scriptrequests.h"
 #include "webconfig.h"
 
@@ -213,8 +213,8 @@ void OVScriptDownloadDialog::updateNextTemplate()
     if (m_nextIndex >= tree->topLevelItemCount()) {
         tree->clear();
         // The run says what it installed beside what it did not.
-        adjustUI(false,
-            OVOnlineListReason::installRunText(m_installed, m_notInstalledTexts, m_kept));
+        adjustUI(
+            false, OVOnlineListReason::installRunText(m_installed, m_notInstalledTexts, m_kept));
         return;
     }
     QTreeWidgetItem *row = tree->topLevelItem(m_nextIndex);

@@ -593,7 +593,8 @@ TEST_F(WindowOnlineContent, DatabaseDialogAsksBeforeReplacingWhatTheUserSaved)
     web.service.addRecord(QStringLiteral("object"),
         record(QStringLiteral("Chair"), ChairUuid, QStringLiteral("99.0"), servedChair));
     web.service.addRecord(QStringLiteral("nlp_extension"),
-        record(QStringLiteral("Dimensions"), ExtensionUuid, QStringLiteral("99.0"), servedExtension));
+        record(
+            QStringLiteral("Dimensions"), ExtensionUuid, QStringLiteral("99.0"), servedExtension));
 
     struct Case
     {
@@ -643,7 +644,8 @@ TEST_F(WindowOnlineContent, DatabaseDialogAsksBeforeReplacingWhatTheUserSaved)
         ASSERT_EQ(shown.size(), c.compare ? 3 : 1);
         const OVPrompt &question = shown.first();
         EXPECT_EQ(question.title, QStringLiteral("Local Changes"));
-        EXPECT_TRUE(question.text.contains(QStringLiteral("version 99.0"))) << qPrintable(question.text);
+        EXPECT_TRUE(question.text.contains(QStringLiteral("version 99.0")))
+            << qPrintable(question.text);
         const bool extension = c.uuid == ExtensionUuid;
         EXPECT_EQ(question.buttons.testFlag(QMessageBox::Open), extension);
         if (c.compare) {

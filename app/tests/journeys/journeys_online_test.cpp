@@ -14,37 +14,37 @@
 #include "webservicefixture.h"
 
 #include "ovcheckuseraccountdialog.h"
-#include "ovlocalchanges.h"
-#include "ovnlpextensiondiffdialog.h"
-#include "ovpreferencesdialog.h"
-#include "ovscriptconsentprompt.h"
-#include "ovscripteditdialog.h"
-#include "ovscriptuserdialog.h"
-#include "scriptconsent.h"
-#include "ui_ovnlpextensiondiffdialog.h"
-#include "ui_ovpreferencesdialog.h"
-#include "ui_ovscripteditdialog.h"
-#include "ui_ovscriptuserdialog.h"
-#include "webconfig.h"
 #include "ovcore.h"
 #include "ovcredentials.h"
 #include "ovdatabasedialog.h"
+#include "ovlocalchanges.h"
 #include "ovnlpextension.h"
+#include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextensionengine.h"
+#include "ovpreferencesdialog.h"
 #include "ovscript.h"
+#include "ovscriptconsentprompt.h"
 #include "ovscriptdownloaddialog.h"
+#include "ovscripteditdialog.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
+#include "ovscriptuserdialog.h"
 #include "ovtemplatecontainer.h"
 #include "ovwebutilities.h"
 #include "ovwelcomedialog.h"
 #include "ovwordstage.h"
+#include "scriptconsent.h"
+#include "ui_ovnlpextensiondiffdialog.h"
+#include "ui_ovpreferencesdialog.h"
 #include "ui_ovscriptdownloaddialog.h"
+#include "ui_ovscripteditdialog.h"
+#include "ui_ovscriptuserdialog.h"
 #include "ui_ovwordstage.h"
+#include "webconfig.h"
 
 #include "ltf_ngobject.h"
-#include "ltn_nodegraph.h"
 #include "ltf_template.h"
+#include "ltn_nodegraph.h"
 #include "ltui_userprompts.h"
 
 #include <QAction>
@@ -674,7 +674,8 @@ TEST_F(OnlineJourney, ASavedLocalEditIsReplacedOnlyWhenTheUserSaysSo)
     ASSERT_NE(buildWindow(), nullptr);
     QByteArray served;
     for (const QJsonObject &record : web->service.records(QStringLiteral("ov_script"))) {
-        if (record.value("uuid").toString() == StackUuid && record.value("version").toString() == "1.1")
+        if (record.value("uuid").toString() == StackUuid
+            && record.value("version").toString() == "1.1")
             served = record.value("xml_content").toString().toUtf8();
     }
     ASSERT_FALSE(served.isEmpty());
@@ -750,9 +751,12 @@ TEST_F(OnlineJourney, ASavedLocalEditIsReplacedOnlyWhenTheUserSaysSo)
             QStringLiteral("Kept local copy: Stack of Boxes"));
         EXPECT_EQ(questions(), 1);
         const OVPrompt &question = prompts->prompts().last();
-        EXPECT_TRUE(question.text.contains(QStringLiteral("\"Stack of Boxes\""))) << qPrintable(question.text);
-        EXPECT_TRUE(question.text.contains(QStringLiteral("version 1.1"))) << qPrintable(question.text);
-        EXPECT_EQ(question.buttonTexts.value(QMessageBox::Yes), QStringLiteral("Replace Local Copy"));
+        EXPECT_TRUE(question.text.contains(QStringLiteral("\"Stack of Boxes\"")))
+            << qPrintable(question.text);
+        EXPECT_TRUE(question.text.contains(QStringLiteral("version 1.1")))
+            << qPrintable(question.text);
+        EXPECT_EQ(
+            question.buttonTexts.value(QMessageBox::Yes), QStringLiteral("Replace Local Copy"));
         EXPECT_EQ(question.buttonTexts.value(QMessageBox::No), QStringLiteral("Keep Local Copy"));
         EXPECT_EQ(question.buttonTexts.value(QMessageBox::Open), QStringLiteral("Compare First"));
         EXPECT_EQ(bytesOf(stackPath()), saved);

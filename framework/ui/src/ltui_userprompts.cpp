@@ -91,8 +91,8 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
         return answerBox(OVPrompt::Question, parent, QMessageBox::Question, title, text, buttons,
             defaultButton, Qt::PlainText, buttonTexts);
     }
-    return runBox(parent, QMessageBox::Question, title, text, buttons, defaultButton,
-        Qt::PlainText, buttonTexts);
+    return runBox(parent, QMessageBox::Question, title, text, buttons, defaultButton, Qt::PlainText,
+        buttonTexts);
 }
 
 QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,

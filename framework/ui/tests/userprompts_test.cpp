@@ -43,9 +43,9 @@ TEST(UserPrompts, AQuestionsOwnButtonTextsReachTheResponder)
     prompts.pressButton(QMessageBox::Yes);
     const QMap<QMessageBox::StandardButton, QString> texts
         = {{QMessageBox::Yes, "Run Once"}, {QMessageBox::YesToAll, "Always"}};
-    EXPECT_EQ(OVUserPrompts::question(nullptr, "Run?", "Downloaded.",
-                  QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No, QMessageBox::No,
-                  texts),
+    EXPECT_EQ(
+        OVUserPrompts::question(nullptr, "Run?", "Downloaded.",
+            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No, QMessageBox::No, texts),
         QMessageBox::YesToAll);
     EXPECT_EQ(OVUserPrompts::question(nullptr, "Save?", "Changed."), QMessageBox::Yes);
     ASSERT_EQ(prompts.prompts().size(), 2);
