@@ -19,6 +19,7 @@
 
 #include "ltu_memorypolicy.h"
 #include "ltu_params_container.h"
+#include "scriptconsent.h"
 
 #include <QDate>
 #include <QSet>
@@ -52,6 +53,11 @@ public:
     ~TopLevelParse() { g_topLevelParseRunning = false; }
     TopLevelParse(const TopLevelParse &) = delete;
     TopLevelParse &operator=(const TopLevelParse &) = delete;
+
+private:
+    // One parse asks once about each downloaded item, though its progress lets the event loop
+    // run.
+    VEDoriro::ScriptConsentScope m_consentScope;
 };
 
 // Brackets a parse on its extension engine, so that extensions taken out of the engine while the

@@ -140,8 +140,7 @@ LTNGObject *OVNLP::addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, Q
         if (g_componentBuilder && root) {
             // A downloaded template's document carries component code: it is built only with the
             // user's consent.
-            if (VEDoriro::ScriptConsent::isDownloaded(storeTemplate->uuid())
-                && !VEDoriro::ScriptConsent::downloadedCodeAllowed()) {
+            if (!VEDoriro::ScriptConsent::mayRun(storeTemplate->uuid(), storeTemplate->name())) {
                 if (instance) {
                     instance->addErrorText(tr("<font color='#ff0000'>Error</font>: Downloaded code "
                                               "is not run unless the user allows it: <i>%1</i>")

@@ -16,9 +16,10 @@ using namespace AngelScript;
 
 namespace {
 
-bool isDownloaded(const OVNLPExtension *extension)
+// Whether the extension's code may not run (asking the user when it was downloaded).
+bool refusedByConsent(const OVNLPExtension *extension)
 {
-    return VEDoriro::ScriptConsent::isDownloaded(extension->uuid());
+    return !VEDoriro::ScriptConsent::mayRun(extension->uuid(), extension->name());
 }
 
 } // namespace
@@ -28,7 +29,7 @@ bool OVNLPExtensionRunner::refused(
 {
     if (!extension || VEDoriro::ScriptConsent::downloadedCodeAllowed())
         return false;
-    if (isDownloaded(extension))
+    if (refusedByConsent(extension))
         return true;
     if (form != CodeForm::ImportsResolved)
         return false;
@@ -38,7 +39,7 @@ bool OVNLPExtensionRunner::refused(
     QStringList imported;
     OVNLPUtilities::extensionPreprocessor(extension, list, &imported);
     for (OVNLPExtension *candidate : extensions) {
-        if (candidate && imported.contains(candidate->className()) && isDownloaded(candidate))
+        if (candidate && imported.contains(candidate->className()) && refusedByConsent(candidate))
             return true;
     }
     return false;

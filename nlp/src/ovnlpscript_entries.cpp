@@ -83,23 +83,24 @@ void addScriptError(OVNLPInstance *instance, const QString &what, const QString 
 // marked downloaded and the user has not allowed downloaded code.
 bool templateCodeAllowed(const LTTemplate *templ)
 {
-    return !templ || VEDoriro::ScriptConsent::downloadedCodeAllowed()
-        || !VEDoriro::ScriptConsent::isDownloaded(templ->uuid());
+    return !templ || VEDoriro::ScriptConsent::mayRun(templ->uuid(), templ->name());
 }
 
-bool originAllowed(const QString &templateUuid)
+// name: what the question names (the uuid when empty).
+bool originAllowed(const QString &templateUuid, const QString &name)
 {
-    return templateUuid.isEmpty() || VEDoriro::ScriptConsent::downloadedCodeAllowed()
-        || !VEDoriro::ScriptConsent::isDownloaded(templateUuid);
+    return templateUuid.isEmpty()
+        || VEDoriro::ScriptConsent::mayRun(templateUuid, name.isEmpty() ? templateUuid : name);
 }
 
 // Whether an adjective script may run: its code comes with the template whose adjective holds it.
 // When that is not known, the template the object was made from stands in for it.
 bool adjectiveScriptAllowed(const QString &originTemplateUuid, const LTNGObject *object)
 {
+    const QString name = object ? object->name() : QString();
     if (!originTemplateUuid.isEmpty())
-        return originAllowed(originTemplateUuid);
-    return originAllowed(object ? object->basedOnTemplateUuid() : QString());
+        return originAllowed(originTemplateUuid, name);
+    return originAllowed(object ? object->basedOnTemplateUuid() : QString(), name);
 }
 
 // The start of an adjective script's run: no extension is current, and a script the user has not

@@ -439,6 +439,66 @@ TEST_F(ScriptEntries, UserScriptsReplaceTheTextOfTheParse)
             + QStringLiteral("Script aborted: it ran longer than 0.2 seconds")));
 }
 
+// With a window to ask through, a downloaded extension's code asks the user once in a parse,
+// even though the parse lets the event loop run, and runs as the answer says; "always" allows
+// downloaded code from then on.
+TEST_F(ScriptEntries, ADownloadedExtensionAsksOncePerParseAndRunsAsTheUserAnswers)
+{
+    using Asker = VEDoriro::ScriptConsentAsker;
+    struct Answerer : Asker
+    {
+        Answer ask(const QString &name, const QString &) override
+        {
+            asked << name;
+            return answer;
+        }
+        Answer answer = DoNotRun;
+        QStringList asked;
+    };
+    OVNLPExtension *unit = addUnit(
+        QStringLiteral("Cubit"), QStringLiteral("cubit"), QStringLiteral("return value * 0.5;"));
+    VEDoriro::ScriptConsent::markDownloaded(unit->uuid());
+    Answerer asker;
+    Asker *before = VEDoriro::ScriptConsent::setAsker(&asker);
+    struct Case
+    {
+        const char *what;
+        Asker::Answer answer;
+        float meters; // 4 cubits at half a meter each, or 0 when refused
+        bool allowedAfter;
+    };
+    const Case cases[] = {
+        {"do not run", Asker::DoNotRun, 0.0f, false},
+        {"run once", Asker::RunOnce, 2.0f, false},
+        {"always", Asker::AlwaysAllow, 2.0f, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        asker.answer = c.answer;
+        asker.asked.clear();
+        instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
+        instance->setExtensionEngine(extensions.get());
+        {
+            VEDoriro::ScriptConsentScope parse;
+            EXPECT_FLOAT_EQ(
+                script().executeLengthUnitConversion(QStringLiteral("cubit"), 4.0f), c.meters);
+            QCoreApplication::processEvents();
+            EXPECT_FLOAT_EQ(
+                script().executeLengthUnitConversion(QStringLiteral("cubit"), 4.0f), c.meters);
+        }
+        EXPECT_EQ(asker.asked, QStringList {QStringLiteral("Cubit")});
+        EXPECT_EQ(VEDoriro::ScriptConsent::downloadedCodeAllowed(), c.allowedAfter);
+        QCoreApplication::processEvents();
+    }
+    // Allowed now: the next parse asks nothing.
+    asker.asked.clear();
+    instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
+    instance->setExtensionEngine(extensions.get());
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("cubit"), 4.0f), 2.0f);
+    EXPECT_TRUE(asker.asked.isEmpty());
+    VEDoriro::ScriptConsent::setAsker(before);
+}
+
 TEST_F(ScriptEntries, DownloadedCodeRunsOnlyWithConsent)
 {
     OVNLPExtension *unit = addUnit(

@@ -223,9 +223,10 @@ public:
     // not allowed, no entry of a document from a marked template runs.
     void setSourceTemplateUuid(const QString &uuid) { m_sourceTemplateUuid = uuid; }
     QString sourceTemplateUuid() const { return m_sourceTemplateUuid; }
-    // Whether code of the Component script componentUuid may not run: downloaded code is not
-    // allowed and the source template or the script is marked downloaded.
-    bool codeRefused(const QString &componentUuid) const;
+    // Whether code of the Component script componentUuid may not run: the source template or
+    // the script is marked downloaded and the consent check refuses it (asking the user, with
+    // name for what is asked about, when a window can ask).
+    bool codeRefused(const QString &componentUuid, const QString &name = QString()) const;
     // The host callbacks installed on every builder's core: print writes the text as one warning
     // (in double quotes); template loading reaches the builder that owns the calling core (none:
     // no graph).

@@ -161,7 +161,7 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
     m_scriptCore->setRef();
 
     // Downloaded code (of a marked template or a marked Component script) only with consent.
-    if (codeRefused(component->uuid())) {
+    if (codeRefused(component->uuid(), label)) {
         if (!m_refusedComponents.contains(component->id())) {
             m_refusedComponents.insert(component->id());
             logMessage(QStringLiteral("%1: Downloaded code is not run unless the user allows it.")
@@ -315,14 +315,12 @@ void OVBuilder::setGraph(VEDoriro::NGNodeGraph &graph)
     m_currentComponent->setGraph(sceneGraph);
 }
 
-bool OVBuilder::codeRefused(const QString &componentUuid) const
+bool OVBuilder::codeRefused(const QString &componentUuid, const QString &name) const
 {
-    if (VEDoriro::ScriptConsent::downloadedCodeAllowed())
-        return false;
-    const auto marked = [](const QString &uuid) {
-        return !uuid.isEmpty() && VEDoriro::ScriptConsent::isDownloaded(uuid);
+    const auto refused = [&name](const QString &uuid) {
+        return !VEDoriro::ScriptConsent::mayRun(uuid, name.isEmpty() ? uuid : name);
     };
-    return marked(m_sourceTemplateUuid) || marked(componentUuid);
+    return refused(m_sourceTemplateUuid) || refused(componentUuid);
 }
 
 bool OVBuilder::acceptsComponentGraph(const LTOVNodes::OVNodeGraph *graph) const

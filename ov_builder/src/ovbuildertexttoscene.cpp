@@ -96,7 +96,7 @@ void OVBuilderTextToScene::rebuildComponent(OVNLPInstance *instance, LTNodes::No
     const LTTemplate *source = object ? object->getValidTemplate() : nullptr;
     OVBuilder builder(instance->core(), instance->extensionEngine(), QStringLiteral("meter"));
     builder.setSourceTemplateUuid(source ? source->uuid() : QString());
-    if (builder.codeRefused(scriptUuid)) {
+    if (builder.codeRefused(scriptUuid, static_cast<LTNodes::Node *>(sceneGraph)->name())) {
         instance->addErrorText(VEDoriro::ScriptConsent::refusal(
             static_cast<LTNodes::Node *>(sceneGraph)->name()));
         return;

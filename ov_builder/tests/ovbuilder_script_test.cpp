@@ -18,6 +18,7 @@
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSettings>
 
@@ -263,6 +264,53 @@ TEST_F(BuilderScript, DownloadedCodeRunsOnlyWithTheUsersConsent)
                                  .arg(QLatin1String(c.name))});
         }
     }
+}
+
+// With a window to ask through, a downloaded component asks the user, naming it, before its
+// code runs, and runs or is refused as the user answers; "run once" leaves downloaded code not
+// allowed.
+TEST_F(BuilderScript, ADownloadedComponentRunsAsTheUserAnswers)
+{
+    using Asker = VEDoriro::ScriptConsentAsker;
+    struct Answerer : Asker
+    {
+        Answer ask(const QString &name, const QString &) override
+        {
+            asked << name;
+            return answer;
+        }
+        Answer answer = DoNotRun;
+        QStringList asked;
+    };
+    const QString body = BuildHead + QStringLiteral("{\nbuilder.registerArea(\"ran\");\n}\n");
+    const QString scriptUuid = QStringLiteral("{d0000000-0000-4000-8000-000000000003}");
+    VEDoriro::ScriptConsent::markDownloaded(scriptUuid);
+    QSettings().remove(QStringLiteral("Scripts::RunDownloadedCode"));
+    Answerer asker;
+    Asker *before = VEDoriro::ScriptConsent::setAsker(&asker);
+    struct Case
+    {
+        const char *name;
+        Asker::Answer answer;
+        bool runs;
+    };
+    const Case cases[] = {{"Refused", Asker::DoNotRun, false}, {"Once", Asker::RunOnce, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        asker.answer = c.answer;
+        asker.asked.clear();
+        builder->clearMessages();
+        OVComponent *part = component(QLatin1String(c.name), body);
+        part->setUuid(scriptUuid);
+        giveGraph(part);
+        builder->onBuild(part);
+        EXPECT_EQ(asker.asked, QStringList {QLatin1String(c.name)});
+        EXPECT_EQ(part->areaNames().contains(QStringLiteral("ran")), c.runs);
+        EXPECT_EQ(builder->messages().isEmpty(), c.runs) << qPrintable(allMessages());
+        EXPECT_FALSE(VEDoriro::ScriptConsent::downloadedCodeAllowed());
+        QCoreApplication::processEvents();
+    }
+    VEDoriro::ScriptConsent::setAsker(before);
 }
 
 TEST_F(BuilderScript, TheSummaryHoldsAttributesInMetersPathsAndAliases)

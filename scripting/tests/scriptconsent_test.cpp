@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 using VEDoriro::ScriptConsent;
 
@@ -164,4 +167,206 @@ TEST_F(ScriptConsentTest, RefusalNamesTheScript)
     EXPECT_EQ(ScriptConsent::refusal(QStringLiteral("<b>Tree</b> & Co")),
         QStringLiteral("<font color='#ff0000'>Script Error</font>. &lt;b&gt;Tree&lt;/b&gt; &amp; "
                        "Co: Downloaded code is not run unless the user allows it."));
+}
+
+namespace {
+
+// Answers every question alike and counts them, naming what it was asked about.
+class CountingAsker : public VEDoriro::ScriptConsentAsker
+{
+public:
+    explicit CountingAsker(Answer given)
+        : answer(given)
+    { }
+    Answer ask(const QString &name, const QString &origin) override
+    {
+        asked << name + QStringLiteral(" from ") + origin;
+        return answer;
+    }
+    Answer answer;
+    QStringList asked;
+};
+
+// Installs an asker for the case and puts back the one before.
+class ScopedAsker
+{
+public:
+    explicit ScopedAsker(VEDoriro::ScriptConsentAsker *asker)
+        : m_before(ScriptConsent::setAsker(asker))
+    { }
+    ~ScopedAsker() { ScriptConsent::setAsker(m_before); }
+
+private:
+    VEDoriro::ScriptConsentAsker *m_before;
+};
+
+} // namespace
+
+TEST_F(ScriptConsentTest, MayRunAsksOnlyForDownloadedCodeWithoutConsent)
+{
+    int argc = 1;
+    char program[] = "scriptconsent_test";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    using Asker = VEDoriro::ScriptConsentAsker;
+    struct Case
+    {
+        const char *what;
+        bool marked;
+        bool allowed;
+        bool withAsker;
+        Asker::Answer answer;
+        bool runs;
+        int questions;
+        bool allowedAfter;
+    };
+    const Case cases[] = {
+        // Code that was not downloaded runs without a question.
+        {"not downloaded", false, false, true, Asker::DoNotRun, true, 0, false},
+        {"allowed", true, true, true, Asker::DoNotRun, true, 0, true},
+        // Without an asker (no window) only the setting counts: refused, nothing asked.
+        {"no asker", true, false, false, Asker::AlwaysAllow, false, 0, false},
+        {"run once", true, false, true, Asker::RunOnce, true, 1, false},
+        {"always", true, false, true, Asker::AlwaysAllow, true, 1, true},
+        {"do not run", true, false, true, Asker::DoNotRun, false, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QSettings().clear();
+        if (c.marked)
+            ScriptConsent::markDownloaded(uuid, QStringLiteral("http://127.0.0.1:8080/api/"));
+        if (c.allowed)
+            ScriptConsent::setDownloadedCodeAllowed(true);
+        CountingAsker asker(c.answer);
+        ScopedAsker installed(c.withAsker ? &asker : nullptr);
+        EXPECT_EQ(ScriptConsent::mayRun(uuid, QStringLiteral("Stack of Boxes")), c.runs);
+        ASSERT_EQ(asker.asked.size(), c.questions);
+        if (c.questions == 1)
+            EXPECT_EQ(asker.asked.first(),
+                QStringLiteral("Stack of Boxes from http://127.0.0.1:8080/api/"));
+        EXPECT_EQ(ScriptConsent::downloadedCodeAllowed(), c.allowedAfter);
+        QCoreApplication::processEvents();
+    }
+    // Switched off again, the setting is gone: the next run asks.
+    ScriptConsent::setDownloadedCodeAllowed(false);
+    EXPECT_FALSE(QSettings().contains(consentKey));
+}
+
+TEST_F(ScriptConsentTest, AnAnswerHoldsUntilTheEventLoopRuns)
+{
+    int argc = 1;
+    char program[] = "scriptconsent_test";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    using Asker = VEDoriro::ScriptConsentAsker;
+    ScriptConsent::markDownloaded(uuid);
+    ScriptConsent::markDownloaded(otherUuid);
+    for (const Asker::Answer answer : {Asker::RunOnce, Asker::DoNotRun}) {
+        SCOPED_TRACE(answer == Asker::RunOnce ? "run once" : "do not run");
+        CountingAsker asker(answer);
+        ScopedAsker installed(&asker);
+        const bool runs = answer == Asker::RunOnce;
+        // One action that reaches the same code three times asks once; another item asks too.
+        EXPECT_EQ(ScriptConsent::mayRun(uuid, QStringLiteral("A")), runs);
+        EXPECT_EQ(ScriptConsent::mayRun(uuid, QStringLiteral("A")), runs);
+        EXPECT_EQ(ScriptConsent::mayRun(otherUuid, QStringLiteral("B")), runs);
+        EXPECT_EQ(ScriptConsent::mayRun(uuid, QStringLiteral("A")), runs);
+        EXPECT_EQ(asker.asked, (QStringList {"A from ", "B from "}));
+        // The next action asks again.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ScriptConsent::mayRun(uuid, QStringLiteral("A")), runs);
+        EXPECT_EQ(asker.asked.size(), 3);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ScriptConsent::downloadedCodeAllowed());
+    }
+}
+
+TEST_F(ScriptConsentTest, NothingIsAskedOffTheInterfaceThread)
+{
+    int argc = 1;
+    char program[] = "scriptconsent_test";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    ScriptConsent::markDownloaded(uuid);
+    CountingAsker asker(VEDoriro::ScriptConsentAsker::AlwaysAllow);
+    ScopedAsker installed(&asker);
+    bool runs = true;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&runs] { runs = ScriptConsent::mayRun(uuid, QStringLiteral("A")); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    EXPECT_FALSE(runs);
+    EXPECT_TRUE(asker.asked.isEmpty());
+    EXPECT_FALSE(ScriptConsent::downloadedCodeAllowed());
+}
+
+TEST_F(ScriptConsentTest, TheOriginIsKeptBesideTheMarkAndForgottenWithIt)
+{
+    ScriptConsent::markDownloaded(
+        QStringLiteral("{3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01}"), QStringLiteral("http://a/api/"));
+    EXPECT_EQ(ScriptConsent::origin(uuid), QStringLiteral("http://a/api/"));
+    EXPECT_EQ(
+        QSettings().value("DownloadedFrom_" + uuid).toString(), QStringLiteral("http://a/api/"));
+    // A new download without an origin leaves none of the old one.
+    ScriptConsent::markDownloaded(uuid);
+    EXPECT_TRUE(ScriptConsent::origin(uuid).isEmpty());
+    ScriptConsent::markDownloaded(uuid, QStringLiteral("http://b/api/"));
+    ScriptConsent::forget(uuid);
+    EXPECT_TRUE(ScriptConsent::origin(uuid).isEmpty());
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+}
+
+TEST_F(ScriptConsentTest, AGrantLetsItsUuidRunWithoutAQuestionWhileItLives)
+{
+    int argc = 1;
+    char program[] = "scriptconsent_test";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    ScriptConsent::markDownloaded(uuid);
+    ScriptConsent::markDownloaded(otherUuid);
+    CountingAsker asker(VEDoriro::ScriptConsentAsker::DoNotRun);
+    ScopedAsker installed(&asker);
+    {
+        VEDoriro::ScriptConsentGrant outer(
+            QStringLiteral("{3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01}"));
+        {
+            VEDoriro::ScriptConsentGrant inner(uuid);
+        }
+        // The outer grant still holds, for its uuid alone.
+        EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+        EXPECT_FALSE(ScriptConsent::mayRun(otherUuid, QStringLiteral("B")));
+        EXPECT_EQ(asker.asked, QStringList {"B from "});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+    EXPECT_EQ(asker.asked.size(), 2);
+    EXPECT_FALSE(ScriptConsent::downloadedCodeAllowed());
+}
+
+TEST_F(ScriptConsentTest, AScopeKeepsItsAnswersThroughTheEventLoopUntilItEnds)
+{
+    int argc = 1;
+    char program[] = "scriptconsent_test";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    ScriptConsent::markDownloaded(uuid);
+    CountingAsker asker(VEDoriro::ScriptConsentAsker::RunOnce);
+    ScopedAsker installed(&asker);
+    {
+        VEDoriro::ScriptConsentScope parse;
+        EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+        // The parse shows its progress: the event loop runs, the answer stays.
+        QCoreApplication::processEvents();
+        {
+            VEDoriro::ScriptConsentScope nested;
+            EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+        EXPECT_EQ(asker.asked.size(), 1);
+    }
+    // The next parse asks again.
+    EXPECT_TRUE(ScriptConsent::mayRun(uuid, QStringLiteral("A")));
+    EXPECT_EQ(asker.asked.size(), 2);
+    QCoreApplication::processEvents();
 }

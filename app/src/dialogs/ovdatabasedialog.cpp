@@ -3,26 +3,31 @@
 #include "ui_ovdatabasedialog.h"
 
 #include "apiinteractor.h"
+#include "ltu_versiontext.h"
 #include "nlpextensionrequests.h"
 #include "ovcontentinstall.h"
 #include "ovcore.h"
+#include "ovlocalchanges.h"
+#include "ovlocalcopyquestion.h"
 #include "ovnlpextension.h"
+#include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextensionengine.h"
 #include "ovonlinelistreason.h"
 #include "ovtemplatecontainer.h"
-#include "ltu_versiontext.h"
 #include "templaterequests.h"
 #include "wdsgrequests.h"
 #include "webconfig.h"
 
 #include "ltf_template.h"
 #include "ltu_picture.h"
+#include "ltui_userprompts.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 
 QList<OVDatabaseListRow> databaseListRows(const QVariantMap &reply, const OVLocalVersionLookup &local)
@@ -265,6 +270,7 @@ void OVDatabaseDialog::on_installButton_clicked()
 {
     m_installed.clear();
     m_notInstalled.clear();
+    m_kept.clear();
     adjustUI(true, m_extensions ? tr("Installing extensions...") : tr("Installing templates..."));
     m_nextIndex = 0;
     updateNextTemplate();
@@ -279,7 +285,7 @@ void OVDatabaseDialog::updateNextTemplate()
     if (m_nextIndex >= tree->topLevelItemCount()) {
         tree->clear();
         // The run says what it installed beside what it did not.
-        adjustUI(false, OVOnlineListReason::installRunText(m_installed, m_notInstalled));
+        adjustUI(false, OVOnlineListReason::installRunText(m_installed, m_notInstalled, m_kept));
         return;
     }
     QTreeWidgetItem *row = tree->topLevelItem(m_nextIndex);
@@ -304,10 +310,18 @@ void OVDatabaseDialog::contentReceived(AbstractApiMethod *request, bool success,
 {
     QTreeWidgetItem *row = ui->treeWidget->topLevelItem(m_nextIndex);
     QString reason;
+    bool kept = false;
     if (!success) {
         reason = request->answerText();
         if (reason.isEmpty())
             reason = tr("not downloaded");
+    } else if (row && OVLocalChanges::has(row->data(0, UuidRole).toString())
+        && !replaceLocalCopy(row,
+            m_extensions   ? m_nlpExtensionRequest->xmlContent()
+                : isObject ? m_objectRequest->xmlContent()
+                           : m_materialRequest->xmlContent())) {
+        // The user keeps the changes saved in the local copy: the row is passed over.
+        kept = true;
     } else if (row) {
         // The uuid of the row asked for names the file, as the list gave it.
         const QString uuid = row->data(0, UuidRole).toString();
@@ -317,12 +331,19 @@ void OVDatabaseDialog::contentReceived(AbstractApiMethod *request, bool success,
         const bool installed = m_extensions
             ? installContent(false, true, xml, uuid, &reason)
             : installContent(isObject, false, xml, uuid, &reason);
-        if (installed)
+        if (installed) {
             reason.clear();
-        else if (reason.isEmpty())
+            // The local extension is now the service's (a template's install removes the mark
+            // itself).
+            if (m_extensions)
+                OVLocalChanges::forget(uuid);
+        } else if (reason.isEmpty()) {
             reason = tr("not installed");
+        }
     }
-    if (row && !reason.isEmpty()) {
+    if (row && kept) {
+        m_kept << row->text(0);
+    } else if (row && !reason.isEmpty()) {
         qWarning("\"%s\" was not installed: %s", qPrintable(row->text(0)), qPrintable(reason));
         m_notInstalled << QStringLiteral("%1 (%2)").arg(row->text(0), reason);
     } else if (row) {
@@ -363,6 +384,37 @@ bool OVDatabaseDialog::installContent(
     if (extension)
         return OVContentInstall::installExtension(m_core, uuid, xml, reason);
     return OVContentInstall::installTemplate(m_core, isObject, uuid, xml, true, reason);
+}
+
+bool OVDatabaseDialog::replaceLocalCopy(const QTreeWidgetItem *row, const QByteArray &xml)
+{
+    const QString uuid = row->data(0, UuidRole).toString();
+    std::function<void()> compare;
+    // Only extensions have code to show side by side.
+    OVNLPExtensionEngine *engine = m_core ? m_core->nlpExtensionEngine() : nullptr;
+    if (m_extensions && engine && engine->getExtensionFromUuid(uuid))
+        compare = [this, uuid, xml] { showExtensionComparison(uuid, xml); };
+    return OVLocalCopyQuestion::replaceLocalCopy(this, row->text(0), row->text(1), compare);
+}
+
+void OVDatabaseDialog::showExtensionComparison(const QString &uuid, const QByteArray &xml)
+{
+    OVNLPExtensionEngine *engine = m_core ? m_core->nlpExtensionEngine() : nullptr;
+    OVNLPExtension *local = engine ? engine->getExtensionFromUuid(uuid) : nullptr;
+    if (!local)
+        return;
+    OVNLPExtension database(uuid);
+    QTemporaryFile file;
+    // Without a file the service's side stays empty.
+    if (file.open()) {
+        const bool written = file.write(xml) == xml.size() && file.flush();
+        file.close();
+        if (written)
+            engine->loadExtensionFromFile(&database, file.fileName());
+    }
+    OVNLPExtensionDiffDialog dialog(this);
+    dialog.setExtensions(&database, local);
+    OVUserPrompts::execDialog(&dialog);
 }
 
 bool OVDatabaseDialog::installDownloadedTemplate(bool isObject, QByteArray &xml, QString uuid)

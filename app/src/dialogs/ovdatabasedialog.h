@@ -109,6 +109,11 @@ private:
     void contentReceived(AbstractApiMethod *request, bool success, bool isObject);
     bool installContent(
         bool isObject, bool extension, QByteArray &xml, const QString &uuid, QString *reason);
+    // For a row whose local copy holds saved changes (the local-changes mark): whether the user
+    // lets the downloaded version replace it (an extension may be compared first).
+    bool replaceLocalCopy(const QTreeWidgetItem *row, const QByteArray &xml);
+    // The version comparison of the downloaded extension with the installed one of uuid.
+    void showExtensionComparison(const QString &uuid, const QByteArray &xml);
 
     Ui_OVDatabaseDialog *ui;
     OVCore *m_core;
@@ -127,6 +132,8 @@ private:
     // The rows of the run installed, by name, and those not, each with its reason.
     QStringList m_installed;
     QStringList m_notInstalled;
+    // The rows whose saved local changes the user kept, by name.
+    QStringList m_kept;
     // In the list's place: why it holds no rows.
     QLabel *m_emptyListLabel = nullptr;
 };

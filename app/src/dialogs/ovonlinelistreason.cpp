@@ -48,13 +48,16 @@ void show(QLabel *label, const QString &text)
     label->setVisible(!text.isEmpty());
 }
 
-QString installRunText(const QStringList &installed, const QStringList &notInstalled)
+QString installRunText(
+    const QStringList &installed, const QStringList &notInstalled, const QStringList &kept)
 {
     QStringList parts;
     if (!installed.isEmpty())
         parts << tr("Installed: ") + installed.join(QStringLiteral(", "));
     if (!notInstalled.isEmpty())
         parts << tr("Not installed: ") + notInstalled.join(QStringLiteral(", "));
+    if (!kept.isEmpty())
+        parts << tr("Kept local copy: ") + kept.join(QStringLiteral(", "));
     return parts.join(QStringLiteral("; "));
 }
 

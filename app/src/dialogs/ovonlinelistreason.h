@@ -28,8 +28,10 @@ QLabel *addLabel(QTreeWidget *tree);
 void show(QLabel *label, const QString &text);
 
 // The status line at the end of an install run: "Installed: " and the names installed, then
-// "Not installed: " and the entries that were not (each a name with its reason), the two joined
-// by "; "; empty when the run installed nothing and missed nothing (no row was ticked).
-QString installRunText(const QStringList &installed, const QStringList &notInstalled);
+// "Not installed: " and the entries that were not (each a name with its reason), then "Kept
+// local copy: " and the names whose saved local changes the user kept, joined by "; "; empty
+// when the run installed nothing, missed nothing and kept nothing (no row was ticked).
+QString installRunText(const QStringList &installed, const QStringList &notInstalled,
+    const QStringList &kept = QStringList());
 
 } // namespace OVOnlineListReason

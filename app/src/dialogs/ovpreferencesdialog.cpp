@@ -4,6 +4,7 @@
 #include "ovcredentials.h"
 #include "ovdocument.h"
 #include "ovtemplatecontainer.h"
+#include "scriptconsent.h"
 #include "ui_ovpreferencesdialog.h"
 
 #include "ltui_userprompts.h"
@@ -95,6 +96,8 @@ void OVPreferencesDialog::showStoredSettings()
         ui->currentThemeComboBox, settings.value(currentThemeKey, grayThemeName).toString());
     if (theme >= 0)
         ui->currentThemeComboBox->setCurrentIndex(theme);
+    // Downloaded code runs without a question only while this is checked.
+    ui->runDownloadedScriptsCB->setChecked(VEDoriro::ScriptConsent::downloadedCodeAllowed());
 
     // 3. Tools.
     ui->listWidget->addItem(tr("Tools"));
@@ -272,6 +275,7 @@ void OVPreferencesDialog::reset()
     ui->imageFormatQualitySpinBox->setValue(100);
     ui->dontCompressProjectFilesCB->setChecked(false);
     ui->currentThemeComboBox->setCurrentIndex(0);
+    ui->runDownloadedScriptsCB->setChecked(false);
     ui->toolsSubdivisionEdit->setValue(1);
     ui->wdSGUserNameEdit->clear();
     ui->wdSGPasswordEdit->clear();
@@ -302,6 +306,7 @@ void OVPreferencesDialog::apply()
         settings.setValue(imageQualityKey, ui->imageFormatQualitySpinBox->value());
         settings.setValue(QStringLiteral("General::DontCompressProjectFiles"),
             ui->dontCompressProjectFilesCB->isChecked());
+        VEDoriro::ScriptConsent::setDownloadedCodeAllowed(ui->runDownloadedScriptsCB->isChecked());
 
         // 4. The skin takes effect at the next start, which the user is told when it changed.
         const QString theme = ui->currentThemeComboBox->currentData().toString();

@@ -110,6 +110,10 @@ void Ui_OVPreferencesDialog::setupUi(QDialog *dialog)
     currentThemeComboBox = named<QComboBox>(interfaceGroupBox, "currentThemeComboBox");
     currentThemeComboBox->setMaximumWidth(100);
     interfaceLayout->addRow(currentThemeLabel, currentThemeComboBox);
+    scriptsGroupBox = group(generalWidget, layout, "scriptsGroupBox");
+    auto *scriptsLayout = new QVBoxLayout(scriptsGroupBox);
+    runDownloadedScriptsCB = named<QCheckBox>(scriptsGroupBox, "runDownloadedScriptsCB");
+    scriptsLayout->addWidget(runDownloadedScriptsCB);
     layout->addStretch(1);
 
     // Scene View.
@@ -267,6 +271,8 @@ void Ui_OVPreferencesDialog::retranslateUi(QDialog *dialog)
     imageFormatQualityLabel->setText(translated("Quality:"));
     interfaceGroupBox->setTitle(translated("Interface"));
     currentThemeLabel->setText(translated("Skin:"));
+    scriptsGroupBox->setTitle(translated("Scripts"));
+    runDownloadedScriptsCB->setText(translated("Run downloaded scripts without asking"));
     modelView_view1Label->setText(translated("View 1:"));
     modelView_view2Label->setText(translated("View 2:"));
     modelView_view3Label->setText(translated("View 3:"));

@@ -42,6 +42,8 @@ public:
     QGroupBox *interfaceGroupBox;
     QLabel *currentThemeLabel;
     QComboBox *currentThemeComboBox;
+    QGroupBox *scriptsGroupBox;
+    QCheckBox *runDownloadedScriptsCB;
 
     QWidget *sceneViewWidget;
     QLabel *modelView_view1Label;

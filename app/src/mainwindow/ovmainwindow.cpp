@@ -1,5 +1,6 @@
 #include "ovmainwindow.h"
 
+#include "ovscriptconsentprompt.h"
 #include "ovwebreplies.h"
 #include "webconfig.h"
 
@@ -56,6 +57,7 @@ OVMainWindow::OVMainWindow(
     , scriptListRequest(nullptr)
     , scriptContentRequest(nullptr)
 {
+    consentPrompt = std::make_unique<OVScriptConsentPrompt>(this);
     leftToolBarGroup = new QActionGroupEx(this);
     viewMenuGroup = new QActionGroup(this);
 

@@ -50,6 +50,7 @@
 #include <QUndoGroup>
 
 #include <functional>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QAbstractButton;
@@ -152,6 +153,8 @@ class OVNodeGraph;
 // Help, skins and the Script menu
 class OVScript;
 // End of help, skins and the Script menu
+
+class OVScriptConsentPrompt;
 
 class OVMainWindow : public QMainWindow, public VAZevir::StatusObserver, public ICoreHost
 {
@@ -907,6 +910,8 @@ public:
     QAction *recentFileActions[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
     QSplashScreen *splash = nullptr;
+    // The question before downloaded code runs, asked over this window while it exists.
+    std::unique_ptr<OVScriptConsentPrompt> consentPrompt;
     QGLWidget *sharedGLWidget = nullptr;
     QStringList textLog;
     OVWordstage *wordstageBrowser = nullptr;

@@ -22,6 +22,7 @@
 #include "ovpseudodockwidget.h"
 #include "ovrenderview.h"
 #include "ovscenerender.h"
+#include "ovscriptconsentprompt.h"
 #include "ovsrmcontainerwidget.h"
 #include "ovviewportmenu.h"
 
@@ -237,6 +238,8 @@ void OVMainWindow::on_actionExit_triggered()
 
 OVMainWindow::~OVMainWindow()
 {
+    // Nothing is asked of the user while the window goes.
+    consentPrompt.reset();
     if (core->scriptEditDialog())
         core->deleteScriptEditWindow();
     if (core->renderDialog())

@@ -3,21 +3,28 @@
 #include "ui_ovscriptdownloaddialog.h"
 
 #include "apiinteractor.h"
+#include "ltu_versiontext.h"
 #include "ovcontentinstall.h"
 #include "ovcore.h"
 #include "ovdatabasedialog.h"
+#include "ovlocalchanges.h"
+#include "ovlocalcopyquestion.h"
+#include "ovnlpextensiondiffdialog.h"
 #include "ovonlinelistreason.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
-#include "ltu_versiontext.h"
 #include "scriptrequests.h"
 #include "webconfig.h"
+
+#include "ltui_userprompts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 
 QList<OVScriptDownloadRow> scriptDownloadRows(
@@ -58,6 +65,11 @@ OVScriptDownloadDialog::OVScriptDownloadDialog(QWidget *parent, OVCore *core)
         &OVScriptDownloadDialog::scriptListReceived);
     connect(m_scriptRequest.get(), &AbstractApiMethod::finished, this,
         &OVScriptDownloadDialog::scriptXMLDownloadReceived);
+    connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this,
+        &OVScriptDownloadDialog::updateCompareButton);
+    ui->treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->treeWidget, &QTreeWidget::customContextMenuRequested, this,
+        &OVScriptDownloadDialog::showRowMenu);
     adjustUI(true, tr("Downloading list of updated or new scripts..."));
     m_apiInteractor->executeMethod(m_listRequest.get());
 }
@@ -79,7 +91,73 @@ void OVScriptDownloadDialog::adjustUI(bool busy, QString text)
     ui->statusLabel->setText(text);
     ui->closeButton->setEnabled(!busy);
     ui->installButton->setEnabled(!busy && ui->treeWidget->topLevelItemCount() > 0);
+    updateCompareButton();
     QCoreApplication::processEvents();
+}
+
+OVScript *OVScriptDownloadDialog::installedScript(const QTreeWidgetItem *row) const
+{
+    OVScriptEngine *engine = m_core ? m_core->scriptEngine() : nullptr;
+    return row && engine ? engine->getScriptFromUuid(row->data(0, UuidRole).toString()) : nullptr;
+}
+
+void OVScriptDownloadDialog::updateCompareButton()
+{
+    ui->compareButton->setEnabled(!m_busy && installedScript(ui->treeWidget->currentItem()));
+}
+
+void OVScriptDownloadDialog::showRowMenu(const QPoint &position)
+{
+    QTreeWidgetItem *row = ui->treeWidget->itemAt(position);
+    if (!row || m_busy || !installedScript(row))
+        return;
+    ui->treeWidget->setCurrentItem(row);
+    QMenu menu(this);
+    QAction *compare = menu.addAction(tr("Compare with Installed Version"));
+    if (OVUserPrompts::execMenu(&menu, ui->treeWidget->viewport()->mapToGlobal(position))
+        == compare)
+        on_compareButton_clicked();
+}
+
+void OVScriptDownloadDialog::on_compareButton_clicked()
+{
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    if (m_busy || !installedScript(row))
+        return;
+    m_compareUuid = row->data(0, UuidRole).toString();
+    adjustUI(true, tr("Downloading '%1' to compare...").arg(row->text(0)));
+    m_scriptRequest->setUuid(m_compareUuid);
+    m_apiInteractor->executeMethod(m_scriptRequest.get());
+}
+
+void OVScriptDownloadDialog::showComparison(const QString &uuid, const QByteArray &xml)
+{
+    OVScriptEngine *engine = m_core ? m_core->scriptEngine() : nullptr;
+    OVScript *local = engine ? engine->getScriptFromUuid(uuid) : nullptr;
+    if (!local)
+        return;
+    // The service's version is read as the engine reads a script file, through a temporary
+    // one; without it the service's side stays empty.
+    OVScript database(uuid);
+    QTemporaryFile file;
+    if (file.open()) {
+        const bool written = file.write(xml) == xml.size() && file.flush();
+        file.close();
+        if (written)
+            engine->loadScriptFromFile(&database, file.fileName());
+    }
+    OVNLPExtensionDiffDialog dialog(this);
+    dialog.setScripts(&database, local);
+    OVUserPrompts::execDialog(&dialog);
+}
+
+bool OVScriptDownloadDialog::replaceLocalCopy(const QTreeWidgetItem *row, const QByteArray &xml)
+{
+    const QString uuid = row->data(0, UuidRole).toString();
+    std::function<void()> compare;
+    if (installedScript(row))
+        compare = [this, uuid, xml] { showComparison(uuid, xml); };
+    return OVLocalCopyQuestion::replaceLocalCopy(this, row->text(0), row->text(1), compare);
 }
 
 void OVScriptDownloadDialog::scriptListReceived()
@@ -120,6 +198,7 @@ void OVScriptDownloadDialog::on_installButton_clicked()
     m_installed.clear();
     m_notInstalled.clear();
     m_notInstalledTexts.clear();
+    m_kept.clear();
     adjustUI(true, tr("Installing scripts..."));
     m_nextIndex = 0;
     updateNextTemplate();
@@ -134,7 +213,8 @@ void OVScriptDownloadDialog::updateNextTemplate()
     if (m_nextIndex >= tree->topLevelItemCount()) {
         tree->clear();
         // The run says what it installed beside what it did not.
-        adjustUI(false, OVOnlineListReason::installRunText(m_installed, m_notInstalledTexts));
+        adjustUI(
+            false, OVOnlineListReason::installRunText(m_installed, m_notInstalledTexts, m_kept));
         return;
     }
     QTreeWidgetItem *row = tree->topLevelItem(m_nextIndex);
@@ -145,6 +225,18 @@ void OVScriptDownloadDialog::updateNextTemplate()
 
 void OVScriptDownloadDialog::scriptXMLDownloadReceived()
 {
+    if (!m_compareUuid.isEmpty()) {
+        // A comparison, outside any install run: the list stays as it is.
+        const QString uuid = m_compareUuid;
+        m_compareUuid.clear();
+        QString status = tr("Click 'Install'");
+        if (m_scriptRequest->isSuccess())
+            showComparison(uuid, m_scriptRequest->xmlContent());
+        else
+            status = tr("Not downloaded: %1").arg(m_scriptRequest->answerText());
+        adjustUI(false, status);
+        return;
+    }
     QTreeWidgetItem *row = ui->treeWidget->topLevelItem(m_nextIndex);
     if (!row)
         return;
@@ -154,6 +246,10 @@ void OVScriptDownloadDialog::scriptXMLDownloadReceived()
         qWarning().noquote() << "The script" << row->text(0) << "was not downloaded:" << answer;
         m_notInstalled << row->text(0);
         m_notInstalledTexts << QStringLiteral("%1 (%2)").arg(row->text(0), answer);
+    } else if (OVLocalChanges::has(row->data(0, UuidRole).toString())
+        && !replaceLocalCopy(row, m_scriptRequest->xmlContent())) {
+        // The user keeps the changes saved in the local copy: the row is passed over.
+        m_kept << row->text(0);
     } else {
         const QByteArray xml = m_scriptRequest->xmlContent();
         QString reason;
@@ -173,8 +269,8 @@ bool OVScriptDownloadDialog::installDownloadedScript(
 {
     QString reason;
     // The install takes only a readable script document and tells the engine only about a file
-    // that is in place.
-    if (m_core && OVContentInstall::installScript(m_core, uuid, xml, &reason))
+    // that is in place. The local code is then the service's: the local-changes mark goes.
+    if (m_core && OVContentInstall::installScript(m_core, uuid, xml, &reason, true))
         return true;
     if (reason.isEmpty())
         reason = tr("not installed");

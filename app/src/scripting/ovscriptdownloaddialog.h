@@ -4,8 +4,12 @@
 // are new here or newer than the installed copy (one row each, ticked), and on Install downloads
 // the ticked ones one after another and installs each through the one install path of downloads
 // (OVContentInstall::installScript), which replaces an installed script of the same uuid. A
-// download without its record, or one the install refuses, is passed over; the end of the run
-// names what was installed and what was not.
+// script whose local copy holds changes the user saved (the local-changes mark) is only replaced
+// when the user says so for that row, after a comparison if asked; a replaced script loses the
+// mark, a kept one is passed over. A download without its record, or one the install refuses, is
+// passed over; the end of the run names what was installed, what was not and what was kept.
+// Compare (a button, or the row's context menu) shows the service's version of an installed
+// script beside the local one.
 
 #include <QDialog>
 #include <QList>
@@ -18,7 +22,10 @@
 #include <optional>
 
 class ApiInteractor;
+class OVScript;
 class QLabel;
+class QPoint;
+class QTreeWidgetItem;
 class DownloadOVScriptListMethod;
 class DownloadOVScriptXMLContentMethod;
 class OVCore;
@@ -62,11 +69,14 @@ public:
     // The names of the rows installed in the last run, and of those not installed.
     QStringList installed() const { return m_installed; }
     QStringList notInstalled() const { return m_notInstalled; }
+    // The names of the rows whose saved local changes the user kept in the last run.
+    QStringList kept() const { return m_kept; }
     // Whether a list or a script download awaits its reply.
     bool isBusy() const { return m_busy; }
 
-    // The status text; while busy Install and Close are disabled, otherwise Close is enabled and
-    // Install only when the list has rows. Lets the event loop run once, so the label repaints.
+    // The status text; while busy Install, Compare and Close are disabled, otherwise Close is
+    // enabled, Install only when the list has rows and Compare only when the current row's
+    // script is installed. Lets the event loop run once, so the label repaints.
     void adjustUI(bool busy, QString text);
 
 protected slots:
@@ -75,8 +85,19 @@ protected slots:
     void updateNextTemplate();
     void scriptXMLDownloadReceived();
     void on_closeButton_clicked();
+    // Downloads the current row's script and shows it beside the installed one; nothing is
+    // installed.
+    void on_compareButton_clicked();
 
 private:
+    // The installed script of the row's uuid; null when none (or no row).
+    OVScript *installedScript(const QTreeWidgetItem *row) const;
+    void updateCompareButton();
+    void showRowMenu(const QPoint &position);
+    // The version comparison of the downloaded text with the installed script of uuid.
+    void showComparison(const QString &uuid, const QByteArray &xml);
+    // Asks whether the row's downloaded version replaces the local copy the user changed.
+    bool replaceLocalCopy(const QTreeWidgetItem *row, const QByteArray &xml);
     // Installs one downloaded script; false (with the reason noted) when refused or not written.
     // False with the reason (when reason is given) when the script was not installed.
     bool installDownloadedScript(
@@ -90,6 +111,9 @@ private:
     QStringList m_notInstalled;
     // The same rows, each with why it was not installed, as the status names them.
     QStringList m_notInstalledTexts;
+    QStringList m_kept;
+    // The uuid whose download awaits a comparison (empty: a download of the install run).
+    QString m_compareUuid;
     // In the list's place: why it holds no rows.
     QLabel *m_emptyListLabel = nullptr;
     std::unique_ptr<ApiInteractor> m_apiInteractor;

@@ -231,9 +231,15 @@ private:
     // Resolves the imports of code into build; false when the build must stop (too many
     // imports).
     bool resolveImports(const QString &sectionName, const QString &code, Build &build);
-    // The records of the build that are marked downloaded, when downloaded code is not allowed,
-    // each reported with the refusal text; true when the build may go on.
-    bool consentGiven(const OVScript *main, const Build &build);
+    // How consentGiven decides: Ask (the consent check, which may ask the user; a refusal is
+    // reported with the refusal text), AskQuietly (the same, the caller reports), SettingOnly
+    // (nothing is asked or reported: only the consent setting counts, for the builds that list
+    // a script's symbols, so that showing a downloaded script neither asks nor reads as an
+    // error that keeps it from being executed).
+    enum class Consent { Ask, AskQuietly, SettingOnly };
+    // Whether the build of main (may be null) with its imports may go on: downloaded records
+    // need the user's consent.
+    bool consentGiven(const OVScript *main, const Build &build, Consent consent = Consent::Ask);
     // The first record of the build marked downloaded (the main script first); null if none.
     static const OVScript *downloadedRecord(const OVScript *main, const Build &build);
     void addMessage(const QString &text);

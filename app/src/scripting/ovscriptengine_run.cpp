@@ -154,14 +154,31 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
     }
 }
 
-bool OVScriptEngine::consentGiven(const OVScript *main, const Build &build)
+bool OVScriptEngine::consentGiven(const OVScript *main, const Build &build, Consent consent)
 {
     if (VEDoriro::ScriptConsent::downloadedCodeAllowed())
         return true;
-    const OVScript *marked = downloadedRecord(main, build);
-    if (!marked)
+    const OVScript *refused = nullptr;
+    if (consent == Consent::SettingOnly) {
+        refused = downloadedRecord(main, build);
+    } else {
+        // Each downloaded record of the build is asked about (once per action); the first
+        // refused one stops the build.
+        QList<const OVScript *> records;
+        if (main)
+            records << main;
+        records << build.records;
+        for (const OVScript *record : qAsConst(records)) {
+            if (!VEDoriro::ScriptConsent::mayRun(record->uuid(), record->name())) {
+                refused = record;
+                break;
+            }
+        }
+    }
+    if (!refused)
         return true;
-    addMessage(VEDoriro::ScriptConsent::refusal(marked->name()));
+    if (consent == Consent::Ask)
+        addMessage(VEDoriro::ScriptConsent::refusal(refused->name()));
     return false;
 }
 
@@ -458,7 +475,7 @@ QStringList OVScriptEngine::getScriptFunctions(
     clearLogs();
     // Building runs the code's global initialisers, so downloaded code needs consent here too.
     Build build;
-    if (!resolveImports(name, code, build) || !consentGiven(nullptr, build))
+    if (!resolveImports(name, code, build) || !consentGiven(nullptr, build, Consent::SettingOnly))
         return QStringList();
     asIScriptModule *module = buildModule("functions", build.text.toUtf8());
     return module ? declarations(module, className, !className.isEmpty()) : QStringList();
@@ -470,7 +487,8 @@ QStringList OVScriptEngine::getScriptFunctions(OVScript *script)
     if (!script)
         return QStringList();
     Build build;
-    if (!resolveImports(script->name(), script->code(), build) || !consentGiven(script, build))
+    if (!resolveImports(script->name(), script->code(), build)
+        || !consentGiven(script, build, Consent::SettingOnly))
         return QStringList();
     asIScriptModule *module = buildModule("functions", build.text.toUtf8());
     return module ? declarations(module, script->className(), true) : QStringList();

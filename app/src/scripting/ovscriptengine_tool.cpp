@@ -41,8 +41,10 @@ void OVScriptEngine::instantiateTool(OVScriptTool *tool, const OVScript *script)
     // consent. The tool keeps the mark, so that it refuses (and says so) when it is called.
     if (const OVScript *downloaded = downloadedRecord(script, build)) {
         tool->m_downloadedName = downloaded->name();
-        if (!VEDoriro::ScriptConsent::downloadedCodeAllowed())
+        if (!consentGiven(script, build, Consent::AskQuietly))
             return;
+        // Allowed for this tool alone: its later calls (apply, undo, redo) run without asking.
+        tool->m_allowedOnce = !VEDoriro::ScriptConsent::downloadedCodeAllowed();
     }
     m_year = QDate::currentDate().year();
     const QString className = script->className();

@@ -37,7 +37,8 @@ bool OVScriptTool::mayRun(asIScriptFunction *method)
     if (!m_engine)
         return false;
     if (!m_downloadedName.isEmpty()
-        && (!hasInstance() || !VEDoriro::ScriptConsent::downloadedCodeAllowed())) {
+        && (!hasInstance()
+            || (!m_allowedOnce && !VEDoriro::ScriptConsent::downloadedCodeAllowed()))) {
         if (!m_refusalReported) {
             m_refusalReported = true;
             m_engine->addMessage(VEDoriro::ScriptConsent::refusal(m_downloadedName));

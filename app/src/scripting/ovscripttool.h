@@ -97,4 +97,6 @@ private:
     // reported by this tool.
     QString m_downloadedName;
     bool m_refusalReported = false;
+    // The user let this tool's downloaded code run once (not for all downloaded code).
+    bool m_allowedOnce = false;
 };

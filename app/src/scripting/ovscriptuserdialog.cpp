@@ -6,6 +6,7 @@
 #include "ovcore.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
+#include "scriptconsent.h"
 
 #include "ovbuilder.h"
 #include "ovcomponent.h"
@@ -74,7 +75,16 @@ void OVScriptUserDialog::setCore(OVCore *core, OVScript *script)
         &OVScriptUserDialog::errorMessagedAdded, Qt::DirectConnection);
 
     const OVScript::ScriptType type = script->type();
-    const bool runnable = type == OVScript::Generic || type == OVScript::Component;
+    bool runnable = type == OVScript::Generic || type == OVScript::Component;
+    // A downloaded script is asked about once for this opening: its parameters are built now
+    // and it runs at Execute. Refused, the builds below say so (the answer holds for them) and
+    // Execute stays disabled.
+    if (runnable) {
+        if (VEDoriro::ScriptConsent::mayRun(script->uuid(), script->name()))
+            m_consent = std::make_unique<VEDoriro::ScriptConsentGrant>(script->uuid());
+        else
+            runnable = false;
+    }
     if (type == OVScript::Generic) {
         m_ownContainer
             = new VAZevir::ParameterContainer(QStringLiteral("Script Container"), QString());
@@ -87,7 +97,7 @@ void OVScriptUserDialog::setCore(OVCore *core, OVScript *script)
         m_component
             = m_builder->createComponent(script->className(), script->code(), script->uuid());
         m_container = m_component ? m_component->paramContainer() : nullptr;
-    } else {
+    } else if (type != OVScript::Generic && type != OVScript::Component) {
         // Tool and Include scripts have no parameters to run with: nothing is built for them.
         ui->textEdit->append(
             tr("%1 scripts are not run here.").arg(OVScript::scriptTypeName(type)));

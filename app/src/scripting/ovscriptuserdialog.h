@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QMetaObject>
 
+#include <memory>
+
 class LTParam;
 class OVBuilder;
 class OVComponent;
@@ -18,6 +20,10 @@ class OVScript;
 class OVScriptEngine;
 
 class QPushButton;
+
+namespace VEDoriro {
+class ScriptConsentGrant;
+}
 
 class Ui_OVScriptUserDialog;
 
@@ -69,6 +75,8 @@ private:
     OVCore *m_core = nullptr;
     OVScriptEngine *m_engine = nullptr;
     OVScript *m_script = nullptr;
+    // The user's yes to a downloaded script, for as long as this dialog is open.
+    std::unique_ptr<VEDoriro::ScriptConsentGrant> m_consent;
     VAZevir::IParameterContainer *m_container = nullptr;
     VAZevir::ParameterContainer *m_ownContainer = nullptr;
     LTParam *m_panel = nullptr;

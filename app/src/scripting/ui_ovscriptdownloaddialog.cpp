@@ -46,6 +46,8 @@ void Ui_OVScriptDownloadDialog::setupUi(QDialog *dialog)
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     bottomRow->addWidget(statusLabel);
     bottomRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    compareButton = makeButton(dialog, "compareButton");
+    bottomRow->addWidget(compareButton);
     installButton = makeButton(dialog, "installButton");
     bottomRow->addWidget(installButton);
     closeButton = makeButton(dialog, "closeButton");
@@ -68,6 +70,8 @@ void Ui_OVScriptDownloadDialog::retranslateUi(QDialog *dialog)
     header->setText(2, tr("Local"));
     header->setText(3, tr("Install"));
     statusLabel->clear();
+    compareButton->setText(tr("Compare"));
+    compareButton->setToolTip(tr("Compare the service's version with the installed one"));
     installButton->setText(tr("Install"));
     closeButton->setText(tr("Close"));
 }

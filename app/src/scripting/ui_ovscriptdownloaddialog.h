@@ -1,7 +1,7 @@
 #pragma once
 
 // The form of the script download dialog: the list of offered scripts over a status line with the
-// Install and Close buttons. Every widget bears the object name of its member.
+// Compare, Install and Close buttons. Every widget bears the object name of its member.
 
 #include <QtGlobal>
 
@@ -23,6 +23,7 @@ public:
     QTreeWidget *treeWidget;
     QHBoxLayout *bottomRow;
     QLabel *statusLabel;
+    QPushButton *compareButton;
     QPushButton *installButton;
     QPushButton *closeButton;
 

@@ -10,6 +10,7 @@
 #include "ltu_savefile.h"
 #include "ltu_xmlcheck.h"
 #include "scriptconsent.h"
+#include "webconfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,7 @@ bool OVContentInstall::installTemplate(OVCore *core, bool isObject, const QStrin
     if (!writeContent(path, content, reason))
         return false;
     removeOtherCaseFiles(QFileInfo(path).path(), uuid);
-    VEDoriro::ScriptConsent::markDownloaded(uuid);
+    VEDoriro::ScriptConsent::markDownloaded(uuid, webApiBaseAddress());
     if (removeLocalChanges) {
         QSettings settings;
         settings.remove(OVLocalChanges::key(uuid));
@@ -177,14 +178,14 @@ bool OVContentInstall::installExtension(
     if (!writeContent(path, content, reason))
         return false;
     removeOtherCaseFiles(QFileInfo(path).path(), uuid);
-    VEDoriro::ScriptConsent::markDownloaded(uuid);
+    VEDoriro::ScriptConsent::markDownloaded(uuid, webApiBaseAddress());
     if (OVNLPExtensionEngine *engine = core->nlpExtensionEngine())
         engine->addUpdatedExtension(uuid, path);
     return true;
 }
 
-bool OVContentInstall::installScript(
-    OVCore *core, const QString &uuid, const QByteArray &content, QString *reason)
+bool OVContentInstall::installScript(OVCore *core, const QString &uuid, const QByteArray &content,
+    QString *reason, bool removeLocalChanges)
 {
     if (!OVScriptFile::isScriptFileUuid(uuid)) {
         setReason(reason, QStringLiteral("\"%1\" is not a script uuid").arg(uuid.left(80)));
@@ -206,7 +207,12 @@ bool OVContentInstall::installScript(
         return false;
     }
     removeOtherCaseFiles(folder, uuid);
-    VEDoriro::ScriptConsent::markDownloaded(uuid);
+    VEDoriro::ScriptConsent::markDownloaded(uuid, webApiBaseAddress());
+    if (removeLocalChanges) {
+        QSettings settings;
+        settings.remove(OVLocalChanges::key(uuid));
+        settings.sync();
+    }
     if (OVScriptEngine *engine = core->scriptEngine())
         engine->addUpdatedScript(uuid, path);
     return true;

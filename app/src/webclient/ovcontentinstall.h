@@ -47,6 +47,9 @@ public:
     static bool installExtension(
         OVCore *core, const QString &uuid, const QByteArray &content, QString *reason = nullptr);
     // Installs a script, when isReadableScriptDocument (the folder is made when missing).
-    static bool installScript(
-        OVCore *core, const QString &uuid, const QByteArray &content, QString *reason = nullptr);
+    // removeLocalChanges drops the uuid's "LocalChanges_" mark (written out at once) after the
+    // file is in place and before the engine is told, so that every list shows the installed
+    // script unmarked.
+    static bool installScript(OVCore *core, const QString &uuid, const QByteArray &content,
+        QString *reason = nullptr, bool removeLocalChanges = false);
 };

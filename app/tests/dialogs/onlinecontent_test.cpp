@@ -569,6 +569,97 @@ TEST_F(WindowOnlineContent, DatabaseDialogListsAndInstallsTickedObjects)
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
+// A template or an extension the user changed and saved (the mark "C") is listed as before, and
+// Install asks for its row: keeping the local copy leaves its file and mark and says so at the end;
+// replacing it writes the service's bytes and the mark goes. Only an extension, which has code to
+// show, offers the comparison first.
+TEST_F(WindowOnlineContent, DatabaseDialogAsksBeforeReplacingWhatTheUserSaved)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(objectPath(ChairUuid)).path()));
+    QString reason;
+    ASSERT_TRUE(OVContentInstall::installTemplate(window->core, true, ChairUuid,
+        templateBytes(ChairUuid, QStringLiteral("Chair")), true, &reason))
+        << qPrintable(reason);
+    const QString extensionPath
+        = window->core->getStorageLocation() + QStringLiteral("/nlpextensions_v2/") + ExtensionUuid;
+    ASSERT_TRUE(QFileInfo::exists(extensionPath)); // the starter Dimensions
+    const QByteArray servedChair = templateBytes(ChairUuid, QStringLiteral("Chair of the service"));
+    const QByteArray servedExtension = extensionBytes(ExtensionUuid, QStringLiteral("Dimensions"));
+    ASSERT_NE(servedChair, readAll(objectPath(ChairUuid)));
+    ASSERT_NE(servedExtension, readAll(extensionPath));
+    web.service.addRecord(QStringLiteral("object"),
+        record(QStringLiteral("Chair"), ChairUuid, QStringLiteral("99.0"), servedChair));
+    web.service.addRecord(QStringLiteral("nlp_extension"),
+        record(
+            QStringLiteral("Dimensions"), ExtensionUuid, QStringLiteral("99.0"), servedExtension));
+
+    struct Case
+    {
+        const char *what;
+        const char *fetchButton;
+        QString uuid;
+        QString path;
+        QByteArray served;
+        bool compare; // answered "Compare First" (the comparison dialog closed) before the choice
+        QMessageBox::StandardButton choice;
+        QString status;
+    };
+    const Case cases[] = {
+        {"template kept", "fetchObjectList", ChairUuid, objectPath(ChairUuid), servedChair, false,
+            QMessageBox::No, QStringLiteral("Kept local copy: Chair")},
+        {"template replaced", "fetchObjectList", ChairUuid, objectPath(ChairUuid), servedChair,
+            false, QMessageBox::Yes, QStringLiteral("Installed: Chair")},
+        {"extension compared and kept", "fetchNLPExtensionList", ExtensionUuid, extensionPath,
+            servedExtension, true, QMessageBox::No, QStringLiteral("Kept local copy: Dimensions")},
+        {"extension replaced", "fetchNLPExtensionList", ExtensionUuid, extensionPath,
+            servedExtension, false, QMessageBox::Yes, QStringLiteral("Installed: Dimensions")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OVLocalChanges::mark(c.uuid);
+        const QByteArray local = readAll(c.path);
+        const int asked = prompts->prompts().size();
+        OVDatabaseDialog dialog(window.get(), window->core);
+        auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+        auto *fetch = dialog.findChild<QPushButton *>(QLatin1String(c.fetchButton));
+        fetch->click();
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+        // Offered as before: the mark is not looked at until Install.
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(prompts->prompts().size(), asked);
+        if (c.compare) {
+            prompts->pressButton(QMessageBox::Open);
+            prompts->finishDialog(QDialog::Accepted);
+        }
+        prompts->pressButton(c.choice);
+        dialog.findChild<QPushButton *>(QStringLiteral("installButton"))->click();
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return tree->topLevelItemCount() == 0; }));
+        EXPECT_EQ(status->text(), c.status);
+        EXPECT_EQ(prompts->pendingAnswers(), 0);
+        const QList<OVPrompt> shown = prompts->prompts().mid(asked);
+        ASSERT_EQ(shown.size(), c.compare ? 3 : 1);
+        const OVPrompt &question = shown.first();
+        EXPECT_EQ(question.title, QStringLiteral("Local Changes"));
+        EXPECT_TRUE(question.text.contains(QStringLiteral("version 99.0")))
+            << qPrintable(question.text);
+        const bool extension = c.uuid == ExtensionUuid;
+        EXPECT_EQ(question.buttons.testFlag(QMessageBox::Open), extension);
+        if (c.compare) {
+            // (The dialogs are gone by now: only what the prompts recorded is looked at.)
+            EXPECT_EQ(shown.at(1).kind, OVPrompt::Dialog);
+            EXPECT_EQ(shown.at(1).title, QStringLiteral("Compare NLP Extensions Dialog"));
+            EXPECT_EQ(shown.at(2).title, QStringLiteral("Local Changes"));
+        }
+        const bool replaced = c.choice == QMessageBox::Yes;
+        EXPECT_EQ(readAll(c.path), replaced ? c.served : local);
+        EXPECT_EQ(OVLocalChanges::has(c.uuid), !replaced);
+    }
+}
+
 // An extension list makes no row current and asks for no icon; unticking every row ends an
 // install run at once with an empty tree and status.
 TEST_F(WindowOnlineContent, DatabaseDialogExtensionRowsHaveNoIconAndAnEmptyRunEndsAtOnce)

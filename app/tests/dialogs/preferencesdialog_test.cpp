@@ -10,6 +10,7 @@
 #include "ovpreferencesdialog.h"
 #include "ovtemplatecontainer.h"
 #include "ovwordstage.h"
+#include "scriptconsent.h"
 #include "ui_ovpreferencesdialog.h"
 #include "windowtestsupport.h"
 
@@ -609,6 +610,47 @@ TEST_F(PreferencesTest, PicturesOfTheGeneralAndNetworkPages)
         EXPECT_TRUE(picture.save(QDir(target).filePath(QLatin1String(page.second))));
     }
     dialog->hide();
+}
+
+} // namespace
+
+namespace {
+
+// The downloaded-code box shows the consent setting and writes it back: checked and Ok allows
+// downloaded code, unchecked and Ok (or Reset, which applies the defaults) removes the setting so
+// that the user is asked again; Cancel writes nothing.
+TEST_F(PreferencesTest, TheDownloadedCodeBoxShowsTheConsentAndSwitchesItOffAgain)
+{
+    struct Case
+    {
+        const char *what;
+        bool storedAllowed;
+        bool check;
+        QDialogButtonBox::StandardButton button;
+        bool allowedAfter;
+    };
+    const Case cases[] = {
+        {"allowed with Ok", false, true, QDialogButtonBox::Ok, true},
+        {"switched off with Ok", true, false, QDialogButtonBox::Ok, false},
+        {"kept with Ok", true, true, QDialogButtonBox::Ok, true},
+        {"Cancel writes nothing", true, false, QDialogButtonBox::Cancel, true},
+        {"Cancel allows nothing", false, true, QDialogButtonBox::Cancel, false},
+        {"Reset switches it off", true, true, QDialogButtonBox::Reset, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VEDoriro::ScriptConsent::setDownloadedCodeAllowed(c.storedAllowed);
+        auto dialog = open();
+        QCheckBox *box = dialog->form()->runDownloadedScriptsCB;
+        EXPECT_EQ(box->text(), QStringLiteral("Run downloaded scripts without asking"));
+        EXPECT_EQ(box->isChecked(), c.storedAllowed);
+        box->setChecked(c.check);
+        click(dialog.get(), c.button);
+        EXPECT_EQ(VEDoriro::ScriptConsent::downloadedCodeAllowed(), c.allowedAfter);
+        // Off means the key is gone, not a stored false.
+        EXPECT_EQ(stored("Scripts::RunDownloadedCode").isValid(), c.allowedAfter);
+    }
+    EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
 } // namespace

@@ -17,24 +17,38 @@
 #include "ovcore.h"
 #include "ovcredentials.h"
 #include "ovdatabasedialog.h"
+#include "ovlocalchanges.h"
 #include "ovnlpextension.h"
+#include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextensionengine.h"
+#include "ovpreferencesdialog.h"
 #include "ovscript.h"
+#include "ovscriptconsentprompt.h"
 #include "ovscriptdownloaddialog.h"
+#include "ovscripteditdialog.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
+#include "ovscriptuserdialog.h"
 #include "ovtemplatecontainer.h"
 #include "ovwebutilities.h"
 #include "ovwelcomedialog.h"
 #include "ovwordstage.h"
+#include "scriptconsent.h"
+#include "ui_ovnlpextensiondiffdialog.h"
+#include "ui_ovpreferencesdialog.h"
 #include "ui_ovscriptdownloaddialog.h"
+#include "ui_ovscripteditdialog.h"
+#include "ui_ovscriptuserdialog.h"
 #include "ui_ovwordstage.h"
+#include "webconfig.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
+#include "ltn_nodegraph.h"
 #include "ltui_userprompts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -44,8 +58,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <functional>
 
@@ -265,6 +282,106 @@ protected:
     }
     OVWordstage *wordstage() const { return window->findChild<OVWordstage *>(); }
 
+    // Script > Script Download... with every offered row installed; the status line it ends
+    // with. answers are queued for the questions of the run; inDialog runs in the dialog before
+    // Install is pressed.
+    QString installOfferedScripts(const QList<QMessageBox::StandardButton> &answers = {},
+        const std::function<void()> &inDialog = nullptr)
+    {
+        QString status;
+        inScriptDownload([&](OVScriptDownloadDialog *dialog) {
+            Ui_OVScriptDownloadDialog *ui = dialog->form();
+            EXPECT_EQ(ui->treeWidget->topLevelItemCount(), 1);
+            if (inDialog)
+                inDialog();
+            for (QMessageBox::StandardButton answer : answers)
+                prompts->pressButton(answer);
+            ui->installButton->click();
+            EXPECT_TRUE(WebServiceFixture::waitFor([dialog] { return !dialog->isBusy(); }));
+            status = ui->statusLabel->text();
+        });
+        EXPECT_EQ(prompts->pendingAnswers(), 0);
+        return status;
+    }
+    OVScript *stackOfBoxes() const
+    {
+        return window->core->scriptEngine()->getScriptFromUuid(StackUuid);
+    }
+    QString stackPath() const
+    {
+        OVScript *stack = stackOfBoxes();
+        return stack ? OVScriptFile::defaultPath(*stack) : QString();
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Script > Script Editor... with Stack of Boxes current.
+    OVScriptEditDialog *scriptEditorOnStack()
+    {
+        window->ui.actionShowScriptEditDialog->trigger();
+        auto *editor = qobject_cast<OVScriptEditDialog *>(window->core->scriptEditDialog());
+        EXPECT_NE(editor, nullptr);
+        if (!editor || !stackOfBoxes())
+            return nullptr;
+        QTreeWidgetItem *row = editor->rowOfScript(stackOfBoxes());
+        EXPECT_NE(row, nullptr);
+        editor->form()->scriptTreeWidget->setCurrentItem(row);
+        return editor;
+    }
+    int rootNodes() const
+    {
+        auto *root = dynamic_cast<LTNodes::NodeGraph *>(window->core->rootGraph());
+        return root ? root->nodeList().size() : -1;
+    }
+    // The consent questions asked so far.
+    QList<OVPrompt> consentQuestions() const
+    {
+        QList<OVPrompt> asked;
+        for (const OVPrompt &prompt : prompts->prompts()) {
+            if (prompt.title == OVScriptConsentPrompt::title())
+                asked << prompt;
+        }
+        return asked;
+    }
+    // What one Execute of the script editor did: the consent questions it asked, the objects the
+    // run added, whether the execution dialog let the user press its Execute, and its output.
+    struct Execution
+    {
+        int questions = 0;
+        int added = 0;
+        bool executable = false;
+        QString output;
+    };
+    // Execute in the editor, then Execute in the dialog it opens; answer (if not NoButton) is
+    // queued for a consent question.
+    Execution execute(OVScriptEditDialog *editor, QMessageBox::StandardButton answer)
+    {
+        Execution execution;
+        const int asked = consentQuestions().size();
+        if (answer != QMessageBox::NoButton)
+            prompts->pressButton(answer);
+        const int before = rootNodes();
+        bool opened = false;
+        player.onDialog = [&](QDialog *dialog) {
+            auto *run = qobject_cast<OVScriptUserDialog *>(dialog);
+            ASSERT_NE(run, nullptr);
+            opened = true;
+            execution.executable = run->executeButton()->isEnabled();
+            run->executeButton()->click();
+            execution.output = run->form()->textEdit->toPlainText();
+        };
+        editor->executeButton()->click();
+        runPendingEvents();
+        player.onDialog = nullptr;
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(prompts->pendingAnswers(), 0);
+        execution.questions = consentQuestions().size() - asked;
+        execution.added = rootNodes() - before;
+        return execution;
+    }
+
     MemoryCredentials passwords;
     OnlinePlayer player;
     QTemporaryDir library;
@@ -459,6 +576,219 @@ TEST_F(OnlineJourney, FirstStartListsDownloadsUploadsAndLogInThenAServiceThatSto
         EXPECT_TRUE(player.messages.first().contains(QStringLiteral("not working.\n")))
             << qPrintable(player.messages.first());
         startService();
+    }
+}
+
+// Downloaded code runs as the user answers: Stack of Boxes 1.1 installed from the service is
+// marked downloaded, and its Execute asks, naming it and the service. "Run Once" runs it and the
+// next Execute asks again; "Do Not Run" runs nothing and says so; "Always Allow Downloaded Code"
+// runs it and no later Execute asks; the preferences show the consent checked, and switching it
+// off there brings the question back.
+TEST_F(OnlineJourney, ADownloadedScriptRunsAsTheUserAllowsIt)
+{
+    closeFirstStartDownloads();
+    ASSERT_NE(buildWindow(), nullptr);
+    EXPECT_EQ(installOfferedScripts(), QStringLiteral("Installed: Stack of Boxes"));
+    ASSERT_NE(stackOfBoxes(), nullptr);
+    EXPECT_EQ(stackOfBoxes()->version(), QStringLiteral("1.1"));
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(StackUuid));
+    EXPECT_FALSE(VEDoriro::ScriptConsent::downloadedCodeAllowed());
+    OVScriptEditDialog *editor = scriptEditorOnStack();
+    ASSERT_NE(editor, nullptr);
+    const QString refusal = QStringLiteral(
+        "Script Error. Stack of Boxes: Downloaded code is not run unless the user allows it.");
+
+    {
+        SCOPED_TRACE("run once, twice");
+        for (int time = 0; time < 2; ++time) {
+            const Execution once = execute(editor, QMessageBox::Yes);
+            EXPECT_EQ(once.questions, 1);
+            EXPECT_TRUE(once.executable);
+            EXPECT_EQ(once.added, 3);
+            EXPECT_FALSE(once.output.contains(refusal)) << qPrintable(once.output);
+        }
+        const OVPrompt question = consentQuestions().last();
+        EXPECT_EQ(question.kind, OVPrompt::Question);
+        EXPECT_EQ(question.textFormat, Qt::PlainText);
+        EXPECT_TRUE(question.text.contains(QStringLiteral("\"Stack of Boxes\"")))
+            << qPrintable(question.text);
+        EXPECT_TRUE(question.text.contains(webApiBaseAddress())) << qPrintable(question.text);
+        EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No);
+        EXPECT_EQ(question.defaultButton, QMessageBox::No);
+        EXPECT_EQ(question.buttonTexts.value(QMessageBox::Yes), QStringLiteral("Run Once"));
+        EXPECT_EQ(question.buttonTexts.value(QMessageBox::YesToAll),
+            QStringLiteral("Always Allow Downloaded Code"));
+        EXPECT_EQ(question.buttonTexts.value(QMessageBox::No), QStringLiteral("Do Not Run"));
+        EXPECT_FALSE(VEDoriro::ScriptConsent::downloadedCodeAllowed());
+    }
+    {
+        SCOPED_TRACE("do not run");
+        const Execution no = execute(editor, QMessageBox::No);
+        EXPECT_EQ(no.questions, 1);
+        EXPECT_FALSE(no.executable);
+        EXPECT_EQ(no.added, 0);
+        EXPECT_TRUE(no.output.contains(refusal)) << qPrintable(no.output);
+        EXPECT_FALSE(VEDoriro::ScriptConsent::downloadedCodeAllowed());
+    }
+    {
+        SCOPED_TRACE("always allow");
+        const Execution always = execute(editor, QMessageBox::YesToAll);
+        EXPECT_EQ(always.questions, 1);
+        EXPECT_EQ(always.added, 3);
+        EXPECT_TRUE(VEDoriro::ScriptConsent::downloadedCodeAllowed());
+        const Execution again = execute(editor, QMessageBox::NoButton);
+        EXPECT_EQ(again.questions, 0);
+        EXPECT_EQ(again.added, 3);
+    }
+    {
+        SCOPED_TRACE("switched off in the preferences");
+        bool shown = false;
+        player.onDialog = [&](QDialog *dialog) {
+            auto *preferences = qobject_cast<OVPreferencesDialog *>(dialog);
+            ASSERT_NE(preferences, nullptr);
+            QCheckBox *box = preferences->form()->runDownloadedScriptsCB;
+            EXPECT_EQ(box->text(), QStringLiteral("Run downloaded scripts without asking"));
+            shown = box->isChecked();
+            box->setChecked(false);
+            preferences->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+        };
+        window->ui.actionPreferences->trigger();
+        runPendingEvents();
+        player.onDialog = nullptr;
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(VEDoriro::ScriptConsent::downloadedCodeAllowed());
+        const Execution asked = execute(editor, QMessageBox::No);
+        EXPECT_EQ(asked.questions, 1);
+        EXPECT_EQ(asked.added, 0);
+    }
+}
+
+// A saved local edit meets an install: Script Download still offers 1.1 over it, and Install
+// asks for that row. "Keep Local Copy" leaves the script file's bytes and the mark "C" and says so
+// in the status line; "Compare First" shows the two versions and asks again; "Replace Local Copy"
+// writes the service's bytes and the mark goes. The row's Compare shows the versions without
+// installing anything.
+TEST_F(OnlineJourney, ASavedLocalEditIsReplacedOnlyWhenTheUserSaysSo)
+{
+    closeFirstStartDownloads();
+    ASSERT_NE(buildWindow(), nullptr);
+    QByteArray served;
+    for (const QJsonObject &record : web->service.records(QStringLiteral("ov_script"))) {
+        if (record.value("uuid").toString() == StackUuid
+            && record.value("version").toString() == "1.1")
+            served = record.value("xml_content").toString().toUtf8();
+    }
+    ASSERT_FALSE(served.isEmpty());
+    ASSERT_NE(stackOfBoxes(), nullptr);
+    const QString localVersion = stackOfBoxes()->version();
+
+    // The user's own change, saved in the Script Editor.
+    OVScriptEditDialog *editor = scriptEditorOnStack();
+    ASSERT_NE(editor, nullptr);
+    const QByteArray starter = bytesOf(stackPath());
+    ASSERT_FALSE(starter.isEmpty());
+    const QString edited = stackOfBoxes()->code() + QStringLiteral("\n// my own change\n");
+    editor->form()->scriptEdit->setText(edited);
+    editor->saveButton()->click();
+    ASSERT_TRUE(OVLocalChanges::has(StackUuid));
+    // (The file keeps the code encoded, so the edit shows as other bytes.)
+    const QByteArray saved = bytesOf(stackPath());
+    ASSERT_NE(saved, starter);
+    ASSERT_NE(saved, served);
+    const auto mark = [&] {
+        QTreeWidgetItem *row = editor->rowOfScript(stackOfBoxes());
+        return row ? row->text(2) : QStringLiteral("no row");
+    };
+    EXPECT_EQ(mark(), QStringLiteral("C"));
+    const auto questions = [this] {
+        int count = 0;
+        for (const OVPrompt &prompt : prompts->prompts())
+            count += prompt.title == QStringLiteral("Local Changes") ? 1 : 0;
+        return count;
+    };
+    // Reads the labels of the comparison dialog the next Dialog prompt runs.
+    QStringList compared;
+    const auto readComparison = [&] {
+        player.onDialog = [&](QDialog *dialog) {
+            auto *diff = qobject_cast<OVNLPExtensionDiffDialog *>(dialog);
+            ASSERT_NE(diff, nullptr);
+            compared << diff->form()->databaseLabel->text() << diff->form()->localLabel->text();
+            EXPECT_TRUE(diff->form()->localEdit->text().contains(QStringLiteral("my own change")));
+            EXPECT_FALSE(
+                diff->form()->databaseEdit->text().contains(QStringLiteral("my own change")));
+        };
+    };
+    const QStringList versions {QStringLiteral("Database Version (1.1)"),
+        QStringLiteral("Local Version (%1)").arg(localVersion)};
+
+    {
+        SCOPED_TRACE("the row's Compare");
+        inScriptDownload([&](OVScriptDownloadDialog *dialog) {
+            Ui_OVScriptDownloadDialog *ui = dialog->form();
+            ASSERT_EQ(ui->treeWidget->topLevelItemCount(), 1);
+            ui->treeWidget->setCurrentItem(ui->treeWidget->topLevelItem(0));
+            ASSERT_TRUE(ui->compareButton->isEnabled());
+            readComparison();
+            ui->compareButton->click();
+            EXPECT_TRUE(WebServiceFixture::waitFor([dialog] { return !dialog->isBusy(); }));
+            EXPECT_EQ(ui->treeWidget->topLevelItemCount(), 1);
+            EXPECT_TRUE(ui->installButton->isEnabled());
+            // The row's context menu offers the same.
+            readComparison();
+            prompts->chooseMenuAction(QStringLiteral("Compare with Installed Version"));
+            QTreeWidget *tree = ui->treeWidget;
+            emit tree->customContextMenuRequested(
+                tree->visualItemRect(tree->topLevelItem(0)).center());
+            EXPECT_TRUE(WebServiceFixture::waitFor([dialog] { return !dialog->isBusy(); }));
+        });
+        EXPECT_EQ(compared, versions + versions);
+        EXPECT_EQ(bytesOf(stackPath()), saved);
+        EXPECT_EQ(questions(), 0);
+    }
+    {
+        SCOPED_TRACE("keep");
+        EXPECT_EQ(installOfferedScripts({QMessageBox::No}),
+            QStringLiteral("Kept local copy: Stack of Boxes"));
+        EXPECT_EQ(questions(), 1);
+        const OVPrompt &question = prompts->prompts().last();
+        EXPECT_TRUE(question.text.contains(QStringLiteral("\"Stack of Boxes\"")))
+            << qPrintable(question.text);
+        EXPECT_TRUE(question.text.contains(QStringLiteral("version 1.1")))
+            << qPrintable(question.text);
+        EXPECT_EQ(
+            question.buttonTexts.value(QMessageBox::Yes), QStringLiteral("Replace Local Copy"));
+        EXPECT_EQ(question.buttonTexts.value(QMessageBox::No), QStringLiteral("Keep Local Copy"));
+        EXPECT_EQ(question.buttonTexts.value(QMessageBox::Open), QStringLiteral("Compare First"));
+        EXPECT_EQ(bytesOf(stackPath()), saved);
+        EXPECT_TRUE(OVLocalChanges::has(StackUuid));
+        EXPECT_EQ(mark(), QStringLiteral("C"));
+        EXPECT_EQ(stackOfBoxes()->version(), localVersion);
+    }
+    {
+        SCOPED_TRACE("compare first, then keep");
+        compared.clear();
+        EXPECT_EQ(installOfferedScripts({QMessageBox::Open, QMessageBox::No}, readComparison),
+            QStringLiteral("Kept local copy: Stack of Boxes"));
+        player.onDialog = nullptr;
+        EXPECT_EQ(compared, versions);
+        EXPECT_EQ(questions(), 3);
+        EXPECT_EQ(bytesOf(stackPath()), saved);
+        EXPECT_EQ(mark(), QStringLiteral("C"));
+    }
+    {
+        SCOPED_TRACE("compare first, then replace");
+        compared.clear();
+        EXPECT_EQ(installOfferedScripts({QMessageBox::Open, QMessageBox::Yes}, readComparison),
+            QStringLiteral("Installed: Stack of Boxes"));
+        player.onDialog = nullptr;
+        EXPECT_EQ(compared, versions);
+        EXPECT_EQ(questions(), 5);
+        EXPECT_EQ(bytesOf(stackPath()), served);
+        EXPECT_FALSE(OVLocalChanges::has(StackUuid));
+        ASSERT_NE(stackOfBoxes(), nullptr);
+        EXPECT_EQ(stackOfBoxes()->version(), QStringLiteral("1.1"));
+        // The editor lists the installed script without the mark.
+        EXPECT_EQ(mark(), QString());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ltui_userprompts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
@@ -33,7 +34,8 @@ namespace {
 // The button the responder answers a question or message box with.
 QMessageBox::StandardButton answerBox(OVPrompt::Kind kind, QWidget *parent, QMessageBox::Icon icon,
     const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton, Qt::TextFormat textFormat)
+    QMessageBox::StandardButton defaultButton, Qt::TextFormat textFormat,
+    const QMap<QMessageBox::StandardButton, QString> &buttonTexts = {})
 {
     OVPrompt prompt;
     prompt.kind = kind;
@@ -44,6 +46,7 @@ QMessageBox::StandardButton answerBox(OVPrompt::Kind kind, QWidget *parent, QMes
     prompt.textFormat = textFormat;
     prompt.buttons = buttons;
     prompt.defaultButton = defaultButton;
+    prompt.buttonTexts = buttonTexts;
     return currentResponder->answer(prompt).button;
 }
 
@@ -51,10 +54,15 @@ QMessageBox::StandardButton answerBox(OVPrompt::Kind kind, QWidget *parent, QMes
 // the text, which takes a name holding a tag for rich text).
 QMessageBox::StandardButton runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
     const QString &text, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton, Qt::TextFormat textFormat)
+    QMessageBox::StandardButton defaultButton, Qt::TextFormat textFormat,
+    const QMap<QMessageBox::StandardButton, QString> &buttonTexts = {})
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(textFormat);
+    for (auto named = buttonTexts.constBegin(); named != buttonTexts.constEnd(); ++named) {
+        if (QAbstractButton *button = box.button(named.key()))
+            button->setText(named.value());
+    }
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     if (box.exec() == -1)
@@ -73,6 +81,18 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
             defaultButton, textFormat);
     }
     return runBox(parent, QMessageBox::Question, title, text, buttons, defaultButton, textFormat);
+}
+
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QMap<QMessageBox::StandardButton, QString> &buttonTexts)
+{
+    if (currentResponder) {
+        return answerBox(OVPrompt::Question, parent, QMessageBox::Question, title, text, buttons,
+            defaultButton, Qt::PlainText, buttonTexts);
+    }
+    return runBox(parent, QMessageBox::Question, title, text, buttons, defaultButton, Qt::PlainText,
+        buttonTexts);
 }
 
 QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,

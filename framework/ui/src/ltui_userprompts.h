@@ -6,6 +6,7 @@
 // tests script the answers this way, so no test ever waits on a modal dialog). Interface thread
 // only.
 
+#include <QMap>
 #include <QMessageBox>
 #include <QPoint>
 #include <QString>
@@ -42,6 +43,9 @@ struct OVPrompt
     Qt::TextFormat textFormat = Qt::PlainText;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // The texts a question shows on some of its buttons in place of the standard ones (a
+    // responder still answers with the standard button).
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
     QString folder; // start folder or file of a file dialog; the proposed text of a text query
     QString filter; // file-type filter list, ";;"-separated
     bool resolveSymlinks = true; // a Directory prompt answers a linked folder by its target
@@ -88,6 +92,12 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
     Qt::TextFormat textFormat = Qt::PlainText);
+
+// The same question, showing the given texts on those of its buttons (the answer is still the
+// standard button pressed), for choices that Yes and No do not name well.
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QMap<QMessageBox::StandardButton, QString> &buttonTexts);
 
 // An information, warning or error box (icon picks which); answers the button pressed. The text
 // shows in textFormat, as for question.

@@ -34,6 +34,29 @@ TEST(UserPrompts, QuestionsAndMessagesReachTheResponderWithTheirWording)
     EXPECT_EQ(message.icon, QMessageBox::Warning);
 }
 
+// A question may name its buttons in its own words; the answer is still the standard button, and
+// a plain question carries no texts of its own.
+TEST(UserPrompts, AQuestionsOwnButtonTextsReachTheResponder)
+{
+    ScriptedPrompts prompts;
+    prompts.pressButton(QMessageBox::YesToAll);
+    prompts.pressButton(QMessageBox::Yes);
+    const QMap<QMessageBox::StandardButton, QString> texts
+        = {{QMessageBox::Yes, "Run Once"}, {QMessageBox::YesToAll, "Always"}};
+    EXPECT_EQ(
+        OVUserPrompts::question(nullptr, "Run?", "Downloaded.",
+            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No, QMessageBox::No, texts),
+        QMessageBox::YesToAll);
+    EXPECT_EQ(OVUserPrompts::question(nullptr, "Save?", "Changed."), QMessageBox::Yes);
+    ASSERT_EQ(prompts.prompts().size(), 2);
+    const OVPrompt &named = prompts.prompts().at(0);
+    EXPECT_EQ(named.kind, OVPrompt::Question);
+    EXPECT_EQ(named.buttonTexts, texts);
+    EXPECT_EQ(named.defaultButton, QMessageBox::No);
+    EXPECT_EQ(named.textFormat, Qt::PlainText);
+    EXPECT_TRUE(prompts.prompts().at(1).buttonTexts.isEmpty());
+}
+
 // Names in boxes come from outside (a web service, a downloaded record): the boxes show their
 // text as plain text, so a tag in a name is shown as written; a caller may ask for rich text.
 TEST(UserPrompts, BoxesShowTheirTextAsPlainTextUnlessAskedOtherwise)

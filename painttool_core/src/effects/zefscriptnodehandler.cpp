@@ -507,8 +507,7 @@ ZEFScriptNodeHandler::ZEFScriptNodeHandler(
                                  .arg(uuid.toHtmlEscaped()));
         return;
     }
-    if (VEDoriro::ScriptConsent::isDownloaded(record->uuid())
-        && !VEDoriro::ScriptConsent::downloadedCodeAllowed()) {
+    if (!VEDoriro::ScriptConsent::mayRun(record->uuid(), record->name())) {
         emit scriptErrorText(VEDoriro::ScriptConsent::refusal(record->name()));
         return;
     }
