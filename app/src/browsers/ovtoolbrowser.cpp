@@ -2,8 +2,10 @@
 //
 // Statuses are compared as the rows show them (the translated texts). Every listing probes the
 // Tool scripts anew, since what a script serves may depend on the scene; the probes go at its
-// end. Downloaded scripts are not probed while downloaded code is not allowed: a probe would
-// build and run their code.
+// end. Downloaded scripts are not probed while the user has not allowed their code (a probe would
+// build and run it): they are listed among the object's tools by name, and selecting one asks the
+// user (through the consent check) before its code runs; a yes holds while the row stays
+// selected.
 
 #include "ovtoolbrowser.h"
 
@@ -188,15 +190,18 @@ void OVToolBrowser::displayToolsForNodeGraph(LTNodes::NodeGraph *graph)
         = statusGraphs(tracer ? tracer->graph() : nullptr);
 
     // The probes of the Tool scripts with the contexts they serve; deleted when the listing ends.
+    // The downloaded scripts whose code may not run yet are listed without a probe.
     std::vector<std::pair<std::unique_ptr<OVScriptTool>, QString>> probes;
+    QList<OVScript *> unprobed;
     OVScriptEngine *engine = m_core->scriptEngine();
     if (engine) {
-        const bool downloadedAllowed = VEDoriro::ScriptConsent::downloadedCodeAllowed();
         for (OVScript *script : engine->getScriptListOfType(OVScript::Tool)) {
             if (!script)
                 continue;
-            if (!downloadedAllowed && VEDoriro::ScriptConsent::isDownloaded(script->uuid()))
+            if (!scriptCodeMayRun(script)) {
+                unprobed.append(script);
                 continue;
+            }
             std::unique_ptr<OVScriptTool> probe(engine->createToolInstance(script));
             if (!probe)
                 continue;
@@ -290,10 +295,12 @@ void OVToolBrowser::displayToolsForNodeGraph(LTNodes::NodeGraph *graph)
                 preselected = row;
         }
 
+        QList<OVScript *> objectScripts = unprobed;
         for (const auto &probe : probes) {
-            if (!probe.second.contains(QLatin1String("Object"), Qt::CaseSensitive))
-                continue;
-            OVScript *script = probe.first->script();
+            if (probe.second.contains(QLatin1String("Object"), Qt::CaseSensitive))
+                objectScripts.append(probe.first->script());
+        }
+        for (OVScript *script : qAsConst(objectScripts)) {
             auto *row = new QTreeWidgetItem(tree);
             row->setText(0, script->name());
             row->setIcon(0, QIcon(transparentIcon()));
@@ -335,6 +342,8 @@ void OVToolBrowser::setCurrentSubToolUuid(const QString &uuid)
 
 void OVToolBrowser::goToNoToolState()
 {
+    m_consentGrant.reset();
+    m_grantedUuid.clear();
     ui.applyToolButton->setEnabled(false);
     ui.applyToolButton->setText(tr("No Tool"));
     ui.helpButton->setEnabled(true);
@@ -372,10 +381,26 @@ void OVToolBrowser::on_treeWidget_currentItemChanged(
             return;
         }
         m_selectedToolUuid = uuid;
-        showScriptContainer(script);
+        if (uuid != m_grantedUuid) {
+            m_consentGrant.reset();
+            m_grantedUuid.clear();
+        }
+        // A downloaded script's parameter hook is its code: the user is asked first. Refused,
+        // the row shows its name and description alone, and Apply asks again.
+        bool runHook = scriptCodeMayRun(script);
+        if (!runHook && VEDoriro::ScriptConsent::mayRun(script->uuid(), script->name())) {
+            m_consentGrant = std::make_unique<VEDoriro::ScriptConsentGrant>(script->uuid());
+            m_grantedUuid = script->uuid();
+            runHook = true;
+        } else if (!runHook && engine) {
+            engine->reportRefusal(script->name());
+        }
+        showScriptContainer(script, runHook);
         return;
     }
 
+    m_consentGrant.reset();
+    m_grantedUuid.clear();
     m_selectedToolUuid = uuid;
     bool isSubTool = false;
     const LTOVNodes::ToolDescriptor *found = findDescriptor(uuid, &isSubTool);
@@ -399,7 +424,14 @@ void OVToolBrowser::on_treeWidget_currentItemChanged(
     showOwnContainer(container);
 }
 
-void OVToolBrowser::showScriptContainer(OVScript *script)
+bool OVToolBrowser::scriptCodeMayRun(const OVScript *script) const
+{
+    return !VEDoriro::ScriptConsent::isDownloaded(script->uuid())
+        || VEDoriro::ScriptConsent::downloadedCodeAllowed()
+        || (m_consentGrant && script->uuid() == m_grantedUuid);
+}
+
+void OVToolBrowser::showScriptContainer(OVScript *script, bool runHook)
 {
     auto *container
         = new VAZevir::ParameterContainer(QStringLiteral("Script Container"), QString());
@@ -408,7 +440,8 @@ void OVToolBrowser::showScriptContainer(OVScript *script)
     container->helpItem().setBody(script->description());
     // Kept before the script runs, so that nothing leaks whatever the hook does.
     m_ownContainers->keep(container);
-    if (OVScriptEngine *engine = m_core->scriptEngine())
+    OVScriptEngine *engine = m_core->scriptEngine();
+    if (engine && runHook)
         engine->onParameterContainer(script, container);
     showOwnContainer(container);
 }

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 class QBuffer;
 class QKeyEvent;
@@ -25,6 +27,10 @@ class LTParam;
 class OVCore;
 class OVScript;
 class OVToolContainerKeeper;
+
+namespace VEDoriro {
+class ScriptConsentGrant;
+}
 
 namespace LTNodes {
 class NodeGraph;
@@ -124,8 +130,13 @@ private:
     void goToNoToolState();
     // Whether the apply button may act on the row: its status reads "Available" or "Applicable".
     bool rowIsApplicable(const QTreeWidgetItem *row) const;
-    // A new "Script Container" for the script, filled by its parameter hook, kept and shown.
-    void showScriptContainer(OVScript *script);
+    // A new "Script Container" for the script, filled by its parameter hook (unless the hook may
+    // not run: a downloaded script the user did not allow), kept and shown.
+    void showScriptContainer(OVScript *script, bool runHook = true);
+    // Whether the code of a downloaded Tool script may run for its row now: downloaded code is
+    // allowed, or the user allowed it when the row was selected (the grant lasts while it stays
+    // selected). Scripts that were not downloaded always may.
+    bool scriptCodeMayRun(const OVScript *script) const;
     // Shows a container of the browser's own (taken into the keeper) and lets go the others.
     void showOwnContainer(VAZevir::IParameterContainer *container);
     // Asks for releaseUnusedContainers on the next pass of the event loop (once).
@@ -148,4 +159,8 @@ private:
     VAZevir::IParameterContainer *m_startedToolContainer = nullptr;
     LTOVNodes::ITool *m_startedSubTool = nullptr;
     VAZevir::IParameterContainer *m_startedSubToolContainer = nullptr;
+    // The user's yes to a downloaded Tool script's code, asked when its row was selected: its
+    // parameter hook, its apply and the listings while it stays selected run without asking again.
+    std::unique_ptr<VEDoriro::ScriptConsentGrant> m_consentGrant;
+    QString m_grantedUuid;
 };

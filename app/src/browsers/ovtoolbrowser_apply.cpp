@@ -8,6 +8,7 @@
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscripttool.h"
+#include "scriptconsent.h"
 
 #include "lton_descriptors.h"
 #include "lton_nodegraph.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
+
+#include <memory>
 
 void OVToolBrowser::adjustUIForTool(
     const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool)
@@ -75,10 +78,24 @@ void OVToolBrowser::on_applyToolButton_clicked()
     OVScript *script = engine ? engine->getScriptFromUuid(m_selectedToolUuid) : nullptr;
 
     if (script) {
+        // A downloaded script the user has not allowed for its row: asked now, for this apply.
+        std::unique_ptr<VEDoriro::ScriptConsentGrant> grant;
+        if (!scriptCodeMayRun(script)) {
+            if (!VEDoriro::ScriptConsent::mayRun(script->uuid(), script->name())) {
+                engine->reportRefusal(script->name());
+                return;
+            }
+            grant = std::make_unique<VEDoriro::ScriptConsentGrant>(script->uuid());
+        }
         // A panel removed since the selection: the row's container is built as it would be.
         if (!m_panel)
             showScriptContainer(script);
         OVScriptTool *tool = engine->createToolInstance(script);
+        // A script that did not build (its messages are out) has nothing to apply or undo.
+        if (!tool->hasInstance()) {
+            delete tool;
+            return;
+        }
         tool->onApplyContext(m_panel ? m_panel->parameterContainer() : nullptr);
         if (QUndoStack *stack = m_core->undoStack())
             stack->push(tool);

@@ -173,6 +173,9 @@ public:
     int runLimit() const { return m_runGuard.limit(); }
 
     const QString &errorLog() const { return m_errorLog; }
+    // Says in the error log (and errorMessageAdded) that the downloaded code of the named script
+    // was not run, as the user did not allow it.
+    void reportRefusal(const QString &scriptName);
     const QString &textLog() const { return m_textLog; }
     const QList<int> &sectionLineCounts() const { return m_sectionLineCounts; }
     const QStringList &sectionNames() const { return m_sectionNames; }

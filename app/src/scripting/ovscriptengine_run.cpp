@@ -53,6 +53,11 @@ void OVScriptEngine::addMessage(const QString &text)
     emit errorMessageAdded(text);
 }
 
+void OVScriptEngine::reportRefusal(const QString &scriptName)
+{
+    addMessage(VEDoriro::ScriptConsent::refusal(scriptName));
+}
+
 QString OVScriptEngine::preprocessor(const QString &sectionName, const QString &code)
 {
     Build build;

@@ -635,21 +635,100 @@ TEST_F(ToolBrowserTest, AScriptRowWhoseScriptIsGoneLeadsToTheNoToolState)
     EXPECT_TRUE(browser->selectedToolUuid().isEmpty());
 }
 
-TEST_F(ToolBrowserTest, ADownloadedScriptIsNotProbedWithoutConsent)
+// Answers every consent question with one answer and counts the questions.
+class CountingConsentAsker : public VEDoriro::ScriptConsentAsker
+{
+public:
+    Answer answer = DoNotRun;
+    int asked = 0;
+    Answer ask(const QString &, const QString &) override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
+// A downloaded Tool script is listed without running any of its code while the user has not
+// allowed it; selecting its row asks, and the answer decides whether its parameter hook and its
+// apply run. A yes holds while the row stays selected (the apply and the listing after it ask
+// nothing more); a no runs nothing, leaves no step, and the apply asks again.
+TEST_F(ToolBrowserTest, ADownloadedScriptRunsOnlyAfterTheUserAllowsIt)
 {
     OVScript *downloaded = addToolScript(QStringLiteral("Downloaded"), QStringLiteral("Object"));
+    // Each of its hooks says that it ran.
+    downloaded->setCode(
+        QStringLiteral("class %1 {\n"
+                       "  string onSupportsContext( ScriptContext &ctx )\n"
+                       "  { ctx.print(\"probed\"); return \"Object\"; }\n"
+                       "  void onParameterContainer( ScriptContext &ctx, ParameterContainer &pc )\n"
+                       "  { ctx.print(\"parameters\"); }\n"
+                       "  void onApplyContext( ScriptContext &ctx, ParameterContainer &pc )\n"
+                       "  { ctx.print(\"applied\"); }\n"
+                       "}\n")
+            .arg(downloaded->className()));
     VEDoriro::ScriptConsent::markDownloaded(downloaded->uuid());
-    QSignalSpy errors(core->scriptEngine(), &OVScriptEngine::errorMessageAdded);
-    list();
-    EXPECT_EQ(topRow(QStringLiteral("Downloaded")), nullptr);
-    select(topRow(QStringLiteral("Lift Selection")));
-    list();
-    EXPECT_EQ(errors.size(), 0);
+    CountingConsentAsker asker;
+    VEDoriro::ScriptConsentAsker *before = VEDoriro::ScriptConsent::setAsker(&asker);
+    QStringList printed;
+    const QMetaObject::Connection printing = QObject::connect(core->scriptEngine(),
+        &OVScriptEngine::textMessageAdded, [&printed](const QString &text) { printed << text; });
+    QUndoStack *history = core->undoStack();
+    const int steps = history->count();
+    const auto ranOnce = [&printed](const char *text) {
+        return printed.filter(QLatin1String(text)).size();
+    };
+    // An answer holds for one action, until the event loop runs again: each click is one.
+    const auto nextAction = [] { QCoreApplication::processEvents(); };
 
+    list();
+    ASSERT_NE(topRow(QStringLiteral("Downloaded")), nullptr);
+    EXPECT_EQ(asker.asked, 0);
+    EXPECT_EQ(ranOnce("probed"), 0);
+
+    // Refused at the selection and at the apply: nothing of it runs, no step.
+    asker.answer = VEDoriro::ScriptConsentAsker::DoNotRun;
+    select(topRow(QStringLiteral("Downloaded")));
+    EXPECT_EQ(asker.asked, 1);
+    EXPECT_TRUE(browser->ui.applyToolButton->isEnabled());
+    nextAction();
+    browser->on_applyToolButton_clicked();
+    EXPECT_EQ(asker.asked, 2);
+    EXPECT_TRUE(printed.isEmpty()) << printed.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(history->count(), steps);
+
+    // Allowed once at the selection: the hook and the apply run, the apply's listing probes it,
+    // and nothing more is asked while the row stays selected.
+    nextAction();
+    select(topRow(QStringLiteral("Lift Selection")));
+    asker.answer = VEDoriro::ScriptConsentAsker::RunOnce;
+    select(topRow(QStringLiteral("Downloaded")));
+    EXPECT_EQ(asker.asked, 3);
+    EXPECT_EQ(ranOnce("parameters"), 1);
+    nextAction();
+    browser->on_applyToolButton_clicked();
+    EXPECT_EQ(asker.asked, 3);
+    EXPECT_EQ(ranOnce("applied"), 1);
+    EXPECT_EQ(history->count(), steps + 1);
+    nextAction();
+    list();
+    EXPECT_EQ(asker.asked, 3);
+    EXPECT_GE(ranOnce("probed"), 1);
+
+    // Another row ends the yes: the next listing runs none of its code again.
+    select(topRow(QStringLiteral("Lift Selection")));
+    printed.clear();
+    list();
+    EXPECT_EQ(ranOnce("probed"), 0);
+    EXPECT_EQ(asker.asked, 3);
+
+    // With downloaded code allowed it is probed and runs without a question.
     QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
     list();
-    EXPECT_NE(topRow(QStringLiteral("Downloaded")), nullptr);
+    EXPECT_GE(ranOnce("probed"), 1);
+    EXPECT_EQ(asker.asked, 3);
     QSettings().remove(QStringLiteral("Scripts::RunDownloadedCode"));
+    QObject::disconnect(printing);
+    VEDoriro::ScriptConsent::setAsker(before);
     VEDoriro::ScriptConsent::forget(downloaded->uuid());
 }
 
