@@ -47,10 +47,19 @@ inline bool resetPeak()
 // The argument that runs one session alone, as the first of its process: "--session=<name>".
 constexpr const char SessionArgument[] = "--session=";
 
-// The index in names of the session a "--session=<name>" argument names, the argument taken out
-// of argc and argv; -1 when there is none, and when the name is none of names (*unknown then set).
-inline int takeSessionArgument(int &argc, char **argv, const std::vector<std::string> &names,
-    bool *unknown)
+// A session that runs as the first of a process of its own: its name (the value of
+// "--session=") and the label its lines and errors give it ("4096 x 4096").
+struct SessionName
+{
+    std::string name;
+    std::string label;
+};
+
+// The index in sessions of the session a "--session=<name>" argument names, the argument taken
+// out of argc and argv; -1 when there is none, and when the name is none of the sessions'
+// (*unknown then set).
+inline int takeSessionArgument(
+    int &argc, char **argv, const std::vector<SessionName> &sessions, bool *unknown)
 {
     const size_t length = std::strlen(SessionArgument);
     int found = -1;
@@ -59,8 +68,8 @@ inline int takeSessionArgument(int &argc, char **argv, const std::vector<std::st
         if (std::strncmp(argv[i], SessionArgument, length) != 0)
             continue;
         found = -1;
-        for (size_t n = 0; n < names.size(); ++n) {
-            if (names[n] == argv[i] + length)
+        for (size_t n = 0; n < sessions.size(); ++n) {
+            if (sessions[n].name == argv[i] + length)
                 found = int(n);
         }
         *unknown = found < 0;
@@ -76,15 +85,14 @@ inline int takeSessionArgument(int &argc, char **argv, const std::vector<std::st
 // the other arguments given, so that every session is the first of a process of its own (what an
 // earlier one left in the heap and the allocator's arenas is no part of its figures); each
 // process's lines go to the same output. 0 when every process ended with status 0; a process that
-// did not is said, with the label of its session.
-inline int runEachSessionAlone(int argc, char **argv, const std::vector<std::string> &names,
-    const std::vector<std::string> &labels)
+// did not is said, with its session's label.
+inline int runEachSessionAlone(int argc, char **argv, const std::vector<SessionName> &sessions)
 {
     int failed = 0;
-    for (size_t n = 0; n < names.size(); ++n) {
+    for (const SessionName &session : sessions) {
         std::vector<std::string> arguments;
         arguments.push_back(argv[0]);
-        arguments.push_back(std::string(SessionArgument) + names[n]);
+        arguments.push_back(std::string(SessionArgument) + session.name);
         for (int i = 1; i < argc; ++i)
             arguments.push_back(argv[i]);
         std::vector<char *> pointers;
@@ -103,13 +111,36 @@ inline int runEachSessionAlone(int argc, char **argv, const std::vector<std::str
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
             || WEXITSTATUS(status) != 0) {
-            std::printf("\nerror: the process of the %s session %s\n", labels[n].c_str(),
+            std::printf("\nerror: the process of the %s session %s\n", session.label.c_str(),
                 child < 0 ? "could not be started"
                           : (WIFEXITED(status) ? "reported an error" : "ended abnormally"));
             ++failed;
         }
     }
     return failed == 0 ? 0 : 1;
+}
+
+// The session this process runs: the index of the one its "--session=" argument names (the
+// argument taken out). Without one, the program is run once per session (runEachSessionAlone)
+// and -1 is returned with *status its result; a name that is no session's is said, and -1 is
+// returned with *status 2.
+inline int sessionToRun(
+    int &argc, char **argv, const std::vector<SessionName> &sessions, int *status)
+{
+    bool unknown = false;
+    const int index = takeSessionArgument(argc, argv, sessions, &unknown);
+    if (unknown) {
+        std::string names;
+        for (const SessionName &session : sessions)
+            names += (names.empty() ? "" : ", ") + session.name;
+        std::fprintf(stderr, "%s names no session: the sessions are %s\n", SessionArgument,
+            names.c_str());
+        *status = 2;
+        return -1;
+    }
+    if (index < 0)
+        *status = runEachSessionAlone(argc, argv, sessions);
+    return index;
 }
 
 } // namespace BenchSupport

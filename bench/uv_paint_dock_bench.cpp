@@ -534,22 +534,15 @@ bool print(const QSize &size)
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> names;
-    std::vector<std::string> labels;
+    std::vector<BenchSupport::SessionName> sessions;
     for (const SizeCase &size : Sizes) {
-        names.push_back(size.name);
-        labels.push_back(std::to_string(size.size.width()) + " x "
-            + std::to_string(size.size.height()));
+        sessions.push_back({size.name,
+            std::to_string(size.size.width()) + " x " + std::to_string(size.size.height())});
     }
-    bool unknown = false;
-    const int index = BenchSupport::takeSessionArgument(argc, argv, names, &unknown);
-    if (unknown) {
-        std::fprintf(stderr, "%s names no size: the sizes are 4096 and 1021\n",
-            BenchSupport::SessionArgument);
-        return 2;
-    }
+    int status = 0;
+    const int index = BenchSupport::sessionToRun(argc, argv, sessions, &status);
     if (index < 0)
-        return BenchSupport::runEachSessionAlone(argc, argv, names, labels);
+        return status;
     const SizeCase *session = &Sizes[index];
     sessionSize = session->size;
     // In order, not interleaved: the road is the process's first session, the plain read after it.
