@@ -30,10 +30,17 @@
 // application's own core (window-less), which brings its objects in step with the scene graph and
 // renews the scene's transformation paths when the text-to-scene code asks it to, with the same
 // goals. The long Wordstage text is cancelled there too, processed as the Wordstage tab processes
-// it (a new scene over the scene of an earlier text, the status window, its Cancel button), once
-// while its objects are made and once while its relations are applied: the time from the click
-// until the earlier scene is back (goal: half a second), and the resident size after the Cancel
-// minus that before the run (goal: 64 MiB at most).
+// it (a new scene over the scene of an earlier text, the status window, its Cancel button), ten
+// times in each phase of the run (the text read into nouns, the nouns processed, the objects
+// loaded, the relations applied, the modifiers applied): the time from the click until the
+// earlier scene is back, the largest of the ten (goal: half a second), and the resident size
+// after the Cancel minus that before the run (goal: 64 MiB at most).
+//
+// And the long text finished there, then its step undone and redone, File > New and, after a
+// second run, the program's close: each step's time as a ratio to the run's own (goals: Undo and
+// Redo at most the run, File > New at most a second, the close at most two), the resident size
+// after each step as a ratio to that before the run (goals: within 10 % or 64 MiB after File >
+// New, at most 1.5 times the size at the run's end after Undo and Redo); the largest of three.
 
 #include "bench_support.h"
 #include "memory_bench_support.h"
@@ -60,6 +67,7 @@
 #include "tracertypes.h"
 
 #include "ltn_node.h"
+#include "ltu_memorypolicy.h"
 #include "ltn_nodegraph.h"
 
 #include <QApplication>
@@ -470,6 +478,12 @@ public:
         LTNGObject::deleteObjects(objects);
         core->tracer()->graph()->removeNodes(false);
         core->setUpNewScene();
+        // A new scene is unmodified, and its history empty unless the caller holds it.
+        core->setModified(false);
+        if (!core->historyHeld())
+            core->undoStack()->clear();
+        // As the window's File > New: what the scene and its history held goes back.
+        VAZevir::releaseFreedMemory();
         return true;
     }
     OVCore *core = nullptr;
@@ -514,14 +528,41 @@ std::unique_ptr<WordstageApp> g_wordstageApp;
 // largest of the runs); negative before it ran.
 double g_residentGrowthMiB = -1.0;
 
+// The phases of a run the Cancel lines click in, by what the status window shows: the text read
+// into nouns (their adjectives searched), a noun's processing past half the text's tokens, an
+// object loaded from its template past half, the relations applied, the modifiers applied.
+enum CancelPhase { WhileRead, WhileNouns, WhileObjects, WhileRelations, WhileModifiers, PhaseCount };
+
+bool inPhase(CancelPhase phase, const OVNLPStatus &status)
+{
+    const QString line = status.statusText(1);
+    const bool pastHalf = 2 * status.progressDone() >= status.progressTotal();
+    switch (phase) {
+    case WhileRead:
+        return line.startsWith(QStringLiteral("Searching"));
+    case WhileNouns:
+        return line.startsWith(QStringLiteral("Processing Noun")) && pastHalf;
+    case WhileObjects:
+        return line.startsWith(QStringLiteral("Loading")) && pastHalf;
+    case WhileRelations:
+        return line.startsWith(QStringLiteral("Applying \""));
+    case WhileModifiers:
+        return line.startsWith(QStringLiteral("Applying Noun Modifiers"));
+    default:
+        return false;
+    }
+}
+
+// The largest Cancel time of each phase's runs, in ms; negative before it ran.
+double g_cancelMs[PhaseCount] = {-1.0, -1.0, -1.0, -1.0, -1.0};
+
 // The 10,008-word text processed as the Wordstage tab processes it, through the application's core
-// over the scene of an earlier text, and cancelled in its status window when the parse has made
-// the objects of half the text's tokens (or, WhilePlaced, once it applies the relations). The click comes from the event loop the parse runs
-// between its steps, as a user's does; the time counts from it until processLanguage has returned
-// with the earlier text's scene back. A run that ended before the click, or whose scene is not the
-// one before it, fails the line. The resident size after the Cancel minus that before the run is
-// kept for its own line.
-template<bool WhilePlaced>
+// over the scene of an earlier text, and cancelled in its status window in the phase given. The
+// click comes from the event loop the parse runs between its steps, as a user's does; the time
+// counts from it until processLanguage has returned with the earlier text's scene back. A run
+// that ended before the click, or whose scene is not the one before it, fails the line. The
+// resident size after the Cancel minus that before the run is kept for its own line.
+template<CancelPhase Phase>
 void cancelAppWordstageText(benchmark::State &state)
 {
     if (!g_wordstageApp)
@@ -529,9 +570,12 @@ void cancelAppWordstageText(benchmark::State &state)
     WordstageApp &s = *g_wordstageApp;
     const QString text = wordstageText(834);
     for (auto _ : state) {
+        // The earlier text's scene is unsaved work: the run's new scene would ask about it.
+        s.core->setModified(false);
         s.processing.processLanguage(
             QStringLiteral("a chair next to a box. a box on the chair."), nullptr, nullptr);
         QCoreApplication::processEvents();
+        s.core->setModified(false);
         const QByteArray sceneBefore = OVSceneState::take(s.core.get()).text();
         const long residentBefore = BenchSupport::statusKilobytes("VmRSS");
 
@@ -542,14 +586,10 @@ void cancelAppWordstageText(benchmark::State &state)
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<OVNLPStatusDialog *>(window);
                 const OVNLPStatus *status = dialog ? dialog->statusWidget() : nullptr;
-                const bool now = WhilePlaced
-                    ? status && status->statusText(1).startsWith(QStringLiteral("Applying \""))
-                    : status && status->statusText(1).startsWith(QStringLiteral("Loading"))
-                        && 2 * status->progressDone() >= status->progressTotal();
-                if (clicked || !now)
+                if (clicked || !status || !inPhase(Phase, *status))
                     continue;
                 auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"));
-                if (!cancel)
+                if (!cancel || cancel->isHidden())
                     continue;
                 clicked = true;
                 clickAt = BenchSupport::Clock::now();
@@ -572,10 +612,141 @@ void cancelAppWordstageText(benchmark::State &state)
         }
         const std::chrono::duration<double> seconds = returned - clickAt;
         BenchSupport::setIterationTime(state, seconds.count());
+        g_cancelMs[Phase] = std::max(g_cancelMs[Phase], 1000.0 * seconds.count());
         const double growth = double(residentAfter - residentBefore) / 1024.0;
         state.counters["resident growth MiB"] = growth;
         g_residentGrowthMiB = std::max(g_residentGrowthMiB, growth);
     }
+}
+
+// The largest of the history lines' runs: each step's time over the run's own, and the resident
+// size after each step over that before the run; negative before they ran.
+struct HistoryFigures
+{
+    double undo = -1.0;
+    double redo = -1.0;
+    double newScene = -1.0;
+    double close = -1.0;
+    double runMs = -1.0;
+    double residentRun = -1.0;
+    double residentUndo = -1.0;
+    double residentRedo = -1.0;
+    double residentRedoOverRun = -1.0;
+    double residentNew = -1.0;
+    double residentNewMiB = 0.0;
+};
+HistoryFigures g_history;
+
+// File > New as the window does it over a scene nobody saves: the scene emptied, unmodified, its
+// history gone.
+void newSceneDiscarding(WordstageApp &s)
+{
+    s.core->setModified(false);
+    s.host.newScene();
+}
+
+// The 10,008-word text processed as the Wordstage tab processes it, over the scene of an earlier
+// text, through the application's core; then Edit > Undo and Edit > Redo of its step, File > New
+// and, after a second run of the text, the close of the program (its scene emptied as the window
+// does, its history and its core gone). Each step's time is taken as a ratio to the run's own, and
+// the resident size after each step as a ratio to that before the run. The undo must bring back
+// exactly the earlier scene, and the redo the text's, or the line fails.
+void wordstageHistory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        g_wordstageApp.reset();
+        g_wordstageApp = std::make_unique<WordstageApp>();
+        WordstageApp &s = *g_wordstageApp;
+        const QString text = wordstageText(834);
+        s.processing.processLanguage(
+            QStringLiteral("a chair next to a box. a box on the chair."), nullptr, nullptr);
+        QCoreApplication::processEvents();
+        const QByteArray earlier = OVSceneState::take(s.core.get()).text();
+        const double before = BenchSupport::residentBytes();
+
+        auto start = BenchSupport::Clock::now();
+        OVNLPInstance *instance = s.processing.processLanguage(text, nullptr, nullptr);
+        const double run = BenchSupport::secondsSince(start);
+        const double afterRun = BenchSupport::residentBytes();
+        if (!instance || instance->isUnfinished() || s.core->undoStack()->count() < 1) {
+            state.SkipWithError("the long text did not finish as one step of the history");
+            break;
+        }
+        const QByteArray later = OVSceneState::take(s.core.get()).text();
+
+        start = BenchSupport::Clock::now();
+        s.core->undoStack()->undo();
+        const double undo = BenchSupport::secondsSince(start);
+        const double afterUndo = BenchSupport::residentBytes();
+        if (OVSceneState::take(s.core.get()).text() != earlier) {
+            state.SkipWithError("the undo did not bring back the scene before the text");
+            break;
+        }
+        start = BenchSupport::Clock::now();
+        s.core->undoStack()->redo();
+        const double redo = BenchSupport::secondsSince(start);
+        const double afterRedo = BenchSupport::residentBytes();
+        if (OVSceneState::take(s.core.get()).text() != later) {
+            state.SkipWithError("the redo did not bring back the text's scene");
+            break;
+        }
+        start = BenchSupport::Clock::now();
+        newSceneDiscarding(s);
+        const double newScene = BenchSupport::secondsSince(start);
+        const double afterNew = BenchSupport::residentBytes();
+
+        s.processing.processLanguage(text, nullptr, nullptr);
+        start = BenchSupport::Clock::now();
+        newSceneDiscarding(s);
+        g_wordstageApp.reset();
+        const double close = BenchSupport::secondsSince(start);
+
+        BenchSupport::setIterationTime(state, run);
+        const auto keep = [](double &largest, double value) {
+            largest = std::max(largest, value);
+        };
+        keep(g_history.runMs, 1000.0 * run);
+        keep(g_history.undo, undo / run);
+        keep(g_history.redo, redo / run);
+        keep(g_history.newScene, newScene / run);
+        keep(g_history.close, close / run);
+        keep(g_history.residentRun, afterRun / before);
+        keep(g_history.residentUndo, afterUndo / before);
+        keep(g_history.residentRedo, afterRedo / before);
+        keep(g_history.residentRedoOverRun, afterRedo / afterRun);
+        keep(g_history.residentNew, afterNew / before);
+        keep(g_history.residentNewMiB, (afterNew - before) / 1048576.0);
+        state.counters["kept MiB"] = double(later.size()) / 1048576.0;
+        state.counters["undo s"] = undo;
+        state.counters["redo s"] = redo;
+        state.counters["new s"] = newScene;
+        state.counters["close s"] = close;
+        state.counters["before MiB"] = before / 1048576.0;
+        state.counters["run MiB"] = afterRun / 1048576.0;
+        state.counters["undo MiB"] = afterUndo / 1048576.0;
+        state.counters["redo MiB"] = afterRedo / 1048576.0;
+        state.counters["new MiB"] = afterNew / 1048576.0;
+    }
+}
+
+void printHistoryFigures()
+{
+    if (g_history.runMs < 0.0)
+        return;
+    const HistoryFigures &h = g_history;
+    std::printf("\nThe 10,008-word text as the Wordstage tab runs it, then its undo step, File > New "
+                "and the close, the largest of the runs (run %.0f ms):\n",
+        h.runMs);
+    std::printf("Undo / the run: %.3f (goal <= 1)\n", h.undo);
+    std::printf("Redo / the run: %.3f (goal <= 1)\n", h.redo);
+    std::printf("File > New / the run: %.3f, %.0f ms (goal <= 1000 ms)\n", h.newScene,
+        h.newScene * h.runMs);
+    std::printf("Close / the run: %.3f, %.0f ms (goal <= 2000 ms)\n", h.close, h.close * h.runMs);
+    std::printf("Resident size / before the run: after the run %.2f, after Undo %.2f, after Redo "
+                "%.2f, after File > New %.3f (%.1f MiB above; goal within 10 %% or 64 MiB)\n",
+        h.residentRun, h.residentUndo, h.residentRedo, h.residentNew, h.residentNewMiB);
+    std::printf("Resident size after Undo and Redo / after the run: %.2f (goal <= 1.5)\n",
+        h.residentRedoOverRun);
 }
 
 } // namespace
@@ -613,11 +784,23 @@ int main(int argc, char **argv)
         ->Repetitions(3);
     BenchSupport::registerTimed("cancelWordstageText10008", cancelWordstageText, 1)
         ->Repetitions(1);
+    // Cancel in each phase, ten times; the largest counts.
     BenchSupport::registerTimed(
-        "appCoreCancelWordstageText10008", cancelAppWordstageText<false>, 1)
-        ->Repetitions(3);
+        "appCoreCancelReadWordstageText10008", cancelAppWordstageText<WhileRead>, 1)
+        ->Repetitions(10);
     BenchSupport::registerTimed(
-        "appCoreCancelPlacedWordstageText10008", cancelAppWordstageText<true>, 1)
+        "appCoreCancelNounsWordstageText10008", cancelAppWordstageText<WhileNouns>, 1)
+        ->Repetitions(10);
+    BenchSupport::registerTimed(
+        "appCoreCancelWordstageText10008", cancelAppWordstageText<WhileObjects>, 1)
+        ->Repetitions(10);
+    BenchSupport::registerTimed(
+        "appCoreCancelPlacedWordstageText10008", cancelAppWordstageText<WhileRelations>, 1)
+        ->Repetitions(10);
+    BenchSupport::registerTimed(
+        "appCoreCancelModifiersWordstageText10008", cancelAppWordstageText<WhileModifiers>, 1)
+        ->Repetitions(10);
+    BenchSupport::registerTimed("appCoreWordstageHistory10008", wordstageHistory, 1)
         ->Repetitions(3);
     const bool longRun = qEnvironmentVariableIntValue("OVALDRA_BENCH_LONG") == 1;
     if (longRun) {
@@ -668,15 +851,23 @@ int main(int argc, char **argv)
     reporter.printTime("Cancel of the 10,008-word text, from the click until processText has "
                        "returned with the scene as before",
         "cancelWordstageText10008", "goal <= 500 ms");
-    reporter.printTime("Cancel of the 10,008-word text processed as the Wordstage tab does, through "
-                       "the application's core, from the click until the scene before it is back",
-        "appCoreCancelWordstageText10008", "goal <= 500 ms");
-    reporter.printTime("The same Cancel while the relations are applied",
-        "appCoreCancelPlacedWordstageText10008", "goal <= 500 ms", BenchSupport::RatioSpacing::None);
+    static const char *const phaseNames[PhaseCount] = {"while the text is read into nouns",
+        "while its nouns are processed", "while its objects are loaded",
+        "while the relations are applied", "while the modifiers are applied"};
+    std::printf("\nCancel of the 10,008-word text processed as the Wordstage tab does, through the "
+                "application's core, from the click until the scene before it is back, the "
+                "largest of the runs:\n");
+    for (int phase = 0; phase < PhaseCount; ++phase) {
+        if (g_cancelMs[phase] >= 0.0)
+            std::printf("  %s: %.0f ms (goal <= 500 ms)\n", phaseNames[phase], g_cancelMs[phase]);
+        else
+            std::printf("  %s: not run or failed (goal <= 500 ms)\n", phaseNames[phase]);
+    }
     if (g_residentGrowthMiB >= 0.0)
         std::printf("Resident size after those Cancels minus before their runs, the largest: %.1f "
                     "MiB (goal <= 64 MiB)\n",
             g_residentGrowthMiB);
+    printHistoryFigures();
     g_wordstageApp.reset();
     g_appChain.reset();
     g_sceneChain.reset();

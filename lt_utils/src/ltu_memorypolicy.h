@@ -70,6 +70,17 @@ public:
     ScopedBulkRelease &operator=(const ScopedBulkRelease &) = delete;
 };
 
+// Gives the free memory the heap keeps (above the kept free size of the policy, too) back to the
+// system, all arenas. For the end of a step that let go of a whole scene (a new scene, a scene
+// swapped by an undo step): otherwise the resident size stays where the largest scene took it.
+// Takes a few milliseconds per hundred MiB kept.
+inline void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace VAZevir
 
 #endif // LTU_MEMORYPOLICY_H

@@ -163,6 +163,13 @@ void OVNLPStatus::resetCancel()
     m_cancelButton->setEnabled(true);
 }
 
+void OVNLPStatus::setCancelOffered(bool offered)
+{
+    m_cancelButton->setVisible(offered && !m_embeddedMode);
+    if (!m_embeddedMode)
+        showNow();
+}
+
 void OVNLPStatus::showNow()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

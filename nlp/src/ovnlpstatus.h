@@ -58,6 +58,10 @@ public:
     void requestCancel();
     // Forgets a request (a new parse starts) and enables the button again.
     void resetCancel();
+    // Shows the Cancel button (outside embedded mode) or hides it: the caller of a parse hides it
+    // once the parse has returned and its scene is being finished, which Cancel can no longer
+    // stop. Shown at construction.
+    void setCancelOffered(bool offered);
     static constexpr int PollInterval = 50;
 
 signals:

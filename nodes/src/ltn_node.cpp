@@ -1,5 +1,6 @@
 #include "ltn_node.h"
 
+#include "ltn_nodeindex.h"
 #include "ltn_nodegraph.h"
 #include "ltn_terminal.h"
 
@@ -425,8 +426,76 @@ QList<Node *> Node::getNearestNode(const QString &typeKey) const
 
 bool Node::isInList(const QList<Node *> &nodes) const
 {
+    if (ListMembership *membership = ListMembership::of(nodes))
+        return membership->contains(this);
     QSet<const NodeGraph *> visited;
     return isInNodes(this, nodes, visited);
+}
+
+namespace {
+
+thread_local ListMembership *t_membership = nullptr;
+
+// Adds the nodes of list and, once per graph, those nested in its graphs.
+void collectMembers(
+    const QList<Node *> &list, QSet<const Node *> &members, QSet<const NodeGraph *> &visited)
+{
+    for (const Node *n : list) {
+        if (n)
+            members.insert(n);
+    }
+    for (const Node *n : list) {
+        const NodeGraph *graph = n ? n->toNodeGraph() : nullptr;
+        if (!graph || visited.contains(graph))
+            continue;
+        visited.insert(graph);
+        collectMembers(graph->nodeList(), members, visited);
+    }
+}
+
+} // namespace
+
+ListMembership::ListMembership(const QList<Node *> &list)
+    : m_list(&list)
+    , m_outer(t_membership)
+{
+    // A graph stores the links of its nodes against the list of the graph that stores it: the
+    // set made for that list answers for every level.
+    if (of(list))
+        return;
+    t_membership = this;
+    m_active = true;
+}
+
+ListMembership::~ListMembership()
+{
+    if (m_active)
+        t_membership = m_outer;
+}
+
+ListMembership *ListMembership::of(const QList<Node *> &list)
+{
+    for (ListMembership *m = t_membership; m; m = m->m_outer) {
+        if (m->m_list == &list)
+            return m;
+    }
+    return nullptr;
+}
+
+bool ListMembership::contains(const Node *node)
+{
+    // A short list is walked as it is; a long one once, into the set.
+    constexpr int ShortList = 32;
+    if (m_list->size() <= ShortList) {
+        QSet<const NodeGraph *> visited;
+        return isInNodes(node, *m_list, visited);
+    }
+    if (!m_built) {
+        QSet<const NodeGraph *> visited;
+        collectMembers(*m_list, m_members, visited);
+        m_built = true;
+    }
+    return m_members.contains(node);
 }
 
 // --- Moving --------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "ltn_nodegraph.h"
 
+#include "ltn_nodeindex.h"
+
 #include "ltn_terminal.h"
 
 #include <QFileInfo>
@@ -205,6 +207,8 @@ Node *NodeGraph::addNode(Node *node, int uid)
     node->setGraphUid(uid);
     node->setParentGraph(this);
     m_nodes.append(node);
+    if (LoadUids::running())
+        LoadUids::note(topLevelGraph(), node);
     subscribe(node);
     setDirty();
     node->update();

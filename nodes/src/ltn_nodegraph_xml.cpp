@@ -14,6 +14,7 @@
 //   connections / connection node_uid1 node_uid2 terminal1 terminal2
 // Names are encoded text (Base64 of UTF-16LE with a byte-order mark), numbers decimal text.
 
+#include "ltn_nodeindex.h"
 #include "ltn_nodegraph.h"
 #include "ltn_terminal.h"
 
@@ -380,6 +381,7 @@ int NodeGraph::storeConnections(
     // A node's terminals may renew on the way (a nested graph's), which sorts the node list
     // again: the walk goes over the list as it was.
     const QList<Node *> order = m_nodes;
+    const ListMembership membership(nodes);
     for (const Node *node : order)
         node->storeConnections(document, connections, nodes, bothEnds);
     return 0;
@@ -390,6 +392,7 @@ int NodeGraph::storeConnections(
 {
     // Over the list as it was, as above.
     const QList<Node *> order = m_nodes;
+    const ListMembership membership(nodes);
     for (const Node *node : order)
         node->storeConnections(document, element, nodes, bothEnds);
     return 0;
@@ -406,15 +409,78 @@ void NodeGraph::callLoadCallbacks(Node *node, const QDomElement &element)
     }
 }
 
+namespace {
+
+thread_local LoadUids *t_loadUids = nullptr;
+
+void collectUids(const NodeGraph *graph, QSet<int> &uids)
+{
+    for (const Node *n : graph->nodeList()) {
+        if (!n)
+            continue;
+        uids.insert(n->graphUid());
+        if (const NodeGraph *inner = n->toNodeGraph())
+            collectUids(inner, uids);
+    }
+}
+
+} // namespace
+
+LoadUids::LoadUids(NodeGraph *top)
+    : m_top(top)
+    , m_outer(t_loadUids)
+{
+    if (!m_top || of(m_top))
+        return;
+    collectUids(m_top, m_uids);
+    t_loadUids = this;
+    m_owner = true;
+}
+
+LoadUids::~LoadUids()
+{
+    if (m_owner)
+        t_loadUids = m_outer;
+}
+
+bool LoadUids::running()
+{
+    return t_loadUids != nullptr;
+}
+
+QSet<int> *LoadUids::of(const NodeGraph *top)
+{
+    for (LoadUids *l = t_loadUids; l; l = l->m_outer) {
+        if (l->m_top == top)
+            return &l->m_uids;
+    }
+    return nullptr;
+}
+
+void LoadUids::note(const NodeGraph *top, const Node *node)
+{
+    QSet<int> *uids = t_loadUids ? of(top) : nullptr;
+    if (!uids || !node)
+        return;
+    uids->insert(node->graphUid());
+    if (const NodeGraph *graph = node->toNodeGraph()) {
+        QSet<int> inner;
+        collectUids(graph, inner);
+        uids->unite(inner);
+    }
+}
+
 int NodeGraph::load(const QDomElement &element, bool keepUid, loadConnFlag connFlag,
     QList<Node *> *loaded, QMap<int, int> *uidMap)
 {
+    const LoadUids uids(topLevelGraph());
     return loadAtDepth(element, keepUid, connFlag, loaded, uidMap, 0);
 }
 
 Node *NodeGraph::addNode(
     const QDomElement &element, bool keepUid, QMap<int, int> *uidMap, QList<Node *> *loaded)
 {
+    const LoadUids uids(topLevelGraph());
     return addNodeAtDepth(element, keepUid, uidMap, loaded, 0);
 }
 
@@ -525,11 +591,17 @@ int NodeGraph::uidForLoad(int storedUid, bool keepUid)
     // counter, which moves past it, room to count on.
     constexpr int maxKeptUid = std::numeric_limits<int>::max() / 2;
     const NodeGraph *top = topLevelGraph();
+    QSet<int> *used = LoadUids::of(top);
+    const auto taken = [top, used](int uid) {
+        return used ? used->contains(uid) : top->findNode(uid, true) != nullptr;
+    };
     int uid = -1;
-    if (keepUid && storedUid > 0 && storedUid <= maxKeptUid && !top->findNode(storedUid, true))
+    if (keepUid && storedUid > 0 && storedUid <= maxKeptUid && !taken(storedUid))
         uid = storedUid;
-    while (uid <= 0 || top->findNode(uid, true))
+    while (uid <= 0 || taken(uid))
         uid = getUid();
+    if (used)
+        used->insert(uid);
     return uid;
 }
 
@@ -550,15 +622,29 @@ Node *NodeGraph::addNodeAtDepth(const QDomElement &element, bool keepUid, QMap<i
         if (!graph)
             return nullptr;
         const int listSize = loaded ? loaded->size() : 0;
-        const QMap<int, int> mapBefore = uidMap ? *uidMap : QMap<int, int>();
+        // Without the list of what was read, the map is kept as it was (a copy of the whole
+        // map per graph would make a scene of thousands of objects quadratic to read).
+        const QMap<int, int> mapBefore = uidMap && !loaded ? *uidMap : QMap<int, int>();
         if (graph->loadAtDepth(element, keepUid, LoadConnectionsFound, loaded, uidMap, depth + 1)
             < 0) {
             // The nodes read into the graph go with it: the caller's list and map must not
             // name them.
-            if (loaded)
+            if (loaded) {
+                if (uidMap) {
+                    QSet<int> gone;
+                    for (auto it = loaded->cbegin() + listSize; it != loaded->cend(); ++it)
+                        gone.insert((*it)->graphUid());
+                    for (auto it = uidMap->begin(); it != uidMap->end();) {
+                        if (gone.contains(it.value()))
+                            it = uidMap->erase(it);
+                        else
+                            ++it;
+                    }
+                }
                 loaded->erase(loaded->begin() + listSize, loaded->end());
-            if (uidMap)
+            } else if (uidMap) {
                 *uidMap = mapBefore;
+            }
             if (NodeGraph *parent = graph->parentGraph())
                 parent->removeNode(graph);
             else

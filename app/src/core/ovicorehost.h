@@ -139,6 +139,10 @@ public:
     // Runs the window's new-scene action (which may ask whether to save the modified scene);
     // false when the user declined and the scene stayed as it was.
     virtual bool newScene() { return false; }
+    // Asks, for a modified scene, the window's question whether to save it (and saves it when the
+    // user says so), as the new-scene action would; false when the user cancelled or the save
+    // failed, and the scene is as it was. True at once for a scene without unsaved changes.
+    virtual bool maybeSaveScene() { return true; }
     // The core has read a whole scene (OVCore::loadScene): the settings panels show its render,
     // world and snap settings.
     virtual void sceneLoaded() { }

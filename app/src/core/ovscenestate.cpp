@@ -47,6 +47,15 @@ OVSceneState OVSceneState::take(OVCore *core)
     return state;
 }
 
+void OVSceneState::takeDocumentState(OVCore *core)
+{
+    if (!core || isEmpty())
+        return;
+    m_name = core->name();
+    m_modified = core->isModified();
+    m_hasBeenSaved = core->hasBeenSaved();
+}
+
 bool OVSceneState::restore(OVCore *core) const
 {
     LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
@@ -96,5 +105,8 @@ bool OVSceneState::restore(OVCore *core) const
     // Shown anew, the scene's nodes got a layout in the graph view they did not have.
     if (read)
         forgetLayoutNotStored(root, document.documentElement());
+    // The scene that went and the document read leave their memory with the heap otherwise.
+    document.clear();
+    VAZevir::releaseFreedMemory();
     return read;
 }

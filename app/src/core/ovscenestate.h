@@ -30,6 +30,11 @@ public:
     QByteArray text() const { return m_text; }
     // Bytes held.
     qint64 size() const { return m_text.size(); }
+    // Whether the scene kept was modified.
+    bool isModified() const { return m_modified; }
+    // The scene's name, its saved and its modified state become those the core has now: the
+    // scene kept was saved since it was taken (its content is the same).
+    void takeDocumentState(OVCore *core);
 
     // Replaces the scene of core with this one: the host's new-scene action empties the scene
     // (the question whether to save is not asked: the scene left is the core's to replace), every

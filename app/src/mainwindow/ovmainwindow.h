@@ -506,6 +506,7 @@ public:
     LTNGObject *createNLPObject(LTTemplate *templ) override;
     // The new-scene action and the render start, for the text-to-scene editors.
     bool newScene() override { return on_actionNew_triggered(); }
+    bool maybeSaveScene() override;
     void sceneLoaded() override;
     // Fetches the script of that name from the web service and installs it, blocking the caller
     // meanwhile. Sends nothing and returns at once unless the web client has a base address and

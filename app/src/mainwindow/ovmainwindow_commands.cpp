@@ -22,6 +22,8 @@
 #include "ltparamdialog.h"
 #include "ltui_userprompts.h"
 #include "ovcore.h"
+
+#include "ltu_memorypolicy.h"
 #include "ovdatabasedialog.h"
 #include "ovpreferencesdialog.h"
 #include "ovsaveincname.h"
@@ -322,7 +324,17 @@ bool OVMainWindow::on_actionNew_triggered()
     resetSRMTools();
     core->updateAfterChangingGraph(nullptr);
     core->setModified(false);
+    // The scene that went and its history leave their memory with the heap otherwise.
+    VAZevir::releaseFreedMemory();
     return true;
+}
+
+bool OVMainWindow::maybeSaveScene()
+{
+    if (refuseWhileProjectFileBusy())
+        return false;
+    projectMode();
+    return !core->isModified() || maybeSaveNodeGraph();
 }
 
 void OVMainWindow::on_actionOpen_triggered()

@@ -9,6 +9,7 @@
 #include "ovnlpinstance.h"
 #include "ovnlpinstancegraph.h"
 #include "ovnlpnoun.h"
+#include "ovnlpstatus.h"
 #include "ovnlpstatusdialog.h"
 #include "ovscenecreationdialog.h"
 #include "ovscenerender.h"
@@ -28,6 +29,7 @@
 #include <QSettings>
 #include <QUndoStack>
 
+#include <memory>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -271,19 +273,27 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     }
     BusyScope busy(s_busy);
 
-    // The scene as the user has it: a text that does not finish gives it back, and the undo step
-    // of one that does brings it back.
-    const OVSceneState before = OVSceneState::take(m_core);
-    bool hadUserObjects = false;
-    for (LTNGObject *object : m_core->objectList())
-        hadUserObjects = hadUserObjects || (object && object->canBeDeleted());
-    // Its history too, until the text's scene stands.
+    // The history the user has stays whole: the new scene the text goes into is no new start of
+    // the user's (the window empties the history of a scene that is saved or new).
     std::optional<OVCore::HistoryHold> history;
     history.emplace(m_core);
-    // A declined new scene (the save question cancelled) leaves everything as it was: the
-    // text's objects must not land in the unsaved scene, which would then count as unmodified.
-    if (!host || !host->newScene())
+    // The scene as the user has it: a text that does not finish gives it back, and the undo step
+    // of one that does brings it back.
+    OVSceneState before = OVSceneState::take(m_core);
+    // The question whether to save it comes before the new scene, so that the scene kept aside
+    // is the one left after the answer: saved, it keeps its file's name and its saved state.
+    // Cancelled, nothing changes.
+    if (!host || !host->maybeSaveScene())
         return nullptr;
+    before.takeDocumentState(m_core);
+    // Answered, the question is not asked again by the new scene (the history is held).
+    m_core->setModified(false);
+    // A declined new scene leaves everything as it was: the text's objects must not land in the
+    // user's scene.
+    if (!host->newScene()) {
+        m_core->setModified(before.isModified());
+        return nullptr;
+    }
 
     if (output)
         output->clear();
@@ -297,7 +307,17 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     const qint64 start = m_clock();
     OVNLPDebug::open();
     applyParserSettings();
-    OVNLPInstance *instance = parseWithStatusWindow(text, textFlags(), host->dialogParent());
+    // The status window stays until the text's scene stands: it says what goes on after the parse
+    // too (the scene renewed and shown), and offers Cancel only while the parse can take it.
+    std::unique_ptr<OVNLPStatusDialog> window(new OVNLPStatusDialog(host->dialogParent()));
+    OVNLPStatus *status = window->statusWidget();
+    status->updateStatusText(0, tr("Processing Main Text"));
+    OVNLPInstance *instance = parse(text, false, textFlags(), status);
+    // Neither the instance nor the parser may keep the window.
+    instance->setStatus(nullptr);
+    m_parser->setStatus(nullptr);
+    status->setCancelOffered(false);
+    status->setProgress(0, 0);
     m_parser->flushTemplateStorage();
     const qint64 ms = m_clock() - start;
     OVNLPDebug::close();
@@ -306,6 +326,9 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     if (instance->isUnfinished()) {
         // Cancelled, or stopped before its objects were made: the user's scene comes back as it
         // was, with its selection and its history, and the report says only what happened.
+        // The status window goes first: the scene given back is shown with the main window
+        // active, as it was before the run.
+        window.reset();
         writeUnfinishedReport(instance, output);
         brackets.thawSceneWindows();
         before.restore(m_core);
@@ -315,6 +338,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         return instance;
     }
 
+    status->updateStatusText(1, tr("Showing the Scene"));
     if (graph && !instance->hasError() && !m_options.graphAfterReport)
         graph->setNLPInstance(instance);
     writeReport(instance, ms, output);
@@ -323,6 +347,8 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
 
     brackets.thawSceneWindows();
     m_core->updateAfterChangingGraph(nullptr);
+    // The scene stands; the window selects in it with the main window active, as after any run.
+    window.reset();
     const QList<LTNGObject *> objects = m_core->objectList();
     for (LTNGObject *object : objects) {
         if (object && object->canBeDeleted()) {
@@ -331,14 +357,11 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         }
     }
     brackets.resumePreviews();
-    // A scene made from text counts as unmodified, with a history of its own making alone.
+    // The text's scene is unsaved work, and one step on top of the user's history: undo gives
+    // back the scene before it, with the steps that made that scene still below it.
+    m_core->setModified(true);
     history.reset();
-    m_core->setModified(false);
-    // The text's scene is one step of the history: undo gives back the scene before it. A scene
-    // without objects of the user's (the one the program starts with, a new one) has nothing to
-    // give back.
-    QUndoStack *undoStack = m_core->undoStack();
-    if (undoStack && hadUserObjects)
+    if (QUndoStack *undoStack = m_core->undoStack())
         undoStack->push(new OVCmdProcessText(m_core, before));
     brackets.leaveLoadingMode();
     return instance;

@@ -232,7 +232,8 @@ TEST_P(MeshJourney, BoxMadeEditableFacesExtrudedDeletedFilledTriangulatedAndUndo
                     ASSERT_NE(box(), nullptr);
                     madeFromText = cube();
                     EXPECT_NE(madeFromText, nullptr) << "the box is no cube";
-                    EXPECT_EQ(historyCount(), 0);
+                    // The text's step.
+                    EXPECT_EQ(historyCount(), 1);
                 }},
             {QStringLiteral("click the box"), [&] { clickOn(box()); },
                 [&] { EXPECT_EQ(window->core->selectedObject(), box()); }},
@@ -325,7 +326,8 @@ TEST_P(MeshJourney, BoxMadeEditableFacesExtrudedDeletedFilledTriangulatedAndUndo
                 }},
             {QStringLiteral("undo Make Editable"), [&] { trigger(window->undoAction); },
                 [&] {
-                    EXPECT_EQ(historyIndex(), 0);
+                    // Down to the text's step.
+                    EXPECT_EQ(historyIndex(), 1);
                     ASSERT_NE(box(), nullptr);
                     EXPECT_EQ(editorNode(), nullptr);
                     EXPECT_EQ(cube(), madeFromText);

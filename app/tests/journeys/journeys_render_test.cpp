@@ -192,8 +192,9 @@ TEST_P(RenderJourney, StillSequenceAndACancelledRenderFromTheRenderWindow)
                 }},
         },
         interleaved());
-    // Nothing of the journey is undone: the reason it runs straight only.
-    EXPECT_EQ(historyCount(), 0);
+    // Nothing of the journey is undone (the reason it runs straight only): the text's step is
+    // the history.
+    EXPECT_EQ(historyCount(), 1);
 }
 
 } // namespace

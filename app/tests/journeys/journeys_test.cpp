@@ -72,7 +72,8 @@ TEST_P(Journey, TextSceneUngroupedMovedSavedAndOpened)
             {QStringLiteral("process the text"), [&] { processText(SceneText); },
                 [&] {
                     ASSERT_NE(groupObject(), nullptr) << topNames().join(", ").toStdString();
-                    EXPECT_EQ(historyCount(), 0);
+                    // The text's scene is the one step of the history.
+                    EXPECT_EQ(historyCount(), 1);
                 }},
             // Beside the lamp, on the table top.
             {QStringLiteral("click the table"), [&] { clickAt(-0.3f, 0.0f); },
@@ -210,13 +211,14 @@ TEST_P(Journey, GroupUngroupGroupUndoAllRedoAllDeleteUndo)
                     groupedIndex = historyIndex();
                 },
                 expectOneGroup},
-            {QStringLiteral("undo all"),
+            // Back to the text's scene, whose own step stays.
+            {QStringLiteral("undo all the edits"),
                 [&] {
-                    while (window->undoAction->isEnabled())
+                    while (window->undoAction->isEnabled() && historyIndex() > 1)
                         trigger(window->undoAction);
                 },
                 [&] {
-                    EXPECT_EQ(historyIndex(), 0);
+                    EXPECT_EQ(historyIndex(), 1);
                     EXPECT_EQ(topNames(), separate);
                 }},
             {QStringLiteral("redo all"),
@@ -256,7 +258,12 @@ TEST_P(Journey, TextProcessedAgainAfterEditsAndAfterUngroup)
                     first = topNames();
                     ASSERT_FALSE(first.isEmpty());
                 }},
-            {QStringLiteral("process the same text again"), [&] { processText(SceneText); },
+            // The text's scene is unsaved work: the new scene asks first.
+            {QStringLiteral("process the same text again, discarding the first text's scene"),
+                [&] {
+                    prompts->pressButton(QMessageBox::Discard);
+                    processText(SceneText);
+                },
                 [&] { EXPECT_EQ(topNames(), first); }},
             {QStringLiteral("click the table, Object > Ungroup"),
                 [&] {
@@ -271,8 +278,11 @@ TEST_P(Journey, TextProcessedAgainAfterEditsAndAfterUngroup)
                 },
                 [&] {
                     EXPECT_EQ(topNames(), first);
-                    // The text over the ungrouped scene is the one step of the history.
-                    EXPECT_EQ(historyCount(), 1);
+                    // The text over the ungrouped scene goes on top of the history: two texts,
+                    // the ungroup, this text.
+                    EXPECT_EQ(historyCount(), 4);
+                    EXPECT_EQ(window->core->undoStack()->text(historyCount() - 1),
+                        QStringLiteral("Process Language"));
                 }},
             {QStringLiteral("move the scene"),
                 [&] {

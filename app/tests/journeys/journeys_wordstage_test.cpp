@@ -16,8 +16,11 @@
 #include "ltf_template.h"
 #include "ltf_templatecontainer.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QUndoStack>
 #include <QRectF>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -69,11 +72,24 @@ std::string firstDifference(const QByteArray &a, const QByteArray &b)
     return out.empty() ? "the same" : out;
 }
 
+// The project text without the layout the node graph view gives the nodes it has shown (their
+// places, colours and folded parts): the view lays out what it shows as steps of other commands
+// bring objects back, which is no change of the scene.
+QByteArray withoutViewLayout(const QByteArray &text)
+{
+    static const QRegularExpression layout(QStringLiteral(
+        " (posX|posY|terminalsAreExpanded|previewIsExpanded|hasCustomNodeColor|customNodeColor)"
+        "=\"[^\"]*\""));
+    return QString::fromUtf8(text).remove(layout).toUtf8();
+}
+
 class WordstageJourney : public JourneyTest
 {
 protected:
     // The scene as a project file stores it.
     QByteArray sceneText() const { return OVSceneState::take(window->core).text(); }
+    // The same without the node graph view's layout.
+    QByteArray sceneOnly() const { return withoutViewLayout(sceneText()); }
     QString report() const
     {
         return window->ui.wordstageEditor->form()->languageOutput->toPlainText();
@@ -180,32 +196,144 @@ TEST_F(WordstageJourney, CancelGivesBackTheSceneTheTextWouldHaveReplaced)
     }
 }
 
-// The text over an earlier text's scene is one step of the history: undo gives the earlier scene
-// back as it was stored, redo the new one.
+// The text over an earlier text's scene is one step on top of the history: undo gives the
+// earlier scene back as it was stored, redo the new one. The text's scene is unsaved work.
 TEST_F(WordstageJourney, UndoAfterAFinishedTextBringsBackTheEarlierScene)
 {
     processText(EarlierText);
     settle();
     const QByteArray earlier = sceneText();
     const int earlierObjects = userObjects().size();
+    ASSERT_TRUE(window->core->isModified());
+    prompts->pressButton(QMessageBox::Discard);
     processText(QStringLiteral("a box on a chair."));
     settle();
+    EXPECT_EQ(prompts->pendingAnswers(), 0);
     const QByteArray later = sceneText();
     ASSERT_NE(later, earlier);
-    EXPECT_EQ(historyCount(), 1);
-    EXPECT_FALSE(window->core->isModified());
+    EXPECT_EQ(historyCount(), 2);
+    EXPECT_TRUE(window->core->isModified());
 
     trigger(window->undoAction);
     settle();
-    EXPECT_EQ(historyIndex(), 0);
+    EXPECT_EQ(historyIndex(), 1);
     EXPECT_TRUE(sceneText() == earlier) << firstDifference(earlier, sceneText());
     EXPECT_EQ(userObjects().size(), earlierObjects);
     checkWindow();
 
     trigger(window->redoAction);
     settle();
-    EXPECT_EQ(historyIndex(), 1);
+    EXPECT_EQ(historyIndex(), 2);
     EXPECT_TRUE(sceneText() == later) << firstDifference(later, sceneText());
+    checkWindow();
+}
+
+// Objects put in by hand, then two texts: every step stays in the history in order, and undo
+// walks back to the empty start and redo to the end, each step bringing back exactly the scene
+// the project file stored there (the node graph view's layout aside).
+TEST_F(WordstageJourney, TextsGoOnTopOfTheWholeHistory)
+{
+    QList<QByteArray> scenes {sceneOnly()};
+    QStringList steps;
+    for (const char *name : {"chair", "table"}) {
+        const QString uuid = templateUuid(QLatin1String(name));
+        ASSERT_FALSE(uuid.isEmpty()) << name;
+        const float x = 3.0f * float(scenes.size());
+        ASSERT_NE(window->core->addTemplateObjectAt(uuid, VAZevir::Point(x, 1.0f, 0.0f), true),
+            nullptr);
+        settle();
+        scenes.append(sceneOnly());
+        steps.append(window->core->undoStack()->text(historyCount() - 1));
+    }
+    for (const QString &text : {EarlierText, QStringLiteral("a box on a chair. a lamp.")}) {
+        // The scene before is unsaved work: the new scene asks first.
+        prompts->pressButton(QMessageBox::Discard);
+        processText(text);
+        settle();
+        EXPECT_EQ(prompts->pendingAnswers(), 0);
+        EXPECT_TRUE(window->core->isModified());
+        scenes.append(sceneOnly());
+        steps.append(QStringLiteral("Process Language"));
+    }
+    ASSERT_EQ(historyCount(), 4);
+    for (int i = 0; i < historyCount(); ++i)
+        EXPECT_EQ(window->core->undoStack()->text(i), steps.at(i)) << i;
+    EXPECT_TRUE(steps.at(0).startsWith(QStringLiteral("Insert")));
+
+    for (int index = 3; index >= 0; --index) {
+        SCOPED_TRACE("undo to " + std::to_string(index));
+        trigger(window->undoAction);
+        settle();
+        EXPECT_EQ(historyIndex(), index);
+        EXPECT_TRUE(sceneOnly() == scenes.at(index))
+            << firstDifference(scenes.at(index), sceneOnly());
+        checkWindow();
+    }
+    EXPECT_TRUE(userObjects().isEmpty());
+    for (int index = 1; index <= 4; ++index) {
+        SCOPED_TRACE("redo to " + std::to_string(index));
+        trigger(window->redoAction);
+        settle();
+        EXPECT_EQ(historyIndex(), index);
+        EXPECT_TRUE(sceneOnly() == scenes.at(index))
+            << firstDifference(scenes.at(index), sceneOnly());
+        checkWindow();
+    }
+    EXPECT_EQ(historyCount(), 4);
+}
+
+// A scene made by a text counts as unsaved work: File > New asks whether to save it; Cancel keeps
+// it as it was, Discard empties it.
+TEST_F(WordstageJourney, NewOverATextsSceneAsksWhetherToSave)
+{
+    processText(EarlierText);
+    settle();
+    ASSERT_FALSE(userObjects().isEmpty());
+    EXPECT_TRUE(window->core->isModified());
+    EXPECT_TRUE(title().contains(QLatin1Char('*'))) << qPrintable(title());
+    const QByteArray scene = sceneOnly();
+    const int asked = prompts->prompts().size();
+
+    prompts->pressButton(QMessageBox::Cancel);
+    trigger(window->ui.actionNew);
+    settle();
+    ASSERT_EQ(prompts->prompts().size(), asked + 1);
+    EXPECT_TRUE(prompts->prompts().last().text.contains(QStringLiteral("has been modified")));
+    EXPECT_TRUE(sceneOnly() == scene) << firstDifference(scene, sceneOnly());
+    EXPECT_TRUE(window->core->isModified());
+
+    prompts->pressButton(QMessageBox::Discard);
+    trigger(window->ui.actionNew);
+    settle();
+    EXPECT_EQ(prompts->prompts().size(), asked + 2);
+    EXPECT_TRUE(userObjects().isEmpty());
+    EXPECT_FALSE(window->core->isModified());
+    checkWindow();
+}
+
+// Saved at the new scene's question and then cancelled, the scene comes back under its file's
+// name, saved and unmodified, with its history.
+TEST_F(WordstageJourney, ASceneSavedAtTheQuestionKeepsItsFileAfterCancel)
+{
+    const QString chair = templateUuid(QStringLiteral("chair"));
+    ASSERT_FALSE(chair.isEmpty());
+    ASSERT_NE(window->core->addTemplateObjectAt(chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true),
+        nullptr);
+    settle();
+    ASSERT_TRUE(window->core->isModified());
+    const QString project = files.filePath(QStringLiteral("kept.ovg"));
+    prompts->pressButton(QMessageBox::Save);
+    prompts->chooseFile(project);
+    ASSERT_TRUE(processCancelledAt(longText(), CancelPoints[1]));
+    settle();
+    EXPECT_EQ(prompts->pendingAnswers(), 0);
+    EXPECT_TRUE(QFileInfo::exists(project));
+    EXPECT_TRUE(title().contains(QStringLiteral("kept"))) << qPrintable(title());
+    EXPECT_FALSE(window->core->isModified());
+    EXPECT_TRUE(window->core->hasBeenSaved());
+    EXPECT_EQ(historyCount(), 1);
+    EXPECT_EQ(userObjects().size(), 1);
+    EXPECT_EQ(report(), CancelledReport);
     checkWindow();
 }
 

@@ -7,8 +7,12 @@
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
+#include "ovnlpstatus.h"
 #include "ovscenecreationdialog.h"
 #include "ovscenerender.h"
+
+#include "itracer.h"
+#include "lton_nodegraph.h"
 #include "ovscenestate.h"
 
 #include "ltf_ngobject.h"
@@ -20,12 +24,14 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QUndoCommand>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -55,12 +61,15 @@ public:
 
     std::function<void(OVNLPInstance &)> fill;
     QList<ParseCall> calls;
+    // The status of the last parse, while its window lasts.
+    QPointer<OVNLPStatus> lastStatus;
 
 protected:
     OVNLPInstance *parse(const QString &text, bool referenceNounsFromGraph,
         OVNLP::NLPFlags flags, OVNLPStatus *status) override
     {
         calls.append(ParseCall {text, referenceNounsFromGraph, flags, status != nullptr});
+        lastStatus = status;
         auto *instance = new OVNLPInstance(text, nullptr, nullptr, 0);
         instance->setText(text);
         if (fill)
@@ -322,12 +331,13 @@ TEST_F(NLPProcessingTest, TheParserGetsTheMaximumNestingDepthSetting)
     QSettings().remove(QStringLiteral("NLP::MaximumNestingDepth"));
 }
 
-TEST_F(NLPProcessingTest, AWholeTextLeavesTheSceneUnmodifiedALineModified)
+// A scene made from a whole text is unsaved work, as is one changed by a line.
+TEST_F(NLPProcessingTest, AWholeTextAndALineLeaveTheSceneModified)
 {
     installExtension();
-    core->setModified(true);
+    core->setModified(false);
     processing->processLanguage(QStringLiteral("a chair"), &output, nullptr);
-    EXPECT_FALSE(core->isModified());
+    EXPECT_TRUE(core->isModified());
     expectBracketsBalanced();
     processing->processIncrementalLanguage(nullptr, QStringLiteral("a table"));
     EXPECT_TRUE(core->isModified());
@@ -597,7 +607,7 @@ TEST_F(NLPProcessingTest, AnUnfinishedTextGivesTheSceneBackAFinishedOneIsOneStep
 
     processing->fill = nullptr;
     ASSERT_NE(processing->processLanguage(QStringLiteral("a chair"), &output, nullptr), nullptr);
-    EXPECT_FALSE(core->isModified());
+    EXPECT_TRUE(core->isModified());
     ASSERT_EQ(core->undoStack()->count(), 1);
     EXPECT_EQ(core->undoStack()->text(0), QStringLiteral("Process Language"));
     const QByteArray after = sceneText(*core);
@@ -606,6 +616,103 @@ TEST_F(NLPProcessingTest, AnUnfinishedTextGivesTheSceneBackAFinishedOneIsOneStep
     EXPECT_TRUE(core->isModified());
     core->undoStack()->redo();
     EXPECT_EQ(sceneText(*core), after);
-    EXPECT_FALSE(core->isModified());
+    EXPECT_TRUE(core->isModified());
+    expectBracketsBalanced();
+}
+
+// The status window says what goes on until the run has ended. Once the parse has returned, while
+// the text's scene is renewed (its objects made), the stage line still names the text (never
+// "Idle") and no Cancel is offered; a text given back has its window gone before the scene comes
+// back. The window goes with the run.
+TEST_F(NLPProcessingTest, TheStatusWindowIsNotIdleWhileTheRunEnds)
+{
+    installExtension();
+    struct Case
+    {
+        const char *name;
+        bool unfinished;
+    };
+    const Case cases[] = {{"finished", false}, {"cancelled", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        processing->fill = [this, &c](OVNLPInstance &instance) {
+            // As the parser does: the stage line saved, set and put back; a graph of the text's
+            // that the core's renewal makes an object for.
+            OVNLPStatus *status = processing->lastStatus;
+            ASSERT_NE(status, nullptr);
+            status->updateStatusPush();
+            status->updateStatusText(0, QStringLiteral("Processing Main Text"));
+            status->updateStatusText(1, QStringLiteral("Collecting Nouns"));
+            core->tracer()->graph()->addSubGraph(-1);
+            status->updateStatusPull();
+            if (c.unfinished) {
+                instance.setUnfinished(true);
+                instance.setCancelled(true);
+            }
+        };
+        QStringList stages;
+        int cancelOffered = 0;
+        const auto look = [&] {
+            OVNLPStatus *status = processing->lastStatus;
+            if (!status)
+                return;
+            stages.append(status->statusText(0));
+            auto *cancel = status->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            if (cancel && !cancel->isHidden())
+                ++cancelOffered;
+        };
+        const QMetaObject::Connection added
+            = QObject::connect(core.get(), &OVCore::objectAdded, look);
+        const QMetaObject::Connection changed
+            = QObject::connect(core.get(), &OVCore::modifiedStateChanged, look);
+        ASSERT_NE(processing->processLanguage(QStringLiteral("a chair"), &output, nullptr), nullptr);
+        QObject::disconnect(added);
+        QObject::disconnect(changed);
+        if (c.unfinished) {
+            EXPECT_TRUE(stages.isEmpty()) << qPrintable(stages.join(QLatin1Char('|')));
+        } else {
+            ASSERT_FALSE(stages.isEmpty());
+            for (const QString &stage : qAsConst(stages))
+                EXPECT_EQ(stage, QStringLiteral("Processing Main Text"));
+        }
+        EXPECT_EQ(cancelOffered, 0);
+        EXPECT_TRUE(processing->lastStatus.isNull());
+        expectBracketsBalanced();
+    }
+}
+
+// A finished text goes on top of the history the scene had, whatever made it: steps of the
+// user's, an earlier text's step. Every step stays, in order; undo walks back through all of them.
+TEST_F(NLPProcessingTest, AFinishedTextKeepsTheWholeHistory)
+{
+    installExtension();
+    // As the window does: a scene turned unmodified (saved or new) loses its history, unless the
+    // history is held.
+    const QMetaObject::Connection window
+        = QObject::connect(core.get(), &OVCore::modifiedStateChanged, [this] {
+              if (!core->isModified() && !core->historyHeld())
+                  core->undoStack()->clear();
+          });
+    CoreTest::makeSmallScene(*core);
+    core->updateAfterChangingGraph(nullptr);
+    core->undoStack()->push(new QUndoCommand(QStringLiteral("Insert Cube")));
+    core->undoStack()->push(new QUndoCommand(QStringLiteral("Insert Sphere")));
+    core->setModified(true);
+    const QByteArray handMade = sceneText(*core);
+    ASSERT_NE(processing->processLanguage(QStringLiteral("a chair"), &output, nullptr), nullptr);
+    const QByteArray first = sceneText(*core);
+    ASSERT_NE(processing->processLanguage(QStringLiteral("a table"), &output, nullptr), nullptr);
+    const QStringList expected {QStringLiteral("Insert Cube"), QStringLiteral("Insert Sphere"),
+        QStringLiteral("Process Language"), QStringLiteral("Process Language")};
+    QStringList steps;
+    for (int i = 0; i < core->undoStack()->count(); ++i)
+        steps.append(core->undoStack()->text(i));
+    EXPECT_EQ(steps, expected);
+    core->undoStack()->undo();
+    EXPECT_EQ(sceneText(*core), first);
+    core->undoStack()->undo();
+    EXPECT_EQ(sceneText(*core), handMade);
+    EXPECT_EQ(core->undoStack()->index(), 2);
+    QObject::disconnect(window);
     expectBracketsBalanced();
 }

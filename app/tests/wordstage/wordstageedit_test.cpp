@@ -193,7 +193,8 @@ TEST_F(WordstageStarterTest, AChairFromTheTabAndATableFromALine)
     // The first deletable object is selected: the chair, not the camera.
     ASSERT_NE(core->selectedObject(), nullptr);
     EXPECT_TRUE(core->selectedObject()->canBeDeleted());
-    EXPECT_FALSE(core->isModified());
+    // The text's scene is unsaved work.
+    EXPECT_TRUE(core->isModified());
     EXPECT_TRUE(tab->form()->languageOutput->toPlainText().startsWith(
         QStringLiteral("2 tokens processed in ")));
     EXPECT_EQ(preview.stops, preview.resumes);
