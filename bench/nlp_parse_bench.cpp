@@ -471,11 +471,14 @@ class NewSceneHost : public ICoreHost
 public:
     bool newScene() override
     {
+        // As the window does: the core's list emptied, the objects gone as one change.
         core->setSelectedObject(nullptr);
         const QList<LTNGObject *> objects = core->objectList();
-        for (LTNGObject *object : objects)
-            core->removeObject(object);
-        LTNGObject::deleteObjects(objects);
+        core->removeAllObjects();
+        {
+            const VAZevir::ScopedBulkRelease bulk;
+            LTNGObject::deleteObjects(objects);
+        }
         core->tracer()->graph()->removeNodes(false);
         core->setUpNewScene();
         // A new scene is unmodified, and its history empty unless the caller holds it.

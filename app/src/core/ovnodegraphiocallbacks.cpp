@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QLocale>
 #include <QMetaType>
 #include <QVariant>
@@ -152,6 +153,23 @@ void forgetLayoutNotStored(LTNodes::NodeGraph *graph, const QDomElement &element
 {
     if (!graph)
         return;
+    // The tree's nodes by uid, gathered once: a look-up of each stored node in the whole tree
+    // made a scene of thousands of objects quadratic.
+    QHash<int, LTNodes::Node *> byUid;
+    std::vector<const LTNodes::NodeGraph *> graphs {graph};
+    while (!graphs.empty()) {
+        const LTNodes::NodeGraph *inner = graphs.back();
+        graphs.pop_back();
+        for (LTNodes::Node *node : inner->nodeList()) {
+            if (!node)
+                continue;
+            // The first found, as a search of the tree in order would find it.
+            if (!byUid.contains(node->graphUid()))
+                byUid.insert(node->graphUid(), node);
+            if (const LTNodes::NodeGraph *nested = node->toNodeGraph())
+                graphs.push_back(nested);
+        }
+    }
     std::vector<QDomElement> pending {element};
     while (!pending.empty()) {
         const QDomElement current = pending.back();
@@ -166,7 +184,7 @@ void forgetLayoutNotStored(LTNodes::NodeGraph *graph, const QDomElement &element
         bool stored = false;
         for (const char *attribute : layoutAttributes)
             stored = stored || current.hasAttribute(QLatin1String(attribute));
-        LTNodes::Node *node = stored ? nullptr : graph->findNode(uid, true);
+        LTNodes::Node *node = stored ? nullptr : byUid.value(uid, nullptr);
         VAZevir::IParameterContainer *container = node ? node->paramContainer() : nullptr;
         if (!container)
             continue;

@@ -71,8 +71,7 @@ bool OVSceneState::restore(OVCore *core) const
         host->newScene();
     core->setSelectedObject(nullptr);
     QList<LTNGObject *> objects = core->objectList();
-    for (LTNGObject *object : qAsConst(objects))
-        core->removeObject(object);
+    core->removeAllObjects();
     {
         const VAZevir::ScopedBulkRelease bulk;
         LTNGObject::deleteObjects(objects);

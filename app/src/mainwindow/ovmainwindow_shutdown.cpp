@@ -45,6 +45,7 @@
 
 #include "itracer.h"
 #include "lton_nodegraph.h"
+#include "ltu_memorypolicy.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -120,10 +121,19 @@ bool OVMainWindow::clear(bool closeOV)
 
     core->invalidateCamera();
 
+    // The whole scene goes at once: what the panels show of it is let go once (the selection went
+    // above, the materials with their previews before), the core's list is emptied, and the
+    // objects go as one change of the scene graph. One object at a time, a scene of thousands of
+    // objects took tens of seconds.
     const QList<LTNGObject *> objects = core->objectList();
-    for (LTNGObject *object : objects) {
-        core->removeObject(object);
-        deinitObject(object);
+    if (projectBrowser)
+        projectBrowser->dynamicObjectSettingsFor(nullptr);
+    if (nodeGraphEditorDock)
+        nodeGraphEditorDock->deleteCrucialWidgets();
+    core->removeAllObjects();
+    {
+        const VAZevir::ScopedBulkRelease bulk;
+        LTNGObject::deleteObjects(objects);
     }
 
     if (root)
