@@ -194,6 +194,11 @@ Node *NodeGraph::addNode(const QString &type, int uid)
     return nullptr;
 }
 
+bool NodeGraph::loadRunning()
+{
+    return LoadUids::running();
+}
+
 Node *NodeGraph::addNode(Node *node, int uid)
 {
     if (!node)

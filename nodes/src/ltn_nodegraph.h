@@ -185,6 +185,9 @@ public:
     const QList<const NodeDescriptor *> *availableNodeList() const;
     // Sets the folder node plug-ins are loaded from; empty when folder is no directory.
     static void setNodesPath(const QString &folder);
+    // Whether a graph is being read from its stored state on this thread: a node told of a link
+    // then is told of one that was stored, not of one made now.
+    static bool loadRunning();
 
     // A new node of the type whose type name or uuid text is type, with uid (-1: the next free
     // one, drawn even when no type matches). Descriptors without a create function are passed

@@ -4,11 +4,14 @@
 
 #include "lton_nodetypes.h"
 
+#include "ltn_nodegraph.h"
 #include "ltn_terminal.h"
 #include "ltu_noise.h"
 #include "ltu_params.h"
 #include "ltu_transform.h"
 
+#include <QDomDocument>
+#include <QDomElement>
 #include <QUuid>
 
 #include <algorithm>
@@ -380,8 +383,38 @@ void NodeSpot::paramChanged(VAZevir::Parameter *parameter)
         return;
     if (parameter->named(QStringLiteral("size")) || parameter->named(QStringLiteral("height"))) {
         sendNotification(LTNodes::NodeSubscriber::ContentChanged);
-        m_level = avg_height();
+        if (!m_loading)
+            m_level = avg_height();
     }
+}
+
+int NodeSpot::loadState(const QDomElement &element)
+{
+    m_loading = true;
+    const int result = BaseGeometricNode::loadState(element);
+    m_loading = false;
+    return result;
+}
+
+int NodeSpot::storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const
+{
+    // Nine digits read back as the same float.
+    element.setAttribute(QStringLiteral("centre_x"), QString::number(double(m_centre[0]), 'g', 9));
+    element.setAttribute(QStringLiteral("centre_y"), QString::number(double(m_centre[1]), 'g', 9));
+    return BaseGeometricNode::storeStateSpecific(document, element, embed);
+}
+
+int NodeSpot::loadStateSpecific(const QDomElement &element)
+{
+    // A text that is no finite number leaves the origin, as a file without the centre has it.
+    for (int axis = 0; axis < 2; ++axis) {
+        const QString text = element.attribute(
+            axis == 0 ? QStringLiteral("centre_x") : QStringLiteral("centre_y"));
+        bool ok = false;
+        const float value = text.toFloat(&ok);
+        m_centre[axis] = ok && std::isfinite(value) ? value : 0.0f;
+    }
+    return BaseGeometricNode::loadStateSpecific(element);
 }
 
 int NodeSpot::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -392,7 +425,11 @@ int NodeSpot::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *o
     BaseGeometricNode::onConnect(own, other);
     if (heightInput) {
         getGeneratorInterface(&m_input, other, nullptr);
-        m_level = avg_height();
+        // A link read with its scene keeps the level stored with it: the stored level is the one
+        // the ground and the objects on it were levelled to, which the heights read back need not
+        // give again.
+        if (!LTNodes::NodeGraph::loadRunning())
+            m_level = avg_height();
     }
     return 0;
 }

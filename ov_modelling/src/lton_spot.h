@@ -112,12 +112,22 @@ public:
     // "size" or "height": event 8 and a new level.
     void paramChanged(VAZevir::Parameter *parameter) override;
     // The geometric node's hook; a link into "height_in" that would close a sample loop is
-    // refused (-1), any other takes the source as the input and the level follows. 0.
+    // refused (-1), any other takes the source as the input and the level follows, unless the
+    // link is read with a stored scene (the stored level stays). 0.
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // The geometric node's hook; the input goes with the link of "height_in" (the level stays).
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     // Follows the position of the last path through the node (see the class comment). 0.
     int transPathsUpdated() override;
+    // Reads the stored parameters, the level among them, without following the heights at each;
+    // the links read with the scene keep that level (onConnect).
+    int loadState(const QDomElement &element) override;
+    // The centre the level was taken at, as attributes "centre_x" and "centre_y": a spot that no
+    // path places (one moved into the object it levels the ground for) keeps it only so, and a
+    // spot read back takes its level from the same heights as the one stored (without them, the
+    // centre of an older file, the origin).
+    int storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const override;
+    int loadStateSpecific(const QDomElement &element) override;
 
     float level() const { return m_level; }
     float centreX() const { return m_centre[0]; }
@@ -142,6 +152,8 @@ private:
     float m_bumpScale;
     float m_size[2];
     float m_centre[2];
+    // Set while the stored parameters are read (see loadState).
+    bool m_loading = false;
     float m_steepness;
     float m_spotIntensity;
     int m_spotShape;
