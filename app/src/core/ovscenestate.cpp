@@ -70,6 +70,8 @@ bool OVSceneState::restore(OVCore *core) const
     if (ICoreHost *host = core->mainWindow())
         host->newScene();
     core->setSelectedObject(nullptr);
+    // No tool may stay bound to an object that goes (see OVMainWindow::clear).
+    core->deactivateCurrentTool(false, false);
     QList<LTNGObject *> objects = core->objectList();
     core->removeAllObjects();
     {

@@ -321,6 +321,9 @@ bool OVMainWindow::on_actionNew_triggered()
     if (!clear(false))
         return false;
     core->setName(tr("Untitled"));
+    // The new scene has no file: its first Save asks for one, as for any scene never saved
+    // (Save would otherwise write to a file named after the new scene's title).
+    core->setHasBeenSaved(false);
     resetSRMTools();
     core->updateAfterChangingGraph(nullptr);
     core->setModified(false);

@@ -130,6 +130,9 @@ bool OVMainWindow::clear(bool closeOV)
         projectBrowser->dynamicObjectSettingsFor(nullptr);
     if (nodeGraphEditorDock)
         nodeGraphEditorDock->deleteCrucialWidgets();
+    // A tool still bound to an object of the scene ends before the objects go (one at a time,
+    // each object's deletion told the tool; all at once nothing does).
+    core->deactivateCurrentTool(false, false);
     core->removeAllObjects();
     {
         const VAZevir::ScopedBulkRelease bulk;

@@ -168,6 +168,20 @@ TEST_F(WindowProject, SavedFilesEndInOvgInAnyCase)
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
+// File > New after a save: the new scene has no file, so a change leaves Save off (Save As
+// names one) and the scene counts as never saved.
+TEST_F(WindowProject, NewAfterASaveLeavesTheNewSceneWithoutAFile)
+{
+    ASSERT_NE(addObject(QStringLiteral("Ball")), nullptr);
+    ASSERT_TRUE(window->saveNodeGraph(root, path(QStringLiteral("saved.ovg"))));
+    ASSERT_TRUE(core->hasBeenSaved());
+    ASSERT_TRUE(window->on_actionNew_triggered());
+    EXPECT_FALSE(core->hasBeenSaved());
+    core->setModified(true);
+    EXPECT_FALSE(window->ui.actionSave->isEnabled());
+    EXPECT_TRUE(window->ui.actionSaveAs->isEnabled());
+}
+
 TEST_F(WindowProject, SaveCompressesUnlessTheSettingSaysNot)
 {
     ASSERT_NE(addObject(QStringLiteral("Ball")), nullptr);
