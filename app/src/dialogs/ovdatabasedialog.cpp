@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTreeWidget>
 
 QList<OVDatabaseListRow> databaseListRows(const QVariantMap &reply, const OVLocalVersionLookup &local)
@@ -404,14 +403,9 @@ void OVDatabaseDialog::showExtensionComparison(const QString &uuid, const QByteA
     if (!local)
         return;
     OVNLPExtension database(uuid);
-    QTemporaryFile file;
-    // Without a file the service's side stays empty.
-    if (file.open()) {
-        const bool written = file.write(xml) == xml.size() && file.flush();
-        file.close();
-        if (written)
-            engine->loadExtensionFromFile(&database, file.fileName());
-    }
+    OVLocalCopyQuestion::readAsFile(xml, [engine, &database](const QString &fileName) {
+        engine->loadExtensionFromFile(&database, fileName);
+    });
     OVNLPExtensionDiffDialog dialog(this);
     dialog.setExtensions(&database, local);
     OVUserPrompts::execDialog(&dialog);

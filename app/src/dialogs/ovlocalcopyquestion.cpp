@@ -3,6 +3,7 @@
 #include "ltui_userprompts.h"
 
 #include <QCoreApplication>
+#include <QTemporaryFile>
 
 namespace OVLocalCopyQuestion {
 
@@ -59,6 +60,17 @@ bool replaceLocalCopy(QWidget *parent, const QString &name, const QString &servi
             return false;
         compare();
     }
+}
+
+void readAsFile(const QByteArray &bytes, const std::function<void(const QString &)> &read)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written)
+        read(file.fileName());
 }
 
 } // namespace OVLocalCopyQuestion

@@ -6,6 +6,7 @@
 // shown side by side, compare them first and then answer. Offering an item does not look at the
 // mark; the question comes when Install reaches the item.
 
+#include <QByteArray>
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
@@ -30,5 +31,10 @@ QMap<QMessageBox::StandardButton, QString> buttonTexts(bool comparisonOffered);
 // without a choice keeps the local copy.
 bool replaceLocalCopy(QWidget *parent, const QString &name, const QString &serviceVersion,
     const std::function<void()> &compare);
+
+// Hands read the name of a temporary file holding bytes, for the comparison's side of the
+// service's version: the engines read a downloaded item only as a file. Nothing is read when no
+// such file can be written (that side then stays empty).
+void readAsFile(const QByteArray &bytes, const std::function<void(const QString &)> &read);
 
 } // namespace OVLocalCopyQuestion

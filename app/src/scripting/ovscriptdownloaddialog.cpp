@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTreeWidget>
 
 QList<OVScriptDownloadRow> scriptDownloadRows(
@@ -136,16 +135,11 @@ void OVScriptDownloadDialog::showComparison(const QString &uuid, const QByteArra
     OVScript *local = engine ? engine->getScriptFromUuid(uuid) : nullptr;
     if (!local)
         return;
-    // The service's version is read as the engine reads a script file, through a temporary
-    // one; without it the service's side stays empty.
+    // The service's version is read as the engine reads a script file.
     OVScript database(uuid);
-    QTemporaryFile file;
-    if (file.open()) {
-        const bool written = file.write(xml) == xml.size() && file.flush();
-        file.close();
-        if (written)
-            engine->loadScriptFromFile(&database, file.fileName());
-    }
+    OVLocalCopyQuestion::readAsFile(xml, [engine, &database](const QString &fileName) {
+        engine->loadScriptFromFile(&database, fileName);
+    });
     OVNLPExtensionDiffDialog dialog(this);
     dialog.setScripts(&database, local);
     OVUserPrompts::execDialog(&dialog);

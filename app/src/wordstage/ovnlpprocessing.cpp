@@ -241,8 +241,14 @@ OVNLPInstance *OVNLPProcessing::parseWithStatusWindow(
     const QString &text, OVNLP::NLPFlags flags, QWidget *parent)
 {
     OVNLPStatusDialog status(parent);
-    OVNLPInstance *instance = parse(text, false, flags, status.statusWidget());
-    // The status window goes with this scope; neither the instance nor the parser may keep it.
+    // The status window goes with this scope.
+    return parseWithStatus(text, flags, status.statusWidget());
+}
+
+OVNLPInstance *OVNLPProcessing::parseWithStatus(
+    const QString &text, OVNLP::NLPFlags flags, OVNLPStatus *status)
+{
+    OVNLPInstance *instance = parse(text, false, flags, status);
     instance->setStatus(nullptr);
     m_parser->setStatus(nullptr);
     return instance;
@@ -312,10 +318,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     std::unique_ptr<OVNLPStatusDialog> window(new OVNLPStatusDialog(host->dialogParent()));
     OVNLPStatus *status = window->statusWidget();
     status->updateStatusText(0, tr("Processing Main Text"));
-    OVNLPInstance *instance = parse(text, false, textFlags(), status);
-    // Neither the instance nor the parser may keep the window.
-    instance->setStatus(nullptr);
-    m_parser->setStatus(nullptr);
+    OVNLPInstance *instance = parseWithStatus(text, textFlags(), status);
     status->setCancelOffered(false);
     status->setProgress(0, 0);
     m_parser->flushTemplateStorage();

@@ -115,6 +115,8 @@ private:
     // Parses a main text with a status window over parent, which goes before this returns.
     OVNLPInstance *parseWithStatusWindow(
         const QString &text, OVNLP::NLPFlags flags, QWidget *parent);
+    // Parses a main text reporting to status, which neither the instance nor the parser keeps.
+    OVNLPInstance *parseWithStatus(const QString &text, OVNLP::NLPFlags flags, OVNLPStatus *status);
     void writeReport(OVNLPInstance *instance, qint64 ms, QPlainTextEdit *output);
     // The report of a text that did not finish: its error lines alone.
     void writeUnfinishedReport(OVNLPInstance *instance, QPlainTextEdit *output);
