@@ -506,9 +506,14 @@ void OVProjectBrowser::applyCameraPCToComboBox(LTNGObject *object)
         return;
     VAZevir::IParameterContainer *params = nullptr;
     tool->status({graph}, &params);
-    // The status function hands over a container of its own, or the camera's, which stays.
+    // The status function hands over a container of its own, or the object's camera's, which
+    // stays (the object's camera need not be the scene's).
+    auto *ownCamera
+        = dynamic_cast<LTTracer::NodeCamera *>(LTOVNodes::GraphUtils::findCamera(graph));
+    const auto cameraParams
+        = [](LTTracer::NodeCamera *node) { return node ? node->cameraToolParams() : nullptr; };
     std::unique_ptr<VAZevir::IParameterContainer> owned;
-    if (params && (!camera || params != camera->cameraToolParams()))
+    if (params && params != cameraParams(camera) && params != cameraParams(ownCamera))
         owned.reset(params);
     auto *list = params ? dynamic_cast<VAZevir::ListParameter *>(
                      params->getParamByName(QStringLiteral("adjustmentMode")))

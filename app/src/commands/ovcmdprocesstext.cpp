@@ -1,14 +1,17 @@
 #include "ovcmdprocesstext.h"
 
 #include "ovcore.h"
+#include "ovheldscene.h"
 
 #include <QCoreApplication>
 
-OVCmdProcessText::OVCmdProcessText(OVCore *core, const OVSceneState &before)
+OVCmdProcessText::OVCmdProcessText(OVCore *core, std::unique_ptr<OVHeldScene> before)
     : QUndoCommand(QCoreApplication::translate("OVWordstageEdit", "Process Language"))
     , m_core(core)
-    , m_before(before)
+    , m_held(std::move(before))
 { }
+
+OVCmdProcessText::~OVCmdProcessText() = default;
 
 void OVCmdProcessText::redo()
 {
@@ -16,11 +19,25 @@ void OVCmdProcessText::redo()
         m_firstRedo = false;
         return;
     }
-    m_after.restore(m_core);
+    swapScenes();
 }
 
 void OVCmdProcessText::undo()
 {
-    m_after = OVSceneState::take(m_core);
-    m_before.restore(m_core);
+    swapScenes();
+}
+
+void OVCmdProcessText::swapScenes()
+{
+    if (!m_held)
+        return;
+    // The history this command is in stays whole while the scenes change places.
+    const OVCore::HistoryHold history(m_core);
+    std::unique_ptr<OVHeldScene> shown = OVHeldScene::takeOut(m_core);
+    if (!shown)
+        return;
+    if (m_held->putBack(m_core))
+        m_held = std::move(shown);
+    else
+        shown->putBack(m_core);
 }

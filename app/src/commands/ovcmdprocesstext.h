@@ -1,29 +1,35 @@
 #pragma once
 
-#include "ovscenestate.h"
-
 #include <QUndoCommand>
 
+#include <memory>
+
 class OVCore;
+class OVHeldScene;
 
 // The undo step of a text processed into a new scene by the text-to-scene editors: undo puts the
 // scene from before the text back, redo the scene the text made. The command is pushed once the
-// text's scene stands; its first redo (the push) changes nothing. The scene the text made is
-// taken at the first undo, so a run that is never undone costs no copy of it.
+// text's scene stands; its first redo (the push) changes nothing. Each of undo and redo takes the
+// scene shown out whole and puts the one held back (no copy, no project text), so that either
+// costs what adding the scene's objects costs, however large the scenes are.
 //
-// Borrows the core, which outlives its undo stack; owns the two kept scenes (text, no pointers
-// into the scene). Interface thread only.
+// Borrows the core, which outlives its undo stack; owns the scene not shown. Interface thread
+// only.
 class OVCmdProcessText : public QUndoCommand
 {
 public:
-    OVCmdProcessText(OVCore *core, const OVSceneState &before);
+    // before: the scene the text replaced, taken out of core.
+    OVCmdProcessText(OVCore *core, std::unique_ptr<OVHeldScene> before);
+    ~OVCmdProcessText() override;
 
     void redo() override;
     void undo() override;
 
 private:
+    // The scene shown goes into the holder, the one held comes back.
+    void swapScenes();
+
     OVCore *m_core;
-    OVSceneState m_before;
-    OVSceneState m_after;
+    std::unique_ptr<OVHeldScene> m_held;
     bool m_firstRedo = true;
 };

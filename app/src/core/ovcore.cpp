@@ -1,5 +1,7 @@
 #include "ovcore.h"
 
+#include <algorithm>
+
 #include "ovcloudpainter.h"
 #include "ovcoreaccessor.h"
 #include "ovicorehost.h"
@@ -338,6 +340,31 @@ void OVCore::storeSceneSettings(QDomDocument &document, QDomElement &root)
 bool OVCore::loadScene(
     const QDomElement &root, QList<LTNGObject *> *createdObjects, OVProgressDialog *progress)
 {
+    return loadSceneWith(root, {}, createdObjects, progress);
+}
+
+bool OVCore::loadSceneAround(const QDomElement &root, const QList<LTNodes::Node *> &nodes,
+    const QList<LTNGObject *> &objects, int nextUid)
+{
+    const auto place = [&nodes, nextUid](LTOVNodes::OVNodeGraph *graph) {
+        for (LTNodes::Node *node : nodes)
+            graph->addNode(node, node->graphUid());
+        // The uids handed out before the scene was taken out stay taken.
+        const int next = graph->getUid();
+        graph->setUid(std::max(next, nextUid));
+    };
+    const bool loaded = loadSceneWith(root, place, nullptr, nullptr);
+    // The objects come back as they were listed, once the scene's camera is known again (as a
+    // scene read makes its objects last); the window shows each as a new one.
+    for (LTNGObject *object : objects)
+        objectAddedToGraph(object);
+    return loaded;
+}
+
+bool OVCore::loadSceneWith(const QDomElement &root,
+    const std::function<void(LTOVNodes::OVNodeGraph *)> &place, QList<LTNGObject *> *createdObjects,
+    OVProgressDialog *progress)
+{
     LTOVNodes::OVNodeGraph *graph = m_tracer->graph();
     if (!graph)
         return false;
@@ -352,6 +379,8 @@ bool OVCore::loadScene(
         LTNodes::NodeGraphLoadCallback registration(graph, &xmlLoadCallback, &callbacks);
         loaded = graph->load(root, true, LTNodes::LoadConnectionsFound, nullptr, nullptr) >= 0;
     }
+    if (place)
+        place(graph);
 
     // Without the range attributes the range of the scene before stays.
     if (root.hasAttribute(QStringLiteral("renderRange"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The application core: the owner of one scene. Its implementation is split by concern:
 // ovcore.cpp (construction, destruction, camera, the new scene's set-up, parameter changes,
 // naming, clearing, the GL format, progress dialogs, scene-window refreshes), ovcore_objects.cpp
@@ -227,6 +229,13 @@ public:
     // progress (may be null, borrowed) shows the load's progress.
     bool loadScene(const QDomElement &root, QList<LTNGObject *> *createdObjects = nullptr,
         OVProgressDialog *progress = nullptr);
+    // loadScene with a scene taken out of this core earlier put back instead of nodes read: root
+    // gives the root graph's own state and the scene's settings (its node list is empty), nodes
+    // are the root graph's nodes as they were taken out (in their order, with their uids and
+    // links), objects the scene objects of those graphs as the core listed them, and nextUid the
+    // root graph's next uid then. Nothing is copied: the nodes and objects are the core's again.
+    bool loadSceneAround(const QDomElement &root, const QList<LTNodes::Node *> &nodes,
+        const QList<LTNGObject *> &objects, int nextUid);
     // The core's reaction to a change of a snap, render-setting or camera parameter (null: all of
     // the snap settings).
     void paramChanged(VAZevir::Parameter *parameter);
@@ -736,6 +745,12 @@ private:
     // Lets go of a removed graph's scene object and of the objects of its sub-graphs (each
     // detached from its graph, which is deleted elsewhere), and deletes them from the event loop.
     void releaseObjectOfRemovedGraph(LTNGObject *object);
+    // What loadScene and loadSceneAround share: the root graph emptied and root read into it,
+    // then place (may be empty) called with the graph, then the settings read and the scene
+    // renewed.
+    bool loadSceneWith(const QDomElement &root,
+        const std::function<void(LTOVNodes::OVNodeGraph *)> &place,
+        QList<LTNGObject *> *createdObjects, OVProgressDialog *progress);
     // Watches the selected objects: one deleted by any path (a tool's step, an undo, a parse,
     // the scene's reset) leaves the selection of every accessor, the tool's objects and the click
     // memory, and the selection change is announced once from the event loop.

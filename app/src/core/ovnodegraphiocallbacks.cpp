@@ -193,6 +193,40 @@ void forgetLayoutNotStored(LTNodes::NodeGraph *graph, const QDomElement &element
     }
 }
 
+QList<LTNodes::Node *> nodesWithoutLayout(const QList<LTNodes::Node *> &nodes)
+{
+    QList<LTNodes::Node *> found;
+    std::vector<LTNodes::Node *> pending(nodes.cbegin(), nodes.cend());
+    while (!pending.empty()) {
+        LTNodes::Node *node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        if (const LTNodes::NodeGraph *nested = node->toNodeGraph())
+            pending.insert(pending.end(), nested->nodeList().cbegin(), nested->nodeList().cend());
+        VAZevir::IParameterContainer *container = node->paramContainer();
+        if (!container)
+            continue;
+        bool laidOut = false;
+        for (const char *key : layoutKeys)
+            laidOut = laidOut || container->auxData().contains(QLatin1String(key));
+        if (!laidOut)
+            found.append(node);
+    }
+    return found;
+}
+
+void forgetLayout(const QList<LTNodes::Node *> &nodes)
+{
+    for (LTNodes::Node *node : nodes) {
+        VAZevir::IParameterContainer *container = node ? node->paramContainer() : nullptr;
+        if (!container)
+            continue;
+        for (const char *key : layoutKeys)
+            container->auxData().remove(QLatin1String(key));
+    }
+}
+
 // --- OVNodeGraphIOCallbacks -------------------------------------------------------------------
 
 OVNodeGraphIOCallbacks::OVNodeGraphIOCallbacks(

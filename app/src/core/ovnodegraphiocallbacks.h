@@ -98,5 +98,9 @@ void xmlLoadCallback(
 // for nodes that had none when it was stored: this takes it from every node of graph (found by
 // uid) whose element in element's tree carries none, so that the scene stores as it was stored.
 void forgetLayoutNotStored(LTNodes::NodeGraph *graph, const QDomElement &element);
+// The same for a scene kept as it was (its nodes themselves) and shown anew: the nodes of nodes'
+// trees that carry no layout, and the layout taken from such nodes again.
+QList<LTNodes::Node *> nodesWithoutLayout(const QList<LTNodes::Node *> &nodes);
+void forgetLayout(const QList<LTNodes::Node *> &nodes);
 void xmlLoadCallbackGlobalStatus(
     LTNodes::NodeGraph *graph, LTNodes::Node *node, const QDomElement &element, void *userData);

@@ -2,6 +2,7 @@
 
 #include "ovcmdprocesstext.h"
 #include "ovcore.h"
+#include "ovheldscene.h"
 #include "ovicorehost.h"
 #include "ovimaterialpreview.h"
 #include "ovnlpdebug.h"
@@ -13,7 +14,6 @@
 #include "ovnlpstatusdialog.h"
 #include "ovscenecreationdialog.h"
 #include "ovscenerender.h"
-#include "ovscenestate.h"
 
 #include "ltf_ngobject.h"
 #include "ltui_userprompts.h"
@@ -283,21 +283,23 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     // the user's (the window empties the history of a scene that is saved or new).
     std::optional<OVCore::HistoryHold> history;
     history.emplace(m_core);
-    // The scene as the user has it: a text that does not finish gives it back, and the undo step
-    // of one that does brings it back.
-    OVSceneState before = OVSceneState::take(m_core);
-    // The question whether to save it comes before the new scene, so that the scene kept aside
-    // is the one left after the answer: saved, it keeps its file's name and its saved state.
-    // Cancelled, nothing changes.
+    // The question whether to save the scene comes before the new scene, so that the scene kept
+    // aside is the one left after the answer: saved, it keeps its file's name and its saved
+    // state. Cancelled, nothing changes. It comes back selected and laid out as the user had it.
+    const OVHeldScene::Look look = OVHeldScene::look(m_core);
     if (!host || !host->maybeSaveScene())
         return nullptr;
-    before.takeDocumentState(m_core);
+    // The scene as the user has it, taken out whole: a text that does not finish gives it back,
+    // and the undo step of one that does brings it back.
+    std::unique_ptr<OVHeldScene> before = OVHeldScene::takeOut(m_core, &look);
+    if (!before)
+        return nullptr;
     // Answered, the question is not asked again by the new scene (the history is held).
     m_core->setModified(false);
     // A declined new scene leaves everything as it was: the text's objects must not land in the
     // user's scene.
     if (!host->newScene()) {
-        m_core->setModified(before.isModified());
+        before->putBack(m_core);
         return nullptr;
     }
 
@@ -334,7 +336,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         window.reset();
         writeUnfinishedReport(instance, output);
         brackets.thawSceneWindows();
-        before.restore(m_core);
+        before->putBack(m_core);
         brackets.resumePreviews();
         brackets.leaveLoadingMode();
         releaseFreedMemory();
@@ -365,7 +367,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     m_core->setModified(true);
     history.reset();
     if (QUndoStack *undoStack = m_core->undoStack())
-        undoStack->push(new OVCmdProcessText(m_core, before));
+        undoStack->push(new OVCmdProcessText(m_core, std::move(before)));
     brackets.leaveLoadingMode();
     return instance;
 }

@@ -342,7 +342,9 @@ TEST_F(NLPProcessingTest, AWholeTextAndALineLeaveTheSceneModified)
     processing->processIncrementalLanguage(nullptr, QStringLiteral("a table"));
     EXPECT_TRUE(core->isModified());
     expectBracketsBalanced();
-    EXPECT_EQ(preview.stops, 2);
+    // The text's run stops them twice (the user's scene taken out of the way, then the run), the
+    // line once.
+    EXPECT_EQ(preview.stops, 3);
 }
 
 TEST_F(NLPProcessingTest, ADeclinedNewSceneChangesNothing)
@@ -356,7 +358,8 @@ TEST_F(NLPProcessingTest, ADeclinedNewSceneChangesNothing)
     EXPECT_TRUE(processing->calls.isEmpty());
     EXPECT_TRUE(core->isModified());
     EXPECT_EQ(output.toPlainText(), QStringLiteral("previous report"));
-    EXPECT_EQ(preview.stops, 0);
+    // Only while the scene was taken out and put back.
+    EXPECT_EQ(preview.stops, 1);
 
     LTTemplate scene(QString {});
     scene.setType(QStringLiteral("Scene Description"));

@@ -1,0 +1,222 @@
+#include "ovheldscene.h"
+
+#include "ovcore.h"
+#include "ovicorehost.h"
+#include "ovimaterialpreview.h"
+#include "ovnodegraphiocallbacks.h"
+#include "ovprojectfile.h"
+#include "ovscenestate.h"
+
+#include "ltf_ngobject.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "lton_graphutils.h"
+#include "lton_nodegraph.h"
+#include "ltu_memorypolicy.h"
+
+#include <QDomDocument>
+#include <QSet>
+
+namespace {
+
+LTOVNodes::OVNodeGraph *rootGraphOf(OVCore *core)
+{
+    LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
+    return tracer ? tracer->graph() : nullptr;
+}
+
+// Empties graph, which no scene object wraps: the objects of the graphs inside it go first (each
+// takes its graph out of graph), then what is left.
+void emptyGraphWithoutObject(LTNodes::NodeGraph *graph)
+{
+    const QList<LTNodes::Node *> nodes = graph->nodeList();
+    for (LTNodes::Node *node : nodes) {
+        LTNodes::NodeGraph *inner = node ? node->toNodeGraph() : nullptr;
+        if (!inner)
+            continue;
+        if (LTNGObject *object = LTNGObject::objectOf(inner))
+            delete object;
+        else
+            emptyGraphWithoutObject(inner);
+    }
+    graph->removeNodes(true);
+}
+
+} // namespace
+
+OVHeldScene::~OVHeldScene()
+{
+    deleteHeld();
+}
+
+OVHeldScene::Look OVHeldScene::look(OVCore *core)
+{
+    Look look;
+    LTOVNodes::OVNodeGraph *root = rootGraphOf(core);
+    if (!root)
+        return look;
+    for (LTNGObject *object : core->selectedObjects())
+        look.selected.append(object);
+    look.withoutLayout = nodesWithoutLayout(root->nodeList());
+    return look;
+}
+
+std::unique_ptr<OVHeldScene> OVHeldScene::takeOut(OVCore *core, const Look *earlier)
+{
+    LTOVNodes::OVNodeGraph *root = rootGraphOf(core);
+    if (!root)
+        return nullptr;
+    // The history stays as it is: letting go of the selection may otherwise empty it when the
+    // scene is unmodified.
+    const OVCore::HistoryHold history(core);
+    const Look now = earlier ? Look() : look(core);
+    const Look &kept = earlier ? *earlier : now;
+    std::unique_ptr<OVHeldScene> held(new OVHeldScene);
+    held->m_name = core->name();
+    held->m_modified = core->isModified();
+    held->m_hasBeenSaved = core->hasBeenSaved();
+    held->m_selected = kept.selected;
+    held->m_withoutLayout = kept.withoutLayout;
+
+    // Nothing stays bound to what goes: the selection, a tool, the material previews.
+    core->setSelectedObject(nullptr);
+    core->deactivateCurrentTool(false, false);
+    IMaterialPreview *preview = core->materialPreview();
+    if (preview)
+        preview->removeAllAndStop();
+    for (LTNGObject *material : core->getMaterialList())
+        core->removeMaterial(material);
+
+    // The panels' rows of each object go (the object keeps what they showed: expanded, place),
+    // and the core's list is emptied at once (one object at a time, each removal searched the
+    // whole list).
+    held->m_objects = core->objectList();
+    for (LTNGObject *object : qAsConst(held->m_objects))
+        object->deleteUIItems();
+    core->removeAllObjects();
+    // Each root node is announced as one that goes while it is still listed, as a deletion of the
+    // whole scene announces it: the window and the core let go of what they show of it and
+    // keep of it, the tracer of its geometry. Then all leave the root graph at once.
+    held->m_nodes = root->nodeList();
+    for (LTNodes::Node *node : qAsConst(held->m_nodes)) {
+        if (LTNodes::NodeGraph *graph = node->toNodeGraph())
+            graph->notify(graph, LTNodes::NodeSubscriber::NodeRemoved);
+        else
+            node->sendNotification(LTNodes::NodeSubscriber::NodeRemoved);
+    }
+    root->dropNodes(held->m_nodes);
+    core->invalidateCamera();
+    held->m_nextUid = root->getUid();
+    root->setUid(held->m_nextUid);
+
+    // The root graph's own state and the scene's settings: the project text of the emptied scene.
+    held->m_settings = OVSceneState::take(core).text();
+    // The core is left with the scene a new one starts with (a camera, the settings' defaults).
+    core->setUpNewScene();
+    if (preview)
+        preview->resumeRendering(core);
+    return held;
+}
+
+bool OVHeldScene::putBack(OVCore *core)
+{
+    LTOVNodes::OVNodeGraph *root = rootGraphOf(core);
+    if (!root || isEmpty())
+        return false;
+    QDomDocument document;
+    if (!OVProjectFile::parse(m_settings, &document))
+        return false;
+    // The history stays as it is, to the end (the scene put back may be unmodified, which
+    // otherwise empties it): the scenes it was made on come and go with it.
+    const OVCore::HistoryHold history(core);
+    {
+        // The window lets go of everything it shows of the scene that goes.
+        core->setModified(false);
+        if (ICoreHost *host = core->mainWindow())
+            host->newScene();
+        core->setSelectedObject(nullptr);
+        // No tool may stay bound to an object that goes (see OVMainWindow::clear).
+        core->deactivateCurrentTool(false, false);
+        const QList<LTNGObject *> objects = core->objectList();
+        core->removeAllObjects();
+        {
+            const VAZevir::ScopedBulkRelease bulk;
+            LTNGObject::deleteObjects(objects);
+        }
+
+        // The scene windows wait for the whole scene, as they do while a project opens.
+        const bool blocked = core->blockSceneWindowsUpdate();
+        core->setBlockSceneWindowsUpdate(true);
+        core->loadSceneAround(document.documentElement(), m_nodes, m_objects, m_nextUid);
+        core->setBlockSceneWindowsUpdate(blocked);
+        core->updateAndSync();
+    }
+    // The materials' rows, which went with the scene, are shown again.
+    if (ICoreHost *host = core->mainWindow()) {
+        for (LTOVNodes::OVNode *material : LTOVNodes::GraphUtils::getMaterialList(root)) {
+            if (LTNGObject *object = core->findObjectOfNode(material))
+                host->addMaterial(object);
+        }
+    }
+    m_nodes.clear();
+    m_objects.clear();
+    m_settings.clear();
+
+    core->setName(m_name);
+    core->setHasBeenSaved(m_hasBeenSaved);
+    QList<LTNGObject *> selected;
+    for (const QPointer<LTNGObject> &object : qAsConst(m_selected)) {
+        if (object)
+            selected.append(object);
+    }
+    core->setSelectedObjects(selected);
+    m_selected.clear();
+    core->setModified(m_modified);
+    // Shown anew, nodes that had no layout in the graph view got one: the scene is as it was.
+    forgetLayout(m_withoutLayout);
+    m_withoutLayout.clear();
+    return true;
+}
+
+void OVHeldScene::deleteHeld()
+{
+    if (m_nodes.isEmpty() && m_objects.isEmpty())
+        return;
+    const VAZevir::ScopedBulkRelease bulk;
+    // The links between held nodes are cut first, as a graph's removal of all its nodes cuts
+    // them, so that no deleted node is told of another.
+    for (LTNodes::Node *node : qAsConst(m_nodes)) {
+        if (!node->toNodeGraph())
+            node->disconnectAllTerminals(true);
+    }
+    // Each object empties its graph (the objects inside it with theirs); the graph, which has no
+    // parent, goes after it.
+    const QSet<LTNodes::Node *> held(m_nodes.cbegin(), m_nodes.cend());
+    QSet<LTNodes::Node *> gone;
+    for (int i = m_objects.size() - 1; i >= 0; --i) {
+        LTNGObject *object = m_objects.at(i);
+        LTNodes::NodeGraph *graph = object->nodeGraph();
+        delete object;
+        if (graph && held.contains(graph)) {
+            gone.insert(graph);
+            delete graph;
+        }
+    }
+    for (LTNodes::Node *node : qAsConst(m_nodes)) {
+        if (gone.contains(node))
+            continue;
+        if (LTNodes::NodeGraph *graph = node->toNodeGraph()) {
+            if (LTNGObject *object = LTNGObject::objectOf(graph))
+                delete object;
+            else
+                emptyGraphWithoutObject(graph);
+        }
+        node->sendNotification(LTNodes::NodeSubscriber::NodeRemoved);
+        delete node;
+    }
+    m_nodes.clear();
+    m_objects.clear();
+    m_selected.clear();
+    m_withoutLayout.clear();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// A whole scene taken out of a core as it stands, to be put back later: the root graph's nodes
+// themselves (with their objects, links, uids and view state; nothing is copied), the root
+// graph's own state and the scene's settings as a project file stores them (small), the scene's
+// name, its saved and modified state and its selection. The text-to-scene editors keep the user's
+// scene this way while a text runs into a new scene, so that a run that does not finish gives it
+// back at once, and their undo step of a finished run swaps the two scenes: however large a
+// scene, taking it out and putting it back costs what adding its objects to a scene costs, with
+// no project text written or read.
+//
+// Owns what it holds while it holds it; the destructor deletes it without the core (the held
+// graphs have no parent and reach nobody). The core it was taken from must outlive it only
+// while it is put back. Interface thread only.
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class LTNGObject;
+class OVCore;
+
+namespace LTNodes {
+class Node;
+}
+
+class OVHeldScene
+{
+public:
+    ~OVHeldScene();
+    OVHeldScene(const OVHeldScene &) = delete;
+    OVHeldScene &operator=(const OVHeldScene &) = delete;
+
+    // Takes the scene of core out whole: the selection, a tool and the material previews let go
+    // of it, the window and the core are told of each root node as of one that goes (so that
+    // nothing they show keeps pointing at it), and the core is left with the scene a new one
+    // starts with (see OVCore::setUpNewScene), with no objects listed; its name and flags stay.
+    // Null without a core, a tracer or a root graph.
+    //
+    // earlier (may be null): how the same scene looked a moment before, whose selection and
+    // layout-less nodes the scene is to come back with (the save question asked in between may
+    // change what the window selects and shows, but deletes nothing).
+    struct Look
+    {
+        QList<QPointer<LTNGObject>> selected;
+        QList<LTNodes::Node *> withoutLayout;
+    };
+    static Look look(OVCore *core);
+    static std::unique_ptr<OVHeldScene> takeOut(OVCore *core, const Look *earlier = nullptr);
+
+    // Replaces the scene of core with the one held: the host's new-scene action empties the
+    // scene (the question whether to save is not asked, and the history stays: the scene left is
+    // the caller's to replace), every object still listed goes, and the held nodes and objects
+    // are the root graph's again, with its own state and the scene's settings read back as a
+    // project is opened; then the name, the saved and modified state and the selection are those
+    // held. Afterwards this holds nothing. False, leaving the core's scene as it was, when
+    // nothing is held or the core has no root graph.
+    bool putBack(OVCore *core);
+
+    bool isEmpty() const { return m_settings.isEmpty(); }
+    // Whether the scene held was modified.
+    bool isModified() const { return m_modified; }
+    // The number of scene objects held (those the core listed).
+    int objectCount() const { return m_objects.size(); }
+
+private:
+    OVHeldScene() = default;
+    // Deletes the held objects and nodes.
+    void deleteHeld();
+
+    QByteArray m_settings;
+    QList<LTNodes::Node *> m_nodes;
+    QList<LTNGObject *> m_objects;
+    QList<QPointer<LTNGObject>> m_selected;
+    // The held nodes (at any depth) that had no layout in the graph view.
+    QList<LTNodes::Node *> m_withoutLayout;
+    QString m_name;
+    int m_nextUid = 0;
+    bool m_modified = false;
+    bool m_hasBeenSaved = false;
+};

@@ -1,0 +1,162 @@
+// Whole scenes taken out of a core and put back, as the text-to-scene editors keep the user's
+// scene during a run and as their undo step swaps two scenes: what comes back is the scene that
+// went (its project text, objects, selection, name and flags), nothing of it stays in the core
+// meanwhile, the uids it used stay taken, and a held scene that is never put back is deleted whole.
+
+#include "coretestsupport.h"
+
+#include "ovcore.h"
+#include "ovheldscene.h"
+#include "ovscenestate.h"
+
+#include "ltf_ngobject.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "lton_nodegraph.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using CoreTest::addSphereGraph;
+using CoreTest::makeSmallScene;
+using CoreTest::SceneObjectGraph;
+
+class HeldSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core = std::make_unique<OVCore>(&host);
+        makeSmallScene(*core);
+        addSphereGraph(*core, QStringLiteral("Ball"), 3.0f, 0.0f, 0.0f, 0.5f);
+        core->updateAfterChangingGraph(nullptr);
+    }
+
+    LTOVNodes::OVNodeGraph *root() const { return core->tracer()->graph(); }
+    QByteArray sceneText() const { return OVSceneState::take(core.get()).text(); }
+    LTNGObject *objectNamed(const QString &name) const
+    {
+        for (LTNGObject *object : core->objectList()) {
+            if (object->name() == name)
+                return object;
+        }
+        return nullptr;
+    }
+    // The largest uid of the root graph's tree.
+    int largestUid() const
+    {
+        int largest = 0;
+        QList<LTNodes::Node *> open = root()->nodeList();
+        while (!open.isEmpty()) {
+            LTNodes::Node *node = open.takeLast();
+            largest = std::max(largest, node->graphUid());
+            if (LTNodes::NodeGraph *graph = node->toNodeGraph())
+                open.append(graph->nodeList());
+        }
+        return largest;
+    }
+
+    CoreTest::FakeCoreHost host;
+    std::unique_ptr<OVCore> core;
+};
+
+} // namespace
+
+// Taken out, the scene leaves an empty root and no objects; put back, it is the scene that went,
+// with its selection, name and flags, and a node added afterwards gets a uid none of it has.
+TEST_F(HeldSceneTest, ASceneTakenOutComesBackAsItWas)
+{
+    LTNGObject *ball = objectNamed(QStringLiteral("Ball"));
+    ASSERT_NE(ball, nullptr);
+    core->setSelectedObject(ball);
+    core->setName(QStringLiteral("/tmp/room.ovs"));
+    core->setHasBeenSaved(true);
+    core->setModified(true);
+    const QString name = core->name();
+    const QByteArray before = sceneText();
+    const int objects = core->objectList().size();
+    const int largest = largestUid();
+
+    std::unique_ptr<OVHeldScene> held = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->objectCount(), objects);
+    // A new scene's camera is all the root holds, and no object is listed yet.
+    EXPECT_EQ(root()->numNodes(), 1);
+    EXPECT_TRUE(core->objectList().isEmpty());
+    EXPECT_TRUE(core->selectedObjects().isEmpty());
+
+    // What the core shows meanwhile is another scene, set to other values.
+    addSphereGraph(*core, QStringLiteral("Other"));
+    core->updateAfterChangingGraph(nullptr);
+    core->setName(QStringLiteral("Untitled"));
+    core->setHasBeenSaved(false);
+    core->setModified(false);
+
+    ASSERT_TRUE(held->putBack(core.get()));
+    EXPECT_TRUE(held->isEmpty());
+    EXPECT_EQ(sceneText(), before);
+    EXPECT_EQ(core->objectList().size(), objects);
+    EXPECT_EQ(objectNamed(QStringLiteral("Other")), nullptr);
+    EXPECT_EQ(objectNamed(QStringLiteral("Ball")), ball);
+    ASSERT_EQ(core->selectedObjects().size(), 1);
+    EXPECT_EQ(core->selectedObject(), ball);
+    EXPECT_EQ(core->name(), name);
+    EXPECT_TRUE(core->hasBeenSaved());
+    EXPECT_TRUE(core->isModified());
+    EXPECT_FALSE(held->putBack(core.get()));
+
+    const SceneObjectGraph added = addSphereGraph(*core, QStringLiteral("Added"));
+    ASSERT_NE(added.graph, nullptr);
+    EXPECT_GT(added.graph->graphUid(), largest);
+}
+
+// Two scenes swapped back and forth, as undo and redo of a text's step do: each comes back as it
+// was every time.
+TEST_F(HeldSceneTest, TwoScenesSwapBackAndForth)
+{
+    const QByteArray first = sceneText();
+    std::unique_ptr<OVHeldScene> held = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(held, nullptr);
+    makeSmallScene(*core);
+    for (int i = 0; i < 5; ++i)
+        addSphereGraph(*core, QStringLiteral("Row %1").arg(i), float(i), 2.0f, 0.0f, 0.25f);
+    core->updateAfterChangingGraph(nullptr);
+    const QByteArray second = sceneText();
+    ASSERT_NE(first, second);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<OVHeldScene> shown = OVHeldScene::takeOut(core.get());
+        ASSERT_TRUE(held->putBack(core.get()));
+        EXPECT_EQ(sceneText(), round % 2 == 0 ? first : second);
+        held = std::move(shown);
+    }
+}
+
+// A held scene that is never put back goes whole with its holder: every object it held is
+// deleted, and the core's scene is not touched.
+TEST_F(HeldSceneTest, AHeldSceneThatIsNotPutBackIsDeleted)
+{
+    QSet<QObject *> alive;
+    for (LTNGObject *object : core->objectList()) {
+        alive.insert(object);
+        QObject::connect(
+            object, &QObject::destroyed, [&alive](QObject *gone) { alive.remove(gone); });
+    }
+    ASSERT_FALSE(alive.isEmpty());
+    std::unique_ptr<OVHeldScene> held = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(held, nullptr);
+    makeSmallScene(*core);
+    core->updateAfterChangingGraph(nullptr);
+    const QByteArray shown = sceneText();
+    held.reset();
+    EXPECT_TRUE(alive.isEmpty());
+    EXPECT_EQ(sceneText(), shown);
+}
