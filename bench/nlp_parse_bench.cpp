@@ -564,7 +564,8 @@ double g_cancelMs[PhaseCount] = {-1.0, -1.0, -1.0, -1.0, -1.0};
 // click comes from the event loop the parse runs between its steps, as a user's does; the time
 // counts from it until processLanguage has returned with the earlier text's scene back. A run
 // that ended before the click, or whose scene is not the one before it, fails the line. The
-// resident size after the Cancel minus that before the run is kept for its own line.
+// resident size once the run's objects have gone (in slices after the return) minus that before
+// the run is kept for its own line.
 template<CancelPhase Phase>
 void cancelAppWordstageText(benchmark::State &state)
 {
@@ -603,6 +604,10 @@ void cancelAppWordstageText(benchmark::State &state)
         OVNLPInstance *instance = s.processing.processLanguage(text, nullptr, nullptr);
         const auto returned = BenchSupport::Clock::now();
         watcher.stop();
+        // What the run made goes in slices between the interface's events after the return: the
+        // size counts once it has gone.
+        while (s.processing.releasePending())
+            QCoreApplication::processEvents();
         const long residentAfter = BenchSupport::statusKilobytes("VmRSS");
         if (!clicked || !instance || !instance->wasCancelled()) {
             state.SkipWithError(clicked ? "the parse ended before it saw the Cancel click"
@@ -640,6 +645,17 @@ struct HistoryFigures
 };
 HistoryFigures g_history;
 
+// The project text of the core's scene, for the lines' checks that a step brought back exactly the
+// scene it should. Its document's many small blocks, freed, sit in the heap's fast lists, which
+// the next step would merge (seconds for a scene of 10,000 objects) although a user's session
+// has no such document: they go back before the next step is timed.
+QByteArray checkedSceneText(OVCore *core)
+{
+    const QByteArray text = OVSceneState::take(core).text();
+    VAZevir::releaseFreedMemory();
+    return text;
+}
+
 // File > New as the window does it over a scene nobody saves: the scene emptied, unmodified, its
 // history gone.
 void newSceneDiscarding(WordstageApp &s)
@@ -664,7 +680,7 @@ void wordstageHistory(benchmark::State &state)
         s.processing.processLanguage(
             QStringLiteral("a chair next to a box. a box on the chair."), nullptr, nullptr);
         QCoreApplication::processEvents();
-        const QByteArray earlier = OVSceneState::take(s.core.get()).text();
+        const QByteArray earlier = checkedSceneText(s.core.get());
         const double before = BenchSupport::residentBytes();
 
         auto start = BenchSupport::Clock::now();
@@ -675,13 +691,16 @@ void wordstageHistory(benchmark::State &state)
             state.SkipWithError("the long text did not finish as one step of the history");
             break;
         }
+        // Taken without giving its blocks back: the Undo timed next merges them with what the run
+        // left, as a user's first step after a run merges what the run left (so the Undo figure
+        // errs on the slow side).
         const QByteArray later = OVSceneState::take(s.core.get()).text();
 
         start = BenchSupport::Clock::now();
         s.core->undoStack()->undo();
         const double undo = BenchSupport::secondsSince(start);
         const double afterUndo = BenchSupport::residentBytes();
-        if (OVSceneState::take(s.core.get()).text() != earlier) {
+        if (checkedSceneText(s.core.get()) != earlier) {
             state.SkipWithError("the undo did not bring back the scene before the text");
             break;
         }
@@ -689,7 +708,7 @@ void wordstageHistory(benchmark::State &state)
         s.core->undoStack()->redo();
         const double redo = BenchSupport::secondsSince(start);
         const double afterRedo = BenchSupport::residentBytes();
-        if (OVSceneState::take(s.core.get()).text() != later) {
+        if (checkedSceneText(s.core.get()) != later) {
             state.SkipWithError("the redo did not bring back the text's scene");
             break;
         }

@@ -388,10 +388,15 @@ void OVNLP::removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *
                 noun->removeNounObject(object);
         }
     }
-    for (LTNGObject *object : qAsConst(made)) {
+    for (LTNGObject *object : qAsConst(made))
         instance->forgetObjectToDelete(object);
-        m_core->removeObject(object);
+    if (m_takeAway) {
+        m_takeAway();
+        instance->updateTracer();
+        return;
     }
+    for (LTNGObject *object : qAsConst(made))
+        m_core->removeObject(object);
     // One change of the scene graph (an object nested in another that goes is deleted with it),
     // then one renewal of the scene.
     {

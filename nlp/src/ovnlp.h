@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ovnlpnodegraphcopy.h"
 
 #include <QFlags>
@@ -97,6 +99,14 @@ public:
     static constexpr int DefaultMaximumNestingDepth = 1000;
     void setMaximumNestingDepth(int depth) { m_maximumNestingDepth = std::max(depth, 1); }
     int maximumNestingDepth() const { return m_maximumNestingDepth; }
+    // Where a cancelled user's text goes when the caller replaces the whole scene anyway: called
+    // (instead of the objects' deletion) once the nouns have let go of the objects the run made,
+    // it takes the scene away at once, so that Cancel does not wait for thousands of objects to
+    // be deleted. Empty (the default): the run's objects are deleted from the scene.
+    void setTakeCancelledSceneAway(std::function<void()> takeAway)
+    {
+        m_takeAway = std::move(takeAway);
+    }
     // The nesting depth of the parse's text as its words give it: the longest run of nouns each
     // joined to the next by a relation phrase of the engine (0 without engine or relations).
     static int nestingDepth(OVNLPInstance *instance, OVNLPExtensionEngine *engine);
@@ -437,7 +447,8 @@ private:
     void setProgress(int done, int total);
     // A cancelled user's text: the objects it added to the core's list (all but those of
     // before) leave the scene and the nouns, nested ones with the object they are nested in, as
-    // one change of the scene graph followed by one renewal of the scene.
+    // one change of the scene graph followed by one renewal of the scene. With a take-away set
+    // (setTakeCancelledSceneAway) the nouns let go of them and the take-away removes the scene.
     void removeObjectsOfRun(OVNLPInstance *instance, const QList<LTNGObject *> &before);
     // Ends a cancelled user's text: its objects go (removeObjectsOfRun, inside the run of graph
     // changes of the phase it was cancelled in, so that the core renews the scene once, without
@@ -457,6 +468,7 @@ private:
     OVNLPExtensionEngine *m_extensionEngine = nullptr;
     int m_maximumObjectCount = DefaultMaximumObjectCount;
     int m_maximumNestingDepth = DefaultMaximumNestingDepth;
+    std::function<void()> m_takeAway;
     // While collectNouns runs, the index in the instance's nouns of the first noun it appended
     // (those after it lie in text order); -1 otherwise.
     int m_collectionStart = -1;

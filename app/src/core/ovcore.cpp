@@ -301,6 +301,7 @@ void OVCore::setUpNewScene()
     }
     initCamera(true);
     setRenderRangeStep(NewSceneRangeStart, NewSceneRangeEnd, NewSceneRangeStep);
+    emit newSceneSetUp();
 }
 
 namespace {

@@ -710,6 +710,8 @@ signals:
     void backgroundInstanceFinished(OVCore *instance, int ms);
     void backgroundInstanceProgress(OVCore *instance, int percentage);
     void objectVisibilityFlagsChanged(LTNGObject *object);
+    // setUpNewScene has given the scene what a new scene starts with.
+    void newSceneSetUp();
 
 protected:
     // One render (QThread).

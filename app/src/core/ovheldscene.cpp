@@ -179,33 +179,56 @@ bool OVHeldScene::putBack(OVCore *core)
     return true;
 }
 
-void OVHeldScene::deleteHeld()
+void OVHeldScene::cutLinks()
 {
-    if (m_nodes.isEmpty() && m_objects.isEmpty())
+    if (m_linksCut)
         return;
-    const VAZevir::ScopedBulkRelease bulk;
+    m_linksCut = true;
     // The links between held nodes are cut first, as a graph's removal of all its nodes cuts
     // them, so that no deleted node is told of another.
     for (LTNodes::Node *node : qAsConst(m_nodes)) {
         if (!node->toNodeGraph())
             node->disconnectAllTerminals(true);
     }
+}
+
+bool OVHeldScene::deleteSome(int count)
+{
+    if (m_nodes.isEmpty() && m_objects.isEmpty())
+        return true;
+    // What is put back no longer reads, once part of it went.
+    m_settings.clear();
+    m_selected.clear();
+    m_withoutLayout.clear();
+    const VAZevir::ScopedBulkRelease bulk;
+    cutLinks();
     // Each object empties its graph (the objects inside it with theirs); the graph, which has no
-    // parent, goes after it.
-    const QSet<LTNodes::Node *> held(m_nodes.cbegin(), m_nodes.cend());
+    // parent, goes after it. The last listed first, as a whole deletion goes.
     QSet<LTNodes::Node *> gone;
-    for (int i = m_objects.size() - 1; i >= 0; --i) {
-        LTNGObject *object = m_objects.at(i);
+    for (int done = 0; done < count && !m_objects.isEmpty(); ++done) {
+        LTNGObject *object = m_objects.takeLast();
         LTNodes::NodeGraph *graph = object->nodeGraph();
+        // Only a graph taken out with the scene stands on its own.
+        if (graph && graph->parentGraph())
+            graph = nullptr;
         delete object;
-        if (graph && held.contains(graph)) {
+        if (graph) {
             gone.insert(graph);
             delete graph;
         }
     }
+    if (!gone.isEmpty()) {
+        QList<LTNodes::Node *> left;
+        left.reserve(m_nodes.size());
+        for (LTNodes::Node *node : qAsConst(m_nodes)) {
+            if (!gone.contains(node))
+                left.append(node);
+        }
+        m_nodes = left;
+    }
+    if (!m_objects.isEmpty())
+        return false;
     for (LTNodes::Node *node : qAsConst(m_nodes)) {
-        if (gone.contains(node))
-            continue;
         if (LTNodes::NodeGraph *graph = node->toNodeGraph()) {
             if (LTNGObject *object = LTNGObject::objectOf(graph))
                 delete object;
@@ -216,7 +239,10 @@ void OVHeldScene::deleteHeld()
         delete node;
     }
     m_nodes.clear();
-    m_objects.clear();
-    m_selected.clear();
-    m_withoutLayout.clear();
+    return true;
+}
+
+void OVHeldScene::deleteHeld()
+{
+    deleteSome(m_objects.size());
 }

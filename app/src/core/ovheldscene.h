@@ -60,6 +60,12 @@ public:
     // nothing is held or the core has no root graph.
     bool putBack(OVCore *core);
 
+    // Deletes up to count of the held objects (each with its graph and what is nested in it),
+    // then, once no object is left, the other held nodes; true once nothing is held. For letting
+    // go of a large scene in slices between the events of the interface. Nothing may be put back
+    // after the first slice.
+    bool deleteSome(int count);
+
     bool isEmpty() const { return m_settings.isEmpty(); }
     // Whether the scene held was modified.
     bool isModified() const { return m_modified; }
@@ -70,6 +76,8 @@ private:
     OVHeldScene() = default;
     // Deletes the held objects and nodes.
     void deleteHeld();
+    // The first step of any deletion: the links between held nodes cut.
+    void cutLinks();
 
     QByteArray m_settings;
     QList<LTNodes::Node *> m_nodes;
@@ -81,4 +89,5 @@ private:
     int m_nextUid = 0;
     bool m_modified = false;
     bool m_hasBeenSaved = false;
+    bool m_linksCut = false;
 };

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <memory>
@@ -161,15 +162,28 @@ bool OVNLPProcessing::s_busy = false;
 
 OVNLPProcessing::~OVNLPProcessing()
 {
+    QObject::disconnect(m_newSceneConnection);
     delete m_parser;
     delete m_currentInstance;
 }
 
 void OVNLPProcessing::setCore(OVCore *core)
 {
+    QObject::disconnect(m_newSceneConnection);
     m_core = core;
     delete m_parser;
     m_parser = core ? new OVNLP(core) : nullptr;
+    // The last text's instance describes the scene it made (its nouns point into it): a new
+    // scene ends it, with what it holds (tens of MiB for a long text). A run's own new scene
+    // comes before its instance, and a scene given back by it after: neither ends it.
+    if (core) {
+        m_newSceneConnection = QObject::connect(core, &OVCore::newSceneSetUp, [this]() {
+            if (s_busy)
+                return;
+            delete m_currentInstance;
+            m_currentInstance = nullptr;
+        });
+    }
 }
 
 void OVNLPProcessing::deleteParser()
@@ -320,7 +334,13 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     std::unique_ptr<OVNLPStatusDialog> window(new OVNLPStatusDialog(host->dialogParent()));
     OVNLPStatus *status = window->statusWidget();
     status->updateStatusText(0, tr("Processing Main Text"));
+    // A cancelled run's scene is taken away whole, to be deleted in slices once the user's scene
+    // is back: Cancel does not wait for thousands of objects to go.
+    std::unique_ptr<OVHeldScene> cancelledScene;
+    m_parser->setTakeCancelledSceneAway(
+        [this, &cancelledScene]() { cancelledScene = OVHeldScene::takeOut(m_core); });
     OVNLPInstance *instance = parseWithStatus(text, textFlags(), status);
+    m_parser->setTakeCancelledSceneAway(nullptr);
     status->setCancelOffered(false);
     status->setProgress(0, 0);
     m_parser->flushTemplateStorage();
@@ -339,7 +359,10 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         before->putBack(m_core);
         brackets.resumePreviews();
         brackets.leaveLoadingMode();
-        releaseFreedMemory();
+        if (cancelledScene)
+            releaseInSlices(std::move(cancelledScene));
+        else
+            releaseFreedMemory();
         return instance;
     }
 
@@ -370,6 +393,27 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         undoStack->push(new OVCmdProcessText(m_core, std::move(before)));
     brackets.leaveLoadingMode();
     return instance;
+}
+
+void OVNLPProcessing::releaseInSlices(std::unique_ptr<OVHeldScene> scene)
+{
+    if (!scene)
+        return;
+    // One scene at a time: an earlier one still going goes now.
+    m_releasing.reset();
+    m_releasing = std::move(scene);
+    if (!m_releaseTimer) {
+        m_releaseTimer = std::make_unique<QTimer>();
+        m_releaseTimer->setInterval(0);
+        QObject::connect(m_releaseTimer.get(), &QTimer::timeout, [this]() {
+            if (m_releasing && !m_releasing->deleteSome(ReleaseSliceObjects))
+                return;
+            m_releasing.reset();
+            m_releaseTimer->stop();
+            releaseFreedMemory();
+        });
+    }
+    m_releaseTimer->start();
 }
 
 void OVNLPProcessing::writeUnfinishedReport(OVNLPInstance *instance, QPlainTextEdit *output)

@@ -160,3 +160,32 @@ TEST_F(HeldSceneTest, AHeldSceneThatIsNotPutBackIsDeleted)
     EXPECT_TRUE(alive.isEmpty());
     EXPECT_EQ(sceneText(), shown);
 }
+
+// A held scene deleted in slices, as a cancelled text's scene goes between the interface's events:
+// each slice deletes at most the objects asked, the last one says nothing is left, and every
+// object it held is gone.
+TEST_F(HeldSceneTest, AHeldSceneGoesInSlices)
+{
+    for (int i = 0; i < 3; ++i)
+        addSphereGraph(*core, QStringLiteral("Extra %1").arg(i), float(i), 4.0f, 0.0f, 0.25f);
+    core->updateAfterChangingGraph(nullptr);
+    QSet<QObject *> alive;
+    for (LTNGObject *object : core->objectList()) {
+        alive.insert(object);
+        QObject::connect(
+            object, &QObject::destroyed, [&alive](QObject *gone) { alive.remove(gone); });
+    }
+    const int objects = alive.size();
+    ASSERT_GE(objects, 4);
+    std::unique_ptr<OVHeldScene> held = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(held, nullptr);
+    int slices = 0;
+    while (!held->deleteSome(2)) {
+        ++slices;
+        EXPECT_EQ(alive.size(), objects - 2 * slices);
+        ASSERT_LT(slices, objects);
+    }
+    EXPECT_TRUE(alive.isEmpty());
+    EXPECT_TRUE(held->deleteSome(2));
+    EXPECT_FALSE(held->putBack(core.get()));
+}

@@ -719,3 +719,19 @@ TEST_F(NLPProcessingTest, AFinishedTextKeepsTheWholeHistory)
     QObject::disconnect(window);
     expectBracketsBalanced();
 }
+
+// The last text's instance describes the scene the text made: a new scene set up afterwards (File
+// > New, an undo step taking the scene away) ends it, while the new scene a run sets up for
+// itself, before its instance, does not end the instance it returns.
+TEST_F(NLPProcessingTest, ANewSceneEndsTheLastTextsInstance)
+{
+    installExtension();
+    OVNLPInstance *instance
+        = processing->processLanguage(QStringLiteral("a chair"), &output, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(processing->currentInstance(), instance);
+    EXPECT_FALSE(instance->isUnfinished());
+    core->setUpNewScene();
+    EXPECT_EQ(processing->currentInstance(), nullptr);
+    expectBracketsBalanced();
+}
