@@ -115,6 +115,11 @@ OVProjectBrowser::OVProjectBrowser(QWidget *parent, OVCore *core)
     setColumnWidths(tree);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Every row is one line of text with its marks. Uniform heights let the view place a row
+    // without measuring every row above it: with rows of varying height, each row added to a
+    // scene of thousands of objects measured all the rows above the camera's (its selector is
+    // placed below them), and a text's thousands of objects took tens of seconds to list.
+    tree->setUniformRowHeights(true);
     projectRootItem = new QTreeWidgetItem(tree, {tr("Project")});
     projectRootItem->setFlags(Qt::ItemIsEnabled);
     objectRootItem = rootRow(projectRootItem, tr("Object"));
