@@ -143,4 +143,17 @@ inline int sessionToRun(
     return index;
 }
 
+// sessionToRun for sessions of picture sizes: each of sizes has a name and a size (width() and
+// height()), labelled "<width> x <height>".
+template<typename SizeCase, size_t Count>
+int sizeSessionToRun(int &argc, char **argv, const SizeCase (&sizes)[Count], int *status)
+{
+    std::vector<SessionName> sessions;
+    for (const SizeCase &size : sizes) {
+        sessions.push_back({size.name,
+            std::to_string(size.size.width()) + " x " + std::to_string(size.size.height())});
+    }
+    return sessionToRun(argc, argv, sessions, status);
+}
+
 } // namespace BenchSupport

@@ -534,13 +534,8 @@ bool print(const QSize &size)
 
 int main(int argc, char **argv)
 {
-    std::vector<BenchSupport::SessionName> sessions;
-    for (const SizeCase &size : Sizes) {
-        sessions.push_back({size.name,
-            std::to_string(size.size.width()) + " x " + std::to_string(size.size.height())});
-    }
     int status = 0;
-    const int index = BenchSupport::sessionToRun(argc, argv, sessions, &status);
+    const int index = BenchSupport::sizeSessionToRun(argc, argv, Sizes, &status);
     if (index < 0)
         return status;
     const SizeCase *session = &Sizes[index];

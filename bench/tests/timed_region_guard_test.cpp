@@ -13,6 +13,16 @@
 
 namespace {
 
+// A case's name as a test name: every character that is not a letter or digit becomes "_".
+template<typename Param>
+std::string caseTestName(const testing::TestParamInfo<Param> &info)
+{
+    std::string name = info.param.name;
+    for (char &character : name)
+        character = std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
+    return name;
+}
+
 // Spins on the thread's CPU clock until it has used the given seconds.
 void useCpu(double seconds)
 {
@@ -163,13 +173,7 @@ TEST_P(TimedRegionGuard, FailsTheCasesWhoseRegionHoldsNoWork)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimedRegionGuard, testing::ValuesIn(Cases),
-    [](const testing::TestParamInfo<Case> &info) {
-        std::string name = info.param.name;
-        for (char &character : name)
-            character = std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, TimedRegionGuard, testing::ValuesIn(Cases), caseTestName<Case>);
 
 } // namespace
 
@@ -285,11 +289,6 @@ TEST_P(TimedRegionGuardAggregates, AFailedRepetitionFailsTheAggregates)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimedRegionGuardAggregates, testing::ValuesIn(RepeatedCases),
-    [](const testing::TestParamInfo<RepeatedCase> &info) {
-        std::string name = info.param.name;
-        for (char &character : name)
-            character = std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
-        return name;
-    });
+    caseTestName<RepeatedCase>);
 
 } // namespace

@@ -624,6 +624,41 @@ protected:
             int(qBound<qint64>(1, qint64(100000) * raceLimit * 1000000 / nanoseconds, 1000000000)));
     }
 
+    // Runs work near the race limit through target (the context, or a registration of it) again
+    // and again, each followed by a run of count that is alternately guarded through target and
+    // bare: whether or not a run met its limit, the next one must run through. Returns how many
+    // runs met their limit.
+    template<typename Target>
+    int raceIntoNextRun(asIScriptContext *context, Target &target)
+    {
+        const ScriptRunGuard nearLimit(raceLimit);
+        const ScriptRunGuard generous(ScriptRunGuard::applicationLimit);
+        int stopped = 0;
+        for (int i = 0; i < runs; ++i) {
+            EXPECT_GE(context->Prepare(work), 0);
+            const ScriptRunGuard::Result near = nearLimit.execute(target);
+            EXPECT_TRUE(near.outcome == Outcome::Finished || near.outcome == Outcome::Aborted)
+                << "run " << i;
+            if (near.outcome == Outcome::Aborted) {
+                ++stopped;
+                EXPECT_EQ(near.contextResult, asEXECUTION_ABORTED) << "run " << i;
+                EXPECT_DOUBLE_EQ(near.limitSeconds, raceLimit / 1000.0) << "run " << i;
+            }
+
+            EXPECT_GE(context->Prepare(count), 0) << "run " << i;
+            if (i % 2) {
+                const ScriptRunGuard::Result next = generous.execute(target);
+                EXPECT_EQ(next.outcome, Outcome::Finished) << "run " << i;
+            } else {
+                EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED) << "run " << i;
+            }
+            EXPECT_EQ(context->GetReturnDWord(), 50u) << "run " << i;
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        return stopped;
+    }
+
     void setGlobal(const char *name, int value)
     {
         const int index = module->GetGlobalVarIndexByName(name);
@@ -640,65 +675,18 @@ protected:
 
 TEST_F(ScriptRunGuardRaceTest, ARunEndingAtItsLimitLeavesNoStopForTheNextRun)
 {
-    const ScriptRunGuard nearLimit(raceLimit);
-    const ScriptRunGuard generous(ScriptRunGuard::applicationLimit);
     asIScriptContext *context = newContext();
-    int stopped = 0;
-    for (int i = 0; i < runs; ++i) {
-        ASSERT_GE(context->Prepare(work), 0);
-        const ScriptRunGuard::Result near = nearLimit.execute(context);
-        ASSERT_TRUE(near.outcome == Outcome::Finished || near.outcome == Outcome::Aborted)
-            << "run " << i;
-        if (near.outcome == Outcome::Aborted) {
-            ++stopped;
-            EXPECT_EQ(near.contextResult, asEXECUTION_ABORTED) << "run " << i;
-            EXPECT_DOUBLE_EQ(near.limitSeconds, raceLimit / 1000.0) << "run " << i;
-        }
-
-        // Alternately guarded and bare: either must run through.
-        ASSERT_GE(context->Prepare(count), 0) << "run " << i;
-        if (i % 2) {
-            const ScriptRunGuard::Result next = generous.execute(context);
-            ASSERT_EQ(next.outcome, Outcome::Finished) << "run " << i;
-        } else {
-            ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED) << "run " << i;
-        }
-        EXPECT_EQ(context->GetReturnDWord(), 50u) << "run " << i;
-    }
     // Some runs met their limit and some did not, or the race was not run at all.
-    RecordProperty("stopped", stopped);
+    RecordProperty("stopped", raceIntoNextRun(context, context));
 }
 
 // The same race for the runs of a standing registration: the watchdog's request may meet the
 // run's end, and the next run (registered or bare) must not inherit it.
 TEST_F(ScriptRunGuardRaceTest, ARegisteredRunEndingAtItsLimitLeavesNoStopForTheNextRun)
 {
-    const ScriptRunGuard nearLimit(raceLimit);
-    const ScriptRunGuard generous(ScriptRunGuard::applicationLimit);
     asIScriptContext *context = newContext();
     ScriptRunGuard::Registration registration(context);
-    int stopped = 0;
-    for (int i = 0; i < runs; ++i) {
-        ASSERT_GE(context->Prepare(work), 0);
-        const ScriptRunGuard::Result near = nearLimit.execute(registration);
-        ASSERT_TRUE(near.outcome == Outcome::Finished || near.outcome == Outcome::Aborted)
-            << "run " << i;
-        if (near.outcome == Outcome::Aborted) {
-            ++stopped;
-            EXPECT_EQ(near.contextResult, asEXECUTION_ABORTED) << "run " << i;
-            EXPECT_DOUBLE_EQ(near.limitSeconds, raceLimit / 1000.0) << "run " << i;
-        }
-
-        ASSERT_GE(context->Prepare(count), 0) << "run " << i;
-        if (i % 2) {
-            const ScriptRunGuard::Result next = generous.execute(registration);
-            ASSERT_EQ(next.outcome, Outcome::Finished) << "run " << i;
-        } else {
-            ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED) << "run " << i;
-        }
-        EXPECT_EQ(context->GetReturnDWord(), 50u) << "run " << i;
-    }
-    RecordProperty("stopped", stopped);
+    RecordProperty("stopped", raceIntoNextRun(context, registration));
 }
 
 TEST_F(ScriptRunGuardRaceTest, AnInnerRunEndingAtItsLimitLeavesTheOuterRunAlone)

@@ -20,11 +20,8 @@ public:
     // The scene of core as it is now.
     static OVSceneState take(OVCore *core);
 
-    bool isEmpty() const { return m_text.isEmpty(); }
     // The project text of the scene, as a project file would hold it uncompressed.
     QByteArray text() const { return m_text; }
-    // Bytes held.
-    qint64 size() const { return m_text.size(); }
 
 private:
     QByteArray m_text;
