@@ -47,6 +47,7 @@
 
 #include "nlprecordingcore.h"
 #include "ovcore.h"
+#include "ovheldscene.h"
 #include "ovicorehost.h"
 #include "ovnlp.h"
 #include "ovnlpextensionengine.h"
@@ -471,7 +472,9 @@ class NewSceneHost : public ICoreHost
 public:
     bool newScene() override
     {
-        // As the window does: the core's list emptied, the objects gone as one change.
+        // As the window does: the scene leaves the core whole, to be deleted in slices between
+        // the interface's events, and what is left of it is emptied and set up anew.
+        core->releaseInSlices(OVHeldScene::takeOut(core));
         core->setSelectedObject(nullptr);
         const QList<LTNGObject *> objects = core->objectList();
         core->removeAllObjects();
@@ -606,7 +609,7 @@ void cancelAppWordstageText(benchmark::State &state)
         watcher.stop();
         // What the run made goes in slices between the interface's events after the return: the
         // size counts once it has gone.
-        while (s.processing.releasePending())
+        while (s.core->sceneReleasePending())
             QCoreApplication::processEvents();
         const long residentAfter = BenchSupport::statusKilobytes("VmRSS");
         if (!clicked || !instance || !instance->wasCancelled()) {
@@ -634,6 +637,7 @@ struct HistoryFigures
     double undo = -1.0;
     double redo = -1.0;
     double newScene = -1.0;
+    double releasedMs = -1.0;
     double close = -1.0;
     double runMs = -1.0;
     double residentRun = -1.0;
@@ -715,6 +719,12 @@ void wordstageHistory(benchmark::State &state)
         start = BenchSupport::Clock::now();
         newSceneDiscarding(s);
         const double newScene = BenchSupport::secondsSince(start);
+        // The scene that went is deleted in slices between the events that follow; the size
+        // counts once it has gone.
+        start = BenchSupport::Clock::now();
+        while (s.core->sceneReleasePending())
+            QCoreApplication::processEvents();
+        const double released = BenchSupport::secondsSince(start);
         const double afterNew = BenchSupport::residentBytes();
 
         s.processing.processLanguage(text, nullptr, nullptr);
@@ -731,6 +741,7 @@ void wordstageHistory(benchmark::State &state)
         keep(g_history.undo, undo / run);
         keep(g_history.redo, redo / run);
         keep(g_history.newScene, newScene / run);
+        keep(g_history.releasedMs, 1000.0 * released);
         keep(g_history.close, close / run);
         keep(g_history.residentRun, afterRun / before);
         keep(g_history.residentUndo, afterUndo / before);
@@ -742,6 +753,7 @@ void wordstageHistory(benchmark::State &state)
         state.counters["undo s"] = undo;
         state.counters["redo s"] = redo;
         state.counters["new s"] = newScene;
+        state.counters["released s"] = released;
         state.counters["close s"] = close;
         state.counters["before MiB"] = before / 1048576.0;
         state.counters["run MiB"] = afterRun / 1048576.0;
@@ -761,8 +773,9 @@ void printHistoryFigures()
         h.runMs);
     std::printf("Undo / the run: %.3f (goal <= 1)\n", h.undo);
     std::printf("Redo / the run: %.3f (goal <= 1)\n", h.redo);
-    std::printf("File > New / the run: %.3f, %.0f ms (goal <= 1000 ms)\n", h.newScene,
-        h.newScene * h.runMs);
+    std::printf("File > New / the run: %.3f, %.0f ms (goal <= 1000 ms); the scene that went "
+                "deleted in slices between events within %.0f ms after\n",
+        h.newScene, h.newScene * h.runMs, h.releasedMs);
     std::printf("Close / the run: %.3f, %.0f ms (goal <= 2000 ms)\n", h.close, h.close * h.runMs);
     std::printf("Resident size / before the run: after the run %.2f, after Undo %.2f, after Redo "
                 "%.2f, after File > New %.3f (%.1f MiB above; goal within 10 %% or 64 MiB)\n",

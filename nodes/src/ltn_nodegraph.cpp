@@ -244,14 +244,20 @@ NodeGraph *NodeGraph::createSubGraphOfOwnKind(int uid)
 
 void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes)
 {
+    // Nothing to forget where neither this graph nor an enclosing one exposes a terminal.
+    bool exposing = false;
+    for (const NodeGraph *g = this; g && !exposing; g = g->parentGraph())
+        exposing = !g->m_terminals.isEmpty();
+    if (!exposing)
+        return;
     // The terminals listed by the nodes and by every node inside them (a plain node lists its own,
-    // a graph those of the nodes inside it and any of its own), gathered once: each entry of an
-    // exposed list is then looked up without being read, where walking up from every entry's host
-    // made each drop from a graph of thousands of objects cost a walk per exposed terminal. The
-    // addresses' span is a first test that most entries fail at the cost of two comparisons.
-    QSet<quintptr> inside;
-    quintptr low = ~quintptr(0);
-    quintptr high = 0;
+    // a graph those of the nodes inside it and any of its own), gathered once and sorted: each
+    // entry of an exposed list is then looked up without being read, where walking up from every
+    // entry's host made each drop from a graph of thousands of objects cost a walk per exposed
+    // terminal. A sorted array, not a hash set: a node's removal is the common case, and a set
+    // allocated an entry per terminal of every node removed. The addresses' span is a first test
+    // that most entries fail at the cost of two comparisons.
+    std::vector<quintptr> inside;
     std::vector<const Node *> pending(nodes.cbegin(), nodes.cend());
     while (!pending.empty()) {
         const Node *n = pending.back();
@@ -260,16 +266,18 @@ void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes)
             for (const Node *inner : graph->m_nodes)
                 pending.push_back(inner);
         }
-        for (const Terminal *t : n->terminalList()) {
-            const auto address = reinterpret_cast<quintptr>(t);
-            inside.insert(address);
-            low = qMin(low, address);
-            high = qMax(high, address);
-        }
+        for (const Terminal *t : n->terminalList())
+            inside.push_back(reinterpret_cast<quintptr>(t));
     }
+    if (inside.empty())
+        return;
+    std::sort(inside.begin(), inside.end());
+    const quintptr low = inside.front();
+    const quintptr high = inside.back();
     const auto forget = [&](const Terminal *t) {
         const auto address = reinterpret_cast<quintptr>(t);
-        return address >= low && address <= high && inside.contains(address);
+        return address >= low && address <= high
+            && std::binary_search(inside.cbegin(), inside.cend(), address);
     };
     for (NodeGraph *g = this; g; g = g->parentGraph()) {
         QList<Terminal *> &exposed = g->m_terminals;

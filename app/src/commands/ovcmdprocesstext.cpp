@@ -11,7 +11,13 @@ OVCmdProcessText::OVCmdProcessText(OVCore *core, std::unique_ptr<OVHeldScene> be
     , m_held(std::move(before))
 { }
 
-OVCmdProcessText::~OVCmdProcessText() = default;
+OVCmdProcessText::~OVCmdProcessText()
+{
+    // The scene held goes in slices: a history emptied by a new scene would otherwise wait for
+    // the deletion of a text's thousands of objects.
+    if (m_core && m_held)
+        m_core->releaseInSlices(std::move(m_held));
+}
 
 void OVCmdProcessText::redo()
 {

@@ -13,8 +13,8 @@ class OVHeldScene;
 // scene shown out whole and puts the one held back (no copy, no project text), so that either
 // costs what adding the scene's objects costs, however large the scenes are.
 //
-// Borrows the core, which outlives its undo stack; owns the scene not shown. Interface thread
-// only.
+// Borrows the core, which outlives its undo stack; owns the scene not shown, which the core
+// deletes in slices once the step is dropped. Interface thread only.
 class OVCmdProcessText : public QUndoCommand
 {
 public:

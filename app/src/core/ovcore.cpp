@@ -4,12 +4,13 @@
 
 #include "ovcloudpainter.h"
 #include "ovcoreaccessor.h"
+#include "ovheldscene.h"
 #include "ovicorehost.h"
 #include "ovimaterialpreview.h"
 #include "ovirenderwindow.h"
 #include "oviworkspacepane.h"
-#include "ovnodegraphiocallbacks.h"
 #include "ovnlpextensionengine.h"
+#include "ovnodegraphiocallbacks.h"
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
 #include "ovwebutilities.h"
@@ -66,6 +67,7 @@ OVCore::OVCore(ICoreHost *mainWindow)
     // The members above come in the order of construction: flags, dialogs, lists, tool state,
     // the snap container and the background-reference state, history, timer and copy buffers.
     m_ownAccessor = new OVCoreAccessor;
+    m_sceneRelease = std::make_unique<OVSceneRelease>();
 
     // Node libraries come from an absolute folder, never from the working directory. The root
     // graph's painters are bound to the paint editor's documents in a hosted core; a window-less
@@ -144,6 +146,9 @@ OVCore::~OVCore()
         m_rootGraph->setNGUndoStackPtr(nullptr);
     delete m_undoStack;
     m_undoStack = nullptr;
+    // Scenes its steps let go of, and any still being deleted, go now, while what they were made
+    // with is still there.
+    m_sceneRelease.reset();
 
     // The sub-tool goes before the tool it belongs to; so does one started without a tool, and
     // the tools whose deletion still waited for the event loop.
@@ -315,6 +320,17 @@ int rangeValue(const QDomElement &root, const QString &name)
 }
 
 } // namespace
+
+void OVCore::releaseInSlices(std::unique_ptr<OVHeldScene> scene)
+{
+    if (m_sceneRelease)
+        m_sceneRelease->release(std::move(scene));
+}
+
+bool OVCore::sceneReleasePending() const
+{
+    return m_sceneRelease && m_sceneRelease->pending();
+}
 
 OVCore::HistoryHold::HistoryHold(OVCore *core)
     : m_core(core)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 // The application core: the owner of one scene. Its implementation is split by concern:
 // ovcore.cpp (construction, destruction, camera, the new scene's set-up, parameter changes,
@@ -63,9 +64,11 @@ class IMaterialPreview;
 class IRenderWindow;
 class ISceneView;
 class OVCoreAccessor;
+class OVHeldScene;
 class OVNLPExtensionEngine;
 class OVProgressDialog;
 class OVScriptEngine;
+class OVSceneRelease;
 class OVWebUtilities;
 class PaintTool;
 
@@ -196,6 +199,11 @@ public:
         OVCore *m_core;
     };
     bool historyHeld() const { return m_historyHolds > 0; }
+    // Deletes a scene that has left this core (taken out whole and not to come back) in slices
+    // between the interface's events, then gives the memory back; at once while the core is being
+    // destroyed. Whether one is still being deleted.
+    void releaseInSlices(std::unique_ptr<OVHeldScene> scene);
+    bool sceneReleasePending() const;
 
     // The render size (600 x 400 at first, then the camera's pixel size).
     int width() const { return m_width; }
@@ -845,6 +853,7 @@ private:
     QString m_name;
     QUndoStack *m_undoStack = nullptr;
     int m_historyHolds = 0;
+    std::unique_ptr<OVSceneRelease> m_sceneRelease;
     QProgressBar *m_externalProgressBar = nullptr;
     IRenderWindow *m_renderDialog = nullptr;
     QWidget *m_scriptEditDialog = nullptr;

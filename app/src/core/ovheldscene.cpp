@@ -17,6 +17,7 @@
 
 #include <QDomDocument>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -245,4 +246,33 @@ bool OVHeldScene::deleteSome(int count)
 void OVHeldScene::deleteHeld()
 {
     deleteSome(m_objects.size());
+}
+
+OVSceneRelease::OVSceneRelease()
+    : m_timer(new QTimer)
+{
+    m_timer->setInterval(0);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this]() { nextSlice(); });
+}
+
+OVSceneRelease::~OVSceneRelease() = default;
+
+void OVSceneRelease::release(std::unique_ptr<OVHeldScene> scene)
+{
+    if (!scene)
+        return;
+    m_scenes.push_back(std::move(scene));
+    m_timer->start();
+}
+
+void OVSceneRelease::nextSlice()
+{
+    if (!m_scenes.empty() && !m_scenes.front()->deleteSome(SliceObjects))
+        return;
+    if (!m_scenes.empty())
+        m_scenes.pop_front();
+    if (!m_scenes.empty())
+        return;
+    m_timer->stop();
+    VAZevir::releaseFreedMemory();
 }

@@ -7,7 +7,8 @@
 // scene this way while a text runs into a new scene, so that a run that does not finish gives it
 // back at once, and their undo step of a finished run swaps the two scenes: however large a
 // scene, taking it out and putting it back costs what adding its objects to a scene costs, with
-// no project text written or read.
+// no project text written or read. File > New lets the scene it replaces go the same way, to be
+// deleted in slices (OVSceneRelease).
 //
 // Owns what it holds while it holds it; the destructor deletes it without the core (the held
 // graphs have no parent and reach nobody). The core it was taken from must outlive it only
@@ -18,10 +19,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 
 class LTNGObject;
 class OVCore;
+class QTimer;
 
 namespace LTNodes {
 class Node;
@@ -90,4 +93,30 @@ private:
     bool m_modified = false;
     bool m_hasBeenSaved = false;
     bool m_linksCut = false;
+};
+
+// Deletes held scenes in slices between the interface's events, one after the other in the order
+// they came, then gives the free memory the heap keeps back to the system. A scene of thousands of
+// objects takes about a second to delete (a slice of SliceObjects objects some 20 ms); in slices
+// the interface answers meanwhile. The destructor deletes what is left. Interface thread only.
+class OVSceneRelease
+{
+public:
+    static constexpr int SliceObjects = 200;
+
+    OVSceneRelease();
+    ~OVSceneRelease();
+    OVSceneRelease(const OVSceneRelease &) = delete;
+    OVSceneRelease &operator=(const OVSceneRelease &) = delete;
+
+    // Deletes scene from the next event on, after those still going; null is ignored.
+    void release(std::unique_ptr<OVHeldScene> scene);
+    // Whether a scene is still being deleted.
+    bool pending() const { return !m_scenes.empty(); }
+
+private:
+    void nextSlice();
+
+    std::deque<std::unique_ptr<OVHeldScene>> m_scenes;
+    std::unique_ptr<QTimer> m_timer;
 };

@@ -186,6 +186,12 @@ void OVNodeGraphEditor::updateGraphView()
     ui->nodeGraphView->updateGraph();
 }
 
+void OVNodeGraphEditor::emptyUntilRebuild(LTNodes::NodeGraph *graph)
+{
+    ui->nodeGraphView->emptyUntilRebuild(graph);
+    refreshNodeList();
+}
+
 void OVNodeGraphEditor::setSelectedObject(LTNGObject *object)
 {
     ++m_previewRequestHolds;

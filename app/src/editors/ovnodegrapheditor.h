@@ -74,6 +74,12 @@ public:
     // Shows object's graph (null: the top-level graph of the graph shown), passes object to the
     // dock and rebuilds the list.
     void setSelectedObject(LTNGObject *object);
+    // The view lets go of what it shows (LTNGNodeGraphView::emptyUntilRebuild: graph, null for
+    // none, is shown from its next rebuild on) and the list is rebuilt for graph; the selection
+    // and the dock are left alone. A scene that is reset is let go of before it goes, so that
+    // letting go of the selection does not draw and list its objects once more as the root graph
+    // holding them, and again with the emptied root graph once it has gone.
+    void emptyUntilRebuild(LTNodes::NodeGraph *graph);
     // Rebuilds the node list from the graph shown: the parent-graph row, the child-graph rows and
     // one row per plain node, each with its connection boxes, filtered as they are added.
     void refreshNodeList();

@@ -327,7 +327,8 @@ bool OVMainWindow::on_actionNew_triggered()
     resetSRMTools();
     core->updateAfterChangingGraph(nullptr);
     core->setModified(false);
-    // The scene that went and its history leave their memory with the heap otherwise.
+    // The history emptied with the new scene leaves its memory with the heap otherwise (the scene
+    // that went gives its own back once its last slice is deleted).
     VAZevir::releaseFreedMemory();
     return true;
 }

@@ -17,6 +17,7 @@
 
 #include "ovcore.h"
 #include "ovdocument.h"
+#include "ovheldscene.h"
 #include "ovimaterialpreview.h"
 #include "ovmaterialpreview.h"
 #include "ovpseudodockwidget.h"
@@ -61,6 +62,20 @@ OVDocument *paneDocument(LTDocumentEditor *editor)
     return editor ? qobject_cast<OVDocument *>(editor->document()) : nullptr;
 }
 
+// The graph views of the Node Graph panes.
+QList<LTNGNodeGraphView *> nodeGraphPaneViews(const QList<LTDocumentEditor *> &editors)
+{
+    QList<LTNGNodeGraphView *> views;
+    for (LTDocumentEditor *editor : editors) {
+        OVDocument *document = paneDocument(editor);
+        if (!document || document->type() != OVDocument::NodeGraph)
+            continue;
+        if (auto *view = qobject_cast<LTNGNodeGraphView *>(document->widget()))
+            views.append(view);
+    }
+    return views;
+}
+
 // Runs events for one slice, sleeping while none come.
 void runEventsForOneSlice(int ms)
 {
@@ -97,12 +112,22 @@ bool OVMainWindow::clear(bool closeOV)
     LTTracer::ITracer *tracer = core->tracer();
     LTOVNodes::OVNodeGraph *root = tracer ? tracer->graph() : nullptr;
 
+    // The node graph editor and the Node Graph panes let go of the scene before the selection
+    // does. Shown the root graph while the objects' graphs were still in it, as letting go of the
+    // selection shows it, each drew every one of them just before they went (most of a second for
+    // a scene of thousands). They show the root graph again from their next rebuild on.
+    if (ui.nodeGraphEditor)
+        ui.nodeGraphEditor->emptyUntilRebuild(nullptr);
+    const QList<LTNGNodeGraphView *> graphPanes = nodeGraphPaneViews(documentEditorList);
+    for (LTNGNodeGraphView *view : graphPanes)
+        view->emptyUntilRebuild(nullptr);
+    // For a new scene the scene goes whole: its graphs leave the core at once and are deleted in
+    // slices between the interface's events (at once, a scene of thousands of objects kept File >
+    // New a second longer). What follows then resets the emptied scene.
+    if (!closeOV)
+        core->releaseInSlices(OVHeldScene::takeOut(core));
     core->setSelectedObject(nullptr);
-    // The editor's view then shows the root graph, whose rebuild selects a node of it and so
-    // hands that node to the timeline: the timeline is set to the root's container, with no
-    // container selected, afterwards.
-    if (ui.nodeGraphEditor && ui.nodeGraphEditor->graphView())
-        ui.nodeGraphEditor->graphView()->setObject(nullptr);
+    // The timeline keeps no container of the scene: the root's, with none selected.
     if (ui.timeline) {
         ui.timeline->setMasterContainer(root ? root->paramContainer() : nullptr);
         ui.timeline->selectedContainerChanged(nullptr);
@@ -141,13 +166,12 @@ bool OVMainWindow::clear(bool closeOV)
 
     if (root)
         root->removeNodes(false);
-
-    if (!closeOV) {
-        for (LTDocumentEditor *editor : qAsConst(documentEditorList)) {
-            OVDocument *document = paneDocument(editor);
-            if (document && document->type() == OVDocument::NodeGraph)
-                document->updateGraph();
-        }
+    if (ui.nodeGraphEditor)
+        ui.nodeGraphEditor->emptyUntilRebuild(root);
+    for (LTNGNodeGraphView *view : graphPanes) {
+        view->emptyUntilRebuild(root);
+        if (!closeOV)
+            view->updateGraph();
     }
 
     for (LTDocumentEditor *editor : qAsConst(documentEditorList)) {

@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
-#include <QTimer>
 #include <QUndoStack>
 
 #include <memory>
@@ -360,7 +359,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         brackets.resumePreviews();
         brackets.leaveLoadingMode();
         if (cancelledScene)
-            releaseInSlices(std::move(cancelledScene));
+            m_core->releaseInSlices(std::move(cancelledScene));
         else
             releaseFreedMemory();
         return instance;
@@ -393,27 +392,6 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         undoStack->push(new OVCmdProcessText(m_core, std::move(before)));
     brackets.leaveLoadingMode();
     return instance;
-}
-
-void OVNLPProcessing::releaseInSlices(std::unique_ptr<OVHeldScene> scene)
-{
-    if (!scene)
-        return;
-    // One scene at a time: an earlier one still going goes now.
-    m_releasing.reset();
-    m_releasing = std::move(scene);
-    if (!m_releaseTimer) {
-        m_releaseTimer = std::make_unique<QTimer>();
-        m_releaseTimer->setInterval(0);
-        QObject::connect(m_releaseTimer.get(), &QTimer::timeout, [this]() {
-            if (m_releasing && !m_releasing->deleteSome(ReleaseSliceObjects))
-                return;
-            m_releasing.reset();
-            m_releaseTimer->stop();
-            releaseFreedMemory();
-        });
-    }
-    m_releaseTimer->start();
 }
 
 void OVNLPProcessing::writeUnfinishedReport(OVNLPInstance *instance, QPlainTextEdit *output)

@@ -16,14 +16,12 @@
 
 QT_BEGIN_NAMESPACE
 class QPlainTextEdit;
-class QTimer;
 class QWidget;
 QT_END_NAMESPACE
 
 class LTNGObject;
 class LTTemplate;
 class OVCore;
-class OVHeldScene;
 class OVNLPInstance;
 class OVNLPInstanceGraph;
 class OVNLPStatus;
@@ -65,10 +63,6 @@ public:
     OVNLP *parser() const { return m_parser; }
     // Deletes the parser early (before the core goes); nothing is processed afterwards.
     void deleteParser();
-
-    // Whether the scene of a cancelled text is still being deleted, in slices between the
-    // interface's events, after its run has returned.
-    bool releasePending() const { return m_releasing != nullptr; }
 
     // The instance of the last whole text or line; null before the first and once a new scene is
     // set up (OVCore::newSceneSetUp) after it.
@@ -131,11 +125,6 @@ private:
     void writeUnfinishedReport(OVNLPInstance *instance, QPlainTextEdit *output);
     // Gives the memory a long run freed back to the system.
     static void releaseFreedMemory();
-    // Deletes scene in slices of ReleaseSliceObjects objects from the event loop (one slice takes
-    // some 20 ms for the objects of a long text), then gives the memory back; a scene still
-    // going from before goes at once.
-    void releaseInSlices(std::unique_ptr<OVHeldScene> scene);
-    static constexpr int ReleaseSliceObjects = 200;
 
     Options m_options;
     OVCore *m_core = nullptr;
@@ -143,9 +132,6 @@ private:
     OVNLPInstance *m_currentInstance = nullptr;
     // The core's announcement of a new scene, which ends the last text's instance.
     QMetaObject::Connection m_newSceneConnection;
-    // A cancelled text's scene being deleted, and what drives its slices.
-    std::unique_ptr<OVHeldScene> m_releasing;
-    std::unique_ptr<QTimer> m_releaseTimer;
     // Set while any routine processes a text, a line or a description.
     static bool s_busy;
     std::function<qint64()> m_clock;

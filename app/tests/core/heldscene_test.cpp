@@ -15,11 +15,14 @@
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -188,4 +191,113 @@ TEST_F(HeldSceneTest, AHeldSceneGoesInSlices)
     EXPECT_TRUE(alive.isEmpty());
     EXPECT_TRUE(held->deleteSome(2));
     EXPECT_FALSE(held->putBack(core.get()));
+}
+
+namespace {
+
+// Watches objects until they are destroyed.
+struct Alive
+{
+    void watch(const QList<LTNGObject *> &objects)
+    {
+        for (LTNGObject *object : objects) {
+            objects_.insert(object);
+            QObject::connect(object, &QObject::destroyed, [this](QObject *gone) {
+                objects_.remove(gone);
+                if (whenOneGoes)
+                    whenOneGoes(gone);
+            });
+        }
+    }
+    int count() const { return objects_.size(); }
+    // How many of objects are alive.
+    int countOf(const QList<LTNGObject *> &objects) const
+    {
+        return int(std::count_if(objects.cbegin(), objects.cend(),
+            [this](LTNGObject *object) { return objects_.contains(object); }));
+    }
+
+    QSet<QObject *> objects_;
+    std::function<void(QObject *)> whenOneGoes;
+};
+
+} // namespace
+
+// Released scenes go between events, in slices and in the order they came: none goes at once, a
+// second one waits while the first goes, and other events are handled between the slices.
+TEST_F(HeldSceneTest, ReleasedScenesGoBetweenEventsInTurn)
+{
+    const int extra = OVSceneRelease::SliceObjects + 20;
+    for (int i = 0; i < extra; ++i)
+        addSphereGraph(*core, QStringLiteral("Extra %1").arg(i), float(i), 4.0f, 0.0f, 0.25f);
+    core->updateAfterChangingGraph(nullptr);
+    Alive alive;
+    const QList<LTNGObject *> first = core->objectList();
+    alive.watch(first);
+    std::unique_ptr<OVHeldScene> large = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(large, nullptr);
+    ASSERT_GT(large->objectCount(), OVSceneRelease::SliceObjects);
+
+    addSphereGraph(*core, QStringLiteral("Later"), 0.0f, 0.0f, 0.0f, 0.5f);
+    core->updateAfterChangingGraph(nullptr);
+    const QList<LTNGObject *> second = core->objectList();
+    alive.watch(second);
+    std::unique_ptr<OVHeldScene> small = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(small, nullptr);
+    // The first scene's objects still alive when the second's first object goes.
+    int firstLeft = -1;
+    const QSet<QObject *> secondObjects(second.cbegin(), second.cend());
+    alive.whenOneGoes = [&](QObject *gone) {
+        if (firstLeft < 0 && secondObjects.contains(gone))
+            firstLeft = alive.countOf(first);
+    };
+
+    OVSceneRelease release;
+    EXPECT_FALSE(release.pending());
+    release.release(std::move(large));
+    release.release(std::move(small));
+    release.release(nullptr);
+    EXPECT_TRUE(release.pending());
+    EXPECT_EQ(alive.count(), first.size() + second.size());
+
+    // Another event source, as the interface's own: what it sees of the first scene.
+    QList<int> seen;
+    QTimer other;
+    other.setInterval(0);
+    QObject::connect(&other, &QTimer::timeout, [&]() { seen.append(alive.countOf(first)); });
+    other.start();
+    for (int turn = 0; release.pending() && turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+    other.stop();
+    EXPECT_FALSE(release.pending());
+    EXPECT_EQ(alive.count(), 0);
+    EXPECT_EQ(firstLeft, 0) << "the second scene went before the first";
+    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](int left) {
+        return left > 0 && left < first.size();
+    })) << "the large scene went in one piece";
+}
+
+// What is still to go when the release ends goes with it; a core deletes the scenes released
+// through it when it is destroyed.
+TEST_F(HeldSceneTest, WhatIsLeftGoesWithTheRelease)
+{
+    Alive alive;
+    alive.watch(core->objectList());
+    ASSERT_GT(alive.count(), 0);
+    {
+        OVSceneRelease release;
+        release.release(OVHeldScene::takeOut(core.get()));
+        EXPECT_GT(alive.count(), 0);
+    }
+    EXPECT_EQ(alive.count(), 0);
+
+    addSphereGraph(*core, QStringLiteral("Later"), 0.0f, 0.0f, 0.0f, 0.5f);
+    core->updateAfterChangingGraph(nullptr);
+    alive.watch(core->objectList());
+    ASSERT_GT(alive.count(), 0);
+    core->releaseInSlices(OVHeldScene::takeOut(core.get()));
+    EXPECT_TRUE(core->sceneReleasePending());
+    EXPECT_GT(alive.count(), 0);
+    core.reset();
+    EXPECT_EQ(alive.count(), 0);
 }

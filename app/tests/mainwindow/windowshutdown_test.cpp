@@ -14,11 +14,12 @@
 #include "ovscenerender.h"
 #include "ovsceneview.h"
 
+#include "ltngnode.h"
 #include "ltngnodegraphview.h"
 #include "ltparam.h"
 #include "lttimeline.h"
-#include "ovnodegrapheditor.h"
 #include "ovnodedocktabwidget.h"
+#include "ovnodegrapheditor.h"
 #include "ovnodegrapheditordock.h"
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
@@ -40,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -353,6 +355,48 @@ TEST_F(WindowShutdownTest, ClearEmptiesTheSceneWithThePreviewsStoppedAroundIt)
     EXPECT_EQ(preview->objectsAtResume.last(), 0);
     EXPECT_EQ(preview->keyframesAtResume.last(), 0);
     EXPECT_EQ(preview->stops, preview->resumes);
+}
+
+// A new scene lets the scene that goes go whole: the node graph editor and a Node Graph pane draw
+// nothing of it on its way out (both show the root graph again from their next rebuild; shown the
+// root graph while it still held the scene, they drew every object's graph), and its objects are
+// deleted between the events that follow.
+TEST_F(WindowShutdownTest, ANewSceneDrawsNothingOfTheSceneThatGoesAndDeletesItAfter)
+{
+    build();
+    addTwoObjects();
+    auto *paneView
+        = qobject_cast<LTNGNodeGraphView *>(documentOf(addPane(OVDocument::NodeGraph))->widget());
+    ASSERT_NE(paneView, nullptr);
+    core->setSelectedObject(LTNGObject::objectOf(a.graph));
+    ASSERT_EQ(window->ui.nodeGraphEditor->graphView()->nodeGraph(), a.graph);
+    paneView->setObject(a.graph);
+    const QPointer<LTNGObject> objectB = LTNGObject::objectOf(b.graph);
+    core->setModified(false);
+    // A rebuild selects a node and says so: a view that drew the root graph with the scene still
+    // in it named one of the scene's root nodes (the last).
+    QList<LTNGNode *> rootNodesNamed;
+    for (LTNGNodeGraphView *view : {window->ui.nodeGraphEditor->graphView(), paneView})
+        QObject::connect(view, &LTNGNodeGraphView::selectedNodeChanged, [&](LTNGNode *node) {
+            if (node && node->node() && node->node()->parentGraph() == root)
+                rootNodesNamed.append(node);
+        });
+
+    ASSERT_TRUE(window->clear(false));
+
+    ASSERT_TRUE(objectB);
+    QSet<LTNGNode *> standing;
+    for (LTNodes::Node *node : root->nodeList())
+        standing.insert(LTNGNode::of(node));
+    for (LTNGNode *node : qAsConst(rootNodesNamed))
+        EXPECT_TRUE(standing.contains(node)) << "a root node of the scene that went was drawn";
+    EXPECT_TRUE(window->ui.nodeGraphEditor->graphView()->scene()->items().isEmpty());
+    EXPECT_TRUE(core->objectList().isEmpty());
+    EXPECT_TRUE(core->sceneReleasePending());
+    EXPECT_EQ(window->ui.nodeGraphEditor->graphView()->nodeGraph(), root);
+    EXPECT_EQ(paneView->nodeGraph(), root);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !core->sceneReleasePending(); }, WaitCapMs));
+    EXPECT_FALSE(objectB);
 }
 
 TEST_F(WindowShutdownTest, ClearResetsTheRenderRangeOnlyForANewScene)

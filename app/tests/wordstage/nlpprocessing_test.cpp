@@ -20,16 +20,17 @@
 #include "ltui_userprompts.h"
 #include "recordingprompts.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -621,6 +622,17 @@ TEST_F(NLPProcessingTest, AnUnfinishedTextGivesTheSceneBackAFinishedOneIsOneStep
     EXPECT_EQ(sceneText(*core), after);
     EXPECT_TRUE(core->isModified());
     expectBracketsBalanced();
+
+    // Dropped from the history, the step's scene (the one before the text) goes between the
+    // events that follow, not while the history is emptied.
+    const QPointer<LTNGObject> held = sphere;
+    ASSERT_TRUE(held);
+    core->undoStack()->clear();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(core->sceneReleasePending());
+    for (int turn = 0; core->sceneReleasePending() && turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(held);
 }
 
 // The status window says what goes on until the run has ended. Once the parse has returned, while

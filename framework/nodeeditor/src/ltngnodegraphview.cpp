@@ -94,6 +94,13 @@ void LTNGNodeGraphView::setObject(LTNodes::NodeGraph *graph)
     updateGraph();
 }
 
+void LTNGNodeGraphView::emptyUntilRebuild(LTNodes::NodeGraph *graph)
+{
+    m_graph = nullptr;
+    updateGraph();
+    m_graph = graph;
+}
+
 void LTNGNodeGraphView::updateGraph()
 {
     const auto addNodeUndoSlot

@@ -83,6 +83,11 @@ public:
     // Shows graph; null shows the top-level graph of the graph shown (nothing when none is shown).
     // A view that then shows a graph clears its selection without signal before it rebuilds.
     void setObject(LTNodes::NodeGraph *graph);
+    // Lets go of what the view shows without drawing: an empty scene and no node selected,
+    // without signal; graph (null: none) is shown from the next rebuild on. For a graph that
+    // changes whole, such as a scene that is reset: nothing of what goes is drawn once more, and
+    // the next rebuild, once the new content stands, selects and announces a node as usual.
+    void emptyUntilRebuild(LTNodes::NodeGraph *graph);
     // Rebuilds the scene from the model: node pictures (node items are created for nodes that
     // have none), the layout when a node has no stored position or asked for one, the connection
     // lines and the selection (the last node when none of the shown nodes is selected;
