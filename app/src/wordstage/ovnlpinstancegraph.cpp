@@ -187,6 +187,7 @@ void OVNLPInstanceGraph::setNLPInstance(OVNLPInstance *instance)
 {
     m_instance = instance;
     m_scene->clear();
+    m_labels.clear();
     int x = LabelGap;
     int y = LabelGap;
     int nextRow = 0;
@@ -326,6 +327,17 @@ void OVNLPInstanceGraph::drawNounPixmap(QGraphicsPixmapItem *item, OVNLPNoun *no
 void OVNLPInstanceGraph::drawTextItem(
     QGraphicsPixmapItem *item, QString text, OVNLPInstanceGraph::ItemType type)
 {
+    if (m_labelFont != font()) {
+        m_labels.clear();
+        m_labelFont = font();
+    }
+    const QPair<int, QString> key(int(type), text);
+    const auto drawn = m_labels.constFind(key);
+    if (drawn != m_labels.constEnd()) {
+        item->setPixmap(drawn.value());
+        return;
+    }
+
     const QFontMetrics metrics(font());
     const QRect textRect = metrics.boundingRect(text);
     const int textHeight = textRect.height();
@@ -377,6 +389,7 @@ void OVNLPInstanceGraph::drawTextItem(
         painter.drawRect(0, 0, 9, height - 1);
         painter.drawRect(width - 10, 0, width - 1, height - 1);
     }
+    m_labels.insert(key, pixmap);
     item->setPixmap(pixmap);
 }
 

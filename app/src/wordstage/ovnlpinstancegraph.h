@@ -7,7 +7,11 @@
 // in the info field the owner supplies. The view only reads the parse.
 
 #include <QColor>
+#include <QFont>
 #include <QGraphicsView>
+#include <QHash>
+#include <QPair>
+#include <QPixmap>
 #include <QString>
 
 class LTColorField;
@@ -46,7 +50,9 @@ public:
     // tokens of its range that the parse consumed.
     void drawNounPixmap(QGraphicsPixmapItem *item, OVNLPNoun *noun);
     // A dark bar of (text width + 40) x (text height + 26) pixels with the text in white and a cap
-    // of the type's colour ten pixels wide at each end.
+    // of the type's colour ten pixels wide at each end. Labels of the same text and type in one
+    // drawing share one picture: a long text repeats its labels thousands of times, and a picture
+    // each kept some 90 MiB for a text of 10,000 words as long as its parse was shown.
     void drawTextItem(QGraphicsPixmapItem *item, QString text, OVNLPInstanceGraph::ItemType type);
     // The scene rectangle at the top left, as large as the viewport or, where the labels reach
     // further, as far as they reach plus 12.
@@ -67,4 +73,7 @@ private:
     OVNLPInstance *m_instance = nullptr;
     QLineEdit *m_infoEdit = nullptr;
     QGraphicsScene *m_scene;
+    // The labels drawn since the drawing began, by type and text, and the font they were drawn in.
+    QHash<QPair<int, QString>, QPixmap> m_labels;
+    QFont m_labelFont;
 };

@@ -187,6 +187,38 @@ TEST_F(NLPInstanceGraphTest, LabelsFollowEachOtherAndAContextBreakStartsARow)
         labelImage(QStringLiteral("a lamp"), OVNLPInstanceGraph::NounItem));
 }
 
+// A text that repeats its nouns draws each label once: labels of the same text and type share one
+// picture (a long text kept a picture per label as long as its parse was shown), others do not,
+// and a new drawing or another font draws afresh.
+TEST_F(NLPInstanceGraphTest, RepeatedLabelsShareOnePicture)
+{
+    parse(QStringLiteral("a lamp and a lamp and a box"));
+    const int first = tokenPosition(QStringLiteral("lamp"));
+    const int box = tokenPosition(QStringLiteral("box"));
+    addNoun(first - 1, first, first);
+    addNoun(first + 2, first + 3, first + 3);
+    addNoun(box - 1, box, box);
+    m_graph->setNLPInstance(m_instance.get());
+
+    const auto items = labels();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->pixmap().cacheKey(), items[1]->pixmap().cacheKey());
+    EXPECT_NE(items[0]->pixmap().cacheKey(), items[2]->pixmap().cacheKey());
+    const QImage lamp = labelImage(QStringLiteral("a lamp"), OVNLPInstanceGraph::NounItem);
+    EXPECT_EQ(items[1]->pixmap().toImage(), lamp);
+    // The same text of another type is a label of its own colour.
+    EXPECT_NE(labelImage(QStringLiteral("a lamp"), OVNLPInstanceGraph::ExtensionItem), lamp);
+
+    const qint64 before = items[0]->pixmap().cacheKey();
+    m_graph->setNLPInstance(m_instance.get());
+    EXPECT_NE(labels()[0]->pixmap().cacheKey(), before);
+    QFont larger = m_graph->font();
+    larger.setPixelSize(larger.pixelSize() * 2);
+    m_graph->setFont(larger);
+    EXPECT_EQ(labelImage(QStringLiteral("a lamp"), OVNLPInstanceGraph::NounItem).size(),
+        labelSize(QStringLiteral("a lamp")));
+}
+
 TEST_F(NLPInstanceGraphTest, NounLabelTexts)
 {
     parse(QStringLiteral("three chairs and the big lamp"));
