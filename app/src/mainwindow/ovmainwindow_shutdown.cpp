@@ -146,10 +146,10 @@ bool OVMainWindow::clear(bool closeOV)
 
     core->invalidateCamera();
 
-    // The whole scene goes at once: what the panels show of it is let go once (the selection went
-    // above, the materials with their previews before), the core's list is emptied, and the
-    // objects go as one change of the scene graph. One object at a time, a scene of thousands of
-    // objects took tens of seconds.
+    // At a close the whole scene goes here, at once (a new scene's went above): what the panels
+    // show of it is let go once (the selection went above, the materials with their previews
+    // before), the core's list is emptied, and the objects go as one change of the scene graph.
+    // One object at a time, a scene of thousands of objects took tens of seconds.
     const QList<LTNGObject *> objects = core->objectList();
     if (projectBrowser)
         projectBrowser->dynamicObjectSettingsFor(nullptr);
