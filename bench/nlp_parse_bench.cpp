@@ -474,7 +474,7 @@ public:
     {
         // As the window does: the scene leaves the core whole, to be deleted in slices between
         // the interface's events, and what is left of it is emptied and set up anew.
-        core->releaseInSlices(OVHeldScene::takeOut(core));
+        core->releaseInSlices(OVHeldScene::takeAway(core));
         core->setSelectedObject(nullptr);
         const QList<LTNGObject *> objects = core->objectList();
         core->removeAllObjects();

@@ -65,20 +65,31 @@ OVHeldScene::Look OVHeldScene::look(OVCore *core)
 
 std::unique_ptr<OVHeldScene> OVHeldScene::takeOut(OVCore *core, const Look *earlier)
 {
+    return take(core, earlier, true);
+}
+
+std::unique_ptr<OVHeldScene> OVHeldScene::takeAway(OVCore *core)
+{
+    return take(core, nullptr, false);
+}
+
+std::unique_ptr<OVHeldScene> OVHeldScene::take(OVCore *core, const Look *earlier, bool toComeBack)
+{
     LTOVNodes::OVNodeGraph *root = rootGraphOf(core);
     if (!root)
         return nullptr;
     // The history stays as it is: letting go of the selection may otherwise empty it when the
     // scene is unmodified.
     const OVCore::HistoryHold history(core);
-    const Look now = earlier ? Look() : look(core);
-    const Look &kept = earlier ? *earlier : now;
     std::unique_ptr<OVHeldScene> held(new OVHeldScene);
     held->m_name = core->name();
     held->m_modified = core->isModified();
     held->m_hasBeenSaved = core->hasBeenSaved();
-    held->m_selected = kept.selected;
-    held->m_withoutLayout = kept.withoutLayout;
+    if (toComeBack) {
+        const Look kept = earlier ? *earlier : look(core);
+        held->m_selected = kept.selected;
+        held->m_withoutLayout = kept.withoutLayout;
+    }
 
     // Nothing stays bound to what goes: the selection, a tool, the material previews.
     core->setSelectedObject(nullptr);
@@ -112,7 +123,8 @@ std::unique_ptr<OVHeldScene> OVHeldScene::takeOut(OVCore *core, const Look *earl
     root->setUid(held->m_nextUid);
 
     // The root graph's own state and the scene's settings: the project text of the emptied scene.
-    held->m_settings = OVSceneState::take(core).text();
+    if (toComeBack)
+        held->m_settings = OVSceneState::take(core).text();
     // The core is left with the scene a new one starts with (a camera, the settings' defaults).
     core->setUpNewScene();
     if (preview)
@@ -267,10 +279,11 @@ void OVSceneRelease::release(std::unique_ptr<OVHeldScene> scene)
 
 void OVSceneRelease::nextSlice()
 {
-    if (!m_scenes.empty() && !m_scenes.front()->deleteSome(SliceObjects))
-        return;
-    if (!m_scenes.empty())
+    if (!m_scenes.empty()) {
+        if (!m_scenes.front()->deleteSome(SliceObjects))
+            return;
         m_scenes.pop_front();
+    }
     if (!m_scenes.empty())
         return;
     m_timer->stop();

@@ -53,6 +53,9 @@ public:
     };
     static Look look(OVCore *core);
     static std::unique_ptr<OVHeldScene> takeOut(OVCore *core, const Look *earlier = nullptr);
+    // takeOut for a scene that goes for good (to be deleted): nothing that only putting it back
+    // reads is kept (its selection, its layout-less nodes, its settings), and putBack refuses it.
+    static std::unique_ptr<OVHeldScene> takeAway(OVCore *core);
 
     // Replaces the scene of core with the one held: the host's new-scene action empties the
     // scene (the question whether to save is not asked, and the history stays: the scene left is
@@ -77,6 +80,9 @@ public:
 
 private:
     OVHeldScene() = default;
+    // takeOut and takeAway: earlier as for takeOut; with toComeBack false nothing of what putBack
+    // reads is kept.
+    static std::unique_ptr<OVHeldScene> take(OVCore *core, const Look *earlier, bool toComeBack);
     // Deletes the held objects and nodes.
     void deleteHeld();
     // The first step of any deletion: the links between held nodes cut.

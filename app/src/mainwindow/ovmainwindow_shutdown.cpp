@@ -125,7 +125,7 @@ bool OVMainWindow::clear(bool closeOV)
     // slices between the interface's events (at once, a scene of thousands of objects kept File >
     // New a second longer). What follows then resets the emptied scene.
     if (!closeOV)
-        core->releaseInSlices(OVHeldScene::takeOut(core));
+        core->releaseInSlices(OVHeldScene::takeAway(core));
     core->setSelectedObject(nullptr);
     // The timeline keeps no container of the scene: the root's, with none selected.
     if (ui.timeline) {

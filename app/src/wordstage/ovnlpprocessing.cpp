@@ -19,6 +19,7 @@
 #include "ltui_userprompts.h"
 #include "ltf_template.h"
 
+#include "ltu_memorypolicy.h"
 #include "painttool.h"
 
 #include <QCoreApplication>
@@ -31,10 +32,6 @@
 
 #include <memory>
 #include <optional>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -337,7 +334,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
     // is back: Cancel does not wait for thousands of objects to go.
     std::unique_ptr<OVHeldScene> cancelledScene;
     m_parser->setTakeCancelledSceneAway(
-        [this, &cancelledScene]() { cancelledScene = OVHeldScene::takeOut(m_core); });
+        [this, &cancelledScene]() { cancelledScene = OVHeldScene::takeAway(m_core); });
     OVNLPInstance *instance = parseWithStatus(text, textFlags(), status);
     m_parser->setTakeCancelledSceneAway(nullptr);
     status->setCancelOffered(false);
@@ -358,10 +355,12 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         before->putBack(m_core);
         brackets.resumePreviews();
         brackets.leaveLoadingMode();
+        // What the run made and let go again stays with the allocator otherwise; the user sees
+        // the program's size stay where the run took it.
         if (cancelledScene)
             m_core->releaseInSlices(std::move(cancelledScene));
         else
-            releaseFreedMemory();
+            VAZevir::releaseFreedMemory();
         return instance;
     }
 
@@ -401,15 +400,6 @@ void OVNLPProcessing::writeUnfinishedReport(OVNLPInstance *instance, QPlainTextE
     // The parser's own lines say why (escaped as the parser writes them: HTML).
     for (const QString &line : instance->errorText())
         output->appendHtml(line);
-}
-
-void OVNLPProcessing::releaseFreedMemory()
-{
-#if defined(__GLIBC__)
-    // What a long run made and let go again stays with the allocator otherwise; the user sees
-    // the program's size stay where the run took it.
-    malloc_trim(0);
-#endif
 }
 
 void OVNLPProcessing::writeReport(OVNLPInstance *instance, qint64 ms, QPlainTextEdit *output)

@@ -123,8 +123,6 @@ private:
     void writeReport(OVNLPInstance *instance, qint64 ms, QPlainTextEdit *output);
     // The report of a text that did not finish: its error lines alone.
     void writeUnfinishedReport(OVNLPInstance *instance, QPlainTextEdit *output);
-    // Gives the memory a long run freed back to the system.
-    static void releaseFreedMemory();
 
     Options m_options;
     OVCore *m_core = nullptr;

@@ -301,3 +301,26 @@ TEST_F(HeldSceneTest, WhatIsLeftGoesWithTheRelease)
     core.reset();
     EXPECT_EQ(alive.count(), 0);
 }
+
+// A scene taken away for good leaves the core as a scene taken out does, cannot be put back, and
+// is deleted whole.
+TEST_F(HeldSceneTest, ASceneTakenAwayLeavesTheCoreAsTakenOutAndNeverComesBack)
+{
+    std::unique_ptr<OVHeldScene> out = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(out, nullptr);
+    const QByteArray leftByTakeOut = sceneText();
+    ASSERT_TRUE(out->putBack(core.get()));
+
+    Alive alive;
+    alive.watch(core->objectList());
+    ASSERT_GT(alive.count(), 0);
+    std::unique_ptr<OVHeldScene> away = OVHeldScene::takeAway(core.get());
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(away->objectCount(), alive.count());
+    EXPECT_TRUE(core->objectList().isEmpty());
+    EXPECT_EQ(sceneText(), leftByTakeOut);
+    EXPECT_FALSE(away->putBack(core.get()));
+    EXPECT_EQ(sceneText(), leftByTakeOut);
+    away.reset();
+    EXPECT_EQ(alive.count(), 0);
+}
