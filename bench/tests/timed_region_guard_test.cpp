@@ -44,6 +44,12 @@ void timedIteration(benchmark::State &state, Region region, int &iterations)
     }
     switch (region) {
     case Region::Empty: {
+        // The clock is read twice before the region, untimed: the region's own two readings then
+        // find its code and data in the caches. On a loaded machine the first readings after
+        // another process ran on the core take ten times a warm empty region, which the guard
+        // would take for work.
+        BenchSupport::Clock::now();
+        BenchSupport::Clock::now();
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         BenchSupport::setIterationTime(state, BenchSupport::secondsSince(start));
         break;
@@ -148,10 +154,11 @@ std::string report(const Case &c)
     return output.str();
 }
 
-// A failing case is run up to three times until it fails: the thread may lose the processor in
+// A failing case is run up to five times until it fails: the thread may lose the processor in
 // the middle of the one timed microsecond of a run of one iteration, so that its region takes
-// longer than the untimed work (a guard that cannot fail the case fails none of the three).
-constexpr int RunsOfAFailingCase = 3;
+// longer than the untimed work, or in the middle of an empty region (a guard that cannot fail the
+// case fails none of the five).
+constexpr int RunsOfAFailingCase = 5;
 
 TEST_P(TimedRegionGuard, FailsTheCasesWhoseRegionHoldsNoWork)
 {
