@@ -265,6 +265,7 @@ void OVCore::setName(QString path)
 void OVCore::setModified(bool modified)
 {
     m_modified = modified;
+    m_unmodifiedUnderHold = !modified && m_historyHolds > 0;
     emit modifiedStateChanged();
 }
 

@@ -198,7 +198,11 @@ public:
     private:
         OVCore *m_core;
     };
-    bool historyHeld() const { return m_historyHolds > 0; }
+    // Whether the history stays whole although the scene is unmodified: while a hold is held, and
+    // after it for as long as a scene turned unmodified under it stays so. An undo back to a new or
+    // saved scene leaves it unmodified, and its redo steps stay until the scene changes (a step
+    // then replaces them) or is saved, opened or made new.
+    bool keepsHistory() const { return m_historyHolds > 0 || m_unmodifiedUnderHold; }
     // Deletes a scene that has left this core (taken out whole and not to come back) in slices
     // between the interface's events, then gives the memory back; at once while the core is being
     // destroyed. Whether one is still being deleted.
@@ -853,6 +857,7 @@ private:
     QString m_name;
     QUndoStack *m_undoStack = nullptr;
     int m_historyHolds = 0;
+    bool m_unmodifiedUnderHold = false;
     std::unique_ptr<OVSceneRelease> m_sceneRelease;
     QProgressBar *m_externalProgressBar = nullptr;
     IRenderWindow *m_renderDialog = nullptr;

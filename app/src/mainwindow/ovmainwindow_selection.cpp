@@ -435,7 +435,7 @@ void OVMainWindow::modifiedStateChanged()
         ui.actionSave->setEnabled(false);
         ui.actionSaveInc->setEnabled(false);
         QUndoStack *stack = core->undoStack();
-        if (stack && !core->historyHeld())
+        if (stack && !core->keepsHistory())
             stack->clear();
     }
 

@@ -228,6 +228,61 @@ TEST_F(WordstageJourney, UndoAfterAFinishedTextBringsBackTheEarlierScene)
     checkWindow();
 }
 
+// A text over a saved scene, undone: the saved scene comes back unmodified, and the text's step
+// stays to be redone while the user clicks around in it (each selection renews the window's
+// actions, which empties the history of a scene saved or new). Saving again starts the history
+// anew.
+TEST_F(WordstageJourney, UndoBackToASavedSceneKeepsTheTextToRedo)
+{
+    const QString chair = templateUuid(QStringLiteral("chair"));
+    ASSERT_FALSE(chair.isEmpty());
+    LTNGObject *object
+        = window->core->addTemplateObjectAt(chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true);
+    ASSERT_NE(object, nullptr);
+    settle();
+    const QString project = files.filePath(QStringLiteral("saved.ovg"));
+    prompts->chooseFile(project);
+    trigger(window->ui.actionSaveAs);
+    settle();
+    ASSERT_FALSE(window->core->isModified());
+    ASSERT_EQ(historyCount(), 0);
+    const QByteArray saved = sceneOnly();
+
+    processText(EarlierText);
+    settle();
+    EXPECT_EQ(prompts->pendingAnswers(), 0);
+    const QByteArray processed = sceneOnly();
+    ASSERT_EQ(historyCount(), 1);
+    trigger(window->undoAction);
+    settle();
+    EXPECT_FALSE(window->core->isModified());
+    EXPECT_TRUE(sceneOnly() == saved) << firstDifference(saved, sceneOnly());
+    ASSERT_EQ(userObjects().size(), 1);
+
+    clickOn(userObjects().first());
+    settle();
+    EXPECT_EQ(window->core->selectedObject(), userObjects().first());
+    clickAt(-30.0f, -30.0f);
+    settle();
+    EXPECT_EQ(window->core->selectedObject(), nullptr);
+    ASSERT_EQ(historyCount(), 1);
+    EXPECT_TRUE(window->redoAction->isEnabled());
+    trigger(window->redoAction);
+    settle();
+    EXPECT_TRUE(window->core->isModified());
+    EXPECT_TRUE(sceneOnly() == processed) << firstDifference(processed, sceneOnly());
+    checkWindow();
+
+    trigger(window->undoAction);
+    settle();
+    prompts->chooseFile(project);
+    trigger(window->ui.actionSaveAs);
+    settle();
+    EXPECT_FALSE(window->core->isModified());
+    EXPECT_EQ(historyCount(), 0);
+    checkWindow();
+}
+
 // Objects put in by hand, then two texts: every step stays in the history in order, and undo
 // walks back to the empty start and redo to the end, each step bringing back exactly the scene
 // the project file stored there (the node graph view's layout aside).

@@ -705,7 +705,7 @@ TEST_F(NLPProcessingTest, AFinishedTextKeepsTheWholeHistory)
     // history is held.
     const QMetaObject::Connection window
         = QObject::connect(core.get(), &OVCore::modifiedStateChanged, [this] {
-              if (!core->isModified() && !core->historyHeld())
+              if (!core->isModified() && !core->keepsHistory())
                   core->undoStack()->clear();
           });
     CoreTest::makeSmallScene(*core);
