@@ -324,3 +324,40 @@ TEST_F(HeldSceneTest, ASceneTakenAwayLeavesTheCoreAsTakenOutAndNeverComesBack)
     away.reset();
     EXPECT_EQ(alive.count(), 0);
 }
+
+// An unmodified scene given back keeps the history it came with after the hold, until the scene
+// changes or turns unmodified outside a hold (saved, opened, new); a modified one needs no
+// keeping.
+TEST_F(HeldSceneTest, AnUnmodifiedSceneGivenBackKeepsItsHistory)
+{
+    struct Case
+    {
+        const char *name;
+        bool modifiedBefore;
+        bool keptAfter;
+    };
+    const Case cases[] = {{"an unmodified scene", false, true}, {"a modified scene", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        core->setModified(c.modifiedBefore);
+        EXPECT_FALSE(core->keepsHistory());
+        std::unique_ptr<OVHeldScene> out = OVHeldScene::takeOut(core.get());
+        ASSERT_NE(out, nullptr);
+        EXPECT_FALSE(core->keepsHistory());
+        ASSERT_TRUE(out->putBack(core.get()));
+        EXPECT_EQ(core->isModified(), c.modifiedBefore);
+        EXPECT_EQ(core->keepsHistory(), c.keptAfter);
+    }
+
+    core->setModified(false);
+    EXPECT_FALSE(core->keepsHistory()) << "saved, opened or new";
+    ASSERT_TRUE(OVHeldScene::takeOut(core.get())->putBack(core.get()));
+    ASSERT_TRUE(core->keepsHistory());
+    core->setModified(true);
+    EXPECT_FALSE(core->keepsHistory()) << "changed";
+    {
+        const OVCore::HistoryHold hold(core.get());
+        EXPECT_TRUE(core->keepsHistory());
+    }
+    EXPECT_FALSE(core->keepsHistory());
+}
