@@ -486,7 +486,7 @@ public:
         core->setUpNewScene();
         // A new scene is unmodified, and its history empty unless the caller holds it.
         core->setModified(false);
-        if (!core->historyHeld())
+        if (!core->keepsHistory())
             core->undoStack()->clear();
         // As the window's File > New: what the scene and its history held goes back.
         VAZevir::releaseFreedMemory();
