@@ -132,15 +132,28 @@ void OVCore::addObject(LTNGObject *object)
 {
     if (!object)
         return;
-    const QList<LTNGObject *> objects = objectList();
-    if (objects.contains(object))
-        return;
+    // The project's own accessor answers from its index: a text's scene adds thousands of objects
+    // one by one, and a search of the whole list for each made that cost the square of their
+    // number. Another accessor's list (a template's objects) is searched.
+    LTNGObjectsAccessor *objects = accessor();
+    QList<LTNGObject *> wrapping;
+    if (objects == m_ownAccessor) {
+        if (m_ownAccessor->contains(object))
+            return;
+        wrapping = m_ownAccessor->objectsWrapping(object->nodeGraph());
+    } else {
+        const QList<LTNGObject *> listed = objects->objectList();
+        if (listed.contains(object))
+            return;
+        for (LTNGObject *previous : listed) {
+            if (object->nodeGraph() && previous->nodeGraph() == object->nodeGraph())
+                wrapping.append(previous);
+        }
+    }
     // A graph is wrapped by one scene object at most: an older wrapper of the same graph lets go
     // of the graph (so that deleting it leaves the graph alone) and goes. Nothing may keep
     // pointing at it: the material list and a tool bound to it let go of it first.
-    for (LTNGObject *previous : objects) {
-        if (!object->nodeGraph() || previous->nodeGraph() != object->nodeGraph())
-            continue;
+    for (LTNGObject *previous : qAsConst(wrapping)) {
         if (m_toolObjects.contains(previous))
             deactivateCurrentTool(false, false);
         removeMaterial(previous);

@@ -1,5 +1,9 @@
 #include "ovcoreaccessor.h"
 
+#include "ltf_ngobject.h"
+
+#include <algorithm>
+
 OVCoreAccessor::OVCoreAccessor() = default;
 
 OVCoreAccessor::~OVCoreAccessor() = default;
@@ -51,8 +55,14 @@ void OVCoreAccessor::unselectObject(LTNGObject *object)
 
 void OVCoreAccessor::addObject(LTNGObject *object)
 {
-    if (object)
-        m_objects.append(object);
+    if (!object)
+        return;
+    m_objects.append(object);
+    if (m_listed[object]++ > 0)
+        return;
+    const LTNodes::NodeGraph *graph = object->nodeGraph();
+    m_byGraph.insert(graph, object);
+    m_indexedGraph.insert(object, graph);
 }
 
 void OVCoreAccessor::removeObject(LTNGObject *object)
@@ -61,10 +71,58 @@ void OVCoreAccessor::removeObject(LTNGObject *object)
         return;
     m_objects.removeAll(object);
     m_selectedObjects.removeAll(object);
+    if (!m_listed.remove(object))
+        return;
+    const auto indexed = m_indexedGraph.find(object);
+    if (indexed != m_indexedGraph.end()) {
+        m_byGraph.remove(indexed.value(), object);
+        m_indexedGraph.erase(indexed);
+    }
 }
 
 void OVCoreAccessor::removeAllObjects()
 {
     m_objects.clear();
     m_selectedObjects.clear();
+    m_listed.clear();
+    m_byGraph.clear();
+    m_indexedGraph.clear();
+}
+
+bool OVCoreAccessor::contains(LTNGObject *object) const
+{
+    return m_listed.contains(object);
+}
+
+QList<LTNGObject *> OVCoreAccessor::objectsWrapping(const LTNodes::NodeGraph *graph) const
+{
+    if (!graph)
+        return {};
+    if (m_indexedAtGraphChanges != LTNGObject::graphChanges())
+        reindex();
+    QList<LTNGObject *> wrapping;
+    for (auto it = m_byGraph.constFind(graph); it != m_byGraph.cend() && it.key() == graph; ++it) {
+        if (it.value()->nodeGraph() == graph)
+            wrapping.append(it.value());
+    }
+    if (wrapping.size() > 1) {
+        std::sort(wrapping.begin(), wrapping.end(), [this](LTNGObject *a, LTNGObject *b) {
+            return m_objects.indexOf(a) < m_objects.indexOf(b);
+        });
+    }
+    return wrapping;
+}
+
+void OVCoreAccessor::reindex() const
+{
+    m_byGraph.clear();
+    m_indexedGraph.clear();
+    for (LTNGObject *object : m_objects) {
+        if (m_indexedGraph.contains(object))
+            continue;
+        const LTNodes::NodeGraph *graph = object->nodeGraph();
+        m_byGraph.insert(graph, object);
+        m_indexedGraph.insert(object, graph);
+    }
+    m_indexedAtGraphChanges = LTNGObject::graphChanges();
 }

@@ -2,11 +2,19 @@
 
 #include "ltf_ngobjectsaccessor.h"
 
+#include <QHash>
 #include <QList>
+#include <QMultiHash>
+
+namespace LTNodes {
+class NodeGraph;
+}
 
 // The objects accessor a core owns for its project: the list of scene objects in order of
 // addition and the selection in order of selection (its first element is "the" selected object).
-// It does not own the objects. Interface thread only.
+// It does not own the objects. It keeps its objects indexed, by themselves and by the graphs they
+// wrap, so that the core's check of a new object costs the same in a scene of any size. Interface
+// thread only.
 class OVCoreAccessor : public LTNGObjectsAccessor
 {
 public:
@@ -28,7 +36,24 @@ public:
     void removeObject(LTNGObject *object) override;
     void removeAllObjects() override;
 
+    // Whether object is listed.
+    bool contains(LTNGObject *object) const;
+    // The listed objects that wrap graph (LTNGObject::nodeGraph), each once, in the order of the
+    // list; none for a null graph.
+    QList<LTNGObject *> objectsWrapping(const LTNodes::NodeGraph *graph) const;
+
 private:
+    // Indexes the listed objects anew by the graphs they wrap now.
+    void reindex() const;
+
     QList<LTNGObject *> m_objects;
     QList<LTNGObject *> m_selectedObjects;
+    // How many times each listed object is listed.
+    QHash<LTNGObject *, int> m_listed;
+    // The listed objects by the graph each wrapped when it was indexed, and that graph by object.
+    // An object that lets go of its graph (LTNGObject::nullifyNodeGraph) stays under it, which
+    // objectsWrapping checks; one that changes to another graph makes the index out of date.
+    mutable QMultiHash<const LTNodes::NodeGraph *, LTNGObject *> m_byGraph;
+    mutable QHash<LTNGObject *, const LTNodes::NodeGraph *> m_indexedGraph;
+    mutable quint64 m_indexedAtGraphChanges = 0;
 };

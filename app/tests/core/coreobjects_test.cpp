@@ -264,6 +264,49 @@ TEST_F(CoreObjects, SecondWrapperOfAGraphReplacesTheFirst)
     EXPECT_EQ(sphere.graph->ngObjectPtr(), replacement);
 }
 
+// The project accessor finds the wrappers of a graph by the graph each wraps now: an object
+// listed twice is one wrapper and goes with one removal, one that changed to another graph is
+// found under that graph, in the list's order with the graph's own wrapper, and one that let go of
+// its graph is found under none.
+TEST_F(CoreObjects, WrappersAreFoundByTheGraphTheyWrapNow)
+{
+    OVCoreAccessor *own = core.projectAccessor();
+    ASSERT_EQ(core.accessor(), own);
+    EXPECT_TRUE(own->contains(sphereObject));
+    EXPECT_EQ(own->objectsWrapping(sphere.graph), QList<LTNGObject *> {sphereObject});
+    EXPECT_TRUE(own->objectsWrapping(nullptr).isEmpty());
+
+    const SceneObjectGraph other = addSphereGraph(core, QStringLiteral("Other"), 3.0f);
+    core.updateAfterChangingGraph(nullptr);
+    LTNGObject *otherObject = LTNGObject::objectOf(other.graph);
+    ASSERT_NE(otherObject, nullptr);
+    ASSERT_TRUE(own->contains(otherObject));
+    own->addObject(otherObject);
+    EXPECT_EQ(own->objectsWrapping(other.graph), QList<LTNGObject *> {otherObject});
+
+    sphereObject->changeNodeGraph(other.graph);
+    EXPECT_TRUE(own->objectsWrapping(sphere.graph).isEmpty());
+    EXPECT_EQ(own->objectsWrapping(other.graph), (QList<LTNGObject *> {sphereObject, otherObject}));
+    const QPointer<LTNGObject> changed(sphereObject);
+    const QPointer<LTNGObject> wrapper(otherObject);
+    auto *replacement = new LTNGObject(other.graph);
+    core.addObject(replacement);
+    EXPECT_TRUE(changed.isNull());
+    EXPECT_TRUE(wrapper.isNull());
+    EXPECT_EQ(core.objectList().count(replacement), 1);
+    EXPECT_EQ(own->objectsWrapping(other.graph), QList<LTNGObject *> {replacement});
+
+    replacement->nullifyNodeGraph();
+    EXPECT_TRUE(own->objectsWrapping(other.graph).isEmpty());
+    auto *next = new LTNGObject(other.graph);
+    core.addObject(next);
+    EXPECT_TRUE(own->contains(replacement));
+    EXPECT_EQ(own->objectsWrapping(other.graph), QList<LTNGObject *> {next});
+    core.removeObject(replacement);
+    EXPECT_FALSE(own->contains(replacement));
+    delete replacement;
+}
+
 TEST_F(CoreObjects, RemoveAndDeleteNullLeavesTheModifiedFlag)
 {
     core.setModified(false);

@@ -53,6 +53,9 @@ void storeExpanded(QMap<QString, QVariant> &aux, const QString &key, const QTree
         aux.remove(key);
 }
 
+// The changes of objects to other graphs so far (LTNGObject::graphChanges).
+quint64 g_graphChanges = 0;
+
 } // namespace
 
 // --- Browser rows --------------------------------------------------------------------------------
@@ -248,8 +251,14 @@ void LTNGObject::initGraphRefs()
     }
 }
 
+quint64 LTNGObject::graphChanges()
+{
+    return g_graphChanges;
+}
+
 void LTNGObject::changeNodeGraph(LTNodes::NodeGraph *graph)
 {
+    ++g_graphChanges;
     if (m_nodeGraph && m_nodeGraph->ngObjectPtr() == this)
         m_nodeGraph->setNGObjectPtr(nullptr);
     m_nodeGraph = graph;

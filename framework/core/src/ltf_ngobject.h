@@ -93,6 +93,9 @@ public:
     // Clears the old graph's scene-object pointer (when it is this object), takes graph and runs
     // initGraphRefs.
     void changeNodeGraph(LTNodes::NodeGraph *graph);
+    // How many times an object has changed to another graph (changeNodeGraph) so far: an index of
+    // objects by their graphs is out of date when the count differs from the one it was made at.
+    static quint64 graphChanges();
     // Forgets the graph without touching it (the graph is deleted elsewhere).
     void nullifyNodeGraph();
     LTNodes::NodeGraph *nodeGraph() { return m_nodeGraph; }
