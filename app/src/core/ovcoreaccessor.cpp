@@ -58,7 +58,7 @@ void OVCoreAccessor::addObject(LTNGObject *object)
     if (!object)
         return;
     m_objects.append(object);
-    if (m_listed[object]++ > 0)
+    if (m_indexedGraph.contains(object))
         return;
     const LTNodes::NodeGraph *graph = object->nodeGraph();
     m_byGraph.insert(graph, object);
@@ -71,8 +71,6 @@ void OVCoreAccessor::removeObject(LTNGObject *object)
         return;
     m_objects.removeAll(object);
     m_selectedObjects.removeAll(object);
-    if (!m_listed.remove(object))
-        return;
     const auto indexed = m_indexedGraph.find(object);
     if (indexed != m_indexedGraph.end()) {
         m_byGraph.remove(indexed.value(), object);
@@ -84,14 +82,13 @@ void OVCoreAccessor::removeAllObjects()
 {
     m_objects.clear();
     m_selectedObjects.clear();
-    m_listed.clear();
     m_byGraph.clear();
     m_indexedGraph.clear();
 }
 
 bool OVCoreAccessor::contains(LTNGObject *object) const
 {
-    return m_listed.contains(object);
+    return m_indexedGraph.contains(object);
 }
 
 QList<LTNGObject *> OVCoreAccessor::objectsWrapping(const LTNodes::NodeGraph *graph) const

@@ -48,11 +48,10 @@ private:
 
     QList<LTNGObject *> m_objects;
     QList<LTNGObject *> m_selectedObjects;
-    // How many times each listed object is listed.
-    QHash<LTNGObject *, int> m_listed;
-    // The listed objects by the graph each wrapped when it was indexed, and that graph by object.
-    // An object that lets go of its graph (LTNGObject::nullifyNodeGraph) stays under it, which
-    // objectsWrapping checks; one that changes to another graph makes the index out of date.
+    // The listed objects by the graph each wrapped when it was indexed, and that graph by object
+    // (each listed object once, however often it is listed). An object that lets go of its graph
+    // (LTNGObject::nullifyNodeGraph) stays under it, which objectsWrapping checks; one that changes
+    // to another graph makes the index out of date.
     mutable QMultiHash<const LTNodes::NodeGraph *, LTNGObject *> m_byGraph;
     mutable QHash<LTNGObject *, const LTNodes::NodeGraph *> m_indexedGraph;
     mutable quint64 m_indexedAtGraphChanges = 0;
