@@ -1,11 +1,13 @@
 // The gradient strip: its stops, the handles' drags with their corrections and limits, the
 // context menu (answered through the prompt seam) and the colour dialog (the colour field's
-// dialog seam).
+// dialog seam), and a strip at rest after a drag.
 
 #include "options/gradientbuilderwidget.h"
 
 #include "ltui_colorfield.h"
 #include "ltui_userprompts.h"
+
+#include "idlewatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -425,6 +427,23 @@ TEST_F(GradientStrip, AResizeMovesTheHandlesWithTheStrip)
     // 0.5 of (418 - 18) and of (80 - 18).
     EXPECT_EQ(handles(strip).at(1)->pos(), QPoint(200, 31));
     EXPECT_EQ(handles(strip).at(2)->pos(), QPoint(400, 62));
+}
+
+// After a drag the strip and its handles repaint once, then rest: a strip that asked its
+// handles to repaint from its own paint event repainted itself with them without end (a
+// handle draws over the strip, so its repaint is the strip's too).
+TEST_F(GradientStrip, AStripAtRestPaintsNoMore)
+{
+    GradientBuilderWidget strip(GradientPoint::ColorAndAlpha);
+    showStrip(strip);
+    strip.addPoint(QPointF(0.5, 0.5));
+    dragTo(handles(strip).at(1), 0.4, 0.3);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(9, 9), Qt::LeftButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(handles(strip).at(1), &release);
+    IdleWatch idle;
+    idle.watch(1000);
+    EXPECT_LE(idle.paintsWithin(&strip), 1) << idle.report().toStdString();
 }
 
 TEST_F(GradientStrip, UpdateGradientTakesEveryStop)

@@ -552,9 +552,9 @@ void GradientBuilderWidget::paintEvent(QPaintEvent *)
         QBrush(Qt::black), GradientPoint::LINE_WIDTH, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     const qreal margin = GradientPoint::SIZE / 2;
+    // The handles are children drawn over the strip: a repaint of the strip repaints them with
+    // it. Asking them to repaint from here would repaint the strip under them again, without end.
     painter.drawPath(m_scale.map(m_curve.path).translated(margin, margin));
-    for (GradientPoint *handle : qAsConst(m_handles))
-        handle->update();
 }
 
 void GradientBuilderWidget::resizeEvent(QResizeEvent *event)

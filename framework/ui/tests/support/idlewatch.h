@@ -1,0 +1,133 @@
+#pragma once
+
+// Counts what the program does while nobody acts: the paint events of every widget and the timer
+// events of every object, seen by an event filter on the application object over a still
+// stretch of the event loop. A widget that repaints itself without end, or a timer left running,
+// shows as a count that grows with the stretch; a program at rest counts (almost) nothing.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+class IdleWatch : public QObject
+{
+public:
+    IdleWatch() { QApplication::instance()->installEventFilter(this); }
+    ~IdleWatch() override { QApplication::instance()->removeEventFilter(this); }
+    IdleWatch(const IdleWatch &) = delete;
+    IdleWatch &operator=(const IdleWatch &) = delete;
+
+    // Runs the event loop for milliseconds (the events due first, then a still stretch),
+    // counting from the start of the stretch.
+    void watch(int milliseconds)
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        clear();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+
+    void clear()
+    {
+        paints.clear();
+        timers.clear();
+    }
+
+    // The paint events counted on widget (itself only).
+    int paintsOf(const QWidget *widget) const { return paints.value(widget).count; }
+    // The paint events counted on widget and every widget inside it.
+    int paintsWithin(const QWidget *widget) const
+    {
+        int total = 0;
+        for (auto entry = paints.cbegin(); entry != paints.cend(); ++entry) {
+            const QWidget *painted = entry.value().widget;
+            if (painted && (painted == widget || widget->isAncestorOf(painted)))
+                total += entry.value().count;
+        }
+        return total;
+    }
+    int paintCount() const
+    {
+        int total = 0;
+        for (const Counted &counted : paints)
+            total += counted.count;
+        return total;
+    }
+    int timerCount() const
+    {
+        int total = 0;
+        for (const Counted &counted : timers)
+            total += counted.count;
+        return total;
+    }
+
+    // What was counted, most first: "<class> '<object name>' x<count>" per object.
+    QString report() const
+    {
+        QStringList lines;
+        const auto describe
+            = [&lines](const QHash<const QObject *, Counted> &counts, const char *kind) {
+                  QList<Counted> sorted = counts.values();
+                  std::sort(sorted.begin(), sorted.end(),
+                      [](const Counted &a, const Counted &b) { return a.count > b.count; });
+                  for (const Counted &counted : sorted)
+                      lines << QStringLiteral("%1 of %2 x%3")
+                                   .arg(QLatin1String(kind), counted.name)
+                                   .arg(counted.count);
+              };
+        describe(paints, "paint");
+        describe(timers, "timer");
+        return lines.join(QStringLiteral("\n"));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            count(paints, watched);
+        else if (event->type() == QEvent::Timer)
+            count(timers, watched);
+        return false;
+    }
+
+private:
+    struct Counted
+    {
+        QPointer<QWidget> widget;
+        QString name;
+        int count = 0;
+    };
+
+    static void count(QHash<const QObject *, Counted> &counts, QObject *object)
+    {
+        Counted &counted = counts[object];
+        if (counted.count == 0) {
+            counted.widget = qobject_cast<QWidget *>(object);
+            QString name = QString::fromLatin1(object->metaObject()->className());
+            QObject *named = object;
+            while (named && named->objectName().isEmpty())
+                named = named->parent();
+            if (named)
+                name += QStringLiteral(" in '%1'").arg(named->objectName());
+            counted.name = name;
+        }
+        ++counted.count;
+    }
+
+    QHash<const QObject *, Counted> paints;
+    QHash<const QObject *, Counted> timers;
+};
