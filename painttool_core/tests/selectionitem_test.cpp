@@ -130,6 +130,29 @@ TEST_F(SelectionItemTest, ATimeoutWithNothingRegisteredStopsTheTimer)
     EXPECT_EQ(SelectionItem::m_currentOffset, 0);
 }
 
+// The timer runs while an outline moves: a tick with no item holding a valid selection stops it
+// (an item painted without one kept waking the program five times a second for good), and the
+// next paint of an outline starts it again.
+TEST_F(SelectionItemTest, ATickWithoutAnOutlineStopsTheTimerUntilTheNextPaint)
+{
+    auto item = std::make_unique<SelectionItem>(nullptr);
+    Flicker *flicker = SelectionItem::m_pGlobalFliker.data();
+    painted(*item, QSize(16, 16), 1.0);
+    ASSERT_TRUE(flicker->isActive());
+    flicker->onTimeout();
+    EXPECT_FALSE(flicker->isActive());
+
+    item->setSelection(rectangleSelection(QRectF(2, 2, 6, 6)));
+    painted(*item, QSize(16, 16), 1.0);
+    ASSERT_TRUE(flicker->isActive());
+    flicker->onTimeout();
+    EXPECT_TRUE(flicker->isActive());
+    // The selection given up: the next tick stops the timer.
+    item->setSelection(KHSelection());
+    flicker->onTimeout();
+    EXPECT_FALSE(flicker->isActive());
+}
+
 TEST_F(SelectionItemTest, AnItemAddedTwiceIsHeldTwiceAndRemovedOnceAtATime)
 {
     auto item = std::make_unique<SelectionItem>(nullptr);

@@ -63,8 +63,6 @@ TextTool::TextTool(QObject *parent)
     connect(m_shortcutAction, &QAction::triggered, this, &Tool::activate);
     m_actions.append(qMakePair(0x800u, m_shortcutAction));
     m_actions.append(qMakePair(1u, m_action));
-
-    m_timerId = startTimer(TIMER_INTERVAL, Qt::CoarseTimer);
 }
 
 TextTool::~TextTool()
@@ -213,6 +211,9 @@ void TextTool::setTextChanged()
 {
     m_lastChange.start();
     m_textChanged = true;
+    // The commit check runs while a change waits for it, not for good: an idle program sleeps.
+    if (m_timerId == 0)
+        m_timerId = startTimer(TIMER_INTERVAL, Qt::CoarseTimer);
 }
 
 void TextTool::setTextInputing(bool on)
@@ -444,8 +445,14 @@ void TextTool::generatedEvent(QEvent &event)
 
 void TextTool::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != m_timerId) {
+    if (m_timerId == 0 || event->timerId() != m_timerId) {
         CanvasTool::timerEvent(event);
+        return;
+    }
+    // Nothing waits to be committed any more (committed, or taken from the layer again).
+    if (!m_textChanged) {
+        killTimer(m_timerId);
+        m_timerId = 0;
         return;
     }
     if (m_inputting && m_textChanged && m_lastChange.isValid()

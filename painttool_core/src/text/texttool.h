@@ -17,7 +17,7 @@
 //
 // The tool owns its option, cursor, actions and mouse cursor, and deletes the bars it made that
 // still exist. A coarse 100 ms timer commits changes left pending (a hidden layer) once 500 ms
-// have passed without a change. GUI thread only.
+// have passed without a change; it runs only while a change is pending. GUI thread only.
 
 #include "base/cursorbuilder.h"
 #include "base/eventchain.h"

@@ -151,6 +151,12 @@ void Flicker::onTimeout()
     }
     // A tick may repaint, never register or unregister: the list is walked as it stands.
     const QList<SelectionItem *> items = m_items;
-    for (SelectionItem *item : items)
+    bool anyOutline = false;
+    for (SelectionItem *item : items) {
         item->onTimerTick();
+        anyOutline = anyOutline || item->selection().isValid();
+    }
+    // No outline to move: the timer rests until an outline is painted again (which starts it).
+    if (!anyOutline)
+        stop();
 }

@@ -84,7 +84,8 @@ public:
     QList<SelectionItem *> items() const { return m_items; }
 
 public slots:
-    // Every registered item's tick in list order; stops the timer when there is none.
+    // Every registered item's tick in list order; stops the timer when there is none, or when
+    // none holds a valid selection (no outline moves; the next paint starts it again).
     void onTimeout();
 
 private:
