@@ -6,9 +6,11 @@
 // bit, each one step named after it; the pastes are enabled exactly while the clipboard holds a
 // picture, and a picture from another program pastes into a new layer with Ctrl+V over the canvas
 // (not into the scene). A click with a selection tool leaves no step, and every entry of the dock's
-// filter menus opens its dialog or applies its filter, each step named after what it did.
+// filter menus opens its dialog or applies its filter, each step named after what it did. After
+// strokes, filters, a selection and each side panel shown, the window rests.
 
 #include "editablecubewindowtest.h"
+#include "idlewatch.h"
 #include "recordingprompts.h"
 
 #include "ovtextureview.h"
@@ -26,10 +28,12 @@
 #include "document/layermgr.h"
 #include "effects/zeffilterrenderer.h"
 #include "effects/zeffiltertool.h"
+#include "options/gradientbuilderwidget.h"
 #include "painttool.h"
 #include "selection/magicwand.h"
 #include "selection/pasteresolvertool.h"
 #include "selection/selectionmimedata.h"
+#include "vector/selectionitem.h"
 #include "selection/selectiontool.h"
 #include "selection/selectiontoolsettings.h"
 #include "selection/selectorkinds.h"
@@ -246,6 +250,15 @@ protected:
         rectangle->changeSelection(KHSelection(path, 1.0), 1);
         runPendingEvents();
         ASSERT_TRUE(selectionTool()->currentSelection().isValid());
+    }
+    // A stroke of the current tool over the canvas.
+    void stroke()
+    {
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        for (int x = 10; x <= 30; x += 4)
+            QTest::mouseMove(surface, QPoint(x, 8 + x / 4));
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(30, 15));
+        runPendingEvents();
     }
     // The names of the steps done since the history stood at index (undone ones left out).
     QStringList stepsFrom(int index) const
@@ -563,4 +576,110 @@ TEST_F(UvPaintEditing, EveryFilterMenuEntryActsAsOneStepNamedAfterIt)
         runPendingEvents();
         ASSERT_TRUE(layerPicture() == original);
     }
+}
+
+// After a stroke the window rests: the brush's falloff curve in the dock paints at most once in
+// a still second (it repainted itself and its handles without end), and so does every other
+// widget of the window, with no timer left waking it.
+TEST_F(UvPaintEditing, AfterAStrokeTheFalloffCurveAndTheWindowRest)
+{
+    pickTool(BrushTool::UUID);
+    stroke();
+    IdleWatch idle;
+    idle.watch(1000);
+    const QList<GradientBuilderWidget *> curves
+        = window->uvPaintDock->findChildren<GradientBuilderWidget *>();
+    int shown = 0;
+    for (GradientBuilderWidget *curve : curves) {
+        if (!curve->isVisible())
+            continue;
+        ++shown;
+        EXPECT_LE(idle.paintsWithin(curve), 1) << idle.report().toStdString();
+    }
+    EXPECT_GE(shown, 1) << "the dock shows no falloff curve";
+    EXPECT_LE(idle.mostPaintsOfOneWidget(), 1) << idle.report().toStdString();
+    EXPECT_LE(idle.mostWakeupsOfOneTimer(), 2) << idle.report().toStdString();
+}
+
+// The roads of a paint session, each followed by a still second in which the window paints at
+// most once and hardly wakes: strokes, a filter with its dialog, an image-effect filter rendered
+// on its thread, then every side panel of the selector bar shown in turn and the dock again.
+TEST_F(UvPaintEditing, AfterEachRoadOfAPaintSessionTheWindowRests)
+{
+    auto *effects = qobject_cast<ZefFilterTool *>(paint()->toolsMap().value(ZefFilterTool::UUID));
+    ASSERT_NE(effects, nullptr);
+    const auto filterEntry = [this](const QString &text) -> QAction * {
+        QList<QMenu *> menus = window->uvPaintDock->menus();
+        menus.append(window->uvPaintDock->filterGroups());
+        for (QMenu *menu : menus) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+        }
+        return nullptr;
+    };
+    const auto applyFilter = [&](const QString &text) {
+        QAction *entry = filterEntry(text);
+        ASSERT_NE(entry, nullptr) << text.toStdString();
+        RecordingPrompts answers;
+        answers.answerFor = [](const OVPrompt &prompt) {
+            OVPromptAnswer reply;
+            reply.button = QMessageBox::Ok;
+            if (prompt.kind == OVPrompt::Dialog)
+                reply.dialogResult = QDialog::Accepted;
+            return reply;
+        };
+        entry->trigger();
+        runPendingEvents();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !effects->filterRenderer()->isRunning(); }, 30000));
+        runPendingEvents();
+    };
+    // A still second holds what the road left (a repaint, a deferred one, single shots); a
+    // widget or timer that runs on counts more: the falloff curve thousands, the text tool's
+    // commit check ten, an outline's timer without an outline five.
+    const auto expectRest = [](const char *after) {
+        SCOPED_TRACE(after);
+        IdleWatch idle;
+        idle.watch(1000);
+        EXPECT_LE(idle.mostPaintsOfOneWidget(), 2) << idle.report().toStdString();
+        EXPECT_LE(idle.mostWakeupsOfOneTimer(), 2) << idle.report().toStdString();
+    };
+
+    for (const QString &uuid : {BrushTool::UUID, EraserTool::UUID, PenTool::UUID}) {
+        pickTool(uuid);
+        stroke();
+    }
+    expectRest("three strokes");
+    applyFilter(QStringLiteral("Box Blur..."));
+    expectRest("Box Blur");
+    applyFilter(QStringLiteral("Soft Glow"));
+    expectRest("Soft Glow");
+    for (QAbstractButton *button : window->settingsSelectorGroup->buttons()) {
+        if (button->isHidden())
+            continue;
+        button->click();
+        runPendingEvents();
+        expectRest(qPrintable(button->text()));
+    }
+    chooseSidePanel(QStringLiteral("UV Paint"));
+    expectRest("UV Paint again");
+
+    // A selection's outline marches (a step every 200 ms): the canvas alone repaints, at that
+    // pace; once the selection is removed the outline's timer rests too.
+    selectCutArea();
+    {
+        IdleWatch idle;
+        idle.watch(1000);
+        const int steps = 1000 / SelectionItem::FlickingInterval + 1;
+        EXPECT_LE(idle.mostPaintsOfOneWidget(), steps) << idle.report().toStdString();
+        EXPECT_LE(idle.mostWakeupsOfOneTimer(), steps) << idle.report().toStdString();
+        EXPECT_LE(idle.mostPaintsOfOneWidgetBeside(view), 1) << idle.report().toStdString();
+    }
+    const QStringList offered = chooseFromContextMenu(QStringLiteral("Remove Selection"));
+    ASSERT_TRUE(offered.contains(QStringLiteral("Remove Selection")))
+        << offered.join(", ").toStdString();
+    ASSERT_FALSE(selectionTool()->currentSelection().isValid());
+    expectRest("the selection removed");
 }

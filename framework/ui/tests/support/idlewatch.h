@@ -60,6 +60,24 @@ public:
         }
         return total;
     }
+    // The most paint events any one widget had: a repaint of the window counts once, a widget
+    // that repaints itself without end counts on.
+    int mostPaintsOfOneWidget() const { return mostOf(paints); }
+    // The same among the widgets beside widget: neither it, nor one inside it, nor one it lies
+    // on (a repaint of a widget that is not opaque repaints what lies beneath it).
+    int mostPaintsOfOneWidgetBeside(const QWidget *widget) const
+    {
+        int most = 0;
+        for (const Counted &counted : paints) {
+            const QWidget *painted = counted.widget;
+            if (painted && painted != widget && !widget->isAncestorOf(painted)
+                && !painted->isAncestorOf(widget))
+                most = std::max(most, counted.count);
+        }
+        return most;
+    }
+    // The most timer events any one object had: a single shot counts once, a running timer on.
+    int mostWakeupsOfOneTimer() const { return mostOf(timers); }
     int paintCount() const
     {
         int total = 0;
@@ -111,6 +129,14 @@ private:
         QString name;
         int count = 0;
     };
+
+    static int mostOf(const QHash<const QObject *, Counted> &counts)
+    {
+        int most = 0;
+        for (const Counted &counted : counts)
+            most = std::max(most, counted.count);
+        return most;
+    }
 
     static void count(QHash<const QObject *, Counted> &counts, QObject *object)
     {
