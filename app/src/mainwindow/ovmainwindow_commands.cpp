@@ -7,14 +7,14 @@
 // A tool counts as missing when the list has no row with its uuid, when its row in the built-in
 // tables still waits for the library that implements it, and when its status function hands out
 // no parameter container: the command then ends before a dialog or the "fileName" parameter
-// would use the container. Every export says so ("Export tool creation failed."), also the two
-// that ask for the file first and an export whose container has no "fileName": the user chose a
-// file and nothing was written. Containers that status functions hand out belong to the window;
-// they are kept until the core no longer runs a tool with them. An export that could not write
-// one of its files leaves the reason in the interchange failure report, which the same box shows
-// once the tool has run; what the import could not read goes to an "Import Error" box the same way,
-// and what a successful import noted (dropped faces, a missing material library) to an "OBJ
-// Import" box.
+// would use the container. Every export says so ("Export tool creation failed."), and an export
+// whose container has no "fileName" says so once the user chose a file. Every export says that
+// it can write nothing, naming what it leaves out, before it asks for a file. Containers that
+// status functions hand out belong to the window; they are kept until the core no longer runs a
+// tool with them. An export that could not write one of its files leaves the reason in the
+// interchange failure report, which the same box shows once the tool has run; what the import could
+// not read goes to an "Import Error" box the same way, and what a successful import noted (dropped
+// faces, a missing material library) to an "OBJ Import" box.
 
 #include "ovmainwindow.h"
 
@@ -51,8 +51,8 @@
 
 // One row of the export table: the tool, the settings key that remembers the folder of the
 // last file, the file dialog's caption and filter, the message when the tool's status is not
-// "Available" (empty: the status is not checked; those exports ask for the file first) and
-// whether the tool gets every object of the scene instead of the selection.
+// "Available" (empty: the status is not checked) and whether the tool gets every object of the
+// scene instead of the selection.
 struct OVMainWindow::InterchangeExport
 {
     const char *uuid;
@@ -196,24 +196,6 @@ QStringList leftOutOfExport(OVCore *core, const QList<LTNGObject *> &chosen)
     return names;
 }
 
-// What an export of editable meshes says of what it leaves out, the rest going out.
-QString leftOutText(const QStringList &leftOut)
-{
-    QString which;
-    if (leftOut.size() > NamedLeftOutObjects) {
-        which = OVMainWindow::tr("%1 objects hold no editable mesh and are left out of the "
-                                 "export.")
-                    .arg(leftOut.size());
-    } else {
-        which = OVMainWindow::tr("These objects hold no editable mesh and are left out of the "
-                                 "export: %1.")
-                    .arg(leftOut.join(QStringLiteral(", ")));
-    }
-    return which + QLatin1Char('\n')
-        + OVMainWindow::tr("Apply the Make Editable tool to them to export them as well. Export "
-                           "the others?");
-}
-
 // The objects an export of the selection is of: the selection, unless it holds cameras alone
 // (opening a project selects the camera, and no export writes a camera): the export is then the
 // scene's, as without a selection, and says so.
@@ -235,6 +217,18 @@ QString namesOf(const QStringList &names)
     return OVMainWindow::tr("%1 and %2 more")
         .arg(names.mid(0, NamedLeftOutObjects).join(QStringLiteral(", ")))
         .arg(names.size() - NamedLeftOutObjects);
+}
+
+// What an export of editable meshes says of what it leaves out, the rest going out: the objects
+// named as every export message names them.
+QString leftOutText(const QStringList &leftOut)
+{
+    return OVMainWindow::tr("These objects hold no editable mesh and are left out of the export: "
+                            "%1.")
+               .arg(namesOf(leftOut))
+        + QLatin1Char('\n')
+        + OVMainWindow::tr("Apply the Make Editable tool to them to export them as well. Export "
+                           "the others?");
 }
 
 // The objects of a selection that an export of editable meshes leaves out with nothing in them
@@ -261,6 +255,19 @@ bool holdsActiveShape(const LTNodes::NodeGraph *graph)
         LTOVNodes::GraphUtils::findShapes(graph, true)) {
         const LTOVNodes::OVNodeGraph *holder = shape->parentGraph();
         if (holder && holder->visibilityFlags().testFlag(LTOVNodes::VisibilityActive))
+            return true;
+    }
+    return false;
+}
+
+// Whether an object of the scene holds a shape, as an export of every object's shapes writes
+// them (the JSON export, switched off or not).
+bool sceneHoldsShape(OVCore *core)
+{
+    for (LTNGObject *object : core->objectList()) {
+        const LTNodes::NodeGraph *graph = object ? object->nodeGraph() : nullptr;
+        if (graph && !LTOVNodes::GraphUtils::isCamera(graph)
+            && !LTOVNodes::GraphUtils::findShapes(graph, true).isEmpty())
             return true;
     }
     return false;
@@ -467,16 +474,6 @@ void OVMainWindow::runExport(const InterchangeExport &row)
     const QString filter = tr(row.filter);
     const bool checksStatus = row.notAvailableText != nullptr;
 
-    // The exports that do not check the status ask for the file first.
-    QString fileName;
-    if (!checksStatus) {
-        fileName
-            = OVUserPrompts::saveFileName(this, caption, rememberedFolder(row.settingsKey), filter);
-        if (fileName.isEmpty())
-            return;
-        rememberFolderOf(row.settingsKey, fileName);
-    }
-
     const QList<LTNGObject *> selected = exportedObjects(core->selectedObjects());
     QList<const LTOVNodes::OVNodeGraph *> graphs = OVUtilities::sceneGraphsOf(selected);
     if (graphs.isEmpty())
@@ -521,6 +518,13 @@ void OVMainWindow::runExport(const InterchangeExport &row)
         showExportError(exportToolFailedText());
         return;
     }
+    // An export of every object's shapes says so when the scene holds none, before any file is
+    // asked for, as the exports that check their status do.
+    if (row.everyObject && !row.editableOnly && !sceneHoldsShape(core)) {
+        showExportError(nothingWrittenText(
+            tr("The scene holds nothing to export."), QStringList(), holdingNoShape(core, {})));
+        return;
+    }
 
     // An export of editable meshes says which objects it leaves out, and goes on only when the
     // user wants the others written.
@@ -542,13 +546,12 @@ void OVMainWindow::runExport(const InterchangeExport &row)
             return;
     }
 
-    if (checksStatus) {
-        fileName
-            = OVUserPrompts::saveFileName(this, caption, rememberedFolder(row.settingsKey), filter);
-        if (fileName.isEmpty())
-            return;
-        rememberFolderOf(row.settingsKey, fileName);
-    }
+    // The file is asked for once the export knows it can write something.
+    const QString fileName
+        = OVUserPrompts::saveFileName(this, caption, rememberedFolder(row.settingsKey), filter);
+    if (fileName.isEmpty())
+        return;
+    rememberFolderOf(row.settingsKey, fileName);
 
     if (!setFileNameParameter(container, fileName)) {
         showExportError(exportToolFailedText());

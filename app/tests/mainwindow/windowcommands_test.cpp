@@ -342,8 +342,7 @@ TEST_F(WindowCommands, ExportsOfSelectedObjectsGiveTheToolTheSelectionInOrder)
     EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedSTLExportLocation")).toString(),
         QStringLiteral("/y/parts"));
 
-    // FBX asks for the file first and does not look at the status; it writes editable meshes
-    // only, which both objects hold.
+    // FBX does not look at the status; it writes editable meshes only, which both objects hold.
     for (LTNGObject *object : {first, second})
         putEditorInPlace(object);
     bench.records[FbxExport].status = 0;
@@ -488,11 +487,13 @@ TEST_F(WindowCommands, ExportsThatWriteNothingNameWhatTheyLeaveOutWhateverIsSele
         EXPECT_EQ(bench.records[c.slot].statusGraphs, c.graphs);
     }
 
-    // The FBX export, which asks for its file first, the same with the camera alone selected.
+    // The FBX export the same with the camera alone selected, before it asks for a file.
     core->projectAccessor()->setSelectedObjects({camera});
-    prompts->chooseFile(QStringLiteral("/x/room.fbx"));
+    const int beforeFbx = prompts->prompts().size();
     prompts->pressButton(QMessageBox::Ok);
     window->actionExportFBX_triggered();
+    ASSERT_EQ(prompts->prompts().size(), beforeFbx + 1);
+    EXPECT_EQ(prompts->prompts().last().kind, OVPrompt::Message);
     EXPECT_EQ(prompts->prompts().last().text, sceneObj);
     for (Slot slot : {ObjExport, FbxExport, StlExport})
         EXPECT_EQ(bench.records[slot].createCalls, 0);
@@ -572,13 +573,15 @@ TEST_F(WindowCommands, ExportsOfEditableMeshesNameTheObjectsTheyLeaveOutAndGoOnW
     EXPECT_EQ(prompts->prompts().at(2).kind, OVPrompt::SaveFile);
     EXPECT_EQ(bench.records[ObjExport].createCalls, 1);
 
-    // The FBX export asks for its file first, then the same.
-    prompts->chooseFile(QStringLiteral("/x/model.fbx"));
+    // The FBX export the same: the question, then the file.
     prompts->pressButton(QMessageBox::Yes);
+    prompts->chooseFile(QStringLiteral("/x/model.fbx"));
     window->actionExportFBX_triggered();
     ASSERT_EQ(prompts->prompts().size(), 5);
-    EXPECT_EQ(prompts->prompts().at(4).title, QStringLiteral("FBX Export"));
-    EXPECT_EQ(prompts->prompts().at(4).text, leftOut);
+    EXPECT_EQ(prompts->prompts().at(3).kind, OVPrompt::Question);
+    EXPECT_EQ(prompts->prompts().at(3).title, QStringLiteral("FBX Export"));
+    EXPECT_EQ(prompts->prompts().at(3).text, leftOut);
+    EXPECT_EQ(prompts->prompts().at(4).kind, OVPrompt::SaveFile);
     EXPECT_EQ(bench.records[FbxExport].createCalls, 1);
 
     // A selection: only its objects count; the box alone leaves nothing out.
@@ -596,17 +599,18 @@ TEST_F(WindowCommands, ExportsOfEditableMeshesNameTheObjectsTheyLeaveOutAndGoOnW
     ASSERT_EQ(prompts->prompts().size(), 7);
     EXPECT_EQ(bench.records[StlExport].createCalls, 1);
 
-    // Many left out: counted, not named.
+    // Many left out: the first five named in the scene's order, the others counted, as the
+    // messages of an export that writes nothing name them.
     for (int i = 0; i < 5; ++i)
-        ASSERT_NE(addObject(QStringLiteral("Ball"), 6.0f + float(i)), nullptr);
+        ASSERT_NE(addObject(QStringLiteral("Ball %1").arg(i + 1), 6.0f + float(i)), nullptr);
     core->projectAccessor()->setSelectedObjects({});
     prompts->pressButton(QMessageBox::No);
     window->actionExportOBJ_triggered();
     ASSERT_EQ(prompts->prompts().size(), 8);
     EXPECT_EQ(prompts->prompts().at(7).text,
-        QStringLiteral("7 objects hold no editable mesh and are left out of the export.\nApply "
-                       "the Make Editable tool to them to export them as well. Export the "
-                       "others?"));
+        QStringLiteral("These objects hold no editable mesh and are left out of the export: "
+                       "Chair, Lamp, Ball 1, Ball 2, Ball 3 and 2 more.\nApply the Make Editable "
+                       "tool to them to export them as well. Export the others?"));
     EXPECT_EQ(bench.records[ObjExport].createCalls, 2);
 }
 
@@ -638,14 +642,13 @@ TEST_F(WindowCommands, AnObjectExportedInPartNamesEachNestedObjectItLeavesOut)
         "These objects hold no editable mesh and are left out of the export: Pavilion > Left "
         "Block, Pavilion > Right Block.\nApply the Make Editable tool to them to export them as "
         "well. Export the others?");
-    // The OBJ export asks at once; the FBX export asks for its file first.
+    // Both exports ask before any file.
     prompts->pressButton(QMessageBox::No);
     window->actionExportOBJ_triggered();
-    prompts->chooseFile(QStringLiteral("/x/pavilion.fbx"));
     prompts->pressButton(QMessageBox::No);
     window->actionExportFBX_triggered();
-    ASSERT_EQ(prompts->prompts().size(), 3);
-    for (int i : {0, 2}) {
+    ASSERT_EQ(prompts->prompts().size(), 2);
+    for (int i : {0, 1}) {
         EXPECT_EQ(prompts->prompts().at(i).kind, OVPrompt::Question);
         EXPECT_EQ(prompts->prompts().at(i).text, leftOut);
     }
@@ -674,10 +677,11 @@ TEST_F(WindowCommands, AnFbxExportOfNothingEditableSaysSoAndWritesNothing)
         core->projectAccessor()->setSelectedObjects(
             c.selection ? QList<LTNGObject *>({chair}) : QList<LTNGObject *>());
         const int before = prompts->prompts().size();
-        prompts->chooseFile(QStringLiteral("/x/model.fbx"));
         prompts->pressButton(QMessageBox::Ok);
         window->actionExportFBX_triggered();
-        ASSERT_EQ(prompts->prompts().size(), before + 2);
+        // Said before any file is asked for.
+        ASSERT_EQ(prompts->prompts().size(), before + 1);
+        EXPECT_EQ(prompts->prompts().last().kind, OVPrompt::Message);
         EXPECT_EQ(prompts->prompts().last().title, QStringLiteral("Export Error"));
         EXPECT_EQ(prompts->prompts().last().text, QString::fromUtf8(c.text));
         EXPECT_EQ(bench.records[FbxExport].createCalls, 0);
@@ -712,30 +716,38 @@ TEST_F(WindowCommands, JsonExportWithOneObjectSelectedAppliesToEveryObject)
         QStringLiteral("/w"));
 }
 
+// The JSON export writes every object's shapes: a scene without any says so, before a file is
+// asked for, and writes nothing.
+TEST_F(WindowCommands, JsonExportOfASceneWithoutShapesSaysSoBeforeAskingForAFile)
+{
+    registerSlot(JsonExport);
+    prompts->pressButton(QMessageBox::Ok);
+    window->actionExportJson_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().at(0).kind, OVPrompt::Message);
+    EXPECT_EQ(prompts->prompts().at(0).title, QStringLiteral("Export Error"));
+    EXPECT_EQ(prompts->prompts().at(0).text, QStringLiteral("The scene holds nothing to export."));
+    EXPECT_EQ(bench.records[JsonExport].createCalls, 0);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSavedJsonExportLocation")));
+}
+
 TEST_F(WindowCommands, MissingExportToolsSayExportToolCreationFailed)
 {
     // Every export row is listed but waits for its library (also those whose library is there).
-    // JSON and FBX ask for the file first and then say so too, instead of ending silently.
-    struct Case
-    {
-        void (OVMainWindow::*command)();
-        bool asksForFileFirst;
-    };
-    const Case cases[] = {
-        {&OVMainWindow::actionExportOBJ_triggered, false},
-        {&OVMainWindow::actionExportSTL_triggered, false},
-        {&OVMainWindow::actionExportJson_triggered, true},
-        {&OVMainWindow::actionExportFBX_triggered, true},
+    // Every export says so before it asks for a file, instead of ending silently.
+    void (OVMainWindow::*const commands[])() = {
+        &OVMainWindow::actionExportOBJ_triggered,
+        &OVMainWindow::actionExportSTL_triggered,
+        &OVMainWindow::actionExportJson_triggered,
+        &OVMainWindow::actionExportFBX_triggered,
     };
     for (Slot slot : {ObjExport, JsonExport, FbxExport, StlExport})
         makeMissing(slot);
-    for (const Case &c : cases) {
+    for (auto command : commands) {
         const int before = prompts->prompts().size();
-        if (c.asksForFileFirst)
-            prompts->chooseFile(QStringLiteral("/v/out.file"));
         prompts->pressButton(QMessageBox::Ok);
-        (window.get()->*c.command)();
-        ASSERT_EQ(prompts->prompts().size(), before + (c.asksForFileFirst ? 2 : 1));
+        (window.get()->*command)();
+        ASSERT_EQ(prompts->prompts().size(), before + 1);
         const OVPrompt &box = prompts->prompts().last();
         EXPECT_EQ(box.kind, OVPrompt::Message);
         EXPECT_EQ(box.parent, nullptr);
@@ -760,6 +772,7 @@ TEST_F(WindowCommands, ExportToolsWithoutParametersEndBeforeTheFileIsUsed)
     EXPECT_EQ(bench.records[ObjExport].createCalls, 0);
 
     // A container without "fileName": the chosen file cannot reach the tool, nothing is made.
+    ASSERT_NE(addObject(QStringLiteral("Chair")), nullptr);
     bench.records[JsonExport].containerHasFileName = false;
     prompts->chooseFile(QStringLiteral("/w/geometry.json"));
     prompts->pressButton(QMessageBox::Ok);
