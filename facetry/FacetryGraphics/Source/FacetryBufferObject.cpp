@@ -4,8 +4,13 @@
 
 #include <GL/glu.h>
 
+#include <QCoreApplication>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QThread>
 
 #include <atomic>
 #include <utility>
@@ -19,51 +24,104 @@ const char *const noContextText = "no OpenGL context is current on this thread";
 const char *const foreignContextText
     = "no OpenGL context of the buffer's sharing group is current on this thread";
 
-// Buffer names whose last share was released where no context of their sharing group was
-// current. They are deleted the next time a buffer is made or deleted with a context of that
-// group current; names of a group that no longer exists died with it and are dropped.
+// One parked name: the context it was made in, that context's sharing group, the name.
+struct ParkedName
+{
+    QPointer<QObject> context;
+    QPointer<QObject> group;
+    GLuint name = 0;
+};
+
+// Whether entry may be deleted with context (of sharing group) current: made in it, or made in a
+// context of the group that is gone since (the name then belongs to the group alone).
+bool deletableWith(const ParkedName &entry, QObject *context, QObject *group)
+{
+    return entry.context.data() == context || (entry.context.isNull() && entry.group == group);
+}
+
+// Buffer names whose last share was released where the context they were made in was not
+// current. Guarded by one mutex (a leaf lock).
 class ParkedBufferNames
 {
 public:
-    void park(const QPointer<QObject> &group, GLuint name)
+    void park(const QPointer<QObject> &context, const QPointer<QObject> &group, GLuint name)
     {
-        QMutexLocker locker(&m_mutex);
-        m_names.emplace_back(group, name);
-        m_count.store(int(m_names.size()));
-    }
-
-    // Deletes the parked names of `group`, whose context must be current on this thread.
-    void deleteParked(QObject *group, const GlBufferFunctions &gl)
-    {
-        if (m_count.load() == 0 || !group)
-            return;
-        std::vector<GLuint> names;
+        bool first = false;
         {
             QMutexLocker locker(&m_mutex);
-            std::vector<std::pair<QPointer<QObject>, GLuint>> kept;
-            for (auto &entry : m_names) {
-                if (entry.first.isNull())
-                    continue;
-                if (entry.first.data() == group)
-                    names.push_back(entry.second);
-                else
-                    kept.push_back(std::move(entry));
-            }
-            m_names.swap(kept);
+            m_names.push_back({context, group, name});
             m_count.store(int(m_names.size()));
+            first = !m_releaseQueued;
+            m_releaseQueued = true;
         }
-        if (names.empty())
-            return;
-        GlDebugUtils::resetErrorFlag();
-        gl.deleteBuffers(GLsizei(names.size()), names.data());
-        FACETRY_CHECK_GL("~BufferObject");
+        // The event loop deletes them at its next turn, with their contexts made current once.
+        if (first) {
+            if (QCoreApplication *application = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    application, [] { BufferObject::releaseParked(); }, Qt::QueuedConnection);
+            } else {
+                QMutexLocker locker(&m_mutex);
+                m_releaseQueued = false;
+            }
+        }
+    }
+
+    int count() const { return m_count.load(); }
+
+    // Takes the parked names that context (current on this thread) may delete; drops those of
+    // groups that are gone.
+    std::vector<GLuint> takeDeletable(QObject *context, QObject *group)
+    {
+        std::vector<GLuint> names;
+        if (m_count.load() == 0 || !context)
+            return names;
+        QMutexLocker locker(&m_mutex);
+        std::vector<ParkedName> kept;
+        for (ParkedName &entry : m_names) {
+            if (entry.group.isNull())
+                continue;
+            if (deletableWith(entry, context, group))
+                names.push_back(entry.name);
+            else
+                kept.push_back(std::move(entry));
+        }
+        m_names.swap(kept);
+        m_count.store(int(m_names.size()));
+        return names;
+    }
+
+    // The contexts that parked names wait for (a living context of the group for names whose own
+    // context is gone), each once; the queued release is taken as done.
+    std::vector<QPointer<QOpenGLContext>> waitedFor()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_releaseQueued = false;
+        std::vector<QPointer<QOpenGLContext>> contexts;
+        const auto add = [&contexts](QOpenGLContext *context) {
+            for (const QPointer<QOpenGLContext> &known : contexts) {
+                if (known.data() == context)
+                    return;
+            }
+            contexts.emplace_back(context);
+        };
+        for (const ParkedName &entry : m_names) {
+            if (auto *context = qobject_cast<QOpenGLContext *>(entry.context.data())) {
+                add(context);
+            } else if (auto *group = qobject_cast<QOpenGLContextGroup *>(entry.group.data())) {
+                const QList<QOpenGLContext *> shares = group->shares();
+                if (!shares.isEmpty())
+                    add(shares.first());
+            }
+        }
+        return contexts;
     }
 
 private:
     QMutex m_mutex;
-    std::vector<std::pair<QPointer<QObject>, GLuint>> m_names;
+    std::vector<ParkedName> m_names;
     // The size of m_names, readable without the lock so that the common case costs no locking.
     std::atomic<int> m_count {0};
+    bool m_releaseQueued = false;
 };
 
 // Made once and never destroyed, so that buffers released during process exit still find it.
@@ -71,6 +129,46 @@ ParkedBufferNames &parkedBufferNames()
 {
     static ParkedBufferNames *names = new ParkedBufferNames;
     return *names;
+}
+
+// Deletes the parked names that the current context may delete; how many.
+int deleteParked(const GlBufferFunctions &gl)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!context)
+        return 0;
+    const std::vector<GLuint> names
+        = parkedBufferNames().takeDeletable(context, context->shareGroup());
+    if (names.empty())
+        return 0;
+    GlDebugUtils::resetErrorFlag();
+    gl.deleteBuffers(GLsizei(names.size()), names.data());
+    FACETRY_CHECK_GL("~BufferObject");
+    return int(names.size());
+}
+
+// The surface the parked names' contexts are made current on: one offscreen surface per format,
+// made on first use on the interface thread and kept until the application goes.
+QOffscreenSurface *surfaceFor(QOpenGLContext *context)
+{
+    static QList<QPointer<QOffscreenSurface>> surfaces;
+    for (const QPointer<QOffscreenSurface> &surface : qAsConst(surfaces)) {
+        if (surface && surface->format() == context->format() && surface->screen() == context->screen())
+            return surface;
+    }
+    if (!QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return nullptr;
+    auto *surface = new QOffscreenSurface(context->screen());
+    surface->setFormat(context->format());
+    surface->create();
+    surface->setParent(QCoreApplication::instance());
+    if (!surface->isValid()) {
+        delete surface;
+        return nullptr;
+    }
+    surfaces.append(surface);
+    return surface;
 }
 
 } // namespace
@@ -113,8 +211,7 @@ bool BufferObject::create()
         FACETRY_LOG_GL_FAILURE("BufferObject", noContextText);
         return false;
     }
-    QObject *group = currentGlShareGroup();
-    parkedBufferNames().deleteParked(group, *gl);
+    deleteParked(*gl);
 
     GlDebugUtils::resetErrorFlag();
     GLuint name = 0;
@@ -122,7 +219,8 @@ bool BufferObject::create()
     if (!FACETRY_CHECK_GL("BufferObject"))
         return false;
     m_name = name;
-    m_shareGroup = group;
+    m_context = QOpenGLContext::currentContext();
+    m_shareGroup = currentGlShareGroup();
     return true;
 }
 
@@ -130,17 +228,19 @@ BufferObject::~BufferObject()
 {
     if (m_name == 0 || m_shareGroup.isNull())
         return; // no name was made, or it died with its sharing group's last context
-    QObject *group = currentGlShareGroup();
+    QOpenGLContext *current = QOpenGLContext::currentContext();
     const GlBufferFunctions *gl = currentGlBufferFunctions();
-    if (!gl || group != m_shareGroup.data()) {
-        // Deleting the name here would hit another context's buffer, or no context at all.
-        parkedBufferNames().park(m_shareGroup, m_name);
+    const ParkedName self {m_context, m_shareGroup, m_name};
+    if (!gl || !deletableWith(self, current, current->shareGroup())) {
+        // Deleting the name here would hit another group's buffer or no context at all, or leave
+        // the buffer's storage to the context it was made in (see the header).
+        parkedBufferNames().park(m_context, m_shareGroup, m_name);
         return;
     }
     GlDebugUtils::resetErrorFlag();
     gl->deleteBuffers(1, &m_name);
     FACETRY_CHECK_GL("~BufferObject");
-    parkedBufferNames().deleteParked(group, *gl);
+    deleteParked(*gl);
 }
 
 bool BufferObject::setData(long size, const void *data, unsigned usage)
@@ -265,6 +365,41 @@ bool BufferObject::bind(unsigned target, unsigned name)
 void BufferObject::unbind(unsigned target)
 {
     bind(target, 0);
+}
+
+int BufferObject::releaseParked()
+{
+    const std::vector<QPointer<QOpenGLContext>> contexts = parkedBufferNames().waitedFor();
+    if (contexts.empty())
+        return 0;
+    QOpenGLContext *previous = QOpenGLContext::currentContext();
+    QSurface *previousSurface = previous ? previous->surface() : nullptr;
+    int deleted = 0;
+    bool switched = false;
+    for (const QPointer<QOpenGLContext> &context : contexts) {
+        if (!context || context->thread() != QThread::currentThread())
+            continue;
+        if (context != QOpenGLContext::currentContext()) {
+            QOffscreenSurface *surface = surfaceFor(context);
+            if (!surface || !context->makeCurrent(surface))
+                continue;
+            switched = true;
+        }
+        if (const GlBufferFunctions *gl = currentGlBufferFunctions())
+            deleted += deleteParked(*gl);
+    }
+    if (switched) {
+        if (previous && previousSurface)
+            previous->makeCurrent(previousSurface);
+        else if (QOpenGLContext *current = QOpenGLContext::currentContext())
+            current->doneCurrent();
+    }
+    return deleted;
+}
+
+int BufferObject::parkedCount()
+{
+    return parkedBufferNames().count();
 }
 
 } // namespace Facetry

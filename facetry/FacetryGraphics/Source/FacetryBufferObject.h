@@ -3,11 +3,20 @@
 // OpenGL buffer objects (ARB_vertex_buffer_object) and the text of OpenGL errors.
 //
 // Threads: every operation issues OpenGL calls and runs on the thread whose GL context is
-// current. A buffer remembers the object-sharing group of the context it was made in; the GL
-// buffer is deleted when the last share of its BufferObject goes, if a context of that group is
-// current on the releasing thread. A release anywhere else (another thread, or no context current)
-// issues no OpenGL call: the name is parked and deleted by the next buffer creation or deletion
-// with a context of the group current, or dies with the group's last context.
+// current. A buffer remembers the context it was made in and that context's object-sharing
+// group. The GL buffer is deleted when the last share of its BufferObject goes, if the context it
+// was made in is current on the releasing thread (or, once that context is gone, any context of
+// its group). A release anywhere else (another thread, no context current, or another context of
+// the group current) issues no OpenGL call: the name is parked. Parked names are deleted by the
+// next buffer creation or deletion with their context current, and at the next turn of the event
+// loop, where each context with parked names is made current once and deletes them in one call;
+// names of a group that no longer exists died with it and are dropped.
+//
+// Why the context that made the buffer: the drivers that keep a deleted buffer's storage until
+// the context that made it lets go of it (Mesa does) hold a buffer deleted through another
+// context of the group alive, and each later deletion walks all buffers so held. A scene of
+// thousands of objects drawn in one view and let go while another view's context was current
+// kept its buffers' memory and took seconds to delete.
 //
 // Locking: the parked names are guarded by one process-wide mutex, a leaf lock (nothing else is
 // taken while it is held, and no OpenGL call is made under it).
@@ -73,6 +82,15 @@ public:
     static bool bind(unsigned target, unsigned name);
     static void unbind(unsigned target);
 
+    // Deletes the parked names of every context of this thread that can be made current (on an
+    // offscreen surface of its format), one call per context, then makes the context that was
+    // current before current again. The event loop does this by itself at its next turn after a
+    // name was parked; callers that let go of many buffers at once may do it earlier. The number
+    // of names deleted.
+    static int releaseParked();
+    // How many names are parked, on every thread.
+    static int parkedCount();
+
 private:
     bool create();
     // Whether a context of the buffer's sharing group is current on this thread.
@@ -80,7 +98,9 @@ private:
 
     unsigned m_name = 0;
     unsigned m_target;
-    // The sharing group of the context the name was made in; null once that group is gone.
+    // The context the name was made in (null once it is gone) and its sharing group (null once
+    // that group is gone).
+    QPointer<QObject> m_context;
     QPointer<QObject> m_shareGroup;
 };
 

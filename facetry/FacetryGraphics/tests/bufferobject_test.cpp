@@ -4,6 +4,9 @@
 
 #include <GL/glu.h>
 
+#include <QCoreApplication>
+#include <QOpenGLContext>
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -173,4 +176,83 @@ TEST_F(BufferObjectTest, ReleaseWithoutCurrentContextIsDeferred)
     // A buffer deleted with the context current takes the parked names along.
     other = nullptr;
     EXPECT_FALSE(glIsBuffer(name));
+}
+
+// A buffer made in one context of a group and let go while another context of the group is
+// current waits for its own context: deleted through the other, a driver may keep its storage
+// until its own context lets go of it. The release makes its context current once, deletes it
+// and makes the other current again.
+TEST_F(BufferObjectTest, ReleasedInAnotherContextOfTheGroupItIsDeletedInItsOwn)
+{
+    ASSERT_EQ(BufferObject::parkedCount(), 0);
+    const float value = 1.0f;
+    SharedPointer<BufferObject> buffer
+        = new BufferObject(GL_ARRAY_BUFFER, sizeof value, &value, GL_STATIC_DRAW);
+    const GLuint name = nameOf(buffer.reference());
+    std::unique_ptr<QOpenGLContext> other = makeSharingContext();
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->makeCurrent(surface()));
+
+    buffer = nullptr;
+    EXPECT_EQ(BufferObject::parkedCount(), 1);
+    EXPECT_TRUE(glIsBuffer(name)) << "deleted through a context it was not made in";
+
+    EXPECT_EQ(BufferObject::releaseParked(), 1);
+    EXPECT_EQ(QOpenGLContext::currentContext(), other.get()) << "the other context is current again";
+    EXPECT_FALSE(glIsBuffer(name));
+    EXPECT_EQ(BufferObject::parkedCount(), 0);
+    other->doneCurrent();
+    other.reset();
+    makeContextCurrent();
+}
+
+// Nobody needs to ask: the event loop's next turn deletes what was parked, with every context
+// that had names made current once.
+TEST_F(BufferObjectTest, TheEventLoopDeletesParkedNamesAtItsNextTurn)
+{
+    ASSERT_EQ(BufferObject::parkedCount(), 0);
+    const float values[2] = {1.0f, 2.0f};
+    SharedPointer<BufferObject> first
+        = new BufferObject(GL_ARRAY_BUFFER, sizeof values, values, GL_STATIC_DRAW);
+    SharedPointer<BufferObject> second
+        = new BufferObject(GL_ELEMENT_ARRAY_BUFFER, sizeof values, values, GL_STATIC_DRAW);
+    const GLuint firstName = nameOf(first.reference());
+    std::unique_ptr<QOpenGLContext> other = makeSharingContext();
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->makeCurrent(surface()));
+    first = nullptr;
+    second = nullptr;
+    EXPECT_EQ(BufferObject::parkedCount(), 2);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BufferObject::parkedCount(), 0);
+    EXPECT_EQ(QOpenGLContext::currentContext(), other.get());
+    EXPECT_FALSE(glIsBuffer(firstName));
+    other->doneCurrent();
+    other.reset();
+    makeContextCurrent();
+}
+
+// Once the context a buffer was made in is gone, the name belongs to the group alone: any
+// context of the group deletes it.
+TEST_F(BufferObjectTest, ANameWhoseContextIsGoneIsDeletedByAnyContextOfTheGroup)
+{
+    ASSERT_EQ(BufferObject::parkedCount(), 0);
+    std::unique_ptr<QOpenGLContext> other = makeSharingContext();
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->makeCurrent(surface()));
+    const float value = 1.0f;
+    SharedPointer<BufferObject> buffer
+        = new BufferObject(GL_ARRAY_BUFFER, sizeof value, &value, GL_STATIC_DRAW);
+    const GLuint name = nameOf(buffer.reference());
+    makeContextCurrent();
+    buffer = nullptr;
+    EXPECT_EQ(BufferObject::parkedCount(), 1);
+    other.reset();
+    makeContextCurrent();
+    ASSERT_TRUE(glIsBuffer(name)) << "the group still holds the name";
+
+    BufferObject next(GL_ARRAY_BUFFER);
+    EXPECT_FALSE(glIsBuffer(name));
+    EXPECT_EQ(BufferObject::parkedCount(), 0);
 }

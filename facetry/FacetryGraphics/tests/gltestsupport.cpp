@@ -208,6 +208,23 @@ void GlFixture::makeContextCurrent()
     ASSERT_TRUE(gl.target->bind());
 }
 
+std::unique_ptr<QOpenGLContext> GlFixture::makeSharingContext()
+{
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(state().context->format());
+    context->setShareContext(state().context);
+    if (!context->create() || !QOpenGLContext::areSharing(context.get(), state().context)) {
+        ADD_FAILURE() << "no second context in the fixture's sharing group";
+        return nullptr;
+    }
+    return context;
+}
+
+QSurface *GlFixture::surface()
+{
+    return state().surface;
+}
+
 unsigned GlFixture::samplesPassed(const std::function<void()> &draw)
 {
     GLuint query = 0;

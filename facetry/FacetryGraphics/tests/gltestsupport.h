@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QOpenGLContext;
+class QSurface;
 
 namespace Facetry {
 class Mesh;
@@ -38,6 +42,10 @@ protected:
     // Makes no context current, so that code can be run the way another thread would.
     void releaseContext();
     void makeContextCurrent();
+    // A second context in the sharing group of the fixture's, not current, owned by the caller;
+    // null (failing the test) when none can be made. It can be made current on surface().
+    static std::unique_ptr<QOpenGLContext> makeSharingContext();
+    static QSurface *surface();
 
     // Samples that pass while `draw` runs (GL_SAMPLES_PASSED).
     static unsigned samplesPassed(const std::function<void()> &draw);
