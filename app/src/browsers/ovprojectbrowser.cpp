@@ -138,10 +138,13 @@ OVProjectBrowser::OVProjectBrowser(QWidget *parent, OVCore *core)
 
     createPreviewTitleBar();
 
+    // Icons alone: their names are their tool tips' and accessible names'.
     ui->deleteButton->setToolTip(tr("Delete"));
+    ui->deleteButton->setAccessibleName(tr("Delete"));
     ui->deleteButton->setIcon(QIcon(skinPixmap(QStringLiteral("delete"))));
     ui->deleteButton->setIconSize(QSize(18, 18));
     ui->saveAsNewTemplateButton->setToolTip(tr("Save as New Template"));
+    ui->saveAsNewTemplateButton->setAccessibleName(tr("Save as New Template"));
     ui->saveAsNewTemplateButton->setIcon(QIcon(skinPixmap(QStringLiteral("template_save"))));
     ui->saveAsNewTemplateButton->setIconSize(QSize(18, 18));
 

@@ -31,6 +31,10 @@ OVScriptBrowser::OVScriptBrowser(QWidget *parent)
     , m_extensionDownload(std::make_unique<DownloadNLPXmlContentMethod>())
 {
     ui->setupUi(this);
+    // A narrow side panel cuts the page titles ("WDSG Extens..."): each tab names its page in its
+    // tool tip as well.
+    for (int i = 0; i < ui->tabWidget->count(); ++i)
+        ui->tabWidget->setTabToolTip(i, ui->tabWidget->tabText(i).remove(QLatin1Char('&')));
     // A row leaving the script list by any road leaves the map with it.
     connect(ui->scriptTreeWidget->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
         [this](const QModelIndex &parent, int first, int last) {

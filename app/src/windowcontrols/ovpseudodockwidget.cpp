@@ -45,6 +45,9 @@ OVPseudoDockWidget::OVPseudoDockWidget(QWidget *parent, const QString &helpTag)
     , m_helpTag(helpTag)
 {
     m_helpButton.resize(m_helpButton.sizeHint());
+    // A glyph alone: the name is the tool tip's and the accessible name's.
+    m_helpButton.setToolTip(tr("Help"));
+    m_helpButton.setAccessibleName(tr("Help"));
     if (m_helpTag.isEmpty())
         m_helpButton.hide();
     connect(&m_helpButton, &LTTitleBarButton::clicked, this, &OVPseudoDockWidget::helpRequested);

@@ -204,6 +204,7 @@ void LTParam::createUI()
         barLayout->setContentsMargins(margins);
         settingsButton = new QToolButton(settingsBar);
         settingsButton->setToolTip(tr("Edit Parameter Settings"));
+        settingsButton->setAccessibleName(tr("Edit Parameter Settings"));
         settingsButton->setIcon(
             LTStyleIcon(QStringLiteral("preferences")));
         settingsButton->setIconSize(QSize(20, 20));

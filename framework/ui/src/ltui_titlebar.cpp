@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -13,6 +14,9 @@
 #include <QResizeEvent>
 #include <QSpacerItem>
 #include <QToolButton>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +24,29 @@ namespace {
 const int TitleBarHeight = 27;
 // Gap between the help button and the title bar's right end.
 const int HelpButtonRightGap = 4;
+// The dynamic properties of a tool button the title bar fits: that it shows its text when there
+// is room, and its width with the text, measured when it last showed it.
+const char *const WantsTextProperty = "ltTitleBarWantsText";
+const char *const TextWidthProperty = "ltTitleBarTextWidth";
+
+// The width a tool button takes with its text beside its icon: measured while it shows the text;
+// while it shows its icon alone, the last measure, or the text's width added to the icon's as
+// QToolButton's size hint adds it.
+int widthWithText(QToolButton *button)
+{
+    if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon) {
+        const int width = button->sizeHint().width();
+        button->setProperty(TextWidthProperty, width);
+        return width;
+    }
+    const QVariant measured = button->property(TextWidthProperty);
+    if (measured.isValid())
+        return measured.toInt();
+    const QFontMetrics metrics = button->fontMetrics();
+    return button->sizeHint().width() + 4
+        + metrics.size(Qt::TextShowMnemonic, button->text()).width()
+        + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+}
 
 // Draws background, then glyph, each stretched over the widget (aspect ratio ignored, smoothly
 // scaled); a null picture draws nothing.
@@ -146,7 +173,59 @@ void LTTitleBar::addTitleBarButton(LTTitleBarButton *button)
 
 void LTTitleBar::addToolButton(QToolButton *button)
 {
+    if (!button->text().isEmpty()) {
+        if (button->toolTip().isEmpty())
+            button->setToolTip(button->text());
+        if (button->accessibleName().isEmpty())
+            button->setAccessibleName(button->text());
+    }
+    button->setProperty(WantsTextProperty,
+        button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !button->text().isEmpty());
     layout()->addWidget(button);
+    fitToolButtons();
+}
+
+void LTTitleBar::fitToolButtons()
+{
+    QLayout *row = layout();
+    if (!row)
+        return;
+    QList<QToolButton *> fitted;
+    int needed = row->contentsMargins().left() + row->contentsMargins().right();
+    int items = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        QWidget *widget = item->widget();
+        if (widget && widget->isHidden())
+            continue;
+        auto *button = qobject_cast<QToolButton *>(widget);
+        if (button && button->property(WantsTextProperty).toBool() && !button->icon().isNull()) {
+            fitted.append(button);
+            needed += widthWithText(button);
+        } else {
+            needed += item->minimumSize().width();
+        }
+        ++items;
+    }
+    if (fitted.isEmpty())
+        return;
+    needed += std::max(0, items - 1) * std::max(0, row->spacing());
+    int room = width();
+    if (m_helpButton)
+        room -= m_helpButton->width() + HelpButtonRightGap;
+    const Qt::ToolButtonStyle style
+        = needed <= room ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton *button : qAsConst(fitted))
+        button->setToolButtonStyle(style);
+}
+
+bool LTTitleBar::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A style that does not change posts no new layout: the fit settles at once.
+    if (event->type() == QEvent::LayoutRequest)
+        fitToolButtons();
+    return handled;
 }
 
 void LTTitleBar::addWidget(QWidget *widget)
@@ -170,6 +249,8 @@ void LTTitleBar::addHelpButton(const QString &tag)
 {
     m_helpButton = new LTTitleBarButton(QStringLiteral("titleBarHelp"), this);
     m_helpButton->resize(m_helpButton->sizeHint());
+    m_helpButton->setToolTip(tr("Help"));
+    m_helpButton->setAccessibleName(tr("Help"));
     connect(m_helpButton, &QAbstractButton::clicked, this, &LTTitleBar::helpRequested);
     m_helpTag = tag;
     // Placed and shown at once as well, so that a button added to a title bar already on screen
@@ -211,6 +292,7 @@ void LTTitleBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeHelpButton();
+    fitToolButtons();
 }
 
 void ltPaintTitleBarStrip(QWidget *widget, const QString &prefix)

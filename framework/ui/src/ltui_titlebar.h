@@ -70,6 +70,9 @@ protected:
 // painted from the "LTTitleBar." skin keys. An optional help button sits outside the row, 4
 // pixels from the right end and vertically centred; clicking it emits activeHelpTag with the tag
 // given to addHelpButton. Owns its layout, separators and help buttons through Qt parents.
+// Tool buttons added with a text and an icon show both while the whole row fits the bar's width
+// with their texts; in a narrower bar they show their icons alone (a squeezed button would cut
+// its text to "..."), named by their tool tip and accessible name, which default to the text.
 // Interface thread only.
 class LTTitleBar : public QWidget
 {
@@ -101,6 +104,8 @@ signals:
     void activeHelpTag(const QString &tag);
 
 protected:
+    // A new layout (a button's text, font or visibility changed) fits the buttons again.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -110,6 +115,8 @@ private slots:
 private:
     // Puts the newest help button 4 pixels from the right end, vertically centred.
     void placeHelpButton();
+    // Texts beside the icons when the whole row fits with them, else icons alone.
+    void fitToolButtons();
 
     LTTitleBarButton *m_helpButton = nullptr;
     QString m_helpTag;
