@@ -243,10 +243,35 @@ enum class RatioSpacing { None, BlankLineBefore };
 // failed repetition (failed here or by the case itself) is failed as a whole: its mean, median,
 // deviation and variation lines, which Google Benchmark reports in a call of their own after the
 // repetitions (and computes from the repetitions it saw pass), print as failed with the first
-// failure's message, and none of its times reaches the ratio lines.
+// failure's message, and none of its times reaches the ratio lines: those print as failed, naming
+// the failed case. finish() (the end of every program's main, after its own lines) names every
+// failed case with its message last and gives status 1, so that a run with a failed case never
+// passes for a sound one.
 class BestTimeReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Names every failed case with its message, as the program's last lines, and gives the
+    // program's exit status: 1 when a case failed, else 0. Every program's main ends with it.
+    int finish() const
+    {
+        if (failed.empty())
+            return 0;
+        std::fflush(stdout);
+        std::printf("\n");
+        for (const auto &failure : failed)
+            std::printf("FAILED %s: %s\n", failure.first.c_str(), failure.second.c_str());
+        std::fflush(stdout);
+        return 1;
+    }
+
+    // Whether the case of that run key failed, and the first failure's message (empty if not).
+    bool hasFailed(const std::string &key) const { return failed.count(key) != 0; }
+    std::string failureOf(const std::string &key) const
+    {
+        const auto found = failed.find(key);
+        return found == failed.end() ? std::string() : found->second;
+    }
+
     void ReportRuns(const std::vector<Run> &reported) override
     {
         std::vector<Run> runs = reported;
@@ -292,10 +317,13 @@ public:
 
     // Prints "what: <measured> ms / <base> ms = <ratio> (goal)" from the best times of the
     // benchmarks measured and base, after a blank line when spacing asks for one; the parenthesis
-    // is left out when goal is empty. Nothing is printed unless both ran.
+    // is left out when goal is empty. A failed case prints "what: failed (<case>: <message>)";
+    // nothing is printed when a case did not run (left out by a filter).
     void printRatio(const char *what, const char *measured, const char *base,
         const std::string &goal, RatioSpacing spacing = RatioSpacing::BlankLineBefore) const
     {
+        if (printFailed(what, {measured, base}, goal, spacing))
+            return;
         const auto a = best.find(measured);
         const auto b = best.find(base);
         if (a == best.end() || b == best.end())
@@ -308,10 +336,13 @@ public:
     }
 
     // Prints "what: <measured> ms (goal)" from the best time of the benchmark measured, after a
-    // blank line when spacing asks for one; nothing unless it ran.
+    // blank line when spacing asks for one; a failed case prints as printRatio's does; nothing
+    // unless it ran.
     void printTime(const char *what, const char *measured, const std::string &goal,
         RatioSpacing spacing = RatioSpacing::BlankLineBefore) const
     {
+        if (printFailed(what, {measured}, goal, spacing))
+            return;
         const auto a = best.find(measured);
         if (a == best.end())
             return;
@@ -320,6 +351,25 @@ public:
         if (!goal.empty())
             std::printf(" (%s)", goal.c_str());
         std::printf("\n");
+    }
+
+    // Prints "what: failed (<case>: <message>) (goal)" for the first of cases that failed; false
+    // (nothing printed) when none did.
+    bool printFailed(const char *what, std::initializer_list<const char *> cases,
+        const std::string &goal, RatioSpacing spacing = RatioSpacing::BlankLineBefore) const
+    {
+        for (const char *name : cases) {
+            const auto failure = failed.find(name);
+            if (failure == failed.end())
+                continue;
+            std::printf("%s%s: failed (%s: %s)", spacing == RatioSpacing::None ? "" : "\n", what,
+                name, failure->second.c_str());
+            if (!goal.empty())
+                std::printf(" (%s)", goal.c_str());
+            std::printf("\n");
+            return true;
+        }
+        return false;
     }
 
 protected:

@@ -763,8 +763,13 @@ void wordstageHistory(benchmark::State &state)
     }
 }
 
-void printHistoryFigures()
+void printHistoryFigures(const BenchSupport::BestTimeReporter &reporter)
 {
+    // A failed run prints as failed instead of leaving its lines out.
+    if (reporter.printFailed("The 10,008-word text as the Wordstage tab runs it, then its undo "
+                             "step, File > New and the close",
+            {"appCoreWordstageHistory10008"}, ""))
+        return;
     if (g_history.runMs < 0.0)
         return;
     const HistoryFigures &h = g_history;
@@ -892,8 +897,12 @@ int main(int argc, char **argv)
     std::printf("\nCancel of the 10,008-word text processed as the Wordstage tab does, through the "
                 "application's core, from the click until the scene before it is back, the "
                 "largest of the runs:\n");
+    const std::string cancelFailure = reporter.failureOf("cancelWordstageText10008");
     for (int phase = 0; phase < PhaseCount; ++phase) {
-        if (g_cancelMs[phase] >= 0.0)
+        if (!cancelFailure.empty())
+            std::printf("  %s: failed (cancelWordstageText10008: %s) (goal <= 500 ms)\n",
+                phaseNames[phase], cancelFailure.c_str());
+        else if (g_cancelMs[phase] >= 0.0)
             std::printf("  %s: %.0f ms (goal <= 500 ms)\n", phaseNames[phase], g_cancelMs[phase]);
         else
             std::printf("  %s: not run or failed (goal <= 500 ms)\n", phaseNames[phase]);
@@ -902,12 +911,12 @@ int main(int argc, char **argv)
         std::printf("Resident size after those Cancels minus before their runs, the largest: %.1f "
                     "MiB (goal <= 64 MiB)\n",
             g_residentGrowthMiB);
-    printHistoryFigures();
+    printHistoryFigures(reporter);
     g_wordstageApp.reset();
     g_appChain.reset();
     g_sceneChain.reset();
     g_wordsChain.reset();
     g_setup.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

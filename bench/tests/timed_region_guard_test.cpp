@@ -299,3 +299,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimedRegionGuardAggregates, testing::ValuesIn(Re
     caseTestName<RepeatedCase>);
 
 } // namespace
+
+// After a run with a failed case, a ratio or time line of it prints as failed, naming the case
+// and why, instead of vanishing; finish() names the failed case as the last line and gives status
+// 1. A run of sound cases prints its lines and finishes with 0.
+class BestTimeReporterLines : public testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        BenchSupport::shortestRegionSeconds();
+        // A case that fails by itself (the guard's own failures are checked above).
+        BenchSupport::registerTimed(
+            "LinesBroken",
+            [](benchmark::State &state) {
+                for (auto _ : state)
+                    state.SkipWithError("LinesBroken: broken on purpose");
+            },
+            1);
+        BenchSupport::registerTimed(
+            "LinesHonest",
+            [](benchmark::State &state) { runCase(state, Region::Honest, Loop::RangeFor); }, 1);
+    }
+};
+
+TEST_F(BestTimeReporterLines, AFailedCasePrintsAsFailedAndFinishesTheProgramWithAnError)
+{
+    const std::string failing = "LinesBroken";
+    const std::string honest = "LinesHonest";
+    for (bool withFailure : {true, false}) {
+        SCOPED_TRACE(withFailure);
+        std::ostringstream output;
+        std::ostringstream errors;
+        BenchSupport::BestTimeReporter reporter;
+        reporter.SetOutputStream(&output);
+        reporter.SetErrorStream(&errors);
+        const std::string filter
+            = withFailure ? "^(" + failing + "|" + honest + ")/" : "^" + honest + "/";
+        ASSERT_EQ(benchmark::RunSpecifiedBenchmarks(&reporter, filter), withFailure ? 2u : 1u);
+        ASSERT_EQ(reporter.hasFailed(failing), withFailure) << output.str();
+        testing::internal::CaptureStdout();
+        reporter.printRatio("honest over empty", honest.c_str(), failing.c_str(), "goal <= 1");
+        reporter.printTime("honest alone", honest.c_str(), "");
+        const int status = reporter.finish();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("honest alone: "), std::string::npos) << printed;
+        if (withFailure) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(printed.find("honest over empty: failed (" + failing + ": " + failing
+                          + ": broken on purpose"),
+                std::string::npos)
+                << printed;
+            // The last line names the failed case.
+            const std::size_t last = printed.rfind('\n', printed.size() - 2);
+            EXPECT_EQ(printed.compare(last + 1, 7 + failing.size(), "FAILED " + failing), 0)
+                << printed;
+        } else {
+            EXPECT_EQ(status, 0);
+            // Not run: no line at all.
+            EXPECT_EQ(printed.find("honest over empty"), std::string::npos) << printed;
+            EXPECT_EQ(printed.find("FAILED"), std::string::npos) << printed;
+        }
+    }
+}
