@@ -552,5 +552,5 @@ int main(int argc, char **argv)
     }
     reporter.printTime("filter browser preview, box blur on 128 x 128", "browserPreview",
         "under 20 ms", BenchSupport::RatioSpacing::None);
-    return 0;
+    return reporter.finish();
 }

@@ -393,5 +393,5 @@ int main(int argc, char **argv)
     }
     benchInstance().reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -247,5 +247,5 @@ int main(int argc, char **argv)
         "readAndBuild30Components", "bareEntries90", "goal <= 2");
     g_setup.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

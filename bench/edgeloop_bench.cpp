@@ -80,5 +80,5 @@ int main(int argc, char **argv)
     reporter.printRatio(
         "edge loop cut / mesh copy and garbage collection", "cut", "copyAndCollect", "goal <= 2");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -133,5 +133,5 @@ int main(int argc, char **argv)
     reporter.printRatio(
         "move-drag step / move and shape update", "dragStep", "moveAndUpdate", "goal <= 1.5");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

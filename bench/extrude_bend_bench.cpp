@@ -138,5 +138,5 @@ int main(int argc, char **argv)
     reporter.printRatio("bend preview step / deep copy and setMesh", "bendStep", "bendReference",
         "goal <= 2.0", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -256,5 +256,5 @@ int main(int argc, char **argv)
     reporter.printTable();
     printMemory();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -247,5 +247,5 @@ int main(int argc, char **argv)
         "CancelAndWait", "BareStop", "goal <= 2", BenchSupport::RatioSpacing::None);
     g_setup.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

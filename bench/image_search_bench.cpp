@@ -93,5 +93,5 @@ int main(int argc, char **argv)
     reporter.printRatio("50 JPEGs of 1024 x 768: guarded decode / QImage::fromData",
         "guardedDecode50Jpeg1024x768", "qimageFromData50Jpeg1024x768", "goal: at most 1.2");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -448,5 +448,5 @@ int main(int argc, char **argv)
         }
     }
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -162,5 +162,5 @@ int main(int argc, char **argv)
     reporter.printTime("the refresh of the 200k-face result alone", "refresh", "",
         BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -332,5 +332,5 @@ int main(int argc, char **argv)
     reporter.printRatio("move step push, undo and redo / the three node refreshes they end with",
         "moveStep", "moveRefresh", "goal <= 1.5");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

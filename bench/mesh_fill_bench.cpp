@@ -194,5 +194,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable(sizes);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -405,5 +405,5 @@ int main(int argc, char **argv)
     reporter.printRatio(
         "Global remesh redo / two mesh copies", "remeshRedo", "remeshTwoCopies", "goal <= 1.0");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

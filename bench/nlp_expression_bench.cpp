@@ -102,5 +102,5 @@ int main(int argc, char **argv)
                         "checkForWordAtPos of their first words at every position",
         "findExpression60x5000", "firstWordSweep60x5000", "goal <= 6");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -151,5 +151,5 @@ int main(int argc, char **argv)
         "copyNodeGraph300", "xmlRoundTrip300", "goal <= 1");
     scene().root.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

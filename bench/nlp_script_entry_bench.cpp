@@ -185,5 +185,5 @@ int main(int argc, char **argv)
     reporter.printRatio("The entry / the bare sequence on one kept context", "lengthUnitEntry",
         "bareSequenceOneContext", "for information", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -69,5 +69,5 @@ int main(int argc, char **argv)
     reporter.printRatio("setText of a 4,999-word text / simplified().split(' ') of it",
         "setText4999", "split4999", "");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -184,5 +184,5 @@ int main(int argc, char **argv)
     reporter.printRatio("load of 20,000 nodes, hooks / none", "LoadWithHooks", "Load",
         "goal: at most 1.3", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -354,5 +354,5 @@ int main(int argc, char **argv)
     reporter.printTable();
     reporter.printPasteTable();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

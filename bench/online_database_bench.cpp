@@ -108,5 +108,5 @@ int main(int argc, char **argv)
     reporter.printRatio("rows of a 2003-entry list reply / reading the reply", "rows2003",
         "parse2003", "goal: at most 2", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -231,5 +231,5 @@ int main(int argc, char **argv)
     reporter.printRatio("paint of 1280 x 800 at 12 % without one / copy and smooth scaling",
         "paintScaled", "copyScale", "goal: at most 1.3", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

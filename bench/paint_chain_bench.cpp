@@ -289,5 +289,5 @@ int main(int argc, char **argv)
     reporter.printRatio("a 512 x 512 document change composed at 25 % / at 100 %", "composeQuarter",
         "composeFull", "goal: at most 0.125", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -202,5 +202,5 @@ int main(int argc, char **argv)
     reporter.printRatio("253 x 259 stroke update of 4096 x 4096 / pixman OVER on the rectangle",
         "strokeOdd", "pixmanStrokeOdd", "goal: at most 2", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

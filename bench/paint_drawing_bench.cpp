@@ -162,5 +162,5 @@ int main(int argc, char **argv)
     reporter.printRatio("load of eight 2048 x 2048 layers / inflate plus PNG decodes",
         "loadDrawing", "inflateAndDecode", "goal: at most 1.25", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

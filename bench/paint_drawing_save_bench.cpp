@@ -267,5 +267,5 @@ int main(int argc, char **argv)
         "save of six 1021 x 1084 layers / libpng PNGs of the same bands, same threads", "saveOdd",
         "libpngOdd", "goal: at most 1.25", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

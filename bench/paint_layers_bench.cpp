@@ -158,5 +158,5 @@ int main(int argc, char **argv)
     reporter.printMicroseconds("a 256 x 256 piece passed through with nothing around the layer",
         "passThrough", PassesPerIteration, "goal: at most 2 us");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

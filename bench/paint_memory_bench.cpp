@@ -252,5 +252,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool sound = printSession(size.caseName, size.size);
     benchmark::Shutdown();
-    return sound ? 0 : 1;
+    return std::max(sound ? 0 : 1, reporter.finish());
 }

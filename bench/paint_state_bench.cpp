@@ -110,5 +110,5 @@ int main(int argc, char **argv)
         "loadPaintState/1021x1084", "decodeLayers/1021x1084",
         "no goal: the fixed costs on a quarter of the pixels", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

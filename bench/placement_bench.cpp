@@ -160,5 +160,5 @@ int main(int argc, char **argv)
     reporter.printRatio(
         "window embedding / its difference boolean", "putInside", "boolean", "goal <= 1.5");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

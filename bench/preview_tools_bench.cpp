@@ -213,5 +213,5 @@ int main(int argc, char **argv)
     reporter.printRatio("subdivision switch / bare subdivider", "subdivisionSwitch",
         "bareSubdivider", "goal <= 1.1", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

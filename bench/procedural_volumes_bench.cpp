@@ -104,5 +104,5 @@ int main(int argc, char **argv)
     reporter.printRatio("diamond-square at 1024 / random values into an array", "diamond_square",
         "random_array", "goal <= 3", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

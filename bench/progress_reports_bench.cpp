@@ -172,5 +172,5 @@ int main(int argc, char **argv)
         "1,000,000 reports into the progress dialog without its bar / into a plain dialog's label",
         "labelOnly1M", "plainLabelOnly1M", "goal: at most 1.2", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -177,5 +177,5 @@ int main(int argc, char **argv)
         BenchSupport::RatioSpacing::None);
     g_setup.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -248,5 +248,5 @@ int main(int argc, char **argv)
     reporter.printRatio("A 10-million-step loop under the run guard / without it", "guardedLoop",
         "bareLoop", "goal <= 2", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -141,5 +141,5 @@ int main(int argc, char **argv)
     reporter.printRatio("A 200 x 200 quad grid built by a script / built in C++", "scriptGrid",
         "nativeGrid", "goal <= 12");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -174,5 +174,5 @@ int main(int argc, char **argv)
     reporter.printRatio("A shell line on a 500-object scene / onShellCmd and the three updates",
         "shellLine", "directLine", "goal <= 1.3");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -175,5 +175,5 @@ int main(int argc, char **argv)
         BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     hosts.clear();
-    return 0;
+    return reporter.finish();
 }

@@ -90,5 +90,5 @@ int main(int argc, char **argv)
     reporter.printRatio(
         "expand face selection / fill_vertices_selected", "expand", "fill", "goal <= 2");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -146,5 +146,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable(sizes);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -399,5 +399,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable(keys);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -142,5 +142,5 @@ int main(int argc, char **argv)
                         "status calls made directly",
         "browserListing", "directCalls", "goal <= 1.3");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -402,5 +402,5 @@ int main(int argc, char **argv)
     delete scene;
     scene = nullptr;
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -212,5 +212,5 @@ int main(int argc, char **argv)
     reporter.printRatio("the first move after an edit / building and testing every path",
         "hoverAfterEdit", "buildAndContains", "");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -165,5 +165,5 @@ int main(int argc, char **argv)
             ("lscm/" + name).c_str(), "at most 4");
     }
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

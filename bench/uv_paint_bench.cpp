@@ -124,5 +124,5 @@ int main(int argc, char **argv)
         "refreshAfterStroke/1021x1084", "flattenDocument/1021x1084", "goal: at most 1.5",
         BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -551,5 +551,5 @@ int main(int argc, char **argv)
     // A filter that leaves the road out leaves nothing to print.
     const bool sound = !roadRan || print(sessionSize);
     benchmark::Shutdown();
-    return sound ? 0 : 1;
+    return std::max(sound ? 0 : 1, reporter.finish());
 }

@@ -184,5 +184,5 @@ int main(int argc, char **argv)
     reporter.printRatio("the same of 100,000 points / of 10,000 points", "shape100k", "shape10k",
         "goal: at most 12", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -75,5 +75,5 @@ int main(int argc, char **argv)
     reporter.printRatio("search reply of 1021 hits: client reader / Qt's reader", "readApiJson1021",
         "qtJson1021", "", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -116,5 +116,5 @@ int main(int argc, char **argv)
     reporter.printRatio("whole-mesh weld / mesh copy and garbage collection", "weld",
         "copyAndCollect", "goal <= 3, " + std::to_string(SeamFaces) + " seam quads re-created");
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -822,5 +822,5 @@ int main(int argc, char **argv)
     printAdjustmentRatios(reporter);
     maths::printRatios(reporter);
     vips_shutdown();
-    return 0;
+    return reporter.finish();
 }

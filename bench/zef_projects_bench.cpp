@@ -438,5 +438,5 @@ int main(int argc, char **argv)
     shipped().tool.reset();
     OVUserPrompts::setResponder(nullptr);
     vips_shutdown();
-    return 0;
+    return reporter.finish();
 }

@@ -284,5 +284,5 @@ int main(int argc, char **argv)
         BenchSupport::RatioSpacing::None);
     reporter.printRatio("bare getSample loop, under the pixel guard / bare Execute", "bareGuarded",
         "bare", "the guard's share of a pixel", BenchSupport::RatioSpacing::None);
-    return 0;
+    return reporter.finish();
 }

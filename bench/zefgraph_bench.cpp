@@ -493,5 +493,5 @@ int main(int argc, char **argv)
         "bilateralCancel", "at most 100 ms", BenchSupport::RatioSpacing::None);
     vips_shutdown();
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }
