@@ -7,7 +7,9 @@
 // before it shared the composite; the refresh may cost at most 1.5 times that copy. The copy has
 // moved, not gone: the document's next write into the composite detaches it from the node's
 // bitmap (copy on write), so a stroke with its refresh copies the picture once, as before, and
-// holds one picture less. 1021 x 1084 crosses no power of two.
+// holds one picture less. That copy is timed in a line of its own: after each refresh, the copy
+// a write into the composite shared with the node pays to detach it (the refresh line makes no
+// stroke, so it holds no copy). 1021 x 1084 crosses no power of two.
 
 #include "bench_support.h"
 #include "paint_bench_support.h"
@@ -98,10 +100,34 @@ void flattenDocument(benchmark::State &run, QSize size)
     }
 }
 
+// After a refresh, the copy a write into the composite pays while the image node shares it: the
+// composite detached from the node's bitmap, as the next stroke's first write detaches it.
+void detachAfterRefresh(benchmark::State &run, QSize size)
+{
+    Scene &s = BenchSupport::fixtureOfSize<Scene>(size);
+    PaintTool *tool = s.core->paintTool();
+    LayerMgr *layers = tool->layerManager();
+    for (auto _ : run) {
+        emit tool->imageChanged(s.id);
+        QImage composite = layers->merged(s.id);
+        if (composite.isDetached()) {
+            run.SkipWithError("the image node does not share the document's composite");
+            break;
+        }
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        uchar *bits = composite.bits();
+        const double seconds = BenchSupport::secondsSince(start);
+        BenchSupport::setIterationTime(run, seconds);
+        benchmark::DoNotOptimize(bits);
+    }
+}
+
 void refreshRound(benchmark::State &run) { refreshAfterStroke(run, QSize(2048, 2048)); }
 void flattenRound(benchmark::State &run) { flattenDocument(run, QSize(2048, 2048)); }
 void refreshOdd(benchmark::State &run) { refreshAfterStroke(run, QSize(1021, 1084)); }
 void flattenOdd(benchmark::State &run) { flattenDocument(run, QSize(1021, 1084)); }
+void detachRound(benchmark::State &run) { detachAfterRefresh(run, QSize(2048, 2048)); }
+void detachOdd(benchmark::State &run) { detachAfterRefresh(run, QSize(1021, 1084)); }
 
 } // namespace
 
@@ -113,6 +139,8 @@ int main(int argc, char **argv)
         {"flattenDocument/2048x2048", flattenRound, 5},
         {"refreshAfterStroke/1021x1084", refreshOdd, 5},
         {"flattenDocument/1021x1084", flattenOdd, 5},
+        {"detachAfterRefresh/2048x2048", detachRound, 5},
+        {"detachAfterRefresh/1021x1084", detachOdd, 5},
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -122,6 +150,13 @@ int main(int argc, char **argv)
     reporter.printRatio("image node refresh after a stroke on three 1021 x 1084 layers / one copy "
                         "of the flattened document",
         "refreshAfterStroke/1021x1084", "flattenDocument/1021x1084", "goal: at most 1.5",
+        BenchSupport::RatioSpacing::None);
+    reporter.printRatio("the next write's detaching copy after a refresh, three 2048 x 2048 layers "
+                        "/ one copy of the flattened document",
+        "detachAfterRefresh/2048x2048", "flattenDocument/2048x2048", "the copy moved here");
+    reporter.printRatio("the next write's detaching copy after a refresh, three 1021 x 1084 layers "
+                        "/ one copy of the flattened document",
+        "detachAfterRefresh/1021x1084", "flattenDocument/1021x1084", "the copy moved here",
         BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return reporter.finish();
