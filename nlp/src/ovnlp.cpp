@@ -129,14 +129,12 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
         instance->setOnPlacementIsRandom(true);
     m_extensionEngine = engine;
     EngineParse engineParse(engine);
-    // A user's text can be cancelled: the objects it made then go again.
+    // A user's text can be cancelled: the objects it made then go again. A Cancel asked for
+    // before the parse began (the status window shows, and takes clicks, before this point)
+    // stops it too: a status belongs to one run, whose caller resets a status it reuses.
     QList<LTNGObject *> objectsBefore;
-    if (level == 0) {
-        if (m_status)
-            m_status->resetCancel();
-        if (m_core)
-            objectsBefore = m_core->objectList();
-    }
+    if (level == 0 && m_core)
+        objectsBefore = m_core->objectList();
 
     // 4. Status.
     if (m_status) {

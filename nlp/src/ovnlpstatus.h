@@ -56,7 +56,8 @@ public:
     virtual bool cancelRequested();
     // What the Cancel button does: the parse stops at its next question.
     void requestCancel();
-    // Forgets a request (a new parse starts) and enables the button again.
+    // Forgets a request and enables the button again, for a status that serves another run (a
+    // parse does not forget a request made before it began).
     void resetCancel();
     // Shows the Cancel button (outside embedded mode) or hides it: the caller of a parse hides it
     // once the parse has returned and its scene is being finished, which Cancel can no longer

@@ -392,6 +392,33 @@ TEST_F(WordstageJourney, ASceneSavedAtTheQuestionKeepsItsFileAfterCancel)
     checkWindow();
 }
 
+// Cancel pressed as the status window first shows, right after the scene was saved at the
+// question, stops the run before its parse has begun: the scene comes back under its file's name
+// with its object, and the report says only that the run was cancelled.
+TEST_F(WordstageJourney, CancelAsTheStatusWindowFirstShowsStopsTheRun)
+{
+    const QString chair = templateUuid(QStringLiteral("chair"));
+    ASSERT_FALSE(chair.isEmpty());
+    ASSERT_NE(window->core->addTemplateObjectAt(chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true),
+        nullptr);
+    settle();
+    const QString project = files.filePath(QStringLiteral("first.ovg"));
+    prompts->pressButton(QMessageBox::Save);
+    prompts->chooseFile(project);
+    const CancelPoint firstShown {"as the window first shows", [](const OVNLPStatus &) {
+                                         return true;
+                                     }};
+    ASSERT_TRUE(processCancelledAt(longText(), firstShown));
+    settle();
+    EXPECT_EQ(prompts->pendingAnswers(), 0);
+    EXPECT_TRUE(QFileInfo::exists(project));
+    EXPECT_EQ(report(), CancelledReport);
+    EXPECT_EQ(userObjects().size(), 1);
+    EXPECT_FALSE(window->core->isModified());
+    EXPECT_EQ(historyCount(), 1);
+    checkWindow();
+}
+
 // Twelve nouns without a relation between them: twelve objects whose footprints do not overlap.
 TEST_F(WordstageJourney, NounsThatNothingPlacesStandApart)
 {
