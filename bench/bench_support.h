@@ -353,17 +353,18 @@ public:
         std::printf("\n");
     }
 
-    // Prints "what: failed (<case>: <message>) (goal)" for the first of cases that failed; false
-    // (nothing printed) when none did.
-    bool printFailed(const char *what, std::initializer_list<const char *> cases,
+    // Prints "what: failed (<case>: <message>) (goal)" for the first of cases (run keys) that
+    // failed; false (nothing printed) when none did. A table of a subclass prints a row of a failed
+    // case so, with the row's name as what, in place of its figures.
+    bool printFailed(const std::string &what, std::initializer_list<std::string> cases,
         const std::string &goal, RatioSpacing spacing = RatioSpacing::BlankLineBefore) const
     {
-        for (const char *name : cases) {
+        for (const std::string &name : cases) {
             const auto failure = failed.find(name);
             if (failure == failed.end())
                 continue;
-            std::printf("%s%s: failed (%s: %s)", spacing == RatioSpacing::None ? "" : "\n", what,
-                name, failure->second.c_str());
+            std::printf("%s%s: failed (%s: %s)", spacing == RatioSpacing::None ? "" : "\n",
+                what.c_str(), name.c_str(), failure->second.c_str());
             if (!goal.empty())
                 std::printf(" (%s)", goal.c_str());
             std::printf("\n");

@@ -120,4 +120,5 @@ int main(int argc, char **argv)
         "mask500", "vipsGaussblur500", "goal: at most 2");
     reporter.printRatio("soft-edge mask, size 317, falloff 50 / vips gaussblur sigma 19.8",
         "mask317", "vipsGaussblur317", "the odd size", BenchSupport::RatioSpacing::None);
+    return reporter.finish();
 }

@@ -388,8 +388,16 @@ int main(int argc, char **argv)
             (n + ": the moves of a 10,000-event size-5 stroke / the bare work").c_str(),
             (n + "FineMoves").c_str(), (n + "FineBare").c_str(), "goal: at most 2.5",
             BenchSupport::RatioSpacing::None);
-        std::printf("%s: longest move of the size-100 stroke: %.3f ms (goal: at most 16 ms)\n",
-            name, longestMoves()[n] * 1e3);
+        // The longest move comes from the size-100 stroke's two cases: failed with either, left
+        // out when neither ran.
+        const std::string longestWhat = n + ": longest move of the size-100 stroke";
+        if (reporter.printFailed(longestWhat, {n + "Stroke", n + "Moves"},
+                "goal: at most 16 ms", BenchSupport::RatioSpacing::None))
+            continue;
+        const auto longest = longestMoves().find(n);
+        if (longest != longestMoves().end())
+            std::printf("%s: %.3f ms (goal: at most 16 ms)\n", longestWhat.c_str(),
+                longest->second * 1e3);
     }
     benchInstance().reset();
     benchmark::Shutdown();

@@ -159,4 +159,5 @@ int main(int argc, char **argv)
         BenchSupport::RatioSpacing::None);
     reporter.printRatio("radial release / copy and fillRect", "releaseRadial", "bareRadial", goal,
         BenchSupport::RatioSpacing::None);
+    return reporter.finish();
 }

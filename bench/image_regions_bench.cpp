@@ -230,4 +230,5 @@ int main(int argc, char **argv)
         "tracerRegion", "cvContours", "goal: at most 12", BenchSupport::RatioSpacing::None);
     reporter.printTime("smoothing a 10,000-point stroke", "refinedStroke", "goal: at most 20 ms",
         BenchSupport::RatioSpacing::None);
+    return reporter.finish();
 }

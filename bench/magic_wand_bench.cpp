@@ -153,4 +153,5 @@ int main(int argc, char **argv)
         "wandClick", "cvFillContours", "goal: at most 4");
     reporter.printRatio("whole click in the editor (selection change, mask, outline) / wand click",
         "wholeClick", "wandClick", "recorded beside", BenchSupport::RatioSpacing::None);
+    return reporter.finish();
 }

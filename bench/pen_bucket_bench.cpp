@@ -237,6 +237,8 @@ void penStroke(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     BenchSupport::useProgramSkin();
     BenchSupport::initialize(argc, argv, 3);
@@ -264,5 +266,11 @@ int main(int argc, char **argv)
         "goal: at most 5", BenchSupport::RatioSpacing::None);
     reporter.printTime("pen stroke of 1,000 drags at width 30 (input time 5000 ms)", "penStroke",
         "goal: at most 1000 ms", BenchSupport::RatioSpacing::None);
-    std::printf("slowest move: %.3f ms (goal: at most 16 ms)\n", slowestMove * 1e3);
+    // The slowest move comes from the pen stroke's case: failed with it, left out when it did not
+    // run.
+    if (!reporter.printFailed("slowest move", {"penStroke"}, "goal: at most 16 ms",
+            BenchSupport::RatioSpacing::None)
+        && slowestMove > 0)
+        std::printf("slowest move: %.3f ms (goal: at most 16 ms)\n", slowestMove * 1e3);
+    return reporter.finish();
 }

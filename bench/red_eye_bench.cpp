@@ -185,4 +185,5 @@ int main(int argc, char **argv)
         "removeRedEye", "cvRedEyeSteps", "goal: at most 8");
     reporter.printTime("manual red-eye move over a pupil, 6000 x 4000 layer", "redEyeMove",
         "goal: under 30 ms", BenchSupport::RatioSpacing::None);
+    return reporter.finish();
 }

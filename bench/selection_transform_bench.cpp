@@ -200,4 +200,5 @@ int main(int argc, char **argv)
     reporter.printRatio("one perspective preview frame / cv::warpPerspective of the content",
         "previewPerspective", "cvWarpPerspective", "goal: at most 2.5",
         BenchSupport::RatioSpacing::None);
+    return reporter.finish();
 }

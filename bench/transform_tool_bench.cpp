@@ -302,4 +302,5 @@ int main(int argc, char **argv)
         "managerModifyCanvas", "goal: at most 1.3", BenchSupport::RatioSpacing::None);
     reporter.printRatio("group frame after three folded modes / free mode frame", "groupFrame",
         "freeFrame", "goal: at most 1.2", BenchSupport::RatioSpacing::None);
+    return reporter.finish();
 }

@@ -341,11 +341,20 @@ TEST_F(BestTimeReporterLines, AFailedCasePrintsAsFailedAndFinishesTheProgramWith
         testing::internal::CaptureStdout();
         reporter.printRatio("honest over empty", honest.c_str(), failing.c_str(), "goal <= 1");
         reporter.printTime("honest alone", honest.c_str(), "");
+        // A table's row, its cases named at run time: the first of them that failed is named.
+        const bool rowPrinted = reporter.printFailed(
+            "row of " + honest, {honest, failing}, "", BenchSupport::RatioSpacing::None);
         const int status = reporter.finish();
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_NE(printed.find("honest alone: "), std::string::npos) << printed;
+        EXPECT_EQ(rowPrinted, withFailure);
+        EXPECT_EQ(printed.find("row of " + honest) != std::string::npos, withFailure) << printed;
         if (withFailure) {
             EXPECT_EQ(status, 1);
+            EXPECT_NE(printed.find("\nrow of " + honest + ": failed (" + failing + ": " + failing
+                          + ": broken on purpose)\n"),
+                std::string::npos)
+                << printed;
             EXPECT_NE(printed.find("honest over empty: failed (" + failing + ": " + failing
                           + ": broken on purpose"),
                 std::string::npos)
