@@ -9,6 +9,7 @@
 
 #include "ltf_ngobject.h"
 
+#include "FacetryBufferObject.h"
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "lton_graphutils.h"
@@ -16,6 +17,7 @@
 #include "ltu_memorypolicy.h"
 
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTimer>
 
@@ -205,8 +207,10 @@ void OVHeldScene::cutLinks()
     }
 }
 
-bool OVHeldScene::deleteSome(int count)
+bool OVHeldScene::deleteSome(int count, int budgetMs)
 {
+    QElapsedTimer spent;
+    spent.start();
     if (m_nodes.isEmpty() && m_objects.isEmpty())
         return true;
     // What is put back no longer reads, once part of it went.
@@ -219,6 +223,8 @@ bool OVHeldScene::deleteSome(int count)
     // parent, goes after it. The last listed first, as a whole deletion goes.
     QSet<LTNodes::Node *> gone;
     for (int done = 0; done < count && !m_objects.isEmpty(); ++done) {
+        if (done > 0 && budgetMs >= 0 && spent.elapsed() >= budgetMs)
+            break;
         LTNGObject *object = m_objects.takeLast();
         LTNodes::NodeGraph *graph = object->nodeGraph();
         // Only a graph taken out with the scene stands on its own.
@@ -280,12 +286,15 @@ void OVSceneRelease::release(std::unique_ptr<OVHeldScene> scene)
 void OVSceneRelease::nextSlice()
 {
     if (!m_scenes.empty()) {
-        if (!m_scenes.front()->deleteSome(SliceObjects))
+        if (!m_scenes.front()->deleteSome(SliceObjects, SliceMs))
             return;
         m_scenes.pop_front();
     }
     if (!m_scenes.empty())
         return;
     m_timer->stop();
+    // The drawing buffers of the scene that were let go while another view's context was current
+    // go now, so that their storage is in the free memory given back.
+    Facetry::BufferObject::releaseParked();
     VAZevir::releaseFreedMemory();
 }

@@ -67,10 +67,11 @@ public:
     bool putBack(OVCore *core);
 
     // Deletes up to count of the held objects (each with its graph and what is nested in it),
-    // then, once no object is left, the other held nodes; true once nothing is held. For letting
-    // go of a large scene in slices between the events of the interface. Nothing may be put back
-    // after the first slice.
-    bool deleteSome(int count);
+    // then, once no object is left, the other held nodes; true once nothing is held. With a
+    // budget (milliseconds, not negative) it stops once that time is spent, after one object at
+    // least. For letting go of a large scene in slices between the events of the interface.
+    // Nothing may be put back after the first slice.
+    bool deleteSome(int count, int budgetMs = -1);
 
     bool isEmpty() const { return m_settings.isEmpty(); }
     // Whether the scene held was modified.
@@ -103,12 +104,14 @@ private:
 
 // Deletes held scenes in slices between the interface's events, one after the other in the order
 // they came, then gives the free memory the heap keeps back to the system. A scene of thousands of
-// objects takes about a second to delete (a slice of SliceObjects objects some 20 ms); in slices
-// the interface answers meanwhile. The destructor deletes what is left. Interface thread only.
+// objects takes a second or two to delete; a slice takes at most SliceObjects objects and stops
+// once SliceMs are spent (objects of large meshes take milliseconds each), so that the interface
+// answers meanwhile. The destructor deletes what is left. Interface thread only.
 class OVSceneRelease
 {
 public:
     static constexpr int SliceObjects = 200;
+    static constexpr int SliceMs = 30;
 
     OVSceneRelease();
     ~OVSceneRelease();

@@ -193,6 +193,27 @@ TEST_F(HeldSceneTest, AHeldSceneGoesInSlices)
     EXPECT_FALSE(held->putBack(core.get()));
 }
 
+// A slice with a spent budget stops after its first object, however many it may take: objects of
+// large meshes take milliseconds each, and a count alone let one slice keep the interface waiting
+// for half a second.
+TEST_F(HeldSceneTest, ASliceStopsOnceItsTimeIsSpent)
+{
+    for (int i = 0; i < 3; ++i)
+        addSphereGraph(*core, QStringLiteral("Extra %1").arg(i), float(i), 4.0f, 0.0f, 0.25f);
+    core->updateAfterChangingGraph(nullptr);
+    const int objects = core->objectList().size();
+    ASSERT_GE(objects, 4);
+    std::unique_ptr<OVHeldScene> held = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->objectCount(), objects);
+    for (int left = objects - 1; left > 0; --left) {
+        EXPECT_FALSE(held->deleteSome(objects, 0));
+        EXPECT_EQ(held->objectCount(), left);
+    }
+    EXPECT_TRUE(held->deleteSome(objects, 0));
+    EXPECT_EQ(held->objectCount(), 0);
+}
+
 namespace {
 
 // Watches objects until they are destroyed.
