@@ -284,7 +284,10 @@ public:
         printRatios("FBX plain", "fbxPlain/", "assimpFbx/", "ratio (2)");
         std::printf("\n%-16s %14s\n", "FBX compressed", "export ms");
         for (const SheetSize &size : SheetSizes) {
-            const auto m = best.find("fbxExport/" + sheetName(size));
+            const std::string compressed = "fbxExport/" + sheetName(size);
+            if (printFailed(sheetName(size), {compressed}, "", BenchSupport::RatioSpacing::None))
+                continue;
+            const auto m = best.find(compressed);
             if (m != best.end())
                 std::printf("%-16s %14.3f\n", sheetName(size).c_str(), m->second * 1e3);
         }
@@ -296,6 +299,9 @@ public:
         std::printf("\n%-16s %14s %14s %12s\n", format, "assimp ms", "export ms", goal);
         for (const SheetSize &size : SheetSizes) {
             const std::string name = sheetName(size);
+            if (printFailed(name, {ours + name, theirs + name}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
             const auto b = best.find(theirs + name);
             const auto m = best.find(ours + name);
             if (b == best.end() || m == best.end())

@@ -230,8 +230,12 @@ public:
     {
         std::printf("\n%-8s %12s %12s %14s\n", "mesh", "fair ms", "solve ms", "fair/solve");
         for (const Size &size : sizes) {
-            const auto f = best.find(std::string("fair/") + size.name);
-            const auto s = best.find(std::string("solve/") + size.name);
+            const std::string fairCase = std::string("fair/") + size.name;
+            const std::string solveCase = std::string("solve/") + size.name;
+            if (printFailed(size.name, {fairCase, solveCase}, "", BenchSupport::RatioSpacing::None))
+                continue;
+            const auto f = best.find(fairCase);
+            const auto s = best.find(solveCase);
             if (f == best.end() || s == best.end())
                 continue;
             std::printf("%-8s %12.3f %12.3f %14.3f\n", size.name, f->second * 1e3, s->second * 1e3,

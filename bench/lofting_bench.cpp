@@ -417,6 +417,10 @@ public:
             "mark ms", "fair ms", "subdiv ms", "mark/others");
         for (int faces : sizes) {
             const std::string suffix = "/" + std::to_string(faces);
+            if (printFailed(std::to_string(faces),
+                    {"skin" + suffix, "mark" + suffix, "fair" + suffix, "subdivide" + suffix}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
             const auto s = best.find("skin" + suffix);
             const auto m = best.find("mark" + suffix);
             const auto f = best.find("fair" + suffix);
@@ -436,7 +440,8 @@ public:
         // machine (no hardware counters) cannot split further.
         const auto p = best.find("previews/64");
         const auto l = best.find("lofts/64");
-        if (p != best.end() && l != best.end()) {
+        if (!printFailed("previews / lofts", {"previews/64", "lofts/64"}, "")
+            && p != best.end() && l != best.end()) {
             std::printf(
                 "\n%-12s %12s %12s %15s\n", "faces", "previews ms", "lofts ms", "previews/lofts");
             std::printf("%-12zu %12.3f %12.3f %15.3f\n", builderInput().faceNetworks.size(),
@@ -444,14 +449,16 @@ public:
         }
         const auto c = best.find("createMesh/16");
         const auto o = best.find("constructCCSurface/16");
-        if (c != best.end() && o != best.end()) {
+        if (!printFailed("createMesh / constructCCSurface",
+                {"createMesh/16", "constructCCSurface/16"}, "")
+            && c != best.end() && o != best.end()) {
             std::printf("\n%-12s %15s %22s %26s\n", "faces", "createMesh ms",
                 "constructCCSurface ms", "createMesh/constructCCSurface");
             std::printf("%-12d %15.3f %22.3f %26.3f\n", 16, c->second * 1e3, o->second * 1e3,
                 c->second / o->second);
         }
         const auto n = best.find("network/1000");
-        if (n != best.end()) {
+        if (!printFailed("network", {"network/1000"}, "") && n != best.end()) {
             const PolylineNetwork result = largeBuilder()->getPolylineNetwork();
             std::printf("\n%-12s %12s %12s %15s\n", "polylines", "faces", "points", "network ms");
             std::printf("%-12zu %12zu %12zu %15.3f\n", result.getIndexedPolylines().size(),

@@ -230,8 +230,13 @@ public:
         for (const Size &size : Sizes) {
             const std::string name = sizeName(size);
             for (const char *operation : OperationNames) {
-                const auto bare = best.find(std::string("cgal/") + operation + "/" + name);
-                const auto library = best.find(std::string("perform/") + operation + "/" + name);
+                const std::string cgalCase = std::string("cgal/") + operation + "/" + name;
+                const std::string performCase = std::string("perform/") + operation + "/" + name;
+                if (printFailed(name + " " + operation, {performCase, cgalCase}, "",
+                        BenchSupport::RatioSpacing::None))
+                    continue;
+                const auto bare = best.find(cgalCase);
+                const auto library = best.find(performCase);
                 if (bare == best.end() || library == best.end())
                     continue;
                 std::printf("%-18s %-13s %10.1f %12.1f %14.3f\n", name.c_str(), operation,
@@ -242,6 +247,10 @@ public:
             "filter ms", "command/perform", "filter/perform");
         for (const Size &size : Sizes) {
             const std::string name = sizeName(size);
+            if (printFailed(name,
+                    {"perform/difference/" + name, "command/" + name, "filter/" + name}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
             const auto library = best.find("perform/difference/" + name);
             const auto undoable = best.find("command/" + name);
             const auto bare = best.find("filter/" + name);

@@ -156,6 +156,9 @@ public:
         std::printf("\n%-20s %14s %14s %14s\n", "size", "clipMesh ms", "vtk ms", "clipMesh/vtk");
         for (const Size &size : Sizes) {
             const std::string name = sizeName(size);
+            if (printFailed(name, {"clipMesh/" + name, "vtkClipPolyData/" + name}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
             const auto ours = best.find("clipMesh/" + name);
             const auto vtk = best.find("vtkClipPolyData/" + name);
             if (ours == best.end() || vtk == best.end())

@@ -151,14 +151,19 @@ public:
     {
         std::printf("\n%-24s %12s\n", "hole", "fill s");
         for (int corners : sizes) {
-            const auto found = best.find("fill/corners:" + std::to_string(corners));
+            const std::string fillCase = "fill/corners:" + std::to_string(corners);
+            if (printFailed("corners:" + std::to_string(corners), {fillCase}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
+            const auto found = best.find(fillCase);
             if (found != best.end())
                 std::printf("%-24s %12.3f\n", ("corners:" + std::to_string(corners)).c_str(),
                     found->second);
         }
         const auto command = best.find("undoRedo");
         const auto garbage = best.find("copyMesh");
-        if (command != best.end() && garbage != best.end()) {
+        if (!printFailed("undoRedo / copyMesh", {"undoRedo", "copyMesh"}, "goal: at most 2")
+            && command != best.end() && garbage != best.end()) {
             // Missed by far (about 29; perf, Release): the redo takes 61 % and the undo 39 %. The
             // redo re-adds the patch face by face through OpenMesh add_face (28 %, nearly all
             // find_halfedge, which walks each corner's one-ring) and MeshRecords::restoreEdges

@@ -320,6 +320,8 @@ public:
 private:
     void printRow(const std::string &name, const char *base, const char *measured) const
     {
+        if (printFailed(name, {measured + name, base + name}, "", BenchSupport::RatioSpacing::None))
+            return;
         const auto b = best.find(base + name);
         const auto m = best.find(measured + name);
         if (b == best.end() || m == best.end())

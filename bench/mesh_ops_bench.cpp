@@ -156,6 +156,10 @@ public:
             "command ms", "extrude/normals", "command/extrude");
         for (const Size &size : Sizes) {
             const std::string name = sizeName(size);
+            if (printFailed(name,
+                    {"updateNormals/" + name, "extrude/" + name, "extrudeCmd/" + name}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
             const auto normals = best.find("updateNormals/" + name);
             const auto bare = best.find("extrude/" + name);
             const auto command = best.find("extrudeCmd/" + name);

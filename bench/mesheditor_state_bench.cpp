@@ -257,8 +257,11 @@ public:
             double decodeSteps = 0.0;
             bool complete = true;
             for (const char *step : Steps) {
-                const auto found = best.find(std::string(step) + "/" + name);
+                const std::string stepCase = std::string(step) + "/" + name;
+                const auto found = best.find(stepCase);
                 if (found == best.end()) {
+                    printFailed(std::string("  ") + step, {stepCase}, "",
+                        BenchSupport::RatioSpacing::None);
                     complete = false;
                     continue;
                 }
@@ -270,6 +273,8 @@ public:
             }
             const auto loaded = best.find("load/" + name);
             const auto decoded = best.find("decode/" + name);
+            printFailed("  load", {"load/" + name}, "", BenchSupport::RatioSpacing::None);
+            printFailed("  decode", {"decode/" + name}, "", BenchSupport::RatioSpacing::None);
             if (!complete || loaded == best.end() || decoded == best.end())
                 continue;
             std::printf("  %-10s %12.3f ms   steps %10.3f ms   load / steps %6.3f\n", "load",

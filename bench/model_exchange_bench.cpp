@@ -283,6 +283,9 @@ public:
         std::printf(
             "\n%-14s %14s %14s %8s %6s\n", "pair", "against ms", "measured ms", "ratio", "goal");
         for (const Pair &pair : pairs) {
+            if (printFailed(pair.what, {pair.measured, pair.against}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
             const auto m = best.find(pair.measured);
             const auto a = best.find(pair.against);
             if (m == best.end() || a == best.end())

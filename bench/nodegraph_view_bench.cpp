@@ -311,6 +311,9 @@ public:
         const auto items = best.find("ConstructItems");
         const auto rebuild = best.find("Rebuild");
         const auto first = best.find("FirstShow");
+        if (printFailed("items, rebuild and first show", {"ConstructItems", "Rebuild", "FirstShow"},
+                ""))
+            return;
         if (items == best.end() || rebuild == best.end() || first == best.end())
             return;
         std::printf("\n%-6s %10s %10s %12s %14s %16s\n", "nodes", "items ms", "rebuild ms",
@@ -329,6 +332,8 @@ public:
         // and the pictures are the gap.
         const auto paste = best.find("PasteSubGraph");
         const auto load = best.find("LoadAndShow");
+        if (printFailed("paste / load and show", {"PasteSubGraph", "LoadAndShow"}, ""))
+            return;
         if (paste == best.end() || load == best.end())
             return;
         std::printf("\n%-6s %24s %16s %12s\n", "nodes", "paste ms", "load+show ms",

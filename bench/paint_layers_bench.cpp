@@ -114,6 +114,8 @@ public:
     void printMicroseconds(
         const char *what, const char *measured, int count, const char *goal) const
     {
+        if (printFailed(what, {measured}, goal, BenchSupport::RatioSpacing::None))
+            return;
         const auto found = best.find(measured);
         if (found != best.end())
             std::printf("%s: %.3f us (%s)\n", what, found->second * 1e6 / count, goal);

@@ -226,8 +226,13 @@ public:
             "\n%-6s %-8s %12s %12s %14s\n", "size", "step", "panel ms", "plain ms", "panel/plain");
         for (const Size &size : sizes) {
             for (const char *step : {"build", "refresh"}) {
-                const auto panel = best.find(std::string("panel_") + step + "/" + size.name);
-                const auto plain = best.find(std::string("plain_") + step + "/" + size.name);
+                const std::string panelCase = std::string("panel_") + step + "/" + size.name;
+                const std::string plainCase = std::string("plain_") + step + "/" + size.name;
+                if (printFailed(std::string(size.name) + " " + step, {panelCase, plainCase}, "",
+                        BenchSupport::RatioSpacing::None))
+                    continue;
+                const auto panel = best.find(panelCase);
+                const auto plain = best.find(plainCase);
                 if (panel == best.end() || plain == best.end())
                     continue;
                 std::printf("%-6s %-8s %12.3f %12.3f %14.3f\n", size.name, step,

@@ -120,8 +120,13 @@ public:
         std::printf(
             "\n%-8s %10s %10s %8s %12s\n", "N", "skin ms", "build ms", "faces", "skin/build");
         for (int n : sizes) {
-            const auto s = best.find("skin/" + std::to_string(n));
-            const auto b = best.find("build/" + std::to_string(n));
+            const std::string skinCase = "skin/" + std::to_string(n);
+            const std::string buildCase = "build/" + std::to_string(n);
+            if (printFailed(
+                    std::to_string(n), {skinCase, buildCase}, "", BenchSupport::RatioSpacing::None))
+                continue;
+            const auto s = best.find(skinCase);
+            const auto b = best.find(buildCase);
             if (s == best.end() || b == best.end())
                 continue;
             std::printf("%-8d %10.3f %10.3f %8zu %12.3f\n", n, s->second * 1e3, b->second * 1e3,

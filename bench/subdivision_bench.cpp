@@ -326,6 +326,9 @@ public:
         std::printf("\n%-20s %14s %12s %14s %12s %16s\n", "input", "subdivide ms", "build ms",
             "subdiv/build", "command ms", "command/subdiv");
         for (const std::string &key : keys) {
+            if (printFailed(key, {"subdivide/" + key, "build/" + key, "command/" + key}, "",
+                    BenchSupport::RatioSpacing::None))
+                continue;
             const auto s = best.find("subdivide/" + key);
             const auto b = best.find("build/" + key);
             const auto c = best.find("command/" + key);
@@ -337,7 +340,9 @@ public:
         const std::string faces = "/faces:" + std::to_string(pointFaces);
         const auto modified = best.find("point/modified" + faces);
         const auto bspline = best.find("point/bspline" + faces);
-        if (modified != best.end() && bspline != best.end()) {
+        if (!printFailed("point evaluation on kept regular faces against the bicubic patch alone",
+                {"point/modified" + faces, "point/bspline" + faces}, "")
+            && modified != best.end() && bspline != best.end()) {
             std::printf(
                 "\npoint evaluation on kept regular faces against the bicubic patch alone:\n");
             std::printf("%-26s %12.3f ms\n%-26s %12.3f ms %10.3f\n",
@@ -346,6 +351,9 @@ public:
                 modified->second / bspline->second);
         }
         const auto s = best.find("subdivide/quads/levels:2");
+        if (printFailed("against two subdivision levels of the quad torus",
+                {"subdivide/quads/levels:2"}, ""))
+            return;
         if (s == best.end())
             return;
         std::printf(
@@ -353,6 +361,8 @@ public:
         for (const char *name :
             {"evaluate/quads/res:4", "modified/single/levels:2", "modified/multi/levels:2"}) {
             const auto other = best.find(name);
+            if (printFailed(name, {name}, "", BenchSupport::RatioSpacing::None))
+                continue;
             if (other != best.end()) {
                 std::printf("%-26s %12.3f ms %10.3f\n", name, other->second * 1e3,
                     other->second / s->second);

@@ -177,6 +177,9 @@ public:
         printRatio("triangulation / GLU, 40 characters", "ours/line40", "glu/line40", "goal <= 4",
             BenchSupport::RatioSpacing::None);
         const auto rebuild = best.find("rebuild/detailed");
+        if (printFailed("detailed rebuild of \"Ovaldra\"", {"rebuild/detailed"}, "goal <= 2000 ms",
+                BenchSupport::RatioSpacing::None))
+            return;
         if (rebuild != best.end())
             std::printf("detailed rebuild of \"Ovaldra\": %.3f ms (goal <= 2000 ms)\n",
                 rebuild->second * 1e3);

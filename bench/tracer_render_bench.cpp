@@ -194,8 +194,15 @@ public:
             allThreads, OVBENCH_CONVERGED_IMAGE);
         std::printf("%10s %12s %10s\n", "level", "s/render", "RMSE");
         std::vector<std::pair<double, double>> ladder;
+        // The first level that failed: it may have been the quickest to reach a goal.
+        std::string failedLevel;
         for (const Level &level : Levels) {
             const std::string name = std::string("render/") + level.name;
+            if (printFailed(level.name, {name}, "", BenchSupport::RatioSpacing::None)) {
+                if (failedLevel.empty())
+                    failedLevel = name;
+                continue;
+            }
             const auto time = best.find(name);
             const auto picture = pictures.find(name);
             if (time == best.end() || picture == pictures.end())
@@ -211,7 +218,11 @@ public:
                     && (seconds < 0.0 || rung.first < seconds))
                     seconds = rung.first;
             }
-            if (seconds < 0.0)
+            char what[64];
+            std::snprintf(what, sizeof what, "time to RMSE %.2f", goal);
+            if (!failedLevel.empty())
+                printFailed(what, {failedLevel}, "", BenchSupport::RatioSpacing::None);
+            else if (seconds < 0.0)
                 std::printf("time to RMSE %.2f: not reached by any level\n", goal);
             else
                 std::printf("time to RMSE %.2f: %.3f s\n", goal, seconds);
@@ -219,7 +230,9 @@ public:
 
         const auto one = best.find("render/Normal-1thread");
         const auto eight = best.find("render/Normal-8threads");
-        if (one != best.end() && eight != best.end()) {
+        if (!printFailed("Normal at 1 thread and at 8 threads",
+                {"render/Normal-1thread", "render/Normal-8threads"}, "")
+            && one != best.end() && eight != best.end()) {
             std::printf("\nNormal at 1 thread: %.3f s, at 8 threads: %.3f s, speed-up %.2f\n",
                 one->second, eight->second, one->second / eight->second);
             const auto a = pictures.find("render/Normal-1thread");
