@@ -611,15 +611,17 @@ void renderReference(benchmark::State &state)
     state.counters["threads"] = double(threads);
 }
 
-// Collects rays per second by benchmark name and thread count, then prints the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+// Collects rays per second by benchmark name and thread count, then prints the ratios; a failed
+// case's rows print as failed, and finish() names it last.
+class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        BestTimeReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration)
+            if (run.run_type != Run::RT_Iteration || run.error_occurred
+                || hasFailed(runKey(run)))
                 continue;
             if (run.run_name.function_name == "render/reference") {
                 const auto threads = run.counters.find("threads");
@@ -657,11 +659,14 @@ public:
                 const char *side = named ? "/tracer-named" : "/tracer";
                 for (int threads : {1, allThreads}) {
                     const std::string name = std::string(SetNames[set]) + "/" + scene;
+                    const std::string label = named ? name + " (named)" : name;
+                    if (printFailed(label + ", threads " + std::to_string(threads),
+                            {name + side, name + "/bare"}, "", BenchSupport::RatioSpacing::None))
+                        continue;
                     const auto tracer = rates.find({name + side, threads});
                     const auto bare = rates.find({name + "/bare", threads});
                     if (tracer == rates.end() || bare == rates.end())
                         continue;
-                    const std::string label = named ? name + " (named)" : name;
                     std::printf("%-28s %8d %16.0f %16.0f %8.3f %8.3f\n", label.c_str(), threads,
                         tracer->second, bare->second, tracer->second / bare->second,
                         pairedRatio(set, spheres, named, threads));
@@ -676,6 +681,8 @@ public:
     // spheres, and the speed-up of 8 threads.
     void printRender() const
     {
+        if (printFailed("reference scene render", {"render/reference"}, ""))
+            return;
         if (renders.empty())
             return;
         std::printf("\nreference scene, %d x %d, Normal\n", ReferenceRender::Width,
@@ -789,5 +796,5 @@ int main(int argc, char **argv)
     reporter.printRender();
     delete referenceRender;
     benchmark::Shutdown();
-    return 0;
+    return reporter.finish();
 }
