@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include <QOpenGLContext>
+
 #include <utility>
 
 namespace Facetry {
@@ -124,6 +126,37 @@ bool VBOPack::bindVBOs(bool useColors)
     return ready;
 }
 
+namespace {
+
+// How many indices a context draws before its commands are flushed. A software renderer (Mesa's
+// llvmpipe, on machines without a graphics driver) bins everything drawn until a flush and keeps
+// the largest such batch's memory for reuse, in every context: the four views of a text's scene
+// of 800 objects kept about a gigabyte after the scene was gone. A flush every 65,536 indices
+// bounds that to a few MiB a view; the software renderer then takes about twice the time for such
+// a frame (it no longer bins the next part while it rasterizes the last), a graphics driver a few
+// submissions more.
+constexpr unsigned long FlushIndices = 1ul << 16;
+
+// Counts count indices drawn with the context current on this thread; flushes once the context
+// has drawn FlushIndices since its last flush (as this thread saw it).
+void countDrawnIndices(unsigned count)
+{
+    thread_local const QOpenGLContext *context = nullptr;
+    thread_local unsigned long drawn = 0;
+    const QOpenGLContext *current = QOpenGLContext::currentContext();
+    if (current != context) {
+        context = current;
+        drawn = 0;
+    }
+    drawn += count;
+    if (drawn >= FlushIndices) {
+        glFlush();
+        drawn = 0;
+    }
+}
+
+} // namespace
+
 void VBOPack::draw(
     unsigned mode, SharedPointer<BufferObject> indices, unsigned count, bool useColors)
 {
@@ -134,9 +167,10 @@ void VBOPack::draw(
     // Draw only over fully set-up arrays and a bound index buffer: without one, GL would take the
     // index offset 0 as an address in client memory.
     if (bindVBOs(useColors)) {
-        if (indices && indices->bind())
+        if (indices && indices->bind()) {
             glDrawElements(mode, GLsizei(count), GL_UNSIGNED_INT, nullptr);
-        else
+            countDrawnIndices(count);
+        } else
             FACETRY_LOG_GL_FAILURE("draw", "the index buffer cannot be bound; nothing drawn");
     }
 
