@@ -121,11 +121,20 @@ bool OVMainWindow::clear(bool closeOV)
     const QList<LTNGNodeGraphView *> graphPanes = nodeGraphPaneViews(documentEditorList);
     for (LTNGNodeGraphView *view : graphPanes)
         view->emptyUntilRebuild(nullptr);
-    // For a new scene the scene goes whole: its graphs leave the core at once and are deleted in
-    // slices between the interface's events (at once, a scene of thousands of objects kept File >
-    // New a second longer). What follows then resets the emptied scene.
-    if (!closeOV)
+    // For a new scene or an opened project the scene goes whole: its graphs leave the core at
+    // once and are deleted in slices between the interface's events (at once, a scene of
+    // thousands of objects kept File > New and File > Open seconds longer). What follows then
+    // resets the emptied scene.
+    if (!windowClosing) {
+        // The scene taken away leaves the core with a new scene's set-up; before a project is
+        // loaded the render range of the scene before stays, as the project may not set one.
+        const int rangeStart = core->renderFrameRangeStart();
+        const int rangeEnd = core->renderFrameRangeEnd();
+        const int rangeStep = core->renderFrameStep();
         core->releaseInSlices(OVHeldScene::takeAway(core));
+        if (closeOV)
+            core->setRenderRangeStep(rangeStart, rangeEnd, rangeStep);
+    }
     core->setSelectedObject(nullptr);
     // The timeline keeps no container of the scene: the root's, with none selected.
     if (ui.timeline) {
@@ -146,10 +155,10 @@ bool OVMainWindow::clear(bool closeOV)
 
     core->invalidateCamera();
 
-    // At a close the whole scene goes here, at once (a new scene's went above): what the panels
-    // show of it is let go once (the selection went above, the materials with their previews
-    // before), the core's list is emptied, and the objects go as one change of the scene graph.
-    // One object at a time, a scene of thousands of objects took tens of seconds.
+    // At a close the whole scene goes here, at once (a new or opened scene's went above): what
+    // the panels show of it is let go once (the selection went above, the materials with their
+    // previews before), the core's list is emptied, and the objects go as one change of the scene
+    // graph. One object at a time, a scene of thousands of objects took tens of seconds.
     const QList<LTNGObject *> objects = core->objectList();
     if (projectBrowser)
         projectBrowser->dynamicObjectSettingsFor(nullptr);
@@ -230,7 +239,10 @@ void OVMainWindow::closeEvent(QCloseEvent *event)
     if (ui.timeline)
         ui.timeline->stopPlayback();
 
-    if (!clear(true)) {
+    windowClosing = true;
+    const bool cleared = clear(true);
+    windowClosing = false;
+    if (!cleared) {
         // The window stays: the previews paused for the close render again.
         if (materialPreviewThread)
             materialPreviewThread->resumeRendering(core);
