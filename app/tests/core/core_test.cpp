@@ -612,8 +612,10 @@ TEST(CoreSceneWindows, BlocksAreCountedAndPaired)
         EXPECT_EQ(external.updateGLCalls, externalBefore + 1);
         EXPECT_EQ(graphPane->updateCalls, updatesBefore + (s.blockedAfter ? 0 : 1));
     }
-    // Each block repainted before freezing (2) and the final release after thawing (1).
-    EXPECT_EQ(scenePane->view->updateGLCalls, 3);
+    // Each block repainted at once before freezing (2); the final release asks for a repaint at
+    // the event loop's next turn (1).
+    EXPECT_EQ(scenePane->view->updateGLCalls, 2);
+    EXPECT_EQ(scenePane->view->scheduleRepaintCalls, 1);
 }
 
 TEST(CoreParameters, BackgroundImageChangesReachTheViews)

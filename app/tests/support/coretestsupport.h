@@ -141,6 +141,7 @@ public:
     void clearTracedPicture() override { ++clearTracedPictureCalls; }
     void pathsChanged() override { ++pathsChangedCalls; }
     void updateGL() override { ++updateGLCalls; }
+    void scheduleRepaint() override { ++scheduleRepaintCalls; }
     bool supportsViewportRender() const override { return viewportRender; }
     void render() override { ++renderCalls; }
     VAZevir::Ray getViewRay(const QPoint &pixel) const override;
@@ -211,6 +212,7 @@ public:
     int clearTracedPictureCalls = 0;
     int pathsChangedCalls = 0;
     int updateGLCalls = 0;
+    int scheduleRepaintCalls = 0;
     int renderCalls = 0;
     int setGridStepCalls = 0;
     int setAngleStepCalls = 0;

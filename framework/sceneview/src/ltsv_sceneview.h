@@ -210,6 +210,7 @@ public:
 
     // ISceneView: repaints at once.
     void updateGL() override { QGLWidget::updateGL(); }
+    void scheduleRepaint() override { update(); }
 
 signals:
     // Bracket every camera adjustment made by mouse or wheel.
