@@ -114,6 +114,8 @@ public:
     void notify(LTNodes::Node *node, Event event) override;
 
     NodeGraphDrawer *topLevelDrawer() const { return m_topLevelDrawer; }
+    // The graph drawn; null for one that is not an OVNodeGraph and once the graph has gone.
+    OVNodeGraph *graph() const { return m_graph; }
     // Brings the scene's paths up to date and, when the graph changed, rebuilds the map: one
     // drawer per node whose type has a drawer factory, material providers left out. Nothing while
     // ModeRefreshDisabled is on.

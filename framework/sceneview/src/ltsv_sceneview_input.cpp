@@ -188,10 +188,6 @@ void LTSceneView::setCore(LTCore *core)
 
 void LTSceneView::setObjectsAccessor(LTNGObjectsAccessor *accessor)
 {
-    makeCurrent();
-    m_objectsAccessor = accessor;
-    delete m_nodeGraphDrawer;
-    m_nodeGraphDrawer = nullptr;
     LTOVNodes::OVNodeGraph *graph = nullptr;
     const QList<LTNGObject *> objects = accessor ? accessor->objectList() : QList<LTNGObject *>();
     if (!objects.isEmpty()) {
@@ -203,6 +199,17 @@ void LTSceneView::setObjectsAccessor(LTNGObjectsAccessor *accessor)
         if (LTOVNodes::OVNodeGraph *sceneGraph = tracer ? tracer->graph() : nullptr)
             graph = sceneGraph->topLevelGraph();
     }
+    // The same accessor over the same graph keeps its drawers: the window sets its project's
+    // accessor again at every switch to project mode (each File > New and Open), and building the
+    // drawers of every node anew cost a scene of 800 objects a quarter of a second over four
+    // views, just before the scene went.
+    if (accessor == m_objectsAccessor && graph && m_nodeGraphDrawer
+        && m_nodeGraphDrawer->graph() == graph)
+        return;
+    makeCurrent();
+    m_objectsAccessor = accessor;
+    delete m_nodeGraphDrawer;
+    m_nodeGraphDrawer = nullptr;
     if (graph) {
         m_nodeGraphDrawer = new LTOVNodes::NodeGraphDrawer(context(), graph, nullptr);
         applyDrawFlagsToDrawer();

@@ -954,6 +954,27 @@ TEST_F(SceneViewInput, objectsAccessorChoosesTheDrawnGraph)
     EXPECT_EQ(lone.graphDrawer(), nullptr);
 }
 
+// Set again, the same accessor over the same graph keeps the drawers it has (a window sets it at
+// every switch to its project, and every node's drawer made anew cost a large scene a quarter of
+// a second); another accessor makes them anew.
+TEST_F(SceneViewInput, theSameAccessorAgainKeepsItsDrawers)
+{
+    FakeCore core;
+    FakeCore accessor(false);
+    FakeCore other(false);
+    InputView view(&core);
+    view.setObjectsAccessor(&accessor);
+    ASSERT_NE(view.graphDrawer(), nullptr);
+    // A mode new drawers do not copy marks the drawer there is.
+    view.graphDrawer()->setMode(LTOVNodes::IDrawer::ModeIsolateSelection, true);
+    view.setObjectsAccessor(&accessor);
+    ASSERT_NE(view.graphDrawer(), nullptr);
+    EXPECT_TRUE(view.graphDrawer()->getMode(LTOVNodes::IDrawer::ModeIsolateSelection));
+    view.setObjectsAccessor(&other);
+    ASSERT_NE(view.graphDrawer(), nullptr);
+    EXPECT_FALSE(view.graphDrawer()->getMode(LTOVNodes::IDrawer::ModeIsolateSelection));
+}
+
 TEST_F(SceneViewInput, toolModeMakesTheDrawerOfItsMode)
 {
     DispatchingCore core;
