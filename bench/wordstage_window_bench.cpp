@@ -28,18 +28,14 @@
 #include "ui_ovwordstageedit.h"
 
 #include "ovapplication.h"
-#include "ovbuildertexttoscene.h"
 #include "ovcore.h"
 #include "ovmainwindow.h"
 #include "ovnlpstatus.h"
 #include "ovnlpstatusdialog.h"
-#include "ovnlputilities.h"
 #include "ovstartup.h"
 #include "ovwordstageedit.h"
 
-#include "ltf_adjective.h"
 #include "ltf_ngobject.h"
-#include "lton_modellingtypes.h"
 #include "ltsv_sceneview.h"
 #include "ltu_memorypolicy.h"
 #include "ltui_paths.h"
@@ -47,7 +43,6 @@
 #include "ltui_style.h"
 #include "ltui_styleparser.h"
 #include "ltui_userprompts.h"
-#include "tracertypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -550,13 +545,7 @@ int main(int argc, char **argv)
     }
     reloadSceneViewPalette();
     QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));
-    LTTracer::registerTracerTypes();
-    LTOVNodes::registerModellingTypes();
-    LTAdjective::setApplier(
-        [](LTNodes::NodeGraph *graph, LTAdjective *adjective, LTNodes::Node *node) {
-            OVNLPUtilities::applyAdjectiveToObject(nullptr, graph, adjective, node);
-        });
-    OVBuilderTextToScene::install();
+    registerSceneTypesAndTextHooks();
     g_projectFile = home.filePath(QStringLiteral("small.ovg"));
 
 

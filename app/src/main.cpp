@@ -1,7 +1,5 @@
 // The program's entry: prepares Qt, loads the skin, installs the application style, shows the
 // splash screen, builds the one main window and runs the event loop.
-#include "ltf_adjective.h"
-#include "lton_modellingtypes.h"
 #include "ltsv_sceneview.h"
 #include "ltu_memorypolicy.h"
 #include "ltui_paths.h"
@@ -9,11 +7,8 @@
 #include "ltui_styleconfig.h"
 #include "ltui_styleparser.h"
 #include "ovapplication.h"
-#include "ovbuildertexttoscene.h"
 #include "ovmainwindow.h"
-#include "ovnlputilities.h"
 #include "ovstartup.h"
-#include "tracertypes.h"
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -61,17 +56,7 @@ int main(int argc, char **argv)
     if (!fileToOpen.isEmpty())
         application.pendingOpenFile = fileToOpen;
 
-    LTTracer::registerTracerTypes();
-    LTOVNodes::registerModellingTypes();
-    // From here on the material commands, previews and the render view apply adjectives through
-    // the text-to-scene engine, outside any parse.
-    LTAdjective::setApplier(
-        [](LTNodes::NodeGraph *graph, LTAdjective *adjective, LTNodes::Node *node) {
-            OVNLPUtilities::applyAdjectiveToObject(nullptr, graph, adjective, node);
-        });
-    // Templates that carry a builder document are built by the component builder whenever the
-    // parser makes their objects.
-    OVBuilderTextToScene::install();
+    registerSceneTypesAndTextHooks();
     // Image texture nodes named "#..." fetch their picture through the web image search.
     const ImageSearchInstallation imageSearch;
 

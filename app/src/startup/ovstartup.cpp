@@ -1,7 +1,13 @@
 #include "ovstartup.h"
 
+#include "ovbuildertexttoscene.h"
+#include "ovnlputilities.h"
+
+#include "ltf_adjective.h"
+#include "lton_modellingtypes.h"
 #include "ltui_styleconfig.h"
 #include "ltui_styleparser.h"
+#include "tracertypes.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -141,6 +147,17 @@ QString loadProgramSkin(
         return fallback;
     qWarning().noquote() << error;
     return QString();
+}
+
+void registerSceneTypesAndTextHooks()
+{
+    LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
+    LTAdjective::setApplier(
+        [](LTNodes::NodeGraph *graph, LTAdjective *adjective, LTNodes::Node *node) {
+            OVNLPUtilities::applyAdjectiveToObject(nullptr, graph, adjective, node);
+        });
+    OVBuilderTextToScene::install();
 }
 
 ImageSearchInstallation::ImageSearchInstallation()

@@ -70,6 +70,13 @@ bool loadSkin(const QString &resourcesFolder, const QString &skinName, LTStylePa
 QString loadProgramSkin(
     const QString &resourcesFolder, const QString &skinName, LTStyleParser &parser);
 
+// Registers the scene's node types (the tracer's, then the modelling nodes') and installs the
+// text-to-scene hooks: the adjectives that the material commands, previews and the render view
+// apply outside any parse go through the text-to-scene engine, and the component builder builds
+// the templates that carry a builder document whenever the parser makes their objects. Once, after
+// the application object and before the main window.
+void registerSceneTypesAndTextHooks();
+
 // The web image search of the image texture nodes (names beginning with "#"), installed while
 // this lives. main makes it after the application object, so it is removed before that goes.
 class ImageSearchInstallation
