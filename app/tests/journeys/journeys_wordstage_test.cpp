@@ -122,6 +122,20 @@ protected:
         }
         return QString();
     }
+    // A chair put in by hand (the scene is modified), and the new scene's question of the next
+    // text answered with Save into project.
+    void addAChairToSaveAtTheQuestion(const QString &project)
+    {
+        const QString chair = templateUuid(QStringLiteral("chair"));
+        ASSERT_FALSE(chair.isEmpty());
+        ASSERT_NE(window->core->addTemplateObjectAt(
+                      chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true),
+            nullptr);
+        settle();
+        ASSERT_TRUE(window->core->isModified());
+        prompts->pressButton(QMessageBox::Save);
+        prompts->chooseFile(project);
+    }
     // The footprint (x and y extents) of object.
     static QRectF footprint(LTNGObject *object)
     {
@@ -370,15 +384,10 @@ TEST_F(WordstageJourney, NewOverATextsSceneAsksWhetherToSave)
 // name, saved and unmodified, with its history.
 TEST_F(WordstageJourney, ASceneSavedAtTheQuestionKeepsItsFileAfterCancel)
 {
-    const QString chair = templateUuid(QStringLiteral("chair"));
-    ASSERT_FALSE(chair.isEmpty());
-    ASSERT_NE(window->core->addTemplateObjectAt(chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true),
-        nullptr);
-    settle();
-    ASSERT_TRUE(window->core->isModified());
     const QString project = files.filePath(QStringLiteral("kept.ovg"));
-    prompts->pressButton(QMessageBox::Save);
-    prompts->chooseFile(project);
+    addAChairToSaveAtTheQuestion(project);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(processCancelledAt(longText(), CancelPoints[1]));
     settle();
     EXPECT_EQ(prompts->pendingAnswers(), 0);
@@ -397,14 +406,10 @@ TEST_F(WordstageJourney, ASceneSavedAtTheQuestionKeepsItsFileAfterCancel)
 // with its object, and the report says only that the run was cancelled.
 TEST_F(WordstageJourney, CancelAsTheStatusWindowFirstShowsStopsTheRun)
 {
-    const QString chair = templateUuid(QStringLiteral("chair"));
-    ASSERT_FALSE(chair.isEmpty());
-    ASSERT_NE(window->core->addTemplateObjectAt(chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true),
-        nullptr);
-    settle();
     const QString project = files.filePath(QStringLiteral("first.ovg"));
-    prompts->pressButton(QMessageBox::Save);
-    prompts->chooseFile(project);
+    addAChairToSaveAtTheQuestion(project);
+    if (HasFatalFailure())
+        return;
     const CancelPoint firstShown {"as the window first shows", [](const OVNLPStatus &) {
                                          return true;
                                      }};
