@@ -65,9 +65,9 @@
 
 namespace {
 
-const char *const Nouns[] = {"table", "chair", "lamp", "sofa", "bed", "box", "tree", "vase",
-    "ball", "book", "bottle", "bowl", "cup", "clock", "stool", "shelf", "rug", "bench", "cabinet",
-    "dog", "cat", "car", "boat", "flower", "bush", "rock"};
+const char *const Nouns[] = {"table", "chair", "lamp", "sofa", "bed", "box", "tree", "vase", "ball",
+    "book", "bottle", "bowl", "cup", "clock", "stool", "shelf", "rug", "bench", "cabinet", "dog",
+    "cat", "car", "boat", "flower", "bush", "rock"};
 const char *const Adjectives[] = {"red", "green", "blue", "yellow", "white", "black", "brown",
     "orange", "big", "small", "large", "tiny"};
 const char *const Relations[] = {"next to", "behind", "near"};
@@ -357,7 +357,8 @@ void roadSession(benchmark::State &state)
 
         // The small project the Open brings back: a text of a few nouns, saved.
         double show = 0.0;
-        session.process(QStringLiteral("a table next to a chair. a red lamp near the sofa."), &show);
+        session.process(
+            QStringLiteral("a table next to a chair. a red lamp near the sofa."), &show);
         prompts.file = g_projectFile;
         window->ui.actionSaveAs->trigger();
         Session::settle();
@@ -547,7 +548,6 @@ int main(int argc, char **argv)
     QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));
     registerSceneTypesAndTextHooks();
     g_projectFile = home.filePath(QStringLiteral("small.ovg"));
-
 
     BenchSupport::initialize(argc, argv, 3, BenchSupport::CaseOrder::InOrder);
     BenchSupport::registerTimed(

@@ -10,6 +10,8 @@
 #include <QMutexLocker>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QScreen>
+#include <QSurfaceFormat>
 #include <QThread>
 
 #include <atomic>
@@ -147,14 +149,21 @@ int deleteParked(const GlBufferFunctions &gl)
     return int(names.size());
 }
 
-// The surface the parked names' contexts are made current on: one offscreen surface per format,
-// made on first use on the interface thread and kept until the application goes.
+// The surface the parked names' contexts are made current on: one offscreen surface per format
+// and screen asked for (the surface's own format may differ from the one asked for), made on first
+// use on the interface thread and kept until the application goes.
 QOffscreenSurface *surfaceFor(QOpenGLContext *context)
 {
-    static QList<QPointer<QOffscreenSurface>> surfaces;
-    for (const QPointer<QOffscreenSurface> &surface : qAsConst(surfaces)) {
-        if (surface && surface->format() == context->format() && surface->screen() == context->screen())
-            return surface;
+    struct Made
+    {
+        QSurfaceFormat format;
+        QScreen *screen;
+        QPointer<QOffscreenSurface> surface;
+    };
+    static QList<Made> surfaces;
+    for (const Made &made : qAsConst(surfaces)) {
+        if (made.surface && made.format == context->format() && made.screen == context->screen())
+            return made.surface;
     }
     if (!QCoreApplication::instance()
         || QThread::currentThread() != QCoreApplication::instance()->thread())
@@ -167,7 +176,7 @@ QOffscreenSurface *surfaceFor(QOpenGLContext *context)
         delete surface;
         return nullptr;
     }
-    surfaces.append(surface);
+    surfaces.append({context->format(), context->screen(), surface});
     return surface;
 }
 

@@ -198,7 +198,8 @@ TEST_F(BufferObjectTest, ReleasedInAnotherContextOfTheGroupItIsDeletedInItsOwn)
     EXPECT_TRUE(glIsBuffer(name)) << "deleted through a context it was not made in";
 
     EXPECT_EQ(BufferObject::releaseParked(), 1);
-    EXPECT_EQ(QOpenGLContext::currentContext(), other.get()) << "the other context is current again";
+    EXPECT_EQ(QOpenGLContext::currentContext(), other.get())
+        << "the other context is current again";
     EXPECT_FALSE(glIsBuffer(name));
     EXPECT_EQ(BufferObject::parkedCount(), 0);
     other->doneCurrent();
