@@ -249,10 +249,9 @@ void OVCore::setBlockSceneWindowsUpdate(bool block)
             if (!view)
                 continue;
             // Blocked, a view shows the scene as it stands until the release; released, it
-            // draws the scene anew at the event loop's next turn, a view at a time and a hidden
-            // one once it shows: drawing a whole text's scene in every view before returning
-            // (hidden views too) kept the window waiting seconds at the end of a text, an undo
-            // and a redo.
+            // draws the scene anew at the event loop's next turn, and a hidden one once it shows:
+            // drawing a whole text's scene in every view before returning (hidden views too) kept
+            // the window waiting seconds at the end of every text.
             if (block)
                 view->updateGL();
             view->setDisableSceneRefresh(block);

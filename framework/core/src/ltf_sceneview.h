@@ -44,9 +44,8 @@ public:
     virtual void pathsChanged() = 0;
     // Repaints at once.
     virtual void updateGL() = 0;
-    // Repaints at a later turn of the event loop, each view in an event of its own, and not at
-    // all while the view is hidden (until it shows): for a scene that changed whole, whose
-    // drawing takes long.
+    // Repaints at a later turn of the event loop, and not at all while the view is hidden (it
+    // paints as it shows): for a scene that changed whole, whose drawing takes long.
     virtual void scheduleRepaint() = 0;
     // Whether the view can render its own picture with the core's tracer (an asynchronous
     // viewport render started through the core's thread).
