@@ -442,7 +442,6 @@ void roadSession(benchmark::State &state)
             const Cycle &c = cycles[i];
             keepLargest(k.run, c.run);
             keepLargest(k.show, c.show);
-            keepLargest(k.showing, c.showing);
             keepLargest(k.undo, c.undo);
             keepLargest(k.redo, c.redo);
             keepLargest(k.newScene, c.newScene);

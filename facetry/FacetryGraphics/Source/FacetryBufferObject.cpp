@@ -34,11 +34,13 @@ struct ParkedName
     GLuint name = 0;
 };
 
-// Whether entry may be deleted with context (of sharing group) current: made in it, or made in a
-// context of the group that is gone since (the name then belongs to the group alone).
-bool deletableWith(const ParkedName &entry, QObject *context, QObject *group)
+// Whether a name made in madeIn (of sharing group madeInGroup) may be deleted with context (of
+// sharing group group) current: made in it, or made in a context of the group that is gone since
+// (the name then belongs to the group alone).
+bool deletableWith(const QPointer<QObject> &madeIn, const QPointer<QObject> &madeInGroup,
+    QObject *context, QObject *group)
 {
-    return entry.context.data() == context || (entry.context.isNull() && entry.group == group);
+    return madeIn.data() == context || (madeIn.isNull() && madeInGroup.data() == group);
 }
 
 // Buffer names whose last share was released where the context they were made in was not
@@ -82,7 +84,7 @@ public:
         for (ParkedName &entry : m_names) {
             if (entry.group.isNull())
                 continue;
-            if (deletableWith(entry, context, group))
+            if (deletableWith(entry.context, entry.group, context, group))
                 names.push_back(entry.name);
             else
                 kept.push_back(std::move(entry));
@@ -239,8 +241,7 @@ BufferObject::~BufferObject()
         return; // no name was made, or it died with its sharing group's last context
     QOpenGLContext *current = QOpenGLContext::currentContext();
     const GlBufferFunctions *gl = currentGlBufferFunctions();
-    const ParkedName self {m_context, m_shareGroup, m_name};
-    if (!gl || !deletableWith(self, current, current->shareGroup())) {
+    if (!gl || !deletableWith(m_context, m_shareGroup, current, current->shareGroup())) {
         // Deleting the name here would hit another group's buffer or no context at all, or leave
         // the buffer's storage to the context it was made in (see the header).
         parkedBufferNames().park(m_context, m_shareGroup, m_name);

@@ -4,8 +4,6 @@
 
 #include <GL/gl.h>
 
-#include <QOpenGLContext>
-
 #include <utility>
 
 namespace Facetry {
@@ -137,17 +135,13 @@ namespace {
 // submissions more.
 constexpr unsigned long FlushIndices = 1ul << 16;
 
-// Counts count indices drawn with the context current on this thread; flushes once the context
-// has drawn FlushIndices since its last flush (as this thread saw it).
+// Counts count indices drawn on this thread; flushes the current context's commands once
+// FlushIndices were drawn since the last flush. Views draw one after another, each ending with a
+// swap that flushes anyway: a count carried over from another view's context only brings the next
+// flush a little earlier.
 void countDrawnIndices(unsigned count)
 {
-    thread_local const QOpenGLContext *context = nullptr;
     thread_local unsigned long drawn = 0;
-    const QOpenGLContext *current = QOpenGLContext::currentContext();
-    if (current != context) {
-        context = current;
-        drawn = 0;
-    }
     drawn += count;
     if (drawn >= FlushIndices) {
         glFlush();

@@ -6,13 +6,14 @@
 // shows as a count that grows with the stretch; a program at rest counts (almost) nothing.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -28,17 +29,21 @@ public:
     IdleWatch &operator=(const IdleWatch &) = delete;
 
     // Runs the event loop for milliseconds (the events due first, then a still stretch),
-    // counting from the start of the stretch.
+    // counting from the start of the stretch. The loop sleeps while nothing comes, as the
+    // program's own does; the timer that ends the stretch is not counted.
     void watch(int milliseconds)
     {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         clear();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QEventLoop stretch;
+        m_end.setSingleShot(true);
+        m_end.setInterval(milliseconds);
+        QObject::connect(&m_end, &QTimer::timeout, &stretch, &QEventLoop::quit);
+        m_end.start();
+        stretch.exec();
+        QObject::disconnect(&m_end, nullptr, &stretch, nullptr);
     }
 
     void clear()
@@ -47,8 +52,6 @@ public:
         timers.clear();
     }
 
-    // The paint events counted on widget (itself only).
-    int paintsOf(const QWidget *widget) const { return paints.value(widget).count; }
     // The paint events counted on widget and every widget inside it.
     int paintsWithin(const QWidget *widget) const
     {
@@ -78,20 +81,6 @@ public:
     }
     // The most timer events any one object had: a single shot counts once, a running timer on.
     int mostWakeupsOfOneTimer() const { return mostOf(timers); }
-    int paintCount() const
-    {
-        int total = 0;
-        for (const Counted &counted : paints)
-            total += counted.count;
-        return total;
-    }
-    int timerCount() const
-    {
-        int total = 0;
-        for (const Counted &counted : timers)
-            total += counted.count;
-        return total;
-    }
 
     // What was counted, most first: "<class> '<object name>' x<count>" per object.
     QString report() const
@@ -117,7 +106,7 @@ protected:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType())
             count(paints, watched);
-        else if (event->type() == QEvent::Timer)
+        else if (event->type() == QEvent::Timer && watched != &m_end)
             count(timers, watched);
         return false;
     }
@@ -156,4 +145,6 @@ private:
 
     QHash<const QObject *, Counted> paints;
     QHash<const QObject *, Counted> timers;
+    // Ends a still stretch.
+    QTimer m_end;
 };
