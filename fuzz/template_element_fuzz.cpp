@@ -1,8 +1,9 @@
 // Fuzz target of template files (templates come from downloads): every "template" element of the
 // input is read into one template with its icons, as the template store opens a file, and the
-// input is also read from a file through the file entry without a graph. The template is then
-// stored and the stored element read into a fresh template, which must get the same texts (the
-// builder document too, whether the builder is on or off), the same builder switch, the same
+// input is also read from a file through the file entry without a graph, which must read the same
+// texts and adjectives (it reads those elements alone, not the whole document). The template is
+// then stored and the stored element read into a fresh template, which must get the same texts
+// (the builder document too, whether the builder is on or off), the same builder switch, the same
 // adjectives and the same attribute count of each.
 
 #include "fuzz_application.h"
@@ -73,6 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "a file read without a graph gives no graph");
         FuzzSupport::require(
             fromFile.isValid(), "a well-formed file read without a graph is valid");
+        // That entry reads the "template" elements alone, not the whole document: it must read
+        // what the whole document holds (a document element of that name is not read by it).
+        if (input.documentElement().tagName() != QStringLiteral("template")) {
+            FuzzSupport::require(texts(fromFile) == texts(tmpl),
+                "a file read without a graph gets the texts of its whole document");
+            requireSameAdjectives(tmpl, fromFile);
+        }
     }
 
     // Stored and read back.

@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Measures what a cold test build costs: builds the test configuration (the one tools/test.sh
-# builds) afresh in build/cost, without the compiler cache, timing every compile and link step,
-# and prints the CPU time (user + system) per target, the ten costliest steps and the total.
-# Usage: tools/build-cost.sh [jobs]
+# Measures what a cold build costs: builds a configuration afresh in build/cost-<configuration>,
+# without the compiler cache, timing every compile and link step, and prints the CPU time
+# (user + system) per target, the ten costliest steps and the total. The configurations: "test",
+# the sanitized one tools/test.sh builds and runs the tests of (the default), and "release", the
+# one tools/build-release.sh builds for the run command.
+# Usage: tools/build-cost.sh [test|release] [jobs]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=${1:-$(nproc)}
-build="$root/build/cost"
+configuration=${1:-test}
+jobs=${2:-$(nproc)}
+case "$configuration" in
+    test)
+        flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+            -DOVALDRA_SANITIZE=ON -DOVALDRA_SHARED_LIBS=ON -DOVALDRA_BUILD_TESTS=ON
+            -DOVALDRA_WARNINGS_AS_ERRORS=ON) ;;
+    release)
+        flags=(-DCMAKE_BUILD_TYPE=Release -DOVALDRA_BUILD_TESTS=OFF) ;;
+    *)
+        echo "usage: tools/build-cost.sh [test|release] [jobs]" >&2
+        exit 2 ;;
+esac
+build="$root/build/cost-$configuration"
 log="$build/steps.txt"
 
 rm -rf "$build"
@@ -30,10 +44,7 @@ exit $status
 STEP
 chmod +x "$launcher"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DOVALDRA_SANITIZE=ON -DOVALDRA_SHARED_LIBS=ON -DOVALDRA_BUILD_TESTS=ON \
-    -DOVALDRA_WARNINGS_AS_ERRORS=ON \
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" \
     -DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
     -DCMAKE_C_LINKER_LAUNCHER="$launcher" -DCMAKE_CXX_LINKER_LAUNCHER="$launcher" >/dev/null
 BUILD_COST_LOG="$log" /usr/bin/time -f "build: %e s wall, %U s user, %S s system" \

@@ -38,6 +38,18 @@ bool readOutsideXml(QDomDocument &document, const QByteArray &bytes, const QStri
 bool readOutsideXml(QDomDocument &document, const QString &text, const QString &source,
     QString *reason = nullptr, int maximumDepth = OutsideXmlDepth);
 
+// The elements named tagName of an outside XML text, for a reader that needs a few elements of a
+// large document (a template's description, after its nodes): one pass of the streaming reader,
+// held to the checks above, that builds only those elements with all they hold. True with
+// document holding an element named as the text's document element (without its attributes),
+// whose children are the elements named tagName that no other such element holds, in the order
+// of the text. As readOutsideXml reads them: no namespace processing, all-white-space text left
+// out, adjacent text one node, comments and processing instructions kept. Otherwise false with
+// document and the reason as readOutsideXml leaves them.
+bool readOutsideXmlElements(QDomDocument &document, const QByteArray &bytes,
+    const QString &tagName, const QString &source, QString *reason = nullptr,
+    int maximumDepth = OutsideXmlDepth);
+
 } // namespace VAZevir
 
 #endif // LTU_XMLCHECK_H

@@ -5,6 +5,8 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QDomNodeList>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,11 @@ TEST_F(ReadOutsideXml, RefusedTextsLeaveTheDocumentAsItWas)
         QString reason;
         EXPECT_FALSE(VAZevir::readOutsideXml(document, c.bytes, QStringLiteral("scene.ovp"), &reason));
         EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart))) << reason.toStdString();
+        // The reader of a few elements refuses the same texts for the same reasons.
+        QString elementsReason;
+        EXPECT_FALSE(VAZevir::readOutsideXmlElements(
+            document, c.bytes, QStringLiteral("b"), QStringLiteral("scene.ovp"), &elementsReason));
+        EXPECT_EQ(elementsReason, reason);
         EXPECT_TRUE(warnings().isEmpty());
         // Else the warning says it.
         EXPECT_FALSE(VAZevir::readOutsideXml(document, c.bytes, QStringLiteral("scene.ovp")));
@@ -100,6 +107,48 @@ TEST_F(ReadOutsideXml, ReadsTextsWithinTheBoundInBothForms)
         fromText, QString::fromLatin1(nested(VAZevir::OutsideXmlDepth + 1)), QStringLiteral("text")));
     EXPECT_EQ(fromText.documentElement().tagName(), QStringLiteral("r"));
     EXPECT_TRUE(warnings().size() == 1);
+}
+
+// The elements a reader of a few elements gets are those the document reader gives, as they
+// stand: attributes, text, CDATA, comments, white space, elements of that name inside others.
+TEST_F(ReadOutsideXml, AFewElementsReadAsTheWholeDocumentHoldsThem)
+{
+    const QByteArray bytes = "<!DOCTYPE g>\n<graph num=\"2\">\n"
+                             "  <nodes>\n"
+                             "    <graph><template name=\"inner\"><v a=\"1\"/></template></graph>\n"
+                             "    <other><x/></other>\n"
+                             "  </nodes>\n"
+                             "  <template name=\"outer\" note=\"a &amp; b\">\n"
+                             "    <!-- a comment -->\n"
+                             "    <text>  a &lt; b &#x20ac;  </text><blank>  \n </blank>\n"
+                             "    <data><![CDATA[<raw>]]></data><?pi data?>\n"
+                             "    <template name=\"nested\"/>\n"
+                             "  </template>\n"
+                             "</graph>\n";
+    const QString tag = QStringLiteral("template");
+    QDomDocument whole;
+    ASSERT_TRUE(VAZevir::readOutsideXml(whole, bytes, QStringLiteral("whole")));
+    QDomDocument few;
+    ASSERT_TRUE(VAZevir::readOutsideXmlElements(few, bytes, tag, QStringLiteral("few")));
+
+    const QDomElement root = few.documentElement();
+    EXPECT_EQ(root.tagName(), QStringLiteral("graph"));
+    EXPECT_FALSE(root.hasAttributes());
+    const QDomNodeList expected = whole.documentElement().elementsByTagName(tag);
+    const QDomNodeList got = root.elementsByTagName(tag);
+    ASSERT_EQ(expected.count(), 3);
+    ASSERT_EQ(got.count(), expected.count());
+    const auto written = [](const QDomNode &node) {
+        QString text;
+        QTextStream stream(&text);
+        node.save(stream, 0);
+        return text;
+    };
+    for (int i = 0; i < got.count(); ++i)
+        EXPECT_EQ(written(got.at(i)), written(expected.at(i)));
+    // Only the two outermost ones are the root's children.
+    EXPECT_EQ(root.childNodes().count(), 2);
+    EXPECT_TRUE(warnings().isEmpty());
 }
 
 } // namespace

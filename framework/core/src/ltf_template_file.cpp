@@ -412,7 +412,12 @@ LTNodes::NodeGraph *LTTemplate::loadNodeGraphFromFile(
     const QByteArray bytes = file.readAll();
     file.close();
     QDomDocument document;
-    if (!VAZevir::readOutsideXml(document, bytes, file.fileName()))
+    // Without a graph only the descriptions are read: the nodes are most of a template file, and
+    // the store reads the description of every template at each start.
+    const bool read = graph || !loadTemplate
+        ? VAZevir::readOutsideXml(document, bytes, file.fileName())
+        : VAZevir::readOutsideXmlElements(document, bytes, tagTemplate, file.fileName());
+    if (!read)
         return nullptr;
     return loadNodeGraphFromDocument(document, graph, loadTemplate, loadIcons, keepUids);
 }

@@ -8,14 +8,18 @@
 
 #include "lton_nodegraph.h"
 #include "ltu_params.h"
+#include "ltu_xmlcheck.h"
+#include "ltui_paths.h"
 #include "ltu_params_numgroup.h"
 #include "ltu_vector.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDomDocument>
+#include <QDir>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
@@ -882,6 +886,36 @@ TEST(TemplateFile, WithoutAGraphOnlyTheTemplateIsRead)
         EXPECT_EQ(tmpl.isValid(), c.valid);
         EXPECT_EQ(tmpl.name(), c.name);
     }
+}
+
+// The store reads every template without its graph at each start: the shipped library's
+// templates read so exactly as from their whole documents, icons and adjectives included.
+TEST(TemplateFile, LibraryTemplatesReadWithoutAGraphAsFromTheWholeDocument)
+{
+    int files = 0;
+    for (const char *folder : {"objects_v2", "materials_v2"}) {
+        const QDir dir(resourcesPath() + QStringLiteral("/library/templates/") + QLatin1String(folder));
+        for (const QFileInfo &info : dir.entryInfoList(QDir::Files)) {
+            SCOPED_TRACE(info.fileName().toStdString());
+            ++files;
+            LTTemplate fromFile(info.filePath());
+            EXPECT_EQ(fromFile.loadNodeGraphFromFile(nullptr, true, true, true), nullptr);
+
+            QFile file(info.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QDomDocument whole;
+            ASSERT_TRUE(VAZevir::readOutsideXml(whole, file.readAll(), info.filePath()));
+            LTTemplate fromWhole(info.filePath());
+            EXPECT_EQ(fromWhole.loadNodeGraphFromDocument(whole, nullptr, true, true, true), nullptr);
+
+            EXPECT_TRUE(fromFile.isValid());
+            EXPECT_FALSE(fromFile.name().isEmpty());
+            EXPECT_EQ(fromFile.objectIcon().isNull(), fromWhole.objectIcon().isNull());
+            EXPECT_EQ(fromFile.materialIcon().isNull(), fromWhole.materialIcon().isNull());
+            EXPECT_EQ(storedElement(fromFile).toString(), storedElement(fromWhole).toString());
+        }
+    }
+    EXPECT_GT(files, 20);
 }
 
 TEST(TemplateFile, BuilderDocumentAndItsSwitchSurviveSaveAndLoad)
