@@ -95,6 +95,18 @@ TEST(CameraGizmoTest, DrawerBuildsTheGizmoMeshWithReversedWinding)
     }
 }
 
+TEST(CameraGizmoTest, EveryDrawerDrawsTheOneGizmoMesh)
+{
+    NodeCamera first(0);
+    NodeCamera second(0);
+    NodeCameraDrawer a(nullptr, &first, nullptr);
+    NodeCameraDrawer b(nullptr, &second, nullptr);
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = a.gizmo().mesh();
+    EXPECT_EQ(static_cast<const Facetry::Mesh *>(b.gizmo().mesh()),
+        static_cast<const Facetry::Mesh *>(mesh));
+    EXPECT_EQ(mesh->faceCount(), 636);
+}
+
 TEST(CameraGizmoTest, SelectedFlagIsSharedByTheCamerasDrawers)
 {
     NodeCamera camera(0);

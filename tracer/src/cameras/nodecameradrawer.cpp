@@ -56,15 +56,20 @@ NodeCameraDrawer::~NodeCameraDrawer() = default;
 
 void NodeCameraDrawer::initMesh()
 {
-    MeshData builder;
-    builder.init(CameraGizmoVertexCount, CameraGizmoTriangleCount);
-    int indices[CameraGizmoVertexCount];
-    for (int i = 0; i < CameraGizmoVertexCount; ++i)
-        indices[i] = builder.addVertex(g_camera_attrs[i]);
-    for (const std::array<int, 3> &t : g_camera_idxs)
-        builder.addTriangle(indices[t[0]], indices[t[2]], indices[t[1]]);
-    builder.fillNormals();
-    gizmoMesh.setMesh(builder.meshPtr());
+    // Every camera drawer of every view draws the same gizmo, and nothing writes into its mesh:
+    // it is built once (with its normals, a good part of making a view) and shared.
+    static const Facetry::SharedPointer<Facetry::Mesh> shared = [] {
+        MeshData builder;
+        builder.init(CameraGizmoVertexCount, CameraGizmoTriangleCount);
+        int indices[CameraGizmoVertexCount];
+        for (int i = 0; i < CameraGizmoVertexCount; ++i)
+            indices[i] = builder.addVertex(g_camera_attrs[i]);
+        for (const std::array<int, 3> &t : g_camera_idxs)
+            builder.addTriangle(indices[t[0]], indices[t[2]], indices[t[1]]);
+        builder.fillNormals();
+        return builder.meshPtr();
+    }();
+    gizmoMesh.setMesh(shared);
 }
 
 void NodeCameraDrawer::setMode(Mode mode, bool on)
