@@ -31,7 +31,9 @@ QStringList texts(LTTemplate &tmpl)
         tmpl.instanceBuilderXML(), tmpl.interfaces().join(QStringLiteral("|"))};
 }
 
-void requireSameAdjectives(const LTTemplate &a, const LTTemplate &b)
+// An attribute read without a uuid gets a fresh one: two readings of the same element agree on
+// the attributes' count (sameKeys false), a stored one read back on their uuids too.
+void requireSameAdjectives(const LTTemplate &a, const LTTemplate &b, bool sameKeys = true)
 {
     FuzzSupport::require(a.adjectives().size() == b.adjectives().size(),
         "a stored template reads back with its adjectives");
@@ -40,7 +42,8 @@ void requireSameAdjectives(const LTTemplate &a, const LTTemplate &b)
         const LTAdjective *y = b.adjectives().at(i);
         FuzzSupport::require(x->name() == y->name() && x->groupName() == y->groupName()
                 && x->alternativeNames() == y->alternativeNames()
-                && x->attributesMap().keys() == y->attributesMap().keys(),
+                && (sameKeys ? x->attributesMap().keys() == y->attributesMap().keys()
+                             : x->attributesMap().size() == y->attributesMap().size()),
             "a stored adjective reads back with its texts and attributes");
     }
 }
@@ -79,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (input.documentElement().tagName() != QStringLiteral("template")) {
             FuzzSupport::require(texts(fromFile) == texts(tmpl),
                 "a file read without a graph gets the texts of its whole document");
-            requireSameAdjectives(tmpl, fromFile);
+            requireSameAdjectives(tmpl, fromFile, false);
         }
     }
 
