@@ -37,6 +37,14 @@ if(OVALDRA_SANITIZE)
     # touched at each start of a process). The shipped build is not affected.
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>
         -Wl,-z,pack-relative-relocs)
+    # The debug information is the line tables the sanitizers' reports need (function, file and
+    # line of every frame, inlined calls included), not a debugger's view of every variable: that
+    # costs a seventh of the build's compile time and a third of the objects' size.
+    # OVALDRA_FULL_DEBUG_INFO keeps the full form.
+    option(OVALDRA_FULL_DEBUG_INFO "Full debug information in the sanitized build" OFF)
+    if(NOT OVALDRA_FULL_DEBUG_INFO)
+        add_compile_options($<$<CONFIG:Debug>:$<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>>)
+    endif()
 endif()
 
 if(OVALDRA_FUZZ)
