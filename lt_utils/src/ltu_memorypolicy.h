@@ -73,7 +73,8 @@ public:
 // Gives the free memory the heap keeps (above the kept free size of the policy, too) back to the
 // system, all arenas. For the end of a step that let go of a whole scene (a new scene, a scene
 // swapped by an undo step): otherwise the resident size stays where the largest scene took it.
-// Takes a few milliseconds per hundred MiB kept.
+// Takes about 10 to 15 milliseconds per hundred MiB kept (it walks every free block and hands
+// their pages back one range at a time).
 inline void releaseFreedMemory()
 {
 #if defined(__GLIBC__)

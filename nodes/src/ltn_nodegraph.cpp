@@ -301,6 +301,7 @@ void NodeGraph::dropNode(Node *node)
 void NodeGraph::dropNodes(const QList<Node *> &nodes)
 {
     QSet<const Node *> going;
+    going.reserve(nodes.size());
     for (const Node *node : nodes) {
         if (node && node->parentGraph() == this)
             going.insert(node);

@@ -285,16 +285,13 @@ void OVSceneRelease::release(std::unique_ptr<OVHeldScene> scene)
 
 void OVSceneRelease::nextSlice()
 {
-    if (!m_scenes.empty()) {
-        if (!m_scenes.front()->deleteSome(SliceObjects, SliceMs))
-            return;
+    const bool sceneDone = m_scenes.empty() || m_scenes.front()->deleteSome(SliceObjects, SliceMs);
+    if (sceneDone && !m_scenes.empty())
         m_scenes.pop_front();
-    }
-    if (!m_scenes.empty())
-        return;
-    m_timer->stop();
-    // The drawing buffers of the scene that were let go while another view's context was current
-    // go now, so that their storage is in the free memory given back.
+    if (m_scenes.empty())
+        m_timer->stop();
+    // The drawing buffers the slice let go while another view's context was current go now, so
+    // that their storage is in the free memory given back.
     Facetry::BufferObject::releaseParked();
     VAZevir::releaseFreedMemory();
 }
