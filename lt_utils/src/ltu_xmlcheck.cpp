@@ -171,6 +171,17 @@ private:
     int m_depth = 0;
 };
 
+// A text refused for why: the reason goes to reason when given, else into a warning that names
+// source. Always false.
+bool refused(const QString &source, const QString &why, QString *reason)
+{
+    if (reason)
+        *reason = why;
+    else
+        qWarning().noquote() << QStringLiteral("Not reading %1: %2").arg(source, why);
+    return false;
+}
+
 // The document reader's part of readOutsideXml, for either form of the text.
 template<typename Text>
 bool readChecked(QDomDocument &document, const Text &text, const QString &source,
@@ -191,11 +202,7 @@ bool readChecked(QDomDocument &document, const Text &text, const QString &source
                   .arg(column)
                   .arg(message);
     }
-    if (reason)
-        *reason = why;
-    else
-        qWarning().noquote() << QStringLiteral("Not reading %1: %2").arg(source, why);
-    return false;
+    return refused(source, why, reason);
 }
 
 } // namespace
@@ -231,15 +238,10 @@ bool readOutsideXmlElements(QDomDocument &document, const QByteArray &bytes,
     reader.setNamespaceProcessing(false);
     ElementCollector collector(tagName, maximumDepth);
     QString why;
-    if (collector.read(reader, &why)) {
-        document = collector.document();
-        return true;
-    }
-    if (reason)
-        *reason = why;
-    else
-        qWarning().noquote() << QStringLiteral("Not reading %1: %2").arg(source, why);
-    return false;
+    if (!collector.read(reader, &why))
+        return refused(source, why, reason);
+    document = collector.document();
+    return true;
 }
 
 } // namespace VAZevir

@@ -761,9 +761,9 @@ public slots:
     // asks to save a modified scene, then takes the objects, materials, nodes, keyframes, traced
     // pictures and background references away. The scene's objects go whole, to be deleted in
     // slices between the interface's events, except while the window closes (then they are
-    // deleted at once). closeOV true (a project is loaded, or the window
-    // closes) resets the tracer settings (ITracer::setDefaults) and keeps the render range;
-    // false (a new scene) then sets the empty scene up as the one the program starts with
+    // deleted at once). closeOV true (a project is loaded, or the window closes) resets the
+    // tracer settings (ITracer::setDefaults) and keeps the render range; false (a new scene) then
+    // sets the empty scene up as the one the program starts with
     // (OVCore::setUpNewScene: settings with the procedural sky, camera, render range 0 .. 99
     // step 1). False, with only the switch to project mode done, when the user keeps the scene
     // (Cancel) or the save asked for fails. The scene's name and its modified and saved flags
@@ -773,8 +773,6 @@ public slots:
 private:
     // Set while closeEvent empties the scene: what goes is deleted at once.
     bool windowClosing = false;
-
-public slots:
 
 public:
     // The slice of the close's waits for renders: each round sets the cancel code again and waits

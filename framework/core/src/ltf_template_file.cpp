@@ -414,7 +414,7 @@ LTNodes::NodeGraph *LTTemplate::loadNodeGraphFromFile(
     QDomDocument document;
     // Without a graph only the descriptions are read: the nodes are most of a template file, and
     // the store reads the description of every template at each start.
-    const bool read = graph || !loadTemplate
+    const bool read = graph
         ? VAZevir::readOutsideXml(document, bytes, file.fileName())
         : VAZevir::readOutsideXmlElements(document, bytes, tagTemplate, file.fileName());
     if (!read)
