@@ -316,6 +316,8 @@ public:
         const auto showStart = BenchSupport::Clock::now();
         window->ui.tabWidget->setCurrentWidget(window->ui.modelEditor);
         settle(5);
+        while (LTSceneView::framesQueued())
+            settle(1);
         *show = BenchSupport::secondsSince(showStart);
         return run;
     }
@@ -323,7 +325,7 @@ public:
     StepTime trigger(QAction *action)
     {
         return timeStep([action] { action->trigger(); },
-            [this] { return !window->core->sceneReleasePending(); });
+            [this] { return !window->core->sceneReleasePending() && !LTSceneView::framesQueued(); });
     }
 
     int objectCount() const { return window->core->objectList().size(); }

@@ -66,6 +66,7 @@ MeshDrawObject::~MeshDrawObject()
 {
     // Subsets first, then the pack they are drawn over.
     m_subsets.clear();
+    m_edges = nullptr;
     m_pack = nullptr;
 }
 
@@ -94,17 +95,41 @@ void MeshDrawObject::clearSubsets()
     m_subsets.clear();
 }
 
+namespace {
+
+void drawSubset(VBOPack *pack, const MeshDrawObjectSubset &subset, bool useColors)
+{
+    glPushAttrib(GL_ENABLE_BIT);
+    // A negative count would turn into billions of indices read past the buffer's end.
+    const int count = std::max(0, subset.getNumberOfElements());
+    pack->draw(subset.getMode(), subset.getIndices(), unsigned(count), useColors);
+    glPopAttrib();
+}
+
+} // namespace
+
 void MeshDrawObject::draw(bool useColors) const
 {
     if (!m_pack)
         return;
-    for (const SharedPointer<MeshDrawObjectSubset> &subset : m_subsets) {
-        glPushAttrib(GL_ENABLE_BIT);
-        // A negative count would turn into billions of indices read past the buffer's end.
-        const int count = std::max(0, subset->getNumberOfElements());
-        m_pack->draw(subset->getMode(), subset->getIndices(), unsigned(count), useColors);
-        glPopAttrib();
-    }
+    for (const SharedPointer<MeshDrawObjectSubset> &subset : m_subsets)
+        drawSubset(m_pack.ptr(), subset.reference(), useColors);
+}
+
+void MeshDrawObject::setEdges(SharedPointer<MeshDrawObjectSubset> edges)
+{
+    m_edges = std::move(edges);
+}
+
+SharedPointer<MeshDrawObjectSubset> MeshDrawObject::edges() const
+{
+    return m_edges;
+}
+
+void MeshDrawObject::drawEdges() const
+{
+    if (m_pack && m_edges)
+        drawSubset(m_pack.ptr(), m_edges.reference(), false);
 }
 
 } // namespace Facetry

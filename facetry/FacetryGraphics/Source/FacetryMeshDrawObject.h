@@ -59,9 +59,18 @@ public:
     // One indexed draw call per subset, in list order, each inside a push of the enable bits.
     void draw(bool useColors) const;
 
+    // The outline of the faces as lines over the same pack, every edge once: drawn by
+    // drawEdges(), not by draw(). Lines drawn as lines take a renderer's quick path, where the
+    // filled subsets drawn again in polygon line mode take its slowest (and show the inner
+    // edges of split faces).
+    void setEdges(SharedPointer<MeshDrawObjectSubset> edges);
+    SharedPointer<MeshDrawObjectSubset> edges() const;
+    void drawEdges() const;
+
 private:
     SharedPointer<VBOPack> m_pack;
     std::vector<SharedPointer<MeshDrawObjectSubset>> m_subsets;
+    SharedPointer<MeshDrawObjectSubset> m_edges;
 };
 
 } // namespace Facetry

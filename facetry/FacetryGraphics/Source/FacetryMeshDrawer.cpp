@@ -78,6 +78,12 @@ SharedPointer<BufferObject> arrayBuffer(const std::vector<float> &values)
         values.empty() ? nullptr : values.data(), GL_STATIC_DRAW);
 }
 
+SharedPointer<BufferObject> indexBuffer(const MeshDrawer::IndexList &indices)
+{
+    return new BufferObject(GL_ELEMENT_ARRAY_BUFFER, long(indices.size() * sizeof(std::uint32_t)),
+        indices.data(), GL_STATIC_DRAW);
+}
+
 // Adds one subset drawing `indices` in `mode`; an empty list adds nothing.
 void addSubset(MeshDrawObject &object, const MeshDrawer::IndexList &indices, unsigned mode,
     const Vec4T<float> &colour, bool unlit)
@@ -85,10 +91,7 @@ void addSubset(MeshDrawObject &object, const MeshDrawer::IndexList &indices, uns
     if (indices.empty())
         return;
     SharedPointer<MeshDrawObjectSubset> subset = new MeshDrawObjectSubset(mode, unlit);
-    subset->setIndices(
-        new BufferObject(GL_ELEMENT_ARRAY_BUFFER, long(indices.size() * sizeof(std::uint32_t)),
-            indices.data(), GL_STATIC_DRAW),
-        int(indices.size()));
+    subset->setIndices(indexBuffer(indices), int(indices.size()));
     subset->setMaterial(new Material(colour));
     object.addSubset(subset);
 }
@@ -122,7 +125,7 @@ public:
     void gatherCorners(bool halfedgeNormals, std::vector<float> &positions,
         std::vector<float> &normals, std::vector<float> &texCoords, std::vector<float> &colors,
         IndexList &selectedTriangles, IndexList &triangles, IndexList &selectedQuads,
-        IndexList &quads) const;
+        IndexList &quads, IndexList *edges) const;
 
     SharedPointer<Mesh> mesh;
     // Mutable: drawParams() hands out the parameters for change in place from a const drawer.
@@ -291,20 +294,23 @@ SharedPointer<MeshDrawObject> MeshDrawer::generateWireframeVBO() const
 SharedPointer<MeshDrawObject> MeshDrawer::generateFillVBO() const
 {
     std::vector<float> positions, normals, texCoords, colors;
-    IndexList selectedTriangles, triangles, selectedQuads, quads;
+    IndexList selectedTriangles, triangles, selectedQuads, quads, edges;
     const MeshDrawParams &params = d->params;
     switch (params.getShadingMode()) {
     case MeshDrawParams::Flat:
         getDataForFlatVBO(positions, normals, texCoords, colors, selectedTriangles, triangles,
-            selectedQuads, quads);
+            selectedQuads, quads, &edges);
         break;
-    case MeshDrawParams::Smooth:
+    case MeshDrawParams::Smooth: {
+        IndexList selectedEdges;
         getDataForSmoothVBO(positions, normals, texCoords, colors, selectedTriangles, triangles,
-            selectedQuads, quads);
+            selectedQuads, quads, &selectedEdges, &edges);
+        edges.insert(edges.end(), selectedEdges.begin(), selectedEdges.end());
         break;
+    }
     default:
         getDataForEdgeAngleVBO(params.getEdgeAngle(), positions, normals, texCoords, colors,
-            selectedTriangles, triangles, selectedQuads, quads);
+            selectedTriangles, triangles, selectedQuads, quads, &edges);
         break;
     }
 
@@ -320,6 +326,12 @@ SharedPointer<MeshDrawObject> MeshDrawer::generateFillVBO() const
     addSubset(object.reference(), selectedTriangles, GL_TRIANGLES, params.getSelFaceColor(), false);
     addSubset(object.reference(), quads, GL_QUADS, params.getFaceColor(), false);
     addSubset(object.reference(), selectedQuads, GL_QUADS, params.getSelFaceColor(), false);
+    if (!edges.empty()) {
+        SharedPointer<MeshDrawObjectSubset> lines = new MeshDrawObjectSubset(GL_LINES, true);
+        lines->setIndices(indexBuffer(edges), int(edges.size()));
+        lines->setMaterial(new Material(params.getEdgeColor()));
+        object->setEdges(lines);
+    }
     return object;
 }
 
@@ -393,28 +405,28 @@ void MeshDrawer::getDataForSmoothVBO(std::vector<float> &positions, std::vector<
 
 void MeshDrawer::getDataForFlatVBO(std::vector<float> &positions, std::vector<float> &normals,
     std::vector<float> &texCoords, std::vector<float> &colors, IndexList &selectedTriangles,
-    IndexList &triangles, IndexList &selectedQuads, IndexList &quads) const
+    IndexList &triangles, IndexList &selectedQuads, IndexList &quads, IndexList *edges) const
 {
     d->gatherCorners(false, positions, normals, texCoords, colors, selectedTriangles, triangles,
-        selectedQuads, quads);
+        selectedQuads, quads, edges);
 }
 
 void MeshDrawer::getDataForEdgeAngleVBO(float, std::vector<float> &positions,
     std::vector<float> &normals, std::vector<float> &texCoords, std::vector<float> &colors,
     IndexList &selectedTriangles, IndexList &triangles, IndexList &selectedQuads,
-    IndexList &quads) const
+    IndexList &quads, IndexList *edges) const
 {
     d->gatherCorners(true, positions, normals, texCoords, colors, selectedTriangles, triangles,
-        selectedQuads, quads);
+        selectedQuads, quads, edges);
 }
 
 void MeshDrawer::Impl::gatherCorners(bool halfedgeNormals, std::vector<float> &positions,
     std::vector<float> &normals, std::vector<float> &texCoords, std::vector<float> &colors,
     IndexList &selectedTriangles, IndexList &triangles, IndexList &selectedQuads,
-    IndexList &quads) const
+    IndexList &quads, IndexList *edges) const
 {
     clearArrays({&positions, &normals, &texCoords, &colors},
-        {&selectedTriangles, &triangles, &selectedQuads, &quads});
+        {&selectedTriangles, &triangles, &selectedQuads, &quads, edges});
     if (!mesh)
         return;
     const MeshKernel &kernel = mesh->getMeshData().data();
@@ -425,6 +437,9 @@ void MeshDrawer::Impl::gatherCorners(bool halfedgeNormals, std::vector<float> &p
     const MeshTriangulator triangulator;
     std::vector<Corner> corners;
     std::vector<int> pieces;
+    // The first buffer vertex of each corner of the face (-1: in no piece), and the edges drawn.
+    std::vector<std::int64_t> cornerIndices;
+    std::vector<bool> edgeDrawn(edges ? kernel.n_edges() : 0, false);
     int pieceSize = 3;
     const int faceCount = int(kernel.n_faces());
     for (int f = 0; f < faceCount; ++f) {
@@ -438,6 +453,7 @@ void MeshDrawer::Impl::gatherCorners(bool halfedgeNormals, std::vector<float> &p
             continue;
         IndexList &list = pieceSize == 4 ? (status.selected() ? selectedQuads : quads)
                                          : (status.selected() ? selectedTriangles : triangles);
+        cornerIndices.assign(corners.size(), -1);
 
         const OpenMesh::Vec3f faceNormal = kernel.normal(face);
         const int materialId = mesh->materialId(f);
@@ -458,7 +474,26 @@ void MeshDrawer::Impl::gatherCorners(bool halfedgeNormals, std::vector<float> &p
             const Vec3 uv = mesh->halfedgeTexCoord(corner.halfedge);
             texCoords.push_back((uv[0] + textureSlot + 1.0f) / slotCount);
             texCoords.push_back(uv[1]);
-            list.push_back(std::uint32_t(positions.size() / 3 - 1));
+            const std::uint32_t index = std::uint32_t(positions.size() / 3 - 1);
+            list.push_back(index);
+            if (cornerIndices[position] < 0)
+                cornerIndices[position] = std::int64_t(index);
+        }
+
+        // The face's sides: corner k - 1 to corner k runs along corner k's halfedge, whose edge
+        // is halfedge / 2. A corner the split left out leaves its two sides out.
+        if (!edges)
+            continue;
+        const std::size_t cornerCount = corners.size();
+        for (std::size_t k = 0; k < cornerCount; ++k) {
+            const std::int64_t from = cornerIndices[(k + cornerCount - 1) % cornerCount];
+            const std::int64_t to = cornerIndices[k];
+            const std::size_t edge = std::size_t(corners[k].halfedge) / 2;
+            if (from < 0 || to < 0 || edge >= edgeDrawn.size() || edgeDrawn[edge])
+                continue;
+            edgeDrawn[edge] = true;
+            edges->push_back(std::uint32_t(from));
+            edges->push_back(std::uint32_t(to));
         }
     }
 }

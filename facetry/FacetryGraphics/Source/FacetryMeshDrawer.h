@@ -88,7 +88,7 @@ public:
     // Vertices, edges and selected edges as lines, vertices and selected vertices as points.
     SharedPointer<MeshDrawObject> generateWireframeVBO() const;
     // Triangles and quads (each also selected) over positions, normals, texture coordinates and
-    // colours gathered by the shading mode.
+    // colours gathered by the shading mode, with the faces' edges as the object's edge lines.
     SharedPointer<MeshDrawObject> generateFillVBO() const;
 
     // Gatherers. Each replaces the contents of its output arrays. Faces of five or more corners
@@ -104,16 +104,19 @@ public:
         IndexList *selectedVertices = nullptr, IndexList *vertices = nullptr) const;
     // Flat: one buffer vertex per face corner with the face normal, the face's material colour
     // (white without a colour for it) and the corner's UV moved into its texture's slot of one
-    // horizontal strip.
+    // horizontal strip. The optional edge list takes every edge of the drawn faces once, as a
+    // pair of buffer vertices of one face that has it (a face's sides, not the inner edges of
+    // its split).
     void getDataForFlatVBO(std::vector<float> &positions, std::vector<float> &normals,
         std::vector<float> &texCoords, std::vector<float> &colors, IndexList &selectedTriangles,
-        IndexList &triangles, IndexList &selectedQuads, IndexList &quads) const;
+        IndexList &triangles, IndexList &selectedQuads, IndexList &quads,
+        IndexList *edges = nullptr) const;
     // As flat, with the mesh's halfedge normal of each corner. The crease decision lives in those
     // normals (Mesh::setSmoothShadingAngle); the edge angle is not used here.
     void getDataForEdgeAngleVBO(float edgeAngle, std::vector<float> &positions,
         std::vector<float> &normals, std::vector<float> &texCoords, std::vector<float> &colors,
         IndexList &selectedTriangles, IndexList &triangles, IndexList &selectedQuads,
-        IndexList &quads) const;
+        IndexList &quads, IndexList *edges = nullptr) const;
 
 private:
     class Impl;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 using namespace Facetry;
@@ -195,6 +197,93 @@ TEST_F(MeshDrawObjectBuildTest, EmptyMeshGivesEmptyObjects)
         }
         EXPECT_EQ(samplesPassed([&] { object->draw(true); }), 0u);
     }
+}
+
+namespace {
+
+using Point2 = std::pair<float, float>;
+using Segment = std::pair<Point2, Point2>;
+
+Segment segment(Point2 a, Point2 b)
+{
+    return a < b ? Segment(a, b) : Segment(b, a);
+}
+
+// The edge lines of a draw object as segments between the (x, y) positions of its buffer; fails
+// when a segment is there twice.
+std::set<Segment> edgeSegments(const MeshDrawObject &object)
+{
+    std::set<Segment> segments;
+    const SharedPointer<MeshDrawObjectSubset> edges = object.edges();
+    if (!edges) {
+        ADD_FAILURE() << "no edge lines";
+        return segments;
+    }
+    EXPECT_EQ(edges->getMode(), unsigned(GL_LINES));
+    const std::vector<float> positions = readFloats(buffersOf(object).positions);
+    const IndexList indices = readIndices(edges->getIndices());
+    EXPECT_EQ(edges->getNumberOfElements(), int(indices.size()));
+    for (std::size_t k = 0; k + 1 < indices.size(); k += 2) {
+        const std::size_t a = indices[k], b = indices[k + 1];
+        if (3 * a + 1 >= positions.size() || 3 * b + 1 >= positions.size()) {
+            ADD_FAILURE() << "an edge index past the buffer";
+            continue;
+        }
+        const bool added = segments
+                               .insert(segment({positions[3 * a], positions[3 * a + 1]},
+                                   {positions[3 * b], positions[3 * b + 1]}))
+                               .second;
+        EXPECT_TRUE(added) << "an edge drawn twice";
+    }
+    return segments;
+}
+
+} // namespace
+
+TEST_F(MeshDrawObjectBuildTest, FilledObjectsOutlineEveryLiveEdgeOnceAsLines)
+{
+    // The grid without its face (1, 1): the three faces' ten sides, the shared ones once.
+    const std::set<Segment> gridSides = {segment({0, 0}, {1, 0}), segment({1, 0}, {2, 0}),
+        segment({0, 0}, {0, 1}), segment({1, 0}, {1, 1}), segment({2, 0}, {2, 1}),
+        segment({0, 1}, {1, 1}), segment({1, 1}, {2, 1}), segment({0, 1}, {0, 2}),
+        segment({1, 1}, {1, 2}), segment({0, 2}, {1, 2})};
+    for (auto mode : {MeshDrawParams::Flat, MeshDrawParams::Smooth, MeshDrawParams::EdgeAngle}) {
+        SCOPED_TRACE(int(mode));
+        std::unique_ptr<MeshDrawer> drawer(drawerFor(gridWithDeletedFace(), mode));
+        const SharedPointer<MeshDrawObject> object = drawer->generateVBO();
+        EXPECT_EQ(edgeSegments(object.reference()), gridSides);
+
+        // The lines draw through drawEdges(); draw() still draws the faces only.
+        for (const SharedPointer<MeshDrawObjectSubset> &subset : object->subsets())
+            EXPECT_NE(subset->getMode(), unsigned(GL_LINES));
+        EXPECT_GT(samplesPassed([&] { object->drawEdges(); }), 0u);
+        EXPECT_EQ(samplesPassed([&] { object->draw(false); }), 3 * faceSamples);
+    }
+}
+
+TEST_F(MeshDrawObjectBuildTest, SplitFaceIsOutlinedByItsSidesAlone)
+{
+    // A pentagon, drawn as three triangles of its corners: five lines, none inside.
+    SharedPointer<Mesh> mesh = new Mesh;
+    const std::vector<Point2> corners = {{0, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 1}};
+    std::vector<VertexHandle> handles;
+    for (const Point2 &corner : corners)
+        handles.push_back(mesh->addVertex(Vec3(corner.first, corner.second, 0.0f)));
+    mesh->addFace(handles);
+    mesh->updateNormals(true, true);
+    for (auto mode : {MeshDrawParams::Flat, MeshDrawParams::EdgeAngle}) {
+        SCOPED_TRACE(int(mode));
+        std::unique_ptr<MeshDrawer> drawer(drawerFor(mesh, mode));
+        const SharedPointer<MeshDrawObject> object = drawer->generateVBO();
+        std::set<Segment> sides;
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            sides.insert(segment(corners[k], corners[(k + 1) % corners.size()]));
+        EXPECT_EQ(edgeSegments(object.reference()), sides);
+    }
+
+    // Without faces there is nothing to outline.
+    std::unique_ptr<MeshDrawer> empty(drawerFor(new Mesh, MeshDrawParams::Flat));
+    EXPECT_FALSE(empty->generateVBO()->edges());
 }
 
 TEST_F(MeshDrawObjectBuildTest, ObjectKeepsItsDataWhenMeshAndDrawerChange)

@@ -208,6 +208,9 @@ public:
     void updateTracedPictureExternal(const QImage &image);
     bool traceRectSpecified() const;
 
+    // Whether a view's frame waits in the queue that paint events fill (see paintEvent).
+    static bool framesQueued();
+
     // ISceneView: repaints at once.
     void updateGL() override { QGLWidget::updateGL(); }
     void scheduleRepaint() override { update(); }
@@ -245,6 +248,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
     // ---- ltsv_sceneview_draw.cpp ----
+    // A paint event queues the view's frame for the event loop's next turn instead of drawing it:
+    // the queue draws one view a turn, so that a window of several views shown with a large
+    // scene answers input between them, and the show's own paint and the window system's expose
+    // that follows it make one frame, not two. updateGL() still draws at once.
+    void paintEvent(QPaintEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;

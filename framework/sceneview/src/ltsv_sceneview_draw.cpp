@@ -27,8 +27,11 @@
 
 #include "ltui_styleconfig.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QColor>
+#include <QPointer>
+#include <QTimer>
 #include <QVector>
 
 #include <GL/freeglut.h>
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -152,7 +156,52 @@ bool singleSelectedBox(LTNGObjectsAccessor *objects, VAZevir::BoundingBox &box)
     return true;
 }
 
+// The views whose frames wait for the event loop's next turn, in the order they were asked, each
+// once. One view is drawn a turn: between two views the window answers input and runs its timers.
+std::vector<QPointer<LTSceneView>> &queuedFrames()
+{
+    static std::vector<QPointer<LTSceneView>> views;
+    return views;
+}
+
+void drawNextQueuedFrame()
+{
+    std::vector<QPointer<LTSceneView>> &views = queuedFrames();
+    // Views deleted meanwhile left empty pointers behind.
+    while (!views.empty() && !views.front())
+        views.erase(views.begin());
+    if (views.empty())
+        return;
+    const QPointer<LTSceneView> view = views.front();
+    views.erase(views.begin());
+    if (!views.empty())
+        QTimer::singleShot(0, qApp, &drawNextQueuedFrame);
+    // A view hidden meanwhile is drawn by the paint of its next show.
+    if (view->isVisible())
+        view->QGLWidget::updateGL();
+}
+
 } // namespace
+
+bool LTSceneView::framesQueued()
+{
+    const std::vector<QPointer<LTSceneView>> &views = queuedFrames();
+    return std::any_of(views.begin(), views.end(),
+        [](const QPointer<LTSceneView> &view) { return !view.isNull(); });
+}
+
+void LTSceneView::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    if (!updatesEnabled())
+        return;
+    std::vector<QPointer<LTSceneView>> &views = queuedFrames();
+    if (std::find(views.begin(), views.end(), this) != views.end())
+        return;
+    views.emplace_back(this);
+    if (views.size() == 1)
+        QTimer::singleShot(0, qApp, &drawNextQueuedFrame);
+}
 
 void LTSceneView::initializeGL()
 {

@@ -1034,6 +1034,78 @@ TEST_F(SceneViewInput, noManipulatorDrawerWithoutADispatchingCore)
 
 // ---- Hovering a handle (OpenGL) ---------------------------------------------------------------
 
+// ---- Paint events queue frames -----------------------------------------------------------------
+
+namespace {
+
+// Runs the event loop's turns until no frame waits (at most `turns`).
+void drawQueuedFrames(int turns = 20)
+{
+    for (int turn = 0; turn < turns && LTSceneView::framesQueued(); ++turn)
+        QApplication::processEvents();
+}
+
+void sendPaint(QWidget &view)
+{
+    QPaintEvent event(view.rect());
+    QApplication::sendEvent(&view, &event);
+}
+
+} // namespace
+
+// A window of several views shown with a large scene answers between them: a view's paint event
+// queues its frame, the next turn of the event loop draws one view, a view asked again before it
+// was drawn draws once (a show's paint and the expose after it), and updateGL() draws at once.
+TEST_F(SceneViewInput, paintEventsDrawOneViewATurnAndEachViewOnce)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display to open an OpenGL context on";
+    QWidget window;
+    window.resize(420, 640);
+    auto *first = new InputView(nullptr, &window);
+    auto *second = new InputView(nullptr, &window);
+    second->move(0, 320);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(first->isValid()) << "the view has no GL context";
+    drawQueuedFrames();
+    ASSERT_FALSE(LTSceneView::framesQueued());
+    EXPECT_GE(first->paints, 1) << "a shown view draws";
+    const int firstPaints = first->paints;
+    const int secondPaints = second->paints;
+
+    for (int round = 0; round < 3; ++round) {
+        sendPaint(*first);
+        sendPaint(*second);
+    }
+    EXPECT_TRUE(LTSceneView::framesQueued());
+    EXPECT_EQ(first->paints, firstPaints) << "the paint event itself draws nothing";
+    QApplication::processEvents();
+    EXPECT_EQ(first->paints, firstPaints + 1);
+    EXPECT_EQ(second->paints, secondPaints) << "one view a turn";
+    QApplication::processEvents();
+    EXPECT_EQ(second->paints, secondPaints + 1);
+    EXPECT_FALSE(LTSceneView::framesQueued());
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(first->paints, firstPaints + 1) << "asked three times, drawn once";
+    EXPECT_EQ(second->paints, secondPaints + 1);
+
+    first->updateGL();
+    EXPECT_EQ(first->paints, firstPaints + 2) << "updateGL() draws at once";
+
+    // A view hidden before its turn is left to the paint of its next show; a view deleted before
+    // its turn leaves nothing behind.
+    sendPaint(*first);
+    sendPaint(*second);
+    second->hide();
+    delete first;
+    EXPECT_TRUE(LTSceneView::framesQueued());
+    drawQueuedFrames();
+    EXPECT_FALSE(LTSceneView::framesQueued());
+    EXPECT_EQ(second->paints, secondPaints + 1);
+}
+
 TEST_F(SceneViewInput, hoveringAHandleMarksItAndRepaints)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -1068,7 +1140,10 @@ TEST_F(SceneViewInput, hoveringAHandleMarksItAndRepaints)
         context.ray = view.getViewRay(c.position);
         const int paints = view.paints;
         view.updateOnHover(context, Qt::NoButton);
+        // The paint event queues the frame; the event loop's next turn draws it.
         QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(LTSceneView::framesQueued());
         // A changed handle under the mouse repaints.
         EXPECT_EQ(view.paints > paints, c.element != previous);
         previous = c.element;

@@ -360,9 +360,20 @@ void BaseGeometricDrawer::draw(const LTOVNodes::TransPathRef *ref)
         glStencilFunc(GL_EQUAL, 0, ~0u);
     }
 
+    // Shaded, the edges are drawn as lines, which polygon offset does not move: the surface goes
+    // back by the sum of the two offsets of polygon line mode, so that the edges win the depth
+    // test by the same margin. The hidden-line passes keep polygon line mode throughout.
+    const bool edgeLines = shaded && object->edges();
+    const auto drawEdgePass = [&object, edgeLines] {
+        if (edgeLines)
+            object->drawEdges();
+        else
+            object->draw(false);
+    };
+
     // The surface, pushed back a little so that the edges win the depth test.
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.0f, 2.0f);
+    glPolygonOffset(0.0f, edgeLines ? 3.0f : 2.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     setColor(surface);
     // Textured, the object's UV texture lies over the shaded surface by the texture's alpha and
@@ -390,12 +401,13 @@ void BaseGeometricDrawer::draw(const LTOVNodes::TransPathRef *ref)
     glEnable(GL_POLYGON_OFFSET_LINE);
     glPolygonOffset(0.0f, -1.0f);
     if (drawEdges) {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        if (!edgeLines)
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         if (isSelected && !shaded) {
             // The edges hidden behind the surface, faint.
             setColor(palette[meshElementBackColor]);
             glDepthFunc(GL_GREATER);
-            object->draw(false);
+            drawEdgePass();
         }
         setColor(palette[edgeColorSlot(path)]);
         if (!shaded) {
@@ -405,7 +417,7 @@ void BaseGeometricDrawer::draw(const LTOVNodes::TransPathRef *ref)
         }
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
-        object->draw(false);
+        drawEdgePass();
         if (!shaded)
             glDisable(GL_STENCIL_TEST);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
