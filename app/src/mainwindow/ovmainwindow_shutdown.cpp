@@ -95,7 +95,10 @@ void deleteAndForget(Pointer *&pointer)
 
 bool OVMainWindow::clear(bool closeOV)
 {
-    projectMode();
+    // Out of template mode the window is in project mode already: switching again would show
+    // the current selection in every panel just before the reset lets go of it.
+    if (templateModeActive)
+        projectMode();
 
     if (core->isModified() && !maybeSaveNodeGraph())
         return false;
