@@ -44,25 +44,31 @@ bool stoppedAtError(const QXmlStreamReader &reader, QString *reason)
     return true;
 }
 
+// The checks every reader of outside XML makes at the token the reader stands at, with depth the
+// nesting kept across tokens: false (with the reason) at a document type that declares entities or
+// at an element nested deeper than maximumDepth.
+bool withinLimits(const QXmlStreamReader &reader, int &depth, int maximumDepth, QString *reason)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::DTD:
+        return !declaresEntities(reader, reason);
+    case QXmlStreamReader::StartElement:
+        return !tooDeep(++depth, maximumDepth, reason);
+    case QXmlStreamReader::EndElement:
+        --depth;
+        return true;
+    default:
+        return true;
+    }
+}
+
 bool nestingWithin(QXmlStreamReader &reader, int maximumDepth, QString *reason)
 {
     int depth = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            if (declaresEntities(reader, reason))
-                return false;
-            break;
-        case QXmlStreamReader::StartElement:
-            if (tooDeep(++depth, maximumDepth, reason))
-                return false;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
+        reader.readNext();
+        if (!withinLimits(reader, depth, maximumDepth, reason))
+            return false;
     }
     return !stoppedAtError(reader, reason);
 }
@@ -80,20 +86,15 @@ public:
     {
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
+            if (!withinLimits(reader, m_depth, m_maximumDepth, reason))
+                return false;
             if (token != QXmlStreamReader::Characters || reader.isCDATA())
                 flushText();
             switch (token) {
-            case QXmlStreamReader::DTD:
-                if (declaresEntities(reader, reason))
-                    return false;
-                break;
             case QXmlStreamReader::StartElement:
-                if (tooDeep(++m_depth, m_maximumDepth, reason))
-                    return false;
                 startElement(reader);
                 break;
             case QXmlStreamReader::EndElement:
-                --m_depth;
                 if (!m_current.isNull()) {
                     m_current = m_current.parentNode();
                     if (m_current == m_root)

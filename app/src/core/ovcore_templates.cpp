@@ -248,10 +248,10 @@ void OVCore::setBlockSceneWindowsUpdate(bool block)
             ISceneView *view = pane->sceneView();
             if (!view)
                 continue;
-            // Blocked, a view shows the scene as it stands until the release; released, it
-            // draws the scene anew at the event loop's next turn, and a hidden one once it shows:
-            // drawing a whole text's scene in every view before returning (hidden views too) kept
-            // the window waiting seconds at the end of every text.
+            // Blocked, a view shows the scene as it stands until the release; released, the views
+            // draw the scene anew at the event loop's next turns, one a turn, and a hidden one
+            // once it shows: drawing a whole text's scene in every view before returning (hidden
+            // views too) kept the window waiting seconds at the end of every text.
             if (block)
                 view->updateGL();
             view->setDisableSceneRefresh(block);

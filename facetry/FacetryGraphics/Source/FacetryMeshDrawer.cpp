@@ -489,7 +489,7 @@ void MeshDrawer::Impl::gatherCorners(bool halfedgeNormals, std::vector<float> &p
             const std::int64_t from = cornerIndices[(k + cornerCount - 1) % cornerCount];
             const std::int64_t to = cornerIndices[k];
             const std::size_t edge = std::size_t(corners[k].halfedge) / 2;
-            if (from < 0 || to < 0 || edge >= edgeDrawn.size() || edgeDrawn[edge])
+            if (from < 0 || to < 0 || edgeDrawn[edge])
                 continue;
             edgeDrawn[edge] = true;
             edges->push_back(std::uint32_t(from));

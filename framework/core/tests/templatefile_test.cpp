@@ -8,15 +8,15 @@
 
 #include "lton_nodegraph.h"
 #include "ltu_params.h"
-#include "ltu_xmlcheck.h"
-#include "ltui_paths.h"
 #include "ltu_params_numgroup.h"
 #include "ltu_vector.h"
+#include "ltu_xmlcheck.h"
+#include "ltui_paths.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDomDocument>
 #include <QDir>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>

@@ -1142,7 +1142,7 @@ TEST_F(SceneViewInput, hoveringAHandleMarksItAndRepaints)
         view.updateOnHover(context, Qt::NoButton);
         // The paint event queues the frame; the event loop's next turn draws it.
         QApplication::processEvents();
-        QApplication::processEvents();
+        drawQueuedFrames();
         EXPECT_FALSE(LTSceneView::framesQueued());
         // A changed handle under the mouse repaints.
         EXPECT_EQ(view.paints > paints, c.element != previous);
