@@ -250,6 +250,13 @@ void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes)
         exposing = !g->m_terminals.isEmpty();
     if (!exposing)
         return;
+    // A graph on its own left empty: every exposed terminal but its own was inside what went.
+    if (m_nodes.isEmpty() && !parentGraph()) {
+        m_terminals.erase(std::remove_if(m_terminals.begin(), m_terminals.end(),
+                              [this](const Terminal *t) { return t->hostNode() != this; }),
+            m_terminals.end());
+        return;
+    }
     // The terminals listed by the nodes and by every node inside them (a plain node lists its own,
     // a graph those of the nodes inside it and any of its own), gathered once and sorted: each
     // entry of an exposed list is then looked up without being read, where walking up from every
@@ -311,6 +318,7 @@ void NodeGraph::dropNodes(const QList<Node *> &nodes)
     QList<Node *> kept;
     QList<Node *> dropped;
     kept.reserve(m_nodes.size() - going.size());
+    dropped.reserve(going.size());
     for (Node *node : qAsConst(m_nodes))
         (going.contains(node) ? dropped : kept).append(node);
     m_nodes = kept;

@@ -539,6 +539,22 @@ TEST_F(NestedGraphs, DropNodesTakesSeveralNodesOutTogether)
     delete h;
 }
 
+// A top-level graph left empty by a drop (a whole scene taken out) lists none of the terminals it
+// exposed from inside before it is renewed.
+TEST_F(NestedGraphs, ATopLevelGraphEmptiedByADropExposesNothingFromInside)
+{
+    top.renew();
+    ASSERT_FALSE(top.terminalList().isEmpty());
+    top.dropNodes({z, g});
+    EXPECT_TRUE(top.nodeList().isEmpty());
+    EXPECT_TRUE(top.terminalList().isEmpty());
+    EXPECT_EQ(top.numTerminals(), 0);
+    EXPECT_EQ(g->parentGraph(), nullptr);
+    EXPECT_TRUE(b->isConnectedTo(c)) << "what went keeps its links";
+    delete z;
+    delete g;
+}
+
 // --- Nesting -------------------------------------------------------------------------------------
 
 TEST_F(NestedGraphs, CollapseMovesTheNodeIntoANewSubGraph)

@@ -135,6 +135,9 @@ public:
     const QList<const OVNodeDescriptor *> *availableNodeList() const;
     QList<const ToolDescriptor *> *availableToolList() const;
     TransformPathList *transPathList() const;
+    // Root only: empties the path list (see TransformPathList::release) for a scene whose nodes
+    // all left the graph; the next update rebuilds it. A sub-graph returns nothing.
+    std::deque<TransformPath> releaseTransPaths();
     // The rows of tool's sub-tool table, in order up to the end row; empty without one.
     QList<const ToolDescriptor *> availableSubToolList(const ToolDescriptor *tool) const;
     // Appends the tool tables of all listed descriptors to the tool list and returns its size.

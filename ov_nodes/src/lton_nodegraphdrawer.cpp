@@ -242,6 +242,9 @@ void NodeGraphDrawer::notify(LTNodes::Node *node, Event event)
     if (event != NodeRemoved && event != NodeDestroyed)
         return;
     if (m_graphNode && node == m_graphNode) {
+        // Retired along with its graph, the drawer keeps its drawers until it is deleted.
+        if (event == NodeRemoved && DrawerRetirement::active())
+            return;
         forgetGraph();
         return;
     }
@@ -257,7 +260,59 @@ void NodeGraphDrawer::notify(LTNodes::Node *node, Event event)
     NodeGraphDrawer *nested = drawer ? drawer->nodeGraphDrawer() : nullptr;
     if (nested && event == NodeDestroyed)
         nested->forgetGraph();
-    delete drawer;
+    if (drawer && event == NodeRemoved && DrawerRetirement::active())
+        DrawerRetirement::retire(drawer);
+    else
+        delete drawer;
+}
+
+namespace {
+
+struct Retirement
+{
+    int depth = 0;
+    std::vector<std::unique_ptr<IDrawer>> drawers;
+};
+
+Retirement &retirement()
+{
+    static Retirement state;
+    return state;
+}
+
+} // namespace
+
+DrawerRetirement::DrawerRetirement()
+{
+    ++retirement().depth;
+}
+
+DrawerRetirement::~DrawerRetirement()
+{
+    Retirement &state = retirement();
+    if (--state.depth == 0) {
+        // Taken first: a drawer's destructor may send events that retire more.
+        std::vector<std::unique_ptr<IDrawer>> left;
+        left.swap(state.drawers);
+    }
+}
+
+bool DrawerRetirement::active()
+{
+    return retirement().depth > 0;
+}
+
+void DrawerRetirement::retire(IDrawer *drawer)
+{
+    if (drawer && active())
+        retirement().drawers.emplace_back(drawer);
+}
+
+std::vector<std::unique_ptr<IDrawer>> DrawerRetirement::takeRetired()
+{
+    std::vector<std::unique_ptr<IDrawer>> drawers;
+    drawers.swap(retirement().drawers);
+    return drawers;
 }
 
 } // namespace LTOVNodes

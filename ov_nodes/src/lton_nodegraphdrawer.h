@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QMap>
 
+#include <memory>
+#include <vector>
+
 QT_BEGIN_NAMESPACE
 class QGLContext;
 QT_END_NAMESPACE
@@ -143,6 +146,28 @@ private:
     bool m_drawersValid;
     NodeGraphDrawer *m_topLevelDrawer;
     bool m_modes[ModeCount];
+};
+
+// While one lives, a node-graph drawer keeps the drawer of a node that leaves its graph (and a
+// drawer of a graph that leaves its parent keeps its own drawers) on this list instead of deleting
+// it: a scene of thousands of objects taken out whole would otherwise delete tens of thousands of
+// drawers in one event. The list's owner deletes them later, before the nodes they draw. Nested
+// lifetimes retire onto the outermost's list. Interface thread only.
+class DrawerRetirement
+{
+public:
+    DrawerRetirement();
+    ~DrawerRetirement();
+    DrawerRetirement(const DrawerRetirement &) = delete;
+    DrawerRetirement &operator=(const DrawerRetirement &) = delete;
+
+    // Whether drawers are being retired now.
+    static bool active();
+    // Adds drawer (not null) to the list; only while active.
+    static void retire(IDrawer *drawer);
+    // The drawers retired so far, the caller's to delete before the nodes they draw; the list is
+    // empty afterwards. Those still listed when the outermost lifetime ends are deleted then.
+    std::vector<std::unique_ptr<IDrawer>> takeRetired();
 };
 
 } // namespace LTOVNodes

@@ -142,6 +142,14 @@ void OVNodeGraph::updateTransPaths()
         transPathsUpdated();
 }
 
+std::deque<TransformPath> OVNodeGraph::releaseTransPaths()
+{
+    if (LTNodes::Node::parentGraph())
+        return {};
+    m_incrementalUpdate = false;
+    return transPathList()->release();
+}
+
 void OVNodeGraph::rebuildTransPaths()
 {
     TransformPathList &paths = *transPathList();

@@ -119,6 +119,16 @@ public:
         m_paths.clear();
         ++m_rebuilds;
     }
+    // Empties the list as clear does and hands its paths over: whoever lets a whole scene go
+    // frees them later (thousands of paths take milliseconds to free), once nothing reads the
+    // references its nodes still hold into them.
+    std::deque<TransformPath> release()
+    {
+        std::deque<TransformPath> paths;
+        paths.swap(m_paths);
+        ++m_rebuilds;
+        return paths;
+    }
     // How often the list has been emptied: a pointer into the list taken while this count had
     // some value is valid only while the count still has it.
     quint64 rebuildCount() const { return m_rebuilds; }
@@ -196,10 +206,11 @@ void refreshTransPathFlags(TransformPath &path);
 
 // Hands complete paths to worker runnables for updateTransPath. Up to 64 paths wait in work
 // bins; the workers, min(QThread::idealThreadCount(), 64) of them, start on Qt's global thread
-// pool once 16 paths were handed in (fewer are not worth the wake-ups), and the calling thread processes waiting paths itself whenever no bin is free and when it
-// finishes, so the computation never depends on free pool threads (the pool may be busy, or the
-// caller may itself be a pool thread). The destructor returns when every path handed in is
-// updated; it waits for the manager's own workers only, never for the whole pool.
+// pool once 16 paths were handed in (fewer are not worth the wake-ups), and the calling thread
+// processes waiting paths itself whenever no bin is free and when it finishes, so the computation
+// never depends on free pool threads (the pool may be busy, or the caller may itself be a pool
+// thread). The destructor returns when every path handed in is updated; it waits for the manager's
+// own workers only, never for the whole pool.
 //
 // Locks: a bins lock over the bin states and the stop flag, and a references lock over the
 // nodes' path-reference lists while paths are updated; no thread holds both. The manager itself

@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace OVNodesTest;
+using LTOVNodes::DrawerRetirement;
 using LTOVNodes::IDrawer;
 using LTOVNodes::NodeGraphDrawer;
 using LTOVNodes::TransformPath;
@@ -351,6 +352,71 @@ TEST_F(NodeGraphDrawerTest, AnUnloadedSceneLeavesNoDrawersBehind)
     EXPECT_EQ(journal.alive, 0);
     top.draw(false, nullptr, false);
     EXPECT_TRUE(journal.calls.empty());
+}
+
+// A scene taken out whole: while a retirement lives, the object graph's removal takes its drawer
+// (with the shape's) out of the map onto the list, intact, for whoever lets the graph go; the
+// list's owner deletes them. Without one, the removal deletes them at once; drawers left on the
+// list when the outermost retirement ends go with it.
+TEST_F(NodeGraphDrawerTest, AGraphThatLeavesDuringARetirementKeepsItsDrawersOnTheList)
+{
+    // As a scene is taken out: the graph is announced as one that goes, then leaves the root.
+    const auto takeOut = [](Scene &scene) {
+        scene.object->notify(scene.object, LTNodes::NodeSubscriber::NodeRemoved);
+        scene.root.dropNodes({scene.object});
+        return std::unique_ptr<OVNodeGraph>(scene.object);
+    };
+    Scene scene;
+    NodeGraphDrawer top(someContext, &scene.root, nullptr);
+    ASSERT_NE(top.getDrawer(scene.shape), nullptr);
+    IDrawer *objectDrawer = top.getDrawer(scene.object);
+    ASSERT_NE(objectDrawer, nullptr);
+    EXPECT_FALSE(DrawerRetirement::active());
+
+    std::unique_ptr<OVNodeGraph> taken;
+    std::vector<std::unique_ptr<IDrawer>> retired;
+    {
+        DrawerRetirement outer;
+        {
+            DrawerRetirement inner;
+            EXPECT_TRUE(DrawerRetirement::active());
+            taken = takeOut(scene);
+        }
+        EXPECT_TRUE(DrawerRetirement::active()) << "the outer one still lives";
+        retired = outer.takeRetired();
+        EXPECT_TRUE(outer.takeRetired().empty());
+    }
+    EXPECT_FALSE(DrawerRetirement::active());
+    ASSERT_EQ(retired.size(), 1u);
+    EXPECT_EQ(retired.front().get(), objectDrawer);
+    NodeGraphDrawer *nested = retired.front()->nodeGraphDrawer();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->graph(), scene.object) << "it keeps its graph";
+    EXPECT_EQ(journal.alive, 1) << "and the shape's drawer";
+    EXPECT_EQ(top.getDrawer(scene.object), nullptr);
+    EXPECT_EQ(top.getDrawer(scene.shape), nullptr);
+
+    retired.clear();
+    EXPECT_EQ(journal.alive, 0);
+
+    // Without a retirement the removal deletes at once.
+    Scene other;
+    NodeGraphDrawer otherTop(someContext, &other.root, nullptr);
+    ASSERT_NE(otherTop.getDrawer(other.shape), nullptr);
+    const std::unique_ptr<OVNodeGraph> otherTaken = takeOut(other);
+    EXPECT_EQ(journal.alive, 0);
+
+    // Drawers never taken go with the outermost retirement.
+    Scene third;
+    NodeGraphDrawer thirdTop(someContext, &third.root, nullptr);
+    ASSERT_NE(thirdTop.getDrawer(third.shape), nullptr);
+    std::unique_ptr<OVNodeGraph> thirdTaken;
+    {
+        DrawerRetirement retirement;
+        thirdTaken = takeOut(third);
+        EXPECT_EQ(journal.alive, 1);
+    }
+    EXPECT_EQ(journal.alive, 0);
 }
 
 TEST_F(NodeGraphDrawingTest, EachVisiblePathIsDrawnWithItsTransform)

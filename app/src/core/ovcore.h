@@ -38,6 +38,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QVector>
@@ -208,6 +209,9 @@ public:
     // destroyed. Whether one is still being deleted.
     void releaseInSlices(std::unique_ptr<OVHeldScene> scene);
     bool sceneReleasePending() const;
+    // While items is set, the graph editors' items of nodes that leave the scene go onto it
+    // instead of being deleted: a scene taken away whole deletes them later, with its nodes.
+    void setRetiredNodeItems(QList<QPointer<QObject>> *items) { m_retiredNodeItems = items; }
 
     // The render size (600 x 400 at first, then the camera's pixel size).
     int width() const { return m_width; }
@@ -871,6 +875,7 @@ private:
     OVTemplateContainer *m_ownTemplateContainer = nullptr;
     QList<LTNGObject *> m_materialList;
     bool m_blockFocusOutEvents = false;
+    QList<QPointer<QObject>> *m_retiredNodeItems = nullptr;
     OVWebUtilities *m_webUtilities = nullptr;
     OVNLPExtensionEngine *m_nlpExtensionEngine = nullptr;
     // Made by scriptEngine(); null until then.

@@ -182,7 +182,10 @@ void OVCore::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
         // The node-graph editor registers its item of a node as a QObject.
         if (void *item = node->ngNodePtr()) {
             node->setNGNodePtr(nullptr);
-            delete static_cast<QObject *>(item);
+            if (m_retiredNodeItems)
+                m_retiredNodeItems->append(static_cast<QObject *>(item));
+            else
+                delete static_cast<QObject *>(item);
         }
         LTNodes::NodeGraph *graph = node->toNodeGraph();
         LTNGObject *object = LTNGObject::objectOf(graph);

@@ -14,12 +14,15 @@
 #include "ltn_nodegraph.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
+#include "lton_nodegraphdrawer.h"
 #include "ltu_memorypolicy.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -47,6 +50,13 @@ void emptyGraphWithoutObject(LTNodes::NodeGraph *graph)
 }
 
 } // namespace
+
+struct OVHeldScene::Retired
+{
+    std::vector<std::unique_ptr<LTOVNodes::IDrawer>> drawers;
+    QList<QPointer<QObject>> nodeItems;
+    std::deque<LTOVNodes::TransformPath> paths;
+};
 
 OVHeldScene::~OVHeldScene()
 {
@@ -112,14 +122,32 @@ std::unique_ptr<OVHeldScene> OVHeldScene::take(OVCore *core, const Look *earlier
     // Each root node is announced as one that goes while it is still listed, as a deletion of the
     // whole scene announces it: the window and the core let go of what they show of it and
     // keep of it, the tracer of its geometry. Then all leave the root graph at once.
+    // A scene that goes for good keeps the views' drawers and the graph editors' items of its
+    // nodes, to delete them in its slices; one to come back deletes them now, as the views and
+    // editors build them anew for it.
     held->m_nodes = root->nodeList();
-    for (LTNodes::Node *node : qAsConst(held->m_nodes)) {
-        if (LTNodes::NodeGraph *graph = node->toNodeGraph())
-            graph->notify(graph, LTNodes::NodeSubscriber::NodeRemoved);
-        else
-            node->sendNotification(LTNodes::NodeSubscriber::NodeRemoved);
+    {
+        std::optional<LTOVNodes::DrawerRetirement> retirement;
+        if (!toComeBack) {
+            held->m_retired.reset(new Retired);
+            retirement.emplace();
+            core->setRetiredNodeItems(&held->m_retired->nodeItems);
+        }
+        for (LTNodes::Node *node : qAsConst(held->m_nodes)) {
+            if (LTNodes::NodeGraph *graph = node->toNodeGraph())
+                graph->notify(graph, LTNodes::NodeSubscriber::NodeRemoved);
+            else
+                node->sendNotification(LTNodes::NodeSubscriber::NodeRemoved);
+        }
+        if (retirement) {
+            core->setRetiredNodeItems(nullptr);
+            held->m_retired->drawers = retirement->takeRetired();
+        }
     }
     root->dropNodes(held->m_nodes);
+    // Its paths go with it too, rather than with the new scene's first update.
+    if (held->m_retired)
+        held->m_retired->paths = root->releaseTransPaths();
     core->invalidateCamera();
     held->m_nextUid = root->getUid();
     root->setUid(held->m_nextUid);
@@ -211,19 +239,36 @@ bool OVHeldScene::deleteSome(int count, int budgetMs)
 {
     QElapsedTimer spent;
     spent.start();
-    if (m_nodes.isEmpty() && m_objects.isEmpty())
+    const auto spentAll
+        = [&spent, budgetMs] { return budgetMs >= 0 && spent.elapsed() >= budgetMs; };
+    if (m_nodes.isEmpty() && m_objects.isEmpty()) {
+        m_retired.reset();
         return true;
+    }
     // What is put back no longer reads, once part of it went.
     m_settings.clear();
     m_selected.clear();
     m_withoutLayout.clear();
     const VAZevir::ScopedBulkRelease bulk;
+    // What was shown of the nodes goes before them.
+    if (m_retired) {
+        std::vector<std::unique_ptr<LTOVNodes::IDrawer>> &drawers = m_retired->drawers;
+        QList<QPointer<QObject>> &items = m_retired->nodeItems;
+        while (!drawers.empty() || !items.isEmpty()) {
+            if (!drawers.empty())
+                drawers.pop_back();
+            else
+                delete items.takeLast().data();
+            if (spentAll())
+                return false;
+        }
+    }
     cutLinks();
     // Each object empties its graph (the objects inside it with theirs); the graph, which has no
     // parent, goes after it. The last listed first, as a whole deletion goes.
     QSet<LTNodes::Node *> gone;
     for (int done = 0; done < count && !m_objects.isEmpty(); ++done) {
-        if (done > 0 && budgetMs >= 0 && spent.elapsed() >= budgetMs)
+        if (done > 0 && spentAll())
             break;
         LTNGObject *object = m_objects.takeLast();
         LTNodes::NodeGraph *graph = object->nodeGraph();
@@ -258,6 +303,7 @@ bool OVHeldScene::deleteSome(int count, int budgetMs)
         delete node;
     }
     m_nodes.clear();
+    m_retired.reset();
     return true;
 }
 

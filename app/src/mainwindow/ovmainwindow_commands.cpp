@@ -334,9 +334,10 @@ bool OVMainWindow::on_actionNew_triggered()
     resetSRMTools();
     core->updateAfterChangingGraph(nullptr);
     core->setModified(false);
-    // The history emptied with the new scene leaves its memory with the heap otherwise (the scene
-    // that went gives its own back once its last slice is deleted).
-    VAZevir::releaseFreedMemory();
+    // The history emptied with the new scene leaves its memory with the heap otherwise. While the
+    // scene that went is deleted in slices, each slice gives back what is free, this included.
+    if (!core->sceneReleasePending())
+        VAZevir::releaseFreedMemory();
     return true;
 }
 

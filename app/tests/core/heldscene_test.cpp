@@ -14,8 +14,10 @@
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
+#include "lton_nodegraphdrawer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -343,6 +345,48 @@ TEST_F(HeldSceneTest, ASceneTakenAwayLeavesTheCoreAsTakenOutAndNeverComesBack)
     EXPECT_FALSE(away->putBack(core.get()));
     EXPECT_EQ(sceneText(), leftByTakeOut);
     away.reset();
+    EXPECT_EQ(alive.count(), 0);
+}
+
+// A scene taken away keeps what a view and a graph editor showed of its nodes (the drawer of an
+// object's graph, the graph's item) and deletes it in its slices before any object: the take
+// itself deletes none of it, and nothing is left once the slices are done.
+TEST_F(HeldSceneTest, ASceneTakenAwayDeletesWhatWasShownOfItFirstInItsSlices)
+{
+    LTOVNodes::NodeGraphDrawer view(nullptr, root(), nullptr);
+    LTNGObject *ball = objectNamed(QStringLiteral("Ball"));
+    ASSERT_NE(ball, nullptr);
+    auto *graph = dynamic_cast<LTOVNodes::OVNodeGraph *>(ball->nodeGraph());
+    ASSERT_NE(graph, nullptr);
+    // The drawer of the object's graph is the graph's drawer while it lives.
+    ASSERT_NE(view.getDrawer(graph), nullptr);
+    ASSERT_EQ(graph->drawer(), view.getDrawer(graph));
+    QPointer<QObject> item(new QObject);
+    graph->setNGNodePtr(item.data());
+    Alive alive;
+    alive.watch(core->objectList());
+    const int objects = alive.count();
+
+    std::unique_ptr<OVHeldScene> away = OVHeldScene::takeAway(core.get());
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(graph->ngNodePtr(), nullptr);
+    EXPECT_FALSE(item.isNull()) << "kept for the slices";
+    EXPECT_NE(graph->drawer(), nullptr) << "kept for the slices";
+    EXPECT_EQ(view.getDrawer(graph), nullptr) << "but no longer the view's";
+    EXPECT_EQ(alive.count(), objects);
+
+    // A spent budget deletes one thing a slice: what was shown goes before the first object.
+    int slices = 0;
+    bool shownGone = false;
+    while (alive.count() == objects) {
+        shownGone = item.isNull() && !graph->drawer();
+        ASSERT_FALSE(away->deleteSome(1, 0));
+        ASSERT_LT(++slices, 100);
+    }
+    EXPECT_TRUE(shownGone);
+    EXPECT_GT(slices, 1);
+    while (!away->deleteSome(1, 0))
+        ASSERT_LT(++slices, 200);
     EXPECT_EQ(alive.count(), 0);
 }
 
