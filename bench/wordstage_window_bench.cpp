@@ -12,7 +12,8 @@
 //
 // Printed, each with its goal: the run (the click on Process until the text's scene stands) and
 // its last phase, "Showing the Scene", as a ratio to it; Undo and Redo as ratios to the run, with
-// their longest wait of an event; File > New's and File > Open's longest wait of an event and
+// their longest wait of an event and when the window's report of the views' drawing showed (by
+// 1 s for a step that takes longer); File > New's and File > Open's longest wait of an event and
 // their total (until the old scene is gone); the close; the resident size above the session's
 // start after each step of each cycle; each later run over the first. The time until the
 // Modelling tab has drawn the text's scene in its four views is printed beside the run. A wait is
@@ -150,6 +151,35 @@ struct StepTime
 {
     double total = 0.0;
     double longestWait = 0.0;
+    // When the window's report of the views' drawing first showed (seconds after the step's
+    // start), -1 when it did not; whether it was gone at the step's end.
+    double progressShown = -1.0;
+    bool progressGone = true;
+};
+
+// Notes when a widget first shows.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch(QWidget *widget, BenchSupport::Clock::time_point start)
+        : m_start(start)
+    {
+        if (widget)
+            widget->installEventFilter(this);
+    }
+    double shownAfter() const { return m_shownAfter; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_shownAfter < 0.0)
+            m_shownAfter = BenchSupport::secondsSince(m_start);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BenchSupport::Clock::time_point m_start;
+    double m_shownAfter = -1.0;
 };
 
 // Measures the gaps between the event loop's turns while it lives, through a timer that fires at
@@ -184,12 +214,14 @@ private:
 };
 
 // Runs action, then rounds of the events due until done() and a few rounds more (the repaints and
-// deferred deletions the step queued); the whole and the longest wait of an event.
+// deferred deletions the step queued); the whole, the longest wait of an event and when progress
+// (may be null: the window's report of the views' drawing) showed.
 template<typename Action, typename Done>
-StepTime timeStep(Action &&action, Done &&done)
+StepTime timeStep(Action &&action, Done &&done, QWidget *progress)
 {
     StepTime time;
     const auto start = BenchSupport::Clock::now();
+    const ShowWatch shows(progress, start);
     WaitProbe probe;
     action();
     int quietRounds = 0;
@@ -200,6 +232,8 @@ StepTime timeStep(Action &&action, Done &&done)
     }
     time.longestWait = probe.longest();
     time.total = BenchSupport::secondsSince(start);
+    time.progressShown = shows.shownAfter();
+    time.progressGone = !progress || !progress->isVisible();
     return time;
 }
 
@@ -251,6 +285,26 @@ void keepLargest(StepTime &largest, const StepTime &value)
 {
     keepLargest(largest.total, value.total);
     keepLargest(largest.longestWait, value.longestWait);
+    // The latest report, a step without one (-1) over any.
+    if (largest.progressShown >= 0.0)
+        largest.progressShown = value.progressShown < 0.0
+            ? value.progressShown
+            : std::max(largest.progressShown, value.progressShown);
+    largest.progressGone = largest.progressGone && value.progressGone;
+}
+
+// When a step's report showed, against its goal: shown by 1 s for a step that takes longer.
+std::string progressFigure(const StepTime &step)
+{
+    char text[160];
+    if (step.progressShown >= 0.0)
+        std::snprintf(text, sizeof text, "progress shown after %.0f ms%s (goal <= 1000 ms)",
+            1000.0 * step.progressShown, step.progressGone ? "" : ", still shown at the end");
+    else if (step.total > 1.0)
+        std::snprintf(text, sizeof text, "no progress shown (goal: shown by 1000 ms): FAILED");
+    else
+        std::snprintf(text, sizeof text, "no progress shown (none needed under 1000 ms)");
+    return text;
 }
 
 class Session
@@ -325,7 +379,8 @@ public:
     StepTime trigger(QAction *action)
     {
         return timeStep([action] { action->trigger(); },
-            [this] { return !window->core->sceneReleasePending() && !LTSceneView::framesQueued(); });
+            [this] { return !window->core->sceneReleasePending() && !LTSceneView::framesQueued(); },
+            window->findChild<QWidget *>(QStringLiteral("sceneDrawingProgress")));
     }
 
     int objectCount() const { return window->core->objectList().size(); }
@@ -437,8 +492,9 @@ void roadSession(benchmark::State &state)
         Figures &f = g_figures;
         f.ran = true;
         f.start = std::max(f.start, start);
+        // The first session's figures as they are (a step without progress shown stays so).
         if (f.cycles.empty())
-            f.cycles.resize(cycles.size());
+            f.cycles = cycles;
         for (size_t i = 0; i < cycles.size(); ++i) {
             Cycle &k = f.cycles[i];
             const Cycle &c = cycles[i];
@@ -479,10 +535,16 @@ void printFigures()
         std::printf("  cycle %zu (%d objects): run %.0f ms, its \"Showing the Scene\" %.3f of it "
                     "(goal <= 0.25); the Modelling tab drawn %.0f ms later\n",
             i + 1, c.objects, 1000.0 * c.run, c.showingOverRun, 1000.0 * c.show);
-        std::printf("    Undo / the run: %.3f (goal <= 1), its longest event wait %.0f ms\n",
-            c.undoOverRun, 1000.0 * c.undo.longestWait);
-        std::printf("    Redo / the run: %.3f (goal <= 1), its longest event wait %.0f ms\n",
-            c.redoOverRun, 1000.0 * c.redo.longestWait);
+        std::printf(
+            "    Undo / the run: %.3f (goal <= 1), %.0f ms, its longest event wait %.0f ms, "
+            "%s\n",
+            c.undoOverRun, 1000.0 * c.undo.total, 1000.0 * c.undo.longestWait,
+            progressFigure(c.undo).c_str());
+        std::printf(
+            "    Redo / the run: %.3f (goal <= 1), %.0f ms, its longest event wait %.0f ms, "
+            "%s\n",
+            c.redoOverRun, 1000.0 * c.redo.total, 1000.0 * c.redo.longestWait,
+            progressFigure(c.redo).c_str());
         std::printf("    File > New: longest event wait %.0f ms (goal <= 100 ms), the old scene "
                     "gone in %.0f ms (goal <= 2000 ms)\n",
             1000.0 * c.newScene.longestWait, 1000.0 * c.newScene.total);

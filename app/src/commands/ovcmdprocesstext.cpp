@@ -2,8 +2,10 @@
 
 #include "ovcore.h"
 #include "ovheldscene.h"
+#include "ovicorehost.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 OVCmdProcessText::OVCmdProcessText(OVCore *core, std::unique_ptr<OVHeldScene> before)
     : QUndoCommand(QCoreApplication::translate("OVWordstageEdit", "Process Language"))
@@ -37,13 +39,22 @@ void OVCmdProcessText::swapScenes()
 {
     if (!m_held)
         return;
-    // The history this command is in stays whole while the scenes change places.
-    const OVCore::HistoryHold history(m_core);
-    std::unique_ptr<OVHeldScene> shown = OVHeldScene::takeOut(m_core);
-    if (!shown)
-        return;
-    if (m_held->putBack(m_core))
-        m_held = std::move(shown);
-    else
-        shown->putBack(m_core);
+    QElapsedTimer arrival;
+    {
+        // The history this command is in stays whole while the scenes change places.
+        const OVCore::HistoryHold history(m_core);
+        std::unique_ptr<OVHeldScene> shown = OVHeldScene::takeOut(m_core);
+        if (!shown)
+            return;
+        arrival.start();
+        if (m_held->putBack(m_core))
+            m_held = std::move(shown);
+        else
+            shown->putBack(m_core);
+    }
+    // A scene that took long to come back takes the views long to draw.
+    if (arrival.elapsed() >= SlowArrivalMs) {
+        if (ICoreHost *host = m_core->mainWindow())
+            host->sceneDrawingFollows();
+    }
 }

@@ -71,6 +71,9 @@ public:
     }
     // Appends text to the debug window when the window has one.
     virtual void addDebugText(const QString &text) { (void)text; }
+    // A step that took long has just changed so much of the scene that the views will take long
+    // to draw it: the window reports their drawing from now on.
+    virtual void sceneDrawingFollows() { }
 
     // Adapts actions, menus, tool bars and panels to the selected object (null allowed).
     virtual void adjustUI(LTNGObject *selected) { (void)selected; }

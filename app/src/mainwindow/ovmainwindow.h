@@ -85,6 +85,7 @@ class OVObjectBrowser;
 class OVProgressDialog;
 class OVProjectBrowser;
 class OVPseudoDockWidget;
+class OVSceneDrawingProgress;
 class OVScriptBrowser;
 class OVToolBrowser;
 class OVToolContainerKeeper;
@@ -199,6 +200,7 @@ public:
     QWidget *dialogParent() override;
     VAZevir::StatusObserver *statusObserver() override;
     void showStatusMessage(const QString &text, int ms) override;
+    void sceneDrawingFollows() override;
     void addDebugText(const QString &text) override;
     void resetSRMTools() override;
     void updateSceneViewCursor() override;
@@ -872,6 +874,7 @@ public:
     QList<QPointer<OVCustomBrowser>> customBrowsers;
     QLabel *activeToolLabel = nullptr;
     QLabel *selectionLabel = nullptr;
+    OVSceneDrawingProgress *sceneDrawingProgress = nullptr;
     // The selector bar (the content of rightDock) and its mode row's "P" and "T" buttons.
     QWidget *settingsSelectorWidget = nullptr;
     QToolButton *projectModeButton = nullptr;

@@ -6,6 +6,7 @@
 #include "ovdebugwindow.h"
 #include "ovmaterialpreview.h"
 #include "ovnodegrapheditor.h"
+#include "ovscenedrawingprogress.h"
 
 #include "ltngnodegraphview.h"
 
@@ -28,6 +29,12 @@ VAZevir::StatusObserver *OVMainWindow::statusObserver()
 void OVMainWindow::showStatusMessage(const QString &text, int ms)
 {
     statusBar()->showMessage(text, ms);
+}
+
+void OVMainWindow::sceneDrawingFollows()
+{
+    if (sceneDrawingProgress)
+        sceneDrawingProgress->expectFrames();
 }
 
 void OVMainWindow::addDebugText(const QString &text)

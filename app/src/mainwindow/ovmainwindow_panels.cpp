@@ -21,6 +21,7 @@
 #include "ovprogressdialog.h"
 #include "ovprojectbrowser.h"
 #include "ovpseudodockwidget.h"
+#include "ovscenedrawingprogress.h"
 #include "ovscriptbrowser.h"
 #include "ovsrmcontainerwidget.h"
 #include "ovstartercontent.h"
@@ -185,6 +186,7 @@ void OVMainWindow::setupWidgets()
     statusBar()->addPermanentWidget(selectionLabel, 0);
     activeToolLabel = new QLabel;
     statusBar()->addPermanentWidget(activeToolLabel, 0);
+    sceneDrawingProgress = new OVSceneDrawingProgress(statusBar());
 }
 
 void OVMainWindow::setupStorageLocations()

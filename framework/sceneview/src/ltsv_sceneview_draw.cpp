@@ -7,6 +7,7 @@
 #include "ltsv_sceneview.h"
 
 #include "ltsv_bitmaptext.h"
+#include "ltsv_framequeue.h"
 
 #include "ltf_core.h"
 #include "ltf_ngobject.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QVector>
@@ -158,36 +160,76 @@ bool singleSelectedBox(LTNGObjectsAccessor *objects, VAZevir::BoundingBox &box)
 
 // The views whose frames wait for the event loop's next turn, in the order they were asked, each
 // once. One view is drawn a turn: between two views the window answers input and runs its timers.
-std::vector<QPointer<LTSceneView>> &queuedFrames()
+// drawn: the frames drawn since the queue was last empty; lastFrameMs: the last one's time.
+struct FrameQueue
 {
-    static std::vector<QPointer<LTSceneView>> views;
-    return views;
+    std::vector<QPointer<LTSceneView>> views;
+    int drawn = 0;
+    int lastFrameMs = 0;
+
+    int waiting() const
+    {
+        return int(std::count_if(views.begin(), views.end(),
+            [](const QPointer<LTSceneView> &view) { return !view.isNull(); }));
+    }
+    void tell()
+    {
+        const int left = waiting();
+        emit LTSceneViewFrameQueue::instance()->progressed(drawn, left, lastFrameMs);
+        if (left == 0) {
+            drawn = 0;
+            lastFrameMs = 0;
+        }
+    }
+};
+
+FrameQueue &frameQueue()
+{
+    static FrameQueue queue;
+    return queue;
 }
 
 void drawNextQueuedFrame()
 {
-    std::vector<QPointer<LTSceneView>> &views = queuedFrames();
+    FrameQueue &queue = frameQueue();
+    std::vector<QPointer<LTSceneView>> &views = queue.views;
     // Views deleted meanwhile left empty pointers behind.
     while (!views.empty() && !views.front())
         views.erase(views.begin());
-    if (views.empty())
+    if (views.empty()) {
+        queue.tell();
         return;
+    }
     const QPointer<LTSceneView> view = views.front();
+    // A view hidden meanwhile is drawn by the paint of its next show.
+    const bool visible = view->isVisible();
+    // Told before the frame, which may keep the event loop waiting for a while.
+    if (visible)
+        queue.tell();
     views.erase(views.begin());
     if (!views.empty())
         QTimer::singleShot(0, qApp, &drawNextQueuedFrame);
-    // A view hidden meanwhile is drawn by the paint of its next show.
-    if (view->isVisible())
+    if (visible) {
+        QElapsedTimer frame;
+        frame.start();
         view->QGLWidget::updateGL();
+        queue.lastFrameMs = int(frame.elapsed());
+        ++queue.drawn;
+    }
+    queue.tell();
 }
 
 } // namespace
 
+LTSceneViewFrameQueue *LTSceneViewFrameQueue::instance()
+{
+    static LTSceneViewFrameQueue *queue = new LTSceneViewFrameQueue;
+    return queue;
+}
+
 bool LTSceneView::framesQueued()
 {
-    const std::vector<QPointer<LTSceneView>> &views = queuedFrames();
-    return std::any_of(views.begin(), views.end(),
-        [](const QPointer<LTSceneView> &view) { return !view.isNull(); });
+    return frameQueue().waiting() > 0;
 }
 
 void LTSceneView::paintEvent(QPaintEvent *event)
@@ -195,7 +237,8 @@ void LTSceneView::paintEvent(QPaintEvent *event)
     Q_UNUSED(event)
     if (!updatesEnabled())
         return;
-    std::vector<QPointer<LTSceneView>> &views = queuedFrames();
+    FrameQueue &queue = frameQueue();
+    std::vector<QPointer<LTSceneView>> &views = queue.views;
     if (std::find(views.begin(), views.end(), this) != views.end())
         return;
     views.emplace_back(this);

@@ -6,6 +6,7 @@
 
 #include "sceneviewinputsupport.h"
 
+#include "ltsv_framequeue.h"
 #include "ltf_ngobject.h"
 
 #include "lton_manipulatordrawer.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace SceneViewTest;
 
@@ -1104,6 +1107,59 @@ TEST_F(SceneViewInput, paintEventsDrawOneViewATurnAndEachViewOnce)
     drawQueuedFrames();
     EXPECT_FALSE(LTSceneView::framesQueued());
     EXPECT_EQ(second->paints, secondPaints + 1);
+}
+
+// The queue tells before and after each frame how many were drawn since it was last empty and how
+// many wait (the one about to be drawn included), with the last frame's time; once all are
+// drawn it starts counting anew.
+TEST_F(SceneViewInput, theFrameQueueTellsHowFarItsFramesHaveCome)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display to open an OpenGL context on";
+    QWidget window;
+    window.resize(420, 640);
+    auto *first = new InputView(nullptr, &window);
+    auto *second = new InputView(nullptr, &window);
+    second->move(0, 320);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(first->isValid()) << "the view has no GL context";
+    drawQueuedFrames();
+
+    struct Report
+    {
+        int drawn;
+        int waiting;
+        int lastFrameMs;
+    };
+    std::vector<Report> reports;
+    const QMetaObject::Connection listening = QObject::connect(LTSceneViewFrameQueue::instance(),
+        &LTSceneViewFrameQueue::progressed, [&reports](int drawn, int waiting, int lastFrameMs) {
+            reports.push_back({drawn, waiting, lastFrameMs});
+        });
+    sendPaint(*first);
+    sendPaint(*second);
+    EXPECT_TRUE(reports.empty()) << "a paint event only queues";
+    drawQueuedFrames();
+    const std::vector<std::pair<int, int>> expected {{0, 2}, {1, 1}, {1, 1}, {2, 0}};
+    ASSERT_EQ(reports.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(reports[i].drawn, expected[i].first) << "report " << i;
+        EXPECT_EQ(reports[i].waiting, expected[i].second) << "report " << i;
+        EXPECT_GE(reports[i].lastFrameMs, 0);
+    }
+    EXPECT_EQ(reports[0].lastFrameMs, 0) << "no frame drawn yet";
+
+    reports.clear();
+    sendPaint(*second);
+    drawQueuedFrames();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].drawn, 0) << "counted anew";
+    EXPECT_EQ(reports[0].waiting, 1);
+    EXPECT_EQ(reports[0].lastFrameMs, 0);
+    EXPECT_EQ(reports[1].drawn, 1);
+    EXPECT_EQ(reports[1].waiting, 0);
+    QObject::disconnect(listening);
 }
 
 TEST_F(SceneViewInput, hoveringAHandleMarksItAndRepaints)

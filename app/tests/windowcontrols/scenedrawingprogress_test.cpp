@@ -1,0 +1,112 @@
+// The status bar's report of the scene views' drawing: shown at once when a step says frames
+// follow, or once a frame took long while more wait; it counts the views drawn of those asked
+// for and goes when all are drawn, or when the frames a step announced never come.
+#include "ovscenedrawingprogress.h"
+
+#include "ltsv_framequeue.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SceneDrawingProgressTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(800, 400);
+        progress = new OVSceneDrawingProgress(window.statusBar());
+        window.show();
+        QTest::qWait(0);
+    }
+
+    static void report(int drawn, int waiting, int lastFrameMs)
+    {
+        emit LTSceneViewFrameQueue::instance()->progressed(drawn, waiting, lastFrameMs);
+    }
+    bool shown() const { return progress->widget()->isVisible(); }
+
+    QMainWindow window;
+    OVSceneDrawingProgress *progress = nullptr;
+};
+
+} // namespace
+
+TEST_F(SceneDrawingProgressTest, AStepThatSaysFramesFollowShowsTheReportUntilAllAreDrawn)
+{
+    EXPECT_FALSE(shown());
+    progress->expectFrames();
+    ASSERT_TRUE(shown()) << "shown before the first frame";
+    EXPECT_GT(progress->widget()->width(), 0) << "placed at once";
+    EXPECT_EQ(progress->bar()->maximum(), 0) << "how many frames is not known yet";
+
+    report(0, 4, 0);
+    EXPECT_EQ(progress->bar()->maximum(), 4);
+    EXPECT_EQ(progress->bar()->value(), 0);
+    report(1, 3, 20);
+    EXPECT_EQ(progress->bar()->value(), 1) << "quick frames keep it once shown";
+    report(3, 1, 20);
+    EXPECT_EQ(progress->bar()->value(), 3);
+    EXPECT_TRUE(shown());
+    report(4, 0, 20);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(SceneDrawingProgressTest, OnlyASlowFrameWithMoreWaitingShowsItUnasked)
+{
+    const struct
+    {
+        int drawn;
+        int waiting;
+        int lastFrameMs;
+        bool shows;
+    } cases[] = {
+        {0, 2, 0, false},
+        {1, 1, OVSceneDrawingProgress::SlowFrameMs - 1, false},
+        {1, 0, OVSceneDrawingProgress::SlowFrameMs * 3, false},
+        {1, 3, OVSceneDrawingProgress::SlowFrameMs, true},
+    };
+    for (const auto &c : cases) {
+        report(c.drawn, c.waiting, c.lastFrameMs);
+        EXPECT_EQ(shown(), c.shows)
+            << c.drawn << " drawn, " << c.waiting << " waiting, " << c.lastFrameMs << " ms";
+    }
+    EXPECT_EQ(progress->bar()->value(), 1);
+    EXPECT_EQ(progress->bar()->maximum(), 4);
+    report(4, 0, 10);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(SceneDrawingProgressTest, FramesThatNeverComeLetTheReportGo)
+{
+    progress->expectFrames();
+    ASSERT_TRUE(shown());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(), 3 * OVSceneDrawingProgress::ExpectedWithinMs);
+    report(0, 2, 0);
+    EXPECT_FALSE(shown()) << "no longer expected";
+}
+
+// The status bar is as high as its tallest widget, shown or not: the report must not make it
+// taller, which would take the height from the views (and draw them anew) while they draw.
+TEST(SceneDrawingProgress, TakesNoHeightFromTheWindow)
+{
+    QMainWindow other;
+    other.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Selected: Ball")));
+    other.resize(800, 400);
+    other.show();
+    QTest::qWait(0);
+    const int height = other.statusBar()->height();
+    auto *progress = new OVSceneDrawingProgress(other.statusBar());
+    QTest::qWait(0);
+    EXPECT_EQ(other.statusBar()->height(), height);
+    progress->expectFrames();
+    QTest::qWait(0);
+    EXPECT_TRUE(progress->widget()->isVisible());
+    EXPECT_EQ(other.statusBar()->height(), height);
+}
