@@ -262,11 +262,26 @@ QTreeWidgetItem *OVProjectBrowser::newObjectRow(LTNGObject *object, bool topLeve
 void OVProjectBrowser::setMarks(QTreeWidgetItem *row, LTNGObject *object)
 {
     const unsigned flags = flagsOf(object);
-    row->setIcon(1,
-        QIcon((flags & activeFlag) ? skinPixmap(QStringLiteral("templatesaved"))
-                                   : transparentPixmap()));
-    row->setIcon(2,
-        QIcon((flags & editableFlag) ? transparentPixmap() : skinPixmap(QStringLiteral("lock"))));
+    row->setIcon(1, markIcon((flags & activeFlag) ? ActiveMark : NoMark));
+    row->setIcon(2, markIcon((flags & editableFlag) ? NoMark : LockedMark));
+}
+
+QIcon OVProjectBrowser::markIcon(Mark mark)
+{
+    QPixmap picture;
+    if (mark == ActiveMark)
+        picture = skinPixmap(QStringLiteral("templatesaved"));
+    else if (mark == LockedMark)
+        picture = skinPixmap(QStringLiteral("lock"));
+    else if (!markIcons[NoMark].isNull())
+        return markIcons[NoMark];
+    else
+        picture = transparentPixmap();
+    if (markIcons[mark].isNull() || markPictureKeys[mark] != picture.cacheKey()) {
+        markIcons[mark] = QIcon(picture);
+        markPictureKeys[mark] = picture.cacheKey();
+    }
+    return markIcons[mark];
 }
 
 void OVProjectBrowser::addObject(LTNGObject *object)

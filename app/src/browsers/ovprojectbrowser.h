@@ -18,6 +18,7 @@
 
 #include "ltn_nodepublisher.h"
 
+#include <QIcon>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -194,14 +195,19 @@ private:
     // otherwise the object of the row's uuid; null for root rows and rows of deleted objects.
     LTNGObject *objectForTreeWidgetItem(QTreeWidgetItem *row);
     // Column-1 icons of every descendant row, depth first.
-    void setChildrenVisibleStateIcon(QTreeWidgetItem *row, const QPixmap &pixmap);
+    void setChildrenVisibleStateIcon(QTreeWidgetItem *row, const QIcon &icon);
     // Column-2 icons of every descendant row, and the editable flag of each one's own graph.
-    void setChildrenLockState(QTreeWidgetItem *row, const QPixmap &pixmap, bool lock);
+    void setChildrenLockState(QTreeWidgetItem *row, const QIcon &icon, bool lock);
     // Queues cloneCoreSelection behind the selection requests already sent to the core.
     void scheduleSelectionMirror();
     void createPreviewTitleBar();
     QTreeWidgetItem *newObjectRow(LTNGObject *object, bool topLevel);
     void setMarks(QTreeWidgetItem *row, LTNGObject *object);
+    // The marks a row shows in its columns 1 and 2, and the icon of each: one icon for every row
+    // that shows the mark (rows of thousands of objects each made two icons of their own, each
+    // with its own scaled picture), made anew when the skin's picture changes.
+    enum Mark { ActiveMark = 0, LockedMark = 1, NoMark = 2, MarkCount = 3 };
+    QIcon markIcon(Mark mark);
     void createPropertyButtons();
     // Clears the row pointers of every object whose rows the trees hold.
     void releaseRows();
@@ -232,6 +238,8 @@ private:
     QTreeWidgetItem *lightRootItem = nullptr;
     QTreeWidgetItem *cameraRootItem = nullptr;
     QTreeWidgetItem *templateRootItem = nullptr;
+    QIcon markIcons[MarkCount];
+    qint64 markPictureKeys[MarkCount] = {};
     QScrollArea *settingsScrollArea = nullptr;
     LTParamCrucial *crucialPanel = nullptr;
     LTParam *nodePanel = nullptr;

@@ -60,13 +60,6 @@ QPixmap skinPixmap(const QString &key)
     return style ? style->value<QPixmap>(key) : QPixmap();
 }
 
-QPixmap transparentPixmap()
-{
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QPixmap lockPixmap()
 {
     const QPixmap lock = skinPixmap(QStringLiteral("lock"));
@@ -203,14 +196,13 @@ void OVProjectBrowser::treeWidget_itemClicked(QTreeWidgetItem *row, int column)
         if (LTNGObject *object = objectOfUuid(row)) {
             tree->setUpdatesEnabled(false);
             const bool activate = !(flagsOf(object) & activeFlag);
-            const QPixmap pixmap
-                = activate ? skinPixmap(QStringLiteral("templatesaved")) : transparentPixmap();
-            row->setIcon(1, QIcon(pixmap));
-            setChildrenVisibleStateIcon(row, pixmap);
+            const QIcon icon = markIcon(activate ? ActiveMark : NoMark);
+            row->setIcon(1, icon);
+            setChildrenVisibleStateIcon(row, icon);
             changeFlag(object, activeFlag, activate, true);
             for (QTreeWidgetItem *sibling : siblings) {
-                sibling->setIcon(1, QIcon(pixmap));
-                setChildrenVisibleStateIcon(sibling, pixmap);
+                sibling->setIcon(1, icon);
+                setChildrenVisibleStateIcon(sibling, icon);
                 changeFlag(objectOfUuid(sibling), activeFlag, activate, true);
             }
             tree->setUpdatesEnabled(true);
@@ -221,7 +213,8 @@ void OVProjectBrowser::treeWidget_itemClicked(QTreeWidgetItem *row, int column)
         if (LTNGObject *object = objectOfUuid(row)) {
             tree->setUpdatesEnabled(false);
             const bool unlock = !(flagsOf(object) & editableFlag);
-            const QPixmap pixmap = unlock ? transparentPixmap() : lockPixmap();
+            // One icon for all the rows the click changes.
+            const QIcon icon = unlock ? markIcon(NoMark) : QIcon(lockPixmap());
             // Each flag change refreshes the object's row from its flags (with the skin's own
             // lock picture), so the icons are set after the flags.
             if (unlock) {
@@ -233,12 +226,12 @@ void OVProjectBrowser::treeWidget_itemClicked(QTreeWidgetItem *row, int column)
                 changeFlag(object, editableFlag, false, true);
                 ui->deleteButton->setEnabled(false);
             }
-            row->setIcon(2, QIcon(pixmap));
-            setChildrenLockState(row, pixmap, !unlock);
+            row->setIcon(2, icon);
+            setChildrenLockState(row, icon, !unlock);
             for (QTreeWidgetItem *sibling : siblings) {
                 changeFlag(objectOfUuid(sibling), editableFlag, unlock, true);
-                sibling->setIcon(2, QIcon(pixmap));
-                setChildrenLockState(sibling, pixmap, !unlock);
+                sibling->setIcon(2, icon);
+                setChildrenLockState(sibling, icon, !unlock);
             }
             tree->setUpdatesEnabled(true);
         }
@@ -246,24 +239,23 @@ void OVProjectBrowser::treeWidget_itemClicked(QTreeWidgetItem *row, int column)
     applyPropertyStates();
 }
 
-void OVProjectBrowser::setChildrenVisibleStateIcon(QTreeWidgetItem *row, const QPixmap &pixmap)
+void OVProjectBrowser::setChildrenVisibleStateIcon(QTreeWidgetItem *row, const QIcon &icon)
 {
     for (int i = 0; i < row->childCount(); ++i) {
         QTreeWidgetItem *child = row->child(i);
-        child->setIcon(1, QIcon(pixmap));
-        setChildrenVisibleStateIcon(child, pixmap);
+        child->setIcon(1, icon);
+        setChildrenVisibleStateIcon(child, icon);
     }
 }
 
-void OVProjectBrowser::setChildrenLockState(
-    QTreeWidgetItem *row, const QPixmap &pixmap, bool lock)
+void OVProjectBrowser::setChildrenLockState(QTreeWidgetItem *row, const QIcon &icon, bool lock)
 {
     for (int i = 0; i < row->childCount(); ++i) {
         QTreeWidgetItem *child = row->child(i);
         if (LTNGObject *object = objectForTreeWidgetItem(child))
             changeFlag(object, editableFlag, !lock, false);
-        child->setIcon(2, QIcon(pixmap));
-        setChildrenLockState(child, pixmap, lock);
+        child->setIcon(2, icon);
+        setChildrenLockState(child, icon, lock);
     }
 }
 

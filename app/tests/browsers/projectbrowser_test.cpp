@@ -357,6 +357,9 @@ TEST_F(ProjectBrowserTest, TheScenesRowsHangUnderTheirRootsWithFlagsRolesMarksAn
         EXPECT_TRUE(sameImage(row->icon(1),
             LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("templatesaved"))));
         EXPECT_TRUE(fullyTransparent20(row->icon(2)));
+        // Every row shows the one icon of each mark, not icons of its own.
+        EXPECT_EQ(row->icon(1).cacheKey(), rowOf(box)->icon(1).cacheKey());
+        EXPECT_EQ(row->icon(2).cacheKey(), rowOf(box)->icon(2).cacheKey());
     }
     EXPECT_EQ(rowOf(box)->text(0), QStringLiteral("Box"));
     // Exactly the two materials under "Material", with their kind.
