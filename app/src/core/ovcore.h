@@ -212,6 +212,11 @@ public:
     // While items is set, the graph editors' items of nodes that leave the scene go onto it
     // instead of being deleted: a scene taken away whole deletes them later, with its nodes.
     void setRetiredNodeItems(QList<QPointer<QObject>> *items) { m_retiredNodeItems = items; }
+    // Whether a whole scene is leaving the core (its selection let go, its tool ended): the window
+    // then lists no tools (each tool's state over the scene that goes would search thousands of
+    // nodes, for a list dropped a moment later) until the take lists them for the scene left.
+    bool takingOutScene() const { return m_takingOutScene; }
+    void setTakingOutScene(bool taking) { m_takingOutScene = taking; }
 
     // The render size (600 x 400 at first, then the camera's pixel size).
     int width() const { return m_width; }
@@ -876,6 +881,7 @@ private:
     QList<LTNGObject *> m_materialList;
     bool m_blockFocusOutEvents = false;
     QList<QPointer<QObject>> *m_retiredNodeItems = nullptr;
+    bool m_takingOutScene = false;
     OVWebUtilities *m_webUtilities = nullptr;
     OVNLPExtensionEngine *m_nlpExtensionEngine = nullptr;
     // Made by scriptEngine(); null until then.

@@ -103,9 +103,12 @@ std::unique_ptr<OVHeldScene> OVHeldScene::take(OVCore *core, const Look *earlier
         held->m_withoutLayout = kept.withoutLayout;
     }
 
-    // Nothing stays bound to what goes: the selection, a tool, the material previews.
+    // Nothing stays bound to what goes: the selection, a tool, the material previews. The window
+    // lists the tools for the scene left, at the end.
+    core->setTakingOutScene(true);
     core->setSelectedObject(nullptr);
     core->deactivateCurrentTool(false, false);
+    core->setTakingOutScene(false);
     IMaterialPreview *preview = core->materialPreview();
     if (preview)
         preview->removeAllAndStop();
@@ -159,6 +162,8 @@ std::unique_ptr<OVHeldScene> OVHeldScene::take(OVCore *core, const Look *earlier
     core->setUpNewScene();
     if (preview)
         preview->resumeRendering(core);
+    if (ICoreHost *host = core->mainWindow())
+        host->adjustUI(core->selectedObject());
     return held;
 }
 

@@ -474,6 +474,10 @@ public slots:
     void displayLeftToolBarTools(LTNodes::NodeGraph *toolGraph);
 
 private:
+    // The tool browser and the "Tools" tool bar list the tools of the object's graph (the root
+    // graph's for none); none while the core takes a whole scene out (see
+    // OVCore::takingOutScene).
+    void listTools(LTNGObject *object);
     // Owns the parameter containers that tool status functions made for the tools this window
     // started; a child made after the form, so it goes after every panel that may show one.
     OVToolContainerKeeper *toolContainerKeeper = nullptr;

@@ -6,9 +6,9 @@
 #include "ovmainwindow.h"
 
 #include "ovcore.h"
-#include "ovmaterialpreview.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
+#include "ovmaterialpreview.h"
 #include "ovtextureview.h"
 #include "ovutilities.h"
 
@@ -356,6 +356,19 @@ void OVMainWindow::adjustUI(LTNGObject *object)
             textureView->adjustUI(selected);
     }
 
+    listTools(object);
+}
+
+void OVMainWindow::listTools(LTNGObject *object)
+{
+    if (core && core->takingOutScene()) {
+        if (toolBrowser)
+            toolBrowser->displayToolsForNodeGraph(nullptr);
+        displayLeftToolBarTools(nullptr);
+        return;
+    }
+    LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
+    LTOVNodes::OVNodeGraph *rootGraph = tracer ? tracer->graph() : nullptr;
     if (toolBrowser)
         toolBrowser->displayToolsForObject(object);
     displayLeftToolBarTools(object ? object->nodeGraph() : rootGraph);

@@ -246,14 +246,16 @@ void OVMainWindow::toolHasBeenActivated(
     } else {
         if (toolBrowser) {
             toolBrowser->setCurrentToolUuid(uuid);
-            if (selected)
-                toolBrowser->displayToolsForObject(selected);
+            if (core->takingOutScene())
+                toolBrowser->displayToolsForNodeGraph(nullptr);
             else
-                toolBrowser->displayToolsForNodeGraph(rootGraph);
+                toolBrowser->displayToolsForObject(selected);
         }
 
-        auto *graph
-            = selected ? dynamic_cast<LTOVNodes::OVNodeGraph *>(selected->nodeGraph()) : rootGraph;
+        // While a scene leaves the core no tool's state is asked (see OVCore::takingOutScene).
+        auto *graph = core->takingOutScene() ? nullptr
+            : selected ? dynamic_cast<LTOVNodes::OVNodeGraph *>(selected->nodeGraph())
+                       : rootGraph;
         if (workModeGroup) {
             for (QAction *workModeAction : workModeGroup->actions()) {
                 const LTOVNodes::ToolDescriptor *workMode = graph

@@ -390,6 +390,27 @@ TEST_F(HeldSceneTest, ASceneTakenAwayDeletesWhatWasShownOfItFirstInItsSlices)
     EXPECT_EQ(alive.count(), 0);
 }
 
+// The selection of a scene that goes is let go while the core says a scene is being taken out
+// (the window then lists no tools for it); once the core holds the scene left, the window is asked
+// to adjust to it.
+TEST_F(HeldSceneTest, TheSelectionGoesWhileTheCoreSaysTheSceneIsBeingTakenOut)
+{
+    core->setSelectedObject(objectNamed(QStringLiteral("Ball")));
+    ASSERT_NE(core->selectedObject(), nullptr);
+    QList<bool> takingAtChange;
+    QObject::connect(core.get(), &OVCore::selectedObjectChanged,
+        [this, &takingAtChange] { takingAtChange.append(core->takingOutScene()); });
+    host.adjustedFor.clear();
+
+    std::unique_ptr<OVHeldScene> away = OVHeldScene::takeAway(core.get());
+    ASSERT_NE(away, nullptr);
+    ASSERT_FALSE(takingAtChange.isEmpty());
+    EXPECT_TRUE(takingAtChange.first());
+    EXPECT_FALSE(core->takingOutScene());
+    ASSERT_FALSE(host.adjustedFor.isEmpty());
+    EXPECT_EQ(host.adjustedFor.last(), core->selectedObject());
+}
+
 // An unmodified scene given back keeps the history it came with after the hold, until the scene
 // changes or turns unmodified outside a hold (saved, opened, new); a modified one needs no
 // keeping.

@@ -124,6 +124,8 @@ struct Bench
     SlotSpec specs[SlotCount];
     // Per slot: the graphs of the last status call, the containers of the create calls.
     QList<const OVNodeGraph *> statusGraphs[SlotCount];
+    // Per slot: the nodes the graphs of each status call held then, together.
+    QList<int> statusNodes[SlotCount];
     QList<VAZevir::IParameterContainer *> createContainers[SlotCount];
     int createCalls[SlotCount] = {};
     int toolsAlive = 0;
@@ -178,6 +180,10 @@ int fakeStatus(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterCont
 {
     const SlotSpec &spec = bench.specs[SlotIndex];
     bench.statusGraphs[SlotIndex] = graphs;
+    int nodes = 0;
+    for (const OVNodeGraph *graph : graphs)
+        nodes += graph ? graph->nodeList().size() : 0;
+    bench.statusNodes[SlotIndex].append(nodes);
     if (params && spec.ownContainer)
         *params = spec.ownContainer;
     else if (params)
@@ -351,6 +357,31 @@ TEST_F(WindowTools, WithoutSelectionTheBarListsTheRootsApplicableToolsSortedByTe
     EXPECT_EQ(buttonOf(Group), groupButton);
     EXPECT_EQ(barTexts().size(), 5);
     EXPECT_EQ(window->leftToolBarGroup->actions().size(), 5);
+}
+
+// File > New over a scene with a selected object asks no tool's state over the scene that goes
+// (each a search of the whole scene, twice a selection change), and then lists the tools for the
+// new scene.
+TEST_F(WindowTools, FileNewAsksNoToolStateOverTheSceneThatGoes)
+{
+    bench.specs[Group].status = 1;
+    for (int i = 0; i < 3; ++i)
+        CoreTest::addSphereGraph(*core, QStringLiteral("Ball %1").arg(i), float(i));
+    core->updateAfterChangingGraph(nullptr);
+    ASSERT_GE(core->objectList().size(), 3);
+    core->setSelectedObject(core->objectList().last());
+    const int oldSceneNodes = root->nodeList().size();
+    bench.statusNodes[Group].clear();
+    core->setModified(false);
+
+    ASSERT_TRUE(window->on_actionNew_triggered());
+    runPendingEvents();
+    const int newSceneNodes = root->nodeList().size();
+    ASSERT_LT(newSceneNodes, oldSceneNodes);
+    ASSERT_FALSE(bench.statusNodes[Group].isEmpty()) << "the tools are listed for the new scene";
+    for (int nodes : qAsConst(bench.statusNodes[Group]))
+        EXPECT_LE(nodes, newSceneNodes) << "a state asked over the scene that went";
+    EXPECT_NE(buttonOf(Group), nullptr);
 }
 
 TEST_F(WindowTools, FilteredToolsNeverAppearWhateverTheirStatus)
