@@ -1054,6 +1054,25 @@ void sendPaint(QWidget &view)
     QApplication::sendEvent(&view, &event);
 }
 
+// A window of two views, one above the other, shown and drawn.
+struct TwoViews
+{
+    TwoViews()
+    {
+        window.resize(420, 640);
+        first = new InputView(nullptr, &window);
+        second = new InputView(nullptr, &window);
+        second->move(0, 320);
+        window.show();
+        QApplication::processEvents();
+        drawQueuedFrames();
+    }
+
+    QWidget window;
+    InputView *first = nullptr;
+    InputView *second = nullptr;
+};
+
 } // namespace
 
 // A window of several views shown with a large scene answers between them: a view's paint event
@@ -1063,15 +1082,10 @@ TEST_F(SceneViewInput, paintEventsDrawOneViewATurnAndEachViewOnce)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "no display to open an OpenGL context on";
-    QWidget window;
-    window.resize(420, 640);
-    auto *first = new InputView(nullptr, &window);
-    auto *second = new InputView(nullptr, &window);
-    second->move(0, 320);
-    window.show();
-    QApplication::processEvents();
+    TwoViews views;
+    InputView *first = views.first;
+    InputView *second = views.second;
     ASSERT_TRUE(first->isValid()) << "the view has no GL context";
-    drawQueuedFrames();
     ASSERT_FALSE(LTSceneView::framesQueued());
     EXPECT_GE(first->paints, 1) << "a shown view draws";
     const int firstPaints = first->paints;
@@ -1116,15 +1130,10 @@ TEST_F(SceneViewInput, theFrameQueueTellsHowFarItsFramesHaveCome)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "no display to open an OpenGL context on";
-    QWidget window;
-    window.resize(420, 640);
-    auto *first = new InputView(nullptr, &window);
-    auto *second = new InputView(nullptr, &window);
-    second->move(0, 320);
-    window.show();
-    QApplication::processEvents();
+    TwoViews views;
+    InputView *first = views.first;
+    InputView *second = views.second;
     ASSERT_TRUE(first->isValid()) << "the view has no GL context";
-    drawQueuedFrames();
 
     struct Report
     {
