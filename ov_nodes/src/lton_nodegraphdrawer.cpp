@@ -248,8 +248,9 @@ void NodeGraphDrawer::notify(LTNodes::Node *node, Event event)
         forgetGraph();
         return;
     }
-    // A node that leaves the graph takes its drawer along now, not at the next rebuild: its
-    // drawer must not outlive it, and a new node at the same address must not find it.
+    // A node that leaves the graph takes its drawer along now (onto the retirement's list while
+    // one lives), not at the next rebuild: its drawer must not outlive it, and a new node at the
+    // same address must not find it.
     const auto drawn = m_drawnNodes.constFind(node);
     if (drawn == m_drawnNodes.constEnd())
         return;
@@ -260,7 +261,7 @@ void NodeGraphDrawer::notify(LTNodes::Node *node, Event event)
     NodeGraphDrawer *nested = drawer ? drawer->nodeGraphDrawer() : nullptr;
     if (nested && event == NodeDestroyed)
         nested->forgetGraph();
-    if (drawer && event == NodeRemoved && DrawerRetirement::active())
+    if (event == NodeRemoved)
         DrawerRetirement::retire(drawer);
     else
         delete drawer;
@@ -304,8 +305,12 @@ bool DrawerRetirement::active()
 
 void DrawerRetirement::retire(IDrawer *drawer)
 {
-    if (drawer && active())
+    if (!drawer)
+        return;
+    if (active())
         retirement().drawers.emplace_back(drawer);
+    else
+        delete drawer;
 }
 
 std::vector<std::unique_ptr<IDrawer>> DrawerRetirement::takeRetired()

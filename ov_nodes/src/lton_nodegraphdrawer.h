@@ -163,7 +163,7 @@ public:
 
     // Whether drawers are being retired now.
     static bool active();
-    // Adds drawer (not null) to the list; only while active.
+    // Adds drawer to the list while one lives; without one it is deleted at once.
     static void retire(IDrawer *drawer);
     // The drawers retired so far, the caller's to delete before the nodes they draw; the list is
     // empty afterwards. Those still listed when the outermost lifetime ends are deleted then.
