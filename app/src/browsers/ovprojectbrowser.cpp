@@ -268,15 +268,13 @@ void OVProjectBrowser::setMarks(QTreeWidgetItem *row, LTNGObject *object)
 
 QIcon OVProjectBrowser::markIcon(Mark mark)
 {
-    QPixmap picture;
-    if (mark == ActiveMark)
-        picture = skinPixmap(QStringLiteral("templatesaved"));
-    else if (mark == LockedMark)
-        picture = skinPixmap(QStringLiteral("lock"));
-    else if (!markIcons[NoMark].isNull())
+    if (mark == NoMark) {
+        if (markIcons[NoMark].isNull())
+            markIcons[NoMark] = QIcon(transparentPixmap());
         return markIcons[NoMark];
-    else
-        picture = transparentPixmap();
+    }
+    const QPixmap picture = skinPixmap(
+        mark == ActiveMark ? QStringLiteral("templatesaved") : QStringLiteral("lock"));
     if (markIcons[mark].isNull() || markPictureKeys[mark] != picture.cacheKey()) {
         markIcons[mark] = QIcon(picture);
         markPictureKeys[mark] = picture.cacheKey();

@@ -11,7 +11,6 @@
 
 OVSceneDrawingProgress::OVSceneDrawingProgress(QStatusBar *bar)
     : QObject(bar)
-    , m_statusBar(bar)
     , m_box(new QWidget)
     , m_label(new QLabel(tr("Drawing the scene"), m_box))
     , m_bar(new QProgressBar(m_box))
@@ -63,7 +62,7 @@ void OVSceneDrawingProgress::showProgress(int drawn, int total)
     if (!m_box->isVisible()) {
         m_box->show();
         // The status bar places a widget that shows with its next layout request.
-        QCoreApplication::sendPostedEvents(m_statusBar, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(m_box->parentWidget(), QEvent::LayoutRequest);
     }
     m_box->repaint();
 }

@@ -41,7 +41,6 @@ private:
     void showProgress(int drawn, int total);
     void hideProgress();
 
-    QStatusBar *m_statusBar;
     QWidget *m_box;
     QLabel *m_label;
     QProgressBar *m_bar;

@@ -15,12 +15,14 @@
 
 #include "ltf_template.h"
 #include "ltf_templatecontainer.h"
+#include "ltsv_framequeue.h"
+#include "ltsv_sceneview.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QUndoStack>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <functional>
@@ -28,8 +30,8 @@
 
 namespace {
 
-const QString EarlierText = QStringLiteral(
-    "a table next to a chair. a lamp on the table. a sofa behind the table.");
+const QString EarlierText
+    = QStringLiteral("a table next to a chair. a lamp on the table. a sofa behind the table.");
 
 const QString CancelledReport
     = QStringLiteral("Processing was cancelled: the scene is as it was before.");
@@ -128,8 +130,7 @@ protected:
     {
         const QString chair = templateUuid(QStringLiteral("chair"));
         ASSERT_FALSE(chair.isEmpty());
-        ASSERT_NE(window->core->addTemplateObjectAt(
-                      chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true),
+        ASSERT_NE(window->core->addTemplateObjectAt(chair, VAZevir::Point(2.0f, 1.0f, 0.0f), true),
             nullptr);
         settle();
         ASSERT_TRUE(window->core->isModified());
@@ -142,6 +143,22 @@ protected:
         centreOf(object);
         const VAZevir::BoundingBox box = object->boundingBox();
         return QRectF(QPointF(box[0][0], box[0][1]), QPointF(box[1][0], box[1][1]));
+    }
+};
+
+// The same over the program's default workspace: the Modelling tab's four views, shown.
+class WordstageViewsJourney : public WordstageJourney
+{
+protected:
+    void SetUp() override
+    {
+        workspacePanes = DefaultWorkspacePanes;
+        WordstageJourney::SetUp();
+        if (HasFatalFailure())
+            return;
+        window->resize(1280, 960);
+        window->show();
+        runPendingEvents();
     }
 };
 
@@ -242,6 +259,52 @@ TEST_F(WordstageJourney, UndoAfterAFinishedTextBringsBackTheEarlierScene)
     checkWindow();
 }
 
+// The views' drawing of a scene that comes back is reported in the status bar when the step
+// says it follows (the Redo of a large text's step does, its scene having taken a while to come
+// back): shown before the first frame and while the frames draw, gone once the views have drawn.
+// A small text's Redo draws its views without the report.
+TEST_F(WordstageViewsJourney, TheViewsDrawingOfALargeSceneIsReportedUntilTheyHaveDrawn)
+{
+    processText(EarlierText);
+    window->ui.tabWidget->setCurrentWidget(window->ui.modelEditor);
+    settle();
+    ASSERT_FALSE(window->findChildren<LTSceneView *>().isEmpty());
+    QWidget *report = window->findChild<QWidget *>(QStringLiteral("sceneDrawingProgress"));
+    ASSERT_NE(report, nullptr);
+    QList<bool> shownAtFrames;
+    const QMetaObject::Connection watching = QObject::connect(LTSceneViewFrameQueue::instance(),
+        &LTSceneViewFrameQueue::progressed, [&](int, int waiting, int) {
+            if (waiting > 0)
+                shownAtFrames.append(report->isVisible());
+        });
+    const auto drawAll = [this] {
+        settle();
+        for (int turn = 0; turn < 50 && LTSceneView::framesQueued(); ++turn)
+            settle();
+        EXPECT_FALSE(LTSceneView::framesQueued());
+    };
+
+    trigger(window->undoAction);
+    drawAll();
+    shownAtFrames.clear();
+    trigger(window->redoAction);
+    drawAll();
+    ASSERT_FALSE(shownAtFrames.isEmpty()) << "the Redo draws the views";
+    EXPECT_FALSE(shownAtFrames.contains(true)) << "a small scene is drawn without the report";
+
+    trigger(window->undoAction);
+    drawAll();
+    shownAtFrames.clear();
+    window->sceneDrawingFollows();
+    EXPECT_TRUE(report->isVisible()) << "shown before the first frame";
+    trigger(window->redoAction);
+    drawAll();
+    ASSERT_FALSE(shownAtFrames.isEmpty());
+    EXPECT_FALSE(shownAtFrames.contains(false)) << "shown while the frames draw";
+    EXPECT_FALSE(report->isVisible()) << "gone once the views have drawn";
+    QObject::disconnect(watching);
+}
+
 // A text over a saved scene, undone: the saved scene comes back unmodified, and the text's step
 // stays to be redone while the user clicks around in it (each selection renews the window's
 // actions, which empties the history of a scene saved or new). Saving again starts the history
@@ -308,8 +371,8 @@ TEST_F(WordstageJourney, TextsGoOnTopOfTheWholeHistory)
         const QString uuid = templateUuid(QLatin1String(name));
         ASSERT_FALSE(uuid.isEmpty()) << name;
         const float x = 3.0f * float(scenes.size());
-        ASSERT_NE(window->core->addTemplateObjectAt(uuid, VAZevir::Point(x, 1.0f, 0.0f), true),
-            nullptr);
+        ASSERT_NE(
+            window->core->addTemplateObjectAt(uuid, VAZevir::Point(x, 1.0f, 0.0f), true), nullptr);
         settle();
         scenes.append(sceneOnly());
         steps.append(window->core->undoStack()->text(historyCount() - 1));
@@ -410,9 +473,8 @@ TEST_F(WordstageJourney, CancelAsTheStatusWindowFirstShowsStopsTheRun)
     addAChairToSaveAtTheQuestion(project);
     if (HasFatalFailure())
         return;
-    const CancelPoint firstShown {"as the window first shows", [](const OVNLPStatus &) {
-                                         return true;
-                                     }};
+    const CancelPoint firstShown {
+        "as the window first shows", [](const OVNLPStatus &) { return true; }};
     ASSERT_TRUE(processCancelledAt(longText(), firstShown));
     settle();
     EXPECT_EQ(prompts->pendingAnswers(), 0);
@@ -439,9 +501,8 @@ TEST_F(WordstageJourney, NounsThatNothingPlacesStandApart)
         for (int j = i + 1; j < footprints.size(); ++j) {
             // Touching edges are allowed; a shared area is not.
             const QRectF shared = footprints.at(i).intersected(footprints.at(j));
-            EXPECT_TRUE(shared.width() < 1e-4 || shared.height() < 1e-4)
-                << qPrintable(objects.at(i)->name()) << " and "
-                << qPrintable(objects.at(j)->name());
+            EXPECT_TRUE(shared.width() < 1e-4 || shared.height() < 1e-4) << qPrintable(
+                objects.at(i)->name()) << " and " << qPrintable(objects.at(j)->name());
         }
     }
 }

@@ -18,11 +18,15 @@ namespace {
 class SceneDrawingProgressTest : public ::testing::Test
 {
 protected:
+    // A status bar with a line of text, as the main window's, measured before the report joins.
     void SetUp() override
     {
+        window.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Selected: Ball")));
         window.resize(800, 400);
-        progress = new OVSceneDrawingProgress(window.statusBar());
         window.show();
+        QTest::qWait(0);
+        statusBarHeight = window.statusBar()->height();
+        progress = new OVSceneDrawingProgress(window.statusBar());
         QTest::qWait(0);
     }
 
@@ -33,6 +37,7 @@ protected:
     bool shown() const { return progress->widget()->isVisible(); }
 
     QMainWindow window;
+    int statusBarHeight = 0;
     OVSceneDrawingProgress *progress = nullptr;
 };
 
@@ -94,19 +99,11 @@ TEST_F(SceneDrawingProgressTest, FramesThatNeverComeLetTheReportGo)
 
 // The status bar is as high as its tallest widget, shown or not: the report must not make it
 // taller, which would take the height from the views (and draw them anew) while they draw.
-TEST(SceneDrawingProgress, TakesNoHeightFromTheWindow)
+TEST_F(SceneDrawingProgressTest, TakesNoHeightFromTheWindow)
 {
-    QMainWindow other;
-    other.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Selected: Ball")));
-    other.resize(800, 400);
-    other.show();
-    QTest::qWait(0);
-    const int height = other.statusBar()->height();
-    auto *progress = new OVSceneDrawingProgress(other.statusBar());
-    QTest::qWait(0);
-    EXPECT_EQ(other.statusBar()->height(), height);
+    EXPECT_EQ(window.statusBar()->height(), statusBarHeight);
     progress->expectFrames();
     QTest::qWait(0);
-    EXPECT_TRUE(progress->widget()->isVisible());
-    EXPECT_EQ(other.statusBar()->height(), height);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(window.statusBar()->height(), statusBarHeight);
 }

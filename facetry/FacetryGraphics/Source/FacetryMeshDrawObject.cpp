@@ -121,7 +121,7 @@ void MeshDrawObject::setEdges(SharedPointer<MeshDrawObjectSubset> edges)
     m_edges = std::move(edges);
 }
 
-SharedPointer<MeshDrawObjectSubset> MeshDrawObject::edges() const
+const SharedPointer<MeshDrawObjectSubset> &MeshDrawObject::edges() const
 {
     return m_edges;
 }

@@ -64,7 +64,7 @@ public:
     // filled subsets drawn again in polygon line mode take its slowest (and show the inner
     // edges of split faces).
     void setEdges(SharedPointer<MeshDrawObjectSubset> edges);
-    SharedPointer<MeshDrawObjectSubset> edges() const;
+    const SharedPointer<MeshDrawObjectSubset> &edges() const;
     void drawEdges() const;
 
 private:

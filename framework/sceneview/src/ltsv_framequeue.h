@@ -16,10 +16,11 @@ public:
     static LTSceneViewFrameQueue *instance();
 
 signals:
-    // Before and after each frame the queue draws. drawn: the frames drawn since the queue was
-    // last empty; waiting: those still queued, the one about to be drawn included (0 once all are
-    // drawn; drawn then starts from 0 again); lastFrameMs: the time the last frame drawn took (0
-    // before the first since the queue was last empty). Sent from the event loop's turn that draws, never from a paint event.
+    // Before and after each frame the queue draws, from the event loop's turn that draws it (never
+    // from a paint event). drawn: the frames drawn since the queue was last empty; waiting: those
+    // still queued, the one about to be drawn included (0 once all are drawn; drawn then starts
+    // from 0 again); lastFrameMs: the time the last frame drawn took (0 before the first since the
+    // queue was last empty).
     void progressed(int drawn, int waiting, int lastFrameMs);
 
 private:

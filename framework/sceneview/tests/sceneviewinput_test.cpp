@@ -6,8 +6,8 @@
 
 #include "sceneviewinputsupport.h"
 
-#include "ltsv_framequeue.h"
 #include "ltf_ngobject.h"
+#include "ltsv_framequeue.h"
 
 #include "lton_manipulatordrawer.h"
 #include "lton_nodegraphdrawer.h"
@@ -1131,9 +1131,7 @@ TEST_F(SceneViewInput, theFrameQueueTellsHowFarItsFramesHaveCome)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "no display to open an OpenGL context on";
     TwoViews views;
-    InputView *first = views.first;
-    InputView *second = views.second;
-    ASSERT_TRUE(first->isValid()) << "the view has no GL context";
+    ASSERT_TRUE(views.first->isValid()) << "the view has no GL context";
 
     struct Report
     {
@@ -1146,8 +1144,8 @@ TEST_F(SceneViewInput, theFrameQueueTellsHowFarItsFramesHaveCome)
         &LTSceneViewFrameQueue::progressed, [&reports](int drawn, int waiting, int lastFrameMs) {
             reports.push_back({drawn, waiting, lastFrameMs});
         });
-    sendPaint(*first);
-    sendPaint(*second);
+    sendPaint(*views.first);
+    sendPaint(*views.second);
     EXPECT_TRUE(reports.empty()) << "a paint event only queues";
     drawQueuedFrames();
     const std::vector<std::pair<int, int>> expected {{0, 2}, {1, 1}, {1, 1}, {2, 0}};
@@ -1160,7 +1158,7 @@ TEST_F(SceneViewInput, theFrameQueueTellsHowFarItsFramesHaveCome)
     EXPECT_EQ(reports[0].lastFrameMs, 0) << "no frame drawn yet";
 
     reports.clear();
-    sendPaint(*second);
+    sendPaint(*views.second);
     drawQueuedFrames();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].drawn, 0) << "counted anew";
