@@ -15,6 +15,8 @@
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_nodegraphdrawer.h"
+#include "ltsv_framequeue.h"
+#include "ltsv_sceneview.h"
 #include "ltu_memorypolicy.h"
 
 #include <QDomDocument>
@@ -345,4 +347,21 @@ void OVSceneRelease::nextSlice()
     // that their storage is in the free memory given back.
     Facetry::BufferObject::releaseParked();
     VAZevir::releaseFreedMemory();
+    if (m_scenes.empty())
+        releaseAfterFrames();
+}
+
+void OVSceneRelease::releaseAfterFrames()
+{
+    QObject::disconnect(m_afterFrames);
+    if (!LTSceneView::framesQueued())
+        return;
+    // The timer is the connection's context: the connection goes with the release.
+    m_afterFrames = QObject::connect(LTSceneViewFrameQueue::instance(),
+        &LTSceneViewFrameQueue::progressed, m_timer.get(), [this](int, int waiting, int) {
+            if (waiting > 0)
+                return;
+            QObject::disconnect(m_afterFrames);
+            VAZevir::releaseFreedMemory();
+        });
 }

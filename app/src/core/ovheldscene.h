@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -113,7 +114,10 @@ private:
 // once SliceMs are spent (objects of large meshes take milliseconds each), so that the interface
 // answers meanwhile. The memory goes back after every slice, not once at the end: given back in
 // one go, the gigabyte of a 10,000-word text's scene held the interface for 150 ms; a slice's
-// share takes 5 to 15 ms. The destructor deletes what is left. Interface thread only.
+// share takes 5 to 15 ms. The scene views' frames drawn after the last slice (the scene that
+// replaced it) take their working memory from the freed memory and hand it back to the heap, not
+// to the system: about 6 MiB over four views; the memory goes back once more when they are drawn.
+// The destructor deletes what is left. Interface thread only.
 class OVSceneRelease
 {
 public:
@@ -132,7 +136,11 @@ public:
 
 private:
     void nextSlice();
+    // Gives the free memory back once the scene views' queued frames are drawn (at once when none
+    // are queued).
+    void releaseAfterFrames();
 
     std::deque<std::unique_ptr<OVHeldScene>> m_scenes;
     std::unique_ptr<QTimer> m_timer;
+    QMetaObject::Connection m_afterFrames;
 };

@@ -14,6 +14,10 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The state words of the check-box and radio-button pictures: "Checked" or "Unchecked", then
@@ -137,6 +141,37 @@ void drawHeaderArrow(const QStyleOption *option, QPainter *painter)
     }
 }
 
+// The palette an arrow of the base style is drawn with: one shared by every arrow of the same
+// colours. The base style draws an arrow from its button text colour (light and mid ones when
+// disabled) and keeps the picture in the pixmap cache under the palette's identity; a palette
+// changed for one paint (the combo and spin boxes' arrow colours) is a new palette at every paint,
+// so each paint cached one more picture that was never found again, until the cache (10 MiB)
+// held nothing else. A palette whose brushes are not plain colours is kept as it is.
+QPalette sharedArrowPalette(const QPalette &palette)
+{
+    constexpr QPalette::ColorRole roles[] = {QPalette::ButtonText, QPalette::Light, QPalette::Mid};
+    std::array<quint64, 3> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const QBrush &brush = palette.brush(roles[i]);
+        if (brush.style() != Qt::SolidPattern)
+            return palette;
+        colours[i] = brush.color().rgba64();
+    }
+    // A skin has a few arrow colours; the bound only keeps the list short whatever happens.
+    static std::vector<std::pair<std::array<quint64, 3>, QPalette>> shared;
+    for (const auto &entry : shared) {
+        if (entry.first == colours)
+            return entry.second;
+    }
+    if (shared.size() >= 64)
+        shared.clear();
+    QPalette arrowPalette;
+    for (QPalette::ColorRole role : roles)
+        arrowPalette.setBrush(role, palette.brush(role));
+    shared.emplace_back(colours, arrowPalette);
+    return arrowPalette;
+}
+
 } // namespace
 
 void LTStyle::drawButtonPrimitive(PrimitiveElement element, const QStyleOption *option,
@@ -167,8 +202,20 @@ void LTStyle::drawButtonPrimitive(PrimitiveElement element, const QStyleOption *
     case PE_IndicatorHeaderArrow:
         drawHeaderArrow(option, painter);
         break;
+    case PE_IndicatorArrowDown:
+    case PE_IndicatorArrowLeft:
+    case PE_IndicatorArrowRight:
+    case PE_IndicatorArrowUp: {
+        // The four arrows look as the base style draws them.
+        // A plain option: the copy holds none of a derived option's fields.
+        QStyleOption arrow(*option);
+        arrow.type = QStyleOption::SO_Default;
+        arrow.version = QStyleOption::Version;
+        arrow.palette = sharedArrowPalette(option->palette);
+        QProxyStyle::drawPrimitive(element, &arrow, painter, widget);
+        break;
+    }
     default:
-        // The four arrows, and anything else handed here, look as the base style draws them.
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         break;
     }

@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
@@ -374,6 +375,57 @@ TEST_F(StyleButtonsTest, ArrowsAreTheBaseStyles)
         painter.end();
         EXPECT_NE(expected, whiteImage(QSize(16, 16))) << "the base style draws arrow " << element;
         EXPECT_EQ(image, expected) << "arrow " << element;
+    }
+}
+
+// A palette changed for one paint, as the combo and spin boxes colour their arrows, is a new
+// palette at every paint: the arrows keep their colours, and the pictures the base style keeps
+// for them do not pile up in the pixmap cache.
+TEST_F(StyleButtonsTest, ArrowsOfPalettesChangedAtEachPaintKeepColoursAndNoCachedCopies)
+{
+    std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("windows")));
+    ASSERT_TRUE(windows);
+    const struct {
+        const char *name;
+        QStyle::State state;
+    } cases[] = {
+        {"enabled", QStyle::State_Enabled},
+        {"disabled", QStyle::State_None},
+    };
+    for (const auto &c : cases) {
+        // A palette of its own at each call.
+        auto arrowOption = [&c]() {
+            QStyleOption option;
+            option.rect = QRect(2, 2, 12, 12);
+            option.state = c.state;
+            option.palette.setColor(QPalette::ButtonText, QColor(0x20, 0x60, 0xc0));
+            option.palette.setColor(QPalette::Light, QColor(0xc0, 0x40, 0x40));
+            option.palette.setColor(QPalette::Mid, QColor(0x40, 0xa0, 0x40));
+            return option;
+        };
+        // A cache of 20 KiB with a picture of 1 KiB of its own, used last: 50 more arrow
+        // pictures (1 KiB at least each) would push it out.
+        const int limit = QPixmapCache::cacheLimit();
+        QPixmapCache::clear();
+        QPixmapCache::setCacheLimit(20);
+        const QImage first = paint(QStyle::PE_IndicatorArrowDown, arrowOption(), QSize(16, 16));
+        QPixmap own(16, 16);
+        own.fill(Qt::red);
+        ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("own"), own));
+        for (int i = 0; i < 50; ++i)
+            paint(QStyle::PE_IndicatorArrowDown, arrowOption(), QSize(16, 16));
+        EXPECT_TRUE(QPixmapCache::find(QStringLiteral("own"), &own)) << c.name;
+        QPixmapCache::clear();
+        QPixmapCache::setCacheLimit(limit);
+
+        // Disabled elements are drawn at half opacity.
+        QImage expected = whiteImage(QSize(16, 16));
+        QPainter painter(&expected);
+        painter.setOpacity((c.state & QStyle::State_Enabled) ? 1.0 : 0.5);
+        const QStyleOption option = arrowOption();
+        windows->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, nullptr);
+        painter.end();
+        EXPECT_EQ(first, expected) << c.name;
     }
 }
 
