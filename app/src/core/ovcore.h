@@ -346,6 +346,12 @@ public:
         return m_toolParameterContainer;
     }
     QString lastActiveToolUuid() const { return m_lastActiveToolUuid; }
+    // Whether a dispatch runs or tools ended during one are still to be deleted: such a tool may
+    // use its parameter container until it goes.
+    bool endedToolsPending() const
+    {
+        return m_dispatchDepth > 0 || !m_toolsPendingDeletion.isEmpty();
+    }
     bool activatingTool() const { return m_activatingTool; }
     bool selecting() const { return m_selecting; }
     LTOVNodes::ToolMode toolMode() const override { return m_toolMode; }

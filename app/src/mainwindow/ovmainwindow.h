@@ -484,6 +484,9 @@ private:
     // A container keeper of the window whose releases first take the container off the handle
     // panel when it shows it.
     OVToolContainerKeeper *newContainerKeeper();
+    // Deletes the kept containers that neither the running tool nor the tool browser's panel
+    // uses, once no ended tool is still to be deleted (after at most a few more events).
+    void releaseUnusedToolContainersLater(int attempts = 3);
     // Set while noToolActive starts a tool: when the core drops that tool at once and reports
     // again that no tool is active, nothing is started a second time.
     bool startingToolByItself = false;

@@ -421,11 +421,34 @@ void OVMainWindow::noToolActive()
     toolStatus(best, graphs, &container);
     if (!toolContainerKeeper)
         toolContainerKeeper = newContainerKeeper();
-    // This may run inside one of the core's event dispatches, where the tool it replaces is
-    // deleted only afterwards; older containers are therefore let go at the next button press.
     if (OVCore::handsOverToolContainer(best))
         toolContainerKeeper->keep(container);
     startingToolByItself = true;
     core->activateTool(best, selected, false, container, false);
     startingToolByItself = false;
+    // This may run inside one of the core's event dispatches, where the tool it replaces is
+    // deleted only afterwards: the containers of the tools before go once it is, not at the next
+    // tool button press, which a session of selections may never bring (each selection starts a
+    // tool here, with a container of its own).
+    releaseUnusedToolContainersLater();
+}
+
+void OVMainWindow::releaseUnusedToolContainersLater(int attempts)
+{
+    // Queued after the core's own deletion of the tools ended in this event, when there is one.
+    QMetaObject::invokeMethod(
+        this,
+        [this, attempts] {
+            if (!toolContainerKeeper || !core)
+                return;
+            if (core->endedToolsPending()) {
+                if (attempts > 1)
+                    releaseUnusedToolContainersLater(attempts - 1);
+                return;
+            }
+            LTParam *shown = toolBrowser ? toolBrowser->parameterPanel() : nullptr;
+            toolContainerKeeper->release(core->currentToolParameterContainer(),
+                shown ? shown->parameterContainer() : nullptr);
+        },
+        Qt::QueuedConnection);
 }

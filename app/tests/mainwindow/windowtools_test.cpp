@@ -34,6 +34,7 @@
 #include "ltu_params_numgroup.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -847,6 +848,38 @@ TEST_F(WindowTools, NoToolActiveStartsNothingWithoutSelectionOrWhileFocusOutIsBl
     core->setBlockFocusOutEvents(false);
     window->noToolActive();
     EXPECT_EQ(core->currentToolDescriptor(), rows[ObjectMode]);
+    core->deactivateCurrentTool(false, false);
+}
+
+// Every selection starts its tool here with a container of its own: those of the tools before
+// go once the event is over, without a tool button press.
+TEST_F(WindowTools, ToolsStartedOneAfterAnotherLeaveNoContainersOfTheToolsBefore)
+{
+    bench.specs[ObjectMode].status = 2;
+    bench.specs[ObjectMode].helpTitle = QStringLiteral("Object Mode");
+    LTNGObject *object = addObject(QStringLiteral("Box"));
+    ASSERT_NE(object, nullptr);
+    core->projectAccessor()->setSelectedObject(object);
+    auto runEvents = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 10; ++i) {
+        core->setBlockFocusOutEvents(false);
+        window->noToolActive();
+        ASSERT_EQ(core->currentToolDescriptor(), rows[ObjectMode]) << i;
+        // Ended with focus-out handling blocked, so that nothing starts again by itself.
+        core->setBlockFocusOutEvents(true);
+        core->deactivateCurrentTool(false, false);
+        runEvents();
+    }
+    core->setBlockFocusOutEvents(false);
+    window->noToolActive();
+    runEvents();
+    ASSERT_EQ(core->currentToolDescriptor(), rows[ObjectMode]);
+    // The running tool's container only.
+    EXPECT_EQ(CountedContainer::alive, 1);
+    core->setBlockFocusOutEvents(true);
     core->deactivateCurrentTool(false, false);
 }
 
