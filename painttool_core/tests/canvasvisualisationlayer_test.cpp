@@ -90,6 +90,20 @@ TEST(CanvasVisualisationLayerTest, VectorRectanglesStayUntilTheOutputIsTaken)
     EXPECT_TRUE(layer.vectorAffectedArea().isEmpty());
 }
 
+// At the chain's bottom the output is never taken: the same area updated again and again is
+// noted once.
+TEST(CanvasVisualisationLayerTest, AnAreaNotedAlreadyIsNotNotedAgain)
+{
+    CanvasVisualisationLayer layer;
+    QSignalSpy updated(&layer, &CanvasVisualisationLayer::updated);
+    for (int i = 0; i < 20; ++i) {
+        layer.vectorChain(layer.vectorInput(), QRect(0, 0, 64, 64));
+        layer.vectorChain(layer.vectorInput(), QRect(8, 8, 4, 4));
+    }
+    EXPECT_EQ(layer.vectorAffectedArea(), QList<QRect>({QRect(0, 0, 64, 64)}));
+    EXPECT_EQ(updated.count(), 40);
+}
+
 TEST(CanvasVisualisationLayerTest, RenderDrawsTheOverlayInBlocksAtTheZoom)
 {
     CanvasVisualisationLayer layer;

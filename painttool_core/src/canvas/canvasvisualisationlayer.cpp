@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 CanvasVisualisationLayer::CanvasVisualisationLayer(QObject *parent)
     : QObject(parent)
     , m_scene(new VectorLayer(this))
@@ -45,7 +47,12 @@ QByteArray CanvasVisualisationLayer::vectorInput()
 
 void CanvasVisualisationLayer::vectorChain(const QByteArray &data, const QRect &rect)
 {
-    m_vectorRects.append(rect);
+    // At the chain's bottom nobody takes the output: every update (each selection of an object
+    // with a texture) noted its rectangle again, without end.
+    const bool noted = std::any_of(m_vectorRects.cbegin(), m_vectorRects.cend(),
+        [&rect](const QRect &known) { return known.contains(rect); });
+    if (!noted)
+        m_vectorRects.append(rect);
     m_scene->deserealize(data);
     emit updated(rect);
 }

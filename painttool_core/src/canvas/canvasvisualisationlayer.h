@@ -40,7 +40,8 @@ public:
 
     // The scene serialised.
     QByteArray vectorInput() override;
-    // Notes rect, loads data into the scene and emits updated(rect).
+    // Notes rect (unless a rectangle noted already holds it), loads data into the scene and emits
+    // updated(rect).
     void vectorChain(const QByteArray &data, const QRect &rect) override;
     // The rectangles noted since the last vectorOutput(); the list stays as it is.
     QList<QRect> vectorAffectedArea() override;
