@@ -145,8 +145,8 @@ void drawHeaderArrow(const QStyleOption *option, QPainter *painter)
 // colours. The base style draws an arrow from its button text colour (light and mid ones when
 // disabled) and keeps the picture in the pixmap cache under the palette's identity; a palette
 // changed for one paint (the combo and spin boxes' arrow colours) is a new palette at every paint,
-// so each paint cached one more picture that was never found again, until the cache (10 MiB)
-// held nothing else. A palette whose brushes are not plain colours is kept as it is.
+// and each paint would cache one more picture, never found again, until the cache (10 MiB) held
+// nothing else. A palette whose brushes are not plain colours is kept as it is.
 QPalette sharedArrowPalette(const QPalette &palette)
 {
     constexpr QPalette::ColorRole roles[] = {QPalette::ButtonText, QPalette::Light, QPalette::Mid};
@@ -206,8 +206,8 @@ void LTStyle::drawButtonPrimitive(PrimitiveElement element, const QStyleOption *
     case PE_IndicatorArrowLeft:
     case PE_IndicatorArrowRight:
     case PE_IndicatorArrowUp: {
-        // The four arrows look as the base style draws them.
-        // A plain option: the copy holds none of a derived option's fields.
+        // The four arrows look as the base style draws them. The copy is a plain option: it
+        // holds none of a derived option's fields.
         QStyleOption arrow(*option);
         arrow.type = QStyleOption::SO_Default;
         arrow.version = QStyleOption::Version;

@@ -47,8 +47,8 @@ QByteArray CanvasVisualisationLayer::vectorInput()
 
 void CanvasVisualisationLayer::vectorChain(const QByteArray &data, const QRect &rect)
 {
-    // At the chain's bottom nobody takes the output: every update (each selection of an object
-    // with a texture) noted its rectangle again, without end.
+    // At the chain's bottom nobody takes the output: noted again at every update (each selection
+    // of an object with a texture), the same area would pile up without end.
     const bool noted = std::any_of(m_vectorRects.cbegin(), m_vectorRects.cend(),
         [&rect](const QRect &known) { return known.contains(rect); });
     if (!noted)
