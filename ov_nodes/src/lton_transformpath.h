@@ -114,12 +114,8 @@ public:
         return m_paths.back();
     }
     // Empties the list and counts one more rebuild.
-    void clear()
-    {
-        m_paths.clear();
-        ++m_rebuilds;
-    }
-    // Empties the list as clear does and hands its paths over: whoever lets a whole scene go
+    void clear() { release(); }
+    // Empties the list as clear does, handing its paths over: whoever lets a whole scene go
     // frees them later (thousands of paths take milliseconds to free), once nothing reads the
     // references its nodes still hold into them.
     std::deque<TransformPath> release()

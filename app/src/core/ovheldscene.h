@@ -136,8 +136,8 @@ public:
 
 private:
     void nextSlice();
-    // Gives the free memory back once the scene views' queued frames are drawn (at once when none
-    // are queued).
+    // Gives the free memory back once more when the scene views' queued frames are drawn; with
+    // none queued, the last slice's giving back was the last.
     void releaseAfterFrames();
 
     std::deque<std::unique_ptr<OVHeldScene>> m_scenes;
