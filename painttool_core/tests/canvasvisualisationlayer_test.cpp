@@ -104,6 +104,33 @@ TEST(CanvasVisualisationLayerTest, AnAreaNotedAlreadyIsNotNotedAgain)
     EXPECT_EQ(updated.count(), 40);
 }
 
+// Areas at ever other places (the UV layouts of the objects selected one after another) stay a
+// few rectangles that cover them all; a larger area replaces the ones it covers.
+TEST(CanvasVisualisationLayerTest, AreasAtEverOtherPlacesStayFewAndCoverThemAll)
+{
+    CanvasVisualisationLayer layer;
+    QRect all;
+    for (int i = 0; i < 200; ++i) {
+        const QRect area((i * 37) % 500, (i * 53) % 400, 3 + i % 7, 2 + i % 5);
+        all |= area;
+        layer.vectorChain(layer.vectorInput(), area);
+    }
+    const QList<QRect> noted = layer.vectorAffectedArea();
+    EXPECT_LE(noted.size(), 16);
+    QRect covered;
+    for (const QRect &area : noted)
+        covered |= area;
+    EXPECT_EQ(covered, all);
+
+    CanvasVisualisationLayer replaced;
+    replaced.vectorChain(replaced.vectorInput(), QRect(1, 1, 2, 2));
+    replaced.vectorChain(replaced.vectorInput(), QRect(20, 20, 2, 2));
+    replaced.vectorChain(replaced.vectorInput(), QRect(5, 5, 2, 2));
+    replaced.vectorChain(replaced.vectorInput(), QRect(0, 0, 10, 10));
+    EXPECT_EQ(replaced.vectorAffectedArea(),
+        QList<QRect>({QRect(20, 20, 2, 2), QRect(0, 0, 10, 10)}));
+}
+
 TEST(CanvasVisualisationLayerTest, RenderDrawsTheOverlayInBlocksAtTheZoom)
 {
     CanvasVisualisationLayer layer;

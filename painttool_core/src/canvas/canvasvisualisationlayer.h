@@ -71,6 +71,9 @@ private slots:
     void onSceneChanged(QList<QRectF> region);
 
 private:
+    // The most areas noted apart until the output is taken.
+    static constexpr int MaxVectorRects = 16;
+
     QImage m_image;
     VectorLayer *m_scene;
     QList<QRect> m_vectorRects;
