@@ -473,7 +473,7 @@ void OVProjectBrowser::setTemplateObject(LTNGObject *object)
             if (old && old->projectBrowserTreeWidgetItem() == row)
                 deleteTemplateItem(old);
             else
-                delete row;
+                LTNGObjectRow::deleteTreeRow(row);
         }
         updateObject(object);
         templateEdit->setSelectedObject(object);
@@ -496,7 +496,7 @@ void OVProjectBrowser::deleteTemplateItem(LTNGObject *object)
     // Cleared before the row goes, so that the object never holds a freed row.
     object->setProjectBrowserTreeWidgetItem(nullptr);
     const QSignalBlocker blocker(row ? row->treeWidget() : nullptr);
-    delete row;
+    LTNGObjectRow::deleteTreeRow(row);
 }
 
 void OVProjectBrowser::applyCameraPCToComboBox(LTNGObject *object)

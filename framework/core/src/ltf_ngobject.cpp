@@ -17,6 +17,8 @@
 #include <QTreeWidgetItem>
 #include <QUuid>
 
+#include <functional>
+
 namespace {
 
 // The type of the Transform node ("geometry.afftrans"): a graph ending in one keeps its order and
@@ -76,12 +78,35 @@ void LTNGObjectRow::set(QListWidgetItem *item)
     m_inView = !m_view.isNull();
 }
 
+void LTNGObjectRow::deleteTreeRow(QTreeWidgetItem *row)
+{
+    if (!row)
+        return;
+    if (QTreeWidget *view = row->treeWidget()) {
+        const std::function<void(QTreeWidgetItem *)> removeWidgets = [&](QTreeWidgetItem *item) {
+            for (int column = 0; column < view->columnCount(); ++column) {
+                if (view->itemWidget(item, column))
+                    view->removeItemWidget(item, column);
+            }
+            for (int i = 0; i < item->childCount(); ++i)
+                removeWidgets(item->child(i));
+        };
+        removeWidgets(row);
+    }
+    delete row;
+}
+
 void LTNGObjectRow::deleteRow()
 {
-    if (m_isTreeRow)
-        delete get<QTreeWidgetItem>();
-    else
-        delete get<QListWidgetItem>();
+    if (m_isTreeRow) {
+        deleteTreeRow(get<QTreeWidgetItem>());
+    } else if (auto *row = get<QListWidgetItem>()) {
+        if (QListWidget *view = row->listWidget()) {
+            if (view->itemWidget(row))
+                view->removeItemWidget(row);
+        }
+        delete row;
+    }
     m_item = nullptr;
     m_inView = false;
     m_view = nullptr;

@@ -34,6 +34,11 @@ public:
     }
     // Deletes the row unless its view has gone first, and forgets it.
     void deleteRow();
+    // Deletes a tree row with its children, their item widgets first: a row deleted with its
+    // widget still set leaves the widget's entry in the view's set of persistent editors for good
+    // (a block for every such row ever deleted, and a later editor made at a freed widget's
+    // address taken for a persistent one).
+    static void deleteTreeRow(QTreeWidgetItem *row);
 
 private:
     void *m_item = nullptr;

@@ -9,6 +9,9 @@
 
 #include "ltn_nodepublisher.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QTreeWidget>
@@ -19,6 +22,20 @@
 #include <memory>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NGOBJECT_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define NGOBJECT_TEST_ASAN 1
+#endif
+#if defined(NGOBJECT_TEST_ASAN)
+#include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using LTNodes::Node;
 using LTNodes::NodeGraph;
 using LTOVNodes::OVNodeGraph;
@@ -26,6 +43,18 @@ using LTOVNodes::OVNodeGraph;
 namespace {
 
 const QString Shape = QStringLiteral("geometry.shape");
+
+// The bytes the process has allocated and not freed, or -1 where the allocator does not say.
+long long heapBytesInUse()
+{
+#if defined(NGOBJECT_TEST_ASAN)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__)
+    return static_cast<long long>(mallinfo2().uordblks);
+#else
+    return -1;
+#endif
+}
 const QString Transform = QStringLiteral("geometry.afftrans");
 const QString Material = QStringLiteral("material.material");
 
@@ -829,4 +858,45 @@ TEST_F(NGObjectTest, ChangeNodeGraphMovesTheRegistration)
     EXPECT_EQ(object->localTransform(), transform);
     delete object;
     EXPECT_EQ(nodesOf(&root), QList<Node *> {first});
+}
+
+// A row deleted with an item widget still set (a camera's combo box in the project browser) left
+// the widget's entry in the view's set of persistent editors for good: a block for every such row
+// of every scene let go.
+TEST(NGObjectRowTest, RowsWithItemWidgetsGoWithoutLeavingTheirWidgetsBehind)
+{
+    QTreeWidget tree;
+    tree.setColumnCount(3);
+    QList<QPointer<QWidget>> widgets;
+    const auto deleteRows = [&](int count, bool watched) {
+        for (int i = 0; i < count; ++i) {
+            auto *row = new QTreeWidgetItem(&tree);
+            auto *child = new QTreeWidgetItem(row);
+            tree.setItemWidget(row, 0, new QComboBox);
+            tree.setItemWidget(child, 2, new QComboBox);
+            if (watched) {
+                widgets.append(tree.itemWidget(row, 0));
+                widgets.append(tree.itemWidget(child, 2));
+            }
+            LTNGObjectRow held;
+            held.set(row);
+            held.deleteRow();
+            EXPECT_EQ(held.get<QTreeWidgetItem>(), nullptr);
+            // The widgets' events and deletions at once, so that the queue stays short.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    deleteRows(50, true); // also the first widgets' one-time allocations
+    const long long before = heapBytesInUse();
+    deleteRows(2000, false);
+    const long long after = heapBytesInUse();
+
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    for (const QPointer<QWidget> &widget : qAsConst(widgets))
+        ASSERT_TRUE(widget.isNull());
+    if (before < 0)
+        GTEST_SKIP() << "the allocator does not tell the bytes in use";
+    // Left behind, the 4,000 entries take about 100 KiB.
+    EXPECT_LT(after - before, 24 * 1024);
 }
