@@ -17,8 +17,6 @@
 #include <QTreeWidgetItem>
 #include <QUuid>
 
-#include <functional>
-
 namespace {
 
 // The type of the Transform node ("geometry.afftrans"): a graph ending in one keeps its order and
@@ -78,21 +76,26 @@ void LTNGObjectRow::set(QListWidgetItem *item)
     m_inView = !m_view.isNull();
 }
 
+namespace {
+
+void removeItemWidgets(QTreeWidget *view, QTreeWidgetItem *row)
+{
+    for (int column = 0; column < view->columnCount(); ++column) {
+        if (view->itemWidget(row, column))
+            view->removeItemWidget(row, column);
+    }
+    for (int i = 0; i < row->childCount(); ++i)
+        removeItemWidgets(view, row->child(i));
+}
+
+} // namespace
+
 void LTNGObjectRow::deleteTreeRow(QTreeWidgetItem *row)
 {
     if (!row)
         return;
-    if (QTreeWidget *view = row->treeWidget()) {
-        const std::function<void(QTreeWidgetItem *)> removeWidgets = [&](QTreeWidgetItem *item) {
-            for (int column = 0; column < view->columnCount(); ++column) {
-                if (view->itemWidget(item, column))
-                    view->removeItemWidget(item, column);
-            }
-            for (int i = 0; i < item->childCount(); ++i)
-                removeWidgets(item->child(i));
-        };
-        removeWidgets(row);
-    }
+    if (QTreeWidget *view = row->treeWidget())
+        removeItemWidgets(view, row);
     delete row;
 }
 
