@@ -4,6 +4,9 @@
 // scene drawn, Edit > Undo, Edit > Redo and File > New (the changes discarded), then File > Open
 // of a small project over a text's scene and the close of the window after a finished text.
 //
+// After the three cycles, five more of the same steps: whether the memory kept after File > New
+// levels off in a longer session.
+//
 // The texts are generated from a fixed seed per cycle (each cycle another text of the same
 // length): sentences of six or seven words over the starter library's nouns, a colour or size
 // adjective and "next to", "behind" or "near" ("a red vase behind a bowl. a lamp next to the big
@@ -18,7 +21,8 @@
 // start after each step of each cycle; each later run over the first. The time until the
 // Modelling tab has drawn the text's scene in its four views is printed beside the run. A wait is
 // the longest gap between two turns of the event loop, nested ones (a progress dialog's)
-// included: how long a click would wait.
+// included: how long a click would wait. For the five later cycles: the resident size above the
+// start after each File > New, and the largest of them over the third cycle's.
 //
 // Run under an X server (xvfb-run -a -s "-screen 0 1920x1080x24"), as the OpenGL tests are.
 
@@ -263,12 +267,19 @@ struct Cycle
     double afterNew = 0.0;
 };
 
+// The cycles whose every figure is printed, and the later cycles of the same steps, for the memory
+// kept after File > New in a longer session.
+constexpr int MeasuredCycles = 3;
+constexpr int LaterCycles = 5;
+
 // The largest figures of the sessions so far.
 struct Figures
 {
     int words = 0;
     double start = 0.0;
     std::vector<Cycle> cycles;
+    // Resident MiB above the start after File > New in each later cycle.
+    std::vector<double> laterAfterNew;
     StepTime open;
     double close = -1.0;
     double laterOverFirst = 0.0;
@@ -403,8 +414,8 @@ public:
 int g_words = 1000;
 QString g_projectFile;
 
-// One session: a fresh window, a small project saved for the Open, three cycles, then the Open
-// over the last text's scene and the close after a finished text.
+// One session: a fresh window, a small project saved for the Open, three cycles and five later
+// ones, then the Open over the last text's scene and the close after a finished text.
 void roadSession(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -433,7 +444,7 @@ void roadSession(benchmark::State &state)
 
         std::vector<Cycle> cycles;
         bool failed = false;
-        for (int cycle = 0; cycle < 3 && !failed; ++cycle) {
+        for (int cycle = 0; cycle < MeasuredCycles + LaterCycles && !failed; ++cycle) {
             Cycle c;
             const QString text = generatedText(g_words, 1000u + unsigned(cycle));
             c.run = session.process(text, &c.show, &c.showing);
@@ -493,9 +504,14 @@ void roadSession(benchmark::State &state)
         f.ran = true;
         f.start = std::max(f.start, start);
         // The first session's figures as they are (a step without progress shown stays so).
-        if (f.cycles.empty())
-            f.cycles = cycles;
-        for (size_t i = 0; i < cycles.size(); ++i) {
+        if (f.cycles.empty()) {
+            f.cycles.assign(cycles.begin(), cycles.begin() + MeasuredCycles);
+            for (size_t i = MeasuredCycles; i < cycles.size(); ++i)
+                f.laterAfterNew.push_back(cycles[i].afterNew);
+        }
+        for (size_t i = MeasuredCycles; i < cycles.size(); ++i)
+            keepLargest(f.laterAfterNew[i - MeasuredCycles], cycles[i].afterNew);
+        for (size_t i = 0; i < MeasuredCycles; ++i) {
             Cycle &k = f.cycles[i];
             const Cycle &c = cycles[i];
             keepLargest(k.run, c.run);
@@ -523,8 +539,8 @@ void roadSession(benchmark::State &state)
 void printFigures()
 {
     const Figures &f = g_figures;
-    std::printf("\nThe main window's road for texts of %d words, three cycles a session, the "
-                "largest of the sessions:\n",
+    std::printf("\nThe main window's road for texts of %d words, three cycles a session (and five "
+                "later ones), the largest of the sessions:\n",
         f.words);
     if (!f.ran) {
         std::printf("  failed: no session ended (see the error above)\n");
@@ -554,6 +570,20 @@ void printFigures()
             std::max(64.0, 0.1 * f.start));
     }
     std::printf("  each later run / the first: at most %.2f (goal <= 1.25)\n", f.laterOverFirst);
+    if (!f.laterAfterNew.empty() && !f.cycles.empty()) {
+        std::string kept;
+        double largest = f.laterAfterNew.front();
+        for (double miB : f.laterAfterNew) {
+            char figure[32];
+            std::snprintf(figure, sizeof figure, "%s%.1f", kept.empty() ? "" : ", ", miB);
+            kept += figure;
+            largest = std::max(largest, miB);
+        }
+        std::printf("  the resident MiB above the start after File > New in cycles %d to %d: %s; "
+                    "their largest over the third cycle's: %+.1f MiB (goal: no growth)\n",
+            MeasuredCycles + 1, MeasuredCycles + int(f.laterAfterNew.size()), kept.c_str(),
+            largest - f.cycles.back().afterNew);
+    }
     std::printf("  File > Open of a small project over a text's scene: longest event wait %.0f ms "
                 "(goal <= 100 ms), the old scene gone in %.0f ms (goal <= 2000 ms)\n",
         1000.0 * f.open.longestWait, 1000.0 * f.open.total);
