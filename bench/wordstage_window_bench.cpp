@@ -3,9 +3,8 @@
 // text written into the Wordstage tab and processed, the Modelling tab shown with the text's
 // scene drawn, Edit > Undo, Edit > Redo and File > New (the changes discarded), then File > Open
 // of a small project over a text's scene and the close of the window after a finished text.
-//
-// After the three cycles, five more of the same steps: whether the memory kept after File > New
-// levels off in a longer session.
+// After those sessions, one longer session of a fresh window: eight cycles, whether the memory
+// kept after File > New levels off.
 //
 // The texts are generated from a fixed seed per cycle (each cycle another text of the same
 // length): sentences of six or seven words over the starter library's nouns, a colour or size
@@ -21,8 +20,8 @@
 // start after each step of each cycle; each later run over the first. The time until the
 // Modelling tab has drawn the text's scene in its four views is printed beside the run. A wait is
 // the longest gap between two turns of the event loop, nested ones (a progress dialog's)
-// included: how long a click would wait. For the five later cycles: the resident size above the
-// start after each File > New, and the largest of them over the third cycle's.
+// included: how long a click would wait. For the longer session: the resident size above its
+// start after each File > New, and the largest of cycles 4 to 8 over the third cycle's.
 //
 // Run under an X server (xvfb-run -a -s "-screen 0 1920x1080x24"), as the OpenGL tests are.
 
@@ -267,23 +266,19 @@ struct Cycle
     double afterNew = 0.0;
 };
 
-// The cycles whose every figure is printed, and the later cycles of the same steps, for the memory
-// kept after File > New in a longer session.
-constexpr int MeasuredCycles = 3;
-constexpr int LaterCycles = 5;
-
 // The largest figures of the sessions so far.
 struct Figures
 {
     int words = 0;
     double start = 0.0;
     std::vector<Cycle> cycles;
-    // Resident MiB above the start after File > New in each later cycle.
-    std::vector<double> laterAfterNew;
     StepTime open;
     double close = -1.0;
     double laterOverFirst = 0.0;
     bool ran = false;
+    // The longer session's resident MiB above its start after each File > New (empty if it did
+    // not end).
+    std::vector<double> longAfterNew;
 };
 Figures g_figures;
 
@@ -412,10 +407,65 @@ public:
 };
 
 int g_words = 1000;
+// The cycles of the longer session.
+constexpr int LongCycles = 8;
 QString g_projectFile;
 
-// One session: a fresh window, a small project saved for the Open, three cycles and five later
-// ones, then the Open over the last text's scene and the close after a finished text.
+// Where a session's cycles start from: its history and objects after a File > New, and its
+// resident MiB then.
+struct CycleStart
+{
+    int history = 0;
+    int emptyObjects = 0;
+    double resident = 0.0;
+};
+
+// File > New, the freed memory given back and the events run: the start of a session's cycles.
+CycleStart startCycles(Session &session)
+{
+    session.trigger(session.window->ui.actionNew);
+    CycleStart at;
+    at.history = session.historyCount();
+    // A new scene's own objects (none, or those its set-up makes).
+    at.emptyObjects = session.objectCount();
+    VAZevir::releaseFreedMemory();
+    Session::settle();
+    at.resident = residentMiB();
+    return at;
+}
+
+// One cycle: the text, Undo, Redo and File > New, each checked; null, or what went wrong.
+const char *runCycle(Session &session, const CycleStart &at, int cycle, Cycle &c)
+{
+    OVMainWindow *window = session.window.get();
+    const QString text = generatedText(g_words, 1000u + unsigned(cycle));
+    c.run = session.process(text, &c.show, &c.showing);
+    if (c.showing < 0.0)
+        return "the status window never showed \"Showing the Scene\"";
+    c.objects = session.objectCount();
+    c.afterRun = residentMiB() - at.resident;
+    if (c.objects < g_words / 20 || session.historyCount() != at.history + 1)
+        return "the text did not finish as one step with its objects";
+    c.undo = session.trigger(window->undoAction);
+    c.afterUndo = residentMiB() - at.resident;
+    if (session.objectCount() != at.emptyObjects)
+        return "the undo did not bring back the empty scene";
+    c.redo = session.trigger(window->redoAction);
+    c.afterRedo = residentMiB() - at.resident;
+    if (session.objectCount() != c.objects)
+        return "the redo did not bring back the text's objects";
+    c.newScene = session.trigger(window->ui.actionNew);
+    c.afterNew = residentMiB() - at.resident;
+    if (session.objectCount() != at.emptyObjects || session.historyCount() != 0)
+        return "File > New left objects or history";
+    c.undoOverRun = c.undo.total / c.run;
+    c.redoOverRun = c.redo.total / c.run;
+    c.showingOverRun = c.showing / c.run;
+    return nullptr;
+}
+
+// One session: a fresh window, a small project saved for the Open, three cycles, then the Open
+// over the last text's scene and the close after a finished text.
 void roadSession(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -434,60 +484,22 @@ void roadSession(benchmark::State &state)
             state.SkipWithError("the small project was not saved");
             break;
         }
-        session.trigger(window->ui.actionNew);
-        const int historyAtStart = session.historyCount();
-        // A new scene's own objects (none, or those its set-up makes).
-        const int emptyObjects = session.objectCount();
-        VAZevir::releaseFreedMemory();
-        Session::settle();
-        const double start = residentMiB();
+        const CycleStart at = startCycles(session);
+        const int emptyObjects = at.emptyObjects;
+        const double start = at.resident;
 
         std::vector<Cycle> cycles;
-        bool failed = false;
-        for (int cycle = 0; cycle < MeasuredCycles + LaterCycles && !failed; ++cycle) {
+        const char *error = nullptr;
+        for (int cycle = 0; cycle < 3 && !error; ++cycle) {
             Cycle c;
-            const QString text = generatedText(g_words, 1000u + unsigned(cycle));
-            c.run = session.process(text, &c.show, &c.showing);
-            if (c.showing < 0.0) {
-                state.SkipWithError("the status window never showed \"Showing the Scene\"");
-                failed = true;
-                break;
-            }
-            c.objects = session.objectCount();
-            c.afterRun = residentMiB() - start;
-            if (c.objects < g_words / 20 || session.historyCount() != historyAtStart + 1) {
-                state.SkipWithError("the text did not finish as one step with its objects");
-                failed = true;
-                break;
-            }
-            c.undo = session.trigger(window->undoAction);
-            c.afterUndo = residentMiB() - start;
-            if (session.objectCount() != emptyObjects) {
-                state.SkipWithError("the undo did not bring back the empty scene");
-                failed = true;
-                break;
-            }
-            c.redo = session.trigger(window->redoAction);
-            c.afterRedo = residentMiB() - start;
-            if (session.objectCount() != c.objects) {
-                state.SkipWithError("the redo did not bring back the text's objects");
-                failed = true;
-                break;
-            }
-            c.newScene = session.trigger(window->ui.actionNew);
-            c.afterNew = residentMiB() - start;
-            if (session.objectCount() != emptyObjects || session.historyCount() != 0) {
-                state.SkipWithError("File > New left objects or history");
-                failed = true;
-                break;
-            }
-            c.undoOverRun = c.undo.total / c.run;
-            c.redoOverRun = c.redo.total / c.run;
-            c.showingOverRun = c.showing / c.run;
-            cycles.push_back(c);
+            error = runCycle(session, at, cycle, c);
+            if (!error)
+                cycles.push_back(c);
         }
-        if (failed)
+        if (error) {
+            state.SkipWithError(error);
             break;
+        }
 
         // File > Open of the small project over a text's scene, then the close after a text.
         session.process(generatedText(g_words, 2000u), &show);
@@ -504,14 +516,9 @@ void roadSession(benchmark::State &state)
         f.ran = true;
         f.start = std::max(f.start, start);
         // The first session's figures as they are (a step without progress shown stays so).
-        if (f.cycles.empty()) {
-            f.cycles.assign(cycles.begin(), cycles.begin() + MeasuredCycles);
-            for (size_t i = MeasuredCycles; i < cycles.size(); ++i)
-                f.laterAfterNew.push_back(cycles[i].afterNew);
-        }
-        for (size_t i = MeasuredCycles; i < cycles.size(); ++i)
-            keepLargest(f.laterAfterNew[i - MeasuredCycles], cycles[i].afterNew);
-        for (size_t i = 0; i < MeasuredCycles; ++i) {
+        if (f.cycles.empty())
+            f.cycles = cycles;
+        for (size_t i = 0; i < cycles.size(); ++i) {
             Cycle &k = f.cycles[i];
             const Cycle &c = cycles[i];
             keepLargest(k.run, c.run);
@@ -536,11 +543,42 @@ void roadSession(benchmark::State &state)
     }
 }
 
+// The longer session, after the others: a fresh window and eight cycles, for the memory kept
+// after File > New (the same small text first, unsaved, as the sessions before begin with).
+void longSession(benchmark::State &state)
+{
+    for (auto _ : state) {
+        RoadPrompts prompts;
+        Session session;
+        double show = 0.0;
+        session.process(
+            QStringLiteral("a table next to a chair. a red lamp near the sofa."), &show);
+        const CycleStart at = startCycles(session);
+        std::vector<double> afterNew;
+        double firstRun = 0.0;
+        const char *error = nullptr;
+        for (int cycle = 0; cycle < LongCycles && !error; ++cycle) {
+            Cycle c;
+            error = runCycle(session, at, cycle, c);
+            if (cycle == 0)
+                firstRun = c.run;
+            afterNew.push_back(c.afterNew);
+        }
+        if (error) {
+            state.SkipWithError(error);
+            break;
+        }
+        session.close();
+        BenchSupport::setIterationTime(state, firstRun);
+        g_figures.longAfterNew = afterNew;
+    }
+}
+
 void printFigures()
 {
     const Figures &f = g_figures;
-    std::printf("\nThe main window's road for texts of %d words, three cycles a session (and five "
-                "later ones), the largest of the sessions:\n",
+    std::printf("\nThe main window's road for texts of %d words, three cycles a session, the "
+                "largest of the sessions:\n",
         f.words);
     if (!f.ran) {
         std::printf("  failed: no session ended (see the error above)\n");
@@ -570,24 +608,27 @@ void printFigures()
             std::max(64.0, 0.1 * f.start));
     }
     std::printf("  each later run / the first: at most %.2f (goal <= 1.25)\n", f.laterOverFirst);
-    if (!f.laterAfterNew.empty() && !f.cycles.empty()) {
-        std::string kept;
-        double largest = f.laterAfterNew.front();
-        for (double miB : f.laterAfterNew) {
-            char figure[32];
-            std::snprintf(figure, sizeof figure, "%s%.1f", kept.empty() ? "" : ", ", miB);
-            kept += figure;
-            largest = std::max(largest, miB);
-        }
-        std::printf("  the resident MiB above the start after File > New in cycles %d to %d: %s; "
-                    "their largest over the third cycle's: %+.1f MiB (goal: no growth)\n",
-            MeasuredCycles + 1, MeasuredCycles + int(f.laterAfterNew.size()), kept.c_str(),
-            largest - f.cycles.back().afterNew);
-    }
     std::printf("  File > Open of a small project over a text's scene: longest event wait %.0f ms "
                 "(goal <= 100 ms), the old scene gone in %.0f ms (goal <= 2000 ms)\n",
         1000.0 * f.open.longestWait, 1000.0 * f.open.total);
     std::printf("  the close after a finished text: %.0f ms (goal <= 2000 ms)\n", 1000.0 * f.close);
+    if (f.longAfterNew.size() != size_t(LongCycles)) {
+        std::printf("  the longer session: failed (see the error above)\n");
+        return;
+    }
+    std::string kept;
+    double laterLargest = f.longAfterNew[3];
+    for (size_t i = 0; i < f.longAfterNew.size(); ++i) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%s%.1f", i == 0 ? "" : ", ", f.longAfterNew[i]);
+        kept += figure;
+        if (i >= 3)
+            laterLargest = std::max(laterLargest, f.longAfterNew[i]);
+    }
+    std::printf("  a longer session of %d cycles, after the others: resident MiB above its start "
+                "after each File > New %s; cycles 4 to %d at most %+.1f MiB over the third (goal: "
+                "no growth)\n",
+        LongCycles, kept.c_str(), LongCycles, laterLargest - f.longAfterNew[2]);
 }
 
 struct SizeSession
@@ -645,6 +686,10 @@ int main(int argc, char **argv)
     BenchSupport::initialize(argc, argv, 3, BenchSupport::CaseOrder::InOrder);
     BenchSupport::registerTimed(
         (std::string("windowRoad") + Sizes[index].name).c_str(), roadSession, 1);
+    // Once, after the three sessions (the cases run in order).
+    BenchSupport::registerTimed(
+        (std::string("windowRoadLonger") + Sizes[index].name).c_str(), longSession, 1)
+        ->Repetitions(1);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printFigures();
