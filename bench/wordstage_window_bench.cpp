@@ -275,6 +275,10 @@ struct Figures
     StepTime open;
     double close = -1.0;
     double laterOverFirst = 0.0;
+    // Whether the sessions of three cycles and the longer session ran (a filter may leave either
+    // out), and whether a session of three cycles ended.
+    bool started = false;
+    bool longStarted = false;
     bool ran = false;
     // The longer session's resident MiB above its start after each File > New (empty if it did
     // not end).
@@ -468,6 +472,7 @@ const char *runCycle(Session &session, const CycleStart &at, int cycle, Cycle &c
 // over the last text's scene and the close after a finished text.
 void roadSession(benchmark::State &state)
 {
+    g_figures.started = true;
     for (auto _ : state) {
         RoadPrompts prompts;
         Session session;
@@ -547,6 +552,7 @@ void roadSession(benchmark::State &state)
 // after File > New (the same small text first, unsaved, as the sessions before begin with).
 void longSession(benchmark::State &state)
 {
+    g_figures.longStarted = true;
     for (auto _ : state) {
         RoadPrompts prompts;
         Session session;
@@ -574,7 +580,7 @@ void longSession(benchmark::State &state)
     }
 }
 
-void printFigures()
+void printRoadFigures()
 {
     const Figures &f = g_figures;
     std::printf("\nThe main window's road for texts of %d words, three cycles a session, the "
@@ -612,6 +618,11 @@ void printFigures()
                 "(goal <= 100 ms), the old scene gone in %.0f ms (goal <= 2000 ms)\n",
         1000.0 * f.open.longestWait, 1000.0 * f.open.total);
     std::printf("  the close after a finished text: %.0f ms (goal <= 2000 ms)\n", 1000.0 * f.close);
+}
+
+void printLongerFigures()
+{
+    const Figures &f = g_figures;
     if (f.longAfterNew.size() != size_t(LongCycles)) {
         std::printf("  the longer session: failed (see the error above)\n");
         return;
@@ -625,10 +636,22 @@ void printFigures()
         if (i >= 3)
             laterLargest = std::max(laterLargest, f.longAfterNew[i]);
     }
-    std::printf("  a longer session of %d cycles, after the others: resident MiB above its start "
-                "after each File > New %s; cycles 4 to %d at most %+.1f MiB over the third (goal: "
-                "no growth)\n",
-        LongCycles, kept.c_str(), LongCycles, laterLargest - f.longAfterNew[2]);
+    std::printf("  a longer session of %d cycles%s: resident MiB above its start after each "
+                "File > New %s; cycles 4 to %d at most %+.1f MiB over the third (goal: no "
+                "growth)\n",
+        LongCycles, f.started ? ", after the others" : "", kept.c_str(), LongCycles,
+        laterLargest - f.longAfterNew[2]);
+}
+
+void printFigures()
+{
+    if (g_figures.started)
+        printRoadFigures();
+    else if (g_figures.longStarted)
+        std::printf("\nThe main window's road for texts of %d words, the longer session alone:\n",
+            g_figures.words);
+    if (g_figures.longStarted)
+        printLongerFigures();
 }
 
 struct SizeSession
