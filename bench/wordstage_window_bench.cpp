@@ -410,6 +410,9 @@ public:
     std::unique_ptr<OVMainWindow> window;
 };
 
+// The text of a few nouns each session begins with (the small project the Open brings back).
+const QString SmallText = QStringLiteral("a table next to a chair. a red lamp near the sofa.");
+
 int g_words = 1000;
 // The cycles of the longer session.
 constexpr int LongCycles = 8;
@@ -480,8 +483,7 @@ void roadSession(benchmark::State &state)
 
         // The small project the Open brings back: a text of a few nouns, saved.
         double show = 0.0;
-        session.process(
-            QStringLiteral("a table next to a chair. a red lamp near the sofa."), &show);
+        session.process(SmallText, &show);
         prompts.file = g_projectFile;
         window->ui.actionSaveAs->trigger();
         Session::settle();
@@ -557,8 +559,7 @@ void longSession(benchmark::State &state)
         RoadPrompts prompts;
         Session session;
         double show = 0.0;
-        session.process(
-            QStringLiteral("a table next to a chair. a red lamp near the sofa."), &show);
+        session.process(SmallText, &show);
         const CycleStart at = startCycles(session);
         std::vector<double> afterNew;
         double firstRun = 0.0;

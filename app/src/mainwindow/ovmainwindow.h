@@ -485,7 +485,9 @@ private:
     // panel when it shows it.
     OVToolContainerKeeper *newContainerKeeper();
     // Deletes the kept containers that neither the running tool nor the tool browser's panel
-    // uses, once no ended tool is still to be deleted (after at most a few more events).
+    // uses (toolContainerKeeper exists).
+    void releaseUnusedToolContainers();
+    // The same once no ended tool is still to be deleted (after at most a few more events).
     void releaseUnusedToolContainersLater(int attempts = 3);
     // Set while noToolActive starts a tool: when the core drops that tool at once and reports
     // again that no tool is active, nothing is started a second time.

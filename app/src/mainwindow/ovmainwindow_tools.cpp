@@ -203,9 +203,7 @@ void OVMainWindow::actionLeftToolBarTriggered(QAction *action)
     }
 
     // The containers of tools replaced by this one are no longer shown or used.
-    LTParam *shown = toolBrowser ? toolBrowser->parameterPanel() : nullptr;
-    toolContainerKeeper->release(
-        core->currentToolParameterContainer(), shown ? shown->parameterContainer() : nullptr);
+    releaseUnusedToolContainers();
 }
 
 void OVMainWindow::toolHasBeenActivated(
@@ -446,9 +444,14 @@ void OVMainWindow::releaseUnusedToolContainersLater(int attempts)
                     releaseUnusedToolContainersLater(attempts - 1);
                 return;
             }
-            LTParam *shown = toolBrowser ? toolBrowser->parameterPanel() : nullptr;
-            toolContainerKeeper->release(core->currentToolParameterContainer(),
-                shown ? shown->parameterContainer() : nullptr);
+            releaseUnusedToolContainers();
         },
         Qt::QueuedConnection);
+}
+
+void OVMainWindow::releaseUnusedToolContainers()
+{
+    LTParam *shown = toolBrowser ? toolBrowser->parameterPanel() : nullptr;
+    toolContainerKeeper->release(
+        core->currentToolParameterContainer(), shown ? shown->parameterContainer() : nullptr);
 }

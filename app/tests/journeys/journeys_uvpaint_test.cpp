@@ -187,17 +187,8 @@ class UvPaintJourney : public JourneyTest, public ::testing::WithParamInterface<
 protected:
     bool interleaved() const { return GetParam(); }
 
-    void SetUp() override
-    {
-        // The perspective pane is what the journey looks at: the program's default workspace.
-        workspacePanes = DefaultWorkspacePanes;
-        JourneyTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        window->resize(1280, 960);
-        window->show();
-        runPendingEvents();
-    }
+    // The perspective pane is what the journey looks at: the program's default workspace.
+    void SetUp() override { setUpShowingTheViews(); }
 
     // ---- the scene ----
 

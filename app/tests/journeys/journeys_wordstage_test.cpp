@@ -150,16 +150,7 @@ protected:
 class WordstageViewsJourney : public WordstageJourney
 {
 protected:
-    void SetUp() override
-    {
-        workspacePanes = DefaultWorkspacePanes;
-        WordstageJourney::SetUp();
-        if (HasFatalFailure())
-            return;
-        window->resize(1280, 960);
-        window->show();
-        runPendingEvents();
-    }
+    void SetUp() override { setUpShowingTheViews(); }
 };
 
 } // namespace

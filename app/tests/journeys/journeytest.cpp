@@ -53,6 +53,17 @@ void JourneyTest::SetUp()
     topView.show();
 }
 
+void JourneyTest::setUpShowingTheViews()
+{
+    workspacePanes = DefaultWorkspacePanes;
+    JourneyTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    window->resize(1280, 960);
+    window->show();
+    runPendingEvents();
+}
+
 OVPromptAnswer JourneyTest::textureAllocation(const OVPrompt &prompt, const QSize &size)
 {
     OVPromptAnswer reply;

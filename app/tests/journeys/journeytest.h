@@ -67,6 +67,9 @@ protected:
     };
 
     void SetUp() override;
+    // The set-up over the program's default workspace (the Modelling tab's four views), then the
+    // window shown at a screen's size: for the journeys that look at the views.
+    void setUpShowingTheViews();
     // Stops a render job a journey that failed midway left running before the window goes, as
     // the render window's Abort would.
     void TearDown() override;

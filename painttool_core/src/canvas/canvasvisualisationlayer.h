@@ -40,8 +40,9 @@ public:
 
     // The scene serialised.
     QByteArray vectorInput() override;
-    // Notes rect (unless a rectangle noted already holds it), loads data into the scene and emits
-    // updated(rect).
+    // Notes rect (unless a rectangle noted already holds it; it replaces those it holds, and past
+    // MaxVectorRects the noted ones become their bounding rectangle), loads data into the scene
+    // and emits updated(rect).
     void vectorChain(const QByteArray &data, const QRect &rect) override;
     // The rectangles noted since the last vectorOutput(); the list stays as it is.
     QList<QRect> vectorAffectedArea() override;
