@@ -8,6 +8,8 @@
 #include "canvas/canvasvisualisationlayer.h"
 #include "canvas/innerpaintcanvas.h"
 #include "canvas/visiblesizelayer.h"
+#include "base/paintchain.h"
+#include "vector/vectorlayer.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -399,6 +401,42 @@ TEST_F(InnerPaintCanvasTest, ChainDropsTheVisibleSizeCopyAndVectorRectanglesEmpt
     canvas.vectorChain(canvas.vectorInput(), QRect(5, 6, 7, 8));
     EXPECT_EQ(canvas.vectorAffectedArea(), (QList<QRect>{QRect(1, 2, 3, 4), QRect(5, 6, 7, 8)}));
     EXPECT_TRUE(canvas.vectorAffectedArea().isEmpty());
+}
+
+// A vector target that reports the same area at every update, as the editor's layer manager
+// reports its document's rectangle.
+class SameAreaVectorTarget : public VectorPaintTarget
+{
+public:
+    explicit SameAreaVectorTarget(const QRect &area)
+        : m_area(area)
+    { }
+
+    QByteArray vectorInput() override { return VectorLayer().serealize(); }
+    void vectorChain(const QByteArray &, const QRect &) override { }
+    QList<QRect> vectorAffectedArea() override { return {m_area}; }
+    QByteArray vectorOutput() override { return vectorInput(); }
+
+private:
+    QRect m_area;
+};
+
+// At the bottom of a vector chain, where the editor puts the surface, nobody takes the areas it
+// notes, and every update hands the document's rectangle down again (each step of the program's
+// history updates the chains): they stay one rectangle, not one more per update.
+TEST_F(InnerPaintCanvasTest, AtTheBottomOfAVectorChainItsNotedAreasDoNotPileUp)
+{
+    SameAreaVectorTarget top(QRect(0, 0, 40, 30));
+    VectorPaintChain chain;
+    chain.addVectorTarget(&canvas);
+    chain.addVectorTarget(&top);
+    for (int update = 0; update < 1000; ++update)
+        chain.updateChain();
+    const QList<QRect> noted = canvas.vectorAffectedArea();
+    ASSERT_EQ(noted.size(), 1);
+    EXPECT_EQ(noted.first(), QRect(0, 0, 40, 30));
+    chain.removeVectorTarget(&top);
+    chain.removeVectorTarget(&canvas);
 }
 
 TEST(InnerPaintCanvasRepaintTest, LayerUpdatesUnderTwoPixelsAreNotRepaintedAndOthersAreAtTheZoom)

@@ -88,6 +88,47 @@ TEST(RectDiff, CoversWhatTheSecondLeaves)
     EXPECT_EQ(area, 100 - 16);
 }
 
+// The areas a bottom target notes for a reader that may never come.
+TEST(NoteArea, KeepsAFewRectanglesThatCoverAllThatWasNoted)
+{
+    struct Case
+    {
+        const char *what;
+        QList<QRect> noted;
+        QList<QRect> kept;
+    };
+    const QRect a(0, 0, 10, 10);
+    const QRect inside(2, 2, 3, 3);
+    const QRect apart(20, 20, 4, 4);
+    const Case cases[] = {
+        {"apart, in order", {a, apart}, {a, apart}},
+        {"the same again", {a, a, a}, {a}},
+        {"one the first holds", {a, inside}, {a}},
+        {"a larger one replaces those it holds", {inside, apart, a}, {apart, a}},
+        {"empty ones once", {QRect(), QRect(), inside}, {QRect(), inside}},
+    };
+    for (const Case &c : cases) {
+        QList<QRect> areas;
+        for (const QRect &rect : c.noted)
+            noteArea(areas, rect);
+        EXPECT_EQ(areas, c.kept) << c.what;
+    }
+
+    // Past the most apart, their bounding rectangle; every area noted stays covered.
+    QList<QRect> areas;
+    QRect all;
+    for (int i = 0; i < 200; ++i) {
+        const QRect rect((i * 37) % 500, (i * 53) % 400, 3 + i % 7, 2 + i % 5);
+        all |= rect;
+        noteArea(areas, rect);
+        ASSERT_LE(areas.size(), MostNotedAreas);
+    }
+    QRect covered;
+    for (const QRect &rect : qAsConst(areas))
+        covered |= rect;
+    EXPECT_EQ(covered, all);
+}
+
 TEST(PathShift, SegmentsAndTheirNormals)
 {
     struct Case

@@ -1,5 +1,7 @@
 #include "base/recthelpers.h"
 
+#include <algorithm>
+
 QRectF operator*(const QRect &rect, const double &scale)
 {
     return QRectF(rect.left() * scale, rect.top() * scale, rect.width() * scale,
@@ -62,4 +64,23 @@ QList<QRect> diff(const QRect &a, const QRect &b)
     keep(QRect(QPoint(a.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
     keep(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(a.right(), inside.bottom())));
     return remainders;
+}
+
+void noteArea(QList<QRect> &areas, const QRect &rect)
+{
+    if (std::any_of(areas.cbegin(), areas.cend(), [&rect](const QRect &known) {
+            return known == rect || (!rect.isEmpty() && known.contains(rect));
+        }))
+        return;
+    if (!rect.isEmpty())
+        areas.erase(std::remove_if(areas.begin(), areas.end(),
+                        [&rect](const QRect &known) { return rect.contains(known); }),
+            areas.end());
+    areas.append(rect);
+    if (areas.size() > MostNotedAreas) {
+        QRect bounds;
+        for (const QRect &known : qAsConst(areas))
+            bounds |= known;
+        areas = {bounds};
+    }
 }

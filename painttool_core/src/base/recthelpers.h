@@ -23,3 +23,13 @@ QPointF operator|(const QRect &rect, int corner);
 // of a above and below b, then those left and right of b between them. Empty when b covers a or
 // a is empty; a alone when the two do not meet.
 QList<QRect> diff(const QRect &a, const QRect &b);
+
+// The most areas noteArea keeps apart.
+constexpr int MostNotedAreas = 16;
+
+// Notes rect in areas, a list of changed areas that no reader may ever take (a vector target at
+// the bottom of its chain), so that it stays a few rectangles covering all that was noted
+// whatever the number of updates: an area that one of them holds already is not noted again, a
+// larger one replaces those it holds, and past MostNotedAreas they become their bounding
+// rectangle. An empty rect is noted as it comes (a reader may want its update all the same).
+void noteArea(QList<QRect> &areas, const QRect &rect);

@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
-
 CanvasVisualisationLayer::CanvasVisualisationLayer(QObject *parent)
     : QObject(parent)
     , m_scene(new VectorLayer(this))
@@ -47,24 +45,10 @@ QByteArray CanvasVisualisationLayer::vectorInput()
 
 void CanvasVisualisationLayer::vectorChain(const QByteArray &data, const QRect &rect)
 {
-    // At the chain's bottom nobody takes the output, so the noted areas must stay few whatever
-    // the updates (each selection of an object with a texture brings one, at the texture's or
-    // the UV layout's place): an area already covered is not noted again, a larger one replaces
-    // those it covers, and past MaxVectorRects the areas become their bounding rectangle.
-    const bool noted = std::any_of(m_vectorRects.cbegin(), m_vectorRects.cend(),
-        [&rect](const QRect &known) { return known.contains(rect); });
-    if (!noted) {
-        m_vectorRects.erase(std::remove_if(m_vectorRects.begin(), m_vectorRects.end(),
-                                [&rect](const QRect &known) { return rect.contains(known); }),
-            m_vectorRects.end());
-        m_vectorRects.append(rect);
-        if (m_vectorRects.size() > MaxVectorRects) {
-            QRect bounds;
-            for (const QRect &known : qAsConst(m_vectorRects))
-                bounds |= known;
-            m_vectorRects = {bounds};
-        }
-    }
+    // At the chain's bottom nobody takes the output: the noted areas stay few whatever the
+    // updates (each selection of an object with a texture brings one, at the texture's or the UV
+    // layout's place).
+    noteArea(m_vectorRects, rect);
     m_scene->deserealize(data);
     emit updated(rect);
 }

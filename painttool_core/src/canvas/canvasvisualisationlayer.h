@@ -40,9 +40,8 @@ public:
 
     // The scene serialised.
     QByteArray vectorInput() override;
-    // Notes rect (unless a rectangle noted already holds it; it replaces those it holds, and past
-    // MaxVectorRects the noted ones become their bounding rectangle), loads data into the scene
-    // and emits updated(rect).
+    // Notes rect among the areas kept few (noteArea), loads data into the scene and emits
+    // updated(rect).
     void vectorChain(const QByteArray &data, const QRect &rect) override;
     // The rectangles noted since the last vectorOutput(); the list stays as it is.
     QList<QRect> vectorAffectedArea() override;
@@ -72,9 +71,6 @@ private slots:
     void onSceneChanged(QList<QRectF> region);
 
 private:
-    // The most areas noted apart until the output is taken.
-    static constexpr int MaxVectorRects = 16;
-
     QImage m_image;
     VectorLayer *m_scene;
     QList<QRect> m_vectorRects;

@@ -132,7 +132,9 @@ void InnerPaintCanvas::vectorChain(const QByteArray &data, const QRect &rect)
 {
     m_vectorScene.deserealize(data);
     repaintPart((rect * m_scaleFactor).toAlignedRect());
-    m_vectorRects.append(rect);
+    // As the bottom of its chain (where the surface usually is) nobody takes the noted areas,
+    // and every update of the chain hands the same document rectangle down again.
+    noteArea(m_vectorRects, rect);
 }
 
 QList<QRect> InnerPaintCanvas::vectorAffectedArea()

@@ -75,7 +75,8 @@ public:
     void chain(const QImage &image, const QRect &rect) override;
 
     QByteArray vectorInput() override;
-    // Loads data into the vector scene, repaints rect at the zoom and notes rect.
+    // Loads data into the vector scene, repaints rect at the zoom and notes rect among the areas
+    // kept few (noteArea).
     void vectorChain(const QByteArray &data, const QRect &rect) override;
     // The rectangles noted since the last call; the list is emptied.
     QList<QRect> vectorAffectedArea() override;
