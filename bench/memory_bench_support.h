@@ -1,8 +1,8 @@
 #pragma once
 
 // What the benchmarks that print memory share: the process's resident sizes as /proc/self/status
-// states them, the reset of its peak, and sessions that each run as the first of a process of
-// their own.
+// states them, the reset of its peak, the bytes of the heap's blocks in use, and sessions that each
+// run as the first of a process of their own.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +13,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace BenchSupport {
 
@@ -33,6 +37,20 @@ inline double residentBytes()
 {
     const long kilobytes = statusKilobytes("VmRSS");
     return kilobytes < 0 ? 0.0 : double(kilobytes) * 1024.0;
+}
+
+// The bytes of the blocks in use in all of the C library's arenas, those mapped on their own
+// included (0 where the library does not tell). The blocks its per-thread caches hold for reuse
+// count as in use. Unlike the resident size it does not count the pages that freed memory leaves
+// resident around a few live blocks.
+inline double heapInUseBytes()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+#else
+    return 0.0;
+#endif
 }
 
 // Resets the peak resident size to the present one; false when the kernel does not allow it.

@@ -21,7 +21,9 @@
 // Modelling tab has drawn the text's scene in its four views is printed beside the run. A wait is
 // the longest gap between two turns of the event loop, nested ones (a progress dialog's)
 // included: how long a click would wait. For the longer session: the resident size above its
-// start after each File > New, and the largest of cycles 4 to 8 over the third cycle's.
+// start after each File > New, and the largest of cycles 4 to 8 over the third cycle's; then the
+// same of the heap's bytes in use (the blocks alive and those the C library's per-thread caches
+// hold, without the pages around them).
 //
 // Run under an X server (xvfb-run -a -s "-screen 0 1920x1080x24"), as the OpenGL tests are.
 
@@ -245,6 +247,11 @@ double residentMiB()
     return BenchSupport::residentBytes() / 1048576.0;
 }
 
+double heapInUseMiB()
+{
+    return BenchSupport::heapInUseBytes() / 1048576.0;
+}
+
 // The figures of one cycle.
 struct Cycle
 {
@@ -280,9 +287,10 @@ struct Figures
     bool started = false;
     bool longStarted = false;
     bool ran = false;
-    // The longer session's resident MiB above its start after each File > New (empty if it did
-    // not end).
+    // The longer session's resident MiB above its start after each File > New, and its heap's
+    // MiB in use above its start then (empty if it did not end).
     std::vector<double> longAfterNew;
+    std::vector<double> longHeapAfterNew;
 };
 Figures g_figures;
 
@@ -419,12 +427,13 @@ constexpr int LongCycles = 8;
 QString g_projectFile;
 
 // Where a session's cycles start from: its history and objects after a File > New, and its
-// resident MiB then.
+// resident MiB and its heap's MiB in use then.
 struct CycleStart
 {
     int history = 0;
     int emptyObjects = 0;
     double resident = 0.0;
+    double heapInUse = 0.0;
 };
 
 // File > New, the freed memory given back and the events run: the start of a session's cycles.
@@ -438,6 +447,7 @@ CycleStart startCycles(Session &session)
     VAZevir::releaseFreedMemory();
     Session::settle();
     at.resident = residentMiB();
+    at.heapInUse = heapInUseMiB();
     return at;
 }
 
@@ -562,6 +572,7 @@ void longSession(benchmark::State &state)
         session.process(SmallText, &show);
         const CycleStart at = startCycles(session);
         std::vector<double> afterNew;
+        std::vector<double> heapAfterNew;
         double firstRun = 0.0;
         const char *error = nullptr;
         for (int cycle = 0; cycle < LongCycles && !error; ++cycle) {
@@ -570,6 +581,8 @@ void longSession(benchmark::State &state)
             if (cycle == 0)
                 firstRun = c.run;
             afterNew.push_back(c.afterNew);
+            // The cycle ended with its File > New.
+            heapAfterNew.push_back(heapInUseMiB() - at.heapInUse);
         }
         if (error) {
             state.SkipWithError(error);
@@ -578,6 +591,7 @@ void longSession(benchmark::State &state)
         session.close();
         BenchSupport::setIterationTime(state, firstRun);
         g_figures.longAfterNew = afterNew;
+        g_figures.longHeapAfterNew = heapAfterNew;
     }
 }
 
@@ -621,6 +635,25 @@ void printRoadFigures()
     std::printf("  the close after a finished text: %.0f ms (goal <= 2000 ms)\n", 1000.0 * f.close);
 }
 
+// "a, b, c": the figures with one decimal.
+std::string figureList(const std::vector<double> &figures)
+{
+    std::string list;
+    for (size_t i = 0; i < figures.size(); ++i) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%s%.1f", i == 0 ? "" : ", ", figures[i]);
+        list += figure;
+    }
+    return list;
+}
+
+// The largest of the fourth and later figures less the third (the longer session has eight).
+double laterOverThird(const std::vector<double> &figures)
+{
+    const double later = *std::max_element(figures.begin() + 3, figures.end());
+    return later - figures[2];
+}
+
 void printLongerFigures()
 {
     const Figures &f = g_figures;
@@ -628,20 +661,16 @@ void printLongerFigures()
         std::printf("  the longer session: failed (see the error above)\n");
         return;
     }
-    std::string kept;
-    double laterLargest = f.longAfterNew[3];
-    for (size_t i = 0; i < f.longAfterNew.size(); ++i) {
-        char figure[32];
-        std::snprintf(figure, sizeof figure, "%s%.1f", i == 0 ? "" : ", ", f.longAfterNew[i]);
-        kept += figure;
-        if (i >= 3)
-            laterLargest = std::max(laterLargest, f.longAfterNew[i]);
-    }
     std::printf("  a longer session of %d cycles%s: resident MiB above its start after each "
                 "File > New %s; cycles 4 to %d at most %+.1f MiB over the third (goal: no "
                 "growth)\n",
-        LongCycles, f.started ? ", after the others" : "", kept.c_str(), LongCycles,
-        laterLargest - f.longAfterNew[2]);
+        LongCycles, f.started ? ", after the others" : "", figureList(f.longAfterNew).c_str(),
+        LongCycles, laterOverThird(f.longAfterNew));
+    std::printf("    the heap in use then (the C library's count: the live blocks and those its "
+                "threads' caches hold), MiB above its start: %s; cycles 4 to %d at most %+.1f MiB "
+                "over the third (the resident size also counts the pages that freed memory leaves "
+                "around a few live blocks)\n",
+        figureList(f.longHeapAfterNew).c_str(), LongCycles, laterOverThird(f.longHeapAfterNew));
 }
 
 void printFigures()
