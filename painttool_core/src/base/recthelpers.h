@@ -31,5 +31,6 @@ constexpr int MostNotedAreas = 16;
 // the bottom of its chain), so that it stays a few rectangles covering all that was noted
 // whatever the number of updates: an area that one of them holds already is not noted again, a
 // larger one replaces those it holds, and past MostNotedAreas they become their bounding
-// rectangle. An empty rect is noted as it comes (a reader may want its update all the same).
+// rectangle. An empty rect holds nothing and nothing holds it: it is noted once, as it is (a
+// reader may want its update all the same).
 void noteArea(QList<QRect> &areas, const QRect &rect);
