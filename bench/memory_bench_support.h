@@ -1,7 +1,7 @@
 #pragma once
 
 // What the benchmarks that print memory share: the process's resident sizes as /proc/self/status
-// states them, the reset of its peak, the bytes of the heap's blocks in use, and sessions that each
+// states them, the reset of its peak, the C library's counts of its heap, and sessions that each
 // run as the first of a process of their own.
 
 #include <sys/wait.h>
@@ -39,18 +39,27 @@ inline double residentBytes()
     return kilobytes < 0 ? 0.0 : double(kilobytes) * 1024.0;
 }
 
-// The bytes of the blocks in use in all of the C library's arenas, those mapped on their own
-// included (0 where the library does not tell). The blocks its per-thread caches hold for reuse
-// count as in use. Unlike the resident size it does not count the pages that freed memory leaves
+// The C library's counts of its heap in bytes, over all of its arenas (zeros where the library
+// does not tell). Unlike the resident size they do not count the pages that freed memory leaves
 // resident around a few live blocks.
-inline double heapInUseBytes()
+struct HeapCounts
 {
+    // The blocks in use, those mapped on their own included; the blocks the library's per-thread
+    // caches hold for reuse count as in use.
+    double inUse = 0.0;
+    // The free bytes the arenas keep.
+    double freeHeld = 0.0;
+};
+
+inline HeapCounts heapCounts()
+{
+    HeapCounts counts;
 #if defined(__GLIBC__)
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks) + double(info.hblkhd);
-#else
-    return 0.0;
+    counts.inUse = double(info.uordblks) + double(info.hblkhd);
+    counts.freeHeld = double(info.fordblks);
 #endif
+    return counts;
 }
 
 // Resets the peak resident size to the present one; false when the kernel does not allow it.

@@ -114,9 +114,9 @@ Footprint footprint()
 {
     Footprint f;
     f.resident = BenchSupport::residentBytes();
-    const struct mallinfo2 info = mallinfo2();
-    f.heapInUse = double(info.uordblks) + double(info.hblkhd);
-    f.heapFreeHeld = double(info.fordblks);
+    const BenchSupport::HeapCounts heap = BenchSupport::heapCounts();
+    f.heapInUse = heap.inUse;
+    f.heapFreeHeld = heap.freeHeld;
     f.fileBacked = double(std::max(0L, BenchSupport::statusKilobytes("RssFile"))) * 1024.0;
     f.threads = BenchSupport::statusKilobytes("Threads");
     return f;

@@ -249,7 +249,7 @@ double residentMiB()
 
 double heapInUseMiB()
 {
-    return BenchSupport::heapInUseBytes() / 1048576.0;
+    return BenchSupport::heapCounts().inUse / 1048576.0;
 }
 
 // The figures of one cycle.

@@ -116,7 +116,7 @@ TEST(CanvasVisualisationLayerTest, AreasAtEverOtherPlacesStayFewAndCoverThemAll)
         layer.vectorChain(layer.vectorInput(), area);
     }
     const QList<QRect> noted = layer.vectorAffectedArea();
-    EXPECT_LE(noted.size(), 16);
+    EXPECT_LE(noted.size(), MostNotedAreas);
     QRect covered;
     for (const QRect &area : noted)
         covered |= area;

@@ -43,6 +43,8 @@ using LTOVNodes::OVNodeGraph;
 namespace {
 
 const QString Shape = QStringLiteral("geometry.shape");
+const QString Transform = QStringLiteral("geometry.afftrans");
+const QString Material = QStringLiteral("material.material");
 
 // The bytes the process has allocated and not freed, or -1 where the allocator does not say.
 long long heapBytesInUse()
@@ -55,8 +57,6 @@ long long heapBytesInUse()
     return -1;
 #endif
 }
-const QString Transform = QStringLiteral("geometry.afftrans");
-const QString Material = QStringLiteral("material.material");
 
 class NGObjectTest : public ::testing::Test
 {
