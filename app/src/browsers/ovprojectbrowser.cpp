@@ -427,8 +427,7 @@ void OVProjectBrowser::setSelectedObject(LTNGObject *object)
         ui->treeWidget->setCurrentItem(nullptr);
         {
             const QSignalBlocker blocker(ui->treeWidget);
-            for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i)
-                deselectChildItems(ui->treeWidget->topLevelItem(i));
+            ui->treeWidget->clearSelection();
         }
         editableObject = nullptr;
     }
@@ -440,8 +439,9 @@ void OVProjectBrowser::cloneCoreSelection()
     QTreeWidget *tree = treeWidget();
     {
         const QSignalBlocker blocker(tree);
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            deselectChildItems(tree->topLevelItem(i));
+        // At once: row by row, each row's deselection looked the row up in the selection model
+        // (a few milliseconds per selection in a scene of hundreds of objects).
+        tree->clearSelection();
         if (core) {
             for (LTNGObject *object : core->selectedObjects()) {
                 if (QTreeWidgetItem *row = object->projectBrowserTreeWidgetItem())
@@ -452,15 +452,6 @@ void OVProjectBrowser::cloneCoreSelection()
         }
     }
     tree->setUpdatesEnabled(true);
-}
-
-void OVProjectBrowser::deselectChildItems(QTreeWidgetItem *row)
-{
-    if (!row)
-        return;
-    row->setSelected(false);
-    for (int i = 0; i < row->childCount(); ++i)
-        deselectChildItems(row->child(i));
 }
 
 void OVProjectBrowser::setTemplateObject(LTNGObject *object)

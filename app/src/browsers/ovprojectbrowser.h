@@ -108,7 +108,6 @@ public:
     LTNGObject *currentObject();
     // Follows the core's selected object (null: none); emits nothing.
     void setSelectedObject(LTNGObject *object);
-    void deselectChildItems(QTreeWidgetItem *row);
     // Fills the camera row's combo box with the camera tool's adjustment modes; null takes the
     // object of the scene camera.
     void applyCameraPCToComboBox(LTNGObject *object);

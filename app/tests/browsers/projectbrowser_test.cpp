@@ -52,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -511,10 +512,16 @@ TEST_F(ProjectBrowserTest, SelectionFollowsTheCoreAndLeavesLockedObjectsAndTheCa
         EXPECT_EQ(Access::editableObject(*browser), nullptr);
     }
 
+    // Several rows selected, then none: no row reads as selected either.
+    core.setSelectedObjects({box, paint, lamp});
+    browser->setSelectedObject(box);
+    EXPECT_EQ(tree()->selectedItems().size(), 4) << "the objects' rows and the paint's material row";
     browser->setSelectedObject(nullptr);
     EXPECT_EQ(tree()->currentItem(), nullptr);
     EXPECT_TRUE(tree()->selectedItems().isEmpty());
-    EXPECT_EQ(Access::settingsObject(*browser), lid);
+    for (QTreeWidgetItemIterator it(tree()); *it; ++it)
+        EXPECT_FALSE((*it)->isSelected()) << qPrintable((*it)->text(0));
+    EXPECT_EQ(Access::settingsObject(*browser), box);
 }
 
 TEST_F(ProjectBrowserTest, ADeletedObjectReadsNullAndItsRowsGo)
