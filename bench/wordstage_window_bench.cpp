@@ -271,6 +271,8 @@ struct Cycle
     double afterUndo = 0.0;
     double afterRedo = 0.0;
     double afterNew = 0.0;
+    // The heap's MiB in use above the session's start after File > New.
+    double heapAfterNew = 0.0;
 };
 
 // The largest figures of the sessions so far.
@@ -473,6 +475,7 @@ const char *runCycle(Session &session, const CycleStart &at, int cycle, Cycle &c
         return "the redo did not bring back the text's objects";
     c.newScene = session.trigger(window->ui.actionNew);
     c.afterNew = residentMiB() - at.resident;
+    c.heapAfterNew = heapInUseMiB() - at.heapInUse;
     if (session.objectCount() != at.emptyObjects || session.historyCount() != 0)
         return "File > New left objects or history";
     c.undoOverRun = c.undo.total / c.run;
@@ -581,8 +584,7 @@ void longSession(benchmark::State &state)
             if (cycle == 0)
                 firstRun = c.run;
             afterNew.push_back(c.afterNew);
-            // The cycle ended with its File > New.
-            heapAfterNew.push_back(heapInUseMiB() - at.heapInUse);
+            heapAfterNew.push_back(c.heapAfterNew);
         }
         if (error) {
             state.SkipWithError(error);

@@ -4,11 +4,11 @@
 
 #include "canvastestsupport.h"
 
+#include "base/paintchain.h"
 #include "canvas/canvasmateriallayer.h"
 #include "canvas/canvasvisualisationlayer.h"
 #include "canvas/innerpaintcanvas.h"
 #include "canvas/visiblesizelayer.h"
-#include "base/paintchain.h"
 #include "vector/vectorlayer.h"
 
 #include <QAction>
