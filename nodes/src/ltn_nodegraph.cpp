@@ -45,6 +45,7 @@ NodeGraph::NodeGraph(NodeGraph *parent)
     , m_storeCallback(nullptr)
     , m_loadCallback(nullptr)
     , m_dirty(true)
+    , m_removalScopes(0)
     , m_ngObjectPtr(nullptr)
     , m_ngUndoStackPtr(nullptr)
 { }
@@ -354,9 +355,22 @@ int NodeGraph::removeNode(Node *node)
     forgetTerminalsInside({node});
     delete node;
     setDirty();
-    if (parentGraph())
+    if (parentGraph() && m_removalScopes == 0)
         fillTerminals();
     return 0;
+}
+
+NodeGraph::RemovalScope::RemovalScope(NodeGraph *graph)
+    : m_graph(graph)
+{
+    if (m_graph)
+        ++m_graph->m_removalScopes;
+}
+
+NodeGraph::RemovalScope::~RemovalScope()
+{
+    if (m_graph && --m_graph->m_removalScopes == 0 && m_graph->parentGraph())
+        m_graph->fillTerminals();
 }
 
 void NodeGraph::removeNodes(bool all)

@@ -136,11 +136,29 @@ public:
     // Sends NodeRemoved for the node, cuts its links (not silently), takes its terminals from the
     // exposed ones of this graph and the enclosing graphs, deletes it and, in a graph inside
     // another, refreshes the exposed terminals (a top-level graph refreshes them at its next
-    // renewal); -1 when the node is not in this graph.
+    // renewal, a graph in a RemovalScope at the scope's end); -1 when the node is not in this
+    // graph.
     virtual int removeNode(Node *node);
     // Deletes every node, the static ones (and sub-graphs that still hold one) only when all is
     // set. Links of deleted nodes are cut silently first.
     virtual void removeNodes(bool all);
+    // While one lives, removeNode in its graph leaves out the refresh of the exposed terminals
+    // that a graph inside another makes at each removal (the terminals of each removed node still
+    // leave the lists at once, and the graph is dirty, so every reader that renews sees the full
+    // list); its end refreshes them once, when the graph is still nested. For emptying a graph
+    // whose nodes all go, as a scene object's deletion does: a refresh walks the levels of the
+    // graph's nodes and of the enclosing graphs, once per removed node otherwise.
+    class RemovalScope
+    {
+    public:
+        explicit RemovalScope(NodeGraph *graph);
+        ~RemovalScope();
+        RemovalScope(const RemovalScope &) = delete;
+        RemovalScope &operator=(const RemovalScope &) = delete;
+
+    private:
+        NodeGraph *m_graph;
+    };
     // Loads node plug-ins from folder and appends their descriptors; 0 and nothing here.
     virtual int enumerateNodes(const QString &folder);
     // Free key-value data of the graph.
@@ -376,6 +394,8 @@ private:
     NodeGraphStoreCallback *m_storeCallback;
     NodeGraphLoadCallback *m_loadCallback;
     mutable bool m_dirty;
+    // The RemovalScopes alive on this graph.
+    int m_removalScopes;
     void *m_ngObjectPtr;
     void *m_ngUndoStackPtr;
     QMap<QString, QVariant> m_auxData;

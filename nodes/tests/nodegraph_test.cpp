@@ -263,6 +263,37 @@ TEST_F(NestedGraphs, RemoveNodeFromATopLevelGraphRefillsItsTerminalsAtTheNextRen
     EXPECT_EQ(count, top.terminalList().size());
 }
 
+// In a removal scope a nested graph refills its exposed terminals once, at the scope's end: the
+// removed nodes' terminals leave the list at once, a terminal freed by a removal joins it only
+// at the end, and then the list is the one a full refill gives.
+TEST_F(NestedGraphs, RemovalScopeRefillsANestedGraphsTerminalsOnceAtItsEnd)
+{
+    g->renew();
+    Terminal *aOut = a->getTerminal(QStringLiteral("out"));
+    Terminal *bOut = b->getTerminal(QStringLiteral("out"));
+    Terminal *cOut = c->getTerminal(QStringLiteral("out"));
+    ASSERT_TRUE(g->terminalList().contains(cOut));
+    ASSERT_FALSE(g->terminalList().contains(bOut));
+    {
+        const NodeGraph::RemovalScope removal(g);
+        EXPECT_EQ(g->removeNode(c), 0);
+        EXPECT_FALSE(g->terminalList().contains(cOut));
+        EXPECT_FALSE(g->terminalList().contains(bOut)) << "refilled before the scope's end";
+        EXPECT_EQ(g->removeNode(b), 0);
+        EXPECT_FALSE(g->terminalList().contains(aOut));
+    }
+    const QList<Terminal *> atEnd = g->terminalList();
+    EXPECT_TRUE(atEnd.contains(aOut));
+    g->fillTerminals();
+    EXPECT_EQ(atEnd, g->terminalList());
+
+    // Without a scope the refill is at once again.
+    EXPECT_EQ(g->removeNode(a), 0);
+    const QList<Terminal *> atOnce = g->terminalList();
+    g->fillTerminals();
+    EXPECT_EQ(atOnce, g->terminalList());
+}
+
 TEST_F(NestedGraphs, RemoveNodesKeepsStaticNodesAndTheirSubGraphs)
 {
     TestNode *keepTop = static_cast<TestNode *>(top.addNode(scalarNode("K"), -1));

@@ -232,6 +232,8 @@ LTNGObject *LTNGObject::objectOrNew(LTNodes::NodeGraph *subGraph)
 
 void LTNGObject::removeAllNodes(LTNodes::NodeGraph *graph)
 {
+    // Every node goes: the exposed terminals are refreshed once, at the end.
+    const LTNodes::NodeGraph::RemovalScope removal(graph);
     while (LTNodes::Node *node = graph->node(0)) {
         const int before = graph->numNodes();
         LTNodes::NodeGraph *subGraph = node->toNodeGraph();
