@@ -338,17 +338,26 @@ void OVSceneRelease::release(std::unique_ptr<OVHeldScene> scene)
 
 void OVSceneRelease::nextSlice()
 {
+    if (m_giveBackNext) {
+        m_giveBackNext = false;
+        // The drawing buffers the slices let go while another view's context was current go
+        // now, so that their storage is in the free memory given back.
+        Facetry::BufferObject::releaseParked();
+        VAZevir::releaseFreedMemory();
+        if (m_scenes.empty()) {
+            m_timer->stop();
+            releaseAfterFrames();
+        }
+        return;
+    }
     const bool sceneDone = m_scenes.empty() || m_scenes.front()->deleteSome(SliceObjects, SliceMs);
     if (sceneDone && !m_scenes.empty())
         m_scenes.pop_front();
-    if (m_scenes.empty())
-        m_timer->stop();
-    // The drawing buffers the slice let go while another view's context was current go now, so
-    // that their storage is in the free memory given back.
-    Facetry::BufferObject::releaseParked();
-    VAZevir::releaseFreedMemory();
-    if (m_scenes.empty())
-        releaseAfterFrames();
+    ++m_slicesKept;
+    if (m_scenes.empty() || m_slicesKept >= SlicesPerGivingBack) {
+        m_slicesKept = 0;
+        m_giveBackNext = true;
+    }
 }
 
 void OVSceneRelease::releaseAfterFrames()

@@ -112,17 +112,21 @@ private:
 // they came, and gives the memory each slice freed back to the system. A scene of thousands of
 // objects takes a second or two to delete; a slice takes at most SliceObjects objects and stops
 // once SliceMs are spent (objects of large meshes take milliseconds each), so that the interface
-// answers meanwhile. The memory goes back after every slice, not once at the end: given back in
-// one go, the gigabyte of a 10,000-word text's scene held the interface for 150 ms; a slice's
-// share takes 5 to 15 ms. The scene views' frames drawn after the last slice (the scene that
-// replaced it) take their working memory from the freed memory and hand it back to the heap, not
-// to the system: about 6 MiB over four views; the memory goes back once more when they are drawn.
-// The destructor deletes what is left. Interface thread only.
+// answers meanwhile. The memory goes back after every SlicesPerGivingBack slices (and after the
+// last), in an event of its own, not once at the end: given back in one go, the gigabyte of a
+// 10,000-word text's scene held the interface for 150 ms; three slices' share takes 10 to 45 ms.
+// Each giving back walks every free block of the heap, whatever the slices freed: after every
+// slice (8 to 27 ms each) it took a third of such a scene's release. The scene views' frames
+// drawn after the last slice (the scene that replaced it) take their working memory from the
+// freed memory and hand it back to the heap, not to the system: about 6 MiB over four views; the
+// memory goes back once more when they are drawn. The destructor deletes what is left. Interface
+// thread only.
 class OVSceneRelease
 {
 public:
     static constexpr int SliceObjects = 200;
     static constexpr int SliceMs = 30;
+    static constexpr int SlicesPerGivingBack = 3;
 
     OVSceneRelease();
     ~OVSceneRelease();
@@ -131,8 +135,9 @@ public:
 
     // Deletes scene from the next event on, after those still going; null is ignored.
     void release(std::unique_ptr<OVHeldScene> scene);
-    // Whether a scene is still being deleted.
-    bool pending() const { return !m_scenes.empty(); }
+    // Whether a scene is still being deleted, or the memory of the last slices is still to be
+    // given back.
+    bool pending() const { return !m_scenes.empty() || m_giveBackNext; }
 
 private:
     void nextSlice();
@@ -143,4 +148,7 @@ private:
     std::deque<std::unique_ptr<OVHeldScene>> m_scenes;
     std::unique_ptr<QTimer> m_timer;
     QMetaObject::Connection m_afterFrames;
+    // The slices since the memory was last given back, and whether the next event gives it back.
+    int m_slicesKept = 0;
+    bool m_giveBackNext = false;
 };

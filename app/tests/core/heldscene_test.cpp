@@ -247,7 +247,9 @@ struct Alive
 } // namespace
 
 // Released scenes go between events, in slices and in the order they came: none goes at once, a
-// second one waits while the first goes, and other events are handled between the slices.
+// second one waits while the first goes, and other events are handled between the slices. The
+// freed memory goes back in an event of its own after the last slice, and the release is pending
+// until then.
 TEST_F(HeldSceneTest, ReleasedScenesGoBetweenEventsInTurn)
 {
     const int extra = OVSceneRelease::SliceObjects + 20;
@@ -285,15 +287,21 @@ TEST_F(HeldSceneTest, ReleasedScenesGoBetweenEventsInTurn)
 
     // Another event source, as the interface's own: what it sees of the first scene.
     QList<int> seen;
+    bool pendingWithNothingLeft = false;
     QTimer other;
     other.setInterval(0);
-    QObject::connect(&other, &QTimer::timeout, [&]() { seen.append(alive.countOf(first)); });
+    QObject::connect(&other, &QTimer::timeout, [&]() {
+        seen.append(alive.countOf(first));
+        if (alive.count() == 0 && release.pending())
+            pendingWithNothingLeft = true;
+    });
     other.start();
     for (int turn = 0; release.pending() && turn < 1000; ++turn)
         QCoreApplication::processEvents();
     other.stop();
     EXPECT_FALSE(release.pending());
     EXPECT_EQ(alive.count(), 0);
+    EXPECT_TRUE(pendingWithNothingLeft) << "the memory went back in the last slice's event";
     EXPECT_EQ(firstLeft, 0) << "the second scene went before the first";
     EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](int left) {
         return left > 0 && left < first.size();
