@@ -189,12 +189,16 @@ void OVToolBrowser::displayToolsForNodeGraph(LTNodes::NodeGraph *graph)
     const QList<const LTOVNodes::OVNodeGraph *> graphs
         = statusGraphs(tracer ? tracer->graph() : nullptr);
 
+    const QList<const LTOVNodes::ToolDescriptor *> *tools
+        = scene ? scene->availableToolList() : nullptr;
+
     // The probes of the Tool scripts with the contexts they serve; deleted when the listing ends.
-    // The downloaded scripts whose code may not run yet are listed without a probe.
+    // The downloaded scripts whose code may not run yet are listed without a probe. A listing
+    // without tools lists no script either: none is built or run for it.
     std::vector<std::pair<std::unique_ptr<OVScriptTool>, QString>> probes;
     QList<OVScript *> unprobed;
     OVScriptEngine *engine = m_core->scriptEngine();
-    if (engine) {
+    if (engine && tools) {
         for (OVScript *script : engine->getScriptListOfType(OVScript::Tool)) {
             if (!script)
                 continue;
@@ -219,8 +223,6 @@ void OVToolBrowser::displayToolsForNodeGraph(LTNodes::NodeGraph *graph)
     };
     const QPixmap savedPicture = skinPicture(QStringLiteral("templatesaved"));
 
-    const QList<const LTOVNodes::ToolDescriptor *> *tools
-        = scene ? scene->availableToolList() : nullptr;
     if (tools) {
         const QUuid selectedUuid(m_selectedToolUuid);
         const QUuid lastActiveUuid(m_core->lastActiveToolUuid());

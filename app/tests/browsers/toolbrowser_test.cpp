@@ -732,6 +732,39 @@ TEST_F(ToolBrowserTest, ADownloadedScriptRunsOnlyAfterTheUserAllowsIt)
     VEDoriro::ScriptConsent::forget(downloaded->uuid());
 }
 
+// A listing for no scene graph (as while a scene is taken out of the core) is empty and builds
+// and runs no Tool script; a listing for the scene probes them again.
+TEST_F(ToolBrowserTest, AListingWithoutASceneGraphRunsNoToolScript)
+{
+    OVScript *probe = addToolScript(QStringLiteral("Counted"), QStringLiteral("Object"));
+    probe->setCode(QStringLiteral("class %1 {\n"
+                                  "  string onSupportsContext( ScriptContext &ctx )\n"
+                                  "  { ctx.print(\"probed\"); return \"Object\"; }\n"
+                                  "}\n")
+                       .arg(probe->className()));
+    int probed = 0;
+    const QMetaObject::Connection printing = QObject::connect(core->scriptEngine(),
+        &OVScriptEngine::textMessageAdded, [&probed](const QString &text) {
+            if (text.contains(QLatin1String("probed")))
+                ++probed;
+        });
+
+    list();
+    EXPECT_EQ(probed, 1);
+    ASSERT_NE(topRow(QStringLiteral("Counted")), nullptr);
+
+    probed = 0;
+    browser->displayToolsForNodeGraph(nullptr);
+    EXPECT_EQ(probed, 0);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_FALSE(browser->ui.applyToolButton->isEnabled());
+
+    list();
+    EXPECT_EQ(probed, 1);
+    EXPECT_NE(topRow(QStringLiteral("Counted")), nullptr);
+    QObject::disconnect(printing);
+}
+
 TEST_F(ToolBrowserTest, PanelSnapshotsAreReleasedAndAListingWhileBlockedChangesNothing)
 {
     bench.specs[Group].status = 2;
