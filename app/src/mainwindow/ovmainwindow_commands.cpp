@@ -345,7 +345,11 @@ bool OVMainWindow::maybeSaveScene()
 {
     if (refuseWhileProjectFileBusy())
         return false;
-    projectMode();
+    // Out of template mode the window is in project mode already (see clear): switching again
+    // would rebuild the View menu and show the current selection in every panel anew before
+    // every text.
+    if (templateModeActive)
+        projectMode();
     return !core->isModified() || maybeSaveNodeGraph();
 }
 

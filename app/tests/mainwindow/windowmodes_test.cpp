@@ -287,6 +287,32 @@ TEST_F(WindowModes, TemplateModeTwiceHandlesAChoiceOnce)
     EXPECT_EQ(viewMenuTabActions(*window), materialTemplateTabs);
 }
 
+// Before a text runs, the window leaves template mode for project mode; in project mode already
+// it rebuilds nothing (the View menu keeps its actions) and keeps the selection.
+TEST_F(WindowModes, ATextRunLeavesTemplateModeAndRebuildsNothingInProjectMode)
+{
+    window->core->setModified(false);
+    const QList<LTNGObject *> selected = window->core->selectedObjects();
+    const QList<QAction *> viewActions = window->ui.menuView->actions();
+    ActionAddedCounter counter;
+    window->ui.menuView->installEventFilter(&counter);
+    EXPECT_TRUE(window->maybeSaveScene());
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(window->ui.menuView->actions(), viewActions);
+    EXPECT_EQ(window->core->selectedObjects(), selected);
+
+    tButton->click();
+    chooseInObjectBrowser(objectTemplate);
+    ASSERT_EQ(window->core->accessor(), &window->templateAccessor);
+    counter.count = 0;
+    EXPECT_TRUE(window->maybeSaveScene());
+    window->ui.menuView->removeEventFilter(&counter);
+    EXPECT_GT(counter.count, 0) << "the View menu follows project mode's tabs";
+    EXPECT_EQ(window->core->accessor(), window->core->projectAccessor());
+    EXPECT_FALSE(window->objectBrowser->templateMode());
+    EXPECT_TRUE(tabTexts(*window).contains(QStringLiteral("Wordstage")));
+}
+
 TEST_F(WindowModes, BrowsersGetTheirModeCallsOnEverySwitch)
 {
     OVProjectBrowser &browser = *window->projectBrowser;
