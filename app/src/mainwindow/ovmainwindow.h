@@ -359,6 +359,12 @@ public:
     // The objects the core works on in template mode once a template is chosen: that
     // template's instance only.
     OVTemplateAccessor templateAccessor;
+
+private:
+    // Switches to project mode from template mode; out of template mode the window is in project
+    // mode already, and switching again would rebuild the View menu and show the current
+    // selection in every panel anew (before a reset that lets go of it, before every text).
+    void leaveTemplateMode();
     // End of project and template modes
 
     // Scene objects, selection and window state

@@ -345,11 +345,7 @@ bool OVMainWindow::maybeSaveScene()
 {
     if (refuseWhileProjectFileBusy())
         return false;
-    // Out of template mode the window is in project mode already (see clear): switching again
-    // would rebuild the View menu and show the current selection in every panel anew before
-    // every text.
-    if (templateModeActive)
-        projectMode();
+    leaveTemplateMode();
     return !core->isModified() || maybeSaveNodeGraph();
 }
 

@@ -120,6 +120,12 @@ void OVMainWindow::projectMode()
         settingsSelectorGroup ? settingsSelectorGroup->checkedButton() : nullptr);
 }
 
+void OVMainWindow::leaveTemplateMode()
+{
+    if (templateModeActive)
+        projectMode();
+}
+
 void OVMainWindow::templateMode()
 {
     templateModeActive = true;

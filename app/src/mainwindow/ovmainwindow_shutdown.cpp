@@ -95,10 +95,7 @@ void deleteAndForget(Pointer *&pointer)
 
 bool OVMainWindow::clear(bool closeOV)
 {
-    // Out of template mode the window is in project mode already: switching again would show
-    // the current selection in every panel just before the reset lets go of it.
-    if (templateModeActive)
-        projectMode();
+    leaveTemplateMode();
 
     if (core->isModified() && !maybeSaveNodeGraph())
         return false;
