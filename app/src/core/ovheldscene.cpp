@@ -55,6 +55,7 @@ void emptyGraphWithoutObject(LTNodes::NodeGraph *graph)
 
 struct OVHeldScene::Retired
 {
+    LTNGRetiredRows rows;
     std::vector<std::unique_ptr<LTOVNodes::IDrawer>> drawers;
     QList<QPointer<QObject>> nodeItems;
     std::deque<LTOVNodes::TransformPath> paths;
@@ -119,10 +120,18 @@ std::unique_ptr<OVHeldScene> OVHeldScene::take(OVCore *core, const Look *earlier
 
     // The panels' rows of each object go (the object keeps what they showed: expanded, place),
     // and the core's list is emptied at once (one object at a time, each removal searched the
-    // whole list).
+    // whole list). A scene that goes for good takes the rows out of the panels now and deletes
+    // them in its slices.
+    if (!toComeBack)
+        held->m_retired.reset(new Retired);
     held->m_objects = core->objectList();
-    for (LTNGObject *object : qAsConst(held->m_objects))
-        object->deleteUIItems();
+    {
+        std::optional<LTNGRetiredRows::Scope> rows;
+        if (held->m_retired)
+            rows.emplace(&held->m_retired->rows);
+        for (LTNGObject *object : qAsConst(held->m_objects))
+            object->deleteUIItems();
+    }
     core->removeAllObjects();
     // Each root node is announced as one that goes while it is still listed, as a deletion of the
     // whole scene announces it: the window and the core let go of what they show of it and
@@ -133,8 +142,7 @@ std::unique_ptr<OVHeldScene> OVHeldScene::take(OVCore *core, const Look *earlier
     held->m_nodes = root->nodeList();
     {
         std::optional<LTOVNodes::DrawerRetirement> retirement;
-        if (!toComeBack) {
-            held->m_retired.reset(new Retired);
+        if (held->m_retired) {
             retirement.emplace();
             core->setRetiredNodeItems(&held->m_retired->nodeItems);
         }
@@ -257,12 +265,15 @@ bool OVHeldScene::deleteSome(int count, int budgetMs)
     m_selected.clear();
     m_withoutLayout.clear();
     const VAZevir::ScopedBulkRelease bulk;
-    // What was shown of the nodes goes before them.
+    // What was shown of the objects and nodes goes before them.
     if (m_retired) {
+        LTNGRetiredRows &rows = m_retired->rows;
         std::vector<std::unique_ptr<LTOVNodes::IDrawer>> &drawers = m_retired->drawers;
         QList<QPointer<QObject>> &items = m_retired->nodeItems;
-        while (!drawers.empty() || !items.isEmpty()) {
-            if (!drawers.empty())
+        while (!rows.isEmpty() || !drawers.empty() || !items.isEmpty()) {
+            if (!rows.isEmpty())
+                rows.deleteLast();
+            else if (!drawers.empty())
                 drawers.pop_back();
             else
                 delete items.takeLast().data();

@@ -69,9 +69,10 @@ public:
 
     // Deletes up to count of the held objects (each with its graph and what is nested in it),
     // then, once no object is left, the other held nodes; true once nothing is held. A scene
-    // taken away first deletes what the views and the graph editors showed of it. With a budget
-    // (milliseconds, not negative) it stops once that time is spent, after one deletion at
-    // least. For letting go of a large scene in slices between the events of the interface.
+    // taken away first deletes what the panels, the views and the graph editors showed of it.
+    // With a budget (milliseconds, not negative) it stops once that time is spent, after one
+    // deletion at least. For letting go of a large scene in slices between the events of the
+    // interface.
     // Nothing may be put back after the first slice.
     bool deleteSome(int count, int budgetMs = -1);
 
@@ -91,8 +92,9 @@ private:
     // The first step of any deletion: the links between held nodes cut.
     void cutLinks();
 
-    // Of a scene that goes for good: what the views and graph editors showed of its nodes, to be
-    // deleted before the nodes, and the root's path list, freed after them.
+    // Of a scene that goes for good: the panels' rows of its objects, taken out of the panels, and
+    // what the views and graph editors showed of its nodes, to be deleted before the objects and
+    // nodes, and the root's path list, freed after them.
     struct Retired;
     std::unique_ptr<Retired> m_retired;
     QByteArray m_settings;

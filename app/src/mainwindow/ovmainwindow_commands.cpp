@@ -335,7 +335,8 @@ bool OVMainWindow::on_actionNew_triggered()
     core->updateAfterChangingGraph(nullptr);
     core->setModified(false);
     // The history emptied with the new scene leaves its memory with the heap otherwise. While the
-    // scene that went is deleted in slices, each slice gives back what is free, this included.
+    // scene that went is deleted in slices, the release gives back what is free as it goes, this
+    // included.
     if (!core->sceneReleasePending())
         VAZevir::releaseFreedMemory();
     return true;

@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -356,11 +358,22 @@ TEST_F(HeldSceneTest, ASceneTakenAwayLeavesTheCoreAsTakenOutAndNeverComesBack)
     EXPECT_EQ(alive.count(), 0);
 }
 
-// A scene taken away keeps what a view and a graph editor showed of its nodes (the drawer of an
-// object's graph, the graph's item) and deletes it in its slices before any object: the take
-// itself deletes none of it, and nothing is left once the slices are done.
+// A scene taken away keeps what a panel, a view and a graph editor showed of it (an object's row,
+// the drawer of its graph, the graph's item) and deletes it in its slices before any object: the
+// take itself deletes none of it (the row leaves its panel at once), and nothing is left once the
+// slices are done.
 TEST_F(HeldSceneTest, ASceneTakenAwayDeletesWhatWasShownOfItFirstInItsSlices)
 {
+    struct Row : QTreeWidgetItem
+    {
+        using QTreeWidgetItem::QTreeWidgetItem;
+        ~Row() override { *deleted = true; }
+        bool *deleted = nullptr;
+    };
+    QTreeWidget panel;
+    bool rowDeleted = false;
+    auto *row = new Row(&panel);
+    row->deleted = &rowDeleted;
     LTOVNodes::NodeGraphDrawer view(nullptr, root(), nullptr);
     LTNGObject *ball = objectNamed(QStringLiteral("Ball"));
     ASSERT_NE(ball, nullptr);
@@ -371,6 +384,7 @@ TEST_F(HeldSceneTest, ASceneTakenAwayDeletesWhatWasShownOfItFirstInItsSlices)
     ASSERT_EQ(graph->drawer(), view.getDrawer(graph));
     QPointer<QObject> item(new QObject);
     graph->setNGNodePtr(item.data());
+    ball->setProjectBrowserTreeWidgetItem(row);
     Alive alive;
     alive.watch(core->objectList());
     const int objects = alive.count();
@@ -381,13 +395,16 @@ TEST_F(HeldSceneTest, ASceneTakenAwayDeletesWhatWasShownOfItFirstInItsSlices)
     EXPECT_FALSE(item.isNull()) << "kept for the slices";
     EXPECT_NE(graph->drawer(), nullptr) << "kept for the slices";
     EXPECT_EQ(view.getDrawer(graph), nullptr) << "but no longer the view's";
+    EXPECT_FALSE(rowDeleted) << "kept for the slices";
+    EXPECT_EQ(panel.topLevelItemCount(), 0) << "but no longer the panel's";
+    EXPECT_EQ(ball->projectBrowserTreeWidgetItem(), nullptr);
     EXPECT_EQ(alive.count(), objects);
 
     // A spent budget deletes one thing a slice: what was shown goes before the first object.
     int slices = 0;
     bool shownGone = false;
     while (alive.count() == objects) {
-        shownGone = item.isNull() && !graph->drawer();
+        shownGone = item.isNull() && !graph->drawer() && rowDeleted;
         ASSERT_FALSE(away->deleteSome(1, 0));
         ASSERT_LT(++slices, 100);
     }

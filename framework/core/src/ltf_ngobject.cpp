@@ -88,6 +88,19 @@ void removeItemWidgets(QTreeWidget *view, QTreeWidgetItem *row)
         removeItemWidgets(view, row->child(i));
 }
 
+// Takes row out of its parent row and its view, its item widgets first, without deleting it: it
+// stands on its own then (with its children).
+void takeOutTreeRow(QTreeWidgetItem *row)
+{
+    QTreeWidget *view = row->treeWidget();
+    if (view)
+        removeItemWidgets(view, row);
+    if (QTreeWidgetItem *parent = row->parent())
+        parent->removeChild(row);
+    else if (view)
+        view->takeTopLevelItem(view->indexOfTopLevelItem(row));
+}
+
 } // namespace
 
 void LTNGObjectRow::deleteTreeRow(QTreeWidgetItem *row)
@@ -101,18 +114,94 @@ void LTNGObjectRow::deleteTreeRow(QTreeWidgetItem *row)
 
 void LTNGObjectRow::deleteRow()
 {
+    LTNGRetiredRows *retired = LTNGRetiredRows::current();
     if (m_isTreeRow) {
-        deleteTreeRow(get<QTreeWidgetItem>());
+        if (auto *row = get<QTreeWidgetItem>()) {
+            if (retired) {
+                takeOutTreeRow(row);
+                retired->keep(row);
+            } else {
+                deleteTreeRow(row);
+            }
+        }
     } else if (auto *row = get<QListWidgetItem>()) {
         if (QListWidget *view = row->listWidget()) {
             if (view->itemWidget(row))
                 view->removeItemWidget(row);
+            if (retired)
+                view->takeItem(view->row(row));
         }
-        delete row;
+        if (retired)
+            retired->keep(row);
+        else
+            delete row;
     }
     m_item = nullptr;
     m_inView = false;
     m_view = nullptr;
+}
+
+// --- Rows taken out ------------------------------------------------------------------------------
+
+namespace {
+
+LTNGRetiredRows *g_retiredRows = nullptr;
+
+} // namespace
+
+LTNGRetiredRows::LTNGRetiredRows() = default;
+
+LTNGRetiredRows::~LTNGRetiredRows()
+{
+    while (deleteLast()) {
+    }
+}
+
+bool LTNGRetiredRows::isEmpty() const
+{
+    return m_rows.empty();
+}
+
+int LTNGRetiredRows::count() const
+{
+    return int(m_rows.size());
+}
+
+bool LTNGRetiredRows::deleteLast()
+{
+    if (m_rows.empty())
+        return false;
+    const std::pair<QTreeWidgetItem *, QListWidgetItem *> row = m_rows.back();
+    m_rows.pop_back();
+    delete row.first;
+    delete row.second;
+    return true;
+}
+
+LTNGRetiredRows::Scope::Scope(LTNGRetiredRows *rows)
+    : m_outer(g_retiredRows)
+{
+    g_retiredRows = rows;
+}
+
+LTNGRetiredRows::Scope::~Scope()
+{
+    g_retiredRows = m_outer;
+}
+
+LTNGRetiredRows *LTNGRetiredRows::current()
+{
+    return g_retiredRows;
+}
+
+void LTNGRetiredRows::keep(QTreeWidgetItem *row)
+{
+    m_rows.emplace_back(row, nullptr);
+}
+
+void LTNGRetiredRows::keep(QListWidgetItem *row)
+{
+    m_rows.emplace_back(nullptr, row);
 }
 
 // --- The object ----------------------------------------------------------------------------------

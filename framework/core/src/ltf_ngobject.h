@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
+#include <memory>
+
 class QListWidgetItem;
 class QTreeWidgetItem;
 class LTTemplate;
@@ -32,7 +35,9 @@ public:
     {
         return m_inView && !m_view ? nullptr : static_cast<Item *>(m_item);
     }
-    // Deletes the row unless its view has gone first, and forgets it.
+    // Deletes the row unless its view has gone first, and forgets it. While an
+    // LTNGRetiredRows::Scope lives the row is taken out of its view instead and kept on the
+    // scope's list.
     void deleteRow();
     // Deletes a tree row with its children, their item widgets first: a row deleted with its
     // widget still set leaves the widget's entry in the view's set of persistent editors for good
@@ -45,6 +50,51 @@ private:
     bool m_isTreeRow = true;
     bool m_inView = false;
     QPointer<QObject> m_view;
+};
+
+// Rows taken out of their views whose deletion waits for their owner (a scene taken away, which
+// deletes them in its slices). A scene of thousands of objects taken out whole would otherwise
+// free every row with its values in one event, and the C library's merging of that many freed
+// blocks would fall to the event's next large allocation. A row out of its view is deleted
+// without any view to tell. Whatever is listed at the end goes with the list.
+// Interface thread only.
+class LTNGRetiredRows
+{
+public:
+    LTNGRetiredRows();
+    ~LTNGRetiredRows();
+    LTNGRetiredRows(const LTNGRetiredRows &) = delete;
+    LTNGRetiredRows &operator=(const LTNGRetiredRows &) = delete;
+
+    bool isEmpty() const;
+    int count() const;
+    // Deletes the row taken out last; false when none was listed.
+    bool deleteLast();
+
+    // While one lives, the objects' rows that LTNGObjectRow::deleteRow would delete are taken out
+    // of their views (their item widgets first) onto rows. Scopes nest: the innermost's list.
+    class Scope
+    {
+    public:
+        explicit Scope(LTNGRetiredRows *rows);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        LTNGRetiredRows *m_outer;
+    };
+
+private:
+    friend class LTNGObjectRow;
+    // The list of the innermost scope, or null.
+    static LTNGRetiredRows *current();
+    void keep(QTreeWidgetItem *row);
+    void keep(QListWidgetItem *row);
+
+    // A tree row or a list row each (the other null), in the order taken out. A deque grows in
+    // small blocks, rather than reallocating one large array.
+    std::deque<std::pair<QTreeWidgetItem *, QListWidgetItem *>> m_rows;
 };
 
 // The scene object: one node graph seen as a thing the user selects, names, deletes, saves as a

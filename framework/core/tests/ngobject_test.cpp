@@ -516,6 +516,95 @@ TEST_F(NGObjectTest, DeleteUIItemsTakesNestedRowsFirstAndKeepsObjectEditorIndex)
     delete object;
 }
 
+// Rows that tell when they are deleted.
+template<typename Item>
+struct CountedRow : Item
+{
+    CountedRow(int *deleted)
+        : deleted(deleted)
+    {
+    }
+    ~CountedRow() override { ++*deleted; }
+    int *deleted;
+};
+
+// While a scope of retired rows lives, an object's rows leave their views at once (a top-level
+// row, a nested object's child row, a list row; item widgets first) and deleteUIItems keeps what
+// the rows showed as it does otherwise; the rows are deleted only by the list, one at a time or
+// with it. Scopes nest: the innermost's list takes the rows.
+TEST_F(NGObjectTest, RetiredRowsLeaveTheirViewsAtOnceAndAreDeletedByTheirList)
+{
+    const QString projectIndexKey = QStringLiteral("projectBrowserTreeWidgetItem_index");
+    OVNodeGraph *outer = root.addSubGraph(-1);
+    OVNodeGraph *inner = outer->addSubGraph(-1);
+    auto *object = new LTNGObject(outer);
+    LTNGObject *innerObject = objectOf(inner);
+    OVNodeGraph *otherGraph = root.addSubGraph(-1);
+    auto *other = new LTNGObject(otherGraph);
+
+    int deleted = 0;
+    QTreeWidget project;
+    auto *outerRow = new CountedRow<QTreeWidgetItem>(&deleted);
+    project.addTopLevelItem(outerRow);
+    outerRow->addChild(new CountedRow<QTreeWidgetItem>(&deleted));
+    auto *innerRow = new CountedRow<QTreeWidgetItem>(&deleted);
+    outerRow->addChild(innerRow);
+    QPointer<QWidget> widget(new QComboBox);
+    project.setItemWidget(outerRow, 0, widget.data());
+    object->setProjectBrowserTreeWidgetItem(outerRow);
+    innerObject->setProjectBrowserTreeWidgetItem(innerRow);
+    QListWidget list;
+    auto *listRow = new CountedRow<QListWidgetItem>(&deleted);
+    list.addItem(listRow);
+    LTNGObjectRow heldListRow;
+    heldListRow.set(listRow);
+    auto *otherRow = new CountedRow<QTreeWidgetItem>(&deleted);
+    project.addTopLevelItem(otherRow);
+    other->setProjectBrowserTreeWidgetItem(otherRow);
+
+    auto rows = std::make_unique<LTNGRetiredRows>();
+    LTNGRetiredRows innerRows;
+    {
+        const LTNGRetiredRows::Scope scope(rows.get());
+        {
+            const LTNGRetiredRows::Scope nested(&innerRows);
+            other->deleteUIItems();
+        }
+        object->deleteUIItems();
+        heldListRow.deleteRow();
+    }
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(innerRows.count(), 1);
+    EXPECT_EQ(rows->count(), 3);
+    EXPECT_EQ(project.topLevelItemCount(), 0);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(outerRow->childCount(), 1) << "the row of no object goes with its parent row";
+    EXPECT_EQ(outerRow->treeWidget(), nullptr);
+    EXPECT_EQ(innerRow->parent(), nullptr);
+    EXPECT_EQ(innerObject->projectBrowserTreeWidgetItem(), nullptr);
+    EXPECT_EQ(heldListRow.get<QListWidgetItem>(), nullptr);
+    EXPECT_EQ(inner->paramContainer()->auxData().value(projectIndexKey), QVariant(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widget.isNull());
+
+    // Out of every scope the rows are deleted at once again.
+    auto *lateRow = new CountedRow<QTreeWidgetItem>(&deleted);
+    project.addTopLevelItem(lateRow);
+    other->setProjectBrowserTreeWidgetItem(lateRow);
+    other->deleteUIItems();
+    EXPECT_EQ(deleted, 1);
+
+    EXPECT_TRUE(rows->deleteLast());
+    EXPECT_EQ(deleted, 2);
+    rows.reset();
+    EXPECT_EQ(deleted, 5) << "two rows and the child row of the outer one";
+    EXPECT_TRUE(innerRows.deleteLast());
+    EXPECT_FALSE(innerRows.deleteLast());
+    EXPECT_EQ(deleted, 6);
+    delete object;
+    delete other;
+}
+
 // The browsers' trees own the rows an object shows itself in: a tree that goes first deletes
 // them, and the object then forgets them instead of deleting them again; an object that goes
 // first deletes its rows from the trees that still stand. Both orders, for every kind of row.
