@@ -9,6 +9,8 @@
 
 #include "ltn_nodepublisher.h"
 
+#include "heapbytesinuse.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,20 +24,6 @@
 #include <memory>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NGOBJECT_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define NGOBJECT_TEST_ASAN 1
-#endif
-#if defined(NGOBJECT_TEST_ASAN)
-#include <sanitizer/allocator_interface.h>
-#elif defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 using LTNodes::Node;
 using LTNodes::NodeGraph;
 using LTOVNodes::OVNodeGraph;
@@ -45,18 +33,6 @@ namespace {
 const QString Shape = QStringLiteral("geometry.shape");
 const QString Transform = QStringLiteral("geometry.afftrans");
 const QString Material = QStringLiteral("material.material");
-
-// The bytes the process has allocated and not freed, or -1 where the allocator does not say.
-long long heapBytesInUse()
-{
-#if defined(NGOBJECT_TEST_ASAN)
-    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
-#elif defined(__GLIBC__)
-    return static_cast<long long>(mallinfo2().uordblks);
-#else
-    return -1;
-#endif
-}
 
 class NGObjectTest : public ::testing::Test
 {

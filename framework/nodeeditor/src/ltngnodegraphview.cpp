@@ -120,7 +120,8 @@ void LTNGNodeGraphView::updateGraph()
     deleteConnections();
     m_scene.clear();
 
-    // Forget the owners that died since the last rebuild (their items went with them).
+    // Forget the owners that died unannounced since the last rebuild (with their signals blocked;
+    // their items went with them).
     for (auto it = m_pixmapOwners.begin(); it != m_pixmapOwners.end();) {
         if (it.value())
             ++it;
@@ -147,7 +148,13 @@ void LTNGNodeGraphView::updateGraph()
             nodeItem->allocatePixmapItem(&m_scene);
             pixmapItem = nodeItem->pixmapItem(&m_scene);
         }
-        m_pixmapOwners.insert(nodeItem, nodeItem);
+        if (!m_pixmapOwners.contains(nodeItem)) {
+            m_pixmapOwners.insert(nodeItem, nodeItem);
+            // Forgotten as it goes: the items of a scene let go die in its slices, long before
+            // the next rebuild.
+            connect(nodeItem, &QObject::destroyed, this,
+                [this, nodeItem] { m_pixmapOwners.remove(nodeItem); });
+        }
 
         if (!nodeItem->pixmapPositionIsValid())
             allValid = false;

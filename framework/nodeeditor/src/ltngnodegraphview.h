@@ -295,7 +295,7 @@ private:
     QPointer<LTNGNode> m_selectedNode;
     QMap<QString, QAction *> m_actions;
     // The node items that hold a pixmap item for this scene (whether it is in the scene or was
-    // taken out by a rebuild); released when the view goes.
+    // taken out by a rebuild), each until it goes; released when the view goes.
     QHash<LTNGNode *, QPointer<LTNGNode>> m_pixmapOwners;
 
     // --- Interaction (ltngnodegraphview_interaction.cpp) ----------------------------------------

@@ -6,6 +6,7 @@
 #include "ltui_connectingline.h"
 #include "ltui_styleconfig.h"
 
+#include "heapbytesinuse.h"
 #include "ngtestnodes.h"
 
 #include <QAction>
@@ -807,6 +808,31 @@ TEST_F(NodeGraphView, ClosingTheViewHandsThePicturesBack)
     second->redrawNodes();
     second->updateGraph();
     second.reset();
+}
+
+// A view that showed a graph and went on to another keeps nothing of the first graph's node items
+// once they die (a scene let go in slices deletes them after the view has shown the new scene).
+TEST_F(NodeGraphView, NodeItemsThatDieAfterTheViewMovedOnLeaveNothingInIt)
+{
+    constexpr int Nodes = 1000;
+    TestGraph other;
+    const auto showAndDrop = [&] {
+        TestGraph shown;
+        for (int i = 0; i < Nodes; ++i)
+            addNode(&shown, QStringLiteral("N%1").arg(i), {}, {});
+        view->setObject(&shown);
+        view->setObject(&other);
+        // The nodes go with their graph, their items with them.
+    };
+    showAndDrop(); // also the first use's one-time allocations
+    view->updateGraph();
+    const long long before = heapBytesInUse();
+    showAndDrop();
+    const long long after = heapBytesInUse();
+    if (before < 0)
+        GTEST_SKIP() << "the allocator does not tell the bytes in use";
+    // Kept until the next rebuild, the dead items' entries took about 55 KiB more.
+    EXPECT_LT(after - before, 32 * 1024);
 }
 
 TEST_F(NodeGraphView, RemovedNodesLeaveTheScene)
