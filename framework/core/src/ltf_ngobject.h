@@ -9,7 +9,7 @@
 #include <QString>
 
 #include <deque>
-#include <memory>
+#include <utility>
 
 class QListWidgetItem;
 class QTreeWidgetItem;
