@@ -111,7 +111,7 @@ private:
 };
 
 // Deletes held scenes in slices between the interface's events, one after the other in the order
-// they came, and gives the memory each slice freed back to the system. A scene of thousands of
+// they came, and gives the memory the slices freed back to the system. A scene of thousands of
 // objects takes a second or two to delete; a slice takes at most SliceObjects objects and stops
 // once SliceMs are spent (objects of large meshes take milliseconds each), so that the interface
 // answers meanwhile. The memory goes back after every SlicesPerGivingBack slices (and after the

@@ -125,16 +125,16 @@ void LTNGObjectRow::deleteRow()
             }
         }
     } else if (auto *row = get<QListWidgetItem>()) {
-        if (QListWidget *view = row->listWidget()) {
-            if (view->itemWidget(row))
-                view->removeItemWidget(row);
-            if (retired)
-                view->takeItem(view->row(row));
-        }
-        if (retired)
-            retired->keep(row);
-        else
+        QListWidget *view = row->listWidget();
+        if (view && view->itemWidget(row))
+            view->removeItemWidget(row);
+        if (!retired) {
             delete row;
+        } else {
+            if (view)
+                view->takeItem(view->row(row));
+            retired->keep(row);
+        }
     }
     m_item = nullptr;
     m_inView = false;
