@@ -35,7 +35,7 @@ AlignToolUndo::AlignToolUndo(const QString &text, NodeMeshEditor *node,
     m_value = container->getFloatParam(QStringLiteral("value"), 0);
     if (container->getIntParam(QStringLiteral("world"), 0) == 0 || !node)
         return;
-    const QList<TransPathRef> &paths = node->transPathRefs();
+    const TransPathRefList &paths = node->transPathRefs();
     if (paths.isEmpty() || !paths.first().ownTransform)
         return;
     VAZevir::Point point(0.0f, 0.0f, 0.0f);

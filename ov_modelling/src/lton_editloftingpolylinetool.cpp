@@ -140,7 +140,7 @@ bool EditLoftingPolylineTool::commonEvent(
     if (m_editor->selectMode())
         return false;
 
-    const QList<TransPathRef> &refs = node->transPathRefs();
+    const TransPathRefList &refs = node->transPathRefs();
     const TransPathRef ref = refs.isEmpty() ? TransPathRef() : refs.first();
     QUndoCommand *command = m_editor->commonEvent(event, context, oglContext, ref);
     if (event == Hover || event == Drag) {

@@ -83,7 +83,7 @@ double floatAtFrameZero(const LTNodes::Node *node, const char *name)
 // The dispatcher nearest to the node on its first path (knot 0 is the node, the last the top):
 // the one whose terminals the faces' material and texture ids address when the node renders, also
 // where an enclosing object has a dispatcher of its own.
-const LTTracer::NodeMaterialDispatcher *dispatcherOf(const QList<TransPathRef> &instances)
+const LTTracer::NodeMaterialDispatcher *dispatcherOf(const TransPathRefList &instances)
 {
     if (instances.isEmpty() || !instances.first().path)
         return nullptr;
@@ -239,7 +239,7 @@ void FBXExportTool::fill_scene(
 }
 
 QList<const Fbx::PhongMaterial *> FBXExportTool::write_materials(
-    const QList<TransPathRef> &instances, Fbx::Scene &scene, const QString &folder)
+    const TransPathRefList &instances, Fbx::Scene &scene, const QString &folder)
 {
     const LTTracer::NodeMaterialDispatcher *dispatcher = dispatcherOf(instances);
     if (!dispatcher)

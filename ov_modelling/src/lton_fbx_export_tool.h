@@ -5,6 +5,7 @@
 // and a PNG picture per textured material beside it, which the file also embeds.
 
 #include "lton_tool.h"
+#include "lton_transformpath.h"
 
 #include "ltu_transform.h"
 
@@ -36,7 +37,6 @@ class Scene;
 } // namespace Fbx
 
 class IEventDispatcher;
-struct TransPathRef;
 
 // The one-shot export. Its constructor writes everything: every instance of every mesh editor of
 // the export node list (exportMeshEditors) is one model "Mesh" under the root, named after the
@@ -87,7 +87,7 @@ public:
     // The materials of a node from the dispatcher on the first reference's path; empty without
     // one.
     QList<const Fbx::PhongMaterial *> write_materials(
-        const QList<TransPathRef> &instances, Fbx::Scene &scene, const QString &folder);
+        const TransPathRefList &instances, Fbx::Scene &scene, const QString &folder);
     // The pictures of the dispatcher's texture list, in order; a null image stands for an image
     // node without a picture.
     QList<QImage> get_textures(const LTTracer::NodeMaterialDispatcher *dispatcher) const;

@@ -277,7 +277,7 @@ UVMappingUndo::~UVMappingUndo() = default;
 
 LTTracer::NodeMaterialDispatcher *UVMappingUndo::dispatcherOf(NodeMeshEditor *node) const
 {
-    const QList<TransPathRef> &refs = node->transPathRefs();
+    const TransPathRefList &refs = node->transPathRefs();
     if (refs.isEmpty() || !refs.first().path)
         return nullptr;
     const auto *dispatcher = dynamic_cast<const LTTracer::NodeMaterialDispatcher *>(
@@ -295,7 +295,7 @@ QList<AtlasEditUndo::Corner> UVMappingUndo::execute()
     Facetry::Mesh copy(*target);
     Facetry::Vec3 pivot = m_pivot;
     if (m_worldCoordinates != 0) {
-        const QList<TransPathRef> &refs = node->transPathRefs();
+        const TransPathRefList &refs = node->transPathRefs();
         const VAZevir::AffineTransform *transform
             = refs.isEmpty() ? nullptr : refs.first().ownTransform;
         if (transform) {

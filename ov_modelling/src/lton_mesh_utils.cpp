@@ -319,7 +319,7 @@ void appendMeshesInWorldCoords(LTNodes::NodeGraph *graph,
             continue;
 
         bool active = false;
-        const QList<TransPathRef> &refs = geometric->transPathRefs();
+        const TransPathRefList &refs = geometric->transPathRefs();
         const int count = mesh->vertexCount();
         for (int r = refs.size() - 1; r >= 0; --r) {
             const TransPathRef &ref = refs.at(r);

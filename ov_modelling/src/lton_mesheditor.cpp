@@ -40,7 +40,7 @@ const HelpLinkText ElementArticles[] = {
 // The world transform of the node's first path; null where there is none or it is the identity.
 const VAZevir::AffineTransform *worldTransform(const NodeMeshEditor &node)
 {
-    const QList<TransPathRef> &refs = const_cast<NodeMeshEditor &>(node).transPathRefs();
+    const TransPathRefList &refs = const_cast<NodeMeshEditor &>(node).transPathRefs();
     if (refs.isEmpty() || !refs.first().ownTransform || refs.first().ownTransform->identity())
         return nullptr;
     return refs.first().ownTransform;

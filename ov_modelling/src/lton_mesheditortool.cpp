@@ -214,7 +214,7 @@ const VAZevir::AffineTransform *MeshEditorTool::editorOwnTransform() const
 {
     if (!editor)
         return nullptr;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
+    const TransPathRefList &paths = editor->transPathRefs();
     return paths.isEmpty() ? nullptr : paths.first().ownTransform;
 }
 

@@ -103,7 +103,7 @@ void MeshNode::findSource(const LTNodes::Terminal *other)
         for (const TransformPathKnot &knot : path.knots) {
             if (!knot.node)
                 continue;
-            QList<TransPathRef> &refs = knot.node->transPathRefs();
+            TransPathRefList &refs = knot.node->transPathRefs();
             for (int r = refs.size() - 1; r >= 0; --r) {
                 if (refs.at(r).path == &path)
                     refs.removeAt(r);

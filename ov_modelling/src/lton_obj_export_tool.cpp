@@ -230,7 +230,7 @@ void ObjExportTool::create_mtl(
     stream += MaterialBody;
 }
 
-void ObjExportTool::write_mtl(const QList<TransPathRef> &references, QByteArray &stream,
+void ObjExportTool::write_mtl(const TransPathRefList &references, QByteArray &stream,
     const QString &folder, QStringList &names)
 {
     if (references.isEmpty() || !references.first().path)

@@ -5,6 +5,7 @@
 // the objects' material dispatchers. Every rule of the three files lives in this class.
 
 #include "lton_tool.h"
+#include "lton_transformpath.h"
 
 #include "ltu_transform.h"
 
@@ -30,7 +31,6 @@ class IParameterContainer;
 namespace LTOVNodes {
 
 class IEventDispatcher;
-struct TransPathRef;
 
 // The one-shot export. Its constructor writes everything: the graphs in list order, in each the
 // mesh editors of the export node list (exportMeshEditors), each instance of a node as its own
@@ -87,7 +87,7 @@ public:
     void create_mtl(const QString &prefix, QString &name, QString &folder, QByteArray &stream);
     // The pictures and materials of every material dispatcher on the first reference's path,
     // from the scene's top down; names receives the material of each texture index in turn.
-    void write_mtl(const QList<TransPathRef> &references, QByteArray &stream, const QString &folder,
+    void write_mtl(const TransPathRefList &references, QByteArray &stream, const QString &folder,
         QStringList &names);
     // The pictures of one dispatcher's "tex1", "tex2", ... up to the first missing or unlinked
     // terminal; a terminal fed by another node than an image node adds none.

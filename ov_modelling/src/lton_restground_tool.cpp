@@ -154,7 +154,7 @@ void RestGroundUndo::redo()
             = dynamic_cast<LTTracer::NodeTransform *>(m_sceneGraph->findNode(entry.uid, true));
         if (!node)
             continue;
-        const QList<TransPathRef> &refs = node->transPathRefs();
+        const TransPathRefList &refs = node->transPathRefs();
 
         // The lowest world vertex in each footprint cell.
         VAZevir::Point cells[GridSize * GridSize];

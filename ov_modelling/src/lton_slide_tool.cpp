@@ -255,7 +255,7 @@ bool SlideTool::commonEvent(
         return false;
 
     VAZevir::Ray ray = context.ray;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
+    const TransPathRefList &paths = editor->transPathRefs();
     if (!paths.isEmpty() && paths.first().ownTransform)
         paths.first().ownTransform->toObject(ray);
 

@@ -443,7 +443,7 @@ void NodeSpot::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Termina
 
 int NodeSpot::transPathsUpdated()
 {
-    const QList<TransPathRef> &refs = transPathRefs();
+    const TransPathRefList &refs = transPathRefs();
     if (refs.isEmpty() || !refs.last().ownTransform)
         return 0;
     VAZevir::ComposedTransform placement;

@@ -378,7 +378,7 @@ int NodeTerrain2::transPathsUpdated()
         withinRange(m_width, 1.0f, 1000.0f, 20.0f), withinRange(m_depth, 1.0f, 1000.0f, 20.0f),
         withinRange(m_precision, 0.01f, 100.0f, 0.5f));
 
-    QList<TransPathRef> &refs = transPathRefs();
+    TransPathRefList &refs = transPathRefs();
     for (int i = refs.size() - 1; i >= 0; --i) {
         auto *path = const_cast<TransformPath *>(refs.at(i).path);
         if (!path || !path->shape || path->knots.isEmpty()

@@ -218,7 +218,7 @@ public:
 inline VAZevir::Point worldPoint(const Object &object, int v)
 {
     VAZevir::Point point = object.mesh()->vertex(v);
-    const QList<LTOVNodes::TransPathRef> &refs = object.editor->transPathRefs();
+    const LTOVNodes::TransPathRefList &refs = object.editor->transPathRefs();
     if (!refs.isEmpty() && refs.first().ownTransform)
         refs.first().ownTransform->toWorld(point);
     return point;

@@ -48,7 +48,7 @@ VAZevir::BoundingBox worldBoxOf(LTNodes::NodeGraph *graph)
     QList<LTOVNodes::NodeMeshEditor *> editors;
     graph->findNodesWithType(editors);
     for (LTOVNodes::NodeMeshEditor *editor : editors) {
-        const QList<LTOVNodes::TransPathRef> &refs = editor->transPathRefs();
+        const LTOVNodes::TransPathRefList &refs = editor->transPathRefs();
         const VAZevir::AffineTransform *transform
             = refs.isEmpty() ? nullptr : refs.first().ownTransform;
         const Facetry::Mesh &mesh = editor->mesh().reference();

@@ -30,7 +30,7 @@ const QUuid ResetRow(QStringLiteral("f2814512-6fea-41e3-b702-cb5cc1fe14c8"));
 
 VAZevir::AffineTransform editorToWorld(LTOVNodes::NodeMeshEditor *editor)
 {
-    const QList<LTOVNodes::TransPathRef> &refs = editor->transPathRefs();
+    const LTOVNodes::TransPathRefList &refs = editor->transPathRefs();
     return refs.isEmpty() || !refs.first().ownTransform ? VAZevir::AffineTransform()
                                                         : *refs.first().ownTransform;
 }

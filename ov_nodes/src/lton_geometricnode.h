@@ -119,8 +119,8 @@ public:
     const VAZevir::BoundingBox &worldBox() const { return m_worldBox; }
 
     // One reference per path through this node, in the order the paths were computed.
-    QList<LTOVNodes::TransPathRef> &transPathRefs() { return m_transPathRefs; }
-    const QList<LTOVNodes::TransPathRef> &transPathRefs() const { return m_transPathRefs; }
+    LTOVNodes::TransPathRefList &transPathRefs() { return m_transPathRefs; }
+    const LTOVNodes::TransPathRefList &transPathRefs() const { return m_transPathRefs; }
 
 protected:
     // The node's own list of transform connections, for the node classes that set their
@@ -137,7 +137,7 @@ private:
     LTNodes::NodeParameterContainer m_params;
     VAZevir::BoundingBox m_worldBox;
     QList<TransConnection> m_transConnections;
-    QList<LTOVNodes::TransPathRef> m_transPathRefs;
+    LTOVNodes::TransPathRefList m_transPathRefs;
 };
 
 // A geometric node that carries a shape of its own (the primitive shape node, cameras, lights,

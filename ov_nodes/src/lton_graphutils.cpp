@@ -122,7 +122,7 @@ LTTracer::BaseGeometricNode *geometricTopNode(const OVNodeGraph *graph)
 // The transform below the node on its first path; null when it lies on none.
 const VAZevir::AffineTransform *firstTransformBelow(const LTTracer::BaseGeometricNode *node)
 {
-    const QList<TransPathRef> &refs = node->transPathRefs();
+    const TransPathRefList &refs = node->transPathRefs();
     return refs.isEmpty() ? nullptr : refs.first().transformBelow;
 }
 

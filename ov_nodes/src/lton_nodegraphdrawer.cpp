@@ -172,7 +172,7 @@ void NodeGraphDrawer::draw(bool overlay, const TransPathRef *ref, bool flag)
             continue;
         }
         // A copy: drawing must not be disturbed by paths that change meanwhile.
-        const QList<TransPathRef> refs = geometric->transPathRefs();
+        const TransPathRefList refs = geometric->transPathRefs();
         for (const TransPathRef &pathRef : refs) {
             const TransformPath *path = pathRef.path;
             if (!path || !path->visibilityFlags.testFlag(VisibilityActive)

@@ -13,6 +13,7 @@
 
 #include <QFlags>
 #include <QList>
+#include <QVector>
 #include <QtGlobal>
 
 #include <deque>
@@ -86,6 +87,11 @@ struct TransPathRef
     // The transform of this node's knot.
     const VAZevir::AffineTransform *ownTransform = nullptr;
 };
+
+// A node's references, one per path through it, in one array. The path computation appends them
+// on its worker threads, for every node of every path: a block of its own per reference (as a list
+// of pointers keeps them) made the workers' heap caches hold more memory after each scene.
+using TransPathRefList = QVector<TransPathRef>;
 
 // The list of all transformation paths of a scene, kept by the root scene graph. Paths keep their
 // addresses while the list grows, because path references (and the workers that compute paths)
@@ -242,3 +248,6 @@ private:
 } // namespace GraphUtils
 
 } // namespace LTOVNodes
+
+// Three pointers: moved in memory as they are (the nodes keep their references in vectors).
+Q_DECLARE_TYPEINFO(LTOVNodes::TransPathRef, Q_MOVABLE_TYPE);

@@ -192,7 +192,7 @@ TEST_F(ToolRuns, AScriptResetsTransformsIntoTheMeshAtOnce)
     params->setFloatGroupParam(QStringLiteral("rotation"), rotation);
     params->setFloatGroupParam(QStringLiteral("scale"), scale);
     scene.renewPaths();
-    const QList<LTOVNodes::TransPathRef> &refs = object.editor->transPathRefs();
+    const LTOVNodes::TransPathRefList &refs = object.editor->transPathRefs();
     ASSERT_FALSE(refs.isEmpty());
     ASSERT_TRUE(refs.first().ownTransform);
     const VAZevir::AffineTransform toWorld = *refs.first().ownTransform;

@@ -151,7 +151,7 @@ void NodeCamera::setActiveTool(CameraTool *tool)
 
 const VAZevir::AffineTransform *NodeCamera::cameraTrans() const
 {
-    const QList<LTOVNodes::TransPathRef> &refs = transPathRefs();
+    const LTOVNodes::TransPathRefList &refs = transPathRefs();
     if (refs.isEmpty())
         return nullptr;
     return refs.first().ownTransform;

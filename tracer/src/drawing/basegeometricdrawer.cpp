@@ -57,7 +57,7 @@ float floatParameter(const BaseGeometricNode *node, const QString &name, float f
 // The material provider of the node's first path, or null.
 const MaterialProvider *firstPathProvider(const BaseGeometricNode *node)
 {
-    const QList<LTOVNodes::TransPathRef> &refs = node->transPathRefs();
+    const LTOVNodes::TransPathRefList &refs = node->transPathRefs();
     if (refs.isEmpty() || !refs.first().path)
         return nullptr;
     return refs.first().path->materialProvider;

@@ -362,7 +362,7 @@ void BaseNodeInstancer::restOnGround()
 
     // Instancer space to world; copied, because the path list is rebuilt below.
     VAZevir::AffineTransform toWorld;
-    const QList<LTOVNodes::TransPathRef> &refs = transPathRefs();
+    const LTOVNodes::TransPathRefList &refs = transPathRefs();
     if (!refs.isEmpty() && refs.first().ownTransform)
         toWorld = *refs.first().ownTransform;
 

@@ -41,7 +41,7 @@ const float RefPoint2[2] = {30.0f, 80.0f};
 const int LargeGridThousands = 400;
 
 // The transform of the first of refs' paths; null for no path or an identity transform.
-const VAZevir::AffineTransform *firstPathTransform(const QList<LTOVNodes::TransPathRef> &refs)
+const VAZevir::AffineTransform *firstPathTransform(const LTOVNodes::TransPathRefList &refs)
 {
     if (refs.isEmpty() || !refs.first().ownTransform || refs.first().ownTransform->identity())
         return nullptr;
