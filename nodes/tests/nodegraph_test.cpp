@@ -265,8 +265,8 @@ TEST_F(NestedGraphs, RemoveNodeFromATopLevelGraphRefillsItsTerminalsAtTheNextRen
 
 // In a removal scope a nested graph refills its exposed terminals once, at the scope's end: the
 // removed nodes' terminals leave the list at once, a terminal freed by a removal joins it only
-// at the end, and then the list is the one a full refill gives. (Without a scope the refill is
-// at once: RemoveNodeReportsUnlinksAndDeletes.)
+// at the end, and then the list is the one a full refill gives; after the scope a removal
+// refills at once again.
 TEST_F(NestedGraphs, RemovalScopeRefillsANestedGraphsTerminalsOnceAtItsEnd)
 {
     g->renew();
@@ -287,6 +287,12 @@ TEST_F(NestedGraphs, RemovalScopeRefillsANestedGraphsTerminalsOnceAtItsEnd)
     EXPECT_TRUE(atEnd.contains(aOut));
     g->fillTerminals();
     EXPECT_EQ(atEnd, g->terminalList());
+
+    // Without a scope the refill is at once again.
+    EXPECT_EQ(g->removeNode(a), 0);
+    const QList<Terminal *> atOnce = g->terminalList();
+    g->fillTerminals();
+    EXPECT_EQ(atOnce, g->terminalList());
 }
 
 TEST_F(NestedGraphs, RemoveNodesKeepsStaticNodesAndTheirSubGraphs)
