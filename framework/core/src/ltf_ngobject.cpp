@@ -128,12 +128,12 @@ void LTNGObjectRow::deleteRow()
         QListWidget *view = row->listWidget();
         if (view && view->itemWidget(row))
             view->removeItemWidget(row);
-        if (!retired) {
-            delete row;
-        } else {
+        if (retired) {
             if (view)
                 view->takeItem(view->row(row));
             retired->keep(row);
+        } else {
+            delete row;
         }
     }
     m_item = nullptr;
