@@ -12,6 +12,7 @@
 #include "ltparam.h"
 #include "ltparamcrucial.h"
 #include "ltui_styleconfig.h"
+#include "ltui_whenshown.h"
 
 #include "ltn_nodegraph.h"
 #include "lton_descriptors.h"
@@ -169,6 +170,7 @@ OVProjectBrowser::OVProjectBrowser(QWidget *parent, OVCore *core)
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
     settingsScrollArea->setWidget(content);
+    crucialPanelWhenShown = new LTWhenShown(settingsScrollArea);
     ui->nodesStackedWidget->addWidget(settingsScrollArea);
     ui->nodesStackedWidget->setCurrentWidget(settingsScrollArea);
     ui->tabWidget->setCurrentWidget(ui->propertiesTabPage);

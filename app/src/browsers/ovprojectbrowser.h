@@ -29,6 +29,7 @@
 class LTParam;
 class LTParamCrucial;
 class LTTemplate;
+class LTWhenShown;
 class OVCore;
 class OVMaterialPreview;
 class OVTemplateEdit;
@@ -114,6 +115,9 @@ public:
 
     // The settings pages.
     void clearObjectSettings();
+    // Replaces the settings page's panel with the object panel of object (none for null): made at
+    // once when the page can be seen (or the window is not shown), else when it is next shown. A
+    // material also gets the material page with its preview.
     void dynamicObjectSettingsFor(LTNGObject *object);
     void displayNodeSettings(LTNodes::Node *node);
     void displayMaterialNodeSettings(LTNGObject *object);
@@ -208,6 +212,8 @@ private:
     enum Mark { ActiveMark = 0, LockedMark = 1, NoMark = 2, MarkCount = 3 };
     QIcon markIcon(Mark mark);
     void createPropertyButtons();
+    // The object panel of object, in the settings page (which shows it).
+    void makeCrucialPanel(LTNGObject *object);
     // Clears the row pointers of every object whose rows the trees hold.
     void releaseRows();
 
@@ -241,6 +247,10 @@ private:
     qint64 markPictureKeys[MarkCount] = {};
     QScrollArea *settingsScrollArea = nullptr;
     LTParamCrucial *crucialPanel = nullptr;
+    // Makes the object panel once the settings page can be seen: with the page on a tab that is
+    // not shown, a panel made at every selection (thousands of blocks for a camera's) would be
+    // made for nobody, and File > New's would be among the blocks it leaves.
+    LTWhenShown *crucialPanelWhenShown = nullptr;
     LTParam *nodePanel = nullptr;
     QPointer<LTNGObject> settingsObject;
     QPointer<LTNGObject> editableObject;

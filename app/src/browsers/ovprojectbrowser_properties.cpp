@@ -14,6 +14,7 @@
 #include "ltparam.h"
 #include "ltparamcrucial.h"
 #include "ltui_styleconfig.h"
+#include "ltui_whenshown.h"
 
 #include "ltn_node.h"
 #include "ltn_nodegraph.h"
@@ -208,6 +209,7 @@ void OVProjectBrowser::applyPropertyStates()
 
 void OVProjectBrowser::clearObjectSettings()
 {
+    crucialPanelWhenShown->cancel();
     QLayout *layout = settingsScrollArea->widget()->layout();
     if (crucialPanel) {
         layout->removeWidget(crucialPanel);
@@ -256,14 +258,10 @@ void OVProjectBrowser::dynamicObjectSettingsFor(LTNGObject *object)
     settingsScrollArea->hide();
     const int firstTab = ui->tabWidget->indexOf(ui->propertiesTabPage);
     if (object) {
-        crucialPanel = new LTParamCrucial(object, nullptr, true);
-        settingsScrollArea->widget()->layout()->addWidget(crucialPanel);
-        // An object deleted before the browser heard that its nodes were about to go (a script,
-        // an undo step): its rows have let go of the freed nodes already, the page goes now.
-        LTParamCrucial *panel = crucialPanel;
-        connect(object, &QObject::destroyed, panel, [this, panel]() {
-            if (crucialPanel == panel)
-                dynamicObjectSettingsFor(nullptr);
+        const QPointer<LTNGObject> shown = object;
+        crucialPanelWhenShown->run([this, shown]() {
+            if (shown)
+                makeCrucialPanel(shown);
         });
         if (isMaterialObject(object)) {
             ui->materialWidget->show();
@@ -289,9 +287,25 @@ void OVProjectBrowser::dynamicObjectSettingsFor(LTNGObject *object)
     settingsScrollArea->show();
 }
 
+void OVProjectBrowser::makeCrucialPanel(LTNGObject *object)
+{
+    crucialPanel = new LTParamCrucial(object, nullptr, true);
+    settingsScrollArea->widget()->layout()->addWidget(crucialPanel);
+    // Made while the page is shown, too (from the page's show): shown with it at once.
+    crucialPanel->show();
+    // An object deleted before the browser heard that its nodes were about to go (a script, an
+    // undo step): its rows have let go of the freed nodes already, the page goes now.
+    LTParamCrucial *panel = crucialPanel;
+    connect(object, &QObject::destroyed, panel, [this, panel]() {
+        if (crucialPanel == panel)
+            dynamicObjectSettingsFor(nullptr);
+    });
+}
+
 void OVProjectBrowser::displayNodeSettings(LTNodes::Node *node)
 {
-    if (!node || crucialPanel || nodePanel)
+    // A node's panel replaces the object panel, also one still waiting for its page.
+    if (!node || crucialPanel || nodePanel || crucialPanelWhenShown->pending())
         clearObjectSettings();
     auto *graph = dynamic_cast<LTNodes::NodeGraph *>(node);
     if (graph && graph->ngObjectPtr()) {

@@ -16,6 +16,7 @@
 #include "ltparamatom.h"
 #include "ltparamcrucial.h"
 #include "ltui_titlebar.h"
+#include "ltui_whenshown.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -119,6 +120,7 @@ void OVNodeDockTabWidget::init()
     m_crucialPanel = nullptr;
 
     m_importantNodesContentLayout = contentLayoutOf(ui.importantNodeScrollArea);
+    m_crucialPanelWhenShown = new LTWhenShown(ui.importantNodeScrollArea);
     m_currentNodeContentLayout = contentLayoutOf(ui.currentNodeScrollArea);
 
     m_pageButtons = new QButtonGroup(this);
@@ -219,6 +221,8 @@ void OVNodeDockTabWidget::adjustUI(LTNGObject *object)
 
 void OVNodeDockTabWidget::dropCrucialPanel()
 {
+    if (m_crucialPanelWhenShown)
+        m_crucialPanelWhenShown->cancel();
     if (!m_crucialPanel)
         return;
     if (m_importantNodesContentLayout)
@@ -234,10 +238,17 @@ void OVNodeDockTabWidget::crucialObjectSettingsFor(LTNGObject *object)
         dropCrucialPanel();
     if (!object || !m_importantNodesContentLayout)
         return;
-    m_crucialPanel = new LTParamCrucial(object, nullptr, true);
-    connect(m_crucialPanel, &LTParamCrucial::addParamUndo, this,
-        &OVNodeDockTabWidget::crucialParameterEdited);
-    m_importantNodesContentLayout->addWidget(m_crucialPanel);
+    const QPointer<LTNGObject> shown = object;
+    m_crucialPanelWhenShown->run([this, shown]() {
+        if (!shown)
+            return;
+        m_crucialPanel = new LTParamCrucial(shown, nullptr, true);
+        connect(m_crucialPanel, &LTParamCrucial::addParamUndo, this,
+            &OVNodeDockTabWidget::crucialParameterEdited);
+        m_importantNodesContentLayout->addWidget(m_crucialPanel);
+        // Made while the page is shown, too (from the page's show): shown with it at once.
+        m_crucialPanel->show();
+    });
 }
 
 void OVNodeDockTabWidget::crucialNodeGraphSettingsFor(LTNGObject *object)

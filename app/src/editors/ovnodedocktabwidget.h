@@ -23,6 +23,7 @@ class LTNGNode;
 class LTNGObject;
 class LTParamAtom;
 class LTParamCrucial;
+class LTWhenShown;
 class OVCore;
 class OVNodeGraphEditor;
 
@@ -63,7 +64,8 @@ public:
     void init();
     // Stores object (null allowed) and replaces the object-parameters panel; the page stays.
     void adjustUI(LTNGObject *object);
-    // Drops the panel; with an object, makes a new one for it.
+    // Drops the panel; with an object, makes a new one for it: at once when the page can be seen
+    // (or the window is not shown), else when the page is next shown.
     void crucialObjectSettingsFor(LTNGObject *object);
     // crucialObjectSettingsFor, then shows the "Object Parameters" page with its button checked.
     void crucialNodeGraphSettingsFor(LTNGObject *object);
@@ -120,6 +122,9 @@ private:
     QToolButton *m_availableNodesButton = nullptr;
     QButtonGroup *m_pageButtons = nullptr;
     LTParamCrucial *m_crucialPanel = nullptr;
+    // Makes the panel once its page can be seen: in a dock that is not shown, a panel made at
+    // every selection (thousands of blocks for a camera's) would be made for nobody.
+    LTWhenShown *m_crucialPanelWhenShown = nullptr;
     QPointer<LTNGNode> m_shownPicture;
     QVBoxLayout *m_importantNodesContentLayout = nullptr;
     QVBoxLayout *m_currentNodeContentLayout = nullptr;

@@ -803,6 +803,64 @@ TEST_F(ProjectBrowserTest, PagesOfObjectsMaterialsAndNodes)
     EXPECT_TRUE(Access::settingsScrollArea(*browser)->updatesEnabled());
 }
 
+// A browser on screen with the "Properties" tab in front: the object panel of the "Nodes" tab
+// is made when that tab shows, for the object selected last (none once it is gone or the
+// selection was cleared), and at once while the tab is in front. A material's page comes at once.
+TEST_F(ProjectBrowserTest, TheObjectPanelIsMadeWhenItsTabIsShown)
+{
+    QTabWidget *tabs = form()->tabWidget;
+    browser->show();
+    tabs->setCurrentWidget(form()->propertiesTabPage);
+    browser->dynamicObjectSettingsFor(box);
+    browser->dynamicObjectSettingsFor(lid);
+    EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
+    browser->dynamicObjectSettingsFor(paint);
+    EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
+    EXPECT_EQ(form()->stackedWidget->currentWidget(), form()->materialPropertiesPage);
+    EXPECT_EQ(Access::previewMaterialObject(*browser), paint);
+    browser->dynamicObjectSettingsFor(lid);
+
+    tabs->setCurrentWidget(form()->nodesTabPage);
+    LTParamCrucial *panel = Access::crucialPanel(*browser);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(Access::settingsScrollArea(*browser)->widget()->isAncestorOf(panel));
+    bool showsLid = false;
+    for (LTNodes::Node *node : lidGraph->nodeList())
+        showsLid = showsLid || panel->containsNodeParameter(node);
+    bool showsBox = false;
+    for (LTNodes::Node *node : boxGraph->nodeList())
+        showsBox = showsBox || panel->containsNodeParameter(node);
+    EXPECT_FALSE(showsBox);
+    if (!panel->atoms().isEmpty())
+        EXPECT_TRUE(showsLid);
+
+    // With the tab in front: at once.
+    browser->dynamicObjectSettingsFor(box);
+    ASSERT_TRUE(Access::crucialPanel(*browser));
+    EXPECT_TRUE(Access::crucialPanel(*browser)->isVisible());
+
+    // Cleared, or its object gone, before the tab shows again: no panel.
+    tabs->setCurrentWidget(form()->propertiesTabPage);
+    browser->dynamicObjectSettingsFor(box);
+    browser->dynamicObjectSettingsFor(nullptr);
+    tabs->setCurrentWidget(form()->nodesTabPage);
+    EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
+    tabs->setCurrentWidget(form()->propertiesTabPage);
+    auto *lone = new LTNGObject(nullptr);
+    browser->dynamicObjectSettingsFor(lone);
+    delete lone;
+    tabs->setCurrentWidget(form()->nodesTabPage);
+    EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
+    // A node's panel in place of a waiting object panel.
+    tabs->setCurrentWidget(form()->propertiesTabPage);
+    browser->dynamicObjectSettingsFor(box);
+    browser->displayNodeSettings(boxGraph->nodeList().first());
+    tabs->setCurrentWidget(form()->nodesTabPage);
+    EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
+    EXPECT_TRUE(Access::nodePanel(*browser));
+}
+
 TEST_F(ProjectBrowserTest, DeletingANodeShownInTheObjectPanelEmptiesThePages)
 {
     browser->dynamicObjectSettingsFor(box);

@@ -13,6 +13,7 @@
 #include "ovprojectbrowser.h"
 
 #include "ltf_ngobject.h"
+#include "ltparamcrucial.h"
 
 #include "ltn_nodegraph.h"
 #include "lton_ovnode.h"
@@ -104,8 +105,12 @@ TEST_F(ProjectBrowserWindowTest, TheWindowClosesWithObjectsInTheSceneAndTheirPan
     browser->cloneCoreSelection();
     EXPECT_TRUE(ball->projectBrowserTreeWidgetItem()->isSelected());
     EXPECT_TRUE(cube->projectBrowserTreeWidgetItem()->isSelected());
+    // The object panel is made on its tab, as the tab is seen.
+    Ui::OVProjectBrowser *form = Access::form(*browser);
+    form->tabWidget->setCurrentWidget(form->nodesTabPage);
     browser->dynamicObjectSettingsFor(cube);
     ASSERT_TRUE(Access::crucialPanel(*browser));
+    EXPECT_TRUE(Access::crucialPanel(*browser)->isVisible());
     // The leak and address checks of the run fail the case if closing touches a freed row.
     destroyWindow();
     SUCCEED();

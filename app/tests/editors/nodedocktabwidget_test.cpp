@@ -412,6 +412,50 @@ TEST_F(NodeDockTest, ASelectedObjectGetsAPanelWithoutAChangeOfPage)
     EXPECT_EQ(tabs->currentMode(), 1);
 }
 
+// A dock on screen whose "Object Parameters" page is not the one shown, or a dock not shown in a
+// window that is: the panel is made when the page shows, for the object selected last, and for
+// none once that object is gone.
+TEST_F(NodeDockTest, APanelNobodyCanSeeIsMadeWhenItsPageIsShown)
+{
+    dock->show();
+    tabs->availableNodesButton()->click();
+    dock->setSelectedObject(ballObject);
+    EXPECT_EQ(tabs->object(), ballObject);
+    EXPECT_EQ(tabs->crucialPanel(), nullptr);
+
+    tabs->importantNodesButton()->click();
+    ASSERT_NE(tabs->crucialPanel(), nullptr);
+    EXPECT_TRUE(importantNodesContent()->isAncestorOf(tabs->crucialPanel()));
+    EXPECT_TRUE(tabs->crucialPanel()->isVisible());
+    EXPECT_FALSE(tabs->crucialPanel()->atoms().isEmpty());
+
+    // Selected while the page is shown: made at once, and visible at once.
+    dock->setSelectedObject(ballObject);
+    ASSERT_NE(tabs->crucialPanel(), nullptr);
+    EXPECT_TRUE(tabs->crucialPanel()->isVisible());
+
+    // A panel waiting for its page, and its object deleted in the meantime.
+    auto *lone = new LTNGObject(nullptr);
+    tabs->availableNodesButton()->click();
+    dock->setSelectedObject(lone);
+    EXPECT_EQ(tabs->crucialPanel(), nullptr);
+    delete lone;
+    tabs->importantNodesButton()->click();
+    EXPECT_EQ(tabs->crucialPanel(), nullptr);
+
+    // A dock that is not shown in a window that is (the side panel shows another panel).
+    QWidget window;
+    dock->setParent(&window);
+    dock->hide();
+    window.show();
+    dock->setSelectedObject(ballObject);
+    EXPECT_EQ(tabs->crucialPanel(), nullptr);
+    dock->show();
+    ASSERT_NE(tabs->crucialPanel(), nullptr);
+    EXPECT_FALSE(tabs->crucialPanel()->atoms().isEmpty());
+    dock->setParent(nullptr);
+}
+
 TEST_F(NodeDockTest, ClearedWidgetsComeBackOnlyForALivingObject)
 {
     dock->setSelectedObject(ballObject);

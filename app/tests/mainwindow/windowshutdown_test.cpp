@@ -35,6 +35,8 @@
 #include "lton_nodegraph.h"
 #include "ltu_params_base.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QAtomicInt>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -303,10 +305,16 @@ TEST_F(WindowShutdownTest, ClearEmptiesTheSceneWithThePreviewsStoppedAroundIt)
     ObservingPreview *preview = installPreview();
     addTwoObjects();
     LTNGObject *objectA = LTNGObject::objectOf(a.graph);
+    // The node dock in the side panel: its panel of the selected object is made as it is seen.
+    for (QAbstractButton *button : window->settingsSelectorGroup->buttons()) {
+        if (button->text() == QStringLiteral("Nodes"))
+            button->click();
+    }
     core->setSelectedObject(objectA);
     window->ui.nodeGraphEditor->graphView()->setObject(a.graph);
-    // The dock shows the selected object's parameters, on another page than theirs.
+    // The dock has shown the selected object's parameters and shows another page than theirs.
     OVNodeDockTabWidget *tabs = window->nodeGraphEditorDock->nodeDockTabWidget();
+    tabs->importantNodesButton()->click();
     ASSERT_NE(tabs->crucialPanel(), nullptr);
     tabs->currentNodeButton()->click();
     ASSERT_EQ(tabs->currentMode(), 0);
