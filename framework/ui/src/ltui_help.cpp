@@ -7,11 +7,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
@@ -23,6 +25,7 @@
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -234,6 +237,19 @@ LTHelp *LTHelp::openPage(QWidget *parent, const QString &title, const QString &p
 
 LTHelp::~LTHelp()
 {
+    // The engine reads its contents and its index on threads of its own once its data is set up.
+    // Deleted while one of them still runs (a window closed right after it opened), it frees
+    // memory that the thread frees too (seen as a double free under the address checker): the
+    // threads end first. They read the small collection in milliseconds; the wait is bounded all
+    // the same.
+    if (helpEngine) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((helpEngine->contentModel()->isCreatingContents()
+                   || helpEngine->indexModel()->isCreatingIndex())
+            && waited.elapsed() < 2000)
+            QThread::msleep(1);
+    }
     // The engine's contents view and query widget stay in the dialog's tabs: whichever of the
     // engine and the dialog deletes them first, the other is told, and a view whose model went
     // with the engine falls back to an empty model.
