@@ -831,9 +831,9 @@ TEST_F(ProjectBrowserTest, TheObjectPanelIsMadeWhenItsTabIsShown)
     bool showsBox = false;
     for (LTNodes::Node *node : boxGraph->nodeList())
         showsBox = showsBox || panel->containsNodeParameter(node);
+    EXPECT_FALSE(panel->atoms().isEmpty());
+    EXPECT_TRUE(showsLid);
     EXPECT_FALSE(showsBox);
-    if (!panel->atoms().isEmpty())
-        EXPECT_TRUE(showsLid);
 
     // With the tab in front: at once.
     browser->dynamicObjectSettingsFor(box);

@@ -443,17 +443,21 @@ TEST_F(NodeDockTest, APanelNobodyCanSeeIsMadeWhenItsPageIsShown)
     tabs->importantNodesButton()->click();
     EXPECT_EQ(tabs->crucialPanel(), nullptr);
 
-    // A dock that is not shown in a window that is (the side panel shows another panel).
+    // A dock that is not shown in a window that is (the side panel shows another panel). The
+    // dock goes back to the fixture, which deletes it, before anything is checked.
     QWidget window;
     dock->setParent(&window);
     dock->hide();
     window.show();
     dock->setSelectedObject(ballObject);
-    EXPECT_EQ(tabs->crucialPanel(), nullptr);
+    const bool madeWhileHidden = tabs->crucialPanel() != nullptr;
     dock->show();
-    ASSERT_NE(tabs->crucialPanel(), nullptr);
-    EXPECT_FALSE(tabs->crucialPanel()->atoms().isEmpty());
+    const LTParamCrucial *madeAtShow = tabs->crucialPanel();
+    const bool withRows = madeAtShow && !madeAtShow->atoms().isEmpty();
     dock->setParent(nullptr);
+    EXPECT_FALSE(madeWhileHidden);
+    EXPECT_NE(madeAtShow, nullptr);
+    EXPECT_TRUE(withRows);
 }
 
 TEST_F(NodeDockTest, ClearedWidgetsComeBackOnlyForALivingObject)

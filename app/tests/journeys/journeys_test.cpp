@@ -1,14 +1,18 @@
 // Whole user journeys through the main window: text processed in the Wordstage tab, objects
 // selected with clicks in a view, grouped and ungrouped, moved, deleted, undone and redone,
-// scenes made new, saved, opened again and opened from the recent files. Each journey runs twice:
-// as it is, and with every step that adds to the history undone and redone at once.
+// scenes made new, saved, opened again and opened from the recent files, the project browser's
+// object panel following the selection. Each journey runs twice: as it is, and with every step
+// that adds to the history undone and redone at once.
 
 #include "journeytest.h"
+#include "projectbrowsertestaccess.h"
 
 #include "itracer.h"
 #include "ovnlputilities.h"
 
 #include "ltf_ngobject.h"
+#include "ltparamatom.h"
+#include "ltparamcrucial.h"
 #include "ltn_nodegraph.h"
 #include "ltn_terminal.h"
 #include "lton_descriptors.h"
@@ -19,6 +23,8 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTabWidget>
 #include <QUuid>
 
 namespace {
@@ -242,6 +248,71 @@ TEST_P(Journey, GroupUngroupGroupUndoAllRedoAllDeleteUndo)
                 }},
             {QStringLiteral("undo the deletion"), [&] { trigger(window->undoAction); },
                 [&] { expectOneGroup(); }},
+        },
+        interleaved());
+}
+
+// The project browser's object panel, on its "Nodes" tab, follows the selection: nothing is made
+// for it while the "Properties" tab is in front; shown, the tab has the selected box's panel, the
+// next clicked box's at once, and after File > New the camera's.
+TEST_P(Journey, TheObjectPanelFollowsTheSelectionOnceItsTabIsShown)
+{
+    using Access = OVProjectBrowserTestAccess;
+    Ui::OVProjectBrowser *browserForm = Access::form(*window->projectBrowser);
+    const auto panel = [&] { return Access::crucialPanel(*window->projectBrowser); };
+    // The shown panel has rows of the selected object's nodes only.
+    const auto expectPanelOfSelection = [&] {
+        LTParamCrucial *shown = panel();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        LTNGObject *selected = window->core->selectedObject();
+        ASSERT_NE(selected, nullptr);
+        ASSERT_FALSE(shown->atoms().isEmpty());
+        for (LTParamAtom *atom : shown->atoms()) {
+            EXPECT_TRUE(selected->containsNode(atom->node(), false))
+                << qPrintable(selected->name());
+        }
+    };
+    VAZevir::Point first;
+    VAZevir::Point second;
+    runJourney(
+        {
+            {QStringLiteral("process three boxes, the Properties tab in front"),
+                [&] {
+                    browserForm->tabWidget->setCurrentWidget(browserForm->propertiesTabPage);
+                    processText(QStringLiteral("3 boxes in a row."));
+                },
+                [&] {
+                    ASSERT_EQ(userObjects().size(), 3) << topNames().join(", ").toStdString();
+                    first = centreOf(objectNamed(QStringLiteral("box 1")));
+                    second = centreOf(objectNamed(QStringLiteral("box 2")));
+                    EXPECT_EQ(panel(), nullptr);
+                }},
+            {QStringLiteral("click the first box"), [&] { clickAt(first[0], first[1]); },
+                [&] {
+                    EXPECT_EQ(window->core->selectedObject(), objectNamed(QStringLiteral("box 1")));
+                    EXPECT_EQ(panel(), nullptr);
+                }},
+            {QStringLiteral("show the Nodes tab"),
+                [&] {
+                    browserForm->tabWidget->setCurrentWidget(browserForm->nodesTabPage);
+                    runPendingEvents();
+                },
+                expectPanelOfSelection},
+            {QStringLiteral("click the second box"), [&] { clickAt(second[0], second[1]); },
+                [&] {
+                    EXPECT_EQ(window->core->selectedObject(), objectNamed(QStringLiteral("box 2")));
+                    expectPanelOfSelection();
+                }},
+            {QStringLiteral("File > New, discarding the boxes"),
+                [&] {
+                    prompts->pressButton(QMessageBox::Discard);
+                    trigger(window->ui.actionNew);
+                },
+                [&] {
+                    EXPECT_TRUE(userObjects().isEmpty()) << topNames().join(", ").toStdString();
+                    expectPanelOfSelection();
+                }},
         },
         interleaved());
 }

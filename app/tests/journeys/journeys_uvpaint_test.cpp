@@ -41,7 +41,6 @@
 #include "ltui_document.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -324,19 +323,6 @@ protected:
     }
 
     // ---- the user's acts ----
-
-    // Clicks the side panel's selector of that text.
-    void chooseSidePanel(const QString &text)
-    {
-        QAbstractButton *selector = nullptr;
-        for (QAbstractButton *button : window->settingsSelectorGroup->buttons()) {
-            if (button->text() == text)
-                selector = button;
-        }
-        ASSERT_NE(selector, nullptr) << "no side panel selector " << text.toStdString();
-        selector->click();
-        runPendingEvents();
-    }
 
     // Picks the type in the pane's title bar type list, as a user does.
     void retypePane(LTDocumentEditor *pane, int type)

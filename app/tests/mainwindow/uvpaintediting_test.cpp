@@ -174,14 +174,6 @@ protected:
         }
         return nullptr;
     }
-    void chooseSidePanel(const QString &text)
-    {
-        for (QAbstractButton *button : window->settingsSelectorGroup->buttons()) {
-            if (button->text() == text)
-                button->click();
-        }
-        runPendingEvents();
-    }
     // The tool's action on the dock's left bar, triggered as a click on the bar does.
     void pickTool(const QString &uuid)
     {

@@ -35,8 +35,6 @@
 #include "lton_nodegraph.h"
 #include "ltu_params_base.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QAtomicInt>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -306,10 +304,7 @@ TEST_F(WindowShutdownTest, ClearEmptiesTheSceneWithThePreviewsStoppedAroundIt)
     addTwoObjects();
     LTNGObject *objectA = LTNGObject::objectOf(a.graph);
     // The node dock in the side panel: its panel of the selected object is made as it is seen.
-    for (QAbstractButton *button : window->settingsSelectorGroup->buttons()) {
-        if (button->text() == QStringLiteral("Nodes"))
-            button->click();
-    }
+    chooseSidePanel(QStringLiteral("Nodes"));
     core->setSelectedObject(objectA);
     window->ui.nodeGraphEditor->graphView()->setObject(a.graph);
     // The dock has shown the selected object's parameters and shows another page than theirs.

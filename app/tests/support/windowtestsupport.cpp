@@ -13,6 +13,8 @@
 
 #include "lton_nodegraph.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -113,6 +115,18 @@ void WindowTest::runPendingEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+void WindowTest::chooseSidePanel(const QString &text)
+{
+    QAbstractButton *selector = nullptr;
+    for (QAbstractButton *button : window->settingsSelectorGroup->buttons()) {
+        if (button->text() == text)
+            selector = button;
+    }
+    ASSERT_NE(selector, nullptr) << "no side panel selector " << text.toStdString();
+    selector->click();
+    runPendingEvents();
 }
 
 QStringList WindowTest::debugLines() const

@@ -75,6 +75,9 @@ protected:
     void closeFirstStartDownloads();
     // Runs the events that are due now, a few rounds, without waiting for timers.
     static void runPendingEvents();
+    // Clicks the side panel's selector of that text, then runs the pending events; fails the
+    // current test when the window has no such selector.
+    void chooseSidePanel(const QString &text);
 
     // Adds to the root graph of the window's core an object graph named name with a sphere at
     // (x, 0, 0) and lets the core make its scene object (the core selects it, and the window

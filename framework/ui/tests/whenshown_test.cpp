@@ -3,7 +3,6 @@
 // dropped work.
 #include "ltui_whenshown.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
