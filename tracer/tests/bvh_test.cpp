@@ -381,6 +381,50 @@ TEST(BvhSplit, NodesAreHandedOutDepthFirstFromAReusedPool)
     EXPECT_EQ(pool.capacity, 10);
 }
 
+TEST(BvhSplit, APoolGivesBackTheArrayOfAMuchLargerBuild)
+{
+    // From an array of 2000 nodes (a build over 1000 boxes): a build that needs a quarter of it or
+    // more keeps it, one that needs less gets an array of its own size, none for no boxes.
+    struct Case
+    {
+        int boxes;
+        int capacity;
+        bool sameArray;
+    };
+    const Case cases[] = {{1000, 2000, true}, {250, 2000, true}, {249, 498, false},
+        {1, 2, false}, {0, 0, false}};
+    for (const Case &c : cases) {
+        BvhNodePoolOf<BvhNode> pool;
+        pool.reallocate(1000);
+        const BvhNode *array = pool.nodes.get();
+        pool.take();
+        pool.reallocate(c.boxes);
+        EXPECT_EQ(pool.count, 0) << c.boxes;
+        EXPECT_EQ(pool.capacity, c.capacity) << c.boxes;
+        EXPECT_EQ(pool.nodes.get() == array, c.sameArray) << c.boxes;
+        EXPECT_EQ(pool.nodes.get() == nullptr, c.capacity == 0) << c.boxes;
+    }
+
+    // A tree over a few boxes built where one over many was: its nodes come from the new, small
+    // array, and every box is still found.
+    BvhTree tree;
+    QVector<BvhBox> many;
+    for (int i = 0; i < 1000; ++i)
+        many.append(boxOf(2.0f * float(i), 0, 0, 2.0f * float(i) + 1.0f, 1, 1));
+    tree.buildTree(many);
+    const TransformPath path;
+    QVector<BvhBox> few = {
+        boxOf(0, 0, 0, 1, 1, 1), boxOf(2, 0, 0, 3, 1, 1), boxOf(4, 0, 0, 5, 1, 1)};
+    for (BvhBox &box : few)
+        box.path = &path;
+    tree.buildTree(few);
+    EXPECT_EQ(tree.depth(), 2);
+    EXPECT_EQ(tree.box().max[0], 5.0f);
+    QVector<const BvhBox *> found;
+    tree.findBoxesNearby(Point(2.5f, 0.5f, 0.5f), 10.0f, found);
+    EXPECT_EQ(found.size(), 3);
+}
+
 TEST(BvhSplit, ABuildOnSeveralThreadsGivesTheTreeOfOne)
 {
     // Enough boxes for the lower levels to be divided on several threads: random boxes, a run of

@@ -20,6 +20,7 @@
 #include <QFlags>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 
 namespace LTOVNodes {
@@ -127,8 +128,10 @@ public:
     BvhBox box;
 };
 
-// The node store of one tree. It only grows (to 2n nodes for a build over n boxes) and later builds
-// reuse its node objects; count is the number handed out since the last build started. The pool
+// The node store of one tree: 2n nodes for a build over n boxes, whose node objects later builds
+// reuse; count is the number handed out since the last build started. A build that needs less
+// than a quarter of the array gets one of its own size: the array of a much larger scene built
+// before (a long text's, once File > New left a camera) would otherwise stay for good. The pool
 // owns its array and destroys it with itself. Used by the one thread that builds its tree.
 class BvhNode::BvhNodePool
 {
@@ -138,8 +141,9 @@ public:
     BvhNodePool(const BvhNodePool &) = delete;
     BvhNodePool &operator=(const BvhNodePool &) = delete;
 
-    // Prepares a build over n boxes: count = 0; when 2n exceeds the capacity the array is
-    // replaced by one of 2n new nodes (none for n <= 0) and the capacity becomes 2n.
+    // Prepares a build over n boxes: count = 0; when 2n exceeds the capacity, or is less than a
+    // quarter of it, the array is replaced by one of 2n new nodes (none for n <= 0) and the
+    // capacity becomes 2n.
     virtual void reallocate(int n) = 0;
     // The next unused node, cleared; null when the pool is exhausted (a build that sized it never
     // gets there).
@@ -163,9 +167,10 @@ public:
     void reallocate(int n) override
     {
         count = 0;
-        if (2 * n > capacity) {
-            nodes.reset(n > 0 ? new Node[std::size_t(2 * n)] : nullptr);
-            capacity = 2 * n;
+        const int needed = std::max(2 * n, 0);
+        if (needed > capacity || 4 * needed < capacity) {
+            nodes.reset(needed > 0 ? new Node[std::size_t(needed)] : nullptr);
+            capacity = needed;
         }
     }
 
