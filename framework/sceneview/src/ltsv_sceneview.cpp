@@ -210,7 +210,7 @@ LTSceneView::~LTSceneView()
     m_params.removeFromParamCallbacks(this);
     // The manipulator drawer owns occlusion-query names of this view's context.
     if (m_srmDrawer)
-        makeCurrent();
+        makeCurrentForDrawers();
     delete m_srmDrawer;
     m_srmDrawer = nullptr;
     m_oglContext.srmDrawer = nullptr;

@@ -247,6 +247,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
+    // Makes the view's context current, for deleting what its drawers made in it; leaves every
+    // context as it is while the view has neither drawn nor tested a hover: its drawers
+    // then made nothing in it, and making it current would have the software renderer give the
+    // window buffers of its own (two of about 5 MiB for a never-shown 640 x 480 view, such as a
+    // preview in a panel not shown).
+    void makeCurrentForDrawers();
+
     // ---- ltsv_sceneview_draw.cpp ----
     // A paint event queues the view's frame for the event loop's next turn instead of drawing it:
     // the queue draws one view a turn, so that a window of several views shown with a large
@@ -361,6 +368,9 @@ protected:
     std::atomic<bool> m_viewportRenderActive {false};
     // Interface thread: a render was started whose end (renderFinished) has not arrived yet.
     bool m_viewportRenderPending = false;
+    // The view's context has been used (from its first draw or hover test on): its drawers may
+    // have made names in it.
+    bool m_contextUsed = false;
     // What the render thread uses, fixed on the interface thread when the render is requested:
     // the camera and viewport of that moment (later camera changes on the interface thread do
     // not reach the running render) and the traced picture's storage, which the render writes

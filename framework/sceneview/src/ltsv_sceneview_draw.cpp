@@ -248,6 +248,7 @@ void LTSceneView::paintEvent(QPaintEvent *event)
 
 void LTSceneView::initializeGL()
 {
+    m_contextUsed = true;
     // An absent key gives the invalid colour, which is passed on as it is.
     qglClearColor(LTStyleValue<QColor>(QStringLiteral("LTSceneView.backgroundColor")));
     sceneViewBitmapTextReady();

@@ -164,9 +164,15 @@ void unprojectWindowPoint(const LTOVNodes::OglContext &context, double x, double
 
 } // namespace
 
+void LTSceneView::makeCurrentForDrawers()
+{
+    if (m_contextUsed)
+        makeCurrent();
+}
+
 void LTSceneView::setCore(LTCore *core)
 {
-    makeCurrent();
+    makeCurrentForDrawers();
     m_core = core;
     delete m_nodeGraphDrawer;
     m_nodeGraphDrawer = nullptr;
@@ -206,7 +212,7 @@ void LTSceneView::setObjectsAccessor(LTNGObjectsAccessor *accessor)
     if (accessor == m_objectsAccessor && graph && m_nodeGraphDrawer
         && m_nodeGraphDrawer->graph() == graph)
         return;
-    makeCurrent();
+    makeCurrentForDrawers();
     m_objectsAccessor = accessor;
     delete m_nodeGraphDrawer;
     m_nodeGraphDrawer = nullptr;
@@ -666,6 +672,7 @@ void LTSceneView::updateOnHover(const LTOVNodes::EventContext &context, Qt::Mous
         } else if (m_core && m_core->srmActive()) {
             // The hover test draws the handles with occlusion queries in the view's frame.
             makeCurrent();
+            m_contextUsed = true;
             glViewport(m_viewportX, m_viewportY, m_viewportWidth, m_viewportHeight);
             glMatrixMode(GL_PROJECTION);
             glPushMatrix();
@@ -700,7 +707,7 @@ void LTSceneView::setToolMode(LTOVNodes::ToolMode mode)
     if (m_srmDrawer) {
         // The drawer's query names belong to this view's GL context; the element it made active
         // goes with it.
-        makeCurrent();
+        makeCurrentForDrawers();
         m_oglContext.activeElement = nullptr;
         delete m_srmDrawer;
     }

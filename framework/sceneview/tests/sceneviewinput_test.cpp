@@ -18,7 +18,9 @@
 #include "ltu_vector.h"
 
 #include <QApplication>
+#include <QGLContext>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -1121,6 +1123,38 @@ TEST_F(SceneViewInput, paintEventsDrawOneViewATurnAndEachViewOnce)
     drawQueuedFrames();
     EXPECT_FALSE(LTSceneView::framesQueued());
     EXPECT_EQ(second->paints, secondPaints + 1);
+}
+
+// A view that has never drawn leaves the current context alone when it drops and makes its
+// drawers (its drawers made nothing in its context yet, and making it current would have a
+// software renderer give its never-shown window buffers of its own); a view that has drawn makes
+// its own context current for them.
+TEST_F(SceneViewInput, onlyAViewThatHasDrawnMakesItsContextCurrentForItsDrawers)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display to open an OpenGL context on";
+    DispatchingCore core;
+    FakeCore accessor(false);
+    FakeCore other(false);
+    TwoViews views;
+    InputView *drawn = views.first;
+    ASSERT_TRUE(drawn->isValid()) << "the view has no GL context";
+    ASSERT_GE(drawn->paints, 1);
+    InputView hidden(&core);
+    ASSERT_NE(hidden.graphDrawer(), nullptr);
+
+    drawn->makeCurrent();
+    const QOpenGLContext *current = QOpenGLContext::currentContext();
+    ASSERT_NE(current, nullptr);
+    hidden.setObjectsAccessor(&accessor);
+    hidden.setToolMode(LTOVNodes::ScaleMode);
+    hidden.setCore(&core);
+    EXPECT_NE(hidden.graphDrawer(), nullptr) << "the drawers are still made";
+    EXPECT_EQ(QOpenGLContext::currentContext(), current);
+
+    drawn->doneCurrent();
+    drawn->setObjectsAccessor(&other);
+    EXPECT_EQ(QOpenGLContext::currentContext(), drawn->context()->contextHandle());
 }
 
 // The queue tells before and after each frame how many were drawn since it was last empty and how
