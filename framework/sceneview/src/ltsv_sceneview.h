@@ -248,10 +248,10 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
     // Makes the view's context current, for deleting what its drawers made in it; leaves every
-    // context as it is while the view has neither drawn nor tested a hover: its drawers
-    // then made nothing in it, and making it current would have the software renderer give the
-    // window buffers of its own (two of about 5 MiB for a never-shown 640 x 480 view, such as a
-    // preview in a panel not shown).
+    // context as it is while the view has neither drawn nor run a hover test, as its drawers have
+    // made nothing in it then, and making it current would have the software renderer give the
+    // view's window buffers of its own (two of about 5 MiB for a never-shown 640 x 480 view, such
+    // as a preview in a panel not shown).
     void makeCurrentForDrawers();
 
     // ---- ltsv_sceneview_draw.cpp ----
