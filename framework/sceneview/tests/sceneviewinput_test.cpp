@@ -1147,6 +1147,9 @@ TEST_F(SceneViewInput, onlyAViewThatHasDrawnMakesItsContextCurrentForItsDrawers)
     const QOpenGLContext *current = QOpenGLContext::currentContext();
     ASSERT_NE(current, nullptr);
     hidden.setObjectsAccessor(&accessor);
+    // A mode with a manipulator drawer, then another: the first drawer goes.
+    hidden.setToolMode(LTOVNodes::MoveMode);
+    ASSERT_NE(hidden.srmDrawer(), nullptr);
     hidden.setToolMode(LTOVNodes::ScaleMode);
     hidden.setCore(&core);
     EXPECT_NE(hidden.graphDrawer(), nullptr) << "the drawers are still made";
