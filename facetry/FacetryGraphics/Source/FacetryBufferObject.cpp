@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QThread>
+#include <QWindow>
 
 #include <atomic>
 #include <utility>
@@ -180,6 +182,26 @@ QOffscreenSurface *surfaceFor(QOpenGLContext *context)
     }
     surfaces.append({context->format(), context->screen(), surface});
     return surface;
+}
+
+// The surface context deletes its parked names on: the window it was last current on, while
+// that window still exists with its native window, else an offscreen surface of its format.
+// Why its own window: a context moved to another surface lets go of its window's drawing state,
+// and Mesa's software renderer then makes the window's buffers anew at its next frame (about
+// 7 MB for a view of 500 x 370 with multisampling, the old ones kept until then).
+QSurface *releaseSurfaceFor(QOpenGLContext *context)
+{
+    // Compared with the living windows only: a context keeps the address of its last surface
+    // after that surface is gone.
+    if (QSurface *last = context->surface()) {
+        const QWindowList windows = QGuiApplication::allWindows();
+        for (QWindow *window : windows) {
+            if (static_cast<QSurface *>(window) == last && window->handle()
+                && window->supportsOpenGL())
+                return window;
+        }
+    }
+    return surfaceFor(context);
 }
 
 } // namespace
@@ -390,7 +412,7 @@ int BufferObject::releaseParked()
         if (!context || context->thread() != QThread::currentThread())
             continue;
         if (context != QOpenGLContext::currentContext()) {
-            QOffscreenSurface *surface = surfaceFor(context);
+            QSurface *surface = releaseSurfaceFor(context);
             if (!surface || !context->makeCurrent(surface))
                 continue;
             switched = true;

@@ -82,11 +82,12 @@ public:
     static bool bind(unsigned target, unsigned name);
     static void unbind(unsigned target);
 
-    // Deletes the parked names of every context of this thread that can be made current (on an
-    // offscreen surface of its format), one call per context, then makes the context that was
-    // current before current again. The event loop does this by itself at its next turn after a
-    // name was parked; callers that let go of many buffers at once may do it earlier. The number
-    // of names deleted.
+    // Deletes the parked names of every context of this thread that can be made current (on the
+    // window it was last current on while that exists, else on an offscreen surface of its
+    // format), one call per context, then makes the context that was current before current
+    // again. The event loop does this by itself at its next turn after a name was parked;
+    // callers that let go of many buffers at once may do it earlier. The number of names
+    // deleted.
     static int releaseParked();
     // How many names are parked, on every thread.
     static int parkedCount();

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -203,6 +205,51 @@ TEST_F(BufferObjectTest, ReleasedInAnotherContextOfTheGroupItIsDeletedInItsOwn)
     EXPECT_FALSE(glIsBuffer(name));
     EXPECT_EQ(BufferObject::parkedCount(), 0);
     other->doneCurrent();
+    other.reset();
+    makeContextCurrent();
+}
+
+// The release makes a context current on the window it last drew to, while that window lives:
+// moved to another surface, a context lets go of its window's drawing state, which a software
+// renderer then makes anew (its buffers) at the window's next frame. Without the window, an
+// offscreen surface serves.
+TEST_F(BufferObjectTest, TheReleaseUsesTheWindowItsContextWasLastCurrentOn)
+{
+    ASSERT_EQ(BufferObject::parkedCount(), 0);
+    std::unique_ptr<QOpenGLContext> other = makeSharingContext();
+    ASSERT_TRUE(other);
+    auto window = std::make_unique<QWindow>();
+    window->setSurfaceType(QSurface::OpenGLSurface);
+    window->setFormat(other->format());
+    window->resize(16, 16);
+    window->create();
+    const float value = 1.0f;
+    // A buffer made in the other context, current on the window, let go with the fixture's
+    // context current: parked.
+    const auto parkOne = [&] {
+        EXPECT_TRUE(other->makeCurrent(window.get()));
+        SharedPointer<BufferObject> buffer
+            = new BufferObject(GL_ARRAY_BUFFER, sizeof value, &value, GL_STATIC_DRAW);
+        const GLuint name = nameOf(buffer.reference());
+        makeContextCurrent();
+        buffer = nullptr;
+        EXPECT_EQ(BufferObject::parkedCount(), 1);
+        return name;
+    };
+
+    GLuint name = parkOne();
+    EXPECT_EQ(BufferObject::releaseParked(), 1);
+    EXPECT_FALSE(glIsBuffer(name));
+    EXPECT_EQ(other->surface(), static_cast<QSurface *>(window.get()));
+
+    name = parkOne();
+    window.reset();
+    EXPECT_EQ(BufferObject::releaseParked(), 1);
+    EXPECT_FALSE(glIsBuffer(name));
+    ASSERT_NE(other->surface(), nullptr);
+    EXPECT_EQ(other->surface()->surfaceClass(), QSurface::Offscreen);
+    EXPECT_EQ(QOpenGLContext::currentContext()->surface(), surface());
+
     other.reset();
     makeContextCurrent();
 }
