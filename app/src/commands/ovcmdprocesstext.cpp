@@ -39,6 +39,10 @@ void OVCmdProcessText::swapScenes()
 {
     if (!m_held)
         return;
+    ICoreHost *host = m_core->mainWindow();
+    // The report shows while a large scene comes back, which takes the window a second or more.
+    if (host && m_held->objectCount() >= SlowArrivalObjects)
+        host->sceneDrawingFollows();
     QElapsedTimer arrival;
     {
         // The history this command is in stays whole while the scenes change places.
@@ -52,9 +56,8 @@ void OVCmdProcessText::swapScenes()
         else
             shown->putBack(m_core);
     }
-    // A scene that took long to come back takes the views long to draw.
-    if (arrival.elapsed() >= SlowArrivalMs) {
-        if (ICoreHost *host = m_core->mainWindow())
-            host->sceneDrawingFollows();
-    }
+    // A scene that took long to come back takes the views long to draw (told again: the report
+    // shown before goes once no frame came within its time).
+    if (host && arrival.elapsed() >= SlowArrivalMs)
+        host->sceneDrawingFollows();
 }

@@ -13,7 +13,8 @@ class OVHeldScene;
 // scene shown out whole and puts the one held back (no copy, no project text), so that either
 // costs what adding the scene's objects costs, however large the scenes are. A scene that takes
 // SlowArrivalMs or more to come back tells the window that the views' drawing of it follows,
-// which takes longer still, so that the window reports its progress.
+// which takes longer still, so that the window reports its progress; a scene of SlowArrivalObjects
+// or more, which comes back that slowly, tells it before it comes back as well.
 //
 // Borrows the core, which outlives its undo stack; owns the scene not shown, which the core
 // deletes in slices once the step is dropped. Interface thread only.
@@ -21,6 +22,8 @@ class OVCmdProcessText : public QUndoCommand
 {
 public:
     static constexpr int SlowArrivalMs = 250;
+    // About a millisecond an object comes back in, with the window's panels and views.
+    static constexpr int SlowArrivalObjects = 200;
 
     // before: the scene the text replaced, taken out of core.
     OVCmdProcessText(OVCore *core, std::unique_ptr<OVHeldScene> before);

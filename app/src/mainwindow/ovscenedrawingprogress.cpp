@@ -45,10 +45,15 @@ void OVSceneDrawingProgress::expectFrames()
 void OVSceneDrawingProgress::progressed(int drawn, int waiting, int lastFrameMs)
 {
     if (waiting == 0) {
+        m_round.invalidate();
         hideProgress();
         return;
     }
-    if (!m_expected && !m_box->isVisible() && lastFrameMs < SlowFrameMs)
+    if (drawn == 0 || !m_round.isValid())
+        m_round.start();
+    const bool slow = lastFrameMs >= SlowFrameMs
+        || m_round.elapsed() + qint64(lastFrameMs) * waiting >= SlowRoundMs;
+    if (!m_expected && !m_box->isVisible() && !slow)
         return;
     m_expected = true;
     m_expiry.stop();

@@ -5,8 +5,10 @@
 // software renderer a second or more a view: after a step that brought such a scene the window
 // would otherwise show nothing for seconds. The report shows when a step that took long says that
 // frames follow (expectFrames), before the first of them is drawn, or once a frame took long
-// while more wait; it goes once every frame asked for is drawn.
+// while more wait or the round of frames would take long at its pace; it goes once every frame
+// asked for is drawn.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -22,6 +24,10 @@ class OVSceneDrawingProgress : public QObject
 public:
     // A frame this slow shows the report for the frames that wait after it.
     static constexpr int SlowFrameMs = 300;
+    // So do quicker frames once their round (from the first frame asked for until none waits)
+    // would take this long, the frames that wait at the last one's pace: the four views of a
+    // scene of some hundred objects under a software renderer.
+    static constexpr int SlowRoundMs = 500;
     // The report shown by expectFrames goes when no frame is drawn within this time.
     static constexpr int ExpectedWithinMs = 1000;
 
@@ -45,5 +51,7 @@ private:
     QLabel *m_label;
     QProgressBar *m_bar;
     QTimer m_expiry;
+    // Since the first frame of the round was asked for (invalid between rounds).
+    QElapsedTimer m_round;
     bool m_expected = false;
 };

@@ -5,6 +5,7 @@
 
 #include "coretestsupport.h"
 
+#include "ovcmdprocesstext.h"
 #include "ovcore.h"
 #include "ovheldscene.h"
 #include "ovscenestate.h"
@@ -144,6 +145,39 @@ TEST_F(HeldSceneTest, TwoScenesSwapBackAndForth)
         ASSERT_TRUE(held->putBack(core.get()));
         EXPECT_EQ(sceneText(), round % 2 == 0 ? first : second);
         held = std::move(shown);
+    }
+}
+
+// The text's undo step tells the window that the views' drawing follows before a scene of many
+// objects comes back (which takes a second or more with the window's panels and views), so that
+// its report shows meanwhile; a smaller scene that comes back quickly is drawn without it.
+TEST_F(HeldSceneTest, ALargeSceneSaysItsDrawingFollowsBeforeItComesBack)
+{
+    for (const int added : {0, OVCmdProcessText::SlowArrivalObjects}) {
+        SCOPED_TRACE(added);
+        for (int i = 0; i < added; ++i)
+            addSphereGraph(*core, QStringLiteral("Ball %1").arg(i), float(i), 0.0f, 0.0f, 0.1f);
+        core->updateAfterChangingGraph(nullptr);
+        const int objects = core->objectList().size();
+        ASSERT_EQ(objects >= OVCmdProcessText::SlowArrivalObjects, added > 0);
+
+        // The command of a text run over this scene: it holds the scene, the core shows another.
+        OVCmdProcessText step(core.get(), OVHeldScene::takeOut(core.get()));
+        addSphereGraph(*core, QStringLiteral("Made by the text"));
+        core->updateAfterChangingGraph(nullptr);
+        step.redo();
+        host.calls.clear();
+        step.undo();
+        ASSERT_EQ(core->objectList().size(), objects);
+
+        const int told = host.calls.indexOf(QStringLiteral("sceneDrawingFollows"));
+        const int emptied = host.calls.indexOf(QStringLiteral("newScene"));
+        ASSERT_GE(emptied, 0) << "the scene shown went";
+        if (added > 0)
+            EXPECT_TRUE(told >= 0 && told < emptied) << "told before it came back";
+        else
+            EXPECT_TRUE(told == -1 || told > emptied) << "not told before a few objects came back";
+        step.redo();
     }
 }
 

@@ -322,6 +322,7 @@ public:
         return newSceneAnswer;
     }
     void startRendering() override { calls.append(QStringLiteral("startRendering")); }
+    void sceneDrawingFollows() override { calls.append(QStringLiteral("sceneDrawingFollows")); }
     QMessageBox::StandardButton question(const QString &title, const QString &text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override;
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &title,

@@ -1,5 +1,5 @@
 // The status bar's report of the scene views' drawing: shown at once when a step says frames
-// follow, or once a frame took long while more wait; it counts the views drawn of those asked
+// follow, or once frames take long while more wait; it counts the views drawn of those asked
 // for and goes when all are drawn, or when the frames a step announced never come.
 #include "ovscenedrawingprogress.h"
 
@@ -63,8 +63,13 @@ TEST_F(SceneDrawingProgressTest, AStepThatSaysFramesFollowShowsTheReportUntilAll
     EXPECT_FALSE(shown());
 }
 
-TEST_F(SceneDrawingProgressTest, OnlyASlowFrameWithMoreWaitingShowsItUnasked)
+// Unasked, the report shows once a frame took long while more wait, or once the round of frames
+// would take long, those that wait at the pace of the last (four views, each a little quicker
+// than a slow frame).
+TEST_F(SceneDrawingProgressTest, OnlySlowFramesWithMoreWaitingShowItUnasked)
 {
+    constexpr int slowFrame = OVSceneDrawingProgress::SlowFrameMs;
+    constexpr int slowRound = OVSceneDrawingProgress::SlowRoundMs;
     const struct
     {
         int drawn;
@@ -73,9 +78,12 @@ TEST_F(SceneDrawingProgressTest, OnlyASlowFrameWithMoreWaitingShowsItUnasked)
         bool shows;
     } cases[] = {
         {0, 2, 0, false},
-        {1, 1, OVSceneDrawingProgress::SlowFrameMs - 1, false},
-        {1, 0, OVSceneDrawingProgress::SlowFrameMs * 3, false},
-        {1, 3, OVSceneDrawingProgress::SlowFrameMs, true},
+        {1, 1, slowFrame - 1, false},
+        {1, 3, slowRound / 3 - 1, false},
+        {1, 0, slowFrame * 3, false},
+        {1, 3, slowFrame, true},
+        {4, 0, 10, false},
+        {1, 3, (slowRound + 2) / 3, true},
     };
     for (const auto &c : cases) {
         report(c.drawn, c.waiting, c.lastFrameMs);
@@ -85,6 +93,23 @@ TEST_F(SceneDrawingProgressTest, OnlyASlowFrameWithMoreWaitingShowsItUnasked)
     EXPECT_EQ(progress->bar()->value(), 1);
     EXPECT_EQ(progress->bar()->maximum(), 4);
     report(4, 0, 10);
+    EXPECT_FALSE(shown());
+}
+
+// The time the round has taken counts: quick frames after a long wait for the first show it.
+TEST_F(SceneDrawingProgressTest, ARoundThatHasTakenLongShowsItAtItsPace)
+{
+    constexpr int frameMs = (OVSceneDrawingProgress::SlowRoundMs + 5) / 6;
+    report(0, 4, 0);
+    report(1, 3, frameMs);
+    EXPECT_FALSE(shown()) << "half the time of a slow round";
+    report(4, 0, frameMs);
+
+    report(0, 4, 0);
+    QTest::qWait(OVSceneDrawingProgress::SlowRoundMs / 2);
+    report(1, 3, frameMs);
+    EXPECT_TRUE(shown());
+    report(4, 0, frameMs);
     EXPECT_FALSE(shown());
 }
 
