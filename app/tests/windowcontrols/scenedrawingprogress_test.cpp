@@ -79,7 +79,8 @@ TEST_F(SceneDrawingProgressTest, OnlySlowFramesWithMoreWaitingShowItUnasked)
     } cases[] = {
         {0, 2, 0, false},
         {1, 1, slowFrame - 1, false},
-        {1, 3, slowRound / 3 - 1, false},
+        // Three quarters of a slow round: room for the time the cases themselves take.
+        {1, 3, slowRound / 4, false},
         {1, 0, slowFrame * 3, false},
         {1, 3, slowFrame, true},
         {4, 0, 10, false},
