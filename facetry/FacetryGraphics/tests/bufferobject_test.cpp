@@ -45,7 +45,24 @@ TEST(GlDebugUtilsTest, DescribesErrorCodesWithGluText)
     EXPECT_EQ(GlDebugUtils::getErrorDesc(12345), "Error: 12345. Description: ");
 }
 
-using BufferObjectTest = GlFixture;
+class BufferObjectTest : public GlFixture
+{
+protected:
+    // A buffer made in context, current on target, and let go once the fixture's context is
+    // current again: parked for its own context. Its name.
+    GLuint parkOneMadeIn(QOpenGLContext &context, QSurface *target)
+    {
+        EXPECT_TRUE(context.makeCurrent(target));
+        const float value = 1.0f;
+        SharedPointer<BufferObject> buffer
+            = new BufferObject(GL_ARRAY_BUFFER, sizeof value, &value, GL_STATIC_DRAW);
+        const GLuint name = nameOf(buffer.reference());
+        makeContextCurrent();
+        buffer = nullptr;
+        EXPECT_EQ(BufferObject::parkedCount(), 1);
+        return name;
+    }
+};
 
 TEST_F(BufferObjectTest, StoresAndReadsBackData)
 {
@@ -223,26 +240,13 @@ TEST_F(BufferObjectTest, TheReleaseUsesTheWindowItsContextWasLastCurrentOn)
     window->setFormat(other->format());
     window->resize(16, 16);
     window->create();
-    const float value = 1.0f;
-    // A buffer made in the other context, current on the window, let go with the fixture's
-    // context current: parked.
-    const auto parkOne = [&] {
-        EXPECT_TRUE(other->makeCurrent(window.get()));
-        SharedPointer<BufferObject> buffer
-            = new BufferObject(GL_ARRAY_BUFFER, sizeof value, &value, GL_STATIC_DRAW);
-        const GLuint name = nameOf(buffer.reference());
-        makeContextCurrent();
-        buffer = nullptr;
-        EXPECT_EQ(BufferObject::parkedCount(), 1);
-        return name;
-    };
 
-    GLuint name = parkOne();
+    GLuint name = parkOneMadeIn(*other, window.get());
     EXPECT_EQ(BufferObject::releaseParked(), 1);
     EXPECT_FALSE(glIsBuffer(name));
     EXPECT_EQ(other->surface(), static_cast<QSurface *>(window.get()));
 
-    name = parkOne();
+    name = parkOneMadeIn(*other, window.get());
     window.reset();
     EXPECT_EQ(BufferObject::releaseParked(), 1);
     EXPECT_FALSE(glIsBuffer(name));
@@ -288,14 +292,7 @@ TEST_F(BufferObjectTest, ANameWhoseContextIsGoneIsDeletedByAnyContextOfTheGroup)
     ASSERT_EQ(BufferObject::parkedCount(), 0);
     std::unique_ptr<QOpenGLContext> other = makeSharingContext();
     ASSERT_TRUE(other);
-    ASSERT_TRUE(other->makeCurrent(surface()));
-    const float value = 1.0f;
-    SharedPointer<BufferObject> buffer
-        = new BufferObject(GL_ARRAY_BUFFER, sizeof value, &value, GL_STATIC_DRAW);
-    const GLuint name = nameOf(buffer.reference());
-    makeContextCurrent();
-    buffer = nullptr;
-    EXPECT_EQ(BufferObject::parkedCount(), 1);
+    const GLuint name = parkOneMadeIn(*other, surface());
     other.reset();
     makeContextCurrent();
     ASSERT_TRUE(glIsBuffer(name)) << "the group still holds the name";
