@@ -55,6 +55,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -363,18 +364,26 @@ public:
         settle(3);
         window->ui.wordstageEditor->form()->languageEdit->setPlainText(text);
         settle(3);
-        // The status window's last phase, as it shows (its change runs the events).
+        // The status window's last phase, as it shows (its change runs the events). The window
+        // is looked for among the top-level widgets until it is found, then only its text is
+        // read: the scan of every top-level widget at each turn of the event loop took about an
+        // eighth of a run's time.
         BenchSupport::Clock::time_point showingSince {};
+        QPointer<OVNLPStatusDialog> statusWindow;
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&showingSince] {
+        QObject::connect(&watch, &QTimer::timeout, [&showingSince, &statusWindow] {
             if (showingSince != BenchSupport::Clock::time_point {})
                 return;
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *status = qobject_cast<OVNLPStatusDialog *>(top);
-                if (status
-                    && status->statusWidget()->statusText(1) == QLatin1String("Showing the Scene"))
-                    showingSince = BenchSupport::Clock::now();
+            if (!statusWindow) {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    if (auto *status = qobject_cast<OVNLPStatusDialog *>(top))
+                        statusWindow = status;
+                }
             }
+            if (statusWindow
+                && statusWindow->statusWidget()->statusText(1)
+                    == QLatin1String("Showing the Scene"))
+                showingSince = BenchSupport::Clock::now();
         });
         watch.start(0);
         const auto start = BenchSupport::Clock::now();
