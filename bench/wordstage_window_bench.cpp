@@ -376,8 +376,10 @@ public:
                 return;
             if (!statusWindow) {
                 for (QWidget *top : QApplication::topLevelWidgets()) {
-                    if (auto *status = qobject_cast<OVNLPStatusDialog *>(top))
+                    if (auto *status = qobject_cast<OVNLPStatusDialog *>(top)) {
                         statusWindow = status;
+                        break;
+                    }
                 }
             }
             if (statusWindow
