@@ -62,6 +62,8 @@ void OVScriptEngine::instantiateTool(OVScriptTool *tool, const OVScript *script)
 
     tool->m_context = context;
     tool->m_object = object;
+    tool->m_module = module;
+    tool->m_moduleName = classNameUtf8;
     tool->m_onCategory = type->GetMethodByDecl("string onCategory( void )", true);
     tool->m_onSupportsContext
         = type->GetMethodByDecl("string onSupportsContext( ScriptContext &ctx )", true);

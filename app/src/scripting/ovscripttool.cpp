@@ -25,6 +25,13 @@ OVScriptTool::~OVScriptTool()
         m_context->Release();
     if (m_object)
         m_object->Release();
+    // The module goes unless a later build replaced it (and the engine let go of this one then):
+    // only the engine's current module of the name is touched.
+    asIScriptEngine *scripts = m_engine && m_module ? m_engine->scriptEngine() : nullptr;
+    asIScriptModule *current
+        = scripts ? scripts->GetModule(m_moduleName.constData(), asGM_ONLY_IF_EXISTS) : nullptr;
+    if (current && current == m_module)
+        current->Discard();
 }
 
 void OVScriptTool::print(const QString &text)

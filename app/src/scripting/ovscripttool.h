@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,8 +22,10 @@ class IParameterContainer;
 // Made by OVScriptEngine::createToolInstance. A tool that is never pushed belongs to its maker;
 // once pushed, the undo stack owns it and deletes it. The tool owns its context and one
 // reference of its script object and releases both with itself, so it must go before the engine
-// (the core deletes its undo stack before its engine). The script record is not owned and is not
-// read after the tool was made: the store may delete it while the tool is on the stack.
+// (the core deletes its undo stack before its engine); the module it built goes with it too,
+// unless a later build has replaced it (the tool browser's listing makes and deletes a tool of
+// every Tool script at each selection). The script record is not owned and is not read after the
+// tool was made: the store may delete it while the tool is on the stack.
 //
 // Every method runs in the tool's own context under the engine's run limit; an exception or a
 // stopped run is reported as the engine reports it (error log and errorMessageAdded) and the two
@@ -84,6 +87,9 @@ private:
     OVScriptEngine *m_engine;
     AngelScript::asIScriptContext *m_context = nullptr;
     AngelScript::asIScriptObject *m_object = nullptr;
+    // The module this tool's build made, under its name; compared, never read, at the end.
+    AngelScript::asIScriptModule *m_module = nullptr;
+    QByteArray m_moduleName;
     AngelScript::asIScriptFunction *m_onCategory = nullptr;
     AngelScript::asIScriptFunction *m_onSupportsContext = nullptr;
     AngelScript::asIScriptFunction *m_onRedo = nullptr;

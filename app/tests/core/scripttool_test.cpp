@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <angelscript.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -430,6 +432,46 @@ TEST_F(ScriptToolTest, EachToolIsAnInstanceOfItsOwnAndOutlivesItsModule)
     stack()->undo();
     stack()->undo();
     EXPECT_EQ(events, (QStringList {"2/1", Update, "1/1", Update}));
+}
+
+// A listing's probes are made and deleted at every selection: the module a tool built goes with
+// it, unless a later build has replaced it, whose tool keeps running.
+TEST_F(ScriptToolTest, AToolTakesTheModuleItBuiltWithIt)
+{
+    OVScript *script = addToolClass(QStringLiteral("Probe"),
+        QStringLiteral("void onApplyContext( ScriptContext &ctx, ParameterContainer &pc ) { }\n"
+                       "void onRedo() { }\n"
+                       "void onUndo() { g_ctx.print(\"undone\"); }"));
+    const QByteArray name = script->className().toUtf8();
+    const auto module = [this, &name] {
+        return engine()->scriptEngine()->GetModule(
+            name.constData(), AngelScript::asGM_ONLY_IF_EXISTS);
+    };
+    OVScriptTool *probe = engine()->createToolInstance(script);
+    ASSERT_TRUE(probe->hasInstance());
+    EXPECT_NE(module(), nullptr);
+    delete probe;
+    EXPECT_EQ(module(), nullptr);
+
+    OVScriptTool *kept = engine()->createToolInstance(script);
+    AngelScript::asIScriptModule *keptModule = module();
+    ASSERT_NE(keptModule, nullptr);
+    std::unique_ptr<OVScriptTool> later(engine()->createToolInstance(script));
+    EXPECT_NE(module(), keptModule);
+    later.reset();
+    EXPECT_EQ(module(), nullptr);
+    apply(kept);
+    events.clear();
+    stack()->undo();
+    EXPECT_EQ(events, (QStringList {QStringLiteral("undone"), Update}));
+
+    // The module a later tool built stays while the earlier one goes.
+    std::unique_ptr<OVScriptTool> first(engine()->createToolInstance(script));
+    std::unique_ptr<OVScriptTool> second(engine()->createToolInstance(script));
+    first.reset();
+    EXPECT_NE(module(), nullptr);
+    second.reset();
+    EXPECT_EQ(module(), nullptr);
 }
 
 // --- Consent -----------------------------------------------------------------------------------
