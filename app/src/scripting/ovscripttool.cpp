@@ -21,17 +21,18 @@ OVScriptTool::OVScriptTool(OVScriptEngine *engine, OVScript *script)
 
 OVScriptTool::~OVScriptTool()
 {
-    if (m_context)
-        m_context->Release();
-    if (m_object)
-        m_object->Release();
     // The module goes unless a later build replaced it (and the engine let go of this one then):
-    // only the engine's current module of the name is touched.
+    // only the engine's current module of the name is touched. Compared while the object still
+    // holds its type, so that the module this tool built is still there to be compared with.
     asIScriptEngine *scripts = m_engine && m_module ? m_engine->scriptEngine() : nullptr;
     asIScriptModule *current
         = scripts ? scripts->GetModule(m_moduleName.constData(), asGM_ONLY_IF_EXISTS) : nullptr;
     if (current && current == m_module)
         current->Discard();
+    if (m_context)
+        m_context->Release();
+    if (m_object)
+        m_object->Release();
 }
 
 void OVScriptTool::print(const QString &text)
