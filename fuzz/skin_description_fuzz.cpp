@@ -21,14 +21,14 @@
 namespace {
 
 // The application object (pictures need it) and the scratch folder, made once per process and
-// kept to its end.
+// kept to its end, when the folder is removed with what the inputs wrote into it.
 bool prepare()
 {
     static bool ready = [] {
         FuzzSupport::silenceQtLog();
         FuzzSupport::ensureGuiApplication("fuzz_skin_description");
-        static QTemporaryDir *scratch = new QTemporaryDir;
-        return scratch->isValid() && QDir::setCurrent(scratch->path());
+        static QTemporaryDir scratch;
+        return scratch.isValid() && QDir::setCurrent(scratch.path());
     }();
     return ready;
 }
