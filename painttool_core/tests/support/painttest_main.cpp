@@ -1,8 +1,8 @@
 // The test program's entry: actions and widgets need the application object, made once and kept
 // to the end (Qt's offscreen platform leaks its screen object when the application goes, which
 // LeakSanitizer would report). Without a platform named in the environment the offscreen
-// platform is used, so the program never needs a display. The user's settings go to a temporary
-// folder that lives as long as the program, never to the user's own.
+// platform is used, so the program never needs a display. The settings the tests write go to a
+// temporary folder that lives as long as the program, never into the user's own.
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
