@@ -105,7 +105,7 @@ public:
 };
 
 LTNGNode::LTNGNode(LTNodes::Node *node)
-    : LTParam(node->paramContainer(), 0, -1, false)
+    : LTParam(node->paramContainer(), 0, -1, false, ControlsAtFirstShow {})
     , shownNode(node)
     , hasPreview(node->getPreview(nullptr) >= 0)
     , selected(false)

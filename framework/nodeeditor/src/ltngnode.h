@@ -23,12 +23,14 @@ class Terminal;
 } // namespace LTNodes
 
 // The node-graph editor's object for one node: the node's parameter panel (an LTParam over the
-// node's container) and its picture in every node-graph view. Each scene that shows the node gets
-// its own pixmap item, all drawn from the one state kept here: a rounded box with the name, the
-// terminal block with markers and labels, an optional preview block and a bottom strip with the
-// connection lamps and the preview switch. Positions, custom colour and both expansion states
-// travel in the node's aux data ("posX", "posY", "hasCustomNodeColor", "customNodeColor",
-// "previewIsExpanded", "terminalsAreExpanded"), which the node-graph XML stores with the node.
+// node's container, whose rows are made when the panel is first shown or asked for its controls,
+// since a view makes an item for every node it shows) and its picture in every node-graph view.
+// Each scene that shows the node gets its own pixmap item, all drawn from the one state kept here:
+// a rounded box with the name, the terminal block with markers and labels, an optional preview
+// block and a bottom strip with the connection lamps and the preview switch. Positions, custom
+// colour and both expansion states travel in the node's aux data ("posX", "posY",
+// "hasCustomNodeColor", "customNodeColor", "previewIsExpanded", "terminalsAreExpanded"), which the
+// node-graph XML stores with the node.
 //
 // Ownership: the node is borrowed. The item registers itself in the node as
 // static_cast<QObject *>(item) (Node::setNGNodePtr), which is how whoever takes the node away

@@ -62,6 +62,22 @@ LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int end
     , endList(endList)
     , noSettingsBar(noSettingsBar)
 {
+    followContainer();
+    createUI();
+}
+
+LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int endList,
+    bool noSettingsBar, ControlsAtFirstShow)
+    : container(container)
+    , firstList(firstList)
+    , endList(endList)
+    , noSettingsBar(noSettingsBar)
+{
+    followContainer();
+}
+
+void LTParam::followContainer()
+{
     if (container) {
         container->paramCallbacks().append(
             VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<LTParam>, this});
@@ -69,7 +85,11 @@ LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int end
             &VAZevir::undoBlockEndCallback<LTParam>, this};
         container->setUndoBlockCallback(&undoCallback);
     }
-    createUI();
+    // The main layout exists even for an empty panel, so callers can always insert into it.
+    mainLayout = new QVBoxLayout(this);
+    mainLayout->setDirection(QBoxLayout::TopToBottom);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
     setMouseTracking(true);
     setAttribute(Qt::WA_AlwaysShowToolTips);
 }
@@ -98,12 +118,9 @@ LTParam::~LTParam()
 
 void LTParam::createUI()
 {
-    // The main layout exists even for an empty panel, so callers can always insert into it.
-    mainLayout = new QVBoxLayout(this);
-    mainLayout->setDirection(QBoxLayout::TopToBottom);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
-
+    if (m_controlsMade)
+        return;
+    m_controlsMade = true;
     if (!container)
         return;
     const auto *owner = static_cast<const LTNodes::Node *>(container->owner());
@@ -218,6 +235,7 @@ void LTParam::createUI()
     description = new LTNodeDescription(this);
     mainLayout->addWidget(description);
     description->displayHelpItem(&panelHelp());
+    description->setHidden(m_descriptionHidden);
 
     rethinkUI();
 }
@@ -418,6 +436,7 @@ void LTParam::undoBlockEnd(VAZevir::IParameterContainer *blockContainer, bool co
 
 void LTParam::setHideDescription(bool hide)
 {
+    m_descriptionHidden = hide;
     if (description)
         description->setHidden(hide);
 }
@@ -456,8 +475,21 @@ void LTParam::setIsReference(bool flag)
     isReference = flag;
 }
 
-QList<QWidget *> LTParam::controlsOf(const VAZevir::Parameter *parameter) const
+LTToolBox *LTParam::toolBox()
 {
+    createUI();
+    return m_toolBox;
+}
+
+LTNodeDescription *LTParam::descriptionArea()
+{
+    createUI();
+    return description;
+}
+
+QList<QWidget *> LTParam::controlsOf(const VAZevir::Parameter *parameter)
+{
+    createUI();
     QList<QPair<int, QWidget *>> controls;
     for (auto it = editRefs.cbegin(); it != editRefs.cend(); ++it) {
         if (it.value()->parameter == parameter)
@@ -466,8 +498,9 @@ QList<QWidget *> LTParam::controlsOf(const VAZevir::Parameter *parameter) const
     return sortedByIndex(controls);
 }
 
-QList<QSlider *> LTParam::slidersOf(const VAZevir::Parameter *parameter) const
+QList<QSlider *> LTParam::slidersOf(const VAZevir::Parameter *parameter)
 {
+    createUI();
     QList<QPair<int, QWidget *>> controls;
     for (auto it = sliderRefs.cbegin(); it != sliderRefs.cend(); ++it) {
         if (it.value()->parameter == parameter)
@@ -479,8 +512,9 @@ QList<QSlider *> LTParam::slidersOf(const VAZevir::Parameter *parameter) const
     return sliders;
 }
 
-QLabel *LTParam::labelOf(const VAZevir::Parameter *parameter) const
+QLabel *LTParam::labelOf(const VAZevir::Parameter *parameter)
 {
+    createUI();
     for (auto it = labels.cbegin(); it != labels.cend(); ++it) {
         if (it.value() == parameter)
             return it.key();
@@ -493,6 +527,11 @@ QLabel *LTParam::labelOf(const VAZevir::Parameter *parameter) const
 
 bool LTParam::event(QEvent *e)
 {
+    // Shown on screen, itself or with a page, dock or window around it (an explicit show inside a
+    // hidden dock is not yet seen). The rows come into the visible panel's layout, which shows
+    // them before the next paint.
+    if (e->type() == QEvent::Show)
+        createUI();
     if (e->type() != QEvent::ToolTip)
         return QWidget::event(e);
 

@@ -84,7 +84,8 @@ public:
     LTParam(const LTParam &) = delete;
     LTParam &operator=(const LTParam &) = delete;
 
-    // Builds the rows; called once by the constructor.
+    // Builds the rows, once: by the public constructor, else (the node items' panels) when the
+    // panel is first shown on screen or first asked for its controls.
     void createUI();
     // Shows or hides the rows of each list of the panel by the list's active flag: the page that
     // holds them (caption and page), or the widgets themselves when they are on no page.
@@ -131,8 +132,9 @@ public:
     // panel without container.
     const VAZevir::HelpItem &panelHelp() const;
     VAZevir::IParameterContainer *parameterContainer() const { return container; }
-    // The panel's vertical layout (tool box, settings bar, help area); a caller may insert its
-    // own widgets between the items. Never null.
+    // The panel's vertical layout (tool box, settings bar, help area; a node item's panel gets
+    // them when its rows are made); a caller may insert its own widgets between the items. Never
+    // null.
     QBoxLayout *layout() const { return mainLayout; }
     // While set, every edit handler and the change callback return at once. An owner tearing
     // down its interface sets it before late signals of the controls can arrive.
@@ -140,18 +142,19 @@ public:
     // A reference panel leaves the container alone when it is destroyed.
     void setIsReference(bool isReference);
 
-    // The folding tool box of the pages and the help area (null for an empty panel).
-    LTToolBox *toolBox() const { return m_toolBox; }
-    LTNodeDescription *descriptionArea() const { return description; }
+    // The folding tool box of the pages and the help area (null for an empty panel). These and
+    // the accessors below build the rows first when they still wait (createUI).
+    LTToolBox *toolBox();
+    LTNodeDescription *descriptionArea();
     // The editing controls of the parameter (in element order for number groups), its sliders
     // (in element order) and its row label; empty or null when it has none in this panel.
-    QList<QWidget *> controlsOf(const VAZevir::Parameter *parameter) const;
-    QList<QSlider *> slidersOf(const VAZevir::Parameter *parameter) const;
-    QLabel *labelOf(const VAZevir::Parameter *parameter) const;
+    QList<QWidget *> controlsOf(const VAZevir::Parameter *parameter);
+    QList<QSlider *> slidersOf(const VAZevir::Parameter *parameter);
+    QLabel *labelOf(const VAZevir::Parameter *parameter);
 
-    // Help on hover: a tool-tip event shows the help of the parameter whose control lies under
-    // the mouse (the panel's own help when its body is empty or no control is found) and travels
-    // on to the parents as not handled.
+    // Builds the rows at the panel's first show (createUI). Help on hover: a tool-tip event shows
+    // the help of the parameter whose control lies under the mouse (the panel's own help when its
+    // body is empty or no control is found) and travels on to the parents as not handled.
     bool event(QEvent *event) override;
     // Keyboard stepping of number line edits (LTParamControls::stepNumberLineEdit); the key event
     // is always passed on.
@@ -171,6 +174,16 @@ signals:
     // An undo block with a number of 0 or more was committed.
     void addCommandUndo(LTParam *panel, QString commandName);
 
+protected:
+    // For panels made in numbers whether or not anyone shows them (a node item per node of every
+    // graph a view shows): the callbacks are registered and the main layout made, the rows wait
+    // for createUI. No parent.
+    struct ControlsAtFirstShow
+    {
+    };
+    LTParam(VAZevir::IParameterContainer *container, int firstList, int endList, bool noSettingsBar,
+        ControlsAtFirstShow);
+
 private slots:
     void floatLineEdit_editingFinished();
     void intLineEdit_editingFinished();
@@ -184,6 +197,9 @@ private slots:
     void fileName_clicked();
 
 private:
+    // The constructors' common part: the change and undo-block callbacks, the main layout and
+    // the panel's attributes.
+    void followContainer();
     // The common path of the edit handlers: LTParamControls::commitEdit over the panel's
     // container (lock of its owner node; a snapshot only when a receiver records it; the
     // container blocked around the write of a number line edit), then finishEdit when the value
@@ -226,6 +242,8 @@ private:
     int undoCommandId = -1;
     QBuffer *undoSnapshot = nullptr;
     bool noSettingsBar;
+    bool m_controlsMade = false;
+    bool m_descriptionHidden = false;
     QWidget *settingsBar = nullptr;
     QToolButton *settingsButton = nullptr;
     // The records the maps point to.

@@ -4,12 +4,14 @@
 
 #include "ltngnode.h"
 #include "ltngnodegraphview.h"
+#include "ltnodedescription.h"
 #include "ltparam.h"
 #include "ltparamatom.h"
 
 #include "cliptestnodes.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDataStream>
 #include <QDomDocument>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -668,13 +671,13 @@ TEST_F(NodeClipboard, WithoutAShownGraphNothingIsDropped)
 // --- Undo hooks ----------------------------------------------------------------------------------
 
 // The radius line edit of the node's panel.
+// The panel's radius edit, asked of the panel (a node item makes its controls when it is first
+// shown or asked for them).
 QLineEdit *radiusEdit(const Node *node)
 {
-    for (QLineEdit *edit : itemOf(node)->findChildren<QLineEdit *>()) {
-        if (edit->property("Double").isValid())
-            return edit;
-    }
-    return nullptr;
+    const VAZevir::Parameter *radius
+        = node->paramContainer()->getParamByName(QStringLiteral("radius"));
+    return qobject_cast<QLineEdit *>(itemOf(node)->controlsOf(radius).value(0));
 }
 
 TEST_F(NodeClipboard, PanelEditsBecomeNodeEditSteps)
@@ -720,6 +723,67 @@ TEST_F(NodeClipboard, PanelEditsBecomeNodeEditSteps)
         EXPECT_EQ(edit->text(), QStringLiteral("4.500"));
         EXPECT_EQ(changed.size(), 3);
         QObject::disconnect(connection);
+    }
+}
+
+// A view's rebuild makes a node item for every node it shows, a panel each: their controls wait
+// until someone shows the panel or asks for them, and then show the values of that moment.
+TEST_F(NodeClipboard, NodeItemPanelsMakeTheirControlsWhenFirstShownOrAskedFor)
+{
+    SphereNode *shown = left->addSphere();
+    SphereNode *asked = left->addSphere();
+    SphereNode *docked = left->addSphere();
+    leftView->updateGraph();
+    for (SphereNode *sphere : {shown, asked, docked}) {
+        ASSERT_NE(itemOf(sphere), nullptr);
+        EXPECT_TRUE(itemOf(sphere)->findChildren<QLineEdit *>().isEmpty());
+        // A change while they wait reaches panels without controls.
+        sphere->set(3.0f, 20, QStringLiteral("waiting"));
+    }
+    LTNGNode *shownItem = itemOf(shown);
+    shownItem->setHideDescription(true);
+
+    shownItem->show();
+    const QList<QLineEdit *> edits = shownItem->findChildren<QLineEdit *>();
+    EXPECT_FALSE(edits.isEmpty());
+    const VAZevir::Parameter *radius
+        = shown->paramContainer()->getParamByName(QStringLiteral("radius"));
+    const QList<QWidget *> radiusControls = shownItem->controlsOf(radius);
+    ASSERT_EQ(radiusControls.size(), 1);
+    EXPECT_EQ(static_cast<QLineEdit *>(radiusControls.first())->text(), QStringLiteral("3.000"));
+    ASSERT_NE(shownItem->descriptionArea(), nullptr);
+    EXPECT_TRUE(shownItem->descriptionArea()->isHidden());
+    shownItem->hide();
+    // Shown again: the same controls, none made twice.
+    shownItem->show();
+    EXPECT_EQ(shownItem->findChildren<QLineEdit *>(), edits);
+    shownItem->hide();
+
+    // Asked for without a show.
+    const VAZevir::Parameter *segments
+        = asked->paramContainer()->getParamByName(QStringLiteral("segments"));
+    const QList<QWidget *> segmentControls = itemOf(asked)->controlsOf(segments);
+    ASSERT_EQ(segmentControls.size(), 1);
+    EXPECT_EQ(static_cast<QLineEdit *>(segmentControls.first())->text(), QStringLiteral("20"));
+    EXPECT_NE(itemOf(asked)->toolBox(), nullptr);
+
+    // Shown inside a hidden dock: nothing is seen yet, so nothing is made until the dock shows.
+    LTNGNode *dockedItem = itemOf(docked);
+    {
+        QWidget dock;
+        auto *layout = new QVBoxLayout(&dock);
+        layout->addWidget(dockedItem);
+        dockedItem->show();
+        EXPECT_TRUE(dockedItem->findChildren<QLineEdit *>().isEmpty());
+        dock.show();
+        const QList<QLineEdit *> dockedEdits = dockedItem->findChildren<QLineEdit *>();
+        ASSERT_FALSE(dockedEdits.isEmpty());
+        // They are on screen by the next paint.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dockedEdits.first()->isVisible());
+        // The item is its node's: it leaves the dock before the dock goes.
+        layout->removeWidget(dockedItem);
+        dockedItem->setParent(nullptr);
     }
 }
 
