@@ -4,12 +4,13 @@
 // cycle. Each node has three terminal rows and three parameters (a float triple, an int and a
 // colour), a small but ordinary node panel.
 //
-// ConstructItems is the comparison point: making the 500 node items (each the node's panel) and
-// nothing else. Rebuild is a rebuild of a view whose items exist, with the layout asked for by one
-// node: pictures drawn, the layout by levels, the connection lines and the selection.
-// FirstShow is a rebuild that meets nodes without items and without positions, as when a graph
-// is opened: the items are made inside it. The ratios to ConstructItems are printed; the goal for
-// Rebuild is at most 2.
+// ConstructItems is the comparison point: making the 500 node items, each the node's panel with its
+// controls (which an item makes only when its panel is first shown; here they are asked for at
+// once), and nothing else. Rebuild is a rebuild of a view whose items exist, with the layout asked
+// for by one node: pictures drawn, the layout by levels, the connection lines and the selection.
+// FirstShow is a rebuild that meets nodes without items and without positions, as when a graph is
+// opened: the items are made inside it (their panels' controls wait for their first show). The
+// ratios to ConstructItems are printed; the goal for Rebuild is at most 2.
 //
 // PasteSubGraph pastes a copied sub-graph of 200 nodes (the same tree with cross links) into an
 // object's graph as the user does: an LTCmdNodePaste pushed on the top-level graph's undo stack
@@ -178,8 +179,11 @@ void ConstructItems(benchmark::State &state)
     std::unique_ptr<BenchGraph> graph = makeGraph();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        for (LTNodes::Node *node : graph->nodeList())
-            benchmark::DoNotOptimize(new LTNGNode(node));
+        for (LTNodes::Node *node : graph->nodeList()) {
+            auto *item = new LTNGNode(node);
+            item->createUI();
+            benchmark::DoNotOptimize(item);
+        }
         BenchSupport::setIterationTime(state, secondsSince(start));
         deleteItems(*graph);
     }
