@@ -15,6 +15,7 @@
 
 #include "ltngnode.h"
 #include "ltngnodegraphview.h"
+#include "ltui_toolbox.h"
 #include "lttimeline.h"
 #include "ovnodegrapheditor.h"
 #include "ovnodedocktabwidget.h"
@@ -739,6 +740,40 @@ TEST_F(WindowSelection, NodeSelectionAndDeletionReachDockAndTimeline)
 
     window->selectedNodeChanged(nullptr);
     EXPECT_EQ(window->ui.timeline->currentContainer(), nullptr);
+}
+
+// In a window on screen with another side panel in front, a selection hands the node dock the
+// node its graph editor picks, and that node's panel makes its controls only when the dock's
+// "Nodes" panel is shown.
+TEST_F(WindowSelection, TheNodeDockMakesTheAnnouncedPanelsControlsWhenItIsShown)
+{
+    QAbstractButton *nodes = nullptr;
+    QAbstractButton *other = nullptr;
+    for (QAbstractButton *button : window->settingsSelectorGroup->buttons())
+        (button->text() == QStringLiteral("Nodes") ? nodes : other) = button;
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_NE(other, nullptr);
+    window->show();
+    other->click();
+    runPendingEvents();
+    ASSERT_FALSE(window->nodeGraphEditorDock->isVisible());
+
+    CoreTest::SceneObjectGraph added = CoreTest::addSphereGraph(*core, QStringLiteral("Ball"));
+    ASSERT_NE(added.graph, nullptr);
+    core->updateAfterChangingGraph(nullptr);
+    core->setSelectedObject(LTNGObject::objectOf(added.graph));
+    runPendingEvents();
+    LTNGNode *announced = window->nodeGraphEditorDock->nodeDockTabWidget()->shownNodePicture();
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->node(), added.graph->lastNode());
+    EXPECT_EQ(announced->findChild<LTToolBox *>(), nullptr);
+
+    nodes->click();
+    runPendingEvents();
+    ASSERT_TRUE(announced->isVisible());
+    LTToolBox *rows = announced->findChild<LTToolBox *>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->isVisible());
 }
 
 TEST_F(WindowSelection, CentralGraphViewsNodeSignalsReachTheWindow)
