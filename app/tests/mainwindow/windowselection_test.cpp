@@ -774,6 +774,9 @@ TEST_F(WindowSelection, TheNodeDockMakesTheAnnouncedPanelsControlsWhenItIsShown)
     LTToolBox *rows = announced->findChild<LTToolBox *>();
     ASSERT_NE(rows, nullptr);
     EXPECT_TRUE(rows->isVisible());
+    // Laid out: the page gives the rows the height they ask for.
+    EXPECT_GE(rows->height(), rows->minimumSizeHint().height());
+    EXPECT_GT(rows->height(), 0);
 }
 
 TEST_F(WindowSelection, CentralGraphViewsNodeSignalsReachTheWindow)

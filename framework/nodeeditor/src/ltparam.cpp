@@ -62,7 +62,7 @@ LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int end
     , endList(endList)
     , noSettingsBar(noSettingsBar)
 {
-    followContainer();
+    init();
     createUI();
 }
 
@@ -73,10 +73,10 @@ LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int end
     , endList(endList)
     , noSettingsBar(noSettingsBar)
 {
-    followContainer();
+    init();
 }
 
-void LTParam::followContainer()
+void LTParam::init()
 {
     if (container) {
         container->paramCallbacks().append(

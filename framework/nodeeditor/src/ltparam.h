@@ -199,7 +199,7 @@ private slots:
 private:
     // The constructors' common part: the change and undo-block callbacks, the main layout and
     // the panel's attributes.
-    void followContainer();
+    void init();
     // The common path of the edit handlers: LTParamControls::commitEdit over the panel's
     // container (lock of its owner node; a snapshot only when a receiver records it; the
     // container blocked around the write of a number line edit), then finishEdit when the value
