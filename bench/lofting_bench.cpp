@@ -432,12 +432,12 @@ public:
                 in.baseVertices, s->second * 1e3, m->second * 1e3, f->second * 1e3, d->second * 1e3,
                 m->second / (s->second + f->second + d->second));
         }
-        // Missed (about 1.2; perf, Release): both sides have the same profile. The previews spend
-        // 86.4 % in Lofting::Impl::loftSurface (79 % ModifiedCCSubdivision, 42 % OpenMesh
-        // add_face), the lofts 85.7 %; every function's share agrees within two points, and the
-        // builder's own indexing and walking of the faces stays under 1 %. The gap is no step of
-        // its own but the same lofting running slower inside the builder, which a profile on this
-        // machine (no hardware counters) cannot split further.
+        // Met on a quiet machine (0.98 to 0.99). It read about 1.2 when it was profiled (perf,
+        // Release), with the same profile on both sides: the previews spent 86.4 % in
+        // Lofting::Impl::loftSurface (79 % ModifiedCCSubdivision, 42 % OpenMesh add_face), the
+        // lofts 85.7 %; every function's share agreed within two points, and the builder's own
+        // indexing and walking of the faces stayed under 1 %. That gap was no step of its own but
+        // the same lofting running slower inside the builder.
         const auto p = best.find("previews/64");
         const auto l = best.find("lofts/64");
         if (!printFailed("previews / lofts", {"previews/64", "lofts/64"}, "")
