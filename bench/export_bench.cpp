@@ -274,7 +274,8 @@ public:
     void printRatios() const
     {
         printRatios("OBJ", "objExport/", "assimpObj/", "ratio (1.5)");
-        // Missed (2.06 and 2.69; perf, Release): the plain export spends 38 % filling the scene
+        // Missed on 500,166 triangles (about 2.3; a million read about 1.7, within the goal; 2.06
+        // and 2.69 when profiled, perf, Release): the plain export spends 38 % filling the scene
         // (FBXExportTool::write_mesh: Mesh::face 21 %, tangentNormal 14 %, and page faults on the
         // fresh per-corner arrays), 30 % in Fbx::Writer::write, which appends every array to one
         // vector (21 % of it) and copies the whole file once more into a QByteArray (23 % of it),
