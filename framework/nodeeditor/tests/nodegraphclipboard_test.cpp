@@ -670,7 +670,6 @@ TEST_F(NodeClipboard, WithoutAShownGraphNothingIsDropped)
 
 // --- Undo hooks ----------------------------------------------------------------------------------
 
-// The radius line edit of the node's panel.
 // The panel's radius edit, asked of the panel (a node item makes its controls when it is first
 // shown or asked for them).
 QLineEdit *radiusEdit(const Node *node)
@@ -777,11 +776,13 @@ TEST_F(NodeClipboard, NodeItemPanelsMakeTheirControlsWhenFirstShownOrAskedFor)
         EXPECT_TRUE(dockedItem->findChildren<QLineEdit *>().isEmpty());
         dock.show();
         const QList<QLineEdit *> dockedEdits = dockedItem->findChildren<QLineEdit *>();
-        ASSERT_FALSE(dockedEdits.isEmpty());
+        EXPECT_FALSE(dockedEdits.isEmpty());
         // They are on screen by the next paint.
         QCoreApplication::processEvents();
-        EXPECT_TRUE(dockedEdits.first()->isVisible());
-        // The item is its node's: it leaves the dock before the dock goes.
+        for (QLineEdit *edit : dockedEdits)
+            EXPECT_TRUE(edit->isVisible());
+        // The item is its node's: it leaves the dock before the dock goes (no assertion returns
+        // before this).
         layout->removeWidget(dockedItem);
         dockedItem->setParent(nullptr);
     }
