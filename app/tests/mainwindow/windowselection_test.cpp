@@ -747,15 +747,8 @@ TEST_F(WindowSelection, NodeSelectionAndDeletionReachDockAndTimeline)
 // "Nodes" panel is shown.
 TEST_F(WindowSelection, TheNodeDockMakesTheAnnouncedPanelsControlsWhenItIsShown)
 {
-    QAbstractButton *nodes = nullptr;
-    QAbstractButton *other = nullptr;
-    for (QAbstractButton *button : window->settingsSelectorGroup->buttons())
-        (button->text() == QStringLiteral("Nodes") ? nodes : other) = button;
-    ASSERT_NE(nodes, nullptr);
-    ASSERT_NE(other, nullptr);
     window->show();
-    other->click();
-    runPendingEvents();
+    chooseSidePanel(QStringLiteral("Objects"));
     ASSERT_FALSE(window->nodeGraphEditorDock->isVisible());
 
     CoreTest::SceneObjectGraph added = CoreTest::addSphereGraph(*core, QStringLiteral("Ball"));
@@ -768,8 +761,7 @@ TEST_F(WindowSelection, TheNodeDockMakesTheAnnouncedPanelsControlsWhenItIsShown)
     EXPECT_EQ(announced->node(), added.graph->lastNode());
     EXPECT_EQ(announced->findChild<LTToolBox *>(), nullptr);
 
-    nodes->click();
-    runPendingEvents();
+    chooseSidePanel(QStringLiteral("Nodes"));
     ASSERT_TRUE(announced->isVisible());
     LTToolBox *rows = announced->findChild<LTToolBox *>();
     ASSERT_NE(rows, nullptr);

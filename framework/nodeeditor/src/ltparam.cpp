@@ -56,27 +56,18 @@ bool hasContent(const VAZevir::HelpItem &item)
 
 LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int endList,
     bool noSettingsBar, QWidget *parent)
+    : LTParam(container, firstList, endList, noSettingsBar, ControlsAtFirstShow {}, parent)
+{
+    createUI();
+}
+
+LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int endList,
+    bool noSettingsBar, ControlsAtFirstShow, QWidget *parent)
     : QWidget(parent)
     , container(container)
     , firstList(firstList)
     , endList(endList)
     , noSettingsBar(noSettingsBar)
-{
-    init();
-    createUI();
-}
-
-LTParam::LTParam(VAZevir::IParameterContainer *container, int firstList, int endList,
-    bool noSettingsBar, ControlsAtFirstShow)
-    : container(container)
-    , firstList(firstList)
-    , endList(endList)
-    , noSettingsBar(noSettingsBar)
-{
-    init();
-}
-
-void LTParam::init()
 {
     if (container) {
         container->paramCallbacks().append(

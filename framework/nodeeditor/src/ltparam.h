@@ -177,12 +177,12 @@ signals:
 protected:
     // For panels made in numbers whether or not anyone shows them (a node item per node of every
     // graph a view shows): the callbacks are registered and the main layout made, the rows wait
-    // for createUI. No parent.
+    // for createUI. The public constructor is this one, then createUI.
     struct ControlsAtFirstShow
     {
     };
     LTParam(VAZevir::IParameterContainer *container, int firstList, int endList, bool noSettingsBar,
-        ControlsAtFirstShow);
+        ControlsAtFirstShow, QWidget *parent = nullptr);
 
 private slots:
     void floatLineEdit_editingFinished();
@@ -197,9 +197,6 @@ private slots:
     void fileName_clicked();
 
 private:
-    // The constructors' common part: the change and undo-block callbacks, the main layout and
-    // the panel's attributes.
-    void init();
     // The common path of the edit handlers: LTParamControls::commitEdit over the panel's
     // container (lock of its owner node; a snapshot only when a receiver records it; the
     // container blocked around the write of a number line edit), then finishEdit when the value
