@@ -121,7 +121,6 @@ void LayerManagerVisualization::reset()
     m_layerCM = QPainter::CompositionMode_SourceOver;
     m_layerVisible = true;
     m_textLayer = false;
-    m_workWithText = false;
     m_locked = false;
     m_currentLayerOpacity = 1.0;
 }

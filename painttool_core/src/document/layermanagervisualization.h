@@ -84,8 +84,10 @@ public:
     void setCurrentLayerOpacity(double opacity) { m_currentLayerOpacity = opacity; }
     void setIsTextLayer(bool text) { m_textLayer = text; }
     void setWorkWithText(bool working) { m_workWithText = working; }
-    // Back to the images, modes and flags it starts with, without the above painter; the
-    // refresher and the queued pieces stay. For an owner whose shown document goes.
+    // Back to the images, modes and the document's flags it starts with, without the above
+    // painter; the refresher, the queued pieces and whether the text tool works stay (that flag
+    // follows the current tool, which a document switch may already have activated). For an owner
+    // whose shown document goes.
     void reset();
     // Runs before every read of the images or flags; an empty function for none. It may call
     // the setters (not the getters' refresh again: a nested read sees the images as they are).

@@ -8,6 +8,8 @@
 #include "skintestsupport.h"
 
 #include "base/paintmouseevent.h"
+#include "canvas/innerpaintcanvas.h"
+#include "canvas/paintcanvas.h"
 #include "painttool.h"
 #include "brush/pentool.h"
 #include "text/textcursor.h"
@@ -459,6 +461,42 @@ TEST_F(TextToolFacade, SwitchingTextLayersAndActivatingCommitNothing)
     EXPECT_EQ(document()->layersCount(), 3);
     EXPECT_EQ(document()->layer(2).text().text(), QStringLiteral("second"));
     EXPECT_EQ(document()->layer(2).text().font().pointSize(), 26);
+}
+
+// Whether the text tool works is the tool's state, not the shown document's: back on a document
+// whose tool was the text tool, its preview and the preview's removal reach the canvas on a text
+// layer (the switch forgot the state after the returning tool's activation, and the canvas then
+// never showed the text being typed).
+TEST_F(TextToolFacade, ThePreviewShowsAndGoesOnATextLayerAfterADocumentSwitch)
+{
+    const QSize size(120, 60);
+    manager->slotSetImageList(0, LayerList({filledImage(size, Qt::white)}));
+    manager->slotSetImageList(1, LayerList({filledImage(size, Qt::white)}));
+    KHDocument *second = document();
+    tool->activate();
+    // Away and back, as clicks on the canvas's document tabs do: the second document's tool
+    // returns with it.
+    QMetaObject::invokeMethod(facade.get(), "switchDocument", Q_ARG(int, 0));
+    QMetaObject::invokeMethod(facade.get(), "switchDocument", Q_ARG(int, 1));
+    ASSERT_EQ(document(), second);
+    ASSERT_TRUE(tool->isActive());
+    // A text away from the document's edges, on a layer of its own.
+    newLayer();
+    click(QPoint(40, 30));
+    type(QStringLiteral("ab"));
+    ASSERT_EQ(document()->layersCount(), 2);
+    ASSERT_TRUE(manager->isTextLayer());
+    ASSERT_TRUE(tool->visualisedRect().isValid());
+
+    // The frame's corner lies outside every glyph: black in the preview, the document's own white
+    // once the preview is gone.
+    const QPoint corner = tool->text().rect().topLeft();
+    PaintTarget *canvas = facade->viewport()->canvas();
+    EXPECT_EQ(canvas->input().pixel(corner), qRgb(0, 0, 0));
+    tool->deactivate();
+    EXPECT_FALSE(tool->visualisedRect().isValid());
+    EXPECT_EQ(canvas->input().pixel(corner), qRgb(255, 255, 255));
+    EXPECT_EQ(document()->mergedPart(QRect(corner, QSize(1, 1))).pixel(0, 0), qRgb(255, 255, 255));
 }
 
 TEST_F(TextToolFacade, ActivatingOnALayerWithoutTextGivesTheNewValuesFormat)
