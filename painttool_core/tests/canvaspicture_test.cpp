@@ -231,6 +231,39 @@ TEST_F(CanvasPictureTest, AtHalfZoomWithoutAVisibleSizePictureTheDocumentIsScale
         }
 }
 
+// Zoomed out at scales whose cells are several pixels wide, a part repainted on its own (as
+// after an edit under it) shows the pixels the whole picture shows there: a part scaled from its
+// own rounded bounds drew edges up to half a document pixel off, seams that stayed until the
+// next whole repaint.
+TEST_F(CanvasPictureTest, ZoomedOutARepaintedPartShowsWhatTheWholePictureShows)
+{
+    // Sharp edges: opaque lines one and two pixels wide over transparency.
+    QImage lines(DocumentWidth, DocumentHeight, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < DocumentHeight; ++y)
+        for (int x = 0; x < DocumentWidth; ++x)
+            lines.setPixel(x, y, x % 5 < 2 || y % 7 == 3 ? documentAt(x % OpaqueColumns, y) : 0u);
+    canvas->chain(lines, lines.rect());
+    for (int zoom : {33, 75, 90}) {
+        canvas->setScale(zoom);
+        ASSERT_FALSE(canvas->visibleSizeLayer()->isValid());
+        const QImage whole = picture();
+        const QRect parts[] = {QRect(1, 1, 5, 4), QRect(7, 3, 9, 11),
+            QRect(whole.width() - 6, whole.height() - 5, 6, 5)};
+        for (const QRect &part : parts) {
+            QImage drawn(part.size(), QImage::Format_ARGB32);
+            drawn.fill(0);
+            canvas->render(&drawn, QPoint(0, 0), QRegion(part));
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x) {
+                    const QPoint at = part.topLeft() + QPoint(x, y);
+                    ASSERT_TRUE(near(drawn.pixel(x, y), whole.pixel(at), 2))
+                        << zoom << " % at " << at.x() << "," << at.y() << ": " << std::hex
+                        << drawn.pixel(x, y) << " against " << whole.pixel(at);
+                }
+        }
+    }
+}
+
 TEST_F(CanvasPictureTest, TheDashedCrosshairLiesWhereShowAxisPutIt)
 {
     canvas->setScale(200);

@@ -21,6 +21,7 @@
 #include <QTabletEvent>
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -611,6 +612,36 @@ const QImage &InnerPaintCanvas::composedVisiblePicture(const QImage &tile)
     return m_composed;
 }
 
+void InnerPaintCanvas::drawScaledDown(QPainter &painter, const QRect &exposed) const
+{
+    // At a zoom of p / q (in lowest terms) q display-image pixels make exactly p canvas pixels. A
+    // block of whole such cells scales to the same pixels whichever part of the canvas is
+    // repainted; a part cut on its own at rounded bounds was scaled from up to half an image pixel
+    // off, so that the edges it drew (of glyphs, strokes, a removed preview's frame) differed from
+    // the whole picture's until the canvas was repainted whole.
+    const int zoom = qRound(m_scaleFactor * 100.0);
+    const int common = std::gcd(zoom, 100);
+    const int canvasCell = zoom / common;
+    const int imageCell = 100 / common;
+    const auto down = [](int value, int cell) { return value / cell; };
+    const auto up = [](int value, int cell) { return (value + cell - 1) / cell; };
+    const QRect shown = exposed & rect();
+    if (shown.isEmpty())
+        return;
+    const int left = down(shown.left(), canvasCell);
+    const int top = down(shown.top(), canvasCell);
+    const int right = up(shown.right() + 1, canvasCell);
+    const int bottom = up(shown.bottom() + 1, canvasCell);
+    // Past the image's edge the cut is transparent, as the whole picture's last cells are.
+    const QRect source(left * imageCell, top * imageCell, (right - left) * imageCell,
+        (bottom - top) * imageCell);
+    const QRect block(left * canvasCell, top * canvasCell, (right - left) * canvasCell,
+        (bottom - top) * canvasCell);
+    const QImage part = m_image.copy(source).scaled(
+        block.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(shown.topLeft(), part, shown.translated(-block.topLeft()));
+}
+
 void InnerPaintCanvas::paintEvent(QPaintEvent *event)
 {
     const QRect exposed = event->rect();
@@ -655,10 +686,7 @@ void InnerPaintCanvas::paintEvent(QPaintEvent *event)
     } else if (m_visibleSizeLayer->isValid()) {
         painter.drawImage(exposed.topLeft(), m_visibleSizeLayer->input(), exposed);
     } else if (!m_image.isNull()) {
-        const QRect source = (r / m_scaleFactor).toRect();
-        const QImage part = m_image.copy(source).scaled(
-            r.toRect().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(r.topLeft(), part);
+        drawScaledDown(painter, exposed);
     }
 
     if (!m_vectorScene.items().isEmpty()) {

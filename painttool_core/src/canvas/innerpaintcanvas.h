@@ -38,6 +38,7 @@
 
 QT_BEGIN_NAMESPACE
 class QMenu;
+class QPainter;
 class QMouseEvent;
 class QTabletEvent;
 QT_END_NAMESPACE
@@ -184,6 +185,9 @@ private:
     // picture itself when it is opaque and of that size); made again when the picture, the
     // background or the widget size changes.
     const QImage &composedVisiblePicture(const QImage &tile);
+    // Zoomed out without a visible-size picture: the exposed part of the display image, scaled
+    // down smoothly from whole cells of the zoom.
+    void drawScaledDown(QPainter &painter, const QRect &exposed) const;
     // Repaints the part of rect that lies inside the parent.
     void repaintPart(const QRect &rect);
     // Makes the picture the canvas's own before it is drawn into. Listeners keep the picture
