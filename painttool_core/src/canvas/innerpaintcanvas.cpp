@@ -623,15 +623,14 @@ void InnerPaintCanvas::drawScaledDown(QPainter &painter, const QRect &exposed) c
     const int common = std::gcd(zoom, 100);
     const int canvasCell = zoom / common;
     const int imageCell = 100 / common;
-    const auto down = [](int value, int cell) { return value / cell; };
-    const auto up = [](int value, int cell) { return (value + cell - 1) / cell; };
     const QRect shown = exposed & rect();
     if (shown.isEmpty())
         return;
-    const int left = down(shown.left(), canvasCell);
-    const int top = down(shown.top(), canvasCell);
-    const int right = up(shown.right() + 1, canvasCell);
-    const int bottom = up(shown.bottom() + 1, canvasCell);
+    // The cells holding the part's first pixels, and those just past its last ones.
+    const int left = shown.left() / canvasCell;
+    const int top = shown.top() / canvasCell;
+    const int right = shown.right() / canvasCell + 1;
+    const int bottom = shown.bottom() / canvasCell + 1;
     // Past the image's edge the cut is transparent, as the whole picture's last cells are.
     const QRect source(left * imageCell, top * imageCell, (right - left) * imageCell,
         (bottom - top) * imageCell);
