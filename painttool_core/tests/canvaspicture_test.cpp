@@ -1,7 +1,8 @@
 // What the drawing surface shows: a 64 x 48 document over the skin's "background" checker at
 // 100 % (pixel for pixel), 200 % (2 x 2 blocks) and 50 % (the visible-size picture when it is
-// valid, the smoothly scaled document otherwise), the dashed crosshair, and a whole viewport with
-// tabs, rulers and an overlay (kept as paint_canvas.png when OVALDRA_SCREENSHOT_DIR is set).
+// valid, the smoothly scaled document otherwise), parts repainted on their own at other zooms out
+// (as the whole picture shows them), the dashed crosshair, and a whole viewport with tabs, rulers
+// and an overlay (kept as paint_canvas.png when OVALDRA_SCREENSHOT_DIR is set).
 
 #include "canvas/canvasvisualisationlayer.h"
 #include "canvas/innerpaintcanvas.h"
