@@ -1,6 +1,7 @@
 // The text tool in the editor's own facade over the real layer manager: layers added for text,
 // one "Text Changed" macro per edit on the host history, edit mode, the mouse, undo, the bars,
-// hidden layers and the format taken over from a layer without any commit.
+// hidden layers, the format taken over from a layer without any commit and the preview on the
+// canvas after a document switch.
 
 #include "texttestsupport.h"
 
