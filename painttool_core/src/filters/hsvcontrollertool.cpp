@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,11 +35,16 @@ struct Hsv
     int value;
 };
 
+// The place of v, p, q and t in red, green and blue per sector of 60 degrees.
+constexpr quint8 SectorOrder[6][3]
+    = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+
 // What the conversions read per 8-bit value, made once with the conversions' own arithmetic so
 // that looking it up gives the same doubles and bytes: the fraction of a component (v * 0x101 /
 // 65535), the saturation byte of a maximum and a minimum, the hue sector of whole degrees, its
 // whole part and the rest (int(h) and h - int(h), 360 degrees read as 0) and the byte a value
-// reads back as.
+// reads back as; and per sector the shift that places each of v, p, q and t in its component of
+// a packed colour (16 red, 8 green, 0 blue, 32 for the one not used: shifted out of 32 bits).
 struct HsvTables
 {
     double fraction[256];
@@ -46,6 +53,7 @@ struct HsvTables
     int sectorWhole[361];
     double sectorRest[361];
     quint8 valueByte[256];
+    quint8 placeShift[6][4];
 
     HsvTables()
     {
@@ -69,6 +77,11 @@ struct HsvTables
         }
         for (int v8 = 0; v8 < 256; ++v8)
             valueByte[v8] = quint8(to8(qRound(fraction[v8] * Full16)));
+        for (int sector = 0; sector < 6; ++sector) {
+            std::fill(std::begin(placeShift[sector]), std::end(placeShift[sector]), quint8(32));
+            for (int component = 0; component < 3; ++component)
+                placeShift[sector][SectorOrder[sector][component]] = quint8(16 - 8 * component);
+        }
     }
 };
 
@@ -110,10 +123,6 @@ inline Hsv toHsv(const HsvTables &tables, int red8, int green8, int blue8)
     result.hue = qRound(hue * 100) / 100;
     return result;
 }
-
-// The place of v, p, q and t in red, green and blue per sector of 60 degrees.
-constexpr quint8 SectorOrder[6][3]
-    = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
 
 // The 8-bit colour of whole-number hue, saturation and value as QColor's setHsv and rgb give it.
 inline QRgb fromHsv(
@@ -188,9 +197,11 @@ inline void hueInputs(const QRgb *in, HueInputs &inputs)
 // arithmetic does, and the file is built without contraction to fused multiply-add); qRound of a
 // number that is not negative is int(x + 0.5), which the truncating conversion gives; the integer
 // steps are the scalar ones. A grey (or a new saturation of 0) is made from its value alone, as
-// fromHsv does; its lane is computed with a harmless delta of 1 and thrown away.
-Q_ALWAYS_INLINE void changeTwo(const HsvTables &tables, const quint8 *newSaturation,
-    const quint8 *newValue, const HueInputs &inputs, int at, const QRgb *in, QRgb *out)
+// fromHsv does; its lane is computed with a harmless delta of 1 and thrown away. The two pixels
+// come back in the low half of a register, the first in lane 0: made in registers, so that the
+// caller's four-pixel register is not read back from two narrower stores (which stalls).
+Q_ALWAYS_INLINE __m128i changeTwo(const HsvTables &tables, const quint8 *newSaturation,
+    const quint8 *newValue, const HueInputs &inputs, int at, const QRgb *in)
 {
     static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
     const int *max8 = inputs.max8 + at;
@@ -240,16 +251,21 @@ Q_ALWAYS_INLINE void changeTwo(const HsvTables &tables, const quint8 *newSaturat
     const int p16[2] = {_mm_cvtsi128_si32(p), _mm_cvtsi128_si32(_mm_srli_si128(p, 4))};
     const int q16[2] = {_mm_cvtsi128_si32(q), _mm_cvtsi128_si32(_mm_srli_si128(q, 4))};
     const int t16[2] = {_mm_cvtsi128_si32(t), _mm_cvtsi128_si32(_mm_srli_si128(t, 4))};
+    QRgb out[2];
     for (int k = 0; k < 2; ++k) {
         const int alpha8 = qAlpha(in[k]);
         if (greyOut[k]) {
             out[k] = qRgba(value8[k], value8[k], value8[k], alpha8);
             continue;
         }
-        const int values[4] = {tables.valueByte[value8[k]], to8(p16[k]), to8(q16[k]), to8(t16[k])};
-        const quint8 *order = SectorOrder[tables.sectorWhole[hueDegrees[k]]];
-        out[k] = qRgba(values[order[0]], values[order[1]], values[order[2]], alpha8);
+        // The colour of SectorOrder put together by shifts: no array indexed per pixel.
+        const quint8 *shift = tables.placeShift[tables.sectorWhole[hueDegrees[k]]];
+        const quint64 placed = (quint64(tables.valueByte[value8[k]]) << shift[0])
+            | (quint64(to8(p16[k])) << shift[1]) | (quint64(to8(q16[k])) << shift[2])
+            | (quint64(to8(t16[k])) << shift[3]);
+        out[k] = (quint32(alpha8) << 24) | quint32(placed);
     }
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(out[0])), _mm_cvtsi32_si128(int(out[1])));
 }
 #endif
 
@@ -464,11 +480,10 @@ void CalcHSVImage::saturationAndValue(QImage &result, const HSVValues &f, Filter
             LuminanceLanes lanes;
             QRgb *target = out ? out : line;
             for (; x + 3 < width; x += 4) {
-                alignas(16) QRgb changed[4];
                 hueInputs(line + x, inputs);
-                changeTwo(tables, newSaturation, newValue, inputs, 0, line + x, changed);
-                changeTwo(tables, newSaturation, newValue, inputs, 2, line + x + 2, changed + 2);
-                const __m128i four = _mm_load_si128(reinterpret_cast<const __m128i *>(changed));
+                const __m128i four = _mm_unpacklo_epi64(
+                    changeTwo(tables, newSaturation, newValue, inputs, 0, line + x),
+                    changeTwo(tables, newSaturation, newValue, inputs, 2, line + x + 2));
                 if (luminanceSum)
                     lanes.add(four);
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(target + x), four);

@@ -391,4 +391,69 @@ TEST(HueSaturation, TheWholeComputationIsTheStepsOneAfterTheOther)
     }
 }
 
+// 65,661 colours spread over the colour cube (colour i is 257 i modulo 2^24: every value of each
+// component appears), on odd lines (509 pixels: the four-pixel groups end with one pixel alone);
+// with alpha from the pixel's place, 0, 1, 128 and 254 on one pixel in eight each, 255 on the
+// others, premultiplied as a layer holds it.
+QImage cubeSpreadPremultiplied()
+{
+    const int alphas[8] = {0, 1, 128, 254, 255, 255, 255, 255};
+    QImage spread(509, 129, QImage::Format_ARGB32);
+    for (int y = 0; y < spread.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(spread.scanLine(y));
+        for (int x = 0; x < spread.width(); ++x) {
+            const quint32 colour = (quint32(y * spread.width() + x) * 257u) & 0xffffffu;
+            line[x] = colour | (quint32(alphas[x % 8]) << 24);
+        }
+    }
+    return spread.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST(HueSaturation, TheWholeComputationEqualsTheDefinitionOverTheCubeAtEveryExtreme)
+{
+    // The computation as defined, step by step through the image library and QColor: straight
+    // colours, saturation and value through QColor's hue, saturation and value, the contrast
+    // around the mean luminance, premultiplied again. Each factor at its ends (and beyond them),
+    // in both modes, with and without contrast (two ways through the computation), and a contrast
+    // factor above a million (a third).
+    CalcHSVImage calc;
+    const QImage premultiplied = cubeSpreadPremultiplied();
+    const QImage straight = premultiplied.convertToFormat(QImage::Format_ARGB32);
+    const struct
+    {
+        HSVValues factors;
+        Filters::TYPE_CHANGE mode;
+    } cases[] = {
+        {{0, 0, 0}, Filters::ADD},
+        {{255, 0, 0}, Filters::ADD},
+        {{-255, 0, 0}, Filters::ADD},
+        {{0, 255, 0}, Filters::ADD},
+        {{0, -255, 0}, Filters::ADD},
+        {{300, -300, 0}, Filters::ADD},
+        {{20, -10, 15}, Filters::ADD},
+        {{0, 0, -100}, Filters::ADD},
+        {{0, 0, 100}, Filters::ADD},
+        {{-255, 255, 100}, Filters::ADD},
+        {{37.5, -12.25, 3.0e8}, Filters::ADD},
+        {{0, 1, 0}, Filters::MULTIPLY},
+        {{255, 1, 0}, Filters::MULTIPLY},
+        {{1, 0, 0}, Filters::MULTIPLY},
+        {{0.5, 2, -50}, Filters::MULTIPLY},
+    };
+    for (const auto &c : cases) {
+        const bool add = c.mode != Filters::MULTIPLY;
+        const QImage changed = AdjustmentReference::hueSaturation(
+            straight, c.factors.saturation, c.factors.value, add);
+        const QImage expected = contrastByDefinition(changed, c.factors.contrast)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(firstDifference(calc.compute(premultiplied, c.factors, c.mode), expected),
+            std::string())
+            << c.factors.saturation << " " << c.factors.value << " " << c.factors.contrast;
+        // The first step alone on the straight colours, four pixels at a time.
+        EXPECT_EQ(firstDifference(calc.calcImage(straight, c.factors, c.mode), changed),
+            std::string())
+            << c.factors.saturation << " " << c.factors.value;
+    }
+}
+
 } // namespace
