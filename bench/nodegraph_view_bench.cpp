@@ -328,7 +328,7 @@ public:
     }
     void printPasteTable() const
     {
-        // Missed (about 1.7; perf, Release): the paste's redo spends 41 % in readOutsideXml (29 %
+        // Missed (about 1.6; perf, Release): the paste's redo spends 41 % in readOutsideXml (29 %
         // QDomDocument::setContent and 13 % xmlNestingWithin, a pass over the text that the
         // comparison does not make), 25 % in NodeGraph::load and 21 % in view rebuilds, 19 % in
         // LTNGNode::updatePixmap making node pictures (mostly QPixmap allocation). The comparison's

@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("fill", fill, 5);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Missed (about 2.15; perf, Release): 42 % of the expand is the fill_vertices_selected it ends
+    // Missed (about 2.2; perf, Release): 42 % of the expand is the fill_vertices_selected it ends
     // with (the comparison itself); the other 58 % is the growth over face neighbours, mostly spent
     // in the allocator: per-face neighbour vectors grown one element at a time
     // (std::vector::_M_realloc_insert, 19 %), the hash set of the selected faces (12 %) and the
