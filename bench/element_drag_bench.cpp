@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("moveAndUpdate", moveAndUpdate, 10);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Missed (about 3; perf, Release): half of the step (52 %) is
+    // Missed (about 4.7; perf, Release): half of the step (52 %) is
     // EditElementsTool::populateSnapVertices, which reads the status and position of all 100,489
     // vertices on every update to find the snap vertices near the pointer; 29 % is the same
     // TriangleMesh::update the comparison times, and 14 % MeshEdit::move. The pass over the whole

@@ -274,7 +274,7 @@ public:
     void printRatios() const
     {
         printRatios("OBJ", "objExport/", "assimpObj/", "ratio (1.5)");
-        // Missed on 500,166 triangles (about 2.3; a million read about 1.7, within the goal; 2.06
+        // Missed on 500,166 triangles (about 2.6; a million read about 1.7, within the goal; 2.06
         // and 2.69 when profiled, perf, Release): the plain export spends 38 % filling the scene
         // (FBXExportTool::write_mesh: Mesh::face 21 %, tangentNormal 14 %, and page faults on the
         // fresh per-corner arrays), 30 % in Fbx::Writer::write, which appends every array to one

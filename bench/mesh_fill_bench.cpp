@@ -164,7 +164,7 @@ public:
         const auto garbage = best.find("copyMesh");
         if (!printFailed("undoRedo / copyMesh", {"undoRedo", "copyMesh"}, "goal: at most 2")
             && command != best.end() && garbage != best.end()) {
-            // Missed by far (about 29; perf, Release): the redo takes 61 % and the undo 39 %. The
+            // Missed by far (about 26; perf, Release): the redo takes 61 % and the undo 39 %. The
             // redo re-adds the patch face by face through OpenMesh add_face (28 %, nearly all
             // find_halfedge, which walks each corner's one-ring) and MeshRecords::restoreEdges
             // (26 %); the undo deletes the faces one by one (Mesh::deleteFace, 23 %). The
