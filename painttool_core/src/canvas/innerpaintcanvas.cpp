@@ -631,13 +631,16 @@ void InnerPaintCanvas::drawScaledDown(QPainter &painter, const QRect &exposed) c
     const int top = shown.top() / canvasCell;
     const int right = shown.right() / canvasCell + 1;
     const int bottom = shown.bottom() / canvasCell + 1;
-    // Past the image's edge the cut is transparent, as the whole picture's last cells are.
     const QRect source(left * imageCell, top * imageCell, (right - left) * imageCell,
         (bottom - top) * imageCell);
     const QRect block(left * canvasCell, top * canvasCell, (right - left) * canvasCell,
         (bottom - top) * canvasCell);
-    const QImage part = m_image.copy(source).scaled(
-        block.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Inside the image the scaling reads the pixels in place; past its edge the cut is a copy,
+    // transparent there, as the whole picture's last cells are.
+    const QImage cut = m_image.rect().contains(source) ? sharedImagePart(m_image, source)
+                                                       : m_image.copy(source);
+    const QImage part
+        = cut.scaled(block.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawImage(shown.topLeft(), part, shown.translated(-block.topLeft()));
 }
 
