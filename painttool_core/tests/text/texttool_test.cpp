@@ -497,7 +497,8 @@ TEST_F(TextToolFacade, ThePreviewShowsAndGoesOnATextLayerAfterADocumentSwitch)
     tool->deactivate();
     EXPECT_FALSE(tool->visualisedRect().isValid());
     EXPECT_EQ(canvas->input().pixel(corner), qRgb(255, 255, 255));
-    EXPECT_EQ(document()->mergedPart(QRect(corner, QSize(1, 1))).pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas->input().pixel(corner),
+        document()->mergedPart(QRect(corner, QSize(1, 1))).pixel(0, 0));
 }
 
 TEST_F(TextToolFacade, ActivatingOnALayerWithoutTextGivesTheNewValuesFormat)
