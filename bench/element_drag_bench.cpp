@@ -1,10 +1,10 @@
 // One step of an element move drag against the shape rebuild it stands on. A sheet of 316 x 316
 // quads (199,712 triangles) in the vertex work mode with 10,000 vertices selected: one move-drag
-// update through the work-mode tool in a top view with vertex snapping on (the snap query, one
-// pass over the mesh for snap vertices, the move from the stored start positions, the corner
-// text and the shape rebuild), against moving the same vertices by hand followed by one
-// TriangleMesh::update. Milliseconds per step and the ratio are printed after the run; the goal
-// is at most 1.5.
+// update through the work-mode tool in a top view with vertex snapping on (the snap query, the
+// look-up of the mesh's vertices near the pointer as snap vertices, the move from the stored start
+// positions, the corner text and the shape rebuild), against moving the same vertices by hand
+// followed by one TriangleMesh::update. Milliseconds per step and the ratio are printed after the
+// run; the goal is at most 1.5.
 
 #include "bench_support.h"
 #include "mesh_editor_bench_support.h"
@@ -125,11 +125,13 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("moveAndUpdate", moveAndUpdate, 10);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Missed (about 4.7; perf, Release): half of the step (52 %) is
-    // EditElementsTool::populateSnapVertices, which reads the status and position of all 100,489
-    // vertices on every update to find the snap vertices near the pointer; 29 % is the same
-    // TriangleMesh::update the comparison times, and 14 % MeshEdit::move. The pass over the whole
-    // mesh for snapping, which the comparison does not make, is the gap.
+    // Met (1.08 to 1.16; perf, Release): 70 % of the step is MeshEdit::move (most of it the
+    // look-up of the stored start positions, which the comparison's loop makes too), 23 % the
+    // shape rebuild and 3 % the snap look-up, which finds the vertices not dragged in a grid made
+    // at the drag's start and reads only the 10,000 dragged ones. It was 4.7 to 4.8 while every
+    // update read all 100,489 vertices for snap vertices (46 % of the step) and ran a second
+    // TriangleMesh::update after MeshEdit::move's own, which hashed every vertex to find nothing
+    // changed (30 %).
     reporter.printRatio(
         "move-drag step / move and shape update", "dragStep", "moveAndUpdate", "goal <= 1.5");
     benchmark::Shutdown();

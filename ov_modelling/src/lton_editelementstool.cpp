@@ -18,9 +18,10 @@
 #include <QReadWriteLock>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
-
 #include <type_traits>
+#include <vector>
 
 namespace LTOVNodes {
 
@@ -108,7 +109,264 @@ T objectOf(const VAZevir::AffineTransform &transform, T value)
     return value;
 }
 
+// The two axes populateSnapVertices tests on: the first and the last axis the view shows the
+// object along (objectScale above 0.0001); false when it shows fewer than two.
+bool snapTestAxes(const OglContext &view, int &a1, int &a2)
+{
+    a1 = -1;
+    a2 = -1;
+    int axes = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (view.objectScale[i] > 0.0001f) {
+            if (a1 < 0)
+                a1 = i;
+            a2 = i;
+            ++axes;
+        }
+    }
+    return axes >= 2;
+}
+
+// The test of populateSnapVertices on one axis: a distance not at least reach passes (a NaN
+// distance or reach too, as the comparison has it).
+bool withinReach(float value, float target, float reach)
+{
+    return !(std::abs(value - target) >= reach);
+}
+
 } // namespace
+
+// --- The snap vertex grid -----------------------------------------------------------------------
+
+// The vertices of the edited mesh as populateSnapVertices looks them up. The selected vertices
+// (those a move drag moves) are kept as an ascending index list and read from the mesh at every
+// look-up. Every other vertex is copied once with its two test-axis coordinates: those with finite
+// coordinates into a grid of cells over the two axes (about one vertex a cell, in vertex order
+// within a cell), so that a look-up visits only the cells within reach; the few with a coordinate
+// that is not finite are tested at every look-up. The copy holds while the mesh keeps the edit
+// generation it was made at; the tool's own steps move selected vertices only and carry the
+// generation forward (tookStep). Live status is not copied: the caller asks the mesh for it on
+// the vertices found, so a status change needs no new grid.
+class EditElementsTool::SnapVertexGrid
+{
+public:
+    SnapVertexGrid(const Facetry::Mesh &mesh, const QList<int> &selected, int a1, int a2);
+
+    // True when made from this mesh at its current edit generation and vertex count, for these
+    // selected vertices and test axes.
+    bool fits(const Facetry::Mesh &mesh, const QList<int> &selected, int a1, int a2) const;
+    // After a step that moved some of the selected vertices and nothing else, from the mesh's
+    // edit generation before: a grid that fitted then fits again.
+    void tookStep(const Facetry::Mesh &mesh, const QList<int> &selected, unsigned long long before);
+    // The vertices (deleted ones too) whose test-axis coordinates pass the test of
+    // populateSnapVertices against q with reaches t1 and t2, ascending. The list is the grid's
+    // own, valid until the next call.
+    const std::vector<int> &near(
+        const Facetry::Mesh &mesh, const VAZevir::Point &q, float t1, float t2);
+
+private:
+    // The cell column (axis 0) or row (axis 1) of a coordinate, clamped to the grid. Every step is
+    // monotonic in value (the rounded subtraction and division, floor and clamp), so a coordinate
+    // between two values falls between their cells.
+    int cellOf(int axis, double value) const;
+    // Appends the copied vertex at entry when it passes the test.
+    void testEntry(std::size_t entry, float q1, float q2, float t1, float t2);
+
+    const Facetry::Mesh *m_mesh;
+    unsigned long long m_generation;
+    int m_vertexCount;
+    // The selection's own list (shared, so an unchanged list compares at once).
+    QList<int> m_selected;
+    int m_a1;
+    int m_a2;
+    // The selected vertices of the mesh, ascending and each once.
+    std::vector<int> m_dragged;
+    // The copied vertices: their indices and their coordinates on the two axes (two floats an
+    // entry), the first m_gridEntries sorted by cell, the rest those that are not finite.
+    std::vector<int> m_ids;
+    std::vector<float> m_coordinates;
+    std::size_t m_gridEntries;
+    // Per axis the grid's lowest coordinate, cell size and cell count; m_cellStart[c] is the
+    // first entry of cell c = column * rows + row, with one more slot for the end.
+    double m_origin[2];
+    double m_cellSize[2];
+    int m_cellCount[2];
+    std::vector<int> m_cellStart;
+    std::vector<int> m_near;
+};
+
+EditElementsTool::SnapVertexGrid::SnapVertexGrid(
+    const Facetry::Mesh &mesh, const QList<int> &selected, int a1, int a2)
+    : m_mesh(&mesh)
+    , m_generation(mesh.editGeneration())
+    , m_vertexCount(mesh.vertexCount())
+    , m_selected(selected)
+    , m_a1(a1)
+    , m_a2(a2)
+    , m_gridEntries(0)
+    , m_origin {0.0, 0.0}
+    , m_cellSize {1.0, 1.0}
+    , m_cellCount {1, 1}
+{
+    const int count = std::max(m_vertexCount, 0);
+    std::vector<char> isSelected(std::size_t(count), 0);
+    for (const int v : selected) {
+        if (v >= 0 && v < count && !isSelected[std::size_t(v)]) {
+            isSelected[std::size_t(v)] = 1;
+            m_dragged.push_back(v);
+        }
+    }
+    std::sort(m_dragged.begin(), m_dragged.end());
+
+    // The other vertices, finite ones first in vertex order, with the extent of the finite ones.
+    std::vector<int> finite;
+    std::vector<int> odd;
+    std::vector<float> finiteCoordinates;
+    std::vector<float> oddCoordinates;
+    finite.reserve(std::size_t(count) - m_dragged.size());
+    finiteCoordinates.reserve(2 * finite.capacity());
+    double low[2] = {0.0, 0.0};
+    double high[2] = {0.0, 0.0};
+    for (int v = 0; v < count; ++v) {
+        if (isSelected[std::size_t(v)])
+            continue;
+        const Facetry::Vec3 p = mesh.vertex(v);
+        const float c[2] = {p[a1], p[a2]};
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1])) {
+            odd.push_back(v);
+            oddCoordinates.insert(oddCoordinates.end(), c, c + 2);
+            continue;
+        }
+        for (int axis = 0; axis < 2; ++axis) {
+            if (finite.empty() || c[axis] < low[axis])
+                low[axis] = c[axis];
+            if (finite.empty() || c[axis] > high[axis])
+                high[axis] = c[axis];
+        }
+        finite.push_back(v);
+        finiteCoordinates.insert(finiteCoordinates.end(), c, c + 2);
+    }
+
+    // About one vertex a cell, the cells about as wide as high; one column or row along an axis
+    // without extent. Neither count exceeds the number of vertices, nor does their product.
+    const double entries = double(finite.size());
+    const auto cells = [entries](double wanted) {
+        return wanted >= 1.0 ? int(std::min(wanted, std::max(entries, 1.0))) : 1;
+    };
+    const double extent[2] = {high[0] - low[0], high[1] - low[1]};
+    if (extent[0] > 0.0 && extent[1] > 0.0) {
+        m_cellCount[0] = cells(std::sqrt(entries * extent[0] / extent[1]));
+        m_cellCount[1] = cells(entries / m_cellCount[0]);
+    } else if (extent[0] > 0.0) {
+        m_cellCount[0] = cells(entries);
+    } else if (extent[1] > 0.0) {
+        m_cellCount[1] = cells(entries);
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        m_origin[axis] = low[axis];
+        if (extent[axis] > 0.0)
+            m_cellSize[axis] = extent[axis] / m_cellCount[axis];
+    }
+
+    // A counting sort by cell that keeps vertex order within each cell.
+    const std::size_t cellTotal = std::size_t(m_cellCount[0]) * std::size_t(m_cellCount[1]);
+    std::vector<int> cellOfEntry(finite.size());
+    m_cellStart.assign(cellTotal + 1, 0);
+    for (std::size_t k = 0; k < finite.size(); ++k) {
+        const int cell = cellOf(0, finiteCoordinates[2 * k]) * m_cellCount[1]
+            + cellOf(1, finiteCoordinates[2 * k + 1]);
+        cellOfEntry[k] = cell;
+        ++m_cellStart[std::size_t(cell) + 1];
+    }
+    for (std::size_t c = 0; c < cellTotal; ++c)
+        m_cellStart[c + 1] += m_cellStart[c];
+    m_gridEntries = finite.size();
+    m_ids.resize(finite.size() + odd.size());
+    m_coordinates.resize(m_ids.size() * 2);
+    std::vector<int> next(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (std::size_t k = 0; k < finite.size(); ++k) {
+        const std::size_t at = std::size_t(next[std::size_t(cellOfEntry[k])]++);
+        m_ids[at] = finite[k];
+        m_coordinates[2 * at] = finiteCoordinates[2 * k];
+        m_coordinates[2 * at + 1] = finiteCoordinates[2 * k + 1];
+    }
+    std::copy(odd.begin(), odd.end(), m_ids.begin() + std::ptrdiff_t(m_gridEntries));
+    std::copy(oddCoordinates.begin(), oddCoordinates.end(),
+        m_coordinates.begin() + std::ptrdiff_t(2 * m_gridEntries));
+}
+
+bool EditElementsTool::SnapVertexGrid::fits(
+    const Facetry::Mesh &mesh, const QList<int> &selected, int a1, int a2) const
+{
+    return &mesh == m_mesh && mesh.editGeneration() == m_generation
+        && mesh.vertexCount() == m_vertexCount && a1 == m_a1 && a2 == m_a2
+        && selected == m_selected;
+}
+
+void EditElementsTool::SnapVertexGrid::tookStep(
+    const Facetry::Mesh &mesh, const QList<int> &selected, unsigned long long before)
+{
+    if (&mesh == m_mesh && before == m_generation && mesh.vertexCount() == m_vertexCount
+        && selected == m_selected)
+        m_generation = mesh.editGeneration();
+}
+
+int EditElementsTool::SnapVertexGrid::cellOf(int axis, double value) const
+{
+    const double at = std::floor((value - m_origin[axis]) / m_cellSize[axis]);
+    const double last = double(m_cellCount[axis] - 1);
+    if (!(at > 0.0))
+        return 0;
+    return at < last ? int(at) : int(last);
+}
+
+void EditElementsTool::SnapVertexGrid::testEntry(
+    std::size_t entry, float q1, float q2, float t1, float t2)
+{
+    if (withinReach(m_coordinates[2 * entry], q1, t1)
+        && withinReach(m_coordinates[2 * entry + 1], q2, t2))
+        m_near.push_back(m_ids[entry]);
+}
+
+const std::vector<int> &EditElementsTool::SnapVertexGrid::near(
+    const Facetry::Mesh &mesh, const VAZevir::Point &q, float t1, float t2)
+{
+    m_near.clear();
+    const float q1 = q[m_a1];
+    const float q2 = q[m_a2];
+    // With a finite point and finite positive reaches a passing finite coordinate is less than
+    // the reach away (the rounded distance is below it, so the exact one is too): it lies in the
+    // cells of q - t to q + t. Otherwise every copied vertex is tested.
+    const bool ordinary = std::isfinite(q1) && std::isfinite(q2) && std::isfinite(t1)
+        && std::isfinite(t2) && t1 > 0.0f && t2 > 0.0f;
+    if (ordinary) {
+        const int columnFirst = cellOf(0, double(q1) - double(t1));
+        const int columnLast = cellOf(0, double(q1) + double(t1));
+        const int rowFirst = cellOf(1, double(q2) - double(t2));
+        const int rowLast = cellOf(1, double(q2) + double(t2));
+        for (int column = columnFirst; column <= columnLast; ++column) {
+            const std::size_t cells = std::size_t(column) * std::size_t(m_cellCount[1]);
+            const std::size_t begin = std::size_t(m_cellStart[cells + std::size_t(rowFirst)]);
+            const std::size_t end = std::size_t(m_cellStart[cells + std::size_t(rowLast) + 1]);
+            for (std::size_t entry = begin; entry < end; ++entry)
+                testEntry(entry, q1, q2, t1, t2);
+        }
+    } else {
+        for (std::size_t entry = 0; entry < m_gridEntries; ++entry)
+            testEntry(entry, q1, q2, t1, t2);
+    }
+    for (std::size_t entry = m_gridEntries; entry < m_ids.size(); ++entry)
+        testEntry(entry, q1, q2, t1, t2);
+    for (const int v : m_dragged) {
+        const Facetry::Vec3 p = mesh.vertex(v);
+        if (withinReach(p[m_a1], q1, t1) && withinReach(p[m_a2], q2, t2))
+            m_near.push_back(v);
+    }
+    std::sort(m_near.begin(), m_near.end());
+    return m_near;
+}
+
+// --- Construction and the selection -------------------------------------------------------------
 
 EditElementsTool::EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
     IToolCallback *callback, VAZevir::IParameterContainer *params)
@@ -532,6 +790,7 @@ bool EditElementsTool::moveEvent(MoveEvent phase, const VAZevir::Vector &delta)
             snapVertices.clear();
             snapVertexIds.clear();
             m_moveDragging = true;
+            prepareSnapGrid();
             break;
         case MoveUpdate:
             move(delta);
@@ -539,6 +798,7 @@ bool EditElementsTool::moveEvent(MoveEvent phase, const VAZevir::Vector &delta)
         case MoveEnd:
             clearSnapMarks();
             m_moveDragging = false;
+            m_snapGrid.reset();
             pivotStart = pivot;
             updatingParams = false;
             applyCommand(QStringLiteral("Move"));
@@ -589,7 +849,13 @@ void EditElementsTool::move(const VAZevir::Vector &delta)
         objectDelta = delta;
     }
 
+    // The tool's own step moves selected vertices only: the snap grid stays good for the next.
+    const Facetry::SharedPointer<Facetry::Mesh> shown = editor->mesh();
+    const unsigned long long before = shown->editGeneration();
     meshEdit->move(objectDelta);
+    const unsigned long long moved = shown->editGeneration();
+    if (m_snapGrid)
+        m_snapGrid->tookStep(*shown, shared.data()->selection.vertices, before);
 
     if (view && view->infoText) {
         auto compact = [](float value) { return VAZevir::ieeefToCompactString(value, 3); };
@@ -605,7 +871,27 @@ void EditElementsTool::move(const VAZevir::Vector &delta)
 
     meshEdit->setPivot(pivot);
     writeParam(QStringLiteral("move"), worldOf(objectTransform, pivot).data());
-    showPreviewStep();
+    // The preview step, less the shape update when MeshEdit::move made it and the mesh has not
+    // changed since: a second one would only check, over every vertex, that nothing changed.
+    markMeshDirty();
+    if (!meshEdit->mesh || editor->mesh() != shown || shown->editGeneration() != moved)
+        rebuildShape();
+    if (callback)
+        callback->redrawScene();
+}
+
+void EditElementsTool::prepareSnapGrid()
+{
+    m_snapGrid.reset();
+    const OglContext *view = dispatcher ? dispatcher->currentOglContext() : nullptr;
+    const int snapFlags = dispatcher ? dispatcher->snapFlags() : 0;
+    Facetry::SharedPointer<Facetry::Mesh> mesh = editable() ? editor->mesh() : nullptr;
+    int a1 = -1;
+    int a2 = -1;
+    if (!(snapFlags & SnapEnabled) || !(snapFlags & SnapToPoints) || !view || view->viewType >= 6
+        || !mesh || !snapTestAxes(*view, a1, a2))
+        return;
+    m_snapGrid = std::make_unique<SnapVertexGrid>(*mesh, shared.data()->selection.vertices, a1, a2);
 }
 
 void EditElementsTool::populateSnapVertices(const VAZevir::Point &point)
@@ -616,30 +902,23 @@ void EditElementsTool::populateSnapVertices(const VAZevir::Point &point)
         return;
     int a1 = -1;
     int a2 = -1;
-    int axes = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (view->objectScale[i] > 0.0001f) {
-            if (a1 < 0)
-                a1 = i;
-            a2 = i;
-            ++axes;
-        }
-    }
-    if (axes < 2)
+    if (!snapTestAxes(*view, a1, a2))
         return;
     const float t1 = static_cast<float>(0.1 * view->snapStep[a1]);
     const float t2 = static_cast<float>(0.1 * view->snapStep[a2]);
     const VAZevir::Point q = objectOf(objectTransform, point);
 
+    const QList<int> &selected = shared.data()->selection.vertices;
+    if (!m_snapGrid || !m_snapGrid->fits(*mesh, selected, a1, a2))
+        m_snapGrid = std::make_unique<SnapVertexGrid>(*mesh, selected, a1, a2);
+
+    // The vertices within reach in vertex order, each taken unless deleted, known or at the
+    // place of a known one on the two axes (in world space).
     bool grew = false;
-    const int count = mesh->vertexCount();
-    for (int v = 0; v < count; ++v) {
-        if (mesh->vertexStatus(v).deleted())
+    for (const int v : m_snapGrid->near(*mesh, q, t1, t2)) {
+        if (mesh->vertexStatus(v).deleted() || snapVertexIds.contains(v))
             continue;
         const Facetry::Vec3 p = mesh->vertex(v);
-        if (std::abs(p[a1] - q[a1]) >= t1 || std::abs(p[a2] - q[a2]) >= t2
-            || snapVertexIds.contains(v))
-            continue;
         const VAZevir::Point w = worldOf(objectTransform, VAZevir::Point(p[0], p[1], p[2]));
         bool duplicate = false;
         for (const VAZevir::Point &known : snapVertices) {

@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <memory>
+
 namespace LTOVNodes {
 
 // Selection in the element work modes. Every select event reads "Tools::ClearSelectionByClick"
@@ -84,7 +86,10 @@ public:
     // One step of a move drag; delta in object space, the total since the drag's start.
     void move(const VAZevir::Vector &delta);
     // Gathers the vertices near the world point (within a tenth of the view's grid step on the
-    // two test axes) as extra snap targets; the host gets the list only when it grew.
+    // two test axes) as extra snap targets, in vertex order; the host gets the list only when it
+    // grew. The vertices the drag does not move are looked up in a grid made at the drag's start
+    // and made again only when the mesh (its edit generation), the selected vertices or the test
+    // axes changed; the selected ones are read from the mesh each time.
     void populateSnapVertices(const VAZevir::Point &point);
     // The change callback of the container: the typed "move", "rotate", "scale" and
     // "pivot_move". The tool's own writes come under updatingParams and are ignored. A typed
@@ -145,9 +150,16 @@ private:
     void pickCenter(const EventContext &context);
     // Clears the snap marks of a move drag, the view's snapped point and corner text.
     void clearSnapMarks();
+    // At a drag's start: drops the snap grid and, when the drag snaps to vertices in a view that
+    // gathers them, makes it for the current mesh and selection.
+    void prepareSnapGrid();
 
     // Set from the Start to the End of a move drag.
     bool m_moveDragging;
+    // The vertex positions populateSnapVertices looks up (lton_editelementstool.cpp); null until
+    // first needed, dropped at each drag's start and end.
+    class SnapVertexGrid;
+    std::unique_ptr<SnapVertexGrid> m_snapGrid;
 };
 
 // The vertex work mode (1), row "Edit Vertices".

@@ -2,7 +2,9 @@
 // modes, move drags (corner text, snapping to the grid and to nearby vertices, the undo step),
 // typed moves, scales and rotations, pivot moves, rotations in world and object space, the
 // transform centre picked with the mouse, a node that went while the tool runs, and a chain of
-// selections and transforms undone and redone step by step.
+// selections and transforms undone and redone step by step. Then the vertices a move drag snaps
+// to, on a few loose vertices: step by step, in vertex order, across drags and undo, after changes
+// during a drag, and through the object's transform.
 
 #include "lton_editelementstool.h"
 
@@ -16,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using LTOVNodes::EditElementsTool;
@@ -645,4 +649,324 @@ TEST_F(EditElementsTransformTest, RotatingOneFaceIsAFaceRotateThatKeepsItSelecte
     host.stack.redo();
     expectPoint(vertex(6), Point(2.0f, 1.0f, 0.0f), "redone");
     EXPECT_EQ(selection().faces, face);
+}
+
+namespace {
+
+// Loose vertices at hand-picked places (snapping needs no faces) in a vertex work-mode tool, and a
+// top view: orthographic, looking down y, so the test axes are x and z; the grid step is 1 on x
+// and z, so the dispatcher puts the dragged point on whole x and z and the reach is 0.1 there.
+class EditElementsSnapTest : public ::testing::Test
+{
+protected:
+    EditElementsSnapTest()
+    {
+        view.viewType = 0;
+        view.perspective = false;
+        view.objectScale = Point(1.0f, 1.0f, 1.0f);
+        view.snapStep[0] = 1.0f;
+        view.snapStep[2] = 1.0f;
+        view.infoText = &info;
+        dispatcher.mode = LTOVNodes::MoveMode;
+        dispatcher.snap = LTOVNodes::SnapEnabled | LTOVNodes::SnapToPoints;
+        dispatcher.view = &view;
+    }
+    // The object of the points (vertex i at points[i]) and the tool on it.
+    void makeTool(const std::vector<Point> &points)
+    {
+        tool.reset();
+        Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+        for (const Point &p : points)
+            mesh->addVertex(Facetry::Vec3(p.x(), p.y(), p.z()));
+        object = std::make_unique<EditorObject>(mesh);
+        tool = std::make_unique<LTOVNodes::EditVerticesTool>(
+            QList<OVNodeGraph *> {object->graph}, &dispatcher, &host, nullptr);
+    }
+    // The vertices selected with their start positions, the handles at their centre.
+    void select(const QList<int> &vertices)
+    {
+        LTTracer::Selection &selection = sharedOf(object->editor)->selection;
+        selection.clear();
+        selection.mode = 1;
+        selection.vertices = vertices;
+        for (const int v : vertices)
+            selection.positions[v] = object->editor->mesh()->vertex(v);
+        tool->recalcSrmCenter();
+    }
+    Point vertex(int index) const
+    {
+        const Facetry::Vec3 p = object->editor->mesh()->vertex(index);
+        return Point(p[0], p[1], p[2]);
+    }
+    void step(const Vector &delta) { tool->moveEvent(LTOVNodes::MoveUpdate, delta); }
+    void drag(const Vector &delta)
+    {
+        tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+        step(delta);
+        tool->moveEvent(LTOVNodes::MoveEnd, delta);
+    }
+
+    // The lists the host was given, each as expected.
+    void expectLists(const std::vector<std::vector<Point>> &expected, const std::string &what)
+    {
+        ASSERT_EQ(dispatcher.snapPointLists.size(), int(expected.size())) << what;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const QList<Point> &list = dispatcher.snapPointLists.at(int(i));
+            ASSERT_EQ(list.size(), int(expected[i].size())) << what << ", list " << i;
+            for (std::size_t k = 0; k < expected[i].size(); ++k)
+                expectPoint(list.at(int(k)), expected[i][k],
+                    what + ", list " + std::to_string(i) + " point " + std::to_string(k));
+        }
+    }
+
+    std::unique_ptr<EditorObject> object;
+    FakeHost host;
+    FakeDispatcher dispatcher;
+    LTOVNodes::OglContext view;
+    QString info;
+    std::unique_ptr<LTOVNodes::EditVerticesTool> tool;
+};
+
+} // namespace
+
+// The targets grow step by step: a vertex the drag does not move, and a dragged vertex where the
+// step before put it, each once, and the host hears of the list only when it grew.
+TEST_F(EditElementsSnapTest, EachStepAddsTheVerticesWithinReachOfItsPoint)
+{
+    makeTool({Point(0.0f, 0.0f, 0.0f), Point(2.0f, 0.0f, 0.04f), Point(4.0f, 5.0f, 0.0f)});
+    select({0});
+    // At each step's redraw the shape shows the vertices where the step put them: its box starts
+    // at vertex 0's x, or at 2 while vertex 0 is not left of vertex 1.
+    const auto boxStart = [&] {
+        VAZevir::BoundingBox box;
+        static_cast<const LTTracer::TriangleMesh *>(object->editor)->calcBox(box, nullptr);
+        return box.min.x();
+    };
+    EXPECT_NEAR(boxStart(), 0.0f, 1e-5f);
+    std::vector<float> boxStarts;
+    host.onRedraw = [&] { boxStarts.push_back(boxStart()); };
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    // Snapped to (2, 0, 0): vertex 1 is 0.04 away on z; vertex 0 is still at its start.
+    step(Vector(2.2f, 0.0f, 0.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({1}));
+    expectPoint(vertex(0), Point(2.0f, 0.0f, 0.0f), "moved to the snapped point");
+    // The same point again: vertex 0 now sits there (0.04 from vertex 1 on z, no duplicate).
+    step(Vector(2.2f, 0.0f, 0.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({1, 0}));
+    // Snapped to (4, 0, 0): vertex 2 (its y is not tested); vertex 0, at (2, 0, 0) until this
+    // step moves it, is out of reach.
+    step(Vector(4.1f, 0.0f, 0.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({1, 0, 2}));
+    // Vertex 0 at (4, 0, 0) now has the x and z of vertex 2: a duplicate, nothing new.
+    step(Vector(4.1f, 0.0f, 0.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({1, 0, 2}));
+    expectLists({{Point(2.0f, 0.0f, 0.04f)}, {Point(2.0f, 0.0f, 0.04f), Point(2.0f, 0.0f, 0.0f)},
+                    {Point(2.0f, 0.0f, 0.04f), Point(2.0f, 0.0f, 0.0f), Point(4.0f, 5.0f, 0.0f)}},
+        "during the drag");
+    EXPECT_EQ(info, QStringLiteral("@0Delta: @14 @20 @30 @0Length: 4"));
+    ASSERT_EQ(boxStarts.size(), 4u);
+    for (const float start : boxStarts)
+        EXPECT_NEAR(start, 2.0f, 1e-5f);
+    host.onRedraw = nullptr;
+
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(4.1f, 0.0f, 0.0f));
+    EXPECT_TRUE(dispatcher.snapPointLists.last().isEmpty());
+    EXPECT_EQ(host.pushed, QStringList({QStringLiteral("Vertex Move")}));
+    expectPoint(vertex(0), Point(4.0f, 0.0f, 0.0f), "after the drag");
+}
+
+// Within one step the vertices come in vertex order, dragged and not dragged alike: where two
+// share x and z the lower index is taken.
+TEST_F(EditElementsSnapTest, VerticesWithinReachAreTakenInVertexOrder)
+{
+    // Vertices 0 and 1 are dragged, the handles at their centre (1, 0, 0).
+    makeTool({Point(0.0f, 0.0f, 0.0f), Point(2.0f, 0.0f, 0.0f), Point(0.0f, 4.0f, 3.0f),
+        Point(1.0f, -2.0f, 3.05f), Point(0.06f, 9.0f, 2.96f)});
+    select({0, 1});
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    // Snapped to (1, 0, 3): vertex 3; vertices 0 and 1 go to (0, 0, 3) and (2, 0, 3).
+    step(Vector(0.0f, 0.0f, 3.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({3}));
+    // Snapped to (0, 0, 3): vertex 0 there, vertex 2 at its x and z (a duplicate) and vertex 4
+    // 0.06 and 0.04 away.
+    step(Vector(-1.0f, 0.0f, 3.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({3, 0, 4}));
+    expectLists(
+        {{Point(1.0f, -2.0f, 3.05f)},
+            {Point(1.0f, -2.0f, 3.05f), Point(0.0f, 0.0f, 3.0f), Point(0.06f, 9.0f, 2.96f)}},
+        "in vertex order");
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(-1.0f, 0.0f, 3.0f));
+}
+
+// A drag starts from the mesh as the drag before left it (and as an undo put it back): the vertex
+// the first drag moved is found at its new place by the next, and not at its old one.
+TEST_F(EditElementsSnapTest, ADragFindsTheVerticesWhereTheDragsBeforeLeftThem)
+{
+    makeTool({Point(0.0f, 0.0f, 0.0f), Point(1.0f, 0.0f, -2.0f), Point(5.0f, 0.0f, 5.0f)});
+    select({0});
+    drag(Vector(3.0f, 0.0f, 2.0f));
+    expectPoint(vertex(0), Point(3.0f, 0.0f, 2.0f), "first drag");
+
+    select({1});
+    dispatcher.snapPointLists.clear();
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    // From (1, 0, -2) to vertex 0's new place, then to its old one.
+    step(Vector(2.0f, 0.0f, 4.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({0}));
+    step(Vector(-1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({0}));
+    expectLists({{Point(3.0f, 0.0f, 2.0f)}}, "second drag");
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(-1.0f, 0.0f, 2.0f));
+    expectPoint(vertex(1), Point(0.0f, 0.0f, 0.0f), "second drag");
+
+    // Both drags undone: vertex 0 is back at the origin, vertex 1 at (1, 0, -2).
+    host.stack.undo();
+    host.stack.undo();
+    expectPoint(vertex(0), Point(0.0f, 0.0f, 0.0f), "undone");
+    select({1});
+    dispatcher.snapPointLists.clear();
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    step(Vector(2.0f, 0.0f, 4.0f));
+    EXPECT_TRUE(tool->snapVertexIds.isEmpty());
+    step(Vector(-1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({0}));
+    expectLists({{Point(0.0f, 0.0f, 0.0f)}}, "after the undo");
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(-1.0f, 0.0f, 2.0f));
+}
+
+// Every vertex within reach is found however many are near: two lattices of 21 x 21 vertices
+// 0.03 apart, one centred on the first snapped point and one with its corner at the second.
+TEST_F(EditElementsSnapTest, EveryVertexWithinReachIsFoundAmongManyNearOnes)
+{
+    // Lattice a: vertex k * 21 + i at (2 + 0.03 (i - 10), 0, 0.03 (k - 10)); lattice b: vertex
+    // 441 + k * 21 + i at (5 + 0.03 i, 1, 0.03 k). The dragged vertex 882 at (-5, 0, 3).
+    std::vector<Point> points;
+    for (int k = 0; k <= 20; ++k) {
+        for (int i = 0; i <= 20; ++i)
+            points.emplace_back(2.0f + 0.03f * float(i - 10), 0.0f, 0.03f * float(k - 10));
+    }
+    for (int k = 0; k <= 20; ++k) {
+        for (int i = 0; i <= 20; ++i)
+            points.emplace_back(5.0f + 0.03f * float(i), 1.0f, 0.03f * float(k));
+    }
+    points.emplace_back(-5.0f, 0.0f, 3.0f);
+    makeTool(points);
+    select({882});
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    // Within 0.1 of (2, 0, 0) on x and z: 3 * 0.03 = 0.09 is, 0.12 is not, so i and k from 7 to
+    // 13 in lattice a.
+    step(Vector(7.0f, 0.0f, -3.0f));
+    QList<int> expected;
+    for (int k = 7; k <= 13; ++k) {
+        for (int i = 7; i <= 13; ++i)
+            expected.append(k * 21 + i);
+    }
+    EXPECT_EQ(tool->snapVertexIds, expected);
+    // Within 0.1 of (5, 0, 0): i and k from 0 to 3 in lattice b.
+    step(Vector(10.0f, 0.0f, -3.0f));
+    for (int k = 0; k <= 3; ++k) {
+        for (int i = 0; i <= 3; ++i)
+            expected.append(441 + k * 21 + i);
+    }
+    EXPECT_EQ(tool->snapVertexIds, expected);
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(10.0f, 0.0f, -3.0f));
+}
+
+// What changes between two steps of one drag (the mesh, or the axes the view tests on) is seen at
+// the next step that snaps, also after a step without snapping. The first step goes to (-2, 0, 0),
+// where nothing is; after the change one step goes there without snapping, the next to (3, 0, 0).
+TEST_F(EditElementsSnapTest, AChangeDuringADragIsSeenAtTheNextStep)
+{
+    using Mesh = Facetry::Mesh;
+    struct Case
+    {
+        const char *what;
+        std::function<void(Mesh &, LTOVNodes::OglContext &)> change;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](Mesh &, LTOVNodes::OglContext &) {}, {1}},
+        // Vertex 2 comes within reach (0.05 on z).
+        {"a vertex moved in",
+            [](Mesh &mesh, LTOVNodes::OglContext &) {
+                mesh.setVertex(Facetry::VertexHandle(2), Facetry::Vec3(3.0f, 2.0f, -0.05f));
+            },
+            {1, 2}},
+        {"a vertex moved away",
+            [](Mesh &mesh, LTOVNodes::OglContext &) {
+                mesh.setVertex(Facetry::VertexHandle(1), Facetry::Vec3(6.0f, 1.0f, 0.05f));
+            },
+            {}},
+        {"a vertex deleted",
+            [](Mesh &mesh, LTOVNodes::OglContext &) {
+                mesh.deleteVertex(Facetry::VertexHandle(1), false);
+            },
+            {}},
+        // The new vertex is 4 (0.05 on x from the point).
+        {"a vertex added",
+            [](Mesh &mesh, LTOVNodes::OglContext &) {
+                mesh.addVertex(Facetry::Vec3(2.95f, 0.0f, 0.0f));
+            },
+            {1, 4}},
+        // The test axes become x and y: vertex 3 (0.02 on y) instead of vertex 1 (1 on y).
+        {"the view's axes",
+            [](Mesh &, LTOVNodes::OglContext &view) {
+                view.objectScale = Point(1.0f, 1.0f, 0.0f);
+                view.snapStep[1] = 1.0f;
+            },
+            {3}},
+    };
+    for (const Case &c : cases) {
+        makeTool({Point(0.0f, 0.0f, 0.0f), Point(3.0f, 1.0f, 0.05f), Point(-4.0f, 0.0f, 4.0f),
+            Point(3.0f, 0.02f, 7.0f)});
+        select({0});
+        view.objectScale = Point(1.0f, 1.0f, 1.0f);
+        view.snapStep[1] = 0.0f;
+        tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+        step(Vector(-2.1f, 0.0f, 0.0f));
+        EXPECT_TRUE(tool->snapVertexIds.isEmpty()) << c.what;
+        c.change(*object->editor->mesh(), view);
+        dispatcher.snap = 0;
+        step(Vector(-2.1f, 0.0f, 0.0f));
+        dispatcher.snap = LTOVNodes::SnapEnabled | LTOVNodes::SnapToPoints;
+        step(Vector(3.1f, 0.0f, 0.0f));
+        EXPECT_EQ(tool->snapVertexIds, c.expected) << c.what;
+        tool->moveEvent(LTOVNodes::MoveEnd, Vector(3.1f, 0.0f, 0.0f));
+    }
+}
+
+// The reach is taken in object space and the targets are handed over in world space, by the
+// transform the tool holds at each drag.
+TEST_F(EditElementsSnapTest, TargetsAreFoundInObjectSpaceAndListedInWorldSpace)
+{
+    makeTool({Point(0.0f, 0.0f, 0.0f), Point(1.0f, 3.0f, 0.04f)});
+    select({0});
+    // World = (2 x + 10, y, z + 5): vertex 0 at (10, 0, 5), vertex 1 at (12, 3, 5.04).
+    VAZevir::ComposedTransform stretched;
+    stretched.scale[0] = 2.0f;
+    stretched.translation[0] = 10.0f;
+    stretched.translation[2] = 5.0f;
+    tool->objectTransform = VAZevir::AffineTransform(stretched);
+    tool->recalcSrmCenter();
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    // An object step of 1.1 on x is 2.2 in the world: snapped to (12, 0, 5), (1, 0, 0) in object
+    // space, 0.04 on z from vertex 1.
+    step(Vector(1.1f, 0.0f, 0.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({1}));
+    expectLists({{Point(12.0f, 3.0f, 5.04f)}}, "stretched");
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(1.1f, 0.0f, 0.0f));
+    expectPoint(vertex(0), Point(1.0f, 0.0f, 0.0f), "moved in object space");
+
+    // World = object - (10, 0, 0); the same selection, vertex 0 now at (1, 0, 0) in object space.
+    VAZevir::ComposedTransform shifted;
+    shifted.translation[0] = -10.0f;
+    tool->objectTransform = VAZevir::AffineTransform(shifted);
+    select({0});
+    dispatcher.snapPointLists.clear();
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    // Snapped to where vertex 0 is, (-9, 0, 0): vertex 0 and vertex 1 (0.04 on z).
+    step(Vector(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({0, 1}));
+    expectLists({{Point(-9.0f, 0.0f, 0.0f), Point(-9.0f, 3.0f, 0.04f)}}, "shifted");
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(0.0f, 0.0f, 0.0f));
 }
