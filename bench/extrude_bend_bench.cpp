@@ -128,13 +128,18 @@ int main(int argc, char **argv)
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
+    // Met (1.19 to 1.25; perf, Release): 95 % of the step is the MeshExtrudeCmd made, executed
+    // and the one before undone on the tool's manager, the comparison's own work; the selection
+    // marks, the shared state and the redraw of showPreviewStep take about 4 %.
     reporter.printRatio("extrude face preview step / extrusion command execute and undo",
         "extrudeStep", "extrudeReference", "goal <= 1.5", BenchSupport::RatioSpacing::None);
-    // Missed (about 5.7; perf, Release): 94 % of the step is BendTool::paramChanged; of the step,
-    // 49 % goes to the MeshBoundingBox it builds anew each time (vertexStatus and vertex of all
-    // 201,601 vertices), 25 % to its deep copy of the sheet, 13 % to Mesh::transform and 6 % to the
-    // shape update. The comparison is one copy (OpenMesh::PropertyT::clone, 65 % of it) and
-    // setMesh, so the bounding-box pass and the transform on top of the copy are the gap.
+    // Met (1.80 to 1.93). The step used to spend 53 % in the MeshBoundingBox passes it made over
+    // all 201,601 vertices (four per step) and 12 % in six whole-mesh transforms (4.7 to 5.0 in
+    // the same runs); the kept mesh's boxes and its vertices in world units about the world box
+    // centre are now made once per kept mesh and transform, and the shape is rebuilt once (by
+    // setMesh; a second update hashed every position to find it unchanged). Of its about 7 ms now,
+    // about 2 go to the bent mesh's normals (the copy kept the unbent ones) and most of the rest to
+    // the deep copy of the kept mesh and setMesh, the comparison's own work.
     reporter.printRatio("bend preview step / deep copy and setMesh", "bendStep", "bendReference",
         "goal <= 2.0", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();

@@ -11,8 +11,10 @@
 #include "ltu_params_container.h"
 
 #include "FacetryMatrix.h"
+#include "FacetryMeshImpl.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace LTOVNodes {
 
@@ -26,11 +28,9 @@ using Utils = Facetry::MatrixUtilsT<float>;
 const float RadiansPerDegree = 0.017453292f;
 const float QuarterTurn = 1.5707964f;
 
-// The column-major OpenGL matrix of the transform (scale included) as a matrix.
-Matrix4 objectToWorld(const VAZevir::AffineTransform &transform)
+// The matrix of a column-major OpenGL matrix.
+Matrix4 fromGl(const float *gl)
 {
-    float gl[16];
-    transform.getGlMatrix(gl, false);
     Matrix4 m;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column)
@@ -43,6 +43,39 @@ Matrix4 rotationAbout(float x, float y, float z, float angle)
 {
     return Utils::rotateAxis3D(Facetry::Vec3(x, y, z), angle);
 }
+
+// The first three components of m * (p, 1), computed as MatrixUtilsT::transformPoint3D computes
+// them (the same products summed in the same order from 0, so the results are the same floats),
+// with the elements read once: that call reads every element through the matrix's accessor, which
+// made up most of a pass over all vertices.
+class PointTransform
+{
+public:
+    explicit PointTransform(const Matrix4 &m)
+    {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column)
+                elements[row][column] = m(row, column);
+        }
+    }
+
+    Facetry::Vec3 operator()(const Facetry::Vec3 &p) const
+    {
+        float q[3];
+        for (int row = 0; row < 3; ++row) {
+            float sum = 0.0f;
+            sum += elements[row][0] * p[0];
+            sum += elements[row][1] * p[1];
+            sum += elements[row][2] * p[2];
+            sum += elements[row][3] * 1.0f;
+            q[row] = sum;
+        }
+        return Facetry::Vec3(q[0], q[1], q[2]);
+    }
+
+private:
+    float elements[3][4];
+};
 
 } // namespace
 
@@ -91,8 +124,10 @@ BendTool::BendTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatc
     : MeshEditorTool(graphs, dispatcher, callback, params)
     , container(params)
 {
-    if (editor && editor->mesh())
+    if (editor && editor->mesh()) {
         keptMesh = *editor->mesh();
+        keptFrame();
+    }
     if (container) {
         container->paramCallbacks().append(
             VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<BendTool>, this});
@@ -119,21 +154,54 @@ BendTool::~BendTool()
     releaseToolContainer(container, false, this);
 }
 
-MeshPtr BendTool::bendMesh() const
+const BendTool::KeptFrame &BendTool::keptFrame() const
 {
-    MeshPtr mesh(new Facetry::Mesh(keptMesh));
-    const Facetry::Vec3 c0 = MeshBoundingBox(mesh).center();
-
     VAZevir::AffineTransform transform;
     if (editor) {
         if (const VAZevir::AffineTransform *own = editorOwnTransform())
             transform = *own;
     }
-    const Matrix4 w = objectToWorld(transform);
-    mesh->transform(w);
+    float toWorld[16];
+    transform.getGlMatrix(toWorld, false);
+    if (frame.made && frame.generation == keptMesh.editGeneration()
+        && std::memcmp(frame.toWorld, toWorld, sizeof toWorld) == 0)
+        return frame;
 
-    const Facetry::Vec3 c1 = MeshBoundingBox(mesh).center();
-    mesh->transform(Utils::translation3D(-c1[0], -c1[1], -c1[2]));
+    frame.made = true;
+    frame.generation = keptMesh.editGeneration();
+    std::memcpy(frame.toWorld, toWorld, sizeof toWorld);
+    const int count = keptMesh.vertexCount();
+    std::vector<Facetry::Vec3> &points = frame.centred;
+    points.resize(std::size_t(count));
+    frame.live.assign(std::size_t(count), 1);
+    bool anyDeleted = false;
+    for (int i = 0; i < count; ++i) {
+        points[std::size_t(i)] = keptMesh.vertex(i);
+        if (keptMesh.vertexStatus(i).deleted()) {
+            frame.live[std::size_t(i)] = 0;
+            anyDeleted = true;
+        }
+    }
+    if (!anyDeleted)
+        frame.live.clear();
+    frame.centre = MeshBoundingBox(points, frame.live).center();
+
+    const PointTransform w(fromGl(toWorld));
+    for (Facetry::Vec3 &p : points)
+        p = w(p);
+    const Facetry::Vec3 c1 = MeshBoundingBox(points, frame.live).center();
+    frame.worldCentre = c1;
+    const PointTransform recentre(Utils::translation3D(-c1[0], -c1[1], -c1[2]));
+    for (Facetry::Vec3 &p : points)
+        p = recentre(p);
+    return frame;
+}
+
+MeshPtr BendTool::bendMesh() const
+{
+    const KeptFrame &kept = keptFrame();
+    const Facetry::Vec3 c0 = kept.centre;
+    const Facetry::Vec3 c1 = kept.worldCentre;
 
     // Without a container the parameters keep their defaults.
     int axis = 2;
@@ -154,31 +222,48 @@ MeshPtr BendTool::bendMesh() const
         a = rotationAbout(1.0f, 0.0f, 0.0f, QuarterTurn);
         aInverse = rotationAbout(1.0f, 0.0f, 0.0f, -QuarterTurn);
     }
-    mesh->transform(a);
     const float turn = direction * RadiansPerDegree;
-    mesh->transform(rotationAbout(0.0f, 0.0f, 1.0f, turn));
 
-    const MeshBoundingBox box(mesh);
-    const float depth = box.dz();
+    // The centred world positions turned so that the bend axis is z and the direction x; every
+    // map is applied on its own, in the order of the whole-mesh transforms this follows.
+    std::vector<Facetry::Vec3> &points = bentPositions;
+    points.resize(kept.centred.size());
+    const PointTransform toAxis(a);
+    const PointTransform toDirection(rotationAbout(0.0f, 0.0f, 1.0f, turn));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = toDirection(toAxis(kept.centred[i]));
+
+    const float depth = MeshBoundingBox(points, kept.live).dz();
     // Angle 0, and a mesh without depth along the axis (radius and angles undefined), stay
     // unbent; both still go to world space and back and are recentred.
     if (angle != 0.0f && depth != 0.0f && std::isfinite(depth)) {
         const float radius = depth / (angle * RadiansPerDegree);
         const float half = angle / 2.0f;
-        const int count = mesh->vertexCount();
-        for (int i = 0; i < count; ++i) {
-            const Facetry::Vec3 p = mesh->vertex(i);
+        for (Facetry::Vec3 &p : points) {
             const float theta = p[2] / (depth / 2.0f) * half * RadiansPerDegree;
             const float d = radius - p[0];
-            mesh->setVertex(Facetry::VertexHandle(i),
-                Facetry::Vec3(radius - d * std::cos(theta), p[1], d * std::sin(theta)));
+            p = Facetry::Vec3(radius - d * std::cos(theta), p[1], d * std::sin(theta));
         }
     }
 
-    mesh->transform(w.inverse() * Utils::translation3D(c1[0], c1[1], c1[2]) * aInverse
+    const PointTransform back(fromGl(kept.toWorld).inverse()
+        * Utils::translation3D(c1[0], c1[1], c1[2]) * aInverse
         * rotationAbout(0.0f, 0.0f, 1.0f, -turn));
-    const Facetry::Vec3 c2 = MeshBoundingBox(mesh).center();
-    mesh->transform(Utils::translation3D(c0[0] - c2[0], c0[1] - c2[1], c0[2] - c2[2]));
+    for (Facetry::Vec3 &p : points)
+        p = back(p);
+    const Facetry::Vec3 c2 = MeshBoundingBox(points, kept.live).center();
+    const PointTransform shift(Utils::translation3D(c0[0] - c2[0], c0[1] - c2[1], c0[2] - c2[2]));
+
+    // The positions go into the copy's kernel directly, with one edit mark for all of them.
+    MeshPtr mesh(new Facetry::Mesh(keptMesh));
+    Facetry::MeshKernel &kernel = mesh->getMeshData();
+    const int count = mesh->vertexCount();
+    for (int i = 0; i < count; ++i)
+        kernel.set_point(OpenMesh::VertexHandle(i), Facetry::cvt(shift(points[std::size_t(i)])));
+    mesh->markEdited();
+    // The copy came with the kept mesh's normals: shading (the views', the renderer's) needs
+    // those of the bent faces.
+    mesh->updateNormals(true, true);
     return mesh;
 }
 
@@ -208,7 +293,7 @@ void BendTool::paramChanged(VAZevir::Parameter *parameter)
     if (!nodeValid())
         return;
     editor->setMesh(bendMesh());
-    showPreviewStep();
+    showPreviewStep(true);
 }
 
 } // namespace LTOVNodes

@@ -871,13 +871,9 @@ void EditElementsTool::move(const VAZevir::Vector &delta)
 
     meshEdit->setPivot(pivot);
     writeParam(QStringLiteral("move"), worldOf(objectTransform, pivot).data());
-    // The preview step, less the shape update when MeshEdit::move made it and the mesh has not
-    // changed since: a second one would only check, over every vertex, that nothing changed.
-    markMeshDirty();
-    if (!meshEdit->mesh || editor->mesh() != shown || shown->editGeneration() != moved)
-        rebuildShape();
-    if (callback)
-        callback->redrawScene();
+    // MeshEdit::move updated the shape, unless it had no mesh or the mesh changed since.
+    showPreviewStep(
+        meshEdit->mesh && editor->mesh() == shown && shown->editGeneration() == moved);
 }
 
 void EditElementsTool::prepareSnapGrid()

@@ -20,6 +20,35 @@ MeshBoundingBox::MeshBoundingBox(Facetry::SharedPointer<Facetry::Mesh> mesh)
     }
 }
 
+MeshBoundingBox::MeshBoundingBox(
+    const std::vector<Facetry::Vec3> &positions, const std::vector<unsigned char> &live)
+{
+    const std::size_t count = positions.size();
+    const bool all = live.empty();
+    std::size_t first = 0;
+    while (first < count && !all && !live[first])
+        ++first;
+    if (first == count)
+        return;
+    // The corners grow as extend grows them, held apart from the members so that they can stay
+    // in registers over the whole pass.
+    float high[3] = {positions[first][0], positions[first][1], positions[first][2]};
+    float low[3] = {high[0], high[1], high[2]};
+    for (std::size_t index = first + 1; index < count; ++index) {
+        if (!all && !live[index])
+            continue;
+        const Facetry::Vec3 &p = positions[index];
+        for (int k = 0; k < 3; ++k) {
+            if (p[k] > high[k])
+                high[k] = p[k];
+            if (p[k] < low[k])
+                low[k] = p[k];
+        }
+    }
+    setMaxXYZ(Facetry::Vec3(high[0], high[1], high[2]));
+    setMinXYZ(Facetry::Vec3(low[0], low[1], low[2]));
+}
+
 Facetry::Vec3 MeshBoundingBox::center() const
 {
     return Facetry::Vec3((minX + maxX) / 2.0f, (minY + maxY) / 2.0f, (minZ + maxZ) / 2.0f);

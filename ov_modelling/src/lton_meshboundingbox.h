@@ -5,6 +5,8 @@
 #include "FacetryShared.h"
 #include "FacetryTypes.h"
 
+#include <vector>
+
 namespace Facetry {
 class Mesh;
 } // namespace Facetry
@@ -19,6 +21,11 @@ public:
     // extended by the others in index order. A mesh without such vertices (or none) gives all
     // zeros.
     explicit MeshBoundingBox(Facetry::SharedPointer<Facetry::Mesh> mesh);
+    // The same box over positions held apart from a mesh: those whose flag in live is nonzero
+    // (all of them when live is empty; otherwise live has one flag per position) stand for the
+    // vertices not marked deleted, in index order.
+    MeshBoundingBox(
+        const std::vector<Facetry::Vec3> &positions, const std::vector<unsigned char> &live);
 
     // ((minX + maxX) / 2, (minY + maxY) / 2, (minZ + maxZ) / 2).
     Facetry::Vec3 center() const;

@@ -218,13 +218,14 @@ const VAZevir::AffineTransform *MeshEditorTool::editorOwnTransform() const
     return paths.isEmpty() ? nullptr : paths.first().ownTransform;
 }
 
-void MeshEditorTool::showPreviewStep()
+void MeshEditorTool::showPreviewStep(bool shapeRebuilt)
 {
     if (shared.data()) {
         QWriteLocker locker(shared.data()->lock());
         shared.data()->dirty = true;
     }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+    if (!shapeRebuilt)
+        static_cast<const LTTracer::TriangleMesh *>(editor)->update();
     if (callback)
         callback->redrawScene();
 }

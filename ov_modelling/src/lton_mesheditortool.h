@@ -101,8 +101,10 @@ protected:
     const VAZevir::AffineTransform *editorOwnTransform() const;
     // Shows the bound node's mesh after a preview step changed it: marks the shared drawer
     // state's buffers dirty (under its lock; nothing without a state), rebuilds the node's traced
-    // shape and asks the callback (when there is one) for a redraw. The node must be valid.
-    void showPreviewStep();
+    // shape unless shapeRebuilt says the step has just done so (TriangleMesh::setMesh does; a
+    // second update would only hash every position to find the mesh unchanged) and asks the
+    // callback (when there is one) for a redraw. The node must be valid.
+    void showPreviewStep(bool shapeRebuilt = false);
     // Announces the bound node's mesh put back as it was before the tool: rebuilds the node's
     // traced shape, sends event and tells the callback (when there is one) of a change without an
     // undo entry. The node must be valid.

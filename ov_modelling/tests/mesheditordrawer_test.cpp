@@ -26,6 +26,8 @@
 #include <cmath>
 #include <memory>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 using LTOVNodes::MeshBoundingBox;
 using LTOVNodes::MeshEditorDrawer;
@@ -249,6 +251,62 @@ TEST(MeshBoundingBoxTest, BoxOfTheVerticesOrZerosWithoutAny)
     EXPECT_EQ(grown.minX, 3.0f);
     EXPECT_EQ(grown.minY, -4.0f);
     EXPECT_EQ(grown.maxY, -2.0f);
+}
+
+TEST(MeshBoundingBoxTest, BoxOfPositionsWithLiveFlagsAsOfAMeshWithDeletedVertices)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<Facetry::Vec3> positions;
+        std::vector<unsigned char> live;
+        // minX, maxX, minY, maxY, minZ, maxZ.
+        float expected[6];
+    };
+    const Case cases[] = {
+        // Without flags every position counts.
+        {"no flags", {{1, -2, 3}, {-4, 5, 0}, {2, 0, -6}}, {}, {-4, 2, -2, 5, -6, 3}},
+        // The first live position sets both corners; the dead ones, far off, count nowhere.
+        {"dead first and last", {{90, 90, 90}, {1, -2, 3}, {-4, 5, 0}, {-90, -90, -90}},
+            {0, 1, 1, 0}, {-4, 1, -2, 5, 0, 3}},
+        {"one live", {{7, 8, 9}, {1, 1, 1}}, {0, 1}, {1, 1, 1, 1, 1, 1}},
+        // Nothing live, or nothing at all: zeros.
+        {"all dead", {{7, 8, 9}, {1, 1, 1}}, {0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"empty", {}, {}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const MeshBoundingBox box(c.positions, c.live);
+        EXPECT_EQ(box.minX, c.expected[0]);
+        EXPECT_EQ(box.maxX, c.expected[1]);
+        EXPECT_EQ(box.minY, c.expected[2]);
+        EXPECT_EQ(box.maxY, c.expected[3]);
+        EXPECT_EQ(box.minZ, c.expected[4]);
+        EXPECT_EQ(box.maxZ, c.expected[5]);
+    }
+
+    // The same box as the mesh's, whose vertex 0 and a far vertex are marked deleted.
+    MeshPtr mesh = makeBox(-1.0f, 2.0f, -3.0f, 4.0f, 5.0f, 6.0f);
+    const Facetry::VertexHandle far = mesh->addVertex(Facetry::Vec3(50.0f, -50.0f, 50.0f));
+    mesh->deleteVertex(far, false);
+    mesh->deleteVertex(Facetry::VertexHandle(0), false);
+    std::vector<Facetry::Vec3> positions;
+    std::vector<unsigned char> live;
+    for (int i = 0; i < mesh->vertexCount(); ++i) {
+        positions.push_back(mesh->vertex(i));
+        live.push_back(mesh->vertexStatus(i).deleted() ? 0 : 1);
+    }
+    ASSERT_EQ(live.front(), 0);
+    ASSERT_EQ(live.back(), 0);
+    const MeshBoundingBox ofMesh(mesh);
+    const MeshBoundingBox ofPositions(positions, live);
+    for (const auto &pair : {std::make_pair(ofMesh.minX, ofPositions.minX),
+             std::make_pair(ofMesh.maxX, ofPositions.maxX),
+             std::make_pair(ofMesh.minY, ofPositions.minY),
+             std::make_pair(ofMesh.maxY, ofPositions.maxY),
+             std::make_pair(ofMesh.minZ, ofPositions.minZ),
+             std::make_pair(ofMesh.maxZ, ofPositions.maxZ)})
+        EXPECT_EQ(pair.first, pair.second);
 }
 
 TEST(BoundarySharpnessTest, BorderEdgesBecomeCreasesAndTheOthersKeepTheirFlags)
