@@ -164,13 +164,14 @@ public:
         const auto garbage = best.find("copyMesh");
         if (!printFailed("undoRedo / copyMesh", {"undoRedo", "copyMesh"}, "goal: at most 2")
             && command != best.end() && garbage != best.end()) {
-            // Missed by far (about 26; perf, Release): the redo takes 61 % and the undo 39 %. The
-            // redo re-adds the patch face by face through OpenMesh add_face (28 %, nearly all
-            // find_halfedge, which walks each corner's one-ring) and MeshRecords::restoreEdges
-            // (26 %); the undo deletes the faces one by one (Mesh::deleteFace, 23 %). The
-            // comparison is a bulk copy of the kernel's arrays (70 % in PropertyT::clone, a memcpy)
-            // with no connectivity work at all, so the ratio sets a topological rebuild against a
-            // memory copy: a floor rather than like work.
+            // Meets it (0.96 to 0.99 in three runs; perf, Release): the undo takes about two
+            // thirds and the redo one third. The patch (about a third of the mesh's elements) sits
+            // at the ends of the kernel's arrays, so the undo (MeshRecords::AppendedPatch) checks
+            // that in passes over the patch's elements in index order, copies their links and
+            // property values out and cuts the arrays, and the redo grows them and copies them
+            // back: about two thirds of the bytes copyMesh copies, plus the undo's scan of every
+            // status word for deleted elements (about 5 %). Before, undo and redo took the patch
+            // out and put it back face by face (about 26).
             std::printf("\n%-24s %14s %14s %24s\n", "command hole", "undoRedo ms",
                 "copyMesh ms", "ratio (goal: at most 2)");
             std::printf("%-24s %14.3f %14.3f %24.3f\n",

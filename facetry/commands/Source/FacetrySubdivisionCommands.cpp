@@ -8,6 +8,8 @@
 #include "FacetryMeshRecords.h"
 #include "FacetrySubdivisionObject.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -89,12 +91,74 @@ public:
     std::vector<FaceT<VertexDynHandle>> faceCorners;
     // The patch's edges as the last undo found them: redo gives the edges it makes again their
     // ids and data, also those issued after the fill, so that later commands naming an edge of
-    // the patch by its id still find it.
+    // the patch by its id still find it. Empty while the patch is out whole (it holds them).
     std::vector<MeshRecords::EdgeRecord> edges;
+    // Where the last execute or redo put the patch: the ids of its faces in the order they came
+    // at the end of the mesh's faces (every recorded face, else empty), and the numbers of
+    // vertices and edges it added at the ends of theirs. Undo takes the patch out whole when the
+    // mesh still ends with those faces and the patch's elements (MeshRecords::AppendedPatch).
+    std::vector<FaceDynHandle> tailFaces;
+    std::size_t tailVertices = 0;
+    std::size_t tailEdges = 0;
+    // The patch that the last undo took out whole; redo puts it back when the mesh is as that
+    // undo left it.
+    MeshRecords::AppendedPatch patch;
     std::vector<MeshHoleFiller::Hole> holes;
     bool allHoles = true;
     bool smooth = false;
+
+    // Notes where the patch now lies: the faces from firstFace on, with the vertices and edges
+    // from the counts given on.
+    void notePatch(const Mesh &mesh, int firstVertex, int firstEdge, int firstFace);
+    // Whether the mesh ends with the patch's faces, in the order noted.
+    bool endsWithPatch(const Mesh &mesh) const;
 };
+
+void FillHolesCmd::Impl::notePatch(const Mesh &mesh, int firstVertex, int firstEdge, int firstFace)
+{
+    tailFaces.clear();
+    const MeshKernel &kernel = mesh.getMeshData();
+    OpenMesh::FPropHandleT<FaceDynHandle> ids;
+    if (!kernel.get_property_handle(ids, MeshPropertyName::faceIds)
+        || mesh.faceCount() - firstFace != int(faces.size()))
+        return;
+    tailFaces.reserve(faces.size());
+    for (int f = firstFace; f < mesh.faceCount(); ++f)
+        tailFaces.push_back(kernel.property(ids, OpenMesh::FaceHandle(f)));
+    // Every recorded face once, and nothing else.
+    std::vector<std::int64_t> noted;
+    std::vector<std::int64_t> recorded;
+    for (const FaceDynHandle &id : tailFaces)
+        noted.push_back(id.idx());
+    for (const FaceDynHandle &id : faces)
+        recorded.push_back(id.idx());
+    std::sort(noted.begin(), noted.end());
+    std::sort(recorded.begin(), recorded.end());
+    if (noted != recorded || std::adjacent_find(noted.begin(), noted.end()) != noted.end()
+        || (!noted.empty() && noted.front() < 0)) {
+        tailFaces.clear();
+        return;
+    }
+    tailVertices = std::size_t(mesh.vertexCount() - firstVertex);
+    tailEdges = std::size_t(mesh.edgeCount() - firstEdge);
+}
+
+bool FillHolesCmd::Impl::endsWithPatch(const Mesh &mesh) const
+{
+    const int count = int(tailFaces.size());
+    if (count == 0 || count > mesh.faceCount())
+        return false;
+    const MeshKernel &kernel = mesh.getMeshData();
+    OpenMesh::FPropHandleT<FaceDynHandle> ids;
+    if (!kernel.get_property_handle(ids, MeshPropertyName::faceIds))
+        return false;
+    const int first = mesh.faceCount() - count;
+    for (int i = 0; i < count; ++i) {
+        if (!(kernel.property(ids, OpenMesh::FaceHandle(first + i)) == tailFaces[std::size_t(i)]))
+            return false;
+    }
+    return true;
+}
 
 FillHolesCmd::FillHolesCmd(SharedPointer<Mesh> mesh, bool smooth, const std::string &text)
     : Command(text)
@@ -130,7 +194,13 @@ void FillHolesCmd::execute(VAZevir::StatusObserver *observer)
     d.faceStates.clear();
     d.faceCorners.clear();
 
+    d.tailFaces.clear();
+    d.patch.clear();
+
     Mesh &mesh = d.mesh.reference();
+    const int vertexCount = mesh.vertexCount();
+    const int edgeCount = mesh.edgeCount();
+    const int faceCount = mesh.faceCount();
     {
         MeshHoleFiller filler(d.mesh);
         if (d.allHoles)
@@ -151,6 +221,8 @@ void FillHolesCmd::execute(VAZevir::StatusObserver *observer)
         d.faceStates.push_back(mesh.faceState(face));
         d.faces.push_back(mesh.faceDynHandle(face));
     }
+    // The filler appends the patch's elements after the mesh's own.
+    d.notePatch(mesh, vertexCount, edgeCount, faceCount);
 }
 
 void FillHolesCmd::undo(VAZevir::StatusObserver *)
@@ -160,6 +232,14 @@ void FillHolesCmd::undo(VAZevir::StatusObserver *)
         return;
     Mesh &mesh = d.mesh.reference();
     MeshKernel &kernel = mesh.getMeshData();
+    d.edges.clear();
+    d.patch.clear();
+
+    // Where the mesh still ends with the patch as it was put there, the patch comes out whole, as
+    // deleting its faces one by one and collecting garbage below would leave the mesh.
+    if (d.endsWithPatch(mesh)
+        && d.patch.takeOut(mesh, d.tailFaces.size(), d.tailEdges, d.tailVertices))
+        return;
 
     // The ids are read as stored (none is issued on the way), from the last face back: the
     // patch was appended to the mesh, so the search mostly ends within it.
@@ -177,7 +257,6 @@ void FillHolesCmd::undo(VAZevir::StatusObserver *)
                 found.push_back(cvt(face));
         }
     }
-    d.edges.clear();
     for (const FaceHandle &face : found)
         MeshRecords::appendFaceEdges(mesh, face, d.edges);
     for (const FaceHandle &face : found)
@@ -191,6 +270,22 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
     if (!d.mesh || (d.vertexStates.empty() && d.faceCorners.empty()))
         return;
     Mesh &mesh = d.mesh.reference();
+
+    // The patch the undo took out goes back whole onto the mesh that undo left; the faces are
+    // then where the last execute or redo put them. Elsewhere it is re-created from the records,
+    // with the edges' data as the undo found them.
+    if (d.patch.canPutBack(mesh)) {
+        d.patch.putBack(mesh);
+        return;
+    }
+    if (!d.patch.empty()) {
+        d.edges.clear();
+        d.patch.appendEdgeRecords(d.edges);
+        d.patch.clear();
+    }
+    const int vertexCount = mesh.vertexCount();
+    const int edgeCount = mesh.edgeCount();
+    const int faceCount = mesh.faceCount();
 
     // Corner ids to vertices: the re-created vertices as they come back, the hole borders' old
     // vertices by one search of the mesh.
@@ -266,6 +361,7 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
     }
     MeshRecords::restoreEdges(mesh, d.edges);
     mesh.markEdited();
+    d.notePatch(mesh, vertexCount, edgeCount, faceCount);
 }
 
 bool FillHolesCmd::isUndoAble() const

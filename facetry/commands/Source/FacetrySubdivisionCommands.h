@@ -81,6 +81,13 @@ private:
 // and the faces whose corners all resolve, with their snapshots; the patches' edges get back the
 // ids and data undo noted when it took them out, so that commands naming such an edge by its id
 // still find it. A mesh without holes records nothing, and undo and redo then change nothing.
+//
+// Where the mesh still ends with the patches as the last execute or redo appended them, undo
+// takes them out whole instead (MeshRecords::AppendedPatch), which leaves exactly the mesh the
+// deletion face by face leaves, at the cost of a copy of the patches; the command keeps them until
+// the redo, which puts them back whole when the mesh is as the undo left it (the same object, not
+// edited since): the mesh is then exactly as it was before the undo, every handle, link and value
+// included. A mesh edited in between, or another mesh object, takes the records as above.
 class FillHolesCmd : public Command
 {
 public:

@@ -2,7 +2,10 @@
 
 #include "FacetryMeshImpl.h"
 
+#include <OpenMesh/Core/Utils/Property.hh>
+
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 using namespace Facetry;
@@ -279,6 +282,127 @@ std::string difference(const MeshDescription &expected, const MeshDescription &a
         if (!expected.edges.count(entry.first))
             out << "edge " << entry.first.first << "-" << entry.first.second << " unexpected\n";
     }
+    return out.str();
+}
+
+namespace {
+
+// Bitwise, so that zero signs and no-numbers count too.
+template<typename T>
+bool sameBits(const T &a, const T &b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template<typename T>
+void compareAs(const OpenMesh::BaseProperty *a, const OpenMesh::BaseProperty *b, bool &known,
+    std::ostringstream &out)
+{
+    const auto *typedA = dynamic_cast<const OpenMesh::PropertyT<T> *>(a);
+    const auto *typedB = dynamic_cast<const OpenMesh::PropertyT<T> *>(b);
+    if (!typedA || !typedB)
+        return;
+    known = true;
+    const auto &va = typedA->data_vector();
+    const auto &vb = typedB->data_vector();
+    if (va.size() != vb.size()) {
+        out << a->name() << ": " << va.size() << " against " << vb.size() << " values\n";
+        return;
+    }
+    for (std::size_t i = 0; i < va.size(); ++i) {
+        const T x = va[i];
+        const T y = vb[i];
+        if (!sameBits(x, y)) {
+            out << a->name() << ": value " << i << " differs\n";
+            return;
+        }
+    }
+}
+
+template<typename Iterator>
+void compareProperties(
+    Iterator a, Iterator aEnd, Iterator b, Iterator bEnd, std::ostringstream &out)
+{
+    for (; a != aEnd && b != bEnd; ++a, ++b) {
+        if (!*a || !*b) {
+            if (*a || *b)
+                out << "a property only one kernel has\n";
+            continue;
+        }
+        if ((*a)->name() != (*b)->name()) {
+            out << (*a)->name() << " against " << (*b)->name() << "\n";
+            continue;
+        }
+        bool known = false;
+        compareAs<OpenMesh::Vec3f>(*a, *b, known, out);
+        compareAs<OpenMesh::Vec2f>(*a, *b, known, out);
+        compareAs<OpenMesh::Attributes::StatusInfo>(*a, *b, known, out);
+        compareAs<VertexDynHandle>(*a, *b, known, out);
+        compareAs<EdgeDynHandle>(*a, *b, known, out);
+        compareAs<FaceDynHandle>(*a, *b, known, out);
+        compareAs<FaceTextureData>(*a, *b, known, out);
+        compareAs<MeshTextureData>(*a, *b, known, out);
+        compareAs<InitializedBool>(*a, *b, known, out);
+        compareAs<float>(*a, *b, known, out);
+        compareAs<int>(*a, *b, known, out);
+        compareAs<double>(*a, *b, known, out);
+        if (!known && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::VertexData> *>(*a)
+            && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::HalfedgeData> *>(*a)
+            && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::EdgeData> *>(*a)
+            && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::FaceData> *>(*a))
+            out << (*a)->name() << ": a kind the test cannot compare\n";
+    }
+    if (a != aEnd || b != bEnd)
+        out << "different numbers of properties\n";
+}
+
+// The next id the generator hands out, which stays the next one.
+long long nextId(Mesh &mesh)
+{
+    const long long next = mesh.dynid();
+    mesh.setDynid(next);
+    return next;
+}
+
+} // namespace
+
+// Empty when both kernels hold the same: counts, links, every property value and the generator.
+std::string kernelDifference(Mesh &a, Mesh &b)
+{
+    std::ostringstream out;
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
+        || ka.n_faces() != kb.n_faces()) {
+        out << "counts " << ka.n_vertices() << "/" << ka.n_edges() << "/" << ka.n_faces()
+            << " against " << kb.n_vertices() << "/" << kb.n_edges() << "/" << kb.n_faces();
+        return out.str();
+    }
+    for (std::size_t v = 0; v < ka.n_vertices(); ++v) {
+        const OpenMesh::VertexHandle vertex(static_cast<int>(v));
+        if (ka.halfedge_handle(vertex) != kb.halfedge_handle(vertex))
+            out << "outgoing halfedge of vertex " << v << "\n";
+    }
+    for (std::size_t h = 0; h < ka.n_halfedges(); ++h) {
+        const OpenMesh::HalfedgeHandle halfedge(static_cast<int>(h));
+        if (ka.next_halfedge_handle(halfedge) != kb.next_halfedge_handle(halfedge)
+            || ka.prev_halfedge_handle(halfedge) != kb.prev_halfedge_handle(halfedge)
+            || ka.to_vertex_handle(halfedge) != kb.to_vertex_handle(halfedge)
+            || ka.face_handle(halfedge) != kb.face_handle(halfedge))
+            out << "links of halfedge " << h << "\n";
+    }
+    for (std::size_t f = 0; f < ka.n_faces(); ++f) {
+        const OpenMesh::FaceHandle face(static_cast<int>(f));
+        if (ka.halfedge_handle(face) != kb.halfedge_handle(face))
+            out << "halfedge of face " << f << "\n";
+    }
+    compareProperties(ka.vprops_begin(), ka.vprops_end(), kb.vprops_begin(), kb.vprops_end(), out);
+    compareProperties(ka.hprops_begin(), ka.hprops_end(), kb.hprops_begin(), kb.hprops_end(), out);
+    compareProperties(ka.eprops_begin(), ka.eprops_end(), kb.eprops_begin(), kb.eprops_end(), out);
+    compareProperties(ka.fprops_begin(), ka.fprops_end(), kb.fprops_begin(), kb.fprops_end(), out);
+    compareProperties(ka.mprops_begin(), ka.mprops_end(), kb.mprops_begin(), kb.mprops_end(), out);
+    if (nextId(a) != nextId(b))
+        out << "id generator\n";
     return out.str();
 }
 

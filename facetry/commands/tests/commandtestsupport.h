@@ -104,6 +104,11 @@ MeshDescription describe(const Facetry::Mesh &mesh);
 // to every edge they pass).
 std::string difference(const MeshDescription &expected, const MeshDescription &actual);
 
+// Empty when the two kernels hold the same: element counts, every link, every property value
+// (bit for bit) and the id generator's next id; else one line per kind of difference. Reading the
+// generators' next ids leaves them as they are.
+std::string kernelDifference(Facetry::Mesh &a, Facetry::Mesh &b);
+
 // Records every call as one line: "started", "status <text>", "operation", "progress",
 // "completed".
 class RecordingObserver : public VAZevir::StatusObserver

@@ -1,7 +1,10 @@
 // Catmull-Clark subdivision as a command: undo back to the mesh at construction, redo to the
 // subdivided copy without a second subdivision. Filling holes as a command: fresh ids for the
 // patch, undo that leaves the mesh as it was, redo with the same faces, ids and smoothed positions,
-// repeated cycles, the hole list form, and a mesh without holes.
+// repeated cycles, the hole list form, and a mesh without holes; undo and redo that leave the
+// kernel exactly as deleting the patch face by face and as the redo from the records do, round
+// after round, with other holes and other geometry beside the patch; the records taking over
+// where the mesh was edited between an undo and its redo.
 
 #include "FacetrySubdivisionCommands.h"
 
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <vector>
@@ -83,6 +87,99 @@ std::vector<MeshHoleFiller::Hole> holesOf(const SharedPointer<Mesh> &mesh)
     std::vector<MeshHoleFiller::Hole> holes;
     filler.findHoles(holes, nullptr);
     return holes;
+}
+
+// A flat ring of quads, `corners` round and `rings` deep, the inner ring of radius 1 (an inner
+// hole of `corners` corners and the outer border), beside an open box (a hole of four corners)
+// and a vertex of the user's, with data on every kind of element: corner coordinates, material
+// and texture ids, tangents, creases, selection and other flags, stored normals and an id on
+// every element.
+SharedPointer<Mesh> decoratedRing(int corners, int rings)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    const float step = 1.0f + 6.2831853f / float(corners);
+    float radius = 1.0f;
+    for (int ring = 0; ring <= rings; ++ring) {
+        for (int i = 0; i < corners; ++i) {
+            const float angle = 6.2831853f * float(i) / float(corners);
+            mesh->addVertex(Vec3(radius * std::cos(angle), radius * std::sin(angle),
+                0.05f * float(ring) * std::sin(3.0f * angle)));
+        }
+        radius *= step;
+    }
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int i = 0; i < corners; ++i) {
+            const int a = ring * corners + i;
+            const int b = ring * corners + (i + 1) % corners;
+            mesh->addFace({VertexHandle(a), VertexHandle(b), VertexHandle(b + corners),
+                VertexHandle(a + corners)});
+        }
+    }
+    const int boxBase = mesh->vertexCount();
+    for (const Vec3 &p : cubePoints)
+        mesh->addVertex(p + Vec3(10.0f, 0.0f, 0.0f));
+    for (auto side = cubeSides.begin(); side != cubeSides.end() - 1; ++side) {
+        std::vector<VertexHandle> face;
+        for (int v : *side)
+            face.push_back(VertexHandle(boxBase + v));
+        mesh->addFace(face);
+    }
+    mesh->addVertex(Vec3(-5.0f, 5.0f, 5.0f));
+    mesh->updateNormals(true, true);
+
+    for (int f = 0; f < mesh->faceCount(); ++f) {
+        mesh->setMaterialId(f, f % 3);
+        mesh->setTextureId(f, f % 4 - 1);
+        const FaceT<VertexHandle> face = mesh->face(f);
+        for (int c = 0; c < face.vertexCount(); ++c) {
+            const Vec3 p = mesh->vertex(face.v(c));
+            mesh->setVertexTexCoord(
+                face.v(c).idx(), f, Vec3(0.1f * p.x() + 0.01f * f, 0.1f * p.y(), 0.0f));
+        }
+        StatusInfo status = mesh->faceStatus(f);
+        status.setSelected(f % 5 == 0);
+        status.change(StatusInfo::Hidden, f % 7 == 0);
+        mesh->setFaceStatus(f, status);
+    }
+    for (int v = 0; v < mesh->vertexCount(); v += 3) {
+        mesh->setVertexTangent(v, Vec3(1.0f, 0.0f, 0.01f * float(v)));
+        StatusInfo status = mesh->vertexStatus(v);
+        status.setSelected(true);
+        status.change(StatusInfo::Feature, v % 2 == 0);
+        mesh->setVertexStatus(v, status);
+    }
+    for (int e = 0; e < mesh->edgeCount(); e += 4) {
+        mesh->setEdgeSharpness(e, true);
+        StatusInfo status = mesh->edgeStatus(e);
+        status.setSelected(true);
+        mesh->setEdgeStatus(e, status);
+    }
+    mesh->setSmoothShadingAngle(40.0f);
+    giveIds(*mesh, true);
+    return mesh;
+}
+
+// The ring's inner hole: the loop whose edges join vertices of the first ring.
+std::vector<MeshHoleFiller::Hole> innerHole(const SharedPointer<Mesh> &mesh, int corners)
+{
+    for (const MeshHoleFiller::Hole &hole : holesOf(mesh)) {
+        const Edge edge = mesh->edge(hole.edges().front());
+        if (int(hole.edges().size()) == corners && edge.v1().idx() < corners
+            && edge.v2().idx() < corners)
+            return {hole};
+    }
+    return {};
+}
+
+// What the fill's undo did face by face: the faces with the given ids deleted from the last one
+// back, with the vertices they leave without faces, then the garbage collected.
+void deleteFacesOneByOne(Mesh &mesh, const std::set<std::int64_t> &ids)
+{
+    for (int f = mesh.faceCount() - 1; f >= 0; --f) {
+        if (ids.count(storedId(mesh, FaceHandle(f))))
+            mesh.deleteFace(FaceHandle(f), true);
+    }
+    mesh.collectGarbage();
 }
 
 TEST(CCSubdivideMeshCmdTest, UndoAndRedoSwapTheCubeAndItsSubdivision)
@@ -287,6 +384,136 @@ TEST(FillHolesCmdTest, UndoSkipsFacesThatAreGoneAndRedoFollowsTheNewMesh)
     EXPECT_EQ(difference(before, describe(mesh.reference())), "");
 }
 
+// Undo leaves the kernel exactly as deleting the patch's faces one by one and collecting garbage
+// does (the same elements in the same slots, every link and value), and redo exactly as it was
+// before the undo, round after round; the same command redoing from its records, on another mesh
+// object with the same elements, makes the same kernel. Holes the command does not fill and the
+// geometry beside the patch stay as they are.
+TEST(FillHolesCmdTest, UndoAndRedoLeaveTheKernelExactlyAsBeforeRoundAfterRound)
+{
+    const int corners = 24;
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        const SharedPointer<Mesh> mesh = which == 0 ? openBox()
+            : which == 1                            ? bowl()
+                                                    : decoratedRing(corners, 3);
+        const std::vector<MeshHoleFiller::Hole> holes = holesOf(mesh);
+        // The box and the bowl fill every hole; the ring only its inner hole, leaving its outer
+        // border and the open box beside it.
+        const std::vector<MeshHoleFiller::Hole> inner
+            = which == 2 ? innerHole(mesh, corners) : std::vector<MeshHoleFiller::Hole>();
+        ASSERT_EQ(inner.size(), which == 2 ? 1u : 0u);
+        const std::size_t openAfter = which == 2 ? holes.size() - 1 : 0;
+        const MeshDescription before = describe(mesh.reference());
+        std::set<std::int64_t> oldFaces;
+        for (const auto &face : before.faces)
+            oldFaces.insert(face.first);
+
+        SharedPointer<Mesh> twin(new Mesh(mesh.reference()));
+        CommandManager manager(100);
+        const auto fill = [&](const SharedPointer<Mesh> &target) {
+            return which == 2 ? new FillHolesCmd(target, inner, true, "Fill Hole(s)")
+                              : new FillHolesCmd(target, true, "Fill Hole(s)");
+        };
+        ASSERT_TRUE(manager.execute(fill(mesh), nullptr));
+        const SharedPointer<Command> twinFill(fill(twin));
+        twinFill->execute(nullptr);
+        ASSERT_EQ(kernelDifference(*mesh.ptr(), twin.reference()), "");
+        EXPECT_EQ(holesOf(mesh).size(), openAfter);
+
+        std::set<std::int64_t> patch;
+        for (int f = 0; f < mesh->faceCount(); ++f) {
+            if (!oldFaces.count(storedId(*mesh, FaceHandle(f))))
+                patch.insert(storedId(*mesh, FaceHandle(f)));
+        }
+        ASSERT_FALSE(patch.empty());
+        const MeshDescription filled = describe(mesh.reference());
+
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            Mesh beforeUndo(mesh.reference());
+            Mesh faceByFace(mesh.reference());
+            deleteFacesOneByOne(faceByFace, patch);
+
+            ASSERT_TRUE(manager.undo(nullptr));
+            EXPECT_EQ(kernelDifference(faceByFace, *mesh.ptr()), "");
+            EXPECT_EQ(difference(before, describe(mesh.reference())), "");
+            EXPECT_EQ(holesOf(mesh).size(), holes.size());
+            twinFill->undo(nullptr);
+            EXPECT_EQ(kernelDifference(*mesh.ptr(), twin.reference()), "");
+
+            ASSERT_TRUE(manager.redo(nullptr));
+            EXPECT_EQ(kernelDifference(beforeUndo, *mesh.ptr()), "");
+            EXPECT_EQ(difference(filled, describe(mesh.reference())), "");
+            EXPECT_EQ(holesOf(mesh).size(), openAfter);
+            // Another mesh object: the twin's redo re-creates the patch from its records.
+            twin = SharedPointer<Mesh>(new Mesh(twin.reference()));
+            twinFill->setMeshPtr(twin);
+            twinFill->redo(nullptr);
+            EXPECT_EQ(kernelDifference(*mesh.ptr(), twin.reference()), "");
+        }
+    }
+}
+
+// An edit of the mesh between an undo and its redo (here a vertex moved and moved back) sends
+// the redo to the records, which give the filled mesh by ids; the next undo and redo are exact
+// again.
+TEST(FillHolesCmdTest, EditBetweenUndoAndRedoRedoesFromTheRecords)
+{
+    const SharedPointer<Mesh> mesh = bowl();
+    const MeshDescription before = describe(mesh.reference());
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(new FillHolesCmd(mesh, true, "Fill Hole(s)"), nullptr));
+    const MeshDescription filled = describe(mesh.reference());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(difference(before, describe(mesh.reference())), "");
+        const Vec3 p = mesh->vertex(VertexHandle(0));
+        mesh->setVertex(VertexHandle(0), p + Vec3(1.0f, 0.0f, 0.0f));
+        mesh->setVertex(VertexHandle(0), p);
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_EQ(difference(filled, describe(mesh.reference())), "");
+        Mesh beforeUndo(mesh.reference());
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(difference(before, describe(mesh.reference())), "");
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_EQ(kernelDifference(beforeUndo, *mesh.ptr()), "");
+    }
+}
+
+// An edit that renumbers the elements between a redo and the undo (a face away from the patch
+// deleted and the garbage collected, which moves the last faces into the freed slots): the undo
+// finds the patch by ids, and the redo after it gives the edited mesh back.
+TEST(FillHolesCmdTest, UndoAfterARenumberingEditFindsThePatchByIds)
+{
+    const int corners = 16;
+    const SharedPointer<Mesh> mesh = decoratedRing(corners, 2);
+    const std::vector<MeshHoleFiller::Hole> inner = innerHole(mesh, corners);
+    ASSERT_EQ(inner.size(), 1u);
+    const int boxFace = 2 * corners;
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(new FillHolesCmd(mesh, inner, true, "Fill Hole(s)"), nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
+    ASSERT_TRUE(manager.redo(nullptr));
+    const MeshDescription filled = describe(mesh.reference());
+    const std::int64_t deleted = storedId(*mesh, FaceHandle(boxFace));
+    mesh->deleteFace(FaceHandle(boxFace), false);
+    mesh->collectGarbage();
+    const MeshDescription edited = describe(mesh.reference());
+    ASSERT_EQ(edited.liveFaces, filled.liveFaces - 1);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(int(holesOf(mesh).size()), 4);
+        EXPECT_EQ(mesh->faceCount(), 2 * corners + 4);
+        for (int f = 0; f < mesh->faceCount(); ++f)
+            EXPECT_NE(storedId(*mesh, FaceHandle(f)), deleted);
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_EQ(difference(edited, describe(mesh.reference())), "");
+    }
+}
 } // namespace
 
 // A crease set on a patch edge after the fill names the edge by an id issued then. Undoing both
@@ -314,6 +541,41 @@ TEST(FillHolesCmdTest, RemadePatchEdgesKeepTheirIds)
         ASSERT_TRUE(manager.undo(nullptr));
         ASSERT_TRUE(manager.undo(nullptr));
         EXPECT_FALSE(edgeAt(*mesh, a, b).isValid());
+        ASSERT_TRUE(manager.redo(nullptr));
+        ASSERT_TRUE(manager.redo(nullptr));
+        const EdgeHandle edge = edgeAt(*mesh, a, b);
+        ASSERT_TRUE(edge.isValid());
+        EXPECT_TRUE(mesh->edgeSharpness(edge)) << cycle;
+    }
+}
+
+// The same with an edit of the mesh while both are undone: the fill's redo takes the records the
+// undo gave of the patch's edges, so the edge gets its id back all the same.
+TEST(FillHolesCmdTest, RemadePatchEdgesKeepTheirIdsAfterAnEdit)
+{
+    const SharedPointer<Mesh> mesh = openBox();
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(new FillHolesCmd(mesh, false, "Fill Hole(s)"), nullptr));
+    const FaceT<VertexHandle> patch = mesh->face(5);
+    Vec3 a;
+    Vec3 b;
+    bool found = false;
+    for (int k = 0; k < patch.vertexCount() && !found; ++k) {
+        a = mesh->vertex(patch.v(k).idx());
+        b = mesh->vertex(patch.v((k + 1) % patch.vertexCount()).idx());
+        const bool side = a[2] == 1.0f && b[2] == 1.0f && (a[0] == b[0] || a[1] == b[1]);
+        found = !side;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(manager.execute(
+        new SetEdgeSharpnessCmd(mesh, edgeAt(*mesh, a, b), true, "Set Edge Sharpness"), nullptr));
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        ASSERT_TRUE(manager.undo(nullptr));
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_FALSE(edgeAt(*mesh, a, b).isValid());
+        const Vec3 p = mesh->vertex(VertexHandle(0));
+        mesh->setVertex(VertexHandle(0), p + Vec3(0.0f, 0.0f, 1.0f));
+        mesh->setVertex(VertexHandle(0), p);
         ASSERT_TRUE(manager.redo(nullptr));
         ASSERT_TRUE(manager.redo(nullptr));
         const EdgeHandle edge = edgeAt(*mesh, a, b);
