@@ -201,11 +201,13 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("shell preview step / two copies and shape update", "shellStep",
         "shellReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
-    // Missed (about 7.5; perf, Release): 99 % of the mirror step is the MirrorCmd run through the
-    // command manager, 90 % of it FacetryMeshClipper::Impl::clipMesh, which rebuilds the whole
-    // mirrored mesh from its clipped form (CMesh::convertToFacetryMesh, 84 %) one face at a time
-    // (FaceBuildRecord::addOneByOne, 75 %; OpenMesh add_face, 71 %). The comparison's two copies
-    // are array copies (PropertyT::clone, 74 %), so building the topology face by face is the gap.
+    // Missed (2.6 to 2.7, from 6.8 to 7.0 when the clipped half was built face by face; Release,
+    // stages timed): of the step's 8 ms the clip into the kept half takes 5.2 (its faces' links
+    // worked out from their lists and written at once, FaceBuildRecord::addFaces, 2.5; ordering
+    // the clipped faces 0.9 and gathering their corners 0.5; the vertex, edge and face passes
+    // 1.1), the reflection appended onto it 0.9, the result's normals 1.0, boxes, the way back to
+    // object space and the shape rebuild 1.0; undoing the previous preview is a swap. The
+    // comparison's two copies are array copies: the gap is the clip's passes over the mesh.
     reporter.printRatio("mirror preview step / two copies and shape update", "mirrorStep",
         "mirrorReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
     reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",

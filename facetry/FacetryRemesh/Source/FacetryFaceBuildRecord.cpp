@@ -4,6 +4,10 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
 
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
 namespace Facetry {
 
 namespace {
@@ -22,6 +26,213 @@ bool hasNoLinks(const MeshKernel &kernel)
 
 } // namespace
 
+bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHandle> &corners,
+    const std::vector<std::size_t> &starts, Links &links)
+{
+    const MeshKernel &kernel = mesh.getMeshData().data();
+    if (starts.empty() || starts.front() != 0 || starts.back() != corners.size()
+        || corners.size() > std::size_t(std::numeric_limits<int>::max() / 2))
+        return false;
+    const int vertexCount = static_cast<int>(kernel.n_vertices());
+    const int faceCount = static_cast<int>(starts.size()) - 1;
+    const int cornerCount = static_cast<int>(corners.size());
+
+    // Per corner (the side from it to the next corner of its face) its face and that next
+    // corner; the faces must be what the kernel's own tests take in the order given: three
+    // corners at least, each a live vertex, none twice (so that the faces' corners, within the
+    // list, follow each other).
+    std::vector<int> faceOf(static_cast<std::size_t>(cornerCount));
+    std::vector<int> nextCorner(static_cast<std::size_t>(cornerCount));
+    const bool status = kernel.has_vertex_status();
+    std::atomic<bool> follows {true};
+    forRanges(faceCount, [&](int begin, int end) {
+        for (int f = begin; f < end && follows; ++f) {
+            const int first = static_cast<int>(starts[std::size_t(f)]);
+            const int last = static_cast<int>(starts[std::size_t(f) + 1]);
+            bool usable = last >= first + 3 && last <= cornerCount;
+            for (int c = first; c < last && usable; ++c) {
+                const int v = corners[std::size_t(c)].idx();
+                usable = v >= 0 && v < vertexCount
+                    && !(status && kernel.status(OpenMesh::VertexHandle(v)).deleted())
+                    && std::find(
+                           corners.begin() + first, corners.begin() + c, corners[std::size_t(c)])
+                        == corners.begin() + c;
+                faceOf[std::size_t(c)] = f;
+                nextCorner[std::size_t(c)] = c + 1 < last ? c + 1 : first;
+            }
+            if (!usable)
+                follows = false;
+        }
+    });
+    if (!follows)
+        return false;
+    const auto target
+        = [&](int c) { return corners[std::size_t(nextCorner[std::size_t(c)])].idx(); };
+    const auto previous = [&](int c) {
+        return std::size_t(c) == starts[std::size_t(faceOf[std::size_t(c)])]
+            ? static_cast<int>(starts[std::size_t(faceOf[std::size_t(c)]) + 1]) - 1
+            : c - 1;
+    };
+
+    // The sides leaving each vertex, in corner order (so by face), with the corners they reach.
+    std::vector<int> leavingBegin(std::size_t(vertexCount) + 1, 0);
+    for (const VertexHandle &corner : corners)
+        ++leavingBegin[std::size_t(corner.idx()) + 1];
+    for (int v = 0; v < vertexCount; ++v)
+        leavingBegin[std::size_t(v) + 1] += leavingBegin[std::size_t(v)];
+    std::vector<int> leaving(static_cast<std::size_t>(cornerCount));
+    std::vector<int> leavingTarget(static_cast<std::size_t>(cornerCount));
+    {
+        std::vector<int> fill(leavingBegin.begin(), leavingBegin.end() - 1);
+        for (int c = 0; c < cornerCount; ++c) {
+            const std::size_t k = std::size_t(fill[std::size_t(corners[std::size_t(c)].idx())]++);
+            leaving[k] = c;
+            leavingTarget[k] = target(c);
+        }
+    }
+
+    // Each side's twin, the side of another face between the same corners the other way (-1:
+    // none); a side given twice the same way, or with two twins, is refused face by face.
+    std::vector<int> twin(static_cast<std::size_t>(cornerCount), -1);
+    forRanges(cornerCount, [&](int begin, int end) {
+        for (int c = begin; c < end && follows; ++c) {
+            const int from = corners[std::size_t(c)].idx();
+            const int to = target(c);
+            int found = -1;
+            for (int k = leavingBegin[std::size_t(to)]; k < leavingBegin[std::size_t(to) + 1];
+                 ++k) {
+                if (leavingTarget[std::size_t(k)] != from)
+                    continue;
+                if (found >= 0)
+                    follows = false;
+                found = leaving[std::size_t(k)];
+            }
+            int ways = 0;
+            for (int k = leavingBegin[std::size_t(from)]; k < leavingBegin[std::size_t(from) + 1];
+                 ++k)
+                ways += leavingTarget[std::size_t(k)] == to ? 1 : 0;
+            if (ways != 1)
+                follows = false;
+            twin[std::size_t(c)] = found;
+        }
+    });
+    if (!follows)
+        return false;
+
+    // The fans: at each vertex, each face but the first there shares a side at the vertex (the
+    // one leaving it, or the one arriving) with a face before it; then the vertex has at most one
+    // arriving side without a twin, and one exactly when a leaving side has none. Per vertex the
+    // side its halfedge comes from: that arriving side (its halfedge's other one, out on the
+    // boundary), else, encoded as -2 - side, its side in its last face; -1 for none.
+    std::vector<int> outSide(std::size_t(vertexCount), -1);
+    forRanges(vertexCount, [&](int begin, int end) {
+        for (int v = begin; v < end && follows; ++v) {
+            const int first = leavingBegin[std::size_t(v)];
+            const int last = leavingBegin[std::size_t(v) + 1] - 1;
+            if (last < first)
+                continue;
+            const int firstFace = faceOf[std::size_t(leaving[std::size_t(first)])];
+            int openArriving = 0;
+            int openLeaving = 0;
+            int boundaryArriving = -1;
+            for (int k = first; k <= last; ++k) {
+                const int side = leaving[std::size_t(k)];
+                const int face = faceOf[std::size_t(side)];
+                const int arriving = previous(side);
+                const int out = twin[std::size_t(side)];
+                const int in = twin[std::size_t(arriving)];
+                if (face != firstFace && !(out >= 0 && faceOf[std::size_t(out)] < face)
+                    && !(in >= 0 && faceOf[std::size_t(in)] < face))
+                    follows = false;
+                if (in < 0) {
+                    ++openArriving;
+                    boundaryArriving = arriving;
+                }
+                if (out < 0)
+                    ++openLeaving;
+            }
+            if (openArriving > 1 || openArriving != openLeaving)
+                follows = false;
+            outSide[std::size_t(v)]
+                = boundaryArriving >= 0 ? boundaryArriving : -2 - leaving[std::size_t(last)];
+        }
+    });
+    if (!follows)
+        return false;
+
+    // The edges in the order the sides first name them: each side's halfedge, the edge's first
+    // one for its first side.
+    std::vector<int> halfedgeOf(static_cast<std::size_t>(cornerCount));
+    int edgeCount = 0;
+    for (int c = 0; c < cornerCount; ++c) {
+        const int other = twin[std::size_t(c)];
+        halfedgeOf[std::size_t(c)]
+            = other < 0 || other > c ? 2 * edgeCount++ : halfedgeOf[std::size_t(other)] ^ 1;
+    }
+
+    // In one run: each vertex's halfedge; each side's halfedge, and the other halfedge of a side
+    // without a twin on the boundary, followed by the halfedge out on the boundary at the vertex
+    // it reaches; each face's halfedge, its last side's.
+    const std::size_t halfedgeCount = 2 * std::size_t(edgeCount);
+    links.vertexHalfedges.resize(std::size_t(vertexCount));
+    links.halfedgeTargets.resize(halfedgeCount);
+    links.halfedgeNexts.resize(halfedgeCount);
+    links.halfedgeFaces.resize(halfedgeCount);
+    links.faceHalfedges.resize(std::size_t(faceCount));
+    forElementRanges(
+        vertexCount, cornerCount, faceCount,
+        [&](int begin, int end) {
+            for (int v = begin; v < end; ++v) {
+                const int side = outSide[std::size_t(v)];
+                links.vertexHalfedges[std::size_t(v)] = side >= 0
+                    ? halfedgeOf[std::size_t(side)] ^ 1
+                    : side == -1 ? -1
+                                 : halfedgeOf[std::size_t(-2 - side)];
+            }
+        },
+        [&](int begin, int end) {
+            for (int c = begin; c < end; ++c) {
+                const std::size_t h = std::size_t(halfedgeOf[std::size_t(c)]);
+                const int after = nextCorner[std::size_t(c)];
+                links.halfedgeTargets[h] = corners[std::size_t(after)].idx();
+                links.halfedgeNexts[h] = halfedgeOf[std::size_t(after)];
+                links.halfedgeFaces[h] = faceOf[std::size_t(c)];
+                if (twin[std::size_t(c)] >= 0)
+                    continue;
+                const int from = corners[std::size_t(c)].idx();
+                links.halfedgeTargets[h ^ 1] = from;
+                links.halfedgeNexts[h ^ 1]
+                    = halfedgeOf[std::size_t(outSide[std::size_t(from)])] ^ 1;
+                links.halfedgeFaces[h ^ 1] = -1;
+            }
+        },
+        [&](int begin, int end) {
+            for (int f = begin; f < end; ++f)
+                links.faceHalfedges[std::size_t(f)] = halfedgeOf[starts[std::size_t(f) + 1] - 1];
+        });
+    return true;
+}
+
+std::vector<FaceHandle> FaceBuildRecord::addAll(
+    Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
+{
+    Links links;
+    if (!hasNoLinks(mesh.getMeshData().data()) || !deriveLinks(mesh, corners, starts, links))
+        return addOneByOne(mesh, corners, starts);
+    writeLinks(mesh, links, 0, 0);
+    std::vector<FaceHandle> faces(links.faceHalfedges.size());
+    for (std::size_t f = 0; f < faces.size(); ++f)
+        faces[f] = FaceHandle(static_cast<int>(f));
+    return faces;
+}
+
+bool FaceBuildRecord::linksFollowFromLists(const Mesh &mesh,
+    const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
+{
+    Links links;
+    return hasNoLinks(mesh.getMeshData().data()) && deriveLinks(mesh, corners, starts, links);
+}
+
 std::vector<FaceHandle> FaceBuildRecord::addOneByOne(
     Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
 {
@@ -37,7 +248,7 @@ std::vector<FaceHandle> FaceBuildRecord::addOneByOne(
 std::vector<FaceHandle> FaceBuildRecord::add(FaceBuildRecord *record, Mesh &mesh,
     const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
 {
-    return record ? record->addFaces(mesh, corners, starts) : addOneByOne(mesh, corners, starts);
+    return record ? record->addFaces(mesh, corners, starts) : addAll(mesh, corners, starts);
 }
 
 std::vector<FaceHandle> FaceBuildRecord::addFaces(
@@ -54,11 +265,18 @@ std::vector<FaceHandle> FaceBuildRecord::addFaces(
         return m_faces;
     }
 
-    const std::vector<FaceHandle> faces = addOneByOne(mesh, corners, starts);
     if (fresh) {
         m_base = nullptr;
-        store(mesh, corners, starts, faces);
+        Links links;
+        if (deriveLinks(mesh, corners, starts, links)) {
+            writeLinks(mesh, links, 0, 0);
+            keep(mesh, corners, starts, std::move(links));
+            return m_faces;
+        }
     }
+    const std::vector<FaceHandle> faces = addOneByOne(mesh, corners, starts);
+    if (fresh)
+        store(mesh, corners, starts, faces);
     return faces;
 }
 
@@ -92,8 +310,21 @@ std::vector<FaceHandle> FaceBuildRecord::addFacesAfter(const FaceBuildRecord &ba
 
 void FaceBuildRecord::replay(Mesh &mesh, std::size_t firstHalfedge, std::size_t firstFace)
 {
+    writeLinks(mesh, m_links, firstHalfedge, firstFace);
+    m_replayed = true;
+    m_holdsMesh = true;
+}
+
+void FaceBuildRecord::writeLinks(
+    Mesh &mesh, const Links &links, std::size_t firstHalfedge, std::size_t firstFace)
+{
     MeshKernel &kernel = mesh.getMeshData().data();
-    kernel.resize(m_vertexCount, m_halfedgeTargets.size() / 2, m_faceHalfedges.size());
+    const std::vector<int> &vertexHalfedges = links.vertexHalfedges;
+    const std::vector<int> &halfedgeTargets = links.halfedgeTargets;
+    const std::vector<int> &halfedgeNexts = links.halfedgeNexts;
+    const std::vector<int> &halfedgeFaces = links.halfedgeFaces;
+    const std::vector<int> &faceHalfedges = links.faceHalfedges;
+    kernel.resize(vertexHalfedges.size(), halfedgeTargets.size() / 2, faceHalfedges.size());
     auto halfedge = [](int index) {
         return index >= 0 ? OpenMesh::HalfedgeHandle(index) : OpenMesh::HalfedgeHandle();
     };
@@ -106,23 +337,23 @@ void FaceBuildRecord::replay(Mesh &mesh, std::size_t firstHalfedge, std::size_t 
     // the next halfedge's prev link, which no other step writes (each halfedge is the next of
     // one). Elements there before keep their values.
     forElementRanges(
-        static_cast<int>(m_vertexCount), static_cast<int>(m_halfedgeTargets.size()),
-        static_cast<int>(m_faceHalfedges.size()),
+        static_cast<int>(vertexHalfedges.size()), static_cast<int>(halfedgeTargets.size()),
+        static_cast<int>(faceHalfedges.size()),
         [&](int begin, int end) {
             for (int v = begin; v < end; ++v) {
                 kernel.set_halfedge_handle(
-                    OpenMesh::VertexHandle(v), halfedge(m_vertexHalfedges[std::size_t(v)]));
+                    OpenMesh::VertexHandle(v), halfedge(vertexHalfedges[std::size_t(v)]));
             }
         },
         [&](int begin, int end) {
             for (int h = begin; h < end; ++h) {
                 const std::size_t i = std::size_t(h);
                 const OpenMesh::HalfedgeHandle handle(h);
-                kernel.set_vertex_handle(handle, OpenMesh::VertexHandle(m_halfedgeTargets[i]));
-                kernel.set_next_halfedge_handle(handle, halfedge(m_halfedgeNexts[i]));
+                kernel.set_vertex_handle(handle, OpenMesh::VertexHandle(halfedgeTargets[i]));
+                kernel.set_next_halfedge_handle(handle, halfedge(halfedgeNexts[i]));
                 kernel.set_face_handle(handle,
-                    m_halfedgeFaces[i] >= 0 ? OpenMesh::FaceHandle(m_halfedgeFaces[i])
-                                            : OpenMesh::FaceHandle());
+                    halfedgeFaces[i] >= 0 ? OpenMesh::FaceHandle(halfedgeFaces[i])
+                                          : OpenMesh::FaceHandle());
                 if (h >= newHalfedges) {
                     kernel.set_normal(handle, zero);
                     if (uvs.is_valid())
@@ -133,7 +364,7 @@ void FaceBuildRecord::replay(Mesh &mesh, std::size_t firstHalfedge, std::size_t 
         [&](int begin, int end) {
             for (int f = begin; f < end; ++f) {
                 const OpenMesh::FaceHandle face(f);
-                kernel.set_halfedge_handle(face, halfedge(m_faceHalfedges[std::size_t(f)]));
+                kernel.set_halfedge_handle(face, halfedge(faceHalfedges[std::size_t(f)]));
                 if (f >= newFaces)
                     kernel.set_normal(face, zero);
             }
@@ -141,7 +372,7 @@ void FaceBuildRecord::replay(Mesh &mesh, std::size_t firstHalfedge, std::size_t 
     // A new face may take in halfedges that were there before (on a border it closes): adding it
     // zeroes the coordinates of all its corners.
     if (newHalfedges > 0 && uvs.is_valid()) {
-        forRanges(static_cast<int>(m_faceHalfedges.size()) - newFaces, [&](int begin, int end) {
+        forRanges(static_cast<int>(faceHalfedges.size()) - newFaces, [&](int begin, int end) {
             for (int f = newFaces + begin; f < newFaces + end; ++f) {
                 for (auto h = kernel.fh_ccwiter(OpenMesh::FaceHandle(f)); h.is_valid(); ++h)
                     kernel.property(uvs, *h) = OpenMesh::Vec2f(0.0f, 0.0f);
@@ -149,8 +380,6 @@ void FaceBuildRecord::replay(Mesh &mesh, std::size_t firstHalfedge, std::size_t 
         });
     }
     mesh.markEdited();
-    m_replayed = true;
-    m_holdsMesh = true;
 }
 
 void FaceBuildRecord::store(const Mesh &mesh, const std::vector<VertexHandle> &corners,
@@ -164,22 +393,37 @@ void FaceBuildRecord::store(const Mesh &mesh, const std::vector<VertexHandle> &c
     m_corners = corners;
     m_starts = starts;
     m_faces = faces;
-    m_vertexHalfedges.resize(m_vertexCount);
+    m_links.vertexHalfedges.resize(m_vertexCount);
     for (std::size_t v = 0; v < m_vertexCount; ++v)
-        m_vertexHalfedges[v] = kernel.halfedge_handle(OpenMesh::VertexHandle(int(v))).idx();
+        m_links.vertexHalfedges[v] = kernel.halfedge_handle(OpenMesh::VertexHandle(int(v))).idx();
     const std::size_t halfedges = kernel.n_halfedges();
-    m_halfedgeTargets.resize(halfedges);
-    m_halfedgeNexts.resize(halfedges);
-    m_halfedgeFaces.resize(halfedges);
+    m_links.halfedgeTargets.resize(halfedges);
+    m_links.halfedgeNexts.resize(halfedges);
+    m_links.halfedgeFaces.resize(halfedges);
     for (std::size_t h = 0; h < halfedges; ++h) {
         const OpenMesh::HalfedgeHandle handle(static_cast<int>(h));
-        m_halfedgeTargets[h] = kernel.to_vertex_handle(handle).idx();
-        m_halfedgeNexts[h] = kernel.next_halfedge_handle(handle).idx();
-        m_halfedgeFaces[h] = kernel.face_handle(handle).idx();
+        m_links.halfedgeTargets[h] = kernel.to_vertex_handle(handle).idx();
+        m_links.halfedgeNexts[h] = kernel.next_halfedge_handle(handle).idx();
+        m_links.halfedgeFaces[h] = kernel.face_handle(handle).idx();
     }
-    m_faceHalfedges.resize(kernel.n_faces());
-    for (std::size_t f = 0; f < m_faceHalfedges.size(); ++f)
-        m_faceHalfedges[f] = kernel.halfedge_handle(OpenMesh::FaceHandle(int(f))).idx();
+    m_links.faceHalfedges.resize(kernel.n_faces());
+    for (std::size_t f = 0; f < m_links.faceHalfedges.size(); ++f)
+        m_links.faceHalfedges[f] = kernel.halfedge_handle(OpenMesh::FaceHandle(int(f))).idx();
+}
+
+void FaceBuildRecord::keep(const Mesh &mesh, const std::vector<VertexHandle> &corners,
+    const std::vector<std::size_t> &starts, Links &&links)
+{
+    m_valid = true;
+    m_holdsMesh = true;
+    ++m_run;
+    m_vertexCount = mesh.getMeshData().data().n_vertices();
+    m_corners = corners;
+    m_starts = starts;
+    m_faces.resize(links.faceHalfedges.size());
+    for (std::size_t f = 0; f < m_faces.size(); ++f)
+        m_faces[f] = FaceHandle(static_cast<int>(f));
+    m_links = std::move(links);
 }
 
 } // namespace Facetry

@@ -3,7 +3,8 @@
 // Faces added one by one to a mesh whose vertices have no faces yet, or to the mesh another
 // record has just built, with what the kernel made of them, so that the same additions to an
 // equal start can be made again by writing the kernel's links directly instead of adding face by
-// face.
+// face; and the links of such an addition to vertices without faces worked out from the lists
+// themselves, when they follow from them, and written at once.
 
 #include "FacetryTypes.h"
 
@@ -21,6 +22,16 @@ class Mesh;
 // run: its vertex count, its corner lists and the links it left. A tool whose steps rebuild the
 // same faces over new positions (a drag) keeps one record for each build of its steps. Not
 // thread-safe.
+//
+// On vertices without faces, the links of most lists follow from the lists alone (addAll): when
+// every face after the first at each of its corners shares an edge at that corner with a face
+// before it (each vertex's faces grow one fan, open or closed), no face is refused or taken
+// reversed, no boundary is relinked, and face-by-face adding leaves: the edges in the order the
+// faces first name them, each edge's first halfedge running as that first face names it; each
+// face's halfedge the one from its last corner to its first; each halfedge on the boundary
+// followed by the vertex's one halfedge out on the boundary, which is also the vertex's
+// halfedge; and a vertex inside the faces leaving by the halfedge to the next corner of its
+// last face (the one that closed its fan).
 class FaceBuildRecord
 {
 public:
@@ -31,7 +42,8 @@ public:
     // over as many vertices with the same lists, the links are written from it instead, the new
     // elements getting what face-by-face adding gives them (zero face normals and corner
     // coordinates, default flags and ids; zero corner normals and boundary coordinates, which
-    // face-by-face adding leaves unset). Any other start adds face by face and keeps the record.
+    // face-by-face adding leaves unset); else they are written as addAll writes them where they
+    // follow from the lists. Any other start adds face by face and keeps the record.
     std::vector<FaceHandle> addFaces(Mesh &mesh, const std::vector<VertexHandle> &corners,
         const std::vector<std::size_t> &starts);
 
@@ -48,7 +60,17 @@ public:
     // The same additions face by face, without a record.
     static std::vector<FaceHandle> addOneByOne(Mesh &mesh, const std::vector<VertexHandle> &corners,
         const std::vector<std::size_t> &starts);
-    // record->addFaces, or addOneByOne without a record (null).
+    // The same additions without a record: on a mesh whose vertices have no halfedge, with no
+    // edge and no face, and lists whose links follow from them (see the class comment), the
+    // links are worked out from the lists and written at once, with what face-by-face adding
+    // gives the new elements (as a replay of addFaces); any other start or lists add face by face.
+    static std::vector<FaceHandle> addAll(Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts);
+    // Whether addAll (and addFaces without a matching record) would write the links of these
+    // additions to the mesh at once; the mesh is only read.
+    static bool linksFollowFromLists(const Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts);
+    // record->addFaces, or addAll without a record (null).
     static std::vector<FaceHandle> add(FaceBuildRecord *record, Mesh &mesh,
         const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts);
 
@@ -56,12 +78,35 @@ public:
     bool replayed() const { return m_replayed; }
 
 private:
-    // Writes the recorded links of the whole mesh, and the values of the elements from
-    // firstHalfedge and firstFace on (those the run added).
+    // The links: per vertex its outgoing halfedge, per halfedge its target, next halfedge and
+    // face, per face its halfedge (-1 for none).
+    struct Links
+    {
+        std::vector<int> vertexHalfedges;
+        std::vector<int> halfedgeTargets;
+        std::vector<int> halfedgeNexts;
+        std::vector<int> halfedgeFaces;
+        std::vector<int> faceHalfedges;
+    };
+
+    // The links face-by-face adding of the lists to the mesh's vertices (which have no
+    // halfedge; no edge and no face) leaves, worked out from the lists; false, with links
+    // unspecified, when they do not follow from them (see the class comment) or a face would be
+    // refused.
+    static bool deriveLinks(const Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts, Links &links);
+    // Writes the links of the whole mesh, and the values of the elements from firstHalfedge and
+    // firstFace on (those the run added), as face-by-face adding leaves them.
+    static void writeLinks(
+        Mesh &mesh, const Links &links, std::size_t firstHalfedge, std::size_t firstFace);
+    // Writes the recorded links (writeLinks) and marks the record as replayed.
     void replay(Mesh &mesh, std::size_t firstHalfedge, std::size_t firstFace);
     // Keeps the run that left the kernel as it is.
     void store(const Mesh &mesh, const std::vector<VertexHandle> &corners,
         const std::vector<std::size_t> &starts, const std::vector<FaceHandle> &faces);
+    // Keeps a run whose links were derived (and written): the kernel holds them.
+    void keep(const Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts, Links &&links);
 
     bool m_valid = false;
     bool m_replayed = false;
@@ -78,13 +123,7 @@ private:
     std::vector<VertexHandle> m_corners;
     std::vector<std::size_t> m_starts;
     std::vector<FaceHandle> m_faces;
-    // The links: per vertex its outgoing halfedge, per halfedge its target, next halfedge and
-    // face, per face its halfedge (-1 for none).
-    std::vector<int> m_vertexHalfedges;
-    std::vector<int> m_halfedgeTargets;
-    std::vector<int> m_halfedgeNexts;
-    std::vector<int> m_halfedgeFaces;
-    std::vector<int> m_faceHalfedges;
+    Links m_links;
 };
 
 } // namespace Facetry

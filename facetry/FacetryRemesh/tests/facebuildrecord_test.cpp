@@ -220,3 +220,175 @@ TEST(FaceBuildRecord, RunAfterAnotherRecordsRun)
     EXPECT_FALSE(join.replayed());
     EXPECT_EQ("", kernelDifference(plain(turned).reference(), mesh.reference(), CompareTangents));
 }
+
+namespace {
+
+// quads x quads quads over a grid of (quads + 1) x (quads + 1) vertices, face (column, row) at
+// order(column, row) in the list.
+template<typename Order>
+Faces gridOfQuadsIn(int quads, Order order)
+{
+    std::vector<std::vector<int>> lists(std::size_t(quads * quads));
+    for (int row = 0; row < quads; ++row) {
+        for (int column = 0; column < quads; ++column) {
+            const int a = row * (quads + 1) + column;
+            lists[std::size_t(order(column, row))] = {a, a + 1, a + quads + 2, a + quads + 1};
+        }
+    }
+    Faces faces;
+    for (const std::vector<int> &list : lists) {
+        for (int v : list)
+            faces.corners.push_back(VertexHandle(v));
+        faces.starts.push_back(faces.corners.size());
+    }
+    return faces;
+}
+
+// The links of two kernels, the same to the handle: per vertex its halfedge, per halfedge its
+// target, next, previous and face, per face its halfedge; empty when the same.
+std::string linkDifference(const Mesh &a, const Mesh &b)
+{
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
+        || ka.n_faces() != kb.n_faces())
+        return "counts";
+    std::string out;
+    for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
+        if (ka.halfedge_handle(v) != kb.halfedge_handle(v))
+            out += "vertex " + std::to_string(v.idx()) + "\n";
+    }
+    for (const OpenMesh::HalfedgeHandle h : ka.all_halfedges()) {
+        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
+            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
+            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
+            || ka.face_handle(h) != kb.face_handle(h))
+            out += "halfedge " + std::to_string(h.idx()) + "\n";
+    }
+    for (const OpenMesh::FaceHandle f : ka.all_faces()) {
+        if (ka.halfedge_handle(f) != kb.halfedge_handle(f))
+            out += "face " + std::to_string(f.idx()) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+// Lists whose links follow from them are written at once, and every other one is added face by
+// face: either way the mesh is what adding the faces one by one gives, to the bit, and so is a
+// record's first run of them (and its replay, above). A fan grows at every corner when each face
+// after the first there shares a side at that corner with one before it.
+TEST(FaceBuildRecord, AddingAllAtOnceGivesWhatAddingFaceByFaceGives)
+{
+    // A cube of outward quads (every vertex inside the faces); a fan of six triangles around
+    // vertex 0 (rim 1 to 6) in the order 0 1 2 5 4 3, whose last face closes the fan; a 3 x 3
+    // grid without its middle quad (two boundaries), its quads in a walk around the hole.
+    const Faces cube = Faces()
+                           .add({0, 3, 2, 1})
+                           .add({4, 5, 6, 7})
+                           .add({0, 1, 5, 4})
+                           .add({2, 3, 7, 6})
+                           .add({0, 4, 7, 3})
+                           .add({1, 2, 6, 5});
+    const Faces fan
+        = Faces().add({0, 1, 2}).add({0, 2, 3}).add({0, 3, 4}).add({0, 6, 1}).add({0, 5, 6}).add(
+            {0, 4, 5});
+    Faces ring;
+    const int walk[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    for (const auto &quad : walk) {
+        const int a = quad[1] * 4 + quad[0];
+        ring.add({a, a + 1, a + 5, a + 4});
+    }
+    struct Case
+    {
+        const char *name;
+        int vertices;
+        Faces faces;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"grid row by row with a loose vertex", 17, gridOfQuads(3), true},
+        {"grid column by column", 16,
+            gridOfQuadsIn(3, [](int column, int row) { return column * 3 + row; }), true},
+        // Black squares first: the white ones join two fans at their corners.
+        {"grid as a chessboard", 16,
+            gridOfQuadsIn(3,
+                [](int column, int row) {
+                    const int index = row * 3 + column;
+                    return (column + row) % 2 == 0 ? index / 2 : 5 + index / 2;
+                }),
+            false},
+        {"closed cube", 8, cube, true},
+        {"fan closed by its last face", 7, fan, true},
+        {"grid around a hole", 16, ring, true},
+        {"tetrahedron", 4, Faces().add({0, 2, 1}).add({0, 1, 3}).add({1, 2, 3}).add({0, 3, 2}),
+            true},
+        // The pentagon meets the triangle at vertex 1 only; the third face joins them.
+        {"two fans joined later", 12,
+            Faces()
+                .add({0, 1, 4})
+                .add({1, 2, 6, 9, 5})
+                .add({4, 1, 5})
+                .add({4, 5, 8})
+                .add({8, 5, 9, 11}),
+            false},
+        {"two triangles touching at a corner", 5, Faces().add({0, 1, 2}).add({0, 3, 4}), false},
+        {"face taken reversed", 9, Faces().add({0, 1, 5, 4}).add({1, 2, 6, 5}).add({2, 6, 5}),
+            false},
+        {"third face on an edge", 9, Faces().add({0, 1, 5}).add({1, 0, 4}).add({0, 1, 8}), false},
+        {"corner given twice", 6, Faces().add({0, 1, 2}).add({2, 1, 3, 1}), false},
+        {"face of two corners", 6, Faces().add({0, 1, 2}).add({2, 1}), false},
+        {"corner beyond the vertices", 3, Faces().add({0, 1, 2}).add({2, 1, 3}), false},
+        {"no faces", 3, Faces(), true},
+        // Enough sides for every pass to be split over the worker threads.
+        {"large grid", 92 * 92, gridOfQuads(91), true},
+        {"large grid column by column", 92 * 92,
+            gridOfQuadsIn(91, [](int column, int row) { return column * 91 + row; }), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> plain = makeStart(c.vertices);
+        const std::vector<FaceHandle> added
+            = FaceBuildRecord::addOneByOne(plain.reference(), c.faces.corners, c.faces.starts);
+
+        SharedPointer<Mesh> atOnce = makeStart(c.vertices);
+        EXPECT_EQ(c.atOnce,
+            FaceBuildRecord::linksFollowFromLists(
+                atOnce.reference(), c.faces.corners, c.faces.starts));
+        const std::vector<FaceHandle> written
+            = FaceBuildRecord::addAll(atOnce.reference(), c.faces.corners, c.faces.starts);
+
+        SharedPointer<Mesh> recorded = makeStart(c.vertices);
+        FaceBuildRecord record;
+        const std::vector<FaceHandle> first
+            = record.addFaces(recorded.reference(), c.faces.corners, c.faces.starts);
+        EXPECT_FALSE(record.replayed());
+
+        ASSERT_EQ(added.size(), written.size());
+        ASSERT_EQ(added.size(), first.size());
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            EXPECT_EQ(added[i].idx(), written[i].idx()) << "face " << i;
+            EXPECT_EQ(added[i].idx(), first[i].idx()) << "face " << i;
+        }
+        EXPECT_EQ("", linkDifference(plain.reference(), atOnce.reference()));
+        EXPECT_EQ("", kernelDifference(plain.reference(), atOnce.reference(), CompareTangents));
+        EXPECT_EQ("", kernelDifference(plain.reference(), recorded.reference(), CompareTangents));
+
+        // A record made at once replays what adding face by face gives.
+        SharedPointer<Mesh> replayed = makeStart(c.vertices);
+        record.addFaces(replayed.reference(), c.faces.corners, c.faces.starts);
+        EXPECT_TRUE(record.replayed());
+        EXPECT_EQ("", kernelDifference(plain.reference(), replayed.reference(), CompareTangents));
+    }
+
+    // A start with links: face by face.
+    SharedPointer<Mesh> linked = makeStart(9);
+    linked->addFace({VertexHandle(3), VertexHandle(7), VertexHandle(8)});
+    SharedPointer<Mesh> plain(new Mesh(linked.reference()));
+    const Faces two = Faces().add({0, 1, 5, 4}).add({1, 2, 6, 5});
+    EXPECT_FALSE(
+        FaceBuildRecord::linksFollowFromLists(linked.reference(), two.corners, two.starts));
+    FaceBuildRecord::addAll(linked.reference(), two.corners, two.starts);
+    FaceBuildRecord::addOneByOne(plain.reference(), two.corners, two.starts);
+    EXPECT_EQ("", kernelDifference(plain.reference(), linked.reference(), CompareTangents));
+}

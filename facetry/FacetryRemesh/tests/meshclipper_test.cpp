@@ -1,6 +1,6 @@
 // The plane clipper: the cube cut in half, planes that miss the mesh, vertices within the
 // tolerance, faces in the plane, crossed triangles with their texture coordinates, a face crossed
-// four times, and the stages it reports.
+// four times, the stages it reports, and the result's links as adding its faces one by one.
 
 #include "FacetryClipperMesh.h"
 #include "FacetryMesh.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -469,4 +470,95 @@ TEST(FacetryMeshClipper, CutRecordTellsWhatTheClipDecided)
     EXPECT_EQ(2,
         clipper.clipMesh(whole, PlaneT<float>(Vec3(1, 0, 0), Vec3(-5, 0, 0)), tolerance, nullptr));
     EXPECT_TRUE(cut.sides.empty() && cut.crossings.empty() && cut.faceOrigins.empty());
+}
+
+// The clip's result is laid out as adding its faces one by one gives it: a mesh of the result's
+// vertices, with the polygons the working mesh orders (over the kept vertices in their order,
+// then the made ones, leaving out those the result leaves out) added face by face, has the
+// result's links to the handle. Planes across each axis, both sides kept, and planes through a
+// row of vertices, so that cut faces end on the plane and vertices stay on it.
+TEST(FacetryMeshClipper, ResultLinksAreThoseOfAddingItsFacesOneByOne)
+{
+    struct Case
+    {
+        const char *name;
+        bool cube;
+        Vec3 normal;
+        Vec3 point;
+    };
+    const Case cases[] = {
+        {"sheet across x", false, Vec3(-1, 0, 0), Vec3(2.3f, 0, 0)},
+        {"sheet across x, the other side", false, Vec3(1, 0, 0), Vec3(2.3f, 0, 0)},
+        {"sheet through a row of vertices", false, Vec3(0, 1, 0), Vec3(0, 2, 0)},
+        {"sheet on a slant", false, Vec3(1, 1, 0), Vec3(3, 1.5f, 0)},
+        {"cube across z", true, Vec3(0, 0, 1), Vec3(0, 0, 0.2f)},
+        {"cube across z, the other side", true, Vec3(0, 0, -1), Vec3(0, 0, 0.2f)},
+        {"cube through its corners", true, Vec3(1, 1, 0), Vec3(0, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedPointer<Mesh> source = c.cube ? makeCube() : gridMeshOf(6, 5);
+        const PlaneT<float> plane(c.normal, c.point);
+
+        // The working mesh's polygons, over the result's vertex numbering.
+        CMesh working(SharedPointer<Mesh>(new Mesh(source.reference())), nullptr);
+        ASSERT_EQ(0, working.processVertices(plane, tolerance, nullptr));
+        working.processEdges(nullptr);
+        ClipCut cut;
+        working.describeCut(cut);
+        working.processFaces(nullptr);
+        std::vector<int> polygons;
+        working.getOrderedFaces(polygons);
+        std::vector<int> newIndex;
+        int kept = 0;
+        for (const signed char side : cut.sides)
+            newIndex.push_back(side >= 0 ? kept++ : -1);
+        for (std::size_t m = 0; m < cut.crossings.size(); ++m)
+            newIndex.push_back(kept++);
+
+        SharedPointer<Mesh> result(new Mesh(source.reference()));
+        FacetryMeshClipper clipper;
+        clipper.setNormalsUpdate(false);
+        ASSERT_EQ(0, clipper.clipMesh(result, plane, tolerance, nullptr));
+        ASSERT_EQ(kept, result->vertexCount());
+
+        Mesh byFaces;
+        for (int v = 0; v < result->vertexCount(); ++v)
+            byFaces.addVertex(result->vertex(v));
+        std::size_t at = 0;
+        while (at < polygons.size()) {
+            const std::size_t n = std::size_t(polygons[at]);
+            std::vector<VertexHandle> corners;
+            bool usable = n >= 3;
+            for (std::size_t k = 1; k <= n; ++k) {
+                const int v = newIndex[std::size_t(polygons[at + k])];
+                usable = usable && v >= 0
+                    && std::find(corners.begin(), corners.end(), VertexHandle(v)) == corners.end();
+                corners.push_back(VertexHandle(v));
+            }
+            if (usable)
+                byFaces.addFace(corners);
+            at += n + 1;
+        }
+
+        const MeshKernel &expected = byFaces.getMeshData().data();
+        const MeshKernel &actual = result->getMeshData().data();
+        ASSERT_EQ(expected.n_edges(), actual.n_edges());
+        ASSERT_EQ(expected.n_faces(), actual.n_faces());
+        EXPECT_GT(actual.n_faces(), 0u);
+        for (const OpenMesh::VertexHandle v : expected.all_vertices())
+            EXPECT_EQ(expected.halfedge_handle(v), actual.halfedge_handle(v))
+                << "vertex " << v.idx();
+        for (const OpenMesh::HalfedgeHandle h : expected.all_halfedges()) {
+            EXPECT_EQ(expected.to_vertex_handle(h), actual.to_vertex_handle(h))
+                << "halfedge " << h.idx();
+            EXPECT_EQ(expected.next_halfedge_handle(h), actual.next_halfedge_handle(h))
+                << "halfedge " << h.idx();
+            EXPECT_EQ(expected.prev_halfedge_handle(h), actual.prev_halfedge_handle(h))
+                << "halfedge " << h.idx();
+            EXPECT_EQ(expected.face_handle(h), actual.face_handle(h)) << "halfedge " << h.idx();
+        }
+        for (const OpenMesh::FaceHandle f : expected.all_faces())
+            EXPECT_EQ(expected.halfedge_handle(f), actual.halfedge_handle(f)) << "face " << f.idx();
+    }
 }
