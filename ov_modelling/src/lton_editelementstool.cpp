@@ -948,11 +948,16 @@ bool EditElementsTool::scaleEvent(ScaleEvent phase, const VAZevir::Point &factor
             meshEdit->setPivot(VAZevir::Point(srmState.scale.offset->data()));
             updatingParams = true;
             break;
-        case ScaleUpdate:
+        case ScaleUpdate: {
+            const Facetry::SharedPointer<Facetry::Mesh> shown = editor->mesh();
             meshEdit->scale(VAZevir::Vector(factors.data()));
+            const unsigned long long scaled = shown->editGeneration();
             writeParam(QStringLiteral("scale"), factors.data());
-            showPreviewStep();
+            // MeshEdit::scale updated the shape, unless it had no mesh or the mesh changed since.
+            showPreviewStep(
+                meshEdit->mesh && editor->mesh() == shown && shown->editGeneration() == scaled);
             break;
+        }
         case ScaleEnd:
             updatingParams = false;
             applyCommand(QStringLiteral("Scale"));

@@ -4,7 +4,8 @@
 // transform centre picked with the mouse, a node that went while the tool runs, and a chain of
 // selections and transforms undone and redone step by step. Then the vertices a move drag snaps
 // to, on a few loose vertices: step by step, in vertex order, across drags and undo, after changes
-// during a drag, and through the object's transform.
+// during a drag, and through the object's transform; and the shape at each step of a scale and a
+// rotate drag.
 
 #include "lton_editelementstool.h"
 
@@ -969,4 +970,40 @@ TEST_F(EditElementsSnapTest, TargetsAreFoundInObjectSpaceAndListedInWorldSpace)
     EXPECT_EQ(tool->snapVertexIds, QList<int>({0, 1}));
     expectLists({{Point(-9.0f, 0.0f, 0.0f), Point(-9.0f, 3.0f, 0.04f)}}, "shifted");
     tool->moveEvent(LTOVNodes::MoveEnd, Vector(0.0f, 0.0f, 0.0f));
+}
+
+// At each redraw of a scale or rotate drag the traced shape shows the vertices where the step put
+// them (a step whose mesh edit updated the shape itself is not updated twice).
+TEST_F(EditElementsSnapTest, ScaleAndRotateStepsShowTheShapeWhereTheStepPutTheVertices)
+{
+    // Vertices 0 and 1 are dragged about their centre (1, 0, 0); vertex 2 lies right of them.
+    makeTool({Point(0.0f, 0.0f, 0.0f), Point(2.0f, 0.0f, 0.0f), Point(4.0f, 5.0f, 0.0f)});
+    select({0, 1});
+    const auto boxStart = [&] {
+        VAZevir::BoundingBox box;
+        static_cast<const LTTracer::TriangleMesh *>(object->editor)->calcBox(box, nullptr);
+        return box.min.x();
+    };
+    std::vector<float> boxStarts;
+    host.onRedraw = [&] { boxStarts.push_back(boxStart()); };
+
+    // Three times as wide on x: vertex 0 goes to (-2, 0, 0), then twice: (-1, 0, 0).
+    tool->scaleEvent(LTOVNodes::ScaleStart, Point(1.0f, 1.0f, 1.0f));
+    tool->scaleEvent(LTOVNodes::ScaleUpdate, Point(3.0f, 1.0f, 1.0f));
+    tool->scaleEvent(LTOVNodes::ScaleUpdate, Point(2.0f, 1.0f, 1.0f));
+    ASSERT_EQ(boxStarts.size(), 2u);
+    EXPECT_NEAR(boxStarts[0], -2.0f, 1e-5f);
+    EXPECT_NEAR(boxStarts[1], -1.0f, 1e-5f);
+    tool->scaleEvent(LTOVNodes::ScaleEnd, Point(2.0f, 1.0f, 1.0f));
+    expectPoint(vertex(0), Point(-1.0f, 0.0f, 0.0f), "scaled");
+
+    // A quarter turn about z through the centre (1, 0, 0): both dragged vertices go to x = 1.
+    boxStarts.clear();
+    select({0, 1});
+    tool->rotateEvent(LTOVNodes::RotateStart, Vector(0.0f, 0.0f, 1.0f), 0.0f);
+    tool->rotateEvent(LTOVNodes::RotateUpdate, Vector(0.0f, 0.0f, 1.0f), 90.0f);
+    ASSERT_GE(boxStarts.size(), 1u);
+    EXPECT_NEAR(boxStarts.back(), 1.0f, 1e-4f);
+    tool->rotateEvent(LTOVNodes::RotateEnd, Vector(0.0f, 0.0f, 1.0f), 90.0f);
+    host.onRedraw = nullptr;
 }
