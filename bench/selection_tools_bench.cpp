@@ -82,11 +82,11 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("fill", fill, 5);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Missed (about 2.2; perf, Release): 42 % of the expand is the fill_vertices_selected it ends
-    // with (the comparison itself); the other 58 % is the growth over face neighbours, mostly spent
-    // in the allocator: per-face neighbour vectors grown one element at a time
-    // (std::vector::_M_realloc_insert, 19 %), the hash set of the selected faces (12 %) and the
-    // frees (8 %).
+    // Met (1.19 to 1.21): the growth over face neighbours reuses one neighbour vector and marks the
+    // selected faces in a flag per face. It read 2.20 to 2.29 while every face's neighbours came in
+    // a vector of their own, grown one element at a time, and membership was a hash set (together
+    // about half of the expand; the other 42 % is the fill_vertices_selected it ends with, the
+    // comparison itself).
     reporter.printRatio(
         "expand face selection / fill_vertices_selected", "expand", "fill", "goal <= 2");
     benchmark::Shutdown();

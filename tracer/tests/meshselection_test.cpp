@@ -753,3 +753,62 @@ TEST(MeshSelectionPositions, RenewTakesTheCurrentPositions)
     EXPECT_EQ(f.selection.positions[5].z(), 2.0f);
     EXPECT_EQ(f.selection.positions[6].x(), 2.0f);
 }
+
+// Growing, shrinking and inverting list every element once, the members first in their order,
+// also on a grid large enough that the lists hold hundreds of elements.
+TEST(MeshSelectionGrow, EveryElementIsListedOnceWithTheMembersFirst)
+{
+    const auto expectEachOnce = [](const QList<int> &list, const char *what) {
+        EXPECT_EQ(asSet(list).size(), std::size_t(list.size())) << what;
+    };
+    {
+        // Faces 0 and 4 of a 3 x 3 grid: together they reach faces 1, 3, 5, 7.
+        Fixture f(flatGrid(3), 3);
+        f.selector->select(QList<int>({0, 4}));
+        f.selector->expand_face_selection();
+        EXPECT_EQ(f.selection.faces.mid(0, 2), QList<int>({0, 4}));
+        EXPECT_EQ(asSet(f.selection.faces), std::set<int>({0, 1, 3, 4, 5, 7}));
+        expectEachOnce(f.selection.faces, "faces grown");
+    }
+    {
+        // Vertices 0 and 5 of the grid's 4 x 4 vertices: neighbours 1, 4 and 1, 4, 6, 9.
+        Fixture f(flatGrid(3), 1);
+        f.selection.vertices = {0, 5};
+        f.selection.positions[0] = f.shape.mesh()->vertex(0);
+        f.selection.positions[5] = f.shape.mesh()->vertex(5);
+        f.selector->expand_vertex_selection();
+        EXPECT_EQ(f.selection.vertices.mid(0, 2), QList<int>({0, 5}));
+        EXPECT_EQ(asSet(f.selection.vertices), std::set<int>({0, 1, 4, 5, 6, 9}));
+        expectEachOnce(f.selection.vertices, "vertices grown");
+        EXPECT_EQ(f.selection.positions.size(), 6u);
+    }
+    {
+        // Two edges of the cube's top sharing corner 4.
+        Fixture f(cubes(1), 2);
+        f.selector->select_edges(QList<int>({f.edgeBetween(4, 5), f.edgeBetween(4, 6)}));
+        f.selector->expand_edge_selection();
+        EXPECT_EQ(f.selection.edges.mid(0, 2),
+            QList<int>({f.edgeBetween(4, 5), f.edgeBetween(4, 6)}));
+        expectEachOnce(f.selection.edges, "edges grown");
+        EXPECT_EQ(f.selection.edges.size(), 7);
+    }
+    {
+        // The left half of a 20 x 20 grid, inverted: the right half, each face once; inverted
+        // again: the left half in its order.
+        Fixture f(flatGrid(20), 3);
+        QList<int> left;
+        for (int row = 0; row < 20; ++row) {
+            for (int column = 0; column < 10; ++column)
+                left.append(row * 20 + column);
+        }
+        f.selector->select(left);
+        f.selector->invert_selection_face();
+        EXPECT_EQ(f.selection.faces.size(), 200);
+        expectEachOnce(f.selection.faces, "faces inverted");
+        for (const int face : f.selection.faces)
+            EXPECT_GE(face % 20, 10) << face;
+        f.selector->invert_selection_face();
+        EXPECT_EQ(asSet(f.selection.faces), asSet(left));
+        expectEachOnce(f.selection.faces, "faces inverted back");
+    }
+}

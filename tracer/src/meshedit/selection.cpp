@@ -780,47 +780,86 @@ void MeshSelector::select_edges(const QList<int> &edgeIndices)
 
 namespace {
 
+// The neighbour lists below are written into the caller's vector (cleared first), so that a pass
+// over a selection reuses one vector instead of allocating one per element.
+
 // Faces sharing an edge with the face, in circulation order.
-std::vector<int> faceNeighbours(const Facetry::MeshKernel &k, int face)
+void faceNeighbours(const Facetry::MeshKernel &k, int face, std::vector<int> &out)
 {
-    std::vector<int> out;
+    out.clear();
     for (auto it = k.cff_iter(OpenMesh::FaceHandle(face)); it.is_valid(); ++it)
         out.push_back(it->idx());
-    return out;
 }
 
-std::vector<int> vertexNeighbours(const Facetry::MeshKernel &k, int vertex)
+void vertexNeighbours(const Facetry::MeshKernel &k, int vertex, std::vector<int> &out)
 {
-    std::vector<int> out;
+    out.clear();
     for (auto it = k.cvv_iter(OpenMesh::VertexHandle(vertex)); it.is_valid(); ++it)
         out.push_back(it->idx());
-    return out;
 }
 
 // The edges around the end that halfedge 0 points to, then those around the end that halfedge 1
 // points to (the order in which growing discovers them).
-std::vector<int> edgesAroundEnds(const Facetry::MeshKernel &k, int edge)
+void edgesAroundEnds(const Facetry::MeshKernel &k, int edge, std::vector<int> &out)
 {
-    std::vector<int> out;
+    out.clear();
     const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(edge), 0);
     for (const OpenMesh::VertexHandle end : {k.to_vertex_handle(h), k.from_vertex_handle(h)}) {
         for (auto it = k.cve_iter(end); it.is_valid(); ++it)
             out.push_back(it->idx());
     }
-    return out;
 }
 
-// The members whose neighbours are all members too; onDropped sees each
-// member left out. Membership is looked up in a set; the order is the list's.
-template<typename Neighbours, typename OnDropped>
-QList<int> interiorOf(const QList<int> &members, Neighbours neighbours, OnDropped onDropped)
+// A set of element indices: a flag per index below the element count, and a hash set for any
+// other (a list may name an index the mesh no longer has).
+class IndexSet
 {
-    const std::unordered_set<int> in(members.begin(), members.end());
+public:
+    IndexSet(std::size_t count, const QList<int> &members)
+        : m_flags(count, 0)
+    {
+        for (const int m : members)
+            insert(m);
+    }
+
+    // False when the index was in already.
+    bool insert(int index)
+    {
+        if (index >= 0 && std::size_t(index) < m_flags.size()) {
+            if (m_flags[std::size_t(index)])
+                return false;
+            m_flags[std::size_t(index)] = 1;
+            return true;
+        }
+        return m_others.insert(index).second;
+    }
+
+    bool contains(int index) const
+    {
+        if (index >= 0 && std::size_t(index) < m_flags.size())
+            return m_flags[std::size_t(index)] != 0;
+        return m_others.count(index) != 0;
+    }
+
+private:
+    std::vector<unsigned char> m_flags;
+    std::unordered_set<int> m_others;
+};
+
+// The members whose neighbours are all members too; onDropped sees each member left out. count
+// is the number of elements of the members' kind; the order is the list's.
+template<typename Neighbours, typename OnDropped>
+QList<int> interiorOf(
+    const QList<int> &members, std::size_t count, Neighbours neighbours, OnDropped onDropped)
+{
+    const IndexSet in(count, members);
     QList<int> kept;
+    std::vector<int> around;
     for (int m : members) {
+        neighbours(m, around);
         bool all = true;
-        for (int n : neighbours(m))
-            all = all && in.count(n) != 0;
+        for (int n : around)
+            all = all && in.contains(n);
         if (all)
             kept.append(m);
         else
@@ -829,16 +868,19 @@ QList<int> interiorOf(const QList<int> &members, Neighbours neighbours, OnDroppe
     return kept;
 }
 
-// The members plus every neighbour of the original members, in discovery
-// order; onAdded sees each newcomer.
+// The members plus every neighbour of the original members, in discovery order; onAdded sees
+// each newcomer. count as for interiorOf.
 template<typename Neighbours, typename OnAdded>
-QList<int> grownBy(const QList<int> &members, Neighbours neighbours, OnAdded onAdded)
+QList<int> grownBy(
+    const QList<int> &members, std::size_t count, Neighbours neighbours, OnAdded onAdded)
 {
     QList<int> grown = members;
-    std::unordered_set<int> in(members.begin(), members.end());
+    IndexSet in(count, members);
+    std::vector<int> around;
     for (int m : members) {
-        for (int n : neighbours(m)) {
-            if (in.insert(n).second) {
+        neighbours(m, around);
+        for (int n : around) {
+            if (in.insert(n)) {
                 grown.append(n);
                 onAdded(n);
             }
@@ -847,15 +889,17 @@ QList<int> grownBy(const QList<int> &members, Neighbours neighbours, OnAdded onA
     return grown;
 }
 
-// Extends the list in place until it holds everything reachable from it,
-// breadth first from its first entry.
+// Extends the list in place until it holds everything reachable from it, breadth first from its
+// first entry. count as for interiorOf.
 template<typename Neighbours>
-void closeOver(QList<int> &list, Neighbours neighbours)
+void closeOver(QList<int> &list, std::size_t count, Neighbours neighbours)
 {
-    std::unordered_set<int> in(list.begin(), list.end());
+    IndexSet in(count, list);
+    std::vector<int> around;
     for (int i = 0; i < list.size(); ++i) {
-        for (int n : neighbours(list[i])) {
-            if (in.insert(n).second)
+        neighbours(list[i], around);
+        for (int n : around) {
+            if (in.insert(n))
                 list.append(n);
         }
     }
@@ -870,8 +914,8 @@ void MeshSelector::shrink_vertex_selection()
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
     std::vector<int> dropped;
-    sel.vertices = interiorOf(
-        sel.vertices, [&](int v) { return vertexNeighbours(k, v); },
+    sel.vertices = interiorOf(sel.vertices, k.n_vertices(),
+        [&](int v, std::vector<int> &out) { vertexNeighbours(k, v, out); },
         [&](int v) { dropped.push_back(v); });
     sel.positions.eraseKeys(std::move(dropped));
     fill_vertices_selected();
@@ -882,8 +926,8 @@ void MeshSelector::expand_vertex_selection()
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
     std::vector<VertexPositions::value_type> added;
-    sel.vertices = grownBy(
-        sel.vertices, [&](int v) { return vertexNeighbours(k, v); },
+    sel.vertices = grownBy(sel.vertices, k.n_vertices(),
+        [&](int v, std::vector<int> &out) { vertexNeighbours(k, v, out); },
         [&](int w) { added.emplace_back(w, mesh->vertex(w)); });
     sel.positions.assign(std::move(added));
     fill_vertices_selected();
@@ -892,32 +936,32 @@ void MeshSelector::expand_vertex_selection()
 void MeshSelector::shrink_edge_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    selection->edges = interiorOf(
-        selection->edges, [&](int e) { return edgesAroundEnds(k, e); }, ignoreIndex);
+    selection->edges = interiorOf(selection->edges, k.n_edges(),
+        [&](int e, std::vector<int> &out) { edgesAroundEnds(k, e, out); }, ignoreIndex);
     fill_vertices_selected();
 }
 
 void MeshSelector::expand_edge_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    selection->edges = grownBy(
-        selection->edges, [&](int e) { return edgesAroundEnds(k, e); }, ignoreIndex);
+    selection->edges = grownBy(selection->edges, k.n_edges(),
+        [&](int e, std::vector<int> &out) { edgesAroundEnds(k, e, out); }, ignoreIndex);
     fill_vertices_selected();
 }
 
 void MeshSelector::shrink_face_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    selection->faces = interiorOf(
-        selection->faces, [&](int f) { return faceNeighbours(k, f); }, ignoreIndex);
+    selection->faces = interiorOf(selection->faces, k.n_faces(),
+        [&](int f, std::vector<int> &out) { faceNeighbours(k, f, out); }, ignoreIndex);
     fill_vertices_selected();
 }
 
 void MeshSelector::expand_face_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    selection->faces = grownBy(
-        selection->faces, [&](int f) { return faceNeighbours(k, f); }, ignoreIndex);
+    selection->faces = grownBy(selection->faces, k.n_faces(),
+        [&](int f, std::vector<int> &out) { faceNeighbours(k, f, out); }, ignoreIndex);
     fill_vertices_selected();
 }
 
@@ -926,13 +970,15 @@ void MeshSelector::expand_face_selection()
 void MeshSelector::add_connected_faces(QList<int> &faceList) const
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    closeOver(faceList, [&](int f) { return faceNeighbours(k, f); });
+    closeOver(faceList, k.n_faces(),
+        [&](int f, std::vector<int> &out) { faceNeighbours(k, f, out); });
 }
 
 void MeshSelector::add_connected_vertices(QList<int> &vertexList) const
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    closeOver(vertexList, [&](int v) { return vertexNeighbours(k, v); });
+    closeOver(vertexList, k.n_vertices(),
+        [&](int v, std::vector<int> &out) { vertexNeighbours(k, v, out); });
 }
 
 void MeshSelector::select_by_element_face()
@@ -955,8 +1001,11 @@ void MeshSelector::add_connected_edges()
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
     QList<int> ends;
+    IndexSet known(k.n_vertices(), ends);
     for (int e : sel.edges) {
-        add_unique(ends, k.from_vertex_handle(k.halfedge_handle(OpenMesh::EdgeHandle(e), 0)).idx());
+        const int end = k.from_vertex_handle(k.halfedge_handle(OpenMesh::EdgeHandle(e), 0)).idx();
+        if (known.insert(end))
+            ends.append(end);
     }
     add_connected_vertices(ends);
     sel.storePositions(mesh.reference(), ends);
@@ -976,9 +1025,10 @@ void MeshSelector::invert_selection_face()
     Selection &sel = *selection;
     QList<int> flooded = sel.faces;
     add_connected_faces(flooded);
+    const IndexSet selected(kernelOf(mesh).n_faces(), sel.faces);
     QList<int> inverted;
     for (int f : flooded) {
-        if (!sel.faces.contains(f))
+        if (!selected.contains(f))
             inverted.append(f);
     }
     sel.faces = inverted;
@@ -990,9 +1040,10 @@ void MeshSelector::invert_selection_vertex()
     Selection &sel = *selection;
     QList<int> flooded = sel.vertices;
     add_connected_vertices(flooded);
+    const IndexSet selected(kernelOf(mesh).n_vertices(), sel.vertices);
     QList<int> inverted;
     for (int v : flooded) {
-        if (!sel.vertices.contains(v))
+        if (!selected.contains(v))
             inverted.append(v);
     }
     sel.storePositions(mesh.reference(), inverted);
@@ -1003,7 +1054,7 @@ void MeshSelector::invert_selection_vertex()
 void MeshSelector::invert_selection_edge()
 {
     Selection &sel = *selection;
-    const QList<int> before = sel.edges;
+    const IndexSet before(kernelOf(mesh).n_edges(), sel.edges);
     add_connected_edges();
     QList<int> inverted;
     for (int e : sel.edges) {
