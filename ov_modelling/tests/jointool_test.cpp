@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using CopyPasteTest::expectSameMesh;
 using CopyPasteTest::hasDeleted;
@@ -197,6 +199,81 @@ TEST_F(JoinToolTest, NoMaterialInTheMeshButALinkedMat1ShiftsFacesAndLinksByOne)
     join(a, b);
     EXPECT_EQ(a.mesh()->materialId(6), 1);
     EXPECT_EQ(a.on(QStringLiteral("mat2")), material);
+}
+
+namespace {
+
+// The outward normals of the unit cube's faces 0 to 5 (z = 0, y = 0, x = 1, y = 1, x = 0, z = 1).
+const float CubeFaceNormals[6][3]
+    = {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+
+// The normals of a joined pair of unit cubes: A's faces 0 to 5 and vertices 0 to 7 as made, B's
+// at 6 to 11 and 8 to 15 turned by B's 90 degrees about z, (x, y, z) -> (-y, x, z). At a smoothing
+// angle of 100 degrees every corner smooths over its three faces (90 degrees apart), so a vertex
+// normal and each corner normal ending at the vertex are both (+-1, +-1, +-1) / sqrt(3), the signs
+// those of the corner's place (vertex i: x for bit 0, y for bit 1, z for bit 2).
+void expectCubeNormals(const Facetry::Mesh &mesh, int cubes)
+{
+    const auto turned = [](int cube, float x, float y, float z) {
+        return cube == 0 ? Facetry::Vec3(x, y, z) : Facetry::Vec3(-y, x, z);
+    };
+    const auto expectNear = [](const Facetry::Vec3 &actual, const Facetry::Vec3 &expected,
+                                const char *what, int index) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(actual[k], expected[k], 1e-5f) << what << " " << index << " axis " << k;
+    };
+    ASSERT_EQ(mesh.faceCount(), 6 * cubes);
+    ASSERT_EQ(mesh.vertexCount(), 8 * cubes);
+    const float s = 1.0f / std::sqrt(3.0f);
+    std::vector<Facetry::Vec3> vertexNormals;
+    for (int cube = 0; cube < cubes; ++cube) {
+        for (int f = 0; f < 6; ++f) {
+            const float *n = CubeFaceNormals[f];
+            expectNear(mesh.faceNormal(6 * cube + f), turned(cube, n[0], n[1], n[2]), "face",
+                6 * cube + f);
+        }
+        for (int i = 0; i < 8; ++i) {
+            vertexNormals.push_back(turned(cube, i & 1 ? s : -s, i & 2 ? s : -s, i & 4 ? s : -s));
+            expectNear(
+                mesh.vertexNormal(8 * cube + i), vertexNormals.back(), "vertex", 8 * cube + i);
+        }
+    }
+    const Facetry::MeshKernel &kernel = mesh.getMeshData().data();
+    for (int h = 0; h < int(kernel.n_halfedges()); ++h) {
+        const OpenMesh::HalfedgeHandle halfedge(h);
+        ASSERT_TRUE(kernel.face_handle(halfedge).is_valid()) << h;
+        const Facetry::Vec3 n(
+            kernel.normal(halfedge)[0], kernel.normal(halfedge)[1], kernel.normal(halfedge)[2]);
+        expectNear(
+            n, vertexNormals[std::size_t(kernel.to_vertex_handle(halfedge).idx())], "corner", h);
+    }
+}
+
+} // namespace
+
+// The join ends with every normal of the joined mesh recomputed in A's space: B's (copied in B's
+// space, its corners without normals) and A's own, even where A's stored ones were stale (inverted,
+// corners of another smoothing angle); undo and redo recompute them likewise.
+TEST_F(JoinToolTest, EveryNormalOfTheJoinedMeshIsRecomputedInTheFirstObjectsSpace)
+{
+    const Object a = scene.add(QStringLiteral("A"), MeshEditorTest::makeCube());
+    const Object b = scene.add(QStringLiteral("B"), MeshEditorTest::makeCube(), 5.0f, 1.0f);
+    const float rotation[3] = {0.0f, 0.0f, 90.0f};
+    b.transform->paramContainer()->setFloatGroupParam(QStringLiteral("rotation"), rotation);
+    scene.root.updateTransPaths();
+    a.mesh()->setSmoothShadingAngle(100.0f, false);
+    a.mesh()->invertNormals(true, true);
+
+    join(a, b);
+    expectCubeNormals(*a.mesh(), 2);
+    // B's own mesh is not touched: its normals stay those of B's space.
+    EXPECT_NEAR(b.mesh()->faceNormal(1)[1], -1.0f, 1e-6f);
+
+    scene.host.stack.undo();
+    expectCubeNormals(*a.mesh(), 1);
+    a.mesh()->invertNormals(true, true);
+    scene.host.stack.redo();
+    expectCubeNormals(*a.mesh(), 2);
 }
 
 // --- Detach --------------------------------------------------------------------------------------
