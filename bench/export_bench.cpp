@@ -274,14 +274,15 @@ public:
     void printRatios() const
     {
         printRatios("OBJ", "objExport/", "assimpObj/", "ratio (1.5)");
-        // Missed on 500,166 triangles (about 2.6; a million read about 1.7, within the goal; 2.06
-        // and 2.69 when profiled, perf, Release): the plain export spends 38 % filling the scene
-        // (FBXExportTool::write_mesh: Mesh::face 21 %, tangentNormal 14 %, and page faults on the
-        // fresh per-corner arrays), 30 % in Fbx::Writer::write, which appends every array to one
-        // vector (21 % of it) and copies the whole file once more into a QByteArray (23 % of it),
-        // and 32 % writing the file through QSaveFile. Nor is the comparison quite like work: the
-        // plain file is 74 MB against assimp's 54 MB for the 500,166 triangles, 37 % more bytes to
-        // make and write.
+        // Within the goal (Release, three runs on a busy machine): 1.09 to 1.39 on 500,166
+        // triangles and 1.02 to 1.67 on a million, from 2.5 to 2.6 and 1.9 to 2.4 before the
+        // scene was filled in one walk around each face (FBXExportTool::write_mesh, 73 ms to
+        // 49 ms on 500,166 triangles) and the writer wrote straight into the bytes it returns
+        // (Fbx::Writer::write, 92 ms to 26 ms: its vector outgrew its estimate and was moved, then
+        // copied whole). What is left is filling the scene (tangentNormal about a third of it),
+        // the page faults on its fresh arrays and on the file's bytes, and the write through
+        // QSaveFile (about 25 ms); the plain file is still 74 MB against assimp's 54 MB for the
+        // 500,166 triangles.
         printRatios("FBX plain", "fbxPlain/", "assimpFbx/", "ratio (2)");
         std::printf("\n%-16s %14s\n", "FBX compressed", "export ms");
         for (const SheetSize &size : SheetSizes) {

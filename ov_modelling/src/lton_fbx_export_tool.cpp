@@ -382,6 +382,10 @@ void FBXExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
         points[3 * i + 2] = p.z();
     }
 
+    // One walk around each face's halfedges gives its corners in order (the walk Mesh::face makes)
+    // with the halfedge that holds each corner's UV and normal (the one Mesh::halfedgeIdx finds:
+    // the kernel holds no face that passes a vertex twice), where a lookup per corner would walk
+    // the face again.
     const Facetry::MeshKernel &kernel = mesh.getMeshData().data();
     const bool cornerNormals = kernel.has_halfedge_normals();
     const int faceCount = mesh.faceCount();
@@ -391,19 +395,22 @@ void FBXExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
     normals->normals.reserve(corners * 3);
     uvs->uvs.reserve(corners * 2);
     for (int f = 0; f < faceCount; ++f) {
-        const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
         geometry->beginPolygon(mesh.materialId(f) * (textureCount + 1) + mesh.textureId(f) + 1);
-        for (int k = 0; k < int(face.vertexCount()); ++k) {
-            const int vertex = face.v(k).idx();
+        // A face marked deleted has no corners: its polygon is dropped.
+        const OpenMesh::FaceHandle handle(f);
+        if (!Facetry::isLiveFace(kernel, handle)) {
+            geometry->endPolygon();
+            continue;
+        }
+        for (auto it = kernel.cfh_ccwiter(handle); it.is_valid(); ++it) {
+            const OpenMesh::HalfedgeHandle halfedge = *it;
+            const int vertex = kernel.to_vertex_handle(halfedge).idx();
             geometry->addPolygon(vertex);
-            const int halfedge = mesh.halfedgeIdx(vertex, f);
-            const Facetry::Vec3 uv
-                = halfedge >= 0 ? mesh.halfedgeTexCoord(halfedge) : Facetry::Vec3(0, 0, 0);
+            const Facetry::Vec3 uv = mesh.halfedgeTexCoord(halfedge.idx());
             uvs->uvs.push_back(uv[0]);
             uvs->uvs.push_back(uv[1]);
-            const Facetry::Vec3 n = cornerNormals && halfedge >= 0
-                ? Facetry::cvt(kernel.normal(OpenMesh::HalfedgeHandle(halfedge)))
-                : mesh.vertexNormal(vertex);
+            const Facetry::Vec3 n
+                = cornerNormals ? Facetry::cvt(kernel.normal(halfedge)) : mesh.vertexNormal(vertex);
             double unit[3];
             unitInto(tangentNormal(VAZevir::Vector(n[0], n[1], n[2]), transform), unit);
             normals->normals.insert(normals->normals.end(), unit, unit + 3);

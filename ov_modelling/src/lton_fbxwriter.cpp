@@ -95,6 +95,99 @@ const char CreationTime[] = "1970-01-01 10:00:00:000";
 // A record's offsets are 32 bits wide in this version of the format.
 const std::uint64_t MaximumOffset = std::numeric_limits<std::uint32_t>::max();
 
+// ---- The file's bytes ----
+
+// The most bytes one QByteArray holds (Qt 5 counts its size in an int and allocates its header and
+// a terminating zero with the data), kept a little short of it. The room the writer asks for
+// counts, a compressed array's bound before it is cut to the array's length included.
+const std::size_t MaximumBytes = std::size_t(std::numeric_limits<int>::max()) - 4096;
+
+// The bytes of the file, written straight into the QByteArray that the writer returns, so that
+// the whole file is never copied once more. Past MaximumBytes the bytes are only counted: the
+// offsets and lengths are still checked, and the writer fails with the first reason it meets.
+class FileBytes
+{
+public:
+    explicit FileBytes(std::size_t estimate) { grow(std::min(estimate, MaximumBytes)); }
+
+    std::size_t size() const { return m_size; }
+    // Whether the file passed MaximumBytes (its bytes are then only counted).
+    bool overflowed() const { return m_overflowed; }
+
+    // Makes count more bytes part of the file and returns where they go; null (the bytes only
+    // counted) once the file has passed MaximumBytes.
+    char *extend(std::size_t count)
+    {
+        const std::size_t at = m_size;
+        m_size += count;
+        if (m_overflowed)
+            return nullptr;
+        if (m_size > m_capacity && !grow(m_size))
+            return nullptr;
+        return m_begin + at;
+    }
+    void push_back(char byte)
+    {
+        if (char *to = extend(1))
+            *to = byte;
+    }
+    void append(const void *data, std::size_t count)
+    {
+        // An empty array has no data to copy from.
+        if (count == 0)
+            return;
+        if (char *to = extend(count))
+            std::memcpy(to, data, count);
+    }
+    void appendZeros(std::size_t count)
+    {
+        if (char *to = extend(count))
+            std::memset(to, 0, count);
+    }
+    // Drops the bytes from size on.
+    void truncate(std::size_t size) { m_size = std::min(m_size, size); }
+    // Where the bytes from offset on are stored; null once the bytes are only counted.
+    char *at(std::size_t offset) { return m_overflowed ? nullptr : m_begin + offset; }
+
+    // The file (empty once its bytes are only counted); the buffer is left empty.
+    QByteArray take()
+    {
+        if (m_overflowed)
+            return QByteArray();
+        m_data.resize(int(m_size));
+        // An estimate well above a compressed file gives back its rest.
+        if (m_size < m_capacity / 2)
+            m_data.squeeze();
+        m_begin = nullptr;
+        m_size = m_capacity = 0;
+        return std::move(m_data);
+    }
+
+private:
+    // Room for at least needed bytes, doubling what there is; false past MaximumBytes.
+    bool grow(std::size_t needed)
+    {
+        if (needed > MaximumBytes) {
+            m_overflowed = true;
+            m_data = QByteArray();
+            m_begin = nullptr;
+            m_capacity = 0;
+            return false;
+        }
+        const std::size_t capacity = std::max(needed, std::min(m_capacity * 2, MaximumBytes));
+        m_data.resize(int(capacity));
+        m_begin = m_data.data();
+        m_capacity = capacity;
+        return true;
+    }
+
+    QByteArray m_data;
+    char *m_begin = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    bool m_overflowed = false;
+};
+
 // ---- Compression ----
 
 // Arrays up to this size are compressed in one piece; larger ones in pieces of this size at once
@@ -103,7 +196,7 @@ const std::size_t CompressionPiece = std::size_t(1) << 20;
 
 // The zlib stream header for a level: the method deflate with a 32 KiB window, the level's group
 // and the check bits that make the two bytes a multiple of 31.
-void appendZlibHeader(std::vector<char> &out, int level)
+void appendZlibHeader(FileBytes &out, int level)
 {
     const unsigned method = 0x78;
     const unsigned group = level <= 1 ? 0 : level <= 5 ? 1 : level == 6 ? 2 : 3;
@@ -116,7 +209,7 @@ void appendZlibHeader(std::vector<char> &out, int level)
 // The zlib stream of size bytes of data appended to out: raw deflate pieces, each but the last
 // ending byte-aligned without closing the stream, so that their concatenation is one deflate
 // stream, then the Adler-32 of the whole (combined from the pieces'). false when zlib refuses.
-bool deflatePieces(std::vector<char> &out, const unsigned char *data, std::size_t size, int level)
+bool deflatePieces(FileBytes &out, const unsigned char *data, std::size_t size, int level)
 {
     const std::size_t pieces = (size + CompressionPiece - 1) / CompressionPiece;
     std::vector<std::vector<unsigned char>> compressed(pieces);
@@ -167,7 +260,7 @@ bool deflatePieces(std::vector<char> &out, const unsigned char *data, std::size_
     appendZlibHeader(out, level);
     uLong check = checks[0];
     for (std::size_t i = 0; i < pieces; ++i) {
-        out.insert(out.end(), compressed[i].begin(), compressed[i].end());
+        out.append(compressed[i].data(), compressed[i].size());
         if (i > 0) {
             const std::size_t length = std::min(CompressionPiece, size - i * CompressionPiece);
             check = adler32_combine(check, checks[i], z_off_t(length));
@@ -176,7 +269,7 @@ bool deflatePieces(std::vector<char> &out, const unsigned char *data, std::size_
     const unsigned char trailer[4]
         = {static_cast<unsigned char>(check >> 24), static_cast<unsigned char>(check >> 16),
             static_cast<unsigned char>(check >> 8), static_cast<unsigned char>(check)};
-    out.insert(out.end(), trailer, trailer + 4);
+    out.append(trailer, 4);
     return true;
 }
 
@@ -185,7 +278,7 @@ bool deflatePieces(std::vector<char> &out, const unsigned char *data, std::size_
 class RecordStream
 {
 public:
-    RecordStream(std::vector<char> &bytes, const ExportOptions &options)
+    RecordStream(FileBytes &bytes, const ExportOptions &options)
         : m_bytes(bytes)
         , m_options(options)
     { }
@@ -199,7 +292,7 @@ public:
         appendZeros(12);
         const std::size_t length = std::strlen(name);
         m_bytes.push_back(char(std::uint8_t(length)));
-        m_bytes.insert(m_bytes.end(), name, name + length);
+        m_bytes.append(name, length);
         record.propertiesStart = m_bytes.size();
         if (!m_open.empty())
             m_open.back().children = true;
@@ -289,12 +382,8 @@ public:
         end();
     }
 
-    void appendZeros(std::size_t count) { m_bytes.insert(m_bytes.end(), count, '\0'); }
-    void appendBytes(const void *data, std::size_t count)
-    {
-        const char *bytes = static_cast<const char *>(data);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
-    }
+    void appendZeros(std::size_t count) { m_bytes.appendZeros(count); }
+    void appendBytes(const void *data, std::size_t count) { m_bytes.append(data, count); }
     template<typename T>
     void appendLittleEndian(T value)
     {
@@ -378,23 +467,32 @@ private:
             if (!deflatePieces(m_bytes, static_cast<const unsigned char *>(data), size,
                     m_options.compressionLevel)
                 || m_bytes.size() - head - 8 > MaximumOffset) {
-                m_bytes.resize(head);
+                m_bytes.truncate(head);
                 return false;
             }
             patch(head, 1);
             patch(head + 4, std::uint64_t(m_bytes.size() - head - 8));
             return true;
         }
+        // Compressed in place, then cut to its length; the bytes of a file past what it can hold
+        // are only counted, so zlib writes beside them.
         const uLong bound = compressBound(uLong(size));
-        m_bytes.resize(head + 8 + bound);
+        std::vector<char> beside;
+        char *target = m_bytes.extend(8 + std::size_t(bound));
+        if (target) {
+            target += 8;
+        } else {
+            beside.resize(bound);
+            target = beside.data();
+        }
         uLongf length = bound;
-        const int result = compress2(reinterpret_cast<Bytef *>(m_bytes.data() + head + 8), &length,
+        const int result = compress2(reinterpret_cast<Bytef *>(target), &length,
             static_cast<const Bytef *>(data), uLong(size), m_options.compressionLevel);
         if (result != Z_OK || length > MaximumOffset) {
-            m_bytes.resize(head);
+            m_bytes.truncate(head);
             return false;
         }
-        m_bytes.resize(head + 8 + length);
+        m_bytes.truncate(head + 8 + length);
         patch(head, 1);
         patch(head + 4, std::uint64_t(length));
         return true;
@@ -415,10 +513,11 @@ private:
             return;
         }
         const std::uint32_t stored = qToLittleEndian(std::uint32_t(value));
-        std::memcpy(m_bytes.data() + at, &stored, sizeof stored);
+        if (char *to = m_bytes.at(at))
+            std::memcpy(to, &stored, sizeof stored);
     }
 
-    std::vector<char> &m_bytes;
+    FileBytes &m_bytes;
     const ExportOptions &m_options;
     std::vector<Open> m_open;
     bool m_failed = false;
@@ -1050,7 +1149,13 @@ QByteArray Writer::write(const Scene &scene, const ExportOptions &options,
         videos += embeds(*texture.first, options) ? 1 : 0;
     const std::int64_t documentId = contents.videoId(contents.textures.size());
 
-    std::size_t estimate = 4096;
+    // The file's size written plain: the arrays and pictures, and room for the records around
+    // them (about 4.5 KiB for a scene of one model, some hundred bytes for each further object),
+    // so that the bytes rarely have to move while they are written.
+    std::size_t estimate = 8192
+        + 1024
+            * (contents.models.size() + contents.meshes.size() + contents.materials.size()
+                + 2 * contents.textures.size());
     for (const auto &mesh : contents.meshes) {
         const Mesh &m = *mesh.first;
         estimate += m.controlPointArray().size() * 8 + m.polygonVertexIndex().size() * 4;
@@ -1060,11 +1165,12 @@ QByteArray Writer::write(const Scene &scene, const ExportOptions &options,
             estimate += layer->materials ? layer->materials->indices.size() * 4 : 0;
         }
     }
-    for (const auto &texture : contents.textures)
+    for (const auto &texture : contents.textures) {
         estimate += std::size_t(texture.first->content.size());
+        estimate += 8 * std::size_t(texture.first->fileName.size());
+    }
 
-    std::vector<char> bytes;
-    bytes.reserve(estimate);
+    FileBytes bytes(estimate);
     RecordStream out(bytes, options);
 
     out.appendBytes(HeaderMagic, sizeof HeaderMagic);
@@ -1131,14 +1237,14 @@ QByteArray Writer::write(const Scene &scene, const ExportOptions &options,
     out.appendZeros(120);
     out.appendBytes(FooterMagic, sizeof FooterMagic);
 
-    if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+    if (bytes.overflowed())
         out.fail("the file would pass the 2 GiB that one export holds in memory");
     if (out.failed()) {
         if (failure)
             *failure = out.failure();
         return QByteArray();
     }
-    return QByteArray(bytes.data(), int(bytes.size()));
+    return bytes.take();
 }
 
 } // namespace Fbx

@@ -643,6 +643,116 @@ TEST_F(FbxExport, EveryCornerHasItsUnitNormalItsUvAndThePolygonsTheirCornerCount
     }
 }
 
+TEST_F(FbxExport, EveryCornerReadsBackWithTheValuesOfItsOwnCornerAndDeletedFacesAreLeftOut)
+{
+    // Triangle 0 (0, 1, 2), quad 1 (1, 3, 4, 2) and triangle 2 (3, 5, 4); corner k of face f has
+    // the UV (f + k / 8, 1 - k / 4) and, stored on its halfedge, the normal (k + 1, f + 1, 3), so
+    // that no two corners share a UV or a normal. Vertex v has the normal (1, v, 2) for the
+    // export without corner normals. Face f has material f % 2 and texture id f - 1 (none, 0, 1):
+    // with two textures its index m * 3 + t + 1 is 0 * 3 - 1 + 1 = 0, 1 * 3 + 0 + 1 = 4 and
+    // 0 * 3 + 1 + 1 = 2.
+    struct Case
+    {
+        const char *what;
+        bool cornerNormals;
+        bool deleteQuad;
+    };
+    const Case cases[] = {
+        {"corner normals", true, false},
+        {"vertex normals", false, false},
+        {"quad deleted", true, true},
+    };
+    const float points[6][3]
+        = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5f}, {2, 0, 0.25f}, {2, 1, 0}, {3, 0.5f, -1}};
+    const int faces[3][4] = {{0, 1, 2, -1}, {1, 3, 4, 2}, {3, 5, 4, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportTest::MeshPtr mesh(new Facetry::Mesh);
+        for (const auto &p : points)
+            mesh->addVertex(Facetry::Vec3(p[0], p[1], p[2]));
+        for (const auto &face : faces) {
+            std::vector<Facetry::VertexHandle> corners;
+            for (int v : face) {
+                if (v >= 0)
+                    corners.push_back(Facetry::VertexHandle(v));
+            }
+            mesh->addFace(corners);
+        }
+        ASSERT_EQ(mesh->faceCount(), 3);
+        mesh->updateNormals(true, true);
+        Facetry::MeshKernel &kernel = mesh->getMeshData().data();
+        std::vector<std::int64_t> polygonVertices;
+        std::vector<double> uvs;
+        std::vector<Facetry::Vec3> normals;
+        std::vector<std::int64_t> materials;
+        const std::int64_t indexOfFace[3] = {0, 4, 2};
+        for (int f = 0; f < 3; ++f) {
+            mesh->setMaterialId(f, f % 2);
+            mesh->setTextureId(f, f - 1);
+            const bool written = !(c.deleteQuad && f == 1);
+            if (written)
+                materials.push_back(indexOfFace[f]);
+            const int count = faces[f][3] < 0 ? 3 : 4;
+            for (int k = 0; k < count; ++k) {
+                const int v = faces[f][k];
+                const int halfedge = mesh->halfedgeIdx(v, f);
+                ASSERT_GE(halfedge, 0);
+                const float u = float(f) + 0.125f * float(k);
+                mesh->setHalfedgeTexCoord(halfedge, Facetry::Vec3(u, 1.0f - 0.25f * float(k), 0));
+                const Facetry::Vec3 cornerNormal(float(k + 1), float(f + 1), 3.0f);
+                kernel.set_normal(OpenMesh::HalfedgeHandle(halfedge), Facetry::cvt(cornerNormal));
+                if (!written)
+                    continue;
+                polygonVertices.push_back(k + 1 == count ? -(v + 1) : v);
+                uvs.push_back(double(u));
+                uvs.push_back(double(1.0f - 0.25f * float(k)));
+                normals.push_back(
+                    c.cornerNormals ? cornerNormal : Facetry::Vec3(1.0f, float(v), 2.0f));
+            }
+        }
+        ASSERT_EQ(mesh->texturesNum(), 2);
+        for (int v = 0; v < 6; ++v)
+            mesh->setVertexNormal(Facetry::VertexHandle(v), Facetry::Vec3(1.0f, float(v), 2.0f));
+        if (!c.cornerNormals) {
+            kernel.release_halfedge_normals();
+            ASSERT_FALSE(kernel.has_halfedge_normals());
+        }
+        if (c.deleteQuad)
+            mesh->deleteFace(Facetry::FaceHandle(1), false);
+
+        ExportScene own;
+        ExportObject object = own.addObject(QStringLiteral("Corners"), mesh);
+        own.renewPaths();
+        const QString fileName = path(QStringLiteral("corners.fbx"));
+        exportTo({object.graph}, fileName);
+        const FbxTest::File file = readBack(fileName);
+        const Record *geometry = objects(file)->child("Geometry");
+        ASSERT_NE(geometry, nullptr);
+        // The control points are the vertices, deleted faces or not, at their exact values.
+        std::vector<double> vertices;
+        for (const auto &p : points)
+            vertices.insert(vertices.end(), {double(p[0]), double(p[1]), double(p[2])});
+        EXPECT_EQ(geometry->child("Vertices")->properties.at(0).numbers, vertices);
+        EXPECT_EQ(
+            geometry->child("PolygonVertexIndex")->properties.at(0).integers, polygonVertices);
+        EXPECT_EQ(geometry->child("LayerElementUV")->child("UV")->properties.at(0).numbers, uvs);
+        EXPECT_EQ(
+            geometry->child("LayerElementMaterial")->child("Materials")->properties.at(0).integers,
+            materials);
+        const std::vector<double> &written
+            = geometry->child("LayerElementNormal")->child("Normals")->properties.at(0).numbers;
+        ASSERT_EQ(written.size(), normals.size() * 3);
+        for (std::size_t corner = 0; corner < normals.size(); ++corner) {
+            const Facetry::Vec3 &n = normals[corner];
+            const double length
+                = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(written[3 * corner + std::size_t(i)], double(n[i]) / length, 1e-6)
+                    << "corner " << corner << ", coordinate " << i;
+        }
+    }
+}
+
 TEST_F(FbxExport, CornerNormalsAreWrittenAtUnitLengthInTheirDirection)
 {
     struct Case

@@ -232,6 +232,51 @@ TEST(FbxWriter, ConversionsTurnAndScaleTheRootsChildrenOnly)
     }
 }
 
+TEST(FbxWriter, RecordsPastTheSizeOfTheArraysReadBackWhole)
+{
+    // The writer makes room for the arrays, the pictures and some hundred bytes per object; names
+    // of 50,000 bytes (each written twice, for the model and its mesh) and fifty materials take
+    // the records well past that room, plain and compressed.
+    for (int threshold : {-1, 0}) {
+        SCOPED_TRACE(threshold);
+        SmallScene small;
+        const QByteArray longName(50000, 'n');
+        Fbx::Model *model = small.scene.createModel(longName);
+        Fbx::Mesh *mesh = small.scene.createMesh(longName + 'm');
+        model->mesh = mesh;
+        small.scene.rootNode().addChild(model);
+        mesh->initControlPoints(1);
+        mesh->controlPoints()[2] = 0.5;
+        for (int i = 0; i < 50; ++i)
+            model->addMaterial(
+                small.scene.createPhongMaterial(QByteArray(1000, char('a' + i % 26))));
+        Fbx::ExportOptions options;
+        options.compressionThreshold = threshold;
+        const QByteArray bytes = Fbx::Writer::write(small.scene, options, "t");
+        const FbxTest::File file = FbxTest::read(bytes);
+        ASSERT_TRUE(file.ok()) << file.error.toStdString();
+        const QList<const Record *> models = file.top.child("Objects")->all("Model");
+        ASSERT_EQ(models.size(), 2);
+        EXPECT_EQ(models.at(1)->properties.at(1).bytes,
+            FbxTest::objectName(longName.constData(), "Model"));
+        const QList<const Record *> geometries = file.top.child("Objects")->all("Geometry");
+        ASSERT_EQ(geometries.size(), 2);
+        EXPECT_EQ(geometries.at(1)->properties.at(1).bytes,
+            FbxTest::objectName((longName + 'm').constData(), "Geometry"));
+        EXPECT_EQ(geometries.at(1)->child("Vertices")->properties.at(0).numbers,
+            std::vector<double>({0, 0, 0.5}));
+        // The first model's mesh, written before the room ran out, is whole too.
+        EXPECT_EQ(geometries.at(0)->child("PolygonVertexIndex")->properties.at(0).integers,
+            std::vector<std::int64_t>({0, 1, -3, 0, 2, -4}));
+        const QList<const Record *> materials = file.top.child("Objects")->all("Material");
+        ASSERT_EQ(materials.size(), 51);
+        EXPECT_EQ(materials.at(50)->properties.at(1).bytes,
+            FbxTest::objectName(QByteArray(1000, char('a' + 49 % 26)).constData(), "Material"));
+        // The footer closes the file: its last sixteen bytes are the format's closing magic.
+        EXPECT_EQ(bytes.right(16).toHex(), QByteArray("f85a8c6adef5d97eece90ce3758f290b"));
+    }
+}
+
 TEST(FbxWriter, ALargeArrayIsCompressedInPiecesIntoOneStream)
 {
     // 300,001 points: 900,003 doubles, 7.2 MB, more than one piece of 1 MiB and not a whole
