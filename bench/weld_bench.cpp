@@ -108,11 +108,11 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("copyAndCollect", copyAndCollect, 5);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Missed (about 4; perf, Release): 51 % of the weld is weldReplacements, half of it the
-    // std::sort of the 200,256 vertices by grid cell and half the walk over neighbouring cells
-    // comparing their points; the snapshot copy (12 %), collectGarbage (18 %) and the re-created
-    // seam quads (11 %, Mesh::addFace) are the like of the comparison's work. Finding the
-    // coincident vertices, which a copy and a collection need not do, is the gap.
+    // About 2.3 (3.8 to 4.1 before the grid search numbered its cells; perf, Release): finding the
+    // coincident vertices (weldReplacements, a radix sort of the 200,256 cell numbers and one
+    // walk that compares each pair of neighbouring cells once) is 18 % of the samples of the weld
+    // run; the snapshot copy (about 20 %), collectGarbage (16 %) and the re-created seam quads
+    // (about 8 %, Mesh::addFace) are the like of the comparison's work.
     reporter.printRatio("whole-mesh weld / mesh copy and garbage collection", "weld",
         "copyAndCollect", "goal <= 3, " + std::to_string(SeamFaces) + " seam quads re-created");
     benchmark::Shutdown();

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
 
 namespace LTOVNodes {
 
@@ -32,18 +31,6 @@ inline bool closer(const float *a, const float *b, float threshold)
     return std::sqrt(dx * dx + dy * dy + dz * dz) < threshold;
 }
 
-// One candidate in its grid cell.
-struct CellEntry
-{
-    std::int64_t x, y, z;
-    int vertex;
-};
-
-bool cellBefore(std::int64_t ax, std::int64_t ay, std::int64_t az, const CellEntry &b)
-{
-    return std::tie(ax, ay, az) < std::tie(b.x, b.y, b.z);
-}
-
 // The cell coordinate of a value; far values share the outermost cells, which costs comparisons
 // but never loses a pair (the final test is always the exact one).
 std::int64_t cellOf(float value, double cellSize)
@@ -51,6 +38,57 @@ std::int64_t cellOf(float value, double cellSize)
     const double limit = 4.0e18;
     const double q = std::floor(double(value) / cellSize);
     return std::int64_t(std::max(-limit, std::min(limit, q)));
+}
+
+// A number and the index it belongs to: a candidate and the number of its cell, or an entry and
+// its offset along one axis.
+struct NumberedIndex
+{
+    std::uint64_t number;
+    int index;
+};
+
+// Sorts by number, none above highest: a least-significant-digit radix sort, a few passes over
+// the numbers' bits in place of the comparisons of a general sort. Stable.
+void sortByNumber(std::vector<NumberedIndex> &items, std::uint64_t highest)
+{
+    const int digitBits = 11;
+    const std::size_t digits = std::size_t(1) << digitBits;
+    std::vector<NumberedIndex> sorted(items.size());
+    std::vector<std::size_t> next(digits);
+    for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += digitBits) {
+        std::fill(next.begin(), next.end(), 0);
+        for (const NumberedIndex &item : items)
+            ++next[(item.number >> shift) & (digits - 1)];
+        std::size_t first = 0;
+        for (std::size_t &n : next) {
+            const std::size_t count = n;
+            n = first;
+            first += count;
+        }
+        for (const NumberedIndex &item : items)
+            sorted[next[(item.number >> shift) & (digits - 1)]++] = item;
+        items.swap(sorted);
+    }
+}
+
+// Renumbers the offsets along one axis (three per entry) by rank, with one unused number between
+// offsets that are not adjacent: the order and which offsets are adjacent stay, and the axis
+// shrinks to fewer than two numbers per entry. Answers the highest offset now.
+std::uint64_t compressAxis(std::vector<std::uint64_t> &offsets, int axis, std::uint64_t highest)
+{
+    const std::size_t count = offsets.size() / 3;
+    std::vector<NumberedIndex> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = {offsets[3 * i + std::size_t(axis)], int(i)};
+    sortByNumber(order, highest);
+    std::uint64_t number = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (j > 0 && order[j].number != order[j - 1].number)
+            number += order[j].number - order[j - 1].number == 1 ? 1 : 2;
+        offsets[3 * std::size_t(order[j].index) + std::size_t(axis)] = number;
+    }
+    return number;
 }
 
 } // namespace
@@ -64,64 +102,134 @@ std::vector<int> weldReplacements(
         return replacement;
 
     // Cells a little wider than the threshold: two points closer than it differ by at most one in
-    // every cell coordinate, whatever the rounding of the division.
+    // every cell coordinate, whatever the rounding of the division. The coordinates are kept as
+    // offsets from the lowest along each axis (first with the sign bit flipped, which keeps their
+    // order in unsigned numbers).
     const double cellSize = double(threshold) * (1.0 + 1e-5);
-    std::vector<CellEntry> entries;
-    entries.reserve(candidates.size());
+    const std::uint64_t signBit = std::uint64_t(1) << 63;
+    std::vector<std::uint64_t> offsets;
+    std::vector<int> vertices;
+    offsets.reserve(3 * candidates.size());
+    vertices.reserve(candidates.size());
     for (int v : candidates) {
         const float *p = positions + 3 * std::size_t(v);
         // A coordinate that is not finite is close to nothing.
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             continue;
-        entries.push_back(
-            {cellOf(p[0], cellSize), cellOf(p[1], cellSize), cellOf(p[2], cellSize), v});
+        for (int axis = 0; axis < 3; ++axis)
+            offsets.push_back(std::uint64_t(cellOf(p[axis], cellSize)) ^ signBit);
+        vertices.push_back(v);
     }
-    std::sort(entries.begin(), entries.end(), [](const CellEntry &a, const CellEntry &b) {
-        return std::tie(a.x, a.y, a.z, a.vertex) < std::tie(b.x, b.y, b.z, b.vertex);
-    });
+    const std::size_t count = vertices.size();
+    if (count == 0)
+        return replacement;
+    std::uint64_t highest[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        std::uint64_t low = offsets[std::size_t(axis)];
+        std::uint64_t high = low;
+        for (std::size_t i = 0; i < count; ++i) {
+            low = std::min(low, offsets[3 * i + std::size_t(axis)]);
+            high = std::max(high, offsets[3 * i + std::size_t(axis)]);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            offsets[3 * i + std::size_t(axis)] -= low;
+        highest[axis] = high - low;
+    }
 
-    // The occupied cells in order: cellStart[i] is the first entry of cell i.
+    // The cells are numbered in the order of (x, y, z) over the box they span, with an empty layer
+    // on every side so that the neighbours of an occupied cell are numbered too and no neighbour
+    // number stands for another cell: the 26 neighbours of number k are k + dx * strideX + dy *
+    // strideY + dz. While the box has more than 2^62 cells, its longest axis is renumbered by rank
+    // (compressAxis: a few far-out points then leave the others their own cells) or, once
+    // renumbered, coarsened by halves (cells 2^shift wide along it): numbers that differ by at
+    // most one still do so after the floor division, so the close pairs stay among neighbours, at
+    // the cost of more comparisons.
+    bool compressed[3] = {false, false, false};
+    int shift[3] = {0, 0, 0};
+    std::uint64_t size[3];
+    const std::uint64_t limit = std::uint64_t(1) << 62;
+    for (;;) {
+        for (int axis = 0; axis < 3; ++axis)
+            size[axis] = (highest[axis] >> shift[axis]) + 3;
+        if (size[0] <= limit / size[1] && size[0] * size[1] <= limit / size[2])
+            break;
+        const int longest = int(std::max_element(size, size + 3) - size);
+        if (compressed[longest]) {
+            ++shift[longest];
+        } else {
+            highest[longest] = compressAxis(offsets, longest, highest[longest]);
+            compressed[longest] = true;
+        }
+    }
+    const std::uint64_t strideY = size[2];
+    const std::uint64_t strideX = size[1] * size[2];
+
+    std::vector<NumberedIndex> entries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t *o = &offsets[3 * i];
+        entries[i] = {((o[0] >> shift[0]) + 1) * strideX + ((o[1] >> shift[1]) + 1) * strideY
+                + (o[2] >> shift[2]) + 1,
+            vertices[i]};
+    }
+    sortByNumber(entries, size[0] * strideX - 1);
+
+    // The occupied cells in order (cellNumbers[i] is the number of cell i, cellStart[i] its first
+    // entry), and the points in the entries' order, read in place of the scattered positions.
+    std::vector<std::uint64_t> cellNumbers;
     std::vector<std::size_t> cellStart;
-    cellStart.reserve(entries.size() + 1);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i == 0 || entries[i].x != entries[i - 1].x || entries[i].y != entries[i - 1].y
-            || entries[i].z != entries[i - 1].z)
+    std::vector<float> points(3 * count);
+    cellNumbers.reserve(count);
+    cellStart.reserve(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == 0 || entries[i].number != entries[i - 1].number) {
+            cellNumbers.push_back(entries[i].number);
             cellStart.push_back(i);
+        }
+        const float *p = positions + 3 * std::size_t(entries[i].index);
+        std::copy(p, p + 3, points.begin() + std::ptrdiff_t(3 * i));
     }
-    const std::size_t cellCount = cellStart.size();
-    cellStart.push_back(entries.size());
+    const std::size_t cellCount = cellNumbers.size();
+    cellStart.push_back(count);
 
-    // For each of the nine columns (dx, dy) around a cell, the cells (x + dx, y + dy, z - 1 .. z +
-    // 1) are consecutive in the order, and their first one only moves forward as the cells are
-    // walked in order: one cursor per column finds them all in one pass.
-    std::size_t cursor[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Each close pair once: the pairs within a cell, and those with the 13 neighbours numbered
+    // after it (the closeness test is symmetric, so each pair answers for both of its vertices).
+    // Those neighbours are the next cell along z and the four columns (dx, dy) of (0, 1), (1, -1),
+    // (1, 0) and (1, 1), each three consecutive numbers from k + offset - 1; as the cells are
+    // walked in order those numbers only grow, so one cursor per column finds them in one pass.
+    const auto join = [&](std::size_t i, std::size_t j) {
+        const int a = entries[i].index;
+        const int b = entries[j].index;
+        if (a == b || !closer(&points[3 * i], &points[3 * j], threshold))
+            return;
+        int &ra = replacement[std::size_t(a)];
+        ra = std::min(ra < 0 ? a : ra, b);
+        int &rb = replacement[std::size_t(b)];
+        rb = std::min(rb < 0 ? b : rb, a);
+    };
+    const auto joinCells = [&](std::size_t cell, std::size_t other) {
+        for (std::size_t i = cellStart[cell]; i < cellStart[cell + 1]; ++i) {
+            for (std::size_t j = cellStart[other]; j < cellStart[other + 1]; ++j)
+                join(i, j);
+        }
+    };
+    const std::uint64_t columnOffsets[4] = {strideY, strideX - strideY, strideX, strideX + strideY};
+    std::size_t cursor[4] = {0, 0, 0, 0};
     for (std::size_t cell = 0; cell < cellCount; ++cell) {
-        const CellEntry &here = entries[cellStart[cell]];
-        for (int column = 0; column < 9; ++column) {
-            const std::int64_t x = here.x + column / 3 - 1;
-            const std::int64_t y = here.y + column % 3 - 1;
-            const std::int64_t z = here.z - 1;
+        const std::uint64_t number = cellNumbers[cell];
+        for (std::size_t i = cellStart[cell]; i < cellStart[cell + 1]; ++i) {
+            for (std::size_t j = i + 1; j < cellStart[cell + 1]; ++j)
+                join(i, j);
+        }
+        if (cell + 1 < cellCount && cellNumbers[cell + 1] == number + 1)
+            joinCells(cell, cell + 1);
+        for (int column = 0; column < 4; ++column) {
+            const std::uint64_t first = number + columnOffsets[column] - 1;
             std::size_t &c = cursor[column];
-            while (c < cellCount
-                && cellBefore(entries[cellStart[c]].x, entries[cellStart[c]].y,
-                    entries[cellStart[c]].z, CellEntry {x, y, z, 0}))
+            while (c < cellCount && cellNumbers[c] < first)
                 ++c;
-            for (std::size_t other = c; other < cellCount; ++other) {
-                const CellEntry &there = entries[cellStart[other]];
-                if (there.x != x || there.y != y || there.z > here.z + 1)
-                    break;
-                for (std::size_t i = cellStart[cell]; i < cellStart[cell + 1]; ++i) {
-                    const int a = entries[i].vertex;
-                    const float *pa = positions + 3 * std::size_t(a);
-                    for (std::size_t j = cellStart[other]; j < cellStart[other + 1]; ++j) {
-                        const int b = entries[j].vertex;
-                        if (b == a || !closer(pa, positions + 3 * std::size_t(b), threshold))
-                            continue;
-                        int &r = replacement[std::size_t(a)];
-                        r = std::min(r < 0 ? a : r, b);
-                    }
-                }
-            }
+            for (std::size_t other = c; other < cellCount && cellNumbers[other] <= first + 2;
+                 ++other)
+                joinCells(cell, other);
         }
     }
     return replacement;

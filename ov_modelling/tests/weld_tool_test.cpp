@@ -102,12 +102,18 @@ TEST(WeldReplacements, GridGivesThePairsOfThePairwiseDefinition)
         // jittered by up to jitter.
         float step;
         float jitter;
+        // Every farEvery-th point (none for 0) has one coordinate moved to +-1e30, spreading the
+        // points over more cells than a 64-bit cell number counts; the far ones that agree in
+        // their far coordinate can still be close.
+        int farEvery;
     };
     const Case cases[] = {
-        {"clusters", 0.3f, 0.25f, 0.1f},
-        {"on the cell borders", 0.5f, 0.5f, 0.0f},
-        {"just inside and outside", 0.01f, 0.01f, 0.00001f},
-        {"dense", 1.0f, 0.2f, 0.05f},
+        {"clusters", 0.3f, 0.25f, 0.1f, 0},
+        {"on the cell borders", 0.5f, 0.5f, 0.0f, 0},
+        {"just inside and outside", 0.01f, 0.01f, 0.00001f, 0},
+        {"dense", 1.0f, 0.2f, 0.05f, 0},
+        {"clusters with far points", 0.3f, 0.25f, 0.1f, 5},
+        {"cell borders with far points", 0.5f, 0.5f, 0.0f, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +123,8 @@ TEST(WeldReplacements, GridGivesThePairsOfThePairwiseDefinition)
         for (int i = 0; i < 400; ++i) {
             for (int k = 0; k < 3; ++k)
                 points.push_back(float(cell(random)) * c.step + jitter(random));
+            if (c.farEvery > 0 && i % c.farEvery == 0)
+                points[3 * i + (i / c.farEvery) % 3] = i % 2 == 0 ? 1e30f : -1e30f;
         }
         std::vector<int> all;
         std::vector<int> some;
@@ -145,6 +153,35 @@ TEST(WeldReplacements, StrictThresholdLowestIndexAndNoChains)
     // A threshold that is not positive welds nothing.
     EXPECT_EQ(LTOVNodes::weldReplacements(points.data(), 5, all, 0.0f),
         (std::vector<int> {-1, -1, -1, -1, -1}));
+}
+
+TEST(WeldReplacements, MoreCellsThanOneNumberCountsEvenByRank)
+{
+    // 850,000 points 4 apart on the diagonal (x = y = z = 4i), and after them a partner 0.5 along
+    // x from every 1,000th. Each axis has 850,000 distinct cell coordinates none adjacent, which
+    // numbered by rank with gaps still make about 1.7e6^3 > 2^62 cells: the grid is coarsened.
+    // The diagonal points are 4 * sqrt(3) apart and a partner 3.5 from the next one, so the close
+    // pairs are (1000j, 850000 + j) alone: 1000j keeps its index as the lower and its partner
+    // takes it.
+    const int line = 850000;
+    const int partners = line / 1000;
+    std::vector<float> points;
+    points.reserve(3 * std::size_t(line + partners));
+    for (int i = 0; i < line; ++i)
+        points.insert(points.end(), 3, 4.0f * float(i));
+    for (int j = 0; j < partners; ++j) {
+        const float c = 4000.0f * float(j);
+        points.insert(points.end(), {c + 0.5f, c, c});
+    }
+    std::vector<int> all(std::size_t(line + partners));
+    for (int v = 0; v < line + partners; ++v)
+        all[std::size_t(v)] = v;
+    std::vector<int> expected(all.size(), -1);
+    for (int j = 0; j < partners; ++j) {
+        expected[std::size_t(1000 * j)] = 1000 * j;
+        expected[std::size_t(line + j)] = 1000 * j;
+    }
+    EXPECT_EQ(LTOVNodes::weldReplacements(points.data(), line + partners, all, 1.0f), expected);
 }
 
 TEST(MeshWeldCmd, SeamJoinsStripsKeepingPositionsAndSurfaceData)
