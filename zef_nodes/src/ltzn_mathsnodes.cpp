@@ -333,27 +333,45 @@ inline QRgb channelMin(QRgb a, QRgb b)
 
 namespace {
 
-// a[i] becomes channelMax(a[i], b[i]) (or channelMin) for i below n, four pixels at a time where
-// the processor has the byte-wise operation.
+// out[i] becomes channelMax(a[i], b[i]) (or channelMin) | top for i below n, four pixels at a time
+// where the processor has the byte-wise operation; top has only alpha bits (0 for plain colours).
 template<bool Larger>
-void channelRows(QRgb *out, const QRgb *a, const QRgb *b, int n)
+void channelRows(QRgb *out, const QRgb *a, const QRgb *b, int n, QRgb top)
 {
     // The top bytes of either operand may be a store's (rowOf): the result masks them.
     int i = 0;
 #ifdef __SSE2__
     const __m128i colour = _mm_set1_epi32(0x00ffffff);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(top));
     for (; i + 4 <= n; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
         const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
         const __m128i r = Larger ? _mm_max_epu8(p, q) : _mm_min_epu8(p, q);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_and_si128(r, colour));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(out + i), _mm_or_si128(_mm_and_si128(r, colour), alpha));
     }
 #endif
     for (; i < n; ++i)
-        out[i] = (Larger ? channelMax(a[i], b[i]) : channelMin(a[i], b[i])) & 0x00ffffffu;
+        out[i] = (Larger ? channelMax(a[i], b[i]) : channelMin(a[i], b[i])) | top;
 }
 
 } // namespace
+
+void ColourPairNode::channelRowsOf(bool larger, int x, int y, int n, QRgb top, QRgb *out) const
+{
+    QRgb first[RowPiece];
+    QRgb second[RowPiece];
+    for (int done = 0; done < n; done += RowPiece) {
+        const int k = std::min(RowPiece, n - done);
+        const QRgb *a = first;
+        const QRgb *b = second;
+        operandRows(x + done, y, k, &a, &b);
+        if (larger)
+            channelRows<true>(out + done, a, b, k, top);
+        else
+            channelRows<false>(out + done, a, b, k, top);
+    }
+}
 
 QRgb NodeMax::getSample3(const QPoint &position) const
 {
@@ -364,15 +382,12 @@ QRgb NodeMax::getSample3(const QPoint &position) const
 
 void NodeMax::getRow3(int x, int y, int n, QRgb *out) const
 {
-    QRgb first[RowPiece];
-    QRgb second[RowPiece];
-    for (int done = 0; done < n; done += RowPiece) {
-        const int k = std::min(RowPiece, n - done);
-        const QRgb *a = first;
-        const QRgb *b = second;
-        operandRows(x + done, y, k, &a, &b);
-        channelRows<true>(out + done, a, b, k);
-    }
+    channelRowsOf(true, x, y, n, 0, out);
+}
+
+void NodeMax::getRow3WithTop(int x, int y, int n, QRgb top, QRgb *out) const
+{
+    channelRowsOf(true, x, y, n, top, out);
 }
 
 const LTNodes::NodeDescriptor &NodeMin::m_descriptor
@@ -400,15 +415,12 @@ QRgb NodeMin::getSample3(const QPoint &position) const
 
 void NodeMin::getRow3(int x, int y, int n, QRgb *out) const
 {
-    QRgb first[RowPiece];
-    QRgb second[RowPiece];
-    for (int done = 0; done < n; done += RowPiece) {
-        const int k = std::min(RowPiece, n - done);
-        const QRgb *a = first;
-        const QRgb *b = second;
-        operandRows(x + done, y, k, &a, &b);
-        channelRows<false>(out + done, a, b, k);
-    }
+    channelRowsOf(false, x, y, n, 0, out);
+}
+
+void NodeMin::getRow3WithTop(int x, int y, int n, QRgb top, QRgb *out) const
+{
+    channelRowsOf(false, x, y, n, top, out);
 }
 
 // --- Rounding ------------------------------------------------------------------------------------

@@ -89,6 +89,9 @@ protected:
     // buffers of n entries, which receive the operands, or are pointed to an operand read in place
     // where its input stores it (its top bytes then undefined; see rowOf).
     void operandRows(int x, int y, int n, const QRgb **a, const QRgb **b) const;
+    // out[i] = the channel-wise maximum (larger) or minimum of the operands of the run, alpha 0,
+    // or'ed with top (see getRow3WithTop), in one sweep over out.
+    void channelRowsOf(bool larger, int x, int y, int n, QRgb top, QRgb *out) const;
 
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_input1;
@@ -107,6 +110,7 @@ public:
     explicit NodeMax(int uid);
     QRgb getSample3(const QPoint &position) const override;
     void getRow3(int x, int y, int n, QRgb *out) const override;
+    void getRow3WithTop(int x, int y, int n, QRgb top, QRgb *out) const override;
     const LTNodes::NodeDescriptor *descriptor() const override { return &m_descriptor; }
 };
 
@@ -120,6 +124,7 @@ public:
     explicit NodeMin(int uid);
     QRgb getSample3(const QPoint &position) const override;
     void getRow3(int x, int y, int n, QRgb *out) const override;
+    void getRow3WithTop(int x, int y, int n, QRgb top, QRgb *out) const override;
     const LTNodes::NodeDescriptor *descriptor() const override { return &m_descriptor; }
 };
 

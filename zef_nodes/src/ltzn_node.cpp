@@ -175,6 +175,15 @@ void Base1DGenerator::orRowIntoTopBytes(int x, int y, int n, QRgb *out) const
     }
 }
 
+bool Base1DGenerator::uniformRow(int x, int y, int n, unsigned char *value) const
+{
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    Q_UNUSED(n)
+    Q_UNUSED(value)
+    return false;
+}
+
 Base3DGenerator::~Base3DGenerator() = default;
 
 const QRgb *Base3DGenerator::storedRow(int x, int y, int n) const
@@ -190,6 +199,13 @@ void Base3DGenerator::getRow3(int x, int y, int n, QRgb *out) const
     QPoint p(x, y);
     for (int i = 0; i < n; ++i, ++p.rx())
         out[i] = getSample3(p);
+}
+
+void Base3DGenerator::getRow3WithTop(int x, int y, int n, QRgb top, QRgb *out) const
+{
+    getRow3(x, y, n, out);
+    for (int i = 0; i < n; ++i)
+        out[i] |= top;
 }
 
 bool Base3DGenerator::getRowWithAlpha(

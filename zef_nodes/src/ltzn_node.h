@@ -60,6 +60,10 @@ public:
     // alpha samples into its colours so. By runs of getRow here; a node that reads its samples
     // from a picture's top bytes merges them at once.
     virtual void orRowIntoTopBytes(int x, int y, int n, QRgb *out) const;
+    // True, with the value in *value, when every sample of the run is that one value (the alpha
+    // of a picture without alpha), so that the pass can merge it while the colours are written;
+    // false (*value untouched) here, and wherever the samples may differ.
+    virtual bool uniformRow(int x, int y, int n, unsigned char *value) const;
 };
 
 // Colour samples (alpha byte 0), under the same threading rule as Base1DGenerator.
@@ -81,6 +85,10 @@ public:
     // give them, in one step; true when done. False (nothing written) here, and wherever alpha is
     // not the node's own grey interface.
     virtual bool getRowWithAlpha(const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const;
+    // The run's colours with top (low three bytes 0) or'ed into each, exactly as getRow3 and then
+    // out[i] |= top: the pass's alpha when it is one value for the run. By those two steps here;
+    // a node that writes its colours in one last sweep merges top into it.
+    virtual void getRow3WithTop(int x, int y, int n, QRgb top, QRgb *out) const;
 };
 
 // The colours of the run of generator, read in place when it keeps them in a store (their top

@@ -199,6 +199,19 @@ void NodeOriginalImage::orRowIntoTopBytes(int x, int y, int n, QRgb *out) const
         out[i] |= row[qBound(0, x + i, now.lastX)] & 0xff000000u;
 }
 
+bool NodeOriginalImage::uniformRow(int x, int y, int n, unsigned char *value) const
+{
+    if (m_alphaSource)
+        return m_alphaSource->uniformRow(x, y, n, value);
+    if (n <= 0)
+        return false;
+    const Layout now = layout();
+    if (now.pixels && now.hasAlpha)
+        return false;
+    *value = 255;
+    return true;
+}
+
 bool NodeOriginalImage::getRowWithAlpha(
     const Base1DGenerator *alpha, int x, int y, int n, QRgb *out) const
 {

@@ -69,6 +69,9 @@ public:
     const QRgb *storedRow(int x, int y, int n) const override;
     // The picture's alpha (255 for a picture without) merged into the top bytes at once.
     void orRowIntoTopBytes(int x, int y, int n, QRgb *out) const override;
+    // 255 for a picture without alpha (or without a picture); the alpha source's answer inside a
+    // sub-graph.
+    bool uniformRow(int x, int y, int n, unsigned char *value) const override;
     // With alpha this node's own grey interface and both read from the picture: the picture's row
     // as it is (255 in the top bytes of a picture without alpha).
     bool getRowWithAlpha(

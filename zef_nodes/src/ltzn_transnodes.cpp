@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace LTZEFNodes {
 
@@ -131,18 +132,19 @@ FilterThread::FilterThread()
 namespace {
 
 // Fills line[0] ... line[n - 1], the pixels (x, y) onwards, with the colour samples of rgb and
-// the alpha samples of alpha (255 without one), one run of each interface at a time.
+// the alpha samples of alpha (255 without one), one run of each interface at a time; an alpha
+// that is one value for the run goes in with the colours, in the same sweep.
 void fillRun(
     const Base3DGenerator *rgb, const Base1DGenerator *alpha, int x, int y, int n, QRgb *line)
 {
     if (alpha && rgb->getRowWithAlpha(alpha, x, y, n, line))
         return;
-    rgb->getRow3(x, y, n, line);
-    if (!alpha) {
-        for (int i = 0; i < n; ++i)
-            line[i] |= 0xff000000u;
+    unsigned char uniform = 255;
+    if (!alpha || alpha->uniformRow(x, y, n, &uniform)) {
+        rgb->getRow3WithTop(x, y, n, QRgb(uniform) << 24, line);
         return;
     }
+    rgb->getRow3(x, y, n, line);
     alpha->orRowIntoTopBytes(x, y, n, line);
 }
 
@@ -218,6 +220,8 @@ NodeFilteredImage::NodeFilteredImage(int uid)
     , m_blendMode(0)
     , m_nextLine(0)
     , m_lastLine(-1)
+    , m_firstLine(nullptr)
+    , m_lineBytes(0)
     , m_observer(nullptr)
     , m_progressStep(0.0f)
     , m_progress(0.0f)
@@ -345,7 +349,11 @@ int NodeFilteredImage::filter(VAZevir::StatusObserver *observer, int threads)
         delete m_filteredImage;
         m_filteredImage = nullptr;
     }
+    // A new picture is not cleared ahead of the pass, which would write every row twice: the rows
+    // the pass does not fill are cleared after it.
+    bool fresh = false;
     if (!m_filteredImage) {
+        fresh = true;
         m_filteredImage = new QImage(w, h, QImage::Format_ARGB32);
         if (m_filteredImage->isNull() && w > 0 && h > 0) {
             delete m_filteredImage;
@@ -355,18 +363,19 @@ int NodeFilteredImage::filter(VAZevir::StatusObserver *observer, int threads)
                        << w << "x" << h;
             return -1;
         }
-        // Rows a cancelled pass leaves out stay transparent.
-        m_filteredImage->fill(0);
     }
     if (!m_rgbSource) {
+        if (fresh)
+            m_filteredImage->fill(0);
         const LTNodes::Terminal *rgb = terminal(0);
         const LTNodes::Node *feeder = rgb ? rgb->connectedToHost(0) : nullptr;
         qWarning() << "NodeFilteredImage error:" << (feeder ? feeder->name() : QString())
                    << "failed to provide generation interface";
         return -1;
     }
-    // The threads write rows through scanLine: the picture must not be shared (and detach) then.
-    m_filteredImage->bits();
+    // The threads write rows from here: the picture must not be shared (and detach) then.
+    m_firstLine = m_filteredImage->bits();
+    m_lineBytes = m_filteredImage->bytesPerLine();
 
     m_progressStep = h > 0 ? 1.0f / float(h) : 0.0f;
     m_progress = 0.0f;
@@ -400,6 +409,13 @@ int NodeFilteredImage::filter(VAZevir::StatusObserver *observer, int threads)
             --running;
     }
     m_finished.acquire(running);
+    // Rows a cancelled pass leaves out of a new picture are transparent; the threads took the rows
+    // in order, each one filled whole.
+    const int filled = std::min(m_nextLine.load(std::memory_order_relaxed), h);
+    if (fresh && m_firstLine && filled < h) {
+        std::memset(
+            m_firstLine + filled * m_lineBytes, 0, size_t(h - filled) * size_t(m_lineBytes));
+    }
     m_observer = nullptr;
     if (observer)
         observer->completed();
@@ -408,21 +424,25 @@ int NodeFilteredImage::filter(VAZevir::StatusObserver *observer, int threads)
 
 QRgb *NodeFilteredImage::getNextLine(int *row)
 {
-    QMutexLocker locker(&m_lineMutex);
-    if (m_observer && m_observer->cancelationRequested())
-        return nullptr;
-    if (m_nextLine > m_lastLine)
+    // The observer, set for the whole pass, is asked by one thread at a time.
+    if (m_observer) {
+        QMutexLocker locker(&m_lineMutex);
+        if (m_observer->cancelationRequested())
+            return nullptr;
+    }
+    const int next = m_nextLine.fetch_add(1, std::memory_order_relaxed);
+    if (next > m_lastLine)
         return nullptr;
     if (row)
-        *row = m_nextLine;
-    return reinterpret_cast<QRgb *>(m_filteredImage->scanLine(m_nextLine++));
+        *row = next;
+    return reinterpret_cast<QRgb *>(m_firstLine + next * m_lineBytes);
 }
 
 void NodeFilteredImage::lineReady()
 {
-    QMutexLocker locker(&m_progressMutex);
     if (!m_observer)
         return;
+    QMutexLocker locker(&m_progressMutex);
     m_progress += m_progressStep;
     m_observer->completePercentChanged(double(m_progress), double(m_progress));
 }

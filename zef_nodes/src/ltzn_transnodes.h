@@ -134,8 +134,12 @@ private:
     QMutex m_progressMutex;
     std::map<int, std::vector<std::unique_ptr<FilterThread>>> m_threads;
     QSemaphore m_finished;
-    int m_nextLine;
+    // The rows of the running pass: taken by counting up without a lock; the picture's first
+    // row and row length, taken once it is detached.
+    std::atomic<int> m_nextLine;
     int m_lastLine;
+    uchar *m_firstLine;
+    qsizetype m_lineBytes;
     VAZevir::StatusObserver *m_observer;
     float m_progressStep;
     float m_progress;

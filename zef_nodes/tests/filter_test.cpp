@@ -309,6 +309,30 @@ TEST_F(FilterPass, CancellingWhileRowsRunKeepsTheRowsDone)
     EXPECT_TRUE(warnings().isEmpty());
 }
 
+// A picture kept from the last pass is not cleared: a cancelled pass leaves the rows it did not
+// reach as that pass left them.
+TEST_F(FilterPass, CancellingOnAKeptPictureKeepsTheLastPassesRows)
+{
+    const QImage picture = gradientPicture(4, 120, QImage::Format_ARGB32);
+    ZEFNodeGraph graph(nullptr);
+    ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, false), 0);
+    ASSERT_EQ(graph.filter(nullptr, 1), 0);
+    auto *colour = graph.addNode(new ColourNode("c", qRgba(1, 2, 3, 0)), -1);
+    ASSERT_EQ(term(colour, "out")->connect(term(resultOf(graph), "rgb")), 0);
+    RecordingObserver observer;
+    observer.cancelAfterRows = 30;
+    ASSERT_EQ(graph.filter(&observer, 1), 0);
+    const QImage &result = *graph.filteredImage();
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const QRgb alpha = picture.pixel(x, y) & 0xff000000u;
+            EXPECT_EQ(result.pixel(x, y),
+                y < 30 ? (qRgb(1, 2, 3) & 0x00ffffffu) | alpha : copied(picture, x, y))
+                << x << " " << y;
+        }
+    }
+}
+
 TEST_F(FilterPass, CancellingBeforeTheRowsFails)
 {
     const QImage picture = gradientPicture(4, 4, QImage::Format_ARGB32);
@@ -529,6 +553,43 @@ TEST_F(FilterPass, TheSourcesRowWithAlphaIsItsColourAndAlphaSamples)
         const ZefTest::GreyNode other(QStringLiteral("other"), 7);
         QRgb row[2] = {};
         EXPECT_FALSE(source->getRowWithAlpha(&other, 0, 0, 2, row));
+    }
+}
+
+// The source node's alpha is one value for a run, 255, only for a picture without alpha; a
+// linked alpha source answers in its place, and a run of differing samples leaves the value as it
+// was.
+TEST_F(FilterPass, TheSourcesAlphaIsOneValueOnlyForAPictureWithoutAlpha)
+{
+    const QImage opaque = gradientPicture(6, 3, QImage::Format_RGB32);
+    const QImage varied = gradientPicture(6, 3, QImage::Format_ARGB32);
+    ZEFNodeGraph opaqueGraph(nullptr);
+    ZEFNodeGraph variedGraph(nullptr);
+    ASSERT_EQ(opaqueGraph.setUp(&opaque, nullptr, nullptr, false), 0);
+    ASSERT_EQ(variedGraph.setUp(&varied, nullptr, nullptr, false), 0);
+    NodeOriginalImage *opaqueSource = sourceOf(opaqueGraph);
+    NodeOriginalImage *variedSource = sourceOf(variedGraph);
+    const struct
+    {
+        const char *name;
+        NodeOriginalImage *node;
+        const LTZEFNodes::Base1DGenerator *alphaSource;
+        bool uniform;
+    } cases[] = {
+        {"RGB32", opaqueSource, nullptr, true},
+        {"ARGB32", variedSource, nullptr, false},
+        {"RGB32 with the ARGB32 source's alpha", opaqueSource, variedSource, false},
+        {"ARGB32 with the RGB32 source's alpha", variedSource, opaqueSource, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.node->setAlphaSource(c.alphaSource);
+        for (const QRect &run : {QRect(0, 0, 6, 1), QRect(-2, 1, 10, 1), QRect(3, 2, 2, 1)}) {
+            unsigned char value = 7;
+            EXPECT_EQ(c.node->uniformRow(run.x(), run.y(), run.width(), &value), c.uniform);
+            EXPECT_EQ(value, c.uniform ? 255 : 7);
+        }
+        c.node->setAlphaSource(nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "colourpass.h"
 
+#include "ltzn_colouradjustment.h"
 #include "ltzn_mathsnodes.h"
 #include "ltzn_pixelhelpers.h"
 #include "ltzn_powernodes.h"
@@ -419,6 +420,62 @@ TEST_F(MathsNodes, MaxOfPowerPass)
                           qMax(qBlue(c), channel(qBlue(c), 255)), 255);
                   }),
         0);
+}
+
+// Source → Max or Min(source, Inversion(source)) → result over every level of each channel, in
+// rows longer than the nodes' pieces that end off their four-pixel groups (301 = 256 + 45), on one
+// and four threads. Each channel c gives max(c, 255 − c) or min(c, 255 − c) (at c = 0: 255 or 0;
+// at c = 128: 128 or 127); the result's alpha is the picture's, every value among them (0, 1, 254,
+// 255 too), or 255 for RGB32 and for an unlinked alpha input.
+TEST_F(MathsNodes, MaxAndMinOfTheInversePass)
+{
+    const struct
+    {
+        bool larger;
+        QImage::Format format;
+        bool alphaLinked;
+    } cases[] = {
+        {true, QImage::Format_RGB32, true},
+        {false, QImage::Format_RGB32, true},
+        {true, QImage::Format_ARGB32, true},
+        {false, QImage::Format_ARGB32, true},
+        {true, QImage::Format_ARGB32, false},
+        {false, QImage::Format_ARGB32, false},
+    };
+    // Every level in each channel and of alpha (x + y, 3x + y + 1, ... modulo 256 over 256 rows).
+    const auto colour = [](int x, int y) {
+        return qRgba(
+            (x + y) & 255, (3 * x + y + 1) & 255, (5 * x + 7 * y + 2) & 255, (x + 11 * y) & 255);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << (c.larger ? "Max " : "Min ") << c.format << " " << c.alphaLinked);
+        QImage picture(301, 256, c.format);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, colour(x, y));
+        }
+        ColourPass pass(picture);
+        auto *inversion = pass.add(new NodeInversion(-1));
+        ZEFNode *node = c.larger ? static_cast<ZEFNode *>(pass.add(new NodeMax(-1)))
+                                 : static_cast<ZEFNode *>(pass.add(new NodeMin(-1)));
+        ASSERT_EQ(term(pass.source, "rgb")->connect(term(inversion, "inRgb")), 0);
+        ASSERT_EQ(term(pass.source, "rgb")->connect(term(node, "rgbIn1")), 0);
+        ASSERT_EQ(term(inversion, "outRgb")->connect(term(node, "rgbIn2")), 0);
+        pass.toResult(node, "rgbOut");
+        if (!c.alphaLinked)
+            term(pass.result, "alpha")->disconnectAll(false);
+        const QImage result = pass.run();
+        const auto channel = [&c](int v) { return c.larger ? qMax(v, 255 - v) : qMin(v, 255 - v); };
+        const bool ownAlpha = c.format == QImage::Format_ARGB32 && c.alphaLinked;
+        EXPECT_EQ(countMismatches(result,
+                      [&](int x, int y) {
+                          const QRgb p = colour(x, y);
+                          return qRgba(channel(qRed(p)), channel(qGreen(p)), channel(qBlue(p)),
+                              ownAlpha ? qAlpha(p) : 255);
+                      }),
+            0);
+    }
 }
 
 // Stored values are not range-tested when loaded: a frequency out of its range counts as its
