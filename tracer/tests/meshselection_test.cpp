@@ -367,6 +367,32 @@ TEST(MeshSelectionArea, RectangleInReplaceAddAndSubtractModes)
     EXPECT_EQ(f.edgeEnds(), std::set<EdgeEnds>({{9, 10}}));
 }
 
+// Over a 100 x 100 grid (101 x 101 vertices, vertex 101 y + x at (x, y)): a rectangle round the
+// whole grid takes every element in index order; one more Add keeps the lists; Subtract of the
+// lower half takes out the first entry of each vertex there and keeps the rest in order, a
+// duplicate's second entry included.
+TEST(MeshSelectionArea, LargeAreasKeepTheListsOrderInEveryMode)
+{
+    Fixture f(flatGrid(100), 1);
+    const std::vector<std::pair<float, float>> all
+        = {{-0.5f, -0.5f}, {100.5f, -0.5f}, {100.5f, 100.5f}, {-0.5f, 100.5f}};
+    selectFromAbove(f, all, MeshSelector::Replace, false);
+    QList<int> every;
+    for (int v = 0; v < 101 * 101; ++v)
+        every.append(v);
+    EXPECT_EQ(f.selection.vertices, every);
+    EXPECT_EQ(f.selection.faces.size(), 100 * 100);
+    EXPECT_EQ(f.selection.edges.size(), 2 * 100 * 101);
+    selectFromAbove(f, all, MeshSelector::Add, false);
+    EXPECT_EQ(f.selection.vertices, every);
+
+    // Vertex 5 twice, vertex 20,000 (upper half) before it.
+    f.selection.vertices = {20000, 5, 7, 5, 10200};
+    selectFromAbove(f, {{-0.5f, -0.5f}, {100.5f, -0.5f}, {100.5f, 49.5f}, {-0.5f, 49.5f}},
+        MeshSelector::Subtract, false);
+    EXPECT_EQ(f.selection.vertices, QList<int>({20000, 5, 10200}));
+}
+
 // Perspective from (0, 0, 5) onto the cube through a square of half-size h in the plane z = 4.
 // A top corner projects to +-0.5 / 4.5 = +-0.111, a bottom corner to +-0.5 / 5.5 = +-0.0909.
 TEST(MeshSelectionArea, PerspectiveRectangleOnACube)
@@ -810,5 +836,54 @@ TEST(MeshSelectionGrow, EveryElementIsListedOnceWithTheMembersFirst)
         f.selector->invert_selection_face();
         EXPECT_EQ(asSet(f.selection.faces), asSet(left));
         expectEachOnce(f.selection.faces, "faces inverted back");
+    }
+}
+
+// The vertex mode's edge list against its definition: for every entry j and every later entry m,
+// in that order, the first edge around vertex j (in circulation order) with an end at vertex m,
+// so that a vertex listed twice also gives its first edge. Lists of every kind on a grid and on
+// two cubes: in order, shuffled, with repeats, and the whole mesh.
+TEST(MeshSelectionIndexLists, VertexModeEdgesFollowTheirDefinition)
+{
+    const auto definition = [](const Facetry::MeshKernel &k, const QList<int> &vertices) {
+        QList<int> edges;
+        for (int j = 0; j < vertices.size(); ++j) {
+            const OpenMesh::VertexHandle vj(vertices[j]);
+            for (int m = j + 1; m < vertices.size(); ++m) {
+                const OpenMesh::VertexHandle vk(vertices[m]);
+                for (auto it = k.cve_iter(vj); it.is_valid(); ++it) {
+                    if (k.to_vertex_handle(k.halfedge_handle(*it, 0)) == vk
+                        || k.to_vertex_handle(k.halfedge_handle(*it, 1)) == vk) {
+                        edges.append(it->idx());
+                        break;
+                    }
+                }
+            }
+        }
+        return edges;
+    };
+    struct Case
+    {
+        const char *name;
+        Facetry::SharedPointer<Facetry::Mesh> mesh;
+        QList<int> vertices;
+    };
+    QList<int> wholeGrid;
+    for (int v = 0; v < 36; ++v)
+        wholeGrid.append((v * 7) % 36);
+    const Case cases[] = {
+        {"a square", flatGrid(5), {7, 8, 14, 13}},
+        {"a row and a repeat", flatGrid(5), {0, 1, 2, 1, 3, 0}},
+        {"a vertex twice alone", flatGrid(5), {20, 20}},
+        {"the whole grid shuffled", flatGrid(5), wholeGrid},
+        {"both cubes", cubes(2), {15, 0, 3, 8, 1, 9, 2, 10, 7, 4, 6, 5, 12, 11, 14, 13, 0}},
+        {"nothing", flatGrid(5), {}},
+    };
+    for (const Case &c : cases) {
+        Fixture f(c.mesh, 1);
+        f.selection.vertices = c.vertices;
+        f.selector->fill_vertices_selected();
+        EXPECT_EQ(f.selection.edges, definition(f.kernel(), c.vertices)) << c.name;
+        EXPECT_EQ(f.selection.vertices, c.vertices) << c.name;
     }
 }

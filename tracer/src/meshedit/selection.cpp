@@ -5,6 +5,7 @@
 
 #include "FacetryMeshImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_set>
@@ -223,6 +224,42 @@ bool switch_presence(QList<int> &list, int value)
     return true;
 }
 
+namespace {
+
+// The area selection's change of one list: with subtract, the first entry of every flagged index
+// is taken out (as remove_if_exists per index); otherwise every flagged index not listed yet is
+// appended, in index order (as add_unique per index). One pass over the list and the flags: a
+// search of the list per index made a large area quadratic.
+void applyAreaFlags(QList<int> &list, const std::vector<char> &flags, bool subtract)
+{
+    const std::size_t count = flags.size();
+    std::vector<char> seen(count, 0);
+    if (subtract) {
+        QList<int> kept;
+        kept.reserve(list.size());
+        for (const int index : qAsConst(list)) {
+            if (index >= 0 && std::size_t(index) < count && flags[std::size_t(index)]
+                && !seen[std::size_t(index)]) {
+                seen[std::size_t(index)] = 1;
+                continue;
+            }
+            kept.append(index);
+        }
+        list = kept;
+        return;
+    }
+    for (const int index : qAsConst(list)) {
+        if (index >= 0 && std::size_t(index) < count)
+            seen[std::size_t(index)] = 1;
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        if (flags[index] && !seen[index])
+            list.append(int(index));
+    }
+}
+
+} // namespace
+
 MeshSelector::MeshSelector(TriangleMesh *shape, Selection *selection)
     : shape(shape)
     , mesh(shape->mesh())
@@ -393,6 +430,76 @@ int MeshSelector::findClosestEdge(
 
 // ---- Reconciliation ----
 
+namespace {
+
+// The edges of the vertex mode's list: for every entry j of the list and every later entry m, in
+// that order, the first edge around vertex j (in circulation order) with an end at vertex m (so
+// any first edge when entry m is vertex j again). Each entry's edges are looked up once, and the
+// later entries of their other ends found through the entries' positions per vertex, where a test
+// of every pair made a large selection quadratic. An entry that is not a vertex of the mesh has
+// no edges.
+QList<int> edgesOfListedVertices(const Facetry::MeshKernel &k, const QList<int> &vertices)
+{
+    const int vertexCount = int(k.n_vertices());
+    const int count = vertices.size();
+    const auto isVertex = [vertexCount](int v) { return v >= 0 && v < vertexCount; };
+    // The positions of each vertex's entries, ascending: at[first[v]] .. at[first[v + 1] - 1].
+    std::vector<int> first(std::size_t(vertexCount) + 1, 0);
+    for (const int v : vertices) {
+        if (isVertex(v))
+            ++first[std::size_t(v) + 1];
+    }
+    for (int v = 0; v < vertexCount; ++v)
+        first[std::size_t(v) + 1] += first[std::size_t(v)];
+    std::vector<int> at(std::size_t(first.back()));
+    {
+        std::vector<int> next(first.begin(), first.end() - 1);
+        for (int j = 0; j < count; ++j) {
+            if (isVertex(vertices[j]))
+                at[std::size_t(next[std::size_t(vertices[j])]++)] = j;
+        }
+    }
+
+    QList<int> edges;
+    // Per entry: each other end around it with its first edge, then the later entries there.
+    std::vector<std::pair<int, int>> ends;
+    std::vector<std::pair<int, int>> found;
+    for (int j = 0; j < count; ++j) {
+        const int vj = vertices[j];
+        if (!isVertex(vj))
+            continue;
+        ends.clear();
+        for (auto it = k.cve_iter(OpenMesh::VertexHandle(vj)); it.is_valid(); ++it) {
+            const OpenMesh::HalfedgeHandle h = k.halfedge_handle(*it, 0);
+            const int to = k.to_vertex_handle(h).idx();
+            const int other = to == vj ? k.from_vertex_handle(h).idx() : to;
+            // The vertex itself first: any edge has an end there.
+            if (ends.empty())
+                ends.emplace_back(vj, it->idx());
+            bool known = false;
+            for (const std::pair<int, int> &end : ends)
+                known = known || end.first == other;
+            if (!known)
+                ends.emplace_back(other, it->idx());
+        }
+        found.clear();
+        for (const std::pair<int, int> &end : ends) {
+            if (!isVertex(end.first))
+                continue;
+            const auto begin = at.begin() + first[std::size_t(end.first)];
+            const auto last = at.begin() + first[std::size_t(end.first) + 1];
+            for (auto m = std::upper_bound(begin, last, j); m != last; ++m)
+                found.emplace_back(*m, end.second);
+        }
+        std::sort(found.begin(), found.end());
+        for (const std::pair<int, int> &entry : found)
+            edges.append(entry.second);
+    }
+    return edges;
+}
+
+} // namespace
+
 void MeshSelector::fill_vertices_selected()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
@@ -428,20 +535,7 @@ void MeshSelector::fill_vertices_selected()
         break;
     }
     case 1:
-        sel.edges.clear();
-        for (int j = 0; j < sel.vertices.size(); ++j) {
-            const OpenMesh::VertexHandle vj(sel.vertices[j]);
-            for (int m = j + 1; m < sel.vertices.size(); ++m) {
-                const OpenMesh::VertexHandle vk(sel.vertices[m]);
-                for (auto it = k.cve_iter(vj); it.is_valid(); ++it) {
-                    if (k.to_vertex_handle(k.halfedge_handle(*it, 0)) == vk
-                        || k.to_vertex_handle(k.halfedge_handle(*it, 1)) == vk) {
-                        sel.edges.append(it->idx());
-                        break;
-                    }
-                }
-            }
-        }
+        sel.edges = edgesOfListedVertices(k, sel.vertices);
         break;
     default:
         break;
@@ -735,30 +829,9 @@ void MeshSelector::select(const VAZevir::Point &eye, const VAZevir::Point *point
         }
     }
 
-    for (int v = 0; v < vertexCount; ++v) {
-        if (!vertexSelected[size_t(v)])
-            continue;
-        if (selectMode == Subtract)
-            remove_if_exists(sel.vertices, v);
-        else
-            add_unique_valid(sel.vertices, v);
-    }
-    for (int e = 0; e < edgeCount; ++e) {
-        if (!edgeSelected[size_t(e)])
-            continue;
-        if (selectMode == Subtract)
-            remove_if_exists(sel.edges, e);
-        else
-            add_unique_valid(sel.edges, e);
-    }
-    for (int f = 0; f < faceCount; ++f) {
-        if (!faceSelected[size_t(f)])
-            continue;
-        if (selectMode == Subtract)
-            remove_if_exists(sel.faces, f);
-        else
-            add_unique_valid(sel.faces, f);
-    }
+    applyAreaFlags(sel.vertices, vertexSelected, selectMode == Subtract);
+    applyAreaFlags(sel.edges, edgeSelected, selectMode == Subtract);
+    applyAreaFlags(sel.faces, faceSelected, selectMode == Subtract);
     fill_vertices_selected();
 }
 
