@@ -328,12 +328,11 @@ public:
     }
     void printPasteTable() const
     {
-        // Missed (about 1.6; perf, Release): the paste's redo spends 41 % in readOutsideXml (29 %
-        // QDomDocument::setContent and 13 % xmlNestingWithin, a pass over the text that the
-        // comparison does not make), 25 % in NodeGraph::load and 21 % in view rebuilds, 19 % in
-        // LTNGNode::updatePixmap making node pictures (mostly QPixmap allocation). The comparison's
-        // timed work is 56 % setContent, 39 % load and 6 % its one rebuild, so the nesting check
-        // and the pictures are the gap.
+        // Met (about 1.31; perf, Release): the paste's redo spends 59 % in readOutsideXml (57 %
+        // QDomDocument::setContent, 2 % xmlNestingWithin, whose quick look reads a copy buffer
+        // the program wrote without the streaming reader's pass), 18 % in NodeGraph::load and
+        // 10 % in its one view rebuild (mostly the QPixmap of the sub-graph item's picture). The
+        // streaming reader's pass over the 130 kB text took 1.3 ms of a 6.6 ms paste (1.63).
         const auto paste = best.find("PasteSubGraph");
         const auto load = best.find("LoadAndShow");
         if (printFailed("paste / load and show", {"PasteSubGraph", "LoadAndShow"}, ""))

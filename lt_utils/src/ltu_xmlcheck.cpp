@@ -5,6 +5,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace VAZevir {
 
@@ -60,6 +63,256 @@ bool withinLimits(const QXmlStreamReader &reader, int &depth, int maximumDepth, 
     default:
         return true;
     }
+}
+
+// A quick look that proves a text well-formed and nested no deeper than the bound without the
+// streaming reader, for the plain texts the program writes itself (copy buffers, scene parts),
+// where the streaming reader's pass costs about a third of what the document reader takes.
+// Plain means: printable ASCII with tab, line feed and carriage return; an optional document
+// type without more than its name ("<!DOCTYPE name>") first; then one element tree of unprefixed
+// names, attributes in single or double quotes, no duplicate attribute in an element, and text
+// whose only references are the five predefined entities; then white space. Anything else (an
+// XML declaration, a comment, a processing instruction, CDATA, character references, names with
+// a colon or starting with "xml", a "]", other characters, an element beyond the bound, a text
+// that is not well-formed) makes it give up, and the streaming reader gives the verdict and the
+// reason. So it says yes only to texts the streaming reader accepts, and never says no. Unit is
+// char for bytes (ASCII reads the same in UTF-8, the encoding the streaming reader assumes
+// without a declaration) or ushort for characters.
+template<typename Unit>
+class PlainXmlScan
+{
+public:
+    PlainXmlScan(const Unit *begin, const Unit *end, int maximumDepth)
+        : m_begin(begin)
+        , m_position(begin)
+        , m_end(end)
+        , m_maximumDepth(maximumDepth)
+    { }
+
+    bool accepts()
+    {
+        if (startsWith("<!DOCTYPE")) {
+            m_position += 9;
+            if (!skipSpace() || !skipName())
+                return false;
+            skipSpace();
+            if (current() != '>')
+                return false;
+            ++m_position;
+            skipSpace();
+        }
+        if (current() != '<')
+            return false;
+        while (m_position < m_end) {
+            if (current() != '<') {
+                if (!skipText())
+                    return false;
+                continue;
+            }
+            ++m_position;
+            if (current() == '/' ? !endTag() : !startTag())
+                return false;
+            if (m_open.empty()) {
+                // The document element is closed (or was empty): only white space may follow.
+                skipSpace();
+                return m_position == m_end;
+            }
+        }
+        return false;
+    }
+
+private:
+    // The name of an open element: its offset and length in the text.
+    struct Name
+    {
+        std::ptrdiff_t offset;
+        std::ptrdiff_t length;
+    };
+
+    // Attributes kept to check for duplicates; an element with more is left to the streaming
+    // reader, so that the check stays linear in the text.
+    static constexpr std::size_t maximumAttributes = 32;
+
+    // The unit at the position as a code, 0 at the end (a NUL in the text is refused anyway).
+    unsigned current() const { return m_position < m_end ? code(*m_position) : 0u; }
+    static unsigned code(char unit) { return static_cast<unsigned char>(unit); }
+    static unsigned code(ushort unit) { return unit; }
+
+    bool startsWith(const char *literal) const
+    {
+        const Unit *at = m_position;
+        for (; *literal; ++literal, ++at) {
+            if (at == m_end || code(*at) != static_cast<unsigned char>(*literal))
+                return false;
+        }
+        return true;
+    }
+
+    static bool isSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isNameStart(unsigned c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+    static bool isNameRest(unsigned c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+    // Printable ASCII, tab, line feed and carriage return, without the characters that need a
+    // closer look ('<', '&') and ']', which could end a "]]>".
+    static bool isPlainCharacter(unsigned c)
+    {
+        return ((c >= 0x20 && c <= 0x7e) || c == '\t' || c == '\n' || c == '\r') && c != '<'
+            && c != '&' && c != ']';
+    }
+
+    // Whether any white space was skipped.
+    bool skipSpace()
+    {
+        const Unit *start = m_position;
+        while (m_position < m_end && isSpace(code(*m_position)))
+            ++m_position;
+        return m_position != start;
+    }
+
+    bool skipName()
+    {
+        if (!isNameStart(current()))
+            return false;
+        // Names starting with "xml" are reserved (namespace declarations among them).
+        if ((current() | 0x20) == 'x' && m_end - m_position >= 3
+            && (code(m_position[1]) | 0x20) == 'm' && (code(m_position[2]) | 0x20) == 'l')
+            return false;
+        ++m_position;
+        while (m_position < m_end && isNameRest(code(*m_position)))
+            ++m_position;
+        return true;
+    }
+
+    // One of the five predefined entity references, after its "&".
+    bool skipReference()
+    {
+        for (const char *entity : {"lt;", "gt;", "amp;", "apos;", "quot;"}) {
+            if (startsWith(entity)) {
+                m_position += std::strlen(entity);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Text up to the next "<".
+    bool skipText()
+    {
+        if (m_open.empty())
+            return false;
+        while (m_position < m_end && current() != '<') {
+            const unsigned c = current();
+            ++m_position;
+            if (c == '&' ? !skipReference() : !isPlainCharacter(c))
+                return false;
+        }
+        return true;
+    }
+
+    bool sameName(const Name &a, const Name &b) const
+    {
+        return a.length == b.length
+            && std::equal(m_begin + a.offset, m_begin + a.offset + a.length, m_begin + b.offset);
+    }
+
+    Name nameFrom(const Unit *start) const { return {start - m_begin, m_position - start}; }
+
+    // After the "<" of a start tag or an empty element tag.
+    bool startTag()
+    {
+        const Unit *start = m_position;
+        if (!skipName())
+            return false;
+        const Name name = nameFrom(start);
+        m_attributes.clear();
+        for (;;) {
+            const bool spaced = skipSpace();
+            const unsigned c = current();
+            if (c == '>' || c == '/')
+                break;
+            if (!spaced || !attribute())
+                return false;
+        }
+        // The element is as deep as the open ones and itself.
+        if (m_open.size() >= std::size_t(std::max(m_maximumDepth, 0)))
+            return false;
+        if (current() == '/') {
+            ++m_position;
+            if (current() != '>')
+                return false;
+            ++m_position;
+            return true;
+        }
+        ++m_position;
+        m_open.push_back(name);
+        return true;
+    }
+
+    // name = "value", at its name.
+    bool attribute()
+    {
+        const Unit *start = m_position;
+        if (!skipName())
+            return false;
+        const Name name = nameFrom(start);
+        if (m_attributes.size() == maximumAttributes)
+            return false;
+        for (const Name &other : m_attributes) {
+            if (sameName(name, other))
+                return false;
+        }
+        m_attributes.push_back(name);
+        skipSpace();
+        if (current() != '=')
+            return false;
+        ++m_position;
+        skipSpace();
+        const unsigned quote = current();
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++m_position;
+        while (current() != quote) {
+            const unsigned c = current();
+            ++m_position;
+            if (c == '&' ? !skipReference() : !isPlainCharacter(c))
+                return false;
+        }
+        ++m_position;
+        return true;
+    }
+
+    // After the "<" of an end tag, at its "/".
+    bool endTag()
+    {
+        ++m_position;
+        const Unit *start = m_position;
+        if (m_open.empty() || !skipName() || !sameName(nameFrom(start), m_open.back()))
+            return false;
+        skipSpace();
+        if (current() != '>')
+            return false;
+        ++m_position;
+        m_open.pop_back();
+        return true;
+    }
+
+    const Unit *const m_begin;
+    const Unit *m_position;
+    const Unit *const m_end;
+    const int m_maximumDepth;
+    std::vector<Name> m_open;
+    std::vector<Name> m_attributes;
+};
+
+template<typename Unit>
+bool plainXmlWithin(const Unit *begin, int size, int maximumDepth)
+{
+    return PlainXmlScan<Unit>(begin, begin + size, maximumDepth).accepts();
 }
 
 bool nestingWithin(QXmlStreamReader &reader, int maximumDepth, QString *reason)
@@ -210,12 +463,16 @@ bool readChecked(QDomDocument &document, const Text &text, const QString &source
 
 bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason)
 {
+    if (plainXmlWithin(bytes.constData(), bytes.size(), maximumDepth))
+        return true;
     QXmlStreamReader reader(bytes);
     return nestingWithin(reader, maximumDepth, reason);
 }
 
 bool xmlNestingWithin(const QString &text, int maximumDepth, QString *reason)
 {
+    if (plainXmlWithin(text.utf16(), text.size(), maximumDepth))
+        return true;
     QXmlStreamReader reader(text);
     return nestingWithin(reader, maximumDepth, reason);
 }

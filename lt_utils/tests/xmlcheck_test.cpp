@@ -7,6 +7,7 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,181 @@ TEST(XmlNestingWithin, RefusesDeepOrUnreadableTexts)
         QString reason;
         EXPECT_EQ(VAZevir::xmlNestingWithin(c.bytes, 8, &reason), c.within);
         EXPECT_EQ(reason.isEmpty(), c.within) << reason.toStdString();
+    }
+}
+
+// The verdict and reason of the streaming reader's whole pass, as the check is defined: stopped
+// at a document type that declares entities or at the first element beyond the bound, else
+// refused when the reader stopped at an error.
+template<typename Text>
+bool streamedWithin(const Text &text, int maximumDepth, QString *reason)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (!reader.entityDeclarations().isEmpty()
+                || reader.text().contains(QLatin1String("<!ENTITY"))) {
+                *reason = QStringLiteral("the document declares entities");
+                return false;
+            }
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++depth > maximumDepth) {
+                *reason = QStringLiteral("elements nested deeper than %1").arg(maximumDepth);
+                return false;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reader.hasError())
+        return true;
+    *reason = QStringLiteral("not well-formed XML (line %1, column %2): %3")
+                  .arg(reader.lineNumber())
+                  .arg(reader.columnNumber() + 1)
+                  .arg(reader.errorString());
+    return false;
+}
+
+// The check gives the streaming reader's verdict and reason for the text in both forms.
+void expectStreamedVerdict(const QByteArray &bytes, int maximumDepth)
+{
+    QString expectedReason;
+    const bool expected = streamedWithin(bytes, maximumDepth, &expectedReason);
+    QString reason;
+    EXPECT_EQ(VAZevir::xmlNestingWithin(bytes, maximumDepth, &reason), expected)
+        << bytes.toStdString() << "\n"
+        << expectedReason.toStdString();
+    EXPECT_EQ(reason, expected ? QString() : expectedReason) << bytes.toStdString();
+
+    const QString text = QString::fromLatin1(bytes);
+    QString expectedTextReason;
+    const bool expectedText = streamedWithin(text, maximumDepth, &expectedTextReason);
+    QString textReason;
+    EXPECT_EQ(VAZevir::xmlNestingWithin(text, maximumDepth, &textReason), expectedText)
+        << bytes.toStdString() << "\n"
+        << expectedTextReason.toStdString();
+    EXPECT_EQ(textReason, expectedText ? QString() : expectedTextReason) << bytes.toStdString();
+}
+
+// A copy buffer as the program writes it: a document type, nested elements with attributes in
+// both quotes, references, empty elements, text and white space around all.
+const char plainGraph[] = "<!DOCTYPE LathmereGraphNode>\n"
+                          "<graph>\n"
+                          "    <nodes>\n"
+                          "        <benchnode uid=\"2\" name='a &amp; b &lt;c&gt;'>\n"
+                          "            <paramset name=\"main\" active=\"1\">\n"
+                          "                <param name=\"size\" value0=\"1\" min = \"0\"/>\n"
+                          "                <text>x &gt; y &quot;&apos; -_.</text>\n"
+                          "            </paramset >\n"
+                          "        </benchnode>\n"
+                          "    </nodes>\r\n"
+                          "    <connections><c\tfrom=\"2\"\r\nto=\"3\" /></connections>\n"
+                          "</graph>\n";
+
+// Texts the check reads in one quick look and texts just outside what that look accepts: each
+// gets the verdict and reason of the streaming reader's whole pass.
+TEST(XmlNestingWithin, GivesTheStreamingReadersVerdict)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        int maximumDepth;
+    } cases[] = {
+        {"a copy buffer", plainGraph, 5},
+        {"a copy buffer one level beyond the bound", plainGraph, 4},
+        {"an empty element at the bound", "<a><a><a/></a></a>", 3},
+        {"an empty element beyond the bound", "<a><a><a/></a></a>", 2},
+        {"no bound", "<a/>", 0},
+        {"a negative bound", "<a/>", -1},
+        {"no document type", "<r a=\"1\" b='2'>t</r>", 8},
+        {"white space before the document", " <r/>", 8},
+        {"an XML declaration", "<?xml version=\"1.0\"?><r/>", 8},
+        {"a bogus encoding", "<?xml version=\"1.0\" encoding=\"bogus\"?><r/>", 8},
+        {"a comment", "<r><!-- c --></r>", 8},
+        {"a double hyphen in a comment", "<r><!-- a -- b --></r>", 8},
+        {"CDATA", "<r><![CDATA[<x>]]></r>", 8},
+        {"a processing instruction", "<r><?pi x?></r>", 8},
+        {"a character reference", "<r>&#65;&#x42;</r>", 8},
+        {"a character reference to NUL", "<r>&#0;</r>", 8},
+        {"an unknown entity", "<r>&nbsp;</r>", 8},
+        {"a bare ampersand", "<r>a & b</r>", 8},
+        {"a bare ampersand in a value", "<r a=\"&\"/>", 8},
+        {"an unterminated reference", "<r>&amp</r>", 8},
+        {"a less-than sign in a value", "<r a=\"<\"/>", 8},
+        {"a greater-than sign in a value", "<r a=\">\"/>", 8},
+        {"a closing bracket sequence in text", "<r>]]></r>", 8},
+        {"a closing bracket in a value", "<r a=\"]]>\"/>", 8},
+        {"an empty document element", "<r a=\"1\"/>\n", 8},
+        {"a duplicate attribute", "<r a=\"1\" a=\"2\"/>", 8},
+        {"a duplicate attribute inside", "<r><b a='1' a='1'></b></r>", 8},
+        {"a duplicate attribute among many", "<r><b a1=\"1\" a2=\"2\" a3=\"3\" a2=\"4\"/></r>", 8},
+        {"attributes without white space between", "<r a=\"1\"b=\"2\"/>", 8},
+        {"an attribute without a value", "<r a/>", 8},
+        {"an unquoted value", "<r a=1/>", 8},
+        {"mixed quotes", "<r a=\"1'/>", 8},
+        {"an unclosed value", "<r a=\"1/>", 8},
+        {"a prefixed name", "<p:r/>", 8},
+        {"a declared prefix", "<p:r xmlns:p=\"urn:x\"/>", 8},
+        {"a default namespace", "<r xmlns=\"urn:x\"/>", 8},
+        {"an element named xml", "<xmlr/>", 8},
+        {"a name starting with a digit", "<1r/>", 8},
+        {"a name starting with a hyphen", "<-r/>", 8},
+        {"white space after the opening bracket", "< r/>", 8},
+        {"white space inside an empty element's end", "<r/ >", 8},
+        {"a mismatched end tag", "<r><b></c></r>", 8},
+        {"an end tag of a longer name", "<r><b></bb></r>", 8},
+        {"an end tag with an attribute", "<r></r a=\"1\">", 8},
+        {"an end tag before any start", "</r>", 8},
+        {"truncated in a tag", "<r><b a=\"1\"", 8},
+        {"truncated in text", "<r>text", 8},
+        {"text after the document", "<r/>x", 8},
+        {"a second document element", "<r/><r/>", 8},
+        {"text before the document", "x<r/>", 8},
+        {"a control character", "<r>\x01</r>", 8},
+        {"a delete character", "<r>\x7f</r>", 8},
+        {"a NUL", QByteArray("<r>\0</r>", 8), 8},
+        {"a byte beyond ASCII", "<r>\xc3\xa9</r>", 8},
+        {"a broken UTF-8 sequence", "<r>\xc3</r>", 8},
+        {"a document type alone", "<!DOCTYPE r>", 8},
+        {"a document type without a name", "<!DOCTYPE><r/>", 8},
+        {"a document type without white space", "<!DOCTYPEr><r/>", 8},
+        {"a document type with an external identifier", "<!DOCTYPE r SYSTEM \"r.dtd\"><r/>", 8},
+        {"a document type declaring entities", "<!DOCTYPE r [<!ENTITY a \"x\">]><r>&a;</r>", 8},
+        {"two document types", "<!DOCTYPE r><!DOCTYPE r><r/>", 8},
+        {"white space only", " \n", 8},
+        {"nothing", QByteArray(), 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectStreamedVerdict(c.bytes, c.maximumDepth);
+    }
+}
+
+// Every text one edit away from a copy buffer (a character removed, replaced or put before it)
+// gets the streaming reader's verdict: the quick look must never accept what that pass refuses.
+TEST(XmlNestingWithin, TextsOneEditFromACopyBufferGetTheStreamingReadersVerdict)
+{
+    const QByteArray plain(plainGraph);
+    const QByteArray replacements("<>&\"'/=! ]:?;x1-\t\x01\xe9");
+    for (int i = 0; i <= plain.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i < plain.size())
+            expectStreamedVerdict(QByteArray(plain).remove(i, 1), 5);
+        for (const char replacement : replacements) {
+            if (i < plain.size())
+                expectStreamedVerdict(QByteArray(plain).replace(i, 1, &replacement, 1), 5);
+            expectStreamedVerdict(QByteArray(plain).insert(i, replacement), 5);
+        }
+        if (HasFailure())
+            return;
     }
 }
 
