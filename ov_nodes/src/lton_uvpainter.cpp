@@ -280,6 +280,12 @@ void UvPainter::setOwner(UvPainterOwner *owner)
 
 void UvPainter::activate() { }
 
+void UvPainter::activateWithAtlas()
+{
+    activate();
+    atlasUpdated();
+}
+
 void UvPainter::atlasUpdated() { }
 
 void UvPainter::materialUpdated() { }

@@ -181,6 +181,10 @@ public:
     virtual QImage texture() const = 0;
     // Makes the painter's document the paint editor's current one.
     virtual void activate();
+    // Makes the painter current and shows its atlas as it now is (an image node took a texture
+    // input, with the atlas's texture id set): activate, then atlasUpdated. A painter that renews
+    // its atlas on activation does that once here.
+    virtual void activateWithAtlas();
     // The atlas changed (another mesh node or texture id): show the new layout.
     virtual void atlasUpdated();
     // The object's material changed: renew the material preview under the texture.

@@ -201,11 +201,22 @@ QImage UvPainterImpl::texture() const
 
 void UvPainterImpl::activate()
 {
+    makeCurrent(true);
+}
+
+void UvPainterImpl::activateWithAtlas()
+{
+    makeCurrent(false);
+    refreshAtlas();
+}
+
+void UvPainterImpl::makeCurrent(bool refreshStaleAtlas)
+{
     PaintTool *tool = paintTool();
     if (tool && (tool->currentDocumentId() != m_documentId || m_neverActivated)) {
         const bool first = m_neverActivated;
         tool->setCurrentDocument(m_documentId);
-        if (tool->haveVisibleViewport() && m_atlasStale)
+        if (refreshStaleAtlas && tool->haveVisibleViewport() && m_atlasStale)
             refreshAtlas();
         if (first) {
             if (LTOVNodes::UvPainterOwner *painterOwner = owner())

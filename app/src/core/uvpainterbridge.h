@@ -70,6 +70,9 @@ public:
     QImage texture() const override;
     // Makes the document the paint editor's current one (the first time always).
     void activate() override;
+    // As activate, then the atlas refreshed once: the activation leaves a stale atlas to that
+    // refresh instead of building the material preview twice.
+    void activateWithAtlas() override;
     void atlasUpdated() override;
     void materialUpdated() override;
     int documentId() const override { return m_documentId; }
@@ -97,6 +100,8 @@ private slots:
 private:
     PaintTool *paintTool() const;
     void connectPaintTool();
+    // The activation; a stale atlas is refreshed on the way when refreshStaleAtlas is set.
+    void makeCurrent(bool refreshStaleAtlas);
     int freshDocumentId() const;
     // Sends the UV layout to the paint editor (to the empty document before allocation) and, for
     // an allocated document, builds the material preview.

@@ -14,6 +14,7 @@
 #include "ovcloudpainter.h"
 #include "ovcmddeleteobject.h"
 #include "ovcore.h"
+#include "ovtextureview.h"
 #include "ovutilities.h"
 #include "uvpainterbridge.h"
 
@@ -648,6 +649,41 @@ TEST_F(UvPainterBridgeTest, AllocationIsOneUndoStep)
     ASSERT_NE(newDispatcher, nullptr);
     EXPECT_EQ(newDispatcher->getTerminal(QStringLiteral("tex1"))->connectedToHost(0),
         imageNodes().first());
+}
+
+// With a texture view shown (the atlas of a painter activated for the first time is then
+// renewed on the way), an allocation builds the material preview once, at the document's size,
+// and the document's atlas holds the box's square; the texture view lists the new texture.
+TEST_F(UvPainterBridgeTest, AllocationUnderAShownViewBuildsThePreviewOnce)
+{
+    OVTextureView view(nullptr, &core);
+    view.resize(400, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tool()->haveVisibleViewport());
+    makeBoxSelectedAsTheWindowDoes();
+    // As the window shows the selected object in the view.
+    view.adjustUI(boxObject());
+    // A slow probe is kept: one probe, and one preview, a build.
+    int builds = 0;
+    UvPainterImpl::setProbeClock([&builds](const std::function<void()> &work) {
+        ++builds;
+        work();
+        return qint64(75);
+    });
+    allocate(QSize(64, 64));
+    ASSERT_EQ(imageNodes().size(), 1);
+    const int id = imageNodes().first()->uvPainter()->documentId();
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(tool()->currentDocumentId(), id);
+    ASSERT_NE(atlasEditor(), nullptr);
+    EXPECT_EQ(atlasEditor()->materialPreview().size(), QSize(64, 64));
+    // The box's one square: one graph with one path of four corners.
+    const QVector<kh_vector::Graph> atlas = tool()->atlas(id);
+    ASSERT_EQ(atlas.size(), 1);
+    ASSERT_EQ(atlas.first().pathes().size(), 1);
+    EXPECT_EQ(atlas.first().pathes().first().gatherPoints().size(), 4);
+    EXPECT_EQ(view.painters().size(), 1);
 }
 
 // With "tex1" taken the new node feeds "tex2" and "alpha2"; with every texture input taken

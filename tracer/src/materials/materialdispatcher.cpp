@@ -257,9 +257,10 @@ int NodeMaterialDispatcher::onConnect(const LTNodes::Terminal *own, const LTNode
         if (slot >= 0) {
             LTOVNodes::getGeneratorInterface(&m_textures[slot], other, nullptr);
             if (LTOVNodes::UvPainter *painter = painterBehind(other)) {
-                painter->activate();
+                // The texture id first: the activation may renew the atlas, which then shows the
+                // faces of this input.
                 painter->atlas().setActiveTextureId(slot);
-                painter->atlasUpdated();
+                painter->activateWithAtlas();
             }
             if (slot == m_texCount && m_texCount < MaxTextures - 1) {
                 ++m_texCount;
