@@ -93,6 +93,34 @@ OpenMesh::Vec3f cornerNormal(
     return length == 0.0f ? n : n / length;
 }
 
+// Where every face of the ring lies within the smooth-shading angle of every face of it, itself
+// included, each corner's mean takes them all: *normal becomes that one normal of every corner
+// (what cornerNormal gives each, bit for bit: the same sum in the same order; the dot product of
+// two normals is the same either way round). False when some pair fails the test or the faces
+// cancel out (each corner then falls back to its own face's normal).
+bool sharedCornerNormal(
+    const std::vector<RingFace> &ring, float threshold, OpenMesh::Vec3f *normal)
+{
+    const std::size_t count = ring.size();
+    if (count == 0)
+        return false;
+    for (std::size_t a = 0; a < count; ++a) {
+        for (std::size_t b = a; b < count; ++b) {
+            if (!(OpenMesh::dot(ring[b].normal, ring[a].normal) > threshold))
+                return false;
+        }
+    }
+    OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
+    for (const RingFace &face : ring)
+        sum += face.normal;
+    const OpenMesh::Vec3f n = sum / static_cast<float>(count);
+    const float length = n.norm();
+    if (length == 0.0f)
+        return false;
+    *normal = n / length;
+    return true;
+}
+
 // Per vertex not marked deleted: the vertex normal when asked for, and the corner normal of every
 // face halfedge ending at the vertex (boundary halfedges belong to no corner and keep what they
 // hold; a deleted vertex keeps what it holds too). One walk around each vertex serves all its
@@ -113,6 +141,12 @@ void updateVertexAndCornerNormals(MeshKernel &kernel, float threshold, bool vert
                 gatherRing(kernel, v, ring);
                 if (vertexNormals)
                     kernel.set_normal(v, vertexNormal(ring));
+                OpenMesh::Vec3f shared;
+                if (sharedCornerNormal(ring, threshold, &shared)) {
+                    for (const RingFace &face : ring)
+                        kernel.set_normal(face.incoming, shared);
+                    continue;
+                }
                 for (const RingFace &face : ring)
                     kernel.set_normal(face.incoming, cornerNormal(ring, face.normal, threshold));
             }
