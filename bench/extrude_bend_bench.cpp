@@ -133,7 +133,7 @@ int main(int argc, char **argv)
     // marks, the shared state and the redraw of showPreviewStep take about 4 %.
     reporter.printRatio("extrude face preview step / extrusion command execute and undo",
         "extrudeStep", "extrudeReference", "goal <= 1.5", BenchSupport::RatioSpacing::None);
-    // At the goal's edge (1.99 to 2.09 in three quiet runs). The step used to spend 53 % in the MeshBoundingBox passes it made over
+    // At the goal by a thin margin (1.85 to 2.00 in four quiet runs). The step used to spend 53 % in the MeshBoundingBox passes it made over
     // all 201,601 vertices (four per step) and 12 % in six whole-mesh transforms (4.7 to 5.0 in
     // the same runs); the kept mesh's boxes and its vertices in world units about the world box
     // centre are now made once per kept mesh and transform, and the shape is rebuilt once (by
