@@ -9,57 +9,17 @@
 #include "ltu_xmlcheck.h"
 
 #include <QString>
-#include <QXmlStreamReader>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// The verdict of the check as it is defined: the streaming reader's pass, stopped at a document
-// type that declares entities or at the first element beyond the bound, else refused when the
-// reader stopped at an error; the reason worded as the check words it.
-template<typename Text>
-bool streamedWithin(const Text &text, int maximumDepth, QString *reason)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            if (!reader.entityDeclarations().isEmpty()
-                || reader.text().contains(QLatin1String("<!ENTITY"))) {
-                *reason = QStringLiteral("the document declares entities");
-                return false;
-            }
-            break;
-        case QXmlStreamReader::StartElement:
-            if (++depth > maximumDepth) {
-                *reason = QStringLiteral("elements nested deeper than %1").arg(maximumDepth);
-                return false;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!reader.hasError())
-        return true;
-    *reason = QStringLiteral("not well-formed XML (line %1, column %2): %3")
-                  .arg(reader.lineNumber())
-                  .arg(reader.columnNumber() + 1)
-                  .arg(reader.errorString());
-    return false;
-}
-
 template<typename Text>
 void checkVerdict(const Text &text, int maximumDepth)
 {
     QString expectedReason;
-    const bool expected = streamedWithin(text, maximumDepth, &expectedReason);
+    const bool expected = VAZevir::xmlNestingWithinByReader(text, maximumDepth, &expectedReason);
     QString reason;
     const bool within = VAZevir::xmlNestingWithin(text, maximumDepth, &reason);
     FuzzSupport::require(within == expected, "the check gives the streaming reader's verdict");

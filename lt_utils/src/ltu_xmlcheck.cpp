@@ -461,20 +461,28 @@ bool readChecked(QDomDocument &document, const Text &text, const QString &source
 
 } // namespace
 
-bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason)
+bool xmlNestingWithinByReader(const QByteArray &bytes, int maximumDepth, QString *reason)
 {
-    if (plainXmlWithin(bytes.constData(), bytes.size(), maximumDepth))
-        return true;
     QXmlStreamReader reader(bytes);
     return nestingWithin(reader, maximumDepth, reason);
 }
 
-bool xmlNestingWithin(const QString &text, int maximumDepth, QString *reason)
+bool xmlNestingWithinByReader(const QString &text, int maximumDepth, QString *reason)
 {
-    if (plainXmlWithin(text.utf16(), text.size(), maximumDepth))
-        return true;
     QXmlStreamReader reader(text);
     return nestingWithin(reader, maximumDepth, reason);
+}
+
+bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason)
+{
+    return plainXmlWithin(bytes.constData(), bytes.size(), maximumDepth)
+        || xmlNestingWithinByReader(bytes, maximumDepth, reason);
+}
+
+bool xmlNestingWithin(const QString &text, int maximumDepth, QString *reason)
+{
+    return plainXmlWithin(text.utf16(), text.size(), maximumDepth)
+        || xmlNestingWithinByReader(text, maximumDepth, reason);
 }
 
 bool readOutsideXml(QDomDocument &document, const QByteArray &bytes, const QString &source,

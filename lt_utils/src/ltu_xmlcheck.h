@@ -24,6 +24,12 @@ constexpr int OutsideXmlDepth = 2000;
 bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason = nullptr);
 // The same for a text that is already characters (any encoding declaration in it is not read).
 bool xmlNestingWithin(const QString &text, int maximumDepth, QString *reason = nullptr);
+// The check by the streaming reader's whole pass alone, the verdict and reason that define it:
+// xmlNestingWithin answers plain texts (as the program writes them) from a quick look of its own
+// that only ever accepts, and every other text from this pass. For holding the two to the same
+// verdicts; readers call xmlNestingWithin.
+bool xmlNestingWithinByReader(const QByteArray &bytes, int maximumDepth, QString *reason = nullptr);
+bool xmlNestingWithinByReader(const QString &text, int maximumDepth, QString *reason = nullptr);
 
 // The one way into the document reader for XML text from outside the running program: files,
 // downloads, the clipboard, drops, settings, undo buffers restored from outside. The nesting check

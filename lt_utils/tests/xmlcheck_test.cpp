@@ -7,7 +7,6 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QTextStream>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -46,50 +45,11 @@ TEST(XmlNestingWithin, RefusesDeepOrUnreadableTexts)
     }
 }
 
-// The verdict and reason of the streaming reader's whole pass, as the check is defined: stopped
-// at a document type that declares entities or at the first element beyond the bound, else
-// refused when the reader stopped at an error.
-template<typename Text>
-bool streamedWithin(const Text &text, int maximumDepth, QString *reason)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            if (!reader.entityDeclarations().isEmpty()
-                || reader.text().contains(QLatin1String("<!ENTITY"))) {
-                *reason = QStringLiteral("the document declares entities");
-                return false;
-            }
-            break;
-        case QXmlStreamReader::StartElement:
-            if (++depth > maximumDepth) {
-                *reason = QStringLiteral("elements nested deeper than %1").arg(maximumDepth);
-                return false;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!reader.hasError())
-        return true;
-    *reason = QStringLiteral("not well-formed XML (line %1, column %2): %3")
-                  .arg(reader.lineNumber())
-                  .arg(reader.columnNumber() + 1)
-                  .arg(reader.errorString());
-    return false;
-}
-
 // The check gives the streaming reader's verdict and reason for the text in both forms.
 void expectStreamedVerdict(const QByteArray &bytes, int maximumDepth)
 {
     QString expectedReason;
-    const bool expected = streamedWithin(bytes, maximumDepth, &expectedReason);
+    const bool expected = VAZevir::xmlNestingWithinByReader(bytes, maximumDepth, &expectedReason);
     QString reason;
     EXPECT_EQ(VAZevir::xmlNestingWithin(bytes, maximumDepth, &reason), expected)
         << bytes.toStdString() << "\n"
@@ -98,7 +58,7 @@ void expectStreamedVerdict(const QByteArray &bytes, int maximumDepth)
 
     const QString text = QString::fromLatin1(bytes);
     QString expectedTextReason;
-    const bool expectedText = streamedWithin(text, maximumDepth, &expectedTextReason);
+    const bool expectedText = VAZevir::xmlNestingWithinByReader(text, maximumDepth, &expectedTextReason);
     QString textReason;
     EXPECT_EQ(VAZevir::xmlNestingWithin(text, maximumDepth, &textReason), expectedText)
         << bytes.toStdString() << "\n"
