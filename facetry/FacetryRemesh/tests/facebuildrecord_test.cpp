@@ -244,34 +244,6 @@ Faces gridOfQuadsIn(int quads, Order order)
     return faces;
 }
 
-// The links of two kernels, the same to the handle: per vertex its halfedge, per halfedge its
-// target, next, previous and face, per face its halfedge; empty when the same.
-std::string linkDifference(const Mesh &a, const Mesh &b)
-{
-    const MeshKernel &ka = a.getMeshData().data();
-    const MeshKernel &kb = b.getMeshData().data();
-    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
-        || ka.n_faces() != kb.n_faces())
-        return "counts";
-    std::string out;
-    for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
-        if (ka.halfedge_handle(v) != kb.halfedge_handle(v))
-            out += "vertex " + std::to_string(v.idx()) + "\n";
-    }
-    for (const OpenMesh::HalfedgeHandle h : ka.all_halfedges()) {
-        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
-            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
-            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
-            || ka.face_handle(h) != kb.face_handle(h))
-            out += "halfedge " + std::to_string(h.idx()) + "\n";
-    }
-    for (const OpenMesh::FaceHandle f : ka.all_faces()) {
-        if (ka.halfedge_handle(f) != kb.halfedge_handle(f))
-            out += "face " + std::to_string(f.idx()) + "\n";
-    }
-    return out;
-}
-
 } // namespace
 
 // Lists whose links follow from them are written at once, and every other one is added face by
@@ -370,7 +342,6 @@ TEST(FaceBuildRecord, AddingAllAtOnceGivesWhatAddingFaceByFaceGives)
             EXPECT_EQ(added[i].idx(), written[i].idx()) << "face " << i;
             EXPECT_EQ(added[i].idx(), first[i].idx()) << "face " << i;
         }
-        EXPECT_EQ("", linkDifference(plain.reference(), atOnce.reference()));
         EXPECT_EQ("", kernelDifference(plain.reference(), atOnce.reference(), CompareTangents));
         EXPECT_EQ("", kernelDifference(plain.reference(), recorded.reference(), CompareTangents));
 
