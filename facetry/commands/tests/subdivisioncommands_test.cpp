@@ -517,69 +517,46 @@ TEST(FillHolesCmdTest, UndoAfterARenumberingEditFindsThePatchByIds)
 } // namespace
 
 // A crease set on a patch edge after the fill names the edge by an id issued then. Undoing both
-// and redoing both makes the edge anew: it gets its id back, so the crease comes back with it.
+// and redoing both makes the edge anew: it gets its id back, so the crease comes back with it;
+// also with an edit of the mesh while both are undone, where the fill's redo takes the records
+// the undo gave of the patch's edges.
 TEST(FillHolesCmdTest, RemadePatchEdgesKeepTheirIds)
 {
-    const SharedPointer<Mesh> mesh = openBox();
-    CommandManager manager(100);
-    ASSERT_TRUE(manager.execute(new FillHolesCmd(mesh, false, "Fill Hole(s)"), nullptr));
-    // An edge of the first patch face that is not on the hole's border (the top square's sides).
-    const FaceT<VertexHandle> patch = mesh->face(5);
-    Vec3 a;
-    Vec3 b;
-    bool found = false;
-    for (int k = 0; k < patch.vertexCount() && !found; ++k) {
-        a = mesh->vertex(patch.v(k).idx());
-        b = mesh->vertex(patch.v((k + 1) % patch.vertexCount()).idx());
-        const bool side = a[2] == 1.0f && b[2] == 1.0f && (a[0] == b[0] || a[1] == b[1]);
-        found = !side;
-    }
-    ASSERT_TRUE(found);
-    ASSERT_TRUE(manager.execute(
-        new SetEdgeSharpnessCmd(mesh, edgeAt(*mesh, a, b), true, "Set Edge Sharpness"), nullptr));
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        ASSERT_TRUE(manager.undo(nullptr));
-        ASSERT_TRUE(manager.undo(nullptr));
-        EXPECT_FALSE(edgeAt(*mesh, a, b).isValid());
-        ASSERT_TRUE(manager.redo(nullptr));
-        ASSERT_TRUE(manager.redo(nullptr));
-        const EdgeHandle edge = edgeAt(*mesh, a, b);
-        ASSERT_TRUE(edge.isValid());
-        EXPECT_TRUE(mesh->edgeSharpness(edge)) << cycle;
-    }
-}
-
-// The same with an edit of the mesh while both are undone: the fill's redo takes the records the
-// undo gave of the patch's edges, so the edge gets its id back all the same.
-TEST(FillHolesCmdTest, RemadePatchEdgesKeepTheirIdsAfterAnEdit)
-{
-    const SharedPointer<Mesh> mesh = openBox();
-    CommandManager manager(100);
-    ASSERT_TRUE(manager.execute(new FillHolesCmd(mesh, false, "Fill Hole(s)"), nullptr));
-    const FaceT<VertexHandle> patch = mesh->face(5);
-    Vec3 a;
-    Vec3 b;
-    bool found = false;
-    for (int k = 0; k < patch.vertexCount() && !found; ++k) {
-        a = mesh->vertex(patch.v(k).idx());
-        b = mesh->vertex(patch.v((k + 1) % patch.vertexCount()).idx());
-        const bool side = a[2] == 1.0f && b[2] == 1.0f && (a[0] == b[0] || a[1] == b[1]);
-        found = !side;
-    }
-    ASSERT_TRUE(found);
-    ASSERT_TRUE(manager.execute(
-        new SetEdgeSharpnessCmd(mesh, edgeAt(*mesh, a, b), true, "Set Edge Sharpness"), nullptr));
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        ASSERT_TRUE(manager.undo(nullptr));
-        ASSERT_TRUE(manager.undo(nullptr));
-        EXPECT_FALSE(edgeAt(*mesh, a, b).isValid());
-        const Vec3 p = mesh->vertex(VertexHandle(0));
-        mesh->setVertex(VertexHandle(0), p + Vec3(0.0f, 0.0f, 1.0f));
-        mesh->setVertex(VertexHandle(0), p);
-        ASSERT_TRUE(manager.redo(nullptr));
-        ASSERT_TRUE(manager.redo(nullptr));
-        const EdgeHandle edge = edgeAt(*mesh, a, b);
-        ASSERT_TRUE(edge.isValid());
-        EXPECT_TRUE(mesh->edgeSharpness(edge)) << cycle;
+    for (const bool editWhileUndone : {false, true}) {
+        SCOPED_TRACE(editWhileUndone ? "an edit while undone" : "no edit");
+        const SharedPointer<Mesh> mesh = openBox();
+        CommandManager manager(100);
+        ASSERT_TRUE(manager.execute(new FillHolesCmd(mesh, false, "Fill Hole(s)"), nullptr));
+        // An edge of the first patch face that is not on the hole's border (the top square's
+        // sides).
+        const FaceT<VertexHandle> patch = mesh->face(5);
+        Vec3 a;
+        Vec3 b;
+        bool found = false;
+        for (int k = 0; k < patch.vertexCount() && !found; ++k) {
+            a = mesh->vertex(patch.v(k).idx());
+            b = mesh->vertex(patch.v((k + 1) % patch.vertexCount()).idx());
+            const bool side = a[2] == 1.0f && b[2] == 1.0f && (a[0] == b[0] || a[1] == b[1]);
+            found = !side;
+        }
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(manager.execute(
+            new SetEdgeSharpnessCmd(mesh, edgeAt(*mesh, a, b), true, "Set Edge Sharpness"),
+            nullptr));
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            ASSERT_TRUE(manager.undo(nullptr));
+            ASSERT_TRUE(manager.undo(nullptr));
+            EXPECT_FALSE(edgeAt(*mesh, a, b).isValid());
+            if (editWhileUndone) {
+                const Vec3 p = mesh->vertex(VertexHandle(0));
+                mesh->setVertex(VertexHandle(0), p + Vec3(0.0f, 0.0f, 1.0f));
+                mesh->setVertex(VertexHandle(0), p);
+            }
+            ASSERT_TRUE(manager.redo(nullptr));
+            ASSERT_TRUE(manager.redo(nullptr));
+            const EdgeHandle edge = edgeAt(*mesh, a, b);
+            ASSERT_TRUE(edge.isValid());
+            EXPECT_TRUE(mesh->edgeSharpness(edge)) << cycle;
+        }
     }
 }
