@@ -125,11 +125,11 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("moveAndUpdate", moveAndUpdate, 10);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Met (1.08 to 1.16; perf, Release): 70 % of the step is MeshEdit::move (most of it the
-    // look-up of the stored start positions, which the comparison's loop makes too), 23 % the
-    // shape rebuild and 3 % the snap look-up, which finds the vertices not dragged in a grid made
-    // at the drag's start and reads only the 10,000 dragged ones. It was 4.7 to 4.8 while every
-    // update read all 100,489 vertices for snap vertices (46 % of the step) and ran a second
+    // Met (1.08 to 1.16; perf, Release): 70 % of the step is MeshEdit::move (most of it the look-up
+    // of the stored start positions, which the comparison's loop makes too), 23 % the shape rebuild
+    // and 3 % the snap look-up, which finds the vertices not dragged in a grid made at the drag's
+    // first look-up and reads only the 10,000 dragged ones. It was 4.7 to 4.8 while every update
+    // read all 100,489 vertices for snap vertices (46 % of the step) and ran a second
     // TriangleMesh::update after MeshEdit::move's own, which hashed every vertex to find nothing
     // changed (30 %).
     reporter.printRatio(

@@ -790,7 +790,8 @@ bool EditElementsTool::moveEvent(MoveEvent phase, const VAZevir::Vector &delta)
             snapVertices.clear();
             snapVertexIds.clear();
             m_moveDragging = true;
-            prepareSnapGrid();
+            // The snap grid is made at the drag's first look-up.
+            m_snapGrid.reset();
             break;
         case MoveUpdate:
             move(delta);
@@ -871,23 +872,14 @@ void EditElementsTool::move(const VAZevir::Vector &delta)
 
     meshEdit->setPivot(pivot);
     writeParam(QStringLiteral("move"), worldOf(objectTransform, pivot).data());
-    // MeshEdit::move updated the shape, unless it had no mesh or the mesh changed since.
-    showPreviewStep(
-        meshEdit->mesh && editor->mesh() == shown && shown->editGeneration() == moved);
+    showEditStep(shown, moved);
 }
 
-void EditElementsTool::prepareSnapGrid()
+void EditElementsTool::showEditStep(
+    const Facetry::SharedPointer<Facetry::Mesh> &shown, unsigned long long generation)
 {
-    m_snapGrid.reset();
-    const OglContext *view = dispatcher ? dispatcher->currentOglContext() : nullptr;
-    const int snapFlags = dispatcher ? dispatcher->snapFlags() : 0;
-    Facetry::SharedPointer<Facetry::Mesh> mesh = editable() ? editor->mesh() : nullptr;
-    int a1 = -1;
-    int a2 = -1;
-    if (!(snapFlags & SnapEnabled) || !(snapFlags & SnapToPoints) || !view || view->viewType >= 6
-        || !mesh || !snapTestAxes(*view, a1, a2))
-        return;
-    m_snapGrid = std::make_unique<SnapVertexGrid>(*mesh, shared.data()->selection.vertices, a1, a2);
+    showPreviewStep(
+        meshEdit->mesh && editor->mesh() == shown && shown->editGeneration() == generation);
 }
 
 void EditElementsTool::populateSnapVertices(const VAZevir::Point &point)
@@ -953,9 +945,7 @@ bool EditElementsTool::scaleEvent(ScaleEvent phase, const VAZevir::Point &factor
             meshEdit->scale(VAZevir::Vector(factors.data()));
             const unsigned long long scaled = shown->editGeneration();
             writeParam(QStringLiteral("scale"), factors.data());
-            // MeshEdit::scale updated the shape, unless it had no mesh or the mesh changed since.
-            showPreviewStep(
-                meshEdit->mesh && editor->mesh() == shown && shown->editGeneration() == scaled);
+            showEditStep(shown, scaled);
             break;
         }
         case ScaleEnd:

@@ -87,9 +87,9 @@ public:
     void move(const VAZevir::Vector &delta);
     // Gathers the vertices near the world point (within a tenth of the view's grid step on the
     // two test axes) as extra snap targets, in vertex order; the host gets the list only when it
-    // grew. The vertices the drag does not move are looked up in a grid made at the drag's start
-    // and made again only when the mesh (its edit generation), the selected vertices or the test
-    // axes changed; the selected ones are read from the mesh each time.
+    // grew. The vertices the drag does not move are looked up in a grid made at the drag's first
+    // look-up and made again only when the mesh (its edit generation), the selected vertices or
+    // the test axes changed; the selected ones are read from the mesh each time.
     void populateSnapVertices(const VAZevir::Point &point);
     // The change callback of the container: the typed "move", "rotate", "scale" and
     // "pivot_move". The tool's own writes come under updatingParams and are ignored. A typed
@@ -148,11 +148,13 @@ private:
     void setListActive(int index, bool active);
     // centerPick from the pick ray: the ray's point nearest the origin, in object space.
     void pickCenter(const EventContext &context);
+    // The preview step after a move or scale of the mesh edit, which updated the shape of the
+    // mesh shown before it and left it at generation: without a second update, unless the edit
+    // had no mesh or the mesh changed since.
+    void showEditStep(
+        const Facetry::SharedPointer<Facetry::Mesh> &shown, unsigned long long generation);
     // Clears the snap marks of a move drag, the view's snapped point and corner text.
     void clearSnapMarks();
-    // At a drag's start: drops the snap grid and, when the drag snaps to vertices in a view that
-    // gathers them, makes it for the current mesh and selection.
-    void prepareSnapGrid();
 
     // Set from the Start to the End of a move drag.
     bool m_moveDragging;
