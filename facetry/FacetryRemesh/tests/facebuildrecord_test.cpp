@@ -32,6 +32,18 @@ struct Faces
     }
 };
 
+// Over 12 vertices: a triangle and a pentagon meeting at vertex 1 only, then the faces that join
+// them, a quad last.
+Faces triangleAndPentagonJoinedByAFan()
+{
+    return Faces()
+        .add({0, 1, 4})
+        .add({1, 2, 6, 9, 5})
+        .add({4, 1, 5})
+        .add({4, 5, 8})
+        .add({8, 5, 9, 11});
+}
+
 // n x n quads over a grid of (n + 1) x (n + 1) vertices, row by row.
 Faces gridOfQuads(int n)
 {
@@ -79,14 +91,7 @@ TEST(FaceBuildRecord, ReplayGivesWhatAddingFaceByFaceGives)
             2},
         // A third face on one edge is refused in both orders.
         {"face refused", 9, Faces().add({0, 1, 5}).add({1, 0, 4}).add({0, 1, 8}), 2, -1},
-        {"triangle, pentagon and a fan", 12,
-            Faces()
-                .add({0, 1, 4})
-                .add({1, 2, 6, 9, 5})
-                .add({4, 1, 5})
-                .add({4, 5, 8})
-                .add({8, 5, 9, 11}),
-            -1, -1},
+        {"triangle, pentagon and a fan", 12, triangleAndPentagonJoinedByAFan(), -1, -1},
         // Enough halfedges (33,488) for the replay to be split over the worker threads.
         {"grid large enough to be written on several threads", 92 * 92, gridOfQuads(91), -1, -1},
     };
@@ -295,15 +300,7 @@ TEST(FaceBuildRecord, AddingAllAtOnceGivesWhatAddingFaceByFaceGives)
         {"grid around a hole", 16, ring, true},
         {"tetrahedron", 4, Faces().add({0, 2, 1}).add({0, 1, 3}).add({1, 2, 3}).add({0, 3, 2}),
             true},
-        // The pentagon meets the triangle at vertex 1 only; the third face joins them.
-        {"two fans joined later", 12,
-            Faces()
-                .add({0, 1, 4})
-                .add({1, 2, 6, 9, 5})
-                .add({4, 1, 5})
-                .add({4, 5, 8})
-                .add({8, 5, 9, 11}),
-            false},
+        {"two fans joined later", 12, triangleAndPentagonJoinedByAFan(), false},
         {"two triangles touching at a corner", 5, Faces().add({0, 1, 2}).add({0, 3, 4}), false},
         {"face taken reversed", 9, Faces().add({0, 1, 5, 4}).add({1, 2, 6, 5}).add({2, 6, 5}),
             false},
