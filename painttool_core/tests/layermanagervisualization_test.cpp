@@ -1,6 +1,7 @@
-// The live compositing target: which pieces it queues, how it lays a piece between the layers
-// below and above with the layer's opacity, modes, material and the mask, what it hands out
-// with nothing queued, and the same through a real document and layer manager.
+// The live compositing target: which pieces it queues and the area they cover, how it lays a
+// piece between the layers below and above with the layer's opacity, modes, material and the
+// mask, what it hands out with nothing queued, and the same through a real document and layer
+// manager.
 
 #include "chaintestsupport.h"
 #include "layerstestsupport.h"
@@ -117,6 +118,19 @@ TEST(LayerManagerVisualization, CompositionCases)
                 t.setLayerVisible(true);
                 t.chain(piece, QRect());
                 EXPECT_TRUE(t.affectedArea().isEmpty());
+            }},
+        {"the shown area bounds the pieces queued since it was last taken, dropped ones aside",
+            [&](LayerManagerVisualization &t, const QImage &piece) {
+                EXPECT_TRUE(t.takeShownArea().isEmpty());
+                t.chain(piece, QRect(0, 0, 2, 2));
+                clearSurroundings(t);
+                t.chain(piece, QRect(3, 1, 1, 2));
+                t.setLocked(true);
+                t.chain(piece, QRect(0, 3, 4, 1));
+                // (0, 0)-(1, 1) and (3, 1)-(3, 2) lie in (0, 0)-(3, 2); the locked row 3 does not
+                // count.
+                EXPECT_EQ(t.takeShownArea(), QRect(0, 0, 4, 3));
+                EXPECT_TRUE(t.takeShownArea().isEmpty());
             }},
         {"a text layer queues only while the text tool works on it",
             [&](LayerManagerVisualization &t, const QImage &piece) {

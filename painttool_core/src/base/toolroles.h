@@ -176,6 +176,8 @@ public:
     virtual bool isTextLayer() const = 0;
     virtual bool hasRasterData() const = 0;
     virtual bool isVisible() const = 0;
+    // A locked source takes no text; a source without a lock never is.
+    virtual bool isLocked() const { return false; }
     PAINTTOOL_ROLE_DESTRUCTOR(TextSource)
 };
 

@@ -83,7 +83,7 @@ public:
     QString name() const { return m_name; }
     double opacity() const { return m_opacity; }
     bool isChecked() const { return m_checked; }
-    bool isLocked() const { return m_locked; }
+    bool isLocked() const override { return m_locked; }
     bool isVisibleVector() const { return m_visibleVector; }
     QPainter::CompositionMode compositionMode() const { return m_compositionMode; }
     QImage mask() const { return m_mask; }

@@ -52,7 +52,7 @@ public:
     void setVisible(bool visible);
     bool isChecked() const;
     void setChecked(bool checked);
-    bool isLocked() const;
+    bool isLocked() const override;
     void setLocked(bool locked);
     bool isNull() const;
     QSize size() const;

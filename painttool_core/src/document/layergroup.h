@@ -50,7 +50,7 @@ public:
     QImage toMergedImage() const;
 
     // Passed to the base layer.
-    bool isLocked() const { return toLayer()->isLocked(); }
+    bool isLocked() const override { return toLayer()->isLocked(); }
     bool isChecked() const { return toLayer()->isChecked(); }
     bool isNull() const { return toLayer()->isNull(); }
     QSize size() const { return toLayer()->size(); }

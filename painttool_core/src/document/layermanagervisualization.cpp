@@ -151,6 +151,7 @@ void LayerManagerVisualization::chain(const QImage &image, const QRect &rect)
     refresh();
     if (!m_layerVisible || (m_textLayer && !m_workWithText) || m_locked || !rect.isValid())
         return;
+    m_shownArea |= rect;
     if (m_mask.isNull() && m_before.isNull() && m_after.isNull() && m_material.isNull()
         && !m_abovePainter) {
         PaintTarget::chain(image, rect);

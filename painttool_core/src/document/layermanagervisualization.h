@@ -62,6 +62,16 @@ public:
     // The oldest composed piece, removed with its rectangle; a 1 x 1 transparent ARGB32 image
     // when nothing is queued. The rectangle argument is not used.
     QImage output(const QRect &rect) override;
+    // The bounds of the pieces queued since the last call, which then starts afresh: where the
+    // views may show something the document does not hold. Once the layer is hidden or locked
+    // no piece passes, the one that would take a preview back included; the owner then shows
+    // the document there itself.
+    QRect takeShownArea()
+    {
+        const QRect shown = m_shownArea;
+        m_shownArea = QRect();
+        return shown;
+    }
 
     void setMask(const QImage &mask) { m_mask = mask; }
     // The layers below, composed, and the mode the current layer is drawn over them with.
@@ -169,6 +179,7 @@ private:
     std::function<void()> m_refresher;
     AbovePainter m_abovePainter;
     mutable bool m_refreshing = false;
+    QRect m_shownArea;
     QImage m_mask;
     QImage m_before;
     QImage m_layer;

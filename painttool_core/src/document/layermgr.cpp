@@ -63,6 +63,7 @@ const int VectorReread = QEvent::User + 102;
 const int UndoStep = QEvent::User + 103;
 const int RedoStep = QEvent::User + 104;
 const int ViewportShown = QEvent::User + 106;
+const int LockChanged = QEvent::User + 107;
 
 } // namespace
 
@@ -186,6 +187,8 @@ KHDocument *LayerMgr::getExistingDocument(int id)
         connect(found, &KHDocument::needDeleted, this, &LayerMgr::documentRemovRequest);
         connect(found, &KHDocument::changed, this, &LayerMgr::documentChanged);
         connect(found, &KHDocument::lockChanged, this, &LayerMgr::onLayerLockChanged);
+        connect(found, &KHDocument::layerVisibilityChanged, this,
+            &LayerMgr::showDocumentOverPreview);
         connect(found, &KHDocument::layerCompositionModeChanged, this,
             &LayerMgr::onLayerCompositionModeChanged);
         connect(found, &KHDocument::imageChanged, this, &LayerMgr::imageChanged);
@@ -478,6 +481,11 @@ bool LayerMgr::hasRasterData() const
 bool LayerMgr::isVisible() const
 {
     return m_currentDocument && m_currentDocument->selectedLayer().isVisible();
+}
+
+bool LayerMgr::isLocked() const
+{
+    return m_currentDocument && m_currentDocument->selectedLayer().isLocked();
 }
 
 int LayerMgr::dpi() const
@@ -825,6 +833,7 @@ void LayerMgr::onLayerChecked(bool b)
     sendEvent(b ? LayerJoinsSelection : LayerLeavesSelection);
     sendEvent(VectorReread);
     paintVisualization();
+    showDocumentOverPreview();
     updateChain();
 }
 
@@ -842,6 +851,23 @@ void LayerMgr::onLayerLockChanged(bool bLock)
 {
     (void)bLock;
     paintVisualization();
+    showDocumentOverPreview();
+    sendEvent(LockChanged);
+}
+
+void LayerMgr::showDocumentOverPreview()
+{
+    // A document being built shows nothing yet.
+    if (!m_currentDocument || m_currentDocument->importMode())
+        return;
+    const LayerAdapter selected = m_currentDocument->selectedLayer();
+    if (!selected.isValid() || (selected.isVisible() && !selected.isLocked()))
+        return;
+    const QRect shown = m_visualization.takeShownArea() & m_currentDocument->rect();
+    if (shown.isEmpty())
+        return;
+    m_updateRect |= shown;
+    updateChain();
 }
 
 void LayerMgr::onLayerCompositionModeChanged()

@@ -6,9 +6,10 @@
 // composite shown on the canvas is read from here), the provider of the live compositing of the
 // current layer, a link of the editor's event chain through which it sends layer events
 // (1100 a layer leaves the selection, 1101 one joins it, 1102 the vector part should be read
-// again, 1103 after an undo step, 1104 after a redo step), the text source of the text tool and
-// the transform receiver and mutable canvas of the canvas tools. It also owns the layers panel,
-// the document tab bar, the size indicator and the material templates.
+// again, 1103 after an undo step, 1104 after a redo step, 1107 after a layer was locked or
+// unlocked), the text source of the text tool and the transform receiver and mutable canvas of
+// the canvas tools. It also owns the layers panel, the document tab bar, the size indicator and
+// the material templates.
 //
 // Made once by the editor facade, which owns it. Documents are made without a Qt parent and
 // deleted here. The undo facade and every layer handle resolve through the one layer manager,
@@ -104,6 +105,7 @@ public:
     bool isTextLayer() const override;
     bool hasRasterData() const override;
     bool isVisible() const override;
+    bool isLocked() const override;
 
     // Event link: acts on 1106 (a viewport is about to be shown), then passes every event on.
     void generatedEvent(QEvent &event) override;
@@ -189,6 +191,11 @@ signals:
 private slots:
     void materialChanged(int layerId);
     void onLayerChecked(bool b);
+    // The live compositing takes nothing for a locked or hidden current layer, the removal of a
+    // preview shown before (the text tool's frame, say) included: once the current layer is
+    // locked, hidden or one such is selected, every view shows the document again at once,
+    // wherever the compositing let pieces through.
+    void showDocumentOverPreview();
     void documentChanged();
     void undoActionSlot();
     void redoActionSlot();

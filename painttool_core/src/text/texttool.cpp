@@ -223,11 +223,11 @@ void TextTool::setTextInputing(bool on)
             deactivate();
         return;
     }
-    m_inputting = on;
-    if (on)
+    m_inputting = on && !m_textSource->isLocked();
+    if (m_inputting)
         requestTextFromSource();
-    m_cursor->setActivated(on);
-    m_cursor->setPos(on ? m_text.size() : 0);
+    m_cursor->setActivated(m_inputting);
+    m_cursor->setPos(m_inputting ? m_text.size() : 0);
     sendText();
 }
 
@@ -331,7 +331,7 @@ void TextTool::closeMacro()
 
 bool TextTool::sendTextToSource()
 {
-    if (!m_textSource || !m_textSource->isVisible() || !m_textChanged)
+    if (!m_textSource || !m_textSource->isVisible() || m_textSource->isLocked() || !m_textChanged)
         return false;
     openMacro();
     if (!m_text.text().isEmpty())
@@ -387,6 +387,8 @@ void TextTool::mousePressEvent(PaintMouseEvent &event)
 void TextTool::mouseMovedEvent(PaintMouseEvent &event)
 {
     event.accept();
+    if (m_textSource && m_textSource->isLocked())
+        return;
     m_moved = true;
     m_text.setPosition(event.pos() - m_grabOffset);
     refresh();
@@ -413,6 +415,11 @@ void TextTool::keyPressEvent(QKeyEvent &event)
             tr("You are trying to draw on invisible layer."));
         return;
     }
+    if (m_textSource->isLocked()) {
+        OVUserPrompts::message(nullptr, QMessageBox::Information, tr("Information"),
+            tr("The layer is locked, to unlock use the unlock button."));
+        return;
+    }
     if (event.key() == Qt::Key_Return && event.modifiers() == Qt::NoModifier) {
         setTextInputing(false);
         return;
@@ -437,6 +444,13 @@ void TextTool::generatedEvent(QEvent &event)
     case UndoTaken:
         if (m_followUndo)
             setTextInputing(true);
+        break;
+    case LockChanged:
+        // Editing ends on the layer just locked. The preview's removal does not pass the
+        // compositing, which takes nothing for a locked layer: the layer manager has shown the
+        // document over the preview already.
+        if (m_inputting && m_textSource && m_textSource->isLocked())
+            setTextInputing(false);
         break;
     default:
         break;

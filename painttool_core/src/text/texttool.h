@@ -15,6 +15,11 @@
 // no refresh, and a freshly loaded text counts as unchanged, so activating the tool or switching
 // layers commits nothing and adds no layer.
 //
+// A locked layer takes no text: editing ends when the layer under edit is locked (the caret stops
+// and the preview goes; the tool's text stays the one committed) and does not start on a locked
+// layer; keys on it only say so, a drag moves nothing and nothing is committed. Once unlocked, a
+// click, a key or an undo step edits it again.
+//
 // The tool owns its option, cursor, actions and mouse cursor, and deletes the bars it made that
 // still exist. A coarse 100 ms timer commits changes left pending (a hidden layer) once 500 ms
 // have passed without a change; it runs only while a change is pending. GUI thread only.
@@ -68,6 +73,7 @@ public:
     static const QEvent::Type LayerLeft = QEvent::Type(QEvent::User + 100);
     static const QEvent::Type LayerSelected = QEvent::Type(QEvent::User + 101);
     static const QEvent::Type UndoTaken = QEvent::Type(QEvent::User + 103);
+    static const QEvent::Type LockChanged = QEvent::Type(QEvent::User + 107);
 
     explicit TextTool(QObject *parent = nullptr);
     ~TextTool() override;
@@ -104,7 +110,8 @@ public:
 
     // Edit mode on: loads the layer's text, starts the caret at its end and shows the preview.
     // Off: stops the caret, commits pending changes and removes the preview. Without a source or
-    // with the source hidden, on deactivates the tool and off does nothing.
+    // with the source hidden, on deactivates the tool and off does nothing; with the source
+    // locked, on is taken as off.
     void setTextInputing(bool on);
     void setTextChanged();
     void sendText();
@@ -112,7 +119,8 @@ public:
     void requestTextFromSource();
     void clearVisualization();
     void sendTextToVisualize();
-    // True when the text was handed to the source (one macro recorded).
+    // True when the text was handed to the source (one macro recorded); never to a hidden or
+    // locked source.
     bool sendTextToSource();
 
     TextOption *option() const { return m_option; }

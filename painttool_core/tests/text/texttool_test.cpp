@@ -1,7 +1,7 @@
 // The text tool in the editor's own facade over the real layer manager: layers added for text,
 // one "Text Changed" macro per edit on the host history, edit mode, the mouse, undo, the bars,
-// hidden layers, the format taken over from a layer without any commit and the preview on the
-// canvas after a document switch.
+// hidden layers, the format taken over from a layer without any commit, the preview on the
+// canvas after a document switch, and locked, hidden or deleted layers under the preview.
 
 #include "texttestsupport.h"
 
@@ -11,6 +11,8 @@
 #include "base/paintmouseevent.h"
 #include "canvas/innerpaintcanvas.h"
 #include "canvas/paintcanvas.h"
+#include "document/documentview.h"
+#include "document/layermgrsettings.h"
 #include "painttool.h"
 #include "brush/pentool.h"
 #include "text/textcursor.h"
@@ -25,11 +27,29 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 const QString TextChanged = QStringLiteral("Text Changed");
+
+// The number of pixels in which two pictures differ (all of them when the sizes differ).
+int pixelsApart(const QImage &first, const QImage &second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (a.size() != b.size())
+        return qMax(a.width() * a.height(), b.width() * b.height());
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            apart += rowA[x] != rowB[x] ? 1 : 0;
+    }
+    return apart;
+}
 
 class TextToolFacade : public ::testing::Test
 {
@@ -100,6 +120,14 @@ protected:
     {
         mouse(QEvent::MouseButtonPress, position);
         mouse(QEvent::MouseButtonRelease, position);
+    }
+    // The layers panel of the shown document.
+    DocumentView *panel() const { return manager->layersPanel()->shownView(); }
+    // What the canvas shows against the document's own composite.
+    int shownApartFromDocument() const
+    {
+        return pixelsApart(facade->viewport()->canvas()->input(),
+            document()->mergedPart(document()->rect()));
     }
     // The selected layer becomes layer index (unchecking the others first), as the layers
     // panel does.
@@ -537,4 +565,140 @@ TEST_F(TextToolFacade, SingleKeysAreBlockedWhileTheToolIsCurrent)
     EXPECT_FALSE(tool->cursor()->isActivated());
     EXPECT_EQ(pen->activateAction()->shortcut(), penKey);
     EXPECT_EQ(tool->shortcutAction()->shortcut(), QKeySequence(Qt::Key_T));
+}
+
+// The live compositing takes nothing for a locked or hidden layer, the removal of a preview
+// included: locked (or hidden) under the text tool's preview, the layer left the dotted frame on
+// the canvas until something else repainted it, and so did a locked layer selected next. Whatever
+// takes the layer from under the preview, the canvas shows the document's own composite at once:
+// for a typed text, and for the frame of a text not typed yet, which lies beyond the layer's
+// pixels.
+TEST_F(TextToolFacade, TheCanvasDropsThePreviewOnceItsLayerIsLockedHiddenDeletedOrLeft)
+{
+    struct Case
+    {
+        const char *name;
+        // Brings the layer to where act takes it from the preview, with the preview shown.
+        std::function<void()> prepare;
+        std::function<void()> act;
+        // Whether the tool still edits a layer afterwards: a hidden one keeps its changes
+        // waiting, and after a deletion the tool edits the layer selected next.
+        bool editing;
+    };
+    const auto lockButton = [this] { panel()->form()->btnLock->click(); };
+    const Case cases[] = {
+        {"locked from the layers panel", [] {}, lockButton, false},
+        {"locked by undoing an unlock",
+            [&] {
+                lockButton();
+                lockButton();
+                // Unlocked, a click edits the layer and shows the preview again.
+                click(QPoint(40, 30));
+            },
+            [this] { host.undo(); }, false},
+        {"locked by redoing a lock",
+            [&] {
+                lockButton();
+                // The undo step takes the tool back to editing the unlocked layer.
+                host.undo();
+            },
+            [this] { host.redo(); }, false},
+        {"hidden from the layers panel", [] {},
+            [this] { panel()->form()->btnVisible->click(); }, true},
+        {"deleted from the layers panel", [] {},
+            [this] { panel()->form()->btnRemove->click(); }, true},
+        {"left for a locked layer", [this] { document()->layer(0).setLocked(true); },
+            [this] { select(0); }, false},
+    };
+    for (const bool typed : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (typed ? ", a typed text" : ", no text yet"));
+            TearDown();
+            SetUp();
+            PromptRecorder prompts;
+            openDocument({filledImage(QSize(120, 60), Qt::white)});
+            newLayer();
+            tool->activate();
+            // Without a text the frame of the empty one stands at the layer's origin, where the
+            // layer holds no pixels.
+            if (typed) {
+                click(QPoint(40, 30));
+                type(QStringLiteral("ab"));
+            }
+            const QString text = manager->text().text();
+            c.prepare();
+            ASSERT_TRUE(tool->visualisedRect().isValid());
+            ASSERT_GT(shownApartFromDocument(), 0);
+            const QPoint corner = tool->text().rect().topLeft();
+
+            c.act();
+            EXPECT_EQ(shownApartFromDocument(), 0);
+            if (typed) {
+                // The frame's corner shows the document's white again.
+                EXPECT_EQ(facade->viewport()->canvas()->input().pixel(corner),
+                    qRgb(255, 255, 255));
+            }
+            EXPECT_EQ(tool->isInputting(), c.editing);
+            EXPECT_EQ(tool->cursor()->isActivated(), c.editing);
+            if (!c.editing) {
+                // The layer keeps its committed text, and so does the tool.
+                EXPECT_FALSE(tool->visualisedRect().isValid());
+                EXPECT_EQ(document()->layer(1).text().text(), text);
+                EXPECT_EQ(tool->text().text(), text);
+            }
+            EXPECT_TRUE(prompts.asked.isEmpty());
+        }
+    }
+}
+
+// A locked layer takes no text: keys only say so, a drag and a format change move or change
+// nothing, no step is recorded and the canvas keeps showing the document. Unlocked, the next key
+// edits the layer's own text as before.
+TEST_F(TextToolFacade, ALockedLayerTakesNoTextUntilItIsUnlocked)
+{
+    PromptRecorder prompts;
+    openDocument({filledImage(QSize(120, 60), Qt::white)});
+    newLayer();
+    tool->activate();
+    click(QPoint(40, 30));
+    type(QStringLiteral("ab"));
+    const Text committed = manager->text();
+    panel()->form()->btnLock->click();
+    ASSERT_TRUE(manager->isLocked());
+    const int steps = host.count();
+
+    type(QStringLiteral("c"));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.at(0).text,
+        QStringLiteral("The layer is locked, to unlock use the unlock button."));
+    const QPoint inside = committed.rect().center();
+    mouse(QEvent::MouseButtonPress, inside);
+    mouse(QEvent::MouseMove, inside + QPoint(9, 6));
+    mouse(QEvent::MouseButtonRelease, inside + QPoint(9, 6));
+    QFont larger = tool->option()->font();
+    larger.setPointSize(30);
+    tool->changeOption(larger, Qt::Alignment(1), QColor(Qt::black));
+    EXPECT_EQ(host.count(), steps);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("ab"));
+    EXPECT_EQ(manager->text().position(), committed.position());
+    EXPECT_EQ(manager->text().font().pointSize(), committed.font().pointSize());
+    EXPECT_EQ(tool->text().text(), QStringLiteral("ab"));
+    EXPECT_FALSE(tool->isInputting());
+    EXPECT_FALSE(tool->visualisedRect().isValid());
+    EXPECT_EQ(shownApartFromDocument(), 0);
+
+    // Unlocked, a key takes the layer's own text and format up again, adds to the text at its
+    // end and shows the preview.
+    panel()->form()->btnLock->click();
+    ASSERT_FALSE(manager->isLocked());
+    const int before = macros();
+    type(QStringLiteral("d"));
+    EXPECT_TRUE(tool->isInputting());
+    EXPECT_EQ(macros(), before + 1);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("abd"));
+    EXPECT_EQ(manager->text().position(), committed.position());
+    EXPECT_EQ(manager->text().font().pointSize(), committed.font().pointSize());
+    EXPECT_TRUE(tool->visualisedRect().isValid());
+    EXPECT_GT(shownApartFromDocument(), 0);
+    EXPECT_EQ(prompts.asked.size(), 1);
 }
