@@ -201,13 +201,15 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("shell preview step / two copies and shape update", "shellStep",
         "shellReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
-    // Missed (2.6 to 2.7, from 6.8 to 7.0 when the clipped half was built face by face; Release,
-    // stages timed): of the step's 8 ms the clip into the kept half takes 5.2 (its faces' links
-    // worked out from their lists and written at once, FaceBuildRecord::addFaces, 2.5; ordering
-    // the clipped faces 0.9 and gathering their corners 0.5; the vertex, edge and face passes
-    // 1.1), the reflection appended onto it 0.9, the result's normals 1.0, boxes, the way back to
-    // object space and the shape rebuild 1.0; undoing the previous preview is a swap. The
-    // comparison's two copies are array copies: the gap is the clip's passes over the mesh.
+    // Missed (2.3 to 2.5 in quiet runs, from 6.8 to 7.0 when the clipped half was built face by
+    // face; Release, stages timed): of the step's 8 ms building the kept half from the clip takes
+    // 4.0 (its faces' links worked out from their lists and written at once,
+    // FaceBuildRecord::addFaces, 2.2; ordering the clipped faces 0.65 and gathering their corners
+    // 0.6), the clip's vertex, edge and face passes over the source 0.9, the reflection appended
+    // onto the kept half 0.6, the result's normals 0.7 to 0.95 (reflected ones would differ in
+    // their last bits), boxes and checks 0.5, the way back to object space 0.2 and the shape
+    // rebuild 0.2; undoing the previous preview is a swap. The comparison's two copies are array
+    // copies: the gap is the passes that build the result.
     reporter.printRatio("mirror preview step / two copies and shape update", "mirrorStep",
         "mirrorReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
     reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",
