@@ -23,8 +23,8 @@ struct HSVValues
 };
 
 // The hue and saturation computation. Saturation and value are whole numbers 0 to 255 and the
-// hue whole degrees (-1 for a grey), as QColor gives them; the conversions here follow QColor's
-// arithmetic step for step without making colours, so results are the same bit for bit.
+// hue whole degrees (-1 for a grey), as QColor gives them; the conversions are QColor's results
+// without making colours (hsvarithmetic.h), so results are the same bit for bit.
 class CalcHSVImage : public AdjustmentComputation
 {
     Q_OBJECT

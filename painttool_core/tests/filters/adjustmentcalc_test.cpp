@@ -215,6 +215,49 @@ TEST(HueSaturation, SaturationAndValueEqualTheDefinitionOnSeededColours)
     EXPECT_TRUE(calc.calcImage(QImage(), HSVValues(), Filters::ADD).isNull());
 }
 
+TEST(HueSaturation, SaturationAndValueEqualTheDefinitionOnEveryColour)
+{
+    // All 2^24 colours, eight pixels at a time through the node's look-up of the new saturation
+    // and value per largest and smallest component; alpha from the pixel's place. Factors that
+    // raise, lower, empty and fill both, fractional ones, and both modes.
+    QImage every(4096, 4096, QImage::Format_ARGB32);
+    for (int y = 0; y < every.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(every.scanLine(y));
+        for (int x = 0; x < every.width(); ++x)
+            line[x] = quint32(y * 4096 + x) | (quint32((x * 7 + y) & 0xff) << 24);
+    }
+    CalcHSVImage calc;
+    const struct
+    {
+        double saturation;
+        double value;
+        Filters::TYPE_CHANGE mode;
+    } cases[] = {
+        {20, -10, Filters::ADD},
+        {-37.5, 255, Filters::ADD},
+        {300, -300, Filters::ADD},
+        {1.5, 0.7, Filters::MULTIPLY},
+    };
+    for (const auto &c : cases) {
+        const bool add = c.mode != Filters::MULTIPLY;
+        const QImage changed = calc.calcImage(every, {c.saturation, c.value, 0}, c.mode);
+        int failures = 0;
+        for (int y = 0; y < every.height() && failures < 10; ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(every.constScanLine(y));
+            const auto *out = reinterpret_cast<const QRgb *>(changed.constScanLine(y));
+            for (int x = 0; x < every.width(); ++x) {
+                const QRgb expected
+                    = AdjustmentReference::hueSaturationPixel(in[x], c.saturation, c.value, add);
+                if (out[x] != expected && ++failures <= 10) {
+                    ADD_FAILURE() << std::hex << in[x] << " gives " << out[x] << " instead of "
+                                  << expected << std::dec << " (" << c.saturation << " "
+                                  << c.value << ")";
+                }
+            }
+        }
+    }
+}
+
 TEST(HueSaturation, ColoursSpreadOverTheCubeAreTheSameInEveryFormat)
 {
     // A million colours, every 17th of the cube (each component takes every value), with four

@@ -147,22 +147,28 @@ inline QImage grayscale(const QImage &source)
     return copy;
 }
 
-// Saturation and value as defined, through QColor's hue, saturation and value.
+// Saturation and value of one pixel as defined, through QColor's hue, saturation and value.
+inline QRgb hueSaturationPixel(QRgb pixel, double saturation, double value, bool add)
+{
+    int h = 0;
+    int s = 0;
+    int v = 0;
+    QColor(pixel).getHsv(&h, &s, &v);
+    const double newS = add ? s + saturation : s * saturation;
+    const double newV = add ? v + value : v * value;
+    const int boundedS = std::min(255, std::max(0, int(newS)));
+    const int boundedV = std::min(255, std::max(0, int(newV)));
+    return QColor::fromHsv(h, boundedS, boundedV, qAlpha(pixel)).rgba();
+}
+
+// Saturation and value of a picture as defined, pixel by pixel.
 inline QImage hueSaturation(const QImage &argb, double saturation, double value, bool add)
 {
     QImage result = argb.copy();
     for (int x = 0; x < result.width(); ++x) {
         for (int y = 0; y < result.height(); ++y) {
-            const QRgb pixel = result.pixel(x, y);
-            int h = 0;
-            int s = 0;
-            int v = 0;
-            QColor(pixel).getHsv(&h, &s, &v);
-            const double newS = add ? s + saturation : s * saturation;
-            const double newV = add ? v + value : v * value;
-            const int boundedS = std::min(255, std::max(0, int(newS)));
-            const int boundedV = std::min(255, std::max(0, int(newV)));
-            result.setPixel(x, y, QColor::fromHsv(h, boundedS, boundedV, qAlpha(pixel)).rgba());
+            result.setPixel(
+                x, y, hueSaturationPixel(result.pixel(x, y), saturation, value, add));
         }
     }
     return result;
