@@ -60,6 +60,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 #include <QUndoStack>
 #include <QEvent>
@@ -86,6 +87,30 @@ Tool *createRow(PaintTool &facade)
 
 // The settings key of the folder last used for an image file.
 const QString LastImageLocationKey = QStringLiteral("image_file_path");
+
+// Holds the selection tool's passes of the whole picture for the scope of a document switch (the
+// new size and the restored settings each ask for one): the one pass is made when it ends, so
+// the scope ends where the switch's last pass was made.
+class SelectionPassHold
+{
+public:
+    explicit SelectionPassHold(Tool *tool)
+        : m_tool(qobject_cast<SelectionTool *>(tool))
+    {
+        if (m_tool)
+            m_tool->holdSelectionPasses();
+    }
+    ~SelectionPassHold()
+    {
+        if (m_tool)
+            m_tool->releaseSelectionPasses();
+    }
+    SelectionPassHold(const SelectionPassHold &) = delete;
+    SelectionPassHold &operator=(const SelectionPassHold &) = delete;
+
+private:
+    QPointer<SelectionTool> m_tool;
+};
 
 } // namespace
 
@@ -1245,6 +1270,12 @@ void PaintTool::storeCurrentDocumentState()
 
 void PaintTool::rePrepareDocument(int newId)
 {
+    restoreDocumentOptions(newId);
+    reactivateDocumentTool(newId);
+}
+
+void PaintTool::restoreDocumentOptions(int newId)
+{
     storeCurrentDocumentState();
 
     QByteArray entered = m_optionStates.value(newId, m_defaultOptionState);
@@ -1258,7 +1289,10 @@ void PaintTool::rePrepareDocument(int newId)
             break;
         option->deserialize(&stream);
     }
+}
 
+void PaintTool::reactivateDocumentTool(int newId)
+{
     const auto tool = m_activeTools.constFind(newId);
     if (tool != m_activeTools.constEnd() && !m_noAutoActivationSet.contains(*tool)) {
         if (Tool *returning = keptTool(*tool))
@@ -1489,10 +1523,17 @@ bool PaintTool::loadAllocation(int id)
     read.clear();
     const int dpi = ImportTool::pictureDpi(picture);
     picture = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    layerManager->slotSetImageList(id, LayerList(QList<QImage> {picture}));
-    picture = QImage();
-    layerManager->setDocumentDpi(id, dpi);
-    rePrepareDocument(id);
+    {
+        // The new size and the settings put back each pass the whole picture down the selection's
+        // visualisation: one pass is made, where the settings' pass was, before the document's
+        // tool comes back.
+        const SelectionPassHold hold(keptTool(PaintToolUuid::Selection));
+        layerManager->slotSetImageList(id, LayerList(QList<QImage> {picture}));
+        picture = QImage();
+        layerManager->setDocumentDpi(id, dpi);
+        restoreDocumentOptions(id);
+    }
+    reactivateDocumentTool(id);
     if (m_progressObserver) {
         m_progressObserver->completePercentChanged(1.0, 1.0);
         m_progressObserver->completed();

@@ -430,6 +430,10 @@ private:
     // The first half of rePrepareDocument: deactivates the current tool and puts the option
     // states and that tool away under the current document (nothing without one).
     void storeCurrentDocumentState();
+    // rePrepareDocument up to the tool: the states put away and newId's option states brought
+    // back; the tool of newId comes back with reactivateDocumentTool.
+    void restoreDocumentOptions(int newId);
+    void reactivateDocumentTool(int newId);
     // The loading path of an allocation: asks for a file and imports it into document id, made
     // of the file's size and resolution. False when nothing was chosen or the file does not read.
     bool loadAllocation(int id);

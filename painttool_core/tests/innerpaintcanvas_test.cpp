@@ -386,6 +386,75 @@ TEST_F(InnerPaintCanvasTest, PicturesShownStayAsTheyWereAndTheCanvasKeepsEveryCh
     EXPECT_EQ(canvas.input(), expected);
 }
 
+// A picture drawn over the whole canvas (a loaded or switched document) while the shown one is
+// held: the held one stays as it was and every pixel is the new picture's, alpha included,
+// whether the canvas takes a fresh picture (nothing spare yet), the spare one (which missed the
+// changes since it was shown) or, for a whole picture of its own format, that picture itself;
+// a picture placed beside the canvas's corner replaces only what it covers.
+TEST_F(InnerPaintCanvasTest, AWholePictureDrawnWhileTheShownOneIsHeldReplacesEveryPixel)
+{
+    const QRect whole(0, 0, 40, 30);
+    const QRgb blue = qRgba(0, 0, 200, 255);
+    canvas.chain(filledImage(whole.size(), blue), whole);
+    struct Change
+    {
+        const char *name;
+        QSize size;
+        QImage::Format format;
+        QRect rect;
+        QRgb colour;
+    };
+    const QImage::Format own = QImage::Format_ARGB32_Premultiplied;
+    const Change changes[] = {
+        // Straight half-transparent orange, premultiplied as Source draws it.
+        {"whole in another format, nothing spare", whole.size(), QImage::Format_ARGB32, whole,
+            qRgba(250, 120, 0, 128)},
+        // Premultiplied half-transparent teal: Source keeps its alpha.
+        {"whole in the canvas's format", whole.size(), own, whole, qRgba(0, 60, 120, 128)},
+        {"a part", QSize(3, 3), own, QRect(2, 2, 3, 3), qRgba(200, 0, 0, 255)},
+        // Larger than its rectangle: clipped to it, which still covers the canvas.
+        {"whole from a larger picture, the spare", QSize(50, 40), own, whole,
+            qRgba(0, 150, 0, 150)},
+        {"a part again", QSize(4, 4), own, QRect(30, 20, 4, 4), qRgba(250, 250, 0, 255)},
+        {"whole size, one pixel off the corner", whole.size(), own, QRect(1, 0, 40, 30),
+            qRgba(90, 90, 90, 255)},
+    };
+    QImage expected = filledImage(whole.size(), blue);
+    QImage held = canvas.input();
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        const QImage heldCopy = held.copy();
+        QImage picture(change.size, change.format);
+        picture.fill(change.colour);
+        const QImage pictureCopy = picture.copy();
+        canvas.chain(picture, change.rect);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setClipRect(change.rect);
+            painter.drawImage(change.rect.topLeft(), picture);
+        }
+        EXPECT_EQ(held, heldCopy);
+        EXPECT_EQ(canvas.input(), expected);
+        EXPECT_EQ(canvas.input().format(), own);
+        held = canvas.input();
+        const QImage shownCopy = held.copy();
+        // The next change leaves the picture handed in and the one shown as they were (the
+        // canvas may show the picture handed in itself).
+        canvas.chain(filledImage(QSize(1, 1), qRgba(1, 2, 3, 255)), QRect(39, 29, 1, 1));
+        EXPECT_EQ(picture, pictureCopy);
+        EXPECT_EQ(held, shownCopy);
+        {
+            QPainter painter(&expected);
+            painter.fillRect(QRect(39, 29, 1, 1), QColor::fromRgba(qRgba(1, 2, 3, 255)));
+        }
+        EXPECT_EQ(canvas.input(), expected);
+        held = canvas.input();
+    }
+    // Beside the corner the first column kept the part drawn before.
+    EXPECT_EQ(canvas.input().pixel(0, 10), qRgba(0, 150, 0, 150));
+}
+
 TEST_F(InnerPaintCanvasTest, ChainDropsTheVisibleSizeCopyAndVectorRectanglesEmptyWhenRead)
 {
     canvas.setScale(50);

@@ -221,6 +221,48 @@ TEST_F(FacadeTextures, LoadingATextureTakesTheFilesSize)
     EXPECT_TRUE(facade->isAllocated(id));
 }
 
+// What the canvases show is the document's pixels: the editor's own canvas after a load, a view
+// made and first shown after it, and both again after a second texture and the switch back.
+TEST_F(FacadeTextures, TheCanvasesShowALoadedTextureAlsoWhenMadeAfterItAndAfterASwitch)
+{
+    // Straight colours over the picture, one row half transparent: read back premultiplied.
+    QImage first(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x)
+            first.setPixel(x, y, qRgba(x * 6, y * 8, (x + y) * 3, y == 7 ? 128 : 255));
+    }
+    const QImage expectedFirst = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage second(40, 30, QImage::Format_ARGB32_Premultiplied);
+    second.fill(qRgba(0, 90, 180, 255));
+    ActingPrompts answers;
+    answers.chooseFile(writePicture(path("first.png"), first));
+    answers.chooseFile(writePicture(path("second.png"), second));
+    QSignalSpy created(facade.get(), &PaintTool::textureCreated);
+    InnerPaintCanvas *own = facade->viewport()->canvas();
+
+    facade->enableAllocation(true);
+    allocator->loadAction()->trigger();
+    ASSERT_EQ(created.count(), 1);
+    const int firstId = created.last().first().toInt();
+    EXPECT_EQ(own->input(), expectedFirst);
+
+    std::unique_ptr<PaintCanvas> view(facade->createViewport());
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->canvas()->input(), expectedFirst);
+
+    facade->enableAllocation(true);
+    allocator->loadAction()->trigger();
+    ASSERT_EQ(created.count(), 2);
+    EXPECT_EQ(own->input(), second);
+    EXPECT_EQ(view->canvas()->input(), second);
+
+    facade->setCurrentDocument(firstId);
+    EXPECT_EQ(facade->currentDocumentId(), firstId);
+    EXPECT_EQ(own->input(), expectedFirst);
+    EXPECT_EQ(view->canvas()->input(), expectedFirst);
+}
+
 TEST_F(FacadeTextures, AnUnreadableTextureFileIsReportedAndMakesNoDocument)
 {
     const QString file = writeText(path("bark.png"), "not a picture");
@@ -432,6 +474,50 @@ TEST_F(FacadeTextures, ABoxLayoutShowsOverTheMaterialPreview)
     EXPECT_TRUE(colourNear(shown, onView(bottomEdge), UvAtlasEditor::SELECTED_DARK_COLOR)
         || colourNear(shown, onView(bottomEdge), UvAtlasEditor::SELECTED_LIGHT_COLOR));
     EXPECT_FALSE(colourNear(shown, onView(topEdge), UvAtlasEditor::SELECTED_DARK_COLOR));
+}
+
+// A shown view follows the UV layout: after a change of the UVs (the square moved), and after
+// the scene's own report of it from the event loop, the view draws the square's edge where it
+// lies now and no longer where it was, and the first layout once more when it comes back.
+TEST_F(FacadeTextures, AShownViewFollowsTheLayoutAfterAChangeOfTheUvs)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(facade.get(), "onAllocateRequest",
+        Q_ARG(QSize, QSize(512, 512)), Q_ARG(int, -1), Q_ARG(bool, false)));
+    const int id = facade->currentDocumentId();
+    QImage preview(512, 512, QImage::Format_ARGB32_Premultiplied);
+    preview.fill(QColor(230, 200, 60));
+    facade->setMaterialPreview(id, preview);
+    std::unique_ptr<PaintCanvas> view(facade->createViewport());
+    view->resize(700, 640);
+    view->scrollArea()->setScale(100);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+    const auto pixel = [](double u, double v) { return QPointF(u * 510 + 1, (1 - v) * 510 + 1); };
+    // The middle of each square's bottom edge: the first at u 0.125 to 0.375, the second at 0.625
+    // to 0.875.
+    const QPointF firstEdge = pixel(0.25, 0.125);
+    const QPointF secondEdge = pixel(0.75, 0.625);
+    const auto edgeShownAt = [&](const QPointF &document) {
+        QCoreApplication::processEvents();
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPoint at = view->canvas()->mapTo(view.get(), document.toPoint());
+        return colourNear(shown, at, UvAtlasEditor::UNSELECTED_DARK_COLOR)
+            || colourNear(shown, at, UvAtlasEditor::UNSELECTED_LIGHT_COLOR);
+    };
+    const struct
+    {
+        const char *name;
+        double corner;
+        bool firstShown;
+    } layouts[] = {{"first", 0.125, true}, {"moved", 0.625, false}, {"back", 0.125, true}};
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        facade->setUvAtlas(id, {uvSquare(layout.corner, layout.corner, 0.25, 0)});
+        ASSERT_EQ(editor->items().size(), 1);
+        EXPECT_EQ(edgeShownAt(firstEdge), layout.firstShown);
+        EXPECT_EQ(edgeShownAt(secondEdge), !layout.firstShown);
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The positioning aids: grid lines, snapping to guides and to the grid, dragging out a new
 // guide, the Guides and Grid blobs, and the overlay scene that keeps them over new content.
 
+#include "chaintestsupport.h"
+
+#include "base/paintchain.h"
 #include "vector/griditem.h"
 #include "vector/guideitem.h"
 #include "canvas/guides.h"
@@ -408,6 +411,60 @@ TEST(OverlaySceneTest, SceneChangesArriveFromTheEventLoopAndReSerialiseBoth)
     QCoreApplication::processEvents();
     grid.setVisible(false);
     EXPECT_EQ(target.vectorAffectedArea(), QList<QRect>({QRect(0, 0, 100, 100)}));
+}
+
+// In a chain, content from above is read into the scene and handed on to the target below in the
+// same pass; the scene's report of that reading, from the event loop, hands nothing on again
+// (the chain still runs and the change is announced). A change of the scene's own (a new
+// guide), and the same content once a target was added below, are handed on as before.
+TEST(OverlaySceneTest, TheSceneReportOfContentReadFromAboveIsNotHandedOnAgain)
+{
+    VectorPaintChain chain;
+    RecordingVectorTarget bottom;
+    VectorPaintTargetPrivate target;
+    RecordingVectorTarget top;
+    target.setSceneRect(QRectF(0, 0, 100, 100));
+    Guides guides(&target);
+    chain.addVectorTarget(&bottom);
+    chain.addVectorTarget(&target);
+    chain.addVectorTarget(&top);
+    QCoreApplication::processEvents();
+    bottom.vectorReceived.clear();
+
+    VectorLayer content;
+    content.addGenericItem(new GuideItem(QPoint(0, 5), 50, Qt::Horizontal));
+    top.content = content.serealize();
+    top.changed = {QRect(0, 0, 50, 10)};
+    chain.updateChain();
+    ASSERT_EQ(bottom.vectorReceived.size(), 1);
+    const QByteArray handed = bottom.vectorReceived.first().data;
+    EXPECT_EQ(handed, target.vectorInput());
+
+    QSignalSpy changed(&target, &VectorPaintTargetPrivate::changed);
+    const int outputsBefore = top.vectorOutputs;
+    QCoreApplication::processEvents();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_GT(top.vectorOutputs, outputsBefore);
+    EXPECT_EQ(bottom.vectorReceived.size(), 1);
+
+    // A guide of the scene's own goes down with the content.
+    guides.addGuide(QPoint(0, 30), Qt::Horizontal);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bottom.vectorReceived.size(), 2);
+    EXPECT_EQ(bottom.vectorReceived.last().data, target.vectorInput());
+    EXPECT_NE(bottom.vectorReceived.last().data, handed);
+
+    // Content handed down before a target joined below: the next report gives it to that one.
+    RecordingVectorTarget joined;
+    top.changed = {QRect(0, 0, 50, 10)};
+    chain.updateChain();
+    QCoreApplication::processEvents();
+    const int received = bottom.vectorReceived.size();
+    chain.prependVectorTarget(&joined);
+    target.layer()->update(QRectF(0, 0, 10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bottom.vectorReceived.size(), received + 1);
+    chain.removeVectorTarget(&joined);
 }
 
 TEST(OverlaySceneTest, ItemsShownOutliveTheSceneAndTheirOwnersDestroyThem)

@@ -1,7 +1,9 @@
 // The selection tool inside the real editor facade over a 640 x 480 opaque document: the clip of
 // painting, the selection commands, crop, the clipboard (the offscreen in-process clipboard,
-// whose contents each case puts back) and the outline files.
+// whose contents each case puts back), the outline files and the held passes of a document
+// switch.
 
+#include "chaintestsupport.h"
 #include "layerstestsupport.h"
 #include "rastertoolrig.h"
 
@@ -288,6 +290,53 @@ TEST_F(SelectionToolTest, EachDocumentKeepsItsSelections)
     EXPECT_EQ(tool->settings()->storedSelection().boundingRect(false), QRectF(10, 10, 20, 20));
     facade->editImage(1);
     EXPECT_EQ(selected(), QRectF(300, 300, 40, 40));
+}
+
+// A new size and the settings put back each pass the whole picture down the visualisation chain;
+// held (a document switch), the passes asked for are one pass at the last release, holds nest,
+// a release without a hold or with nothing asked makes none, and the selection put back is
+// current at once.
+TEST_F(SelectionToolTest, HeldPassesOfTheWholePictureAreOnePassAtTheLastRelease)
+{
+    RecordingTarget bottom;
+    facade->visualisationChain()->prependTarget(&bottom);
+    const QRect whole(0, 0, 640, 480);
+    const auto wholePasses = [&bottom, whole] {
+        int passes = 0;
+        for (const ReceivedPair &pair : qAsConst(bottom.received))
+            passes += pair.rect == whole ? 1 : 0;
+        bottom.received.clear();
+        return passes;
+    };
+    const auto askTwice = [this] {
+        tool->resize(QSize(640, 480));
+        emit tool->settings()->deserialized();
+    };
+    askTwice();
+    EXPECT_EQ(wholePasses(), 2);
+
+    tool->holdSelectionPasses();
+    tool->holdSelectionPasses();
+    askTwice();
+    select(QRectF(10, 10, 20, 20));
+    tool->settings()->setCurrentSelection(KHSelection(rectPath(QRectF(50, 60, 30, 40)), 1.0));
+    emit tool->settings()->deserialized();
+    EXPECT_EQ(selected(), QRectF(50, 60, 30, 40));
+    EXPECT_EQ(wholePasses(), 0);
+    tool->releaseSelectionPasses();
+    EXPECT_EQ(wholePasses(), 0);
+    tool->releaseSelectionPasses();
+    EXPECT_EQ(wholePasses(), 1);
+    tool->releaseSelectionPasses();
+    EXPECT_EQ(wholePasses(), 0);
+
+    tool->holdSelectionPasses();
+    tool->releaseSelectionPasses();
+    EXPECT_EQ(wholePasses(), 0);
+    // Unheld again, every pass is made at once.
+    askTwice();
+    EXPECT_EQ(wholePasses(), 2);
+    facade->visualisationChain()->removeTarget(&bottom);
 }
 
 TEST_F(SelectionToolTest, ACopyIsTheAlignedBoxOfTheWholePixelsACutClears)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QColorSpace>
 #include <QDebug>
 #include <QMenu>
 #include <QMouseEvent>
@@ -110,13 +111,23 @@ void InnerPaintCanvas::chain(const QImage &image, const QRect &rect)
                 qDebug() << "Aff area not valid";
             if (image.isNull())
                 qDebug() << "Image is null" << rect;
-            ownPicture();
-            QPainter painter(&m_image);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            // Images travel with their rectangle's size; only a larger one needs the clip.
-            if (image.width() > rect.width() || image.height() > rect.height())
-                painter.setClipRect(rect);
-            painter.drawImage(rect.topLeft(), image);
+            if (rect == m_image.rect() && isLikeThePicture(image)) {
+                // A whole picture of the canvas's own format (a loaded or switched document) is
+                // the picture drawing it with Source would make: it is shown as it is, shared,
+                // and copied only if the canvas is drawn into while someone else holds it.
+                m_image = image;
+            } else {
+                // Drawn with Source over the whole picture, every pixel is replaced: what the
+                // picture held is not copied first.
+                const QRect drawn = QRect(rect.topLeft(), image.size()).intersected(rect);
+                ownPicture(!image.isNull() && drawn.contains(m_image.rect()));
+                QPainter painter(&m_image);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                // Images travel with their rectangle's size; only a larger one needs the clip.
+                if (image.width() > rect.width() || image.height() > rect.height())
+                    painter.setClipRect(rect);
+                painter.drawImage(rect.topLeft(), image);
+            }
             noteSpareStale(rect);
         }
         repaintPart((rect * m_scaleFactor).toAlignedRect());
@@ -198,12 +209,23 @@ void InnerPaintCanvas::setSupportSufixes(const QStringList &suffixes)
     m_supportedSuffixes = suffixes;
 }
 
-void InnerPaintCanvas::ownPicture()
+bool InnerPaintCanvas::isLikeThePicture(const QImage &image) const
+{
+    return !image.isNull() && image.size() == m_image.size() && image.format() == m_image.format()
+        && image.bytesPerLine() == m_image.bytesPerLine()
+        && image.devicePixelRatio() == m_image.devicePixelRatio()
+        && image.dotsPerMeterX() == m_image.dotsPerMeterX()
+        && image.dotsPerMeterY() == m_image.dotsPerMeterY() && image.offset() == m_image.offset()
+        && image.colorSpace() == m_image.colorSpace() && image.text() == m_image.text()
+        && image.colorTable() == m_image.colorTable();
+}
+
+void InnerPaintCanvas::ownPicture(bool replacedWhole)
 {
     if (m_image.isNull() || m_image.isDetached())
         return;
     if (holdsOwnPixels(m_spare, m_image.size(), m_image.format(), m_image.devicePixelRatio())) {
-        {
+        if (!replacedWhole) {
             QPainter painter(&m_spare);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect &rect : qAsConst(m_spareStale))
@@ -215,7 +237,28 @@ void InnerPaintCanvas::ownPicture()
         return;
     }
     const QImage shown = m_image;
-    m_image = shown.copy();
+    // The canvas's own picture is made as zeroed pictures are (a big one straight from the
+    // system, which takes it back whole when it goes), with the shown one's pixels brought over
+    // unless every one is replaced, and its other properties as a copy has them.
+    QImage own;
+    if (shown.format() == QImage::Format_ARGB32_Premultiplied
+        && shown.bytesPerLine() == shown.width() * 4)
+        own = zeroedTransparentImage(shown.size());
+    if (!own.isNull()) {
+        if (!replacedWhole)
+            copyImageRows(shown, shown.rect(), own, QPoint(0, 0));
+        own.setDevicePixelRatio(shown.devicePixelRatio());
+        own.setDotsPerMeterX(shown.dotsPerMeterX());
+        own.setDotsPerMeterY(shown.dotsPerMeterY());
+        own.setOffset(shown.offset());
+        own.setColorSpace(shown.colorSpace());
+        const QStringList keys = shown.textKeys();
+        for (const QString &key : keys)
+            own.setText(key, shown.text(key));
+        m_image = own;
+    } else {
+        m_image = shown.copy();
+    }
     m_spare = shown;
     m_spareStale = QRegion();
 }
@@ -235,11 +278,10 @@ void InnerPaintCanvas::resize(QSize size)
     m_spare = QImage();
     m_spareStale = QRegion();
     // An empty size, or one whose pixels cannot be allocated, leaves a null picture: the canvas
-    // then takes no input, as before its first document.
-    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (!m_image.isNull())
-        m_image.fill(qRgba(0, 0, 0, 0));
-    else if (!size.isEmpty())
+    // then takes no input, as before its first document. Zeroed memory is the transparent
+    // picture without a pass over it: the document drawn next is what touches the pages.
+    m_image = zeroedTransparentImage(size);
+    if (m_image.isNull() && !size.isEmpty())
         qWarning() << "Paint canvas: no picture of" << size << "could be allocated";
     m_visualisationLayer->resize(size);
     m_materialLayer->resize(size);

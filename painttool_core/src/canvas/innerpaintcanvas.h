@@ -193,7 +193,12 @@ private:
     // Makes the picture the canvas's own before it is drawn into. Listeners keep the picture
     // they were shown; instead of a whole copy at every change after that, the picture shown
     // before (once nobody holds it any more) takes over again after getting the areas it missed.
-    void ownPicture();
+    // replacedWhole: the drawing that follows replaces every pixel, so the pixels the picture
+    // held need not be brought over.
+    void ownPicture(bool replacedWhole = false);
+    // Whether image is a picture the canvas's own could be: of its size, format, row length,
+    // colour table, resolution, offset, colour space and texts.
+    bool isLikeThePicture(const QImage &image) const;
     // Notes an area drawn into the picture that the spare one does not have.
     void noteSpareStale(const QRect &rect);
 

@@ -22,7 +22,7 @@ QRect toIntRect(const QRectF &rect)
 VectorPaintTargetPrivate::VectorPaintTargetPrivate(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_layer, &QGraphicsScene::changed, this, &VectorPaintTargetPrivate::updateChain);
+    connect(&m_layer, &QGraphicsScene::changed, this, &VectorPaintTargetPrivate::onSceneChanged);
 }
 
 VectorPaintTargetPrivate::~VectorPaintTargetPrivate()
@@ -71,6 +71,20 @@ void VectorPaintTargetPrivate::updateChain(QList<QRectF> region)
     emit changed();
 }
 
+void VectorPaintTargetPrivate::onSceneChanged(const QList<QRectF> &region)
+{
+    // Reading content from above (vectorChain) changes the scene, which the scene reports after
+    // the pass that handed the content on: the same blob again would only be read once more by
+    // every target below.
+    PaintChain *chain = paintChain();
+    if (chain && !m_handedDown.isNull() && chain->targets() == m_handedDownTargets
+        && m_layer.serealize() == m_handedDown) {
+        updateChain({});
+        return;
+    }
+    updateChain(region);
+}
+
 void VectorPaintTargetPrivate::setSceneRect(QRectF rect)
 {
     m_layer.setSceneRect(rect);
@@ -113,6 +127,12 @@ QList<QRect> VectorPaintTargetPrivate::vectorAffectedArea()
 
 QByteArray VectorPaintTargetPrivate::vectorOutput()
 {
+    QByteArray blob = m_layer.serealize();
+    // With noted areas the chain hands the blob on to the targets below.
+    if (!m_affectedArea.isEmpty()) {
+        m_handedDown = blob;
+        m_handedDownTargets = paintChain() ? paintChain()->targets() : QList<PaintTarget *>();
+    }
     m_affectedArea.clear();
-    return m_layer.serealize();
+    return blob;
 }

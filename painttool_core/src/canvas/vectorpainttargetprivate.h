@@ -54,8 +54,18 @@ public slots:
     void setSceneRect(QRectF rect);
     void updateChain(QList<QRectF> region);
 
+private slots:
+    // The scene's own report of its changes, a while after them (the reading of new content
+    // included): updateChain over region, or over nothing when the content is what was last
+    // handed down to the chain's targets as they still are (the targets below hold it).
+    void onSceneChanged(const QList<QRectF> &region);
+
 private:
     VectorLayer m_layer;
     QList<GenericVectorItem *> m_genericItems;
     QList<QRect> m_affectedArea;
+    // The layer blob last handed on with noted areas (the chain gives it to the targets below),
+    // null before the first, and the chain's targets then (a target added since has not had it).
+    QByteArray m_handedDown;
+    QList<PaintTarget *> m_handedDownTargets;
 };

@@ -72,8 +72,17 @@ QImage resizedImage(const QImage &image, const QSize &size)
 {
     if (size.width() <= 0 || size.height() <= 0)
         return QImage();
-    QImage resized(size, image.isNull() ? QImage::Format_ARGB32_Premultiplied : image.format());
-    resized.fill(0);
+    const QImage::Format format
+        = image.isNull() ? QImage::Format_ARGB32_Premultiplied : image.format();
+    // Zeroed memory is transparent already: the pages nothing draws on stay out of memory (a
+    // composite composed anew, or replaced by the other one, is not filled for nothing).
+    QImage resized;
+    if (format == QImage::Format_ARGB32_Premultiplied)
+        resized = zeroedTransparentImage(size);
+    if (resized.isNull()) {
+        resized = QImage(size, format);
+        resized.fill(0);
+    }
     if (!image.isNull()) {
         QPainter painter(&resized);
         painter.drawImage(0, 0, image);

@@ -40,7 +40,13 @@ void relaySignals(NormalLayer *layer, LayerGroup *group, Relay relay)
 LayerGroup::LayerGroup(NormalLayer *layer, QObject *parent)
     : QObject(parent)
 {
-    group(layer);
+    // As group() takes it, without its two updates: nobody can be connected to a group being
+    // made, and the first one drew the whole group's picture (a whole document for a loaded
+    // texture) for nobody.
+    if (!layer)
+        return;
+    m_layers.append(layer);
+    connectSignals(layer);
 }
 
 QString LayerGroup::name() const

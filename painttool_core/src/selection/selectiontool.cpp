@@ -311,6 +311,23 @@ void SelectionTool::onSelectionDeserialized()
     m_visualization->clear();
     if (Selector *selector = currentSelector())
         selector->setSelection(currentSelection(), 0);
+    if (m_passHolds > 0) {
+        m_passPending = true;
+        return;
+    }
+    m_visualization->clearAll();
+}
+
+void SelectionTool::holdSelectionPasses()
+{
+    ++m_passHolds;
+}
+
+void SelectionTool::releaseSelectionPasses()
+{
+    if (m_passHolds <= 0 || --m_passHolds > 0 || !m_passPending)
+        return;
+    m_passPending = false;
     m_visualization->clearAll();
 }
 

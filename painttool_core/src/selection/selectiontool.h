@@ -123,6 +123,14 @@ public:
     double viewScale() const { return m_viewScale; }
     QAction *cropAction() const { return m_cropAction; }
 
+    // A document switch (its size and its restored settings) asks for the restored selection's
+    // pass of the whole picture down the visualisation chain more than once: between hold and the
+    // matching release the pass is noted and made once, at the release, with the picture and the
+    // selection as they are then. Everything else the restored selection sets is done at once.
+    // Holds nest.
+    void holdSelectionPasses();
+    void releaseSelectionPasses();
+
 public slots:
     void resize(QSize size);
     void clearVisualization();
@@ -180,6 +188,9 @@ private:
     TransformCursorBuilder *m_cursorBuilder = nullptr;
     LayerMgr *m_layerManager = nullptr;
     QSize m_documentSize;
+    // See holdSelectionPasses.
+    int m_passHolds = 0;
+    bool m_passPending = false;
     QString m_currentSelectorId;
     QMap<QString, Selector *> m_selectors;
     double m_indentation = 1.0;
