@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Every pixel a colour of its own.
@@ -131,29 +139,80 @@ TEST(HoldsOwnPixels, OnlyAnUnsharedImageOfTheSizeFormatAndRatio)
 }
 
 // A zeroed picture is a plain transparent picture of its own: every pixel 0, painted on in place
-// (it holds its pixels alone), and a copy that is changed leaves it alone. Empty sizes and rows
-// longer than a picture may have give a null image.
+// (it holds its pixels alone), and a copy that is changed leaves it alone; a small one (from the
+// heap) and a big one (on pages mapped for it) alike, the big one also once gone and made again.
+// Empty sizes and rows longer than a picture may have give a null image.
 TEST(ZeroedTransparentImage, IsATransparentPictureOfItsOwn)
 {
-    QImage zeroed = zeroedTransparentImage(QSize(67, 33));
-    ASSERT_EQ(zeroed.size(), QSize(67, 33));
-    EXPECT_EQ(zeroed.format(), QImage::Format_ARGB32_Premultiplied);
-    QImage transparent(67, 33, QImage::Format_ARGB32_Premultiplied);
-    transparent.fill(0);
-    EXPECT_EQ(zeroed, transparent);
-    EXPECT_TRUE(
-        holdsOwnPixels(zeroed, QSize(67, 33), QImage::Format_ARGB32_Premultiplied, 1.0));
-    const uchar *pixels = zeroed.constBits();
-    {
-        QPainter painter(&zeroed);
-        painter.fillRect(QRect(10, 5, 3, 2), Qt::red);
+    const QList<QSize> sizes = {QSize(67, 33), QSize(1021, 1084), QSize(1021, 1084)};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(size.width() * size.height());
+        QImage zeroed = zeroedTransparentImage(size);
+        ASSERT_EQ(zeroed.size(), size);
+        EXPECT_EQ(zeroed.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(zeroed.bytesPerLine(), size.width() * 4);
+        QImage transparent(size, QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(0);
+        EXPECT_EQ(zeroed, transparent);
+        EXPECT_TRUE(holdsOwnPixels(zeroed, size, QImage::Format_ARGB32_Premultiplied, 1.0));
+        const uchar *pixels = zeroed.constBits();
+        {
+            QPainter painter(&zeroed);
+            painter.fillRect(QRect(10, 5, 3, 2), Qt::red);
+        }
+        EXPECT_EQ(zeroed.constBits(), pixels);
+        EXPECT_EQ(zeroed.pixel(11, 6), qRgb(255, 0, 0));
+        QImage copy = zeroed;
+        copy.setPixel(0, 0, 0xff00ff00);
+        EXPECT_EQ(zeroed.pixel(0, 0), 0u);
+        EXPECT_EQ(copy.pixel(11, 6), qRgb(255, 0, 0));
+        // The last line's last pixel is the picture's own.
+        zeroed.setPixel(size.width() - 1, size.height() - 1, 0xff0000ff);
+        EXPECT_EQ(zeroed.pixel(size.width() - 1, size.height() - 1), 0xff0000ffu);
     }
-    EXPECT_EQ(zeroed.constBits(), pixels);
-    EXPECT_EQ(zeroed.pixel(11, 6), qRgb(255, 0, 0));
-    QImage copy = zeroed;
-    copy.setPixel(0, 0, 0xff00ff00);
-    EXPECT_EQ(zeroed.pixel(0, 0), 0u);
     EXPECT_TRUE(zeroedTransparentImage(QSize()).isNull());
     EXPECT_TRUE(zeroedTransparentImage(QSize(0, 5)).isNull());
     EXPECT_TRUE(zeroedTransparentImage(QSize(100000000, 1)).isNull());
 }
+
+#ifdef Q_OS_LINUX
+// The pages of a big zeroed picture that nothing draws on stay out of memory, also where the heap
+// holds freed memory of that size that was written before (memory the C library would clear
+// itself, making every page resident); drawing a band brings in only the pages under it.
+TEST(ZeroedTransparentImage, ABigOnesPagesComeInOnlyWhereItIsDrawn)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto residentPages = [page](const QImage &image) {
+        const auto begin = reinterpret_cast<quintptr>(image.constBits());
+        const quintptr first = (begin + quintptr(page) - 1) / quintptr(page) * quintptr(page);
+        const quintptr last
+            = (begin + quintptr(image.sizeInBytes())) / quintptr(page) * quintptr(page);
+        std::vector<unsigned char> pages(size_t((last - first) / quintptr(page)));
+        if (pages.empty()
+            || mincore(reinterpret_cast<void *>(first), size_t(last - first), pages.data()) != 0)
+            return -1;
+        return int(
+            std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+    };
+    const QSize size(1021, 1084);
+    const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+    // Written memory of the picture's size, given back: the C library maps the first block of
+    // itself and, once it was given back, takes the next one from its heap, where it stays.
+    volatile char seen = 0;
+    for (int i = 0; i < 2; ++i) {
+        std::vector<char> used(bytes, 1);
+        seen = char(seen + used[bytes / 2]);
+    }
+    QImage zeroed = zeroedTransparentImage(size);
+    ASSERT_FALSE(zeroed.isNull());
+    EXPECT_EQ(residentPages(zeroed), 0);
+    {
+        QPainter painter(&zeroed);
+        painter.fillRect(QRect(0, 500, size.width(), 20), Qt::red);
+    }
+    // 20 lines of 4084 bytes lie on at most 21 pages of 4 KiB.
+    const int drawn = residentPages(zeroed);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, int(20 * size.width() * 4 / page) + 2);
+}
+#endif

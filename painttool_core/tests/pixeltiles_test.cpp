@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,28 @@ TEST(PixelTiles, PackedTilesGiveBackEveryBit)
     }
 }
 
+// Packed at the capture, the tiles are those a capture packed afterwards holds: the same pixels,
+// packed alike (the same cost), over every kind of content and beyond the image.
+TEST(PixelTiles, PackedAtTheCaptureAsPackedAfter)
+{
+    const QSize size(131, 70);
+    const QList<QImage> images = {noise(size, 7), translucent(size, 8), ramp(size),
+        filled(size, qRgba(10, 20, 30, 40)), filled(size, 0)};
+    const QRect imageRect(QPoint(-3, 61), size);
+    const QRect area = imageRect.adjusted(-5, -5, 5, 5);
+    for (int i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        PixelTiles after = PixelTiles::capture(images.at(i), imageRect, area);
+        after.pack();
+        const PixelTiles atCapture = PixelTiles::capturePacked(images.at(i), imageRect, area);
+        EXPECT_EQ(atCapture.area(), area);
+        EXPECT_EQ(atCapture.tileRects(), after.tileRects());
+        EXPECT_EQ(atCapture.byteCost(), after.byteCost());
+        EXPECT_EQ(atCapture.toImage(area), after.toImage(area));
+    }
+    EXPECT_TRUE(PixelTiles::capturePacked(QImage(), QRect(), QRect()).isEmpty());
+}
+
 // What a tile costs once packed: a tile of one colour a single pixel value, a ramp of one-colour
 // lines under a quarter of its pixels, opaque noise at least the three quarters that are random
 // (all plus a small record).
@@ -154,25 +177,38 @@ TEST(PixelTiles, PackingCostFollowsTheContent)
     EXPECT_GE(rough.byteCost(), pixels * 3 / 4);
 }
 
-// Tiles the change left alone go, loose or packed; the others stay with the former pixels.
+// Tiles the change left alone go, loose, packed or packed at the capture; the others stay with the
+// former pixels. A tile of one colour changed to another one colour is told apart too.
 TEST(PixelTiles, DropUnchangedKeepsExactlyTheChangedTiles)
 {
     const QRect layerRect(0, 0, 200, 150);
-    const QImage before = noise(layerRect.size(), 11);
-    for (bool packFirst : {false, true}) {
-        SCOPED_TRACE(packFirst ? "packed" : "loose");
-        PixelTiles tiles = PixelTiles::capture(before, layerRect, layerRect);
-        if (packFirst)
+    QImage before = noise(layerRect.size(), 11);
+    {
+        // The tile of columns 128-191, rows 0-63 of one colour.
+        QPainter painter(&before);
+        painter.fillRect(QRect(128, 0, 64, 64), QColor(30, 60, 90));
+    }
+    enum class Way { Loose, PackedAfter, PackedAtCapture };
+    for (Way way : {Way::Loose, Way::PackedAfter, Way::PackedAtCapture}) {
+        SCOPED_TRACE(int(way));
+        PixelTiles tiles = way == Way::PackedAtCapture
+            ? PixelTiles::capturePacked(before, layerRect, layerRect)
+            : PixelTiles::capture(before, layerRect, layerRect);
+        if (way == Way::PackedAfter)
             tiles.pack();
         QImage after = before;
+        {
+            QPainter painter(&after);
+            painter.fillRect(QRect(128, 0, 64, 64), QColor(30, 60, 91));
+        }
         // One pixel at (63, 64): the tile of columns 0-63, rows 64-127. A 2 x 1 run at (127, 130)
         // and (128, 130): two tiles of row 128 and up, columns 64-127 and 128-191.
         after.setPixel(63, 64, qRgba(0, 0, 0, 0) == before.pixel(63, 64) ? 0xff000000 : 0);
         after.setPixel(127, 130, ~before.pixel(127, 130) | 0xff000000);
         after.setPixel(128, 130, ~before.pixel(128, 130) | 0xff000000);
         tiles.dropUnchanged(after, layerRect);
-        const QVector<QRect> expected
-            = {QRect(0, 64, 64, 64), QRect(64, 128, 64, 22), QRect(128, 128, 64, 22)};
+        const QVector<QRect> expected = {QRect(128, 0, 64, 64), QRect(0, 64, 64, 64),
+            QRect(64, 128, 64, 22), QRect(128, 128, 64, 22)};
         EXPECT_EQ(tiles.tileRects(), expected);
         // Pasting the kept tiles into the changed picture gives the former one back.
         tiles.paste(after, layerRect);

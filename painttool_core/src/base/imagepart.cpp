@@ -1,10 +1,52 @@
 #include "base/imagepart.h"
 
+#include <QtGlobal>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
 namespace {
+
+#ifdef Q_OS_UNIX
+// Pictures of at least this many bytes take their zeroed pages straight from the system. The C
+// library hands out zeroed memory without touching it only when it maps fresh pages; memory it
+// had freed before (the heap of a process that drew such pictures earlier) it clears itself,
+// which makes every page resident.
+constexpr size_t MappedZeroedBytes = 256 * 1024;
+
+struct MappedPixels
+{
+    void *address;
+    size_t bytes;
+};
+
+void releaseMapped(void *mapped)
+{
+    auto *pixels = static_cast<MappedPixels *>(mapped);
+    munmap(pixels->address, pixels->bytes);
+    delete pixels;
+}
+
+// A picture over freshly mapped zeroed pages; a null image when they cannot be had.
+QImage mappedZeroedImage(const QSize &size, int bytesPerLine, size_t bytes)
+{
+    void *address
+        = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return QImage();
+    auto *pixels = new MappedPixels {address, bytes};
+    QImage image(static_cast<uchar *>(address), size.width(), size.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied, releaseMapped, pixels);
+    if (image.isNull())
+        releaseMapped(pixels);
+    return image;
+}
+#endif
 
 void releaseHeld(void *held)
 {
@@ -66,7 +108,15 @@ QImage zeroedTransparentImage(const QSize &size)
     if (size.isEmpty() || size.width() > INT_MAX / 4)
         return QImage();
     const int bytesPerLine = size.width() * 4;
-    void *pixels = std::calloc(size_t(bytesPerLine) * size_t(size.height()), 1);
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+#ifdef Q_OS_UNIX
+    if (bytes >= MappedZeroedBytes) {
+        QImage mapped = mappedZeroedImage(size, bytesPerLine, bytes);
+        if (!mapped.isNull())
+            return mapped;
+    }
+#endif
+    void *pixels = std::calloc(bytes, 1);
     if (!pixels)
         return QImage();
     QImage image(static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine,

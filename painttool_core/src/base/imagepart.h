@@ -21,8 +21,9 @@ void copyImageRows(const QImage &source, const QRect &rect, QImage &target, cons
 // pixel ratio: it is of those, and no other image shares its pixels. False for a null image.
 bool holdsOwnPixels(const QImage &image, const QSize &size, QImage::Format format, qreal ratio);
 
-// A transparent ARGB32 premultiplied picture of size whose pixels start as zeroed memory from the
-// C library (calloc): the pages of a big picture that nothing writes are never made resident,
-// where filling a new picture with transparent pixels would make all of them so. A null image
-// for an empty size or when the memory cannot be had.
+// A transparent ARGB32 premultiplied picture of size whose pixels start as zeroed memory: the
+// pages of a big picture that nothing writes are never made resident, where filling a new picture
+// with transparent pixels would make all of them so. A big picture's pages are mapped from the
+// system for it (whatever the C library's heap holds), a small one's come from calloc. A null
+// image for an empty size or when the memory cannot be had.
 QImage zeroedTransparentImage(const QSize &size);

@@ -1,5 +1,7 @@
 #include "document/pixeltiles.h"
 
+#include <QHashFunctions>
+
 #include <cstring>
 
 namespace {
@@ -23,6 +25,11 @@ bool singleColour(const QByteArray &bytes)
             return false;
     }
     return count > 0;
+}
+
+uint pixelHash(const QByteArray &bytes)
+{
+    return qHashBits(bytes.constData(), size_t(bytes.size()));
 }
 
 } // namespace
@@ -83,6 +90,27 @@ PixelTiles PixelTiles::capture(const QImage &image, const QRect &imageRect, cons
     return tiles;
 }
 
+PixelTiles PixelTiles::capturePacked(const QImage &image, const QRect &imageRect, const QRect &area)
+{
+    PixelTiles tiles;
+    if (area.isEmpty())
+        return tiles;
+    tiles.m_area = area;
+    const QImage source = premultiplied(image);
+    const QVector<QRect> rects = gridOver(area);
+    tiles.m_tiles.reserve(rects.size());
+    for (const QRect &rect : rects) {
+        Tile tile;
+        tile.rect = rect;
+        tile.bytes = readPixels(source, imageRect, rect);
+        tile.hash = pixelHash(tile.bytes);
+        tile.hashed = true;
+        packTile(tile);
+        tiles.m_tiles.append(tile);
+    }
+    return tiles;
+}
+
 PixelTiles PixelTiles::captureLike(
     const PixelTiles &pattern, const QImage &image, const QRect &imageRect)
 {
@@ -107,8 +135,11 @@ void PixelTiles::dropUnchanged(const QImage &image, const QRect &imageRect)
     kept.reserve(m_tiles.size());
     for (const Tile &tile : qAsConst(m_tiles)) {
         const QByteArray now = readPixels(source, imageRect, tile.rect);
-        const bool unchanged
-            = tile.packing == Packing::Loose ? tile.bytes == now : unpacked(tile) == now;
+        bool unchanged = false;
+        if (tile.packing == Packing::Loose)
+            unchanged = tile.bytes == now;
+        else if (!tile.hashed || tile.hash == pixelHash(now))
+            unchanged = unpacked(tile) == now;
         if (!unchanged)
             kept.append(tile);
     }

@@ -7,8 +7,9 @@
 //
 // A tile is either loose (its pixels as they stand, while a step still compares them) or packed:
 // one value for a tile of a single colour, else the pixels deflated with zlib at its fastest level
-// when that is smaller, else as they stand. Unpacking gives back every bit. Pixels are ARGB32
-// premultiplied, as layers keep them; an image of another format is read converted.
+// when that is smaller, else as they stand. Unpacking gives back every bit. A step may also keep
+// its tiles packed from the capture on; comparing them then tells the same tiles apart. Pixels are
+// ARGB32 premultiplied, as layers keep them; an image of another format is read converted.
 //
 // A value type: copies share the tiles' bytes (Qt's implicit sharing). No locks; GUI thread, as
 // the layers.
@@ -28,6 +29,10 @@ public:
     // The pixels of area (document coordinates) as image shows them lying at imageRect, loose;
     // pixels the image does not cover count as transparent. Empty for an empty area.
     static PixelTiles capture(const QImage &image, const QRect &imageRect, const QRect &area);
+    // The same reading, every tile packed as it is read: only one tile's loose pixels are held at
+    // a time, instead of the whole area's before a pack() (whose memory the packed tiles would
+    // then lie scattered in).
+    static PixelTiles capturePacked(const QImage &image, const QRect &imageRect, const QRect &area);
     // The same reading over exactly the tiles of pattern, packed.
     static PixelTiles captureLike(
         const PixelTiles &pattern, const QImage &image, const QRect &imageRect);
@@ -62,6 +67,10 @@ private:
         QRect rect;
         Packing packing = Packing::Loose;
         QByteArray bytes;
+        // For a tile packed as it was captured, a hash of its pixels as they stood: a different
+        // hash tells a changed tile without unpacking it (an equal one is checked on the pixels).
+        bool hashed = false;
+        uint hash = 0;
     };
 
     // The tile's pixels as they stand, rect's width times 4 bytes a line.

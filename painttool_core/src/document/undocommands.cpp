@@ -256,7 +256,8 @@ DrawLayerCommand::DrawLayerCommand(
     QRect area = m_rect;
     if (!m_formerRect.isEmpty() && m_formerRect.topLeft() == m_formerRect.bottomRight())
         area |= m_formerRect;
-    m_tiles = PixelTiles::capture(layer->realLayerData(), m_formerRect, area);
+    // Packed at once: a step over the whole picture (a filter) holds no loose copy of it.
+    m_tiles = PixelTiles::capturePacked(layer->realLayerData(), m_formerRect, area);
 }
 
 void DrawLayerCommand::swapTiles(NormalLayer *layer, const QRect &target)
@@ -283,7 +284,6 @@ void DrawLayerCommand::redo()
             m_after = QImage();
             m_drawnRect = layer->realLayerRect();
             m_tiles.dropUnchanged(layer->realLayerData(), m_drawnRect);
-            m_tiles.pack();
             m_drawn = true;
         } else {
             swapTiles(layer, m_drawnRect);
