@@ -74,23 +74,16 @@ QByteArray PixelTiles::readPixels(const QImage &image, const QRect &imageRect, c
 
 PixelTiles PixelTiles::capture(const QImage &image, const QRect &imageRect, const QRect &area)
 {
-    PixelTiles tiles;
-    if (area.isEmpty())
-        return tiles;
-    tiles.m_area = area;
-    const QImage source = premultiplied(image);
-    const QVector<QRect> rects = gridOver(area);
-    tiles.m_tiles.reserve(rects.size());
-    for (const QRect &rect : rects) {
-        Tile tile;
-        tile.rect = rect;
-        tile.bytes = readPixels(source, imageRect, rect);
-        tiles.m_tiles.append(tile);
-    }
-    return tiles;
+    return read(image, imageRect, area, false);
 }
 
 PixelTiles PixelTiles::capturePacked(const QImage &image, const QRect &imageRect, const QRect &area)
+{
+    return read(image, imageRect, area, true);
+}
+
+PixelTiles PixelTiles::read(
+    const QImage &image, const QRect &imageRect, const QRect &area, bool packAsRead)
 {
     PixelTiles tiles;
     if (area.isEmpty())
@@ -103,9 +96,11 @@ PixelTiles PixelTiles::capturePacked(const QImage &image, const QRect &imageRect
         Tile tile;
         tile.rect = rect;
         tile.bytes = readPixels(source, imageRect, rect);
-        tile.hash = pixelHash(tile.bytes);
-        tile.hashed = true;
-        packTile(tile);
+        if (packAsRead) {
+            tile.hash = pixelHash(tile.bytes);
+            tile.hashed = true;
+            packTile(tile);
+        }
         tiles.m_tiles.append(tile);
     }
     return tiles;

@@ -76,6 +76,9 @@ private:
     // The tile's pixels as they stand, rect's width times 4 bytes a line.
     static QByteArray unpacked(const Tile &tile);
     static void packTile(Tile &tile);
+    // capture, or capturePacked with packAsRead.
+    static PixelTiles read(
+        const QImage &image, const QRect &imageRect, const QRect &area, bool packAsRead);
     // The pixels of rect as image at imageRect shows them (transparent beyond it), tightly.
     static QByteArray readPixels(const QImage &image, const QRect &imageRect, const QRect &rect);
     static QVector<QRect> gridOver(const QRect &area);
