@@ -62,6 +62,23 @@ inline QImage transparent(const QSize &size)
     return filledImage(size, Qt::transparent);
 }
 
+// The number of pixels that differ between a and b as premultiplied colours; -1 for other sizes.
+inline int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int count = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto *one = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const auto *other = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x)
+            count += one[x] != other[x] ? 1 : 0;
+    }
+    return count;
+}
+
 // A manager alone, with the undo facade on a stack of the case's own.
 class LayersFixture : public ::testing::Test
 {

@@ -34,23 +34,6 @@ namespace {
 
 const QString TextChanged = QStringLiteral("Text Changed");
 
-// The number of pixels in which two pictures differ (all of them when the sizes differ).
-int pixelsApart(const QImage &first, const QImage &second)
-{
-    const QImage a = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage b = second.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (a.size() != b.size())
-        return qMax(a.width() * a.height(), b.width() * b.height());
-    int apart = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            apart += rowA[x] != rowB[x] ? 1 : 0;
-    }
-    return apart;
-}
-
 class TextToolFacade : public ::testing::Test
 {
 protected:
@@ -126,7 +109,7 @@ protected:
     // What the canvas shows against the document's own composite.
     int shownApartFromDocument() const
     {
-        return pixelsApart(facade->viewport()->canvas()->input(),
+        return differingPixels(facade->viewport()->canvas()->input(),
             document()->mergedPart(document()->rect()));
     }
     // The selected layer becomes layer index (unchecking the others first), as the layers
