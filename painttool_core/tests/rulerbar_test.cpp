@@ -200,6 +200,90 @@ TEST(RulerBarTest, InputsWithoutAUsableScaleEndAtOnceAndLeaveTheRulerUsable)
     }
 }
 
+// The stored state holds the ticks of the ruler as it is: after a resize those of the new size
+// (as a ruler made at that size writes them), and after reading a state of the other orientation
+// those of that orientation (as the ruler that wrote it has them).
+TEST(RulerBarTest, TheStateHoldsTheTicksOfTheRulersSizeAndOrientation)
+{
+    HorizontalRulerBar resized;
+    resized.resize(300, RulerBar::SIZE);
+    resized.show();
+    const QByteArray before = resized.serialize();
+    resized.resize(500, RulerBar::SIZE);
+    HorizontalRulerBar madeAt500;
+    madeAt500.resize(500, RulerBar::SIZE);
+    madeAt500.show();
+    EXPECT_NE(resized.serialize(), before);
+    EXPECT_EQ(resized.serialize(), madeAt500.serialize());
+
+    // Square rulers: only the orientation tells their ticks apart.
+    VerticalRulerBar vertical;
+    vertical.resize(RulerBar::SIZE, RulerBar::SIZE);
+    vertical.show();
+    HorizontalRulerBar reader;
+    reader.resize(RulerBar::SIZE, RulerBar::SIZE);
+    reader.show();
+    const QByteArray verticalState = vertical.serialize();
+    ASSERT_NE(reader.serialize(), verticalState);
+    reader.deserialize(verticalState);
+    EXPECT_TRUE(reader.isVertical());
+    EXPECT_EQ(reader.serialize(), verticalState);
+}
+
+// A stored path is read only to be skipped, but every element's type (the int that leads each
+// 20-byte element after the count at byte 12) must be one of the four: a state with any other
+// type changes nothing, wherever the element stands.
+TEST(RulerBarTest, AStoredPathWithAnUnknownElementTypeChangesNothing)
+{
+    HorizontalRulerBar writer;
+    writer.resize(200, RulerBar::SIZE);
+    writer.show();
+    writer.setUnits(QStringLiteral("Inches"));
+    const QByteArray state = writer.serialize();
+    const auto intAt = [&state](int at) {
+        return qint32((quint32(quint8(state[at])) << 24) | (quint32(quint8(state[at + 1])) << 16)
+            | (quint32(quint8(state[at + 2])) << 8) | quint32(quint8(state[at + 3])));
+    };
+    const int count = intAt(12);
+    ASSERT_GT(count, 2);
+    const auto withType = [&state](int element, qint32 type) {
+        QByteArray changed = state;
+        const int at = 16 + 20 * element;
+        for (int i = 0; i < 4; ++i)
+            changed[at + i] = char(quint32(type) >> (24 - 8 * i));
+        return changed;
+    };
+    ASSERT_EQ(withType(0, intAt(16)), state);
+
+    const struct
+    {
+        const char *what;
+        QByteArray state;
+        bool taken;
+    } cases[] = {
+        {"as written", state, true},
+        {"a curve-data type in the middle", withType(count / 2, QPainterPath::CurveToDataElement),
+            true},
+        {"type 4 in the last element", withType(count - 1, 4), false},
+        {"type -1 in the first element", withType(0, -1), false},
+        {"type 9 in the middle", withType(count / 2, 9), false},
+    };
+    for (const auto &c : cases) {
+        HorizontalRulerBar ruler;
+        ruler.resize(200, RulerBar::SIZE);
+        const QTransform before = ruler.transform();
+        ASSERT_NE(ruler.unit().toString(), QStringLiteral("Inches")) << c.what;
+        ruler.deserialize(c.state);
+        if (c.taken) {
+            EXPECT_EQ(ruler.unit().toString(), QStringLiteral("Inches")) << c.what;
+            EXPECT_EQ(ruler.transform(), writer.transform()) << c.what;
+        } else {
+            EXPECT_NE(ruler.unit().toString(), QStringLiteral("Inches")) << c.what;
+            EXPECT_EQ(ruler.transform(), before) << c.what;
+        }
+    }
+}
+
 TEST(RulerBarTest, AZeroZoomDrawsNoNumbersAndTheNextZoomDoes)
 {
     HorizontalRulerBar ruler;

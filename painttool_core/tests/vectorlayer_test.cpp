@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QByteArray streamOf(const VectorLayer &layer)
@@ -351,6 +353,78 @@ TEST(VectorLayerTest, BlobsCarryTheMainShapeIntoTheReadersOwnShape)
     ASSERT_TRUE(fresh.deserealize(emptied.serealize()));
     EXPECT_FALSE(fresh.hasShape());
     EXPECT_TRUE(gone.isNull());
+}
+
+// The blob as defined: the stream operator<< writes (Qt 5.15), compressed by qCompress at the
+// zlib default level.
+QByteArray definedBlob(const VectorLayer &layer)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << layer;
+    }
+    return qCompress(bytes, -1);
+}
+
+// Asked for its blob after each change, the layer answers the content as it is then: also after
+// changes it hears of only through its items and shapes (a guide moved to a line of the same
+// length, a point of the shape moved, a colour: streams of the same length), after reading
+// another layer's blob, and after reading the same content stored without compression (the
+// layer answers the content at the default level, not the blob it read).
+TEST(VectorLayerTest, EveryBlobIsTheContentAsItIsThen)
+{
+    VectorLayer layer;
+    auto *guide = new GuideItem(QPoint(0, 10), 100, Qt::Horizontal);
+    layer.addGenericItem(guide);
+    layer.addNewPath(trianglePath());
+    auto *uv = new kh_vector::Shape();
+    uv->addPath(trianglePath());
+    layer.addUvAtlasShape(uv);
+
+    VectorLayer other;
+    other.addGenericItem(new GridItem(40, 4));
+    other.addNewPath(trianglePath());
+    const QByteArray otherBlob = other.serealize();
+    const QByteArray stored = qCompress(qUncompress(otherBlob), 0);
+    ASSERT_NE(stored, otherBlob);
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a guide moved", [&] { guide->setLine(QLine(0, 12, 100, 12)); }},
+        {"a point of the shape moved",
+            [&] { layer.shape()->impl()->curves.first().start()->setPosition(QPointF(3, 4)); }},
+        {"the colour of a UV shape", [&] { uv->setDarkColor(QColor(1, 2, 3)); }},
+        {"the colour of a guide", [&] { guide->setColor(QColor(4, 5, 6)); }},
+        {"a guide added",
+            [&] { layer.addGenericItem(new GuideItem(QPoint(7, 0), 50, Qt::Vertical)); }},
+        {"another layer's blob read", [&] { ASSERT_TRUE(layer.deserealize(otherBlob)); }},
+        {"nothing after the read", [] {}},
+        {"a point moved after the read",
+            [&] { layer.shape()->impl()->curves.last().end()->setPosition(QPointF(9, 9)); }},
+        {"the same content stored uncompressed read",
+            [&] { ASSERT_TRUE(layer.deserealize(stored)); }},
+        {"the other blob read again", [&] { ASSERT_TRUE(layer.deserealize(otherBlob)); }},
+        {"the grid's colour after the read",
+            [&] {
+                auto *grid = dynamic_cast<GridItem *>(layer.genericItems().value(0));
+                ASSERT_NE(grid, nullptr);
+                grid->setColor(QColor(7, 8, 9));
+            }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const QByteArray blob = layer.serealize();
+        EXPECT_EQ(blob, definedBlob(layer));
+        EXPECT_EQ(layer.serealize(), blob);
+    }
+    EXPECT_EQ(other.serealize(), otherBlob);
 }
 
 TEST(VectorLayerTest, UpdateReportsTheSceneOrTheGivenRectangle)

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -53,12 +54,15 @@ bool skipPath(kh_vector::CheckedStream &in)
         return false;
     if (count == 0)
         return true;
+    // The elements are read as one block (the count fits the bytes left): the type, a big-endian
+    // int, leads each 20-byte element; the coordinates are not looked at.
+    QByteArray elements(int(qint64(count) * 20), Qt::Uninitialized);
+    if (in.stream().readRawData(elements.data(), elements.size()) != elements.size()) {
+        in.stream().setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
     for (qint32 i = 0; i < count; ++i) {
-        qint32 type = 0;
-        double x = 0;
-        double y = 0;
-        if (!in.read(type) || !in.read(x) || !in.read(y))
-            return false;
+        const qint32 type = qFromBigEndian<qint32>(elements.constData() + qint64(i) * 20);
         if (type < QPainterPath::MoveToElement || type > QPainterPath::CurveToDataElement) {
             in.fail();
             return false;
@@ -112,12 +116,22 @@ QTransform RulerBar::axisScaling(double factor) const
 
 QByteArray RulerBar::serialize()
 {
-    m_serializedState.clear();
+    // While the path is the one the last state holds, its bytes are copied from that state
+    // rather than written element by element.
+    QByteArray previous;
+    previous.swap(m_serializedState);
     {
         QDataStream out(&m_serializedState, QIODevice::WriteOnly);
         out << m_currentPosition;
         out << quint32(m_orientation);
-        out << m_path;
+        const int pathStart = int(out.device()->pos());
+        if (m_pathLength >= 0) {
+            out.writeRawData(previous.constData() + m_pathStart, m_pathLength);
+        } else {
+            out << m_path;
+            m_pathLength = int(out.device()->pos()) - pathStart;
+        }
+        m_pathStart = pathStart;
         out << m_unit.toString();
         out << m_translateTransform << m_pos0Transform << m_scaleTransform << m_unitTransform
             << m_fullTransform << m_divisorTransform;
@@ -347,6 +361,7 @@ void RulerBar::updateFullTransform()
 
 void RulerBar::buildPath()
 {
+    m_pathLength = -1;
     m_path = QPainterPath();
     const int n = length() * 16;
     const QRect r = rect();

@@ -131,6 +131,10 @@ private:
     QSize m_documentSize;
     QMap<Units::UnitsType, int> m_unitSteps;
     QByteArray m_serializedState;
+    // Where m_serializedState holds m_path's bytes, and how many; a length of -1 when the path
+    // was built since (the ticks are most of the state and change only with the path).
+    int m_pathStart = 0;
+    int m_pathLength = -1;
     QList<double> m_divisors;
     QImage m_buffer;
     bool m_dirty = true;

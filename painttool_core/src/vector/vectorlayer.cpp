@@ -10,6 +10,8 @@
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
@@ -21,6 +23,51 @@ constexpr qint64 ItemRecordBytes = 4;
 bool hasCurves(const kh_vector::Shape *shape)
 {
     return shape && !shape->isNull() && !shape->isEmpty();
+}
+
+// The last blobs that serealize() compressed, of every layer: a layer that reads one of them
+// whole holds the stream it was made of, so it may answer that blob as its own. The blobs are
+// shared with the layers and the chains that hand them on; the few kept after them are small
+// beside the content they stand for. Layers may serialise on any thread: the list has its lock.
+class WrittenBlobs
+{
+public:
+    void add(const QByteArray &blob)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_blobs.prepend(blob);
+        if (m_blobs.size() > Kept)
+            m_blobs.removeLast();
+    }
+    bool contains(const QByteArray &blob)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_blobs.contains(blob);
+    }
+
+private:
+    // Enough for every target of the longest chain (the on-top one of a few views).
+    static constexpr int Kept = 8;
+    QMutex m_mutex;
+    QList<QByteArray> m_blobs;
+};
+
+WrittenBlobs &writtenBlobs()
+{
+    static WrittenBlobs blobs;
+    return blobs;
+}
+
+// Whether the blob made by qCompress inflates to stream: its first four bytes give the length
+// it inflates to, which tells most changes without inflating.
+bool holdsStreamOf(const QByteArray &blob, const QByteArray &stream)
+{
+    if (blob.size() < 4)
+        return false;
+    const auto *length = reinterpret_cast<const uchar *>(blob.constData());
+    const quint32 inflated = (quint32(length[0]) << 24) | (quint32(length[1]) << 16)
+        | (quint32(length[2]) << 8) | quint32(length[3]);
+    return inflated == quint32(stream.size()) && qUncompress(blob) == stream;
 }
 
 } // namespace
@@ -127,7 +174,14 @@ QByteArray VectorLayer::serealize() const
         out.setVersion(QDataStream::Qt_5_15);
         out << *this;
     }
-    return qCompress(bytes, -1);
+    if (!holdsStreamOf(m_keptBlob, bytes)) {
+        m_keptBlob = qCompress(bytes, -1);
+        // qCompress allocates for the worst case, about the stream's size: the blob kept holds
+        // only its own bytes.
+        m_keptBlob.squeeze();
+        writtenBlobs().add(m_keptBlob);
+    }
+    return m_keptBlob;
 }
 
 bool VectorLayer::deserealize(const QByteArray &blob)
@@ -143,8 +197,10 @@ bool VectorLayer::deserealize(const QByteArray &blob)
     in.setVersion(QDataStream::Qt_5_15);
     in >> *this;
     buffer.close();
+    const bool whole = in.status() == QDataStream::Ok;
+    m_keptBlob = whole && writtenBlobs().contains(blob) ? blob : QByteArray();
     update(sceneRect());
-    return in.status() == QDataStream::Ok;
+    return whole;
 }
 
 void VectorLayer::createShape()

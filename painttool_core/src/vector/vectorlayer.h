@@ -38,9 +38,13 @@ public:
     ~VectorLayer() override;
 
     // The layer blob: qCompress at the zlib default level of the stream written by operator<<.
+    // The layer keeps the blob it answered last and answers it again while the content writes
+    // the stream it inflates to (a pass down a chain asks every target for its blob, changed or
+    // not, and inflating costs a small part of compressing).
     QByteArray serealize() const;
     // Replaces the content with the blob's; an empty or refused blob changes nothing. Answers
-    // whether the blob was read.
+    // whether the blob was read. A blob that serealize() of a layer made lately, read whole,
+    // is kept as this layer's own: compressing the stream read again would give its bytes.
     bool deserealize(const QByteArray &blob);
 
     // The main shape. createShape makes it (connected to shapeUpdated) when there is none.
@@ -126,4 +130,7 @@ private:
     QList<kh_vector::Shape *> m_uvAtlasShapes;
     QList<GenericVectorItem *> m_genericItems;
     VectorCursor *m_cursor;
+    // The blob serealize() answers while operator<< writes the stream it inflates to; null
+    // before the first.
+    mutable QByteArray m_keptBlob;
 };
