@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -365,5 +366,96 @@ TEST(AbstractLayerTest, FillingAnEmptyLayerEqualsUpdatingIt)
         EXPECT_EQ(filledLayer.updatedRects(), updated.updatedRects());
         EXPECT_EQ(spy.count(), c.name == std::string("a locked layer") ? 0 : 1);
         EXPECT_EQ(filledLayer.realLayerData().constBits() == c.image.constBits(), c.taken);
+    }
+}
+
+// The tools that read only the size, a rectangle or the pixels in place of a layer's
+// document-size picture ask the layer for them: they must be toImage()'s size, its copy of the
+// rectangle and the picture itself, pixels and properties alike, whether the data covers the
+// layer (toImage() is the data itself), reaches past the document's edges (toImage() draws the
+// part inside), lies within it or is missing.
+TEST(AbstractLayerTest, PartsOfTheDocumentPictureAreItsCopies)
+{
+    const QSize size(40, 30);
+    // A grain of half-transparent colours, so that a pixel read from the wrong place shows.
+    const auto grain = [](const QSize &s) {
+        QImage image(s, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                image.setPixel(x, y, qPremultiply(qRgba(x * 5, y * 7, (x * y) % 251, 30 + x + y)));
+        return image;
+    };
+    QImage loaded = grain(size);
+    loaded.setDotsPerMeterX(11811);
+    loaded.setOffset(QPoint(3, 4));
+    loaded.setText(QStringLiteral("Comment"), QStringLiteral("loaded"));
+
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<NormalLayer>()> make;
+    };
+    const Case cases[] = {
+        {"data over the whole layer",
+            [&] { return std::make_unique<NormalLayer>(loaded, QStringLiteral("a")); }},
+        // Painted 6 pixels past the left and 5 past the bottom edge: the data reaches from
+        // (-6, 0) to (39, 34), the picture shows (0, 0) to (39, 29) of it.
+        {"data past the edges",
+            [&] {
+                auto layer = std::make_unique<NormalLayer>(loaded, QStringLiteral("b"));
+                layer->update(grain(QSize(16, 12)), QRect(-6, 23, 16, 12));
+                return layer;
+            }},
+        {"data inside",
+            [&] {
+                auto layer = std::make_unique<NormalLayer>(size, QStringLiteral("c"));
+                layer->update(grain(QSize(9, 7)), QRect(12, 8, 9, 7));
+                return layer;
+            }},
+        {"no data", [&] { return std::make_unique<NormalLayer>(size, QStringLiteral("d")); }},
+        {"an empty layer",
+            [] { return std::make_unique<NormalLayer>(QSize(0, 30), QStringLiteral("e")); }},
+    };
+    const QRect rects[] = {
+        QRect(0, 0, 40, 30), QRect(5, 6, 10, 8), QRect(-6, 20, 12, 15), QRect(30, -3, 20, 8),
+        QRect(-10, -10, 60, 50), QRect(50, 40, 4, 4), QRect(3, 3, 0, 5), QRect(),
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<NormalLayer> layer = c.make();
+        const QImage whole = layer->toImage();
+        EXPECT_EQ(layer->imageSize(), whole.size());
+        // Read in place, the picture is the same: pixels, size, format and properties.
+        {
+            QImage holder;
+            const QImage view = layer->imageView(&holder);
+            EXPECT_TRUE(view == whole);
+            EXPECT_EQ(view.size(), whole.size());
+            EXPECT_EQ(view.format(), whole.format());
+            EXPECT_EQ(view.dotsPerMeterX(), whole.dotsPerMeterX());
+            EXPECT_EQ(view.offset(), whole.offset());
+            EXPECT_EQ(view.textKeys(), whole.textKeys());
+            // Data past the edges is read where it lies, not copied.
+            if (layer->realLayerRect().contains(layer->rect())
+                && layer->realLayerRect() != layer->rect())
+                EXPECT_EQ(holder.constBits(), layer->realLayerData().constBits());
+        }
+        for (const QRect &r : rects) {
+            SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height())
+                             .toStdString());
+            const QImage expected = whole.copy(r);
+            const QImage part = layer->imagePart(r);
+            EXPECT_EQ(part.isNull(), expected.isNull());
+            EXPECT_EQ(part.size(), expected.size());
+            EXPECT_EQ(part.format(), expected.format());
+            EXPECT_TRUE(part == expected);
+            EXPECT_EQ(part.dotsPerMeterX(), expected.dotsPerMeterX());
+            EXPECT_EQ(part.offset(), expected.offset());
+            EXPECT_EQ(part.textKeys(), expected.textKeys());
+        }
     }
 }

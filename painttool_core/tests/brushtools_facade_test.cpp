@@ -105,3 +105,111 @@ TEST(BrushToolsInTheFacade, StrokesReachTheCurrentDocumentsLayerAndUndoAsOneStep
     undo->undo();
     EXPECT_EQ(qAlpha(facade.images(id).first().pixel(30, 32)), 0);
 }
+
+namespace {
+
+// A picture of half-transparent colours, so that a pixel read or shown from the wrong place
+// shows.
+QImage grainPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(
+                x, y, qPremultiply(qRgba(x * 3, y * 5, (x * y) % 253, 60 + (x + y) % 190)));
+    return image;
+}
+
+void drag(AbstractEventListener *end, const QList<QPointF> &points)
+{
+    PaintMouseEvent press(QMouseEvent(
+        QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    end->mousePressEvent(press);
+    for (int i = 1; i < points.size(); ++i) {
+        PaintMouseEvent move(QMouseEvent(
+            QEvent::MouseMove, points.at(i), Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+        end->mouseMovedEvent(move);
+    }
+    PaintMouseEvent release(QMouseEvent(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier));
+    end->mouseReleaseEvent(release);
+}
+
+} // namespace
+
+// Strokes that run past the document's edges grow the layer's data beyond it: what the chain's
+// top answers for the layer's size, parts and view is still the document picture's,
+// the canvas shows the document once each stroke is released (the preview gone), and undo and
+// redo give back the very pixels.
+TEST(BrushToolsInTheFacade, StrokesPastTheEdgesShowAndUndoAsTheDocumentHoldsThem)
+{
+    BrushSkin skin;
+    PaintTool facade(nullptr);
+    const QImage picture = grainPicture(QSize(61, 47));
+    facade.createNewDocument(picture);
+    const int id = facade.currentDocumentId();
+    auto *brush = qobject_cast<BrushTool *>(facade.toolsMap().value(BrushTool::UUID));
+    ASSERT_NE(brush, nullptr);
+    QUndoStack *undo = UndoStack::instance()->stack();
+    ASSERT_NE(undo, nullptr);
+    PaintChain *shown = facade.visualisationChain();
+    ASSERT_FALSE(shown->targets().isEmpty());
+    const auto canvasPicture = [shown] { return shown->targets().first()->input(); };
+    ASSERT_TRUE(canvasPicture() == picture);
+
+    brush->sizeModel().setValue(12, nullptr);
+    brush->opacityModel().setValue(70, nullptr);
+    brush->activate();
+    AbstractEventListener *end = facade.eventSubsystem()->chain()->eventEndPoint();
+    ASSERT_EQ(end, static_cast<AbstractEventListener *>(brush));
+    const QList<QList<QPointF>> strokes = {
+        {{20, 20}, {45, 22}, {58, 30}, {70, 34}},
+        {{30, 44}, {20, 50}, {-8, 40}},
+        {{5, 5}, {-4, -6}},
+    };
+    QList<QImage> layers = {facade.images(id).first()};
+    for (const QList<QPointF> &stroke : strokes) {
+        drag(end, stroke);
+        const QImage layer = facade.images(id).first();
+        EXPECT_FALSE(layer == layers.last());
+        EXPECT_TRUE(canvasPicture() == layer);
+        layers.append(layer);
+    }
+
+    // The chain's top reads the layer as its document picture, past the edges too.
+    PaintChain *main = facade.mainChain();
+    const QImage whole = main->topTarget();
+    EXPECT_EQ(main->topTargetSize(), whole.size());
+    {
+        QImage holder;
+        const QImage view = main->topTargetView(&holder);
+        EXPECT_TRUE(view == whole);
+        EXPECT_EQ(view.size(), whole.size());
+    }
+    for (const QRect &r : {QRect(0, 0, 61, 47), QRect(50, 25, 20, 12), QRect(-5, -5, 15, 15),
+             QRect(10, 40, 30, 10), QRect(70, 50, 3, 3)}) {
+        EXPECT_TRUE(main->topTargetPart(r) == whole.copy(r)) << r.x() << "," << r.y();
+        EXPECT_EQ(main->topTargetPart(r).size(), r.size());
+    }
+
+    // A Shift dab is shown only; the deactivation drops it and the canvas shows the document
+    // again where it was.
+    PaintMouseEvent dab(QMouseEvent(
+        QEvent::MouseButtonPress, QPointF(50, 38), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    brush->markPointEvent(dab);
+    EXPECT_NE(canvasPicture().pixel(50, 38), layers.last().pixel(50, 38));
+    brush->deactivate();
+    EXPECT_TRUE(facade.images(id).first() == layers.last());
+    EXPECT_TRUE(canvasPicture() == layers.last());
+
+    for (int i = strokes.size() - 1; i >= 0; --i) {
+        undo->undo();
+        EXPECT_TRUE(facade.images(id).first() == layers.at(i)) << i;
+        EXPECT_TRUE(canvasPicture() == layers.at(i)) << i;
+    }
+    for (int i = 1; i <= strokes.size(); ++i) {
+        undo->redo();
+        EXPECT_TRUE(facade.images(id).first() == layers.at(i)) << i;
+        EXPECT_TRUE(canvasPicture() == layers.at(i)) << i;
+    }
+}

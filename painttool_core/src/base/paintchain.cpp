@@ -68,6 +68,25 @@ QImage PaintChain::topTarget()
     return m_targets.isEmpty() ? QImage() : m_targets.last()->input();
 }
 
+QSize PaintChain::topTargetSize()
+{
+    return m_targets.isEmpty() ? QSize(0, 0) : m_targets.last()->inputSize();
+}
+
+QImage PaintChain::topTargetPart(const QRect &rect)
+{
+    return m_targets.isEmpty() ? QImage() : m_targets.last()->inputPart(rect);
+}
+
+QImage PaintChain::topTargetView(QImage *holder)
+{
+    if (m_targets.isEmpty()) {
+        *holder = QImage();
+        return QImage();
+    }
+    return m_targets.last()->inputView(holder);
+}
+
 QRect PaintChain::documentRect() const
 {
     return m_targets.isEmpty() ? QRect() : m_targets.last()->inputRect();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 class PaintTarget;
 class VectorPaintTarget;
@@ -25,6 +26,12 @@ public:
     // The top target's input(): the image the working target starts from; a null image on an
     // empty chain.
     QImage topTarget();
+    // The top target's inputSize() and inputPart(rect): topTarget()'s size and its copy of rect
+    // without the whole image; 0 x 0 and a null image on an empty chain, as topTarget() has them.
+    QSize topTargetSize();
+    QImage topTargetPart(const QRect &rect);
+    // The top target's inputView(holder); a null image (and holder) on an empty chain.
+    QImage topTargetView(QImage *holder);
     // The top target's inputRect(); a null rectangle on an empty chain.
     QRect documentRect() const;
     // Hands the pair to the top target; nothing on an empty chain. Does not update the chain.

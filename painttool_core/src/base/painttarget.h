@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QVector>
 
 class PaintChain;
@@ -26,6 +27,18 @@ public:
     virtual QImage input();
     // The previous target's inputRect(), or a null rectangle.
     virtual QRect inputRect() const;
+    // input()'s size and input().copy(rect), for callers that read no more of it: a target that
+    // makes its input on request answers them without making the whole picture.
+    virtual QSize inputSize() { return input().size(); }
+    virtual QImage inputPart(const QRect &rect) { return input().copy(rect); }
+    // input()'s pixels read in place where the target can: *holder shares the pixels the answer
+    // reads (the target copies its own before it changes them while *holder is kept), so the
+    // answer must not outlive *holder. By default both are input().
+    virtual QImage inputView(QImage *holder)
+    {
+        *holder = input();
+        return *holder;
+    }
     // Queues the image for the rectangle.
     virtual void chain(const QImage &image, const QRect &rect);
     // Removes and answers the oldest queued image, whatever the rectangle; a null image when

@@ -112,7 +112,7 @@ void BaseBrushTool::onDeactivate()
 void BaseBrushTool::resetStrokeImage(PaintChain *chain)
 {
     if (chain)
-        m_strokeImage = StretchImage(chain->topTarget().size(), StrokeFormat);
+        m_strokeImage = StretchImage(chain->topTargetSize(), StrokeFormat);
 }
 
 void BaseBrushTool::setCanvas(PaintChain *chain)
@@ -133,7 +133,8 @@ void BaseBrushTool::mousePressEvent(PaintMouseEvent &event)
         if (isPainting()) {
             // A press while the stroke is open (a press without release): what it stamped is
             // committed and the stroke goes on from here; painting is not begun twice.
-            const QRect stamped = m_strokeImage.realRect() & m_canvas->topTarget().rect();
+            const QRect stamped
+                = m_strokeImage.realRect() & QRect(QPoint(0, 0), m_canvas->topTargetSize());
             if (!m_strokeImage.isNull() && !stamped.isEmpty())
                 submit(stamped, m_strokeImage.copy(stamped), m_canvas);
             m_strokeDistance = 0.0;
@@ -142,7 +143,7 @@ void BaseBrushTool::mousePressEvent(PaintMouseEvent &event)
             beginPainting();
         }
         // The canvas may have changed size since the empty stroke image was made.
-        const QSize canvasSize = m_canvas->topTarget().size();
+        const QSize canvasSize = m_canvas->topTargetSize();
         if (m_strokeImage.isNull() && m_strokeImage.maxRect().size() != canvasSize)
             resetStrokeImage(m_canvas);
         updatePoints(event.pos());
@@ -177,10 +178,7 @@ void BaseBrushTool::mouseReleaseEvent(PaintMouseEvent &)
     }
     m_strokeDistance = 0.0;
     m_strokeImage = StretchImage(m_strokeImage.maxRect().size(), m_strokeImage.format());
-    if (m_visualisationCanvas) {
-        const QRect whole(QPoint(0, 0), m_strokeImage.maxRect().size());
-        submit(whole, m_strokeImage.copy(whole), m_visualisationCanvas);
-    }
+    clearPreview();
 }
 
 void BaseBrushTool::markPointEvent(PaintMouseEvent &event)
@@ -206,7 +204,8 @@ void BaseBrushTool::finishStroke()
     if (!open && !dab)
         return;
     if (isPainting() && m_canvas && dab) {
-        const QRect stamped = m_strokeImage.realRect() & m_canvas->topTarget().rect();
+        const QRect stamped
+            = m_strokeImage.realRect() & QRect(QPoint(0, 0), m_canvas->topTargetSize());
         if (!stamped.isEmpty())
             submit(stamped, m_strokeImage.copy(stamped), m_canvas);
     }
@@ -215,10 +214,7 @@ void BaseBrushTool::finishStroke()
     m_previousPoint = QPoint();
     m_strokeDistance = 0.0;
     m_strokeImage = StretchImage(m_strokeImage.maxRect().size(), m_strokeImage.format());
-    if (m_visualisationCanvas) {
-        const QRect whole(QPoint(0, 0), m_strokeImage.maxRect().size());
-        submit(whole, m_strokeImage.copy(whole), m_visualisationCanvas);
-    }
+    clearPreview();
     settings()->brushCursor()->setShowOnlyCursor(false);
     if (isPainting())
         finishPainting();
@@ -233,7 +229,7 @@ void BaseBrushTool::receviePath(const QPainterPath &path, PaintChain *chain)
 {
     if (!chain)
         return;
-    const QSize canvasSize = chain->topTarget().size();
+    const QSize canvasSize = chain->topTargetSize();
     if (canvasSize.isEmpty())
         return;
     determineVariables();
@@ -291,7 +287,8 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     if (!chain)
         return;
     const QRect rect = affectedRect();
-    m_strokeImage = std::move(m_strokeImage).ensureRect(pathRect(), chain->topTarget().rect());
+    m_strokeImage = std::move(m_strokeImage)
+                        .ensureRect(pathRect(), QRect(QPoint(0, 0), chain->topTargetSize()));
     // A stroke image that could not grow is not painted on; the distance still advances.
     const bool paintable = !m_strokeImage.QImage::isNull();
     // Begun at the first stamp that reaches the rectangle: most moves of a wide brush add none.
@@ -326,6 +323,19 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     submit(rect, m_strokePiece, chain);
 }
 
+void BaseBrushTool::clearPreview()
+{
+    if (!m_visualisationCanvas)
+        return;
+    // The empty stroke image over the whole canvas. A zeroed picture is that image without a
+    // pass over it: its pages, never written, take no memory while it is laid over.
+    const QRect whole(QPoint(0, 0), m_strokeImage.maxRect().size());
+    QImage empty = zeroedTransparentImage(whole.size());
+    if (empty.isNull())
+        empty = m_strokeImage.copy(whole);
+    submit(whole, empty, m_visualisationCanvas);
+}
+
 void BaseBrushTool::paintBrushPoint(const QRect &rect, QPainter *painter, PaintChain *chain,
     double weight)
 {
@@ -347,31 +357,35 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
         return;
     QImage target;
     {
-        // Let go of the layer before the commit: a target painting into the image it hands out
-        // would otherwise copy all of it.
-        const QImage layer = chain->topTarget();
+        // Only the rectangle of the layer is read: the layer's copy of it is what the commit
+        // starts from, and a layer manager whose layer is drawn on request makes no more of it.
+        // Let go of it before the commit: a target painting into the image it hands out would
+        // otherwise copy all of it.
+        const QRect layerRect(QPoint(0, 0), chain->topTargetSize());
+        const bool small = layerRect.contains(rect)
+            && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
+        QImage part = chain->topTargetPart(rect);
         // The composition image stands in for the copy of the layer's rectangle only where the
         // two are alike to the pixel: whole 32-bit pixels inside the layer, no text to carry
         // along. It has the copy's size and format and is made as the copy would be, so the
         // painter works on the same rows alike. Only a move's rectangle is composed there; a
         // whole stroke's is not kept between strokes.
-        const bool composeInPlace = layer.depth() == 32 && layer.rect().contains(rect)
-            && layer.textKeys().isEmpty()
-            && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
+        const bool composeInPlace = small && part.depth() == 32 && part.textKeys().isEmpty();
         if (composeInPlace) {
             if (!holdsOwnPixels(
-                    m_composition, rect.size(), layer.format(), layer.devicePixelRatio())) {
+                    m_composition, rect.size(), part.format(), part.devicePixelRatio())) {
                 // The painter begins on the image as it will be painted: the ratio sets its scale.
                 m_compositionPainter.reset();
-                m_composition = QImage(rect.size(), layer.format());
+                m_composition = QImage(rect.size(), part.format());
                 if (m_composition.isNull())
                     return;
-                m_composition.setDevicePixelRatio(layer.devicePixelRatio());
+                m_composition.setDevicePixelRatio(part.devicePixelRatio());
             }
-            copyImageRows(layer, rect, m_composition, QPoint(0, 0));
-            m_composition.setDotsPerMeterX(layer.dotsPerMeterX());
-            m_composition.setDotsPerMeterY(layer.dotsPerMeterY());
-            m_composition.setOffset(layer.offset());
+            copyImageRows(part, part.rect(), m_composition, QPoint(0, 0));
+            m_composition.setDotsPerMeterX(part.dotsPerMeterX());
+            m_composition.setDotsPerMeterY(part.dotsPerMeterY());
+            m_composition.setOffset(part.offset());
+            part = QImage();
             // The painter stays active between moves: the raster engine draws at once, so the
             // pixels are complete after each drawing, and every state a drawing reads is set anew.
             if (!m_compositionPainter)
@@ -385,7 +399,7 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
             if (target.isNull())
                 return;
         } else {
-            target = layer.copy(rect);
+            target = std::move(part);
             if (target.isNull())
                 return;
             QPainter painter(&target);

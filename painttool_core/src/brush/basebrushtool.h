@@ -140,6 +140,8 @@ public:
 private:
     // The empty stroke image of the chain's image size (a null chain leaves it).
     void resetStrokeImage(PaintChain *chain);
+    // Lays the empty stroke image over the whole visualisation, which takes the preview off.
+    void clearPreview();
     QRect pathRect() const;
 
     Model<int> m_falloffModel;

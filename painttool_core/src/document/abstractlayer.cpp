@@ -88,6 +88,53 @@ QImage NormalLayer::toImage() const
     return image;
 }
 
+QSize NormalLayer::imageSize() const
+{
+    // toImage() answers the data itself when it covers the layer, else a picture of the layer's
+    // size; a null image for an empty one.
+    return m_size.isEmpty() ? QSize(0, 0) : m_size;
+}
+
+QImage NormalLayer::imagePart(const QRect &r) const
+{
+    const bool whole = m_realLayerRect == rect() && m_realLayerData.size() == m_size
+        && m_realLayerData.format() == QImage::Format_ARGB32_Premultiplied;
+    // A null rectangle asks for all of it, as QImage::copy() takes it.
+    if (whole || r.isNull())
+        return toImage().copy(r);
+    if (m_size.isEmpty())
+        return QImage();
+    // QImage::copy() gives a picture of r's size, transparent where r leaves the image, with a
+    // fresh picture's properties (the drawn image has them); the data is drawn as toImage()
+    // draws it, cut to the layer.
+    QImage part = transparentImage(r.size());
+    if (!part.isNull() && !m_realLayerData.isNull() && rect().intersects(r)) {
+        QPainter painter(&part);
+        painter.setClipRect(rect().translated(-r.topLeft()));
+        painter.drawImage(m_realLayerRect.topLeft() - r.topLeft(), m_realLayerData);
+    }
+    return part;
+}
+
+QImage NormalLayer::imageView(QImage *holder) const
+{
+    // Only data larger than the layer is read in place: data that is the layer is toImage()
+    // itself. The view has a fresh picture's properties, as the picture toImage() draws.
+    const bool holds = m_realLayerRect != rect() && m_realLayerRect.contains(rect())
+        && !m_size.isEmpty() && m_realLayerData.size() == m_realLayerRect.size()
+        && m_realLayerData.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!holds) {
+        *holder = toImage();
+        return *holder;
+    }
+    *holder = m_realLayerData;
+    const QPoint at = rect().topLeft() - m_realLayerRect.topLeft();
+    const uchar *first = holder->constBits() + qsizetype(at.y()) * holder->bytesPerLine()
+        + qsizetype(at.x()) * 4;
+    return QImage(first, m_size.width(), m_size.height(), holder->bytesPerLine(),
+        QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage NormalLayer::dataForRect(const QRect &r) const
 {
     if (r.isEmpty())

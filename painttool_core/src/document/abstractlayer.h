@@ -101,6 +101,14 @@ public:
     QList<QRect> updatedVectorRects() const { return {rect()}; }
     // The data drawn at its place on a document-size image.
     QImage toImage() const;
+    // toImage()'s size and toImage().copy(r), without drawing the whole image: the tools that
+    // read only the size or a rectangle of the layer spare a document-size picture.
+    QSize imageSize() const;
+    QImage imagePart(const QRect &r) const;
+    // toImage() read in place where the data holds the whole document: the answer reads the
+    // data (shared into *holder, which must outlive it) as toImage() shows it, pixels, size,
+    // format and properties alike; else *holder and the answer are toImage().
+    QImage imageView(QImage *holder) const;
     // The part of the data inside r, at its offset within r, on an image of r's size
     // (transparent where there is no data); a null image for an empty r.
     QImage dataForRect(const QRect &r) const;

@@ -184,6 +184,26 @@ QImage KHDocument::input() const
     return m_checkedGroups.first()->toLayer()->toImage();
 }
 
+QSize KHDocument::inputSize() const
+{
+    return m_checkedGroups.isEmpty() ? QSize(0, 0)
+                                     : m_checkedGroups.first()->toLayer()->imageSize();
+}
+
+QImage KHDocument::inputPart(const QRect &r) const
+{
+    return m_checkedGroups.isEmpty() ? QImage()
+                                     : m_checkedGroups.first()->toLayer()->imagePart(r);
+}
+
+QImage KHDocument::inputView(QImage *holder) const
+{
+    if (!m_checkedGroups.isEmpty())
+        return m_checkedGroups.first()->toLayer()->imageView(holder);
+    *holder = QImage();
+    return QImage();
+}
+
 QByteArray KHDocument::vectorInput() const
 {
     if (!m_checkedGroups.isEmpty()) {

@@ -73,6 +73,11 @@ public:
     int layerPos(QObject *object) const;
     QList<QImage> images() const;
     QImage input() const;
+    // input()'s size and input().copy(r), read from the layer without drawing all of it.
+    QSize inputSize() const;
+    QImage inputPart(const QRect &r) const;
+    // input() read in place (see NormalLayer::imageView).
+    QImage inputView(QImage *holder) const;
     QByteArray vectorInput() const;
     QList<QRect> vectorRects() const;
     QList<QRect> currentRects() const;

@@ -755,6 +755,24 @@ QRect LayerMgr::inputRect() const
     return m_currentDocument ? m_currentDocument->rect() : QRect();
 }
 
+QSize LayerMgr::inputSize()
+{
+    return m_currentDocument ? m_currentDocument->inputSize() : QSize(0, 0);
+}
+
+QImage LayerMgr::inputPart(const QRect &rect)
+{
+    return m_currentDocument ? m_currentDocument->inputPart(rect) : QImage();
+}
+
+QImage LayerMgr::inputView(QImage *holder)
+{
+    if (m_currentDocument)
+        return m_currentDocument->inputView(holder);
+    *holder = QImage();
+    return QImage();
+}
+
 void LayerMgr::chain(const QImage &image, const QRect &rect)
 {
     m_previewKey = qMakePair(-1, -1);

@@ -390,7 +390,9 @@ void ZefFilterTool::showDialog()
 {
     activateInStack();
     if (canvas) {
-        const QImage top = canvas->topTarget();
+        // Read in place: only the small preview is made of it.
+        QImage holder;
+        const QImage top = canvas->topTargetView(&holder);
         if (!top.isNull())
             filterDialog->setPreviewImage(
                 top.scaled(PrevireSize, Qt::KeepAspectRatio, Qt::FastTransformation));
@@ -463,7 +465,9 @@ void ZefFilterTool::updatePreviewForDialog()
     LTZEFNodes::ZEFNodeGraph *graph = getCurrentGraph();
     if (!graph || !canvas)
         return;
-    const QImage top = canvas->topTarget();
+    // Read in place: only the small preview is made of it.
+    QImage holder;
+    const QImage top = canvas->topTargetView(&holder);
     if (top.isNull())
         return;
     // Scaled first: the nearest pixels are picked alike in either format, and only the small copy
@@ -504,13 +508,14 @@ void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThre
         progressDialog->setWindowTitle(nodeGraph->name() + QStringLiteral("..."));
         progressDialog->show();
         // The pass reads straight pixels. An opaque layer's are its own bytes: read in place
-        // (renderSource keeps them alive), else converted into a picture of their own.
-        renderSource = canvas->topTarget();
-        if (opaquePremultiplied(renderSource)) {
-            sourceImage = QImage(renderSource.constBits(), renderSource.width(),
-                renderSource.height(), renderSource.bytesPerLine(), QImage::Format_ARGB32);
+        // (renderSource keeps them alive, also where the layer's data reaches past the
+        // document), else converted into a picture of their own.
+        const QImage source = canvas->topTargetView(&renderSource);
+        if (opaquePremultiplied(source)) {
+            sourceImage = QImage(source.constBits(), source.width(), source.height(),
+                source.bytesPerLine(), QImage::Format_ARGB32);
         } else {
-            sourceImage = renderSource.convertToFormat(QImage::Format_ARGB32);
+            sourceImage = source.convertToFormat(QImage::Format_ARGB32);
             renderSource = QImage();
         }
         // The graph reads its picture until the render thread sets it up: the new one, at once.

@@ -203,6 +203,30 @@ QImage SelectionTool::previousInput()
     return PaintTarget::input();
 }
 
+QSize SelectionTool::inputSize()
+{
+    PaintChain *chain = paintChain();
+    PaintTarget *below = chain ? chain->previousTarget(this) : nullptr;
+    return below ? below->inputSize() : QSize(0, 0);
+}
+
+QImage SelectionTool::inputPart(const QRect &rect)
+{
+    PaintChain *chain = paintChain();
+    PaintTarget *below = chain ? chain->previousTarget(this) : nullptr;
+    return below ? below->inputPart(rect) : QImage();
+}
+
+QImage SelectionTool::inputView(QImage *holder)
+{
+    PaintChain *chain = paintChain();
+    PaintTarget *below = chain ? chain->previousTarget(this) : nullptr;
+    if (below)
+        return below->inputView(holder);
+    *holder = QImage();
+    return QImage();
+}
+
 bool SelectionTool::isRegisteredSelector(const QString &uuid) const
 {
     return m_selectors.contains(uuid);

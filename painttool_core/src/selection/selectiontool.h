@@ -68,6 +68,12 @@ public:
 
     // Paint target: the clip of the main paint chain.
     void chain(const QImage &image, const QRect &rect) override;
+    // Its input is the one of the target below (PaintTarget::input()), and so are that input's
+    // size, parts and view: asked of the target below, which may answer them without making it
+    // all.
+    QSize inputSize() override;
+    QImage inputPart(const QRect &rect) override;
+    QImage inputView(QImage *holder) override;
 
     void setTopVisualisationCanvas(VectorPaintChain *chain) override;
     void setMutableCanvas(MutableCanvas *canvas) override;

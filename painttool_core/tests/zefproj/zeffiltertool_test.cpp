@@ -351,6 +351,86 @@ TEST_F(ZefFilterToolTest, TheDialogPreviewIsThePassOverTheStraightPictureScaledT
     EXPECT_EQ(differing, 0);
 }
 
+namespace {
+
+// A canvas whose picture lies inside a larger one, as a layer's data that reaches past the
+// document: input() is the copy of that part, inputView() reads it in place (a row of the larger
+// picture apart), as the layer manager answers them.
+class InsetTarget : public SurfaceTarget
+{
+public:
+    InsetTarget(const QImage &larger, const QRect &part)
+        : SurfaceTarget(part.size())
+        , larger(larger)
+        , part(part)
+    {
+        image = larger.copy(part);
+    }
+    QImage inputView(QImage *holder) override
+    {
+        ++views;
+        *holder = larger;
+        return QImage(larger.constBits() + part.y() * larger.bytesPerLine() + part.x() * 4,
+            part.width(), part.height(), larger.bytesPerLine(),
+            QImage::Format_ARGB32_Premultiplied);
+    }
+
+    QImage larger;
+    QRect part;
+    int views = 0;
+};
+
+} // namespace
+
+TEST_F(ZefFilterToolTest, APictureReadInPlacePreviewsAndRendersAsItsCopy)
+{
+    // The same pass, shown in the dialog and rendered, over a canvas read in place from a larger
+    // picture and over a canvas holding the copy: the previews and the committed results are
+    // the same, for an opaque picture (read as it lies) and a half-transparent one (converted).
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "half-transparent");
+        QImage larger(97, 61, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < larger.height(); ++y)
+            for (int x = 0; x < larger.width(); ++x)
+                larger.setPixel(x, y,
+                    qPremultiply(qRgba((x * 7) & 0xff, (y * 11) & 0xff, (x ^ y) & 0xff,
+                        opaque ? 255 : 30 + (x * 3 + y) % 226)));
+        const QRect part(13, 9, 71, 43);
+        InsetTarget inset(larger, part);
+        SurfaceTarget copied(part.size());
+        copied.image = larger.copy(part);
+        QList<QImage> previews;
+        QList<QImage> results;
+        for (SurfaceTarget *target : {static_cast<SurfaceTarget *>(&inset), &copied}) {
+            PaintChain canvas;
+            canvas.addTarget(target);
+            ZefFilterTool tool;
+            tool.setCanvas(&canvas);
+            ToolPrompts prompts;
+            prompts.onDialog = [&](QDialog *) {
+                previews.append(
+                    tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).toImage());
+                return int(QDialog::Accepted);
+            };
+            QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+            tool.onLoadLocalZefProject(writeProject(QStringLiteral("pass.zefsg")));
+            ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(tool.filterRenderer()->completedSucceeded());
+            ASSERT_FALSE(target->received.isEmpty());
+            results.append(target->received.last().image);
+        }
+        EXPECT_GT(inset.views, 0);
+        ASSERT_EQ(previews.size(), 2);
+        EXPECT_FALSE(previews.at(0).isNull());
+        EXPECT_TRUE(previews.at(0) == previews.at(1));
+        ASSERT_EQ(results.size(), 2);
+        EXPECT_EQ(results.at(0).size(), part.size());
+        EXPECT_TRUE(results.at(0) == results.at(1));
+        EXPECT_TRUE(inset.image == copied.image);
+    }
+}
+
 TEST_F(ZefFilterToolTest, LocalProjectWithMissingScriptNodeTellsTheUser)
 {
     ZefFilterTool tool;
