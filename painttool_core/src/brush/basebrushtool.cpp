@@ -357,35 +357,39 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
         return;
     QImage target;
     {
-        // Only the rectangle of the layer is read: the layer's copy of it is what the commit
-        // starts from, and a layer manager whose layer is drawn on request makes no more of it.
-        // Let go of it before the commit: a target painting into the image it hands out would
-        // otherwise copy all of it.
+        // Only the rectangle of the layer is read: a move's rectangle straight from the layer's
+        // pixels where they can be read in place, else the layer's copy of it, which is what the
+        // commit starts from; a layer manager whose layer is drawn on request makes no more of
+        // it. Let go of the layer before the commit: a target painting into the image it hands
+        // out would otherwise copy all of it.
         const QRect layerRect(QPoint(0, 0), chain->topTargetSize());
         const bool small = layerRect.contains(rect)
             && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
-        QImage part = chain->topTargetPart(rect);
+        QImage holder;
+        QImage layer = small ? chain->topTargetView(&holder) : QImage();
         // The composition image stands in for the copy of the layer's rectangle only where the
         // two are alike to the pixel: whole 32-bit pixels inside the layer, no text to carry
         // along. It has the copy's size and format and is made as the copy would be, so the
         // painter works on the same rows alike. Only a move's rectangle is composed there; a
         // whole stroke's is not kept between strokes.
-        const bool composeInPlace = small && part.depth() == 32 && part.textKeys().isEmpty();
+        const bool composeInPlace = small && layer.depth() == 32 && layer.rect().contains(rect)
+            && layer.textKeys().isEmpty();
         if (composeInPlace) {
             if (!holdsOwnPixels(
-                    m_composition, rect.size(), part.format(), part.devicePixelRatio())) {
+                    m_composition, rect.size(), layer.format(), layer.devicePixelRatio())) {
                 // The painter begins on the image as it will be painted: the ratio sets its scale.
                 m_compositionPainter.reset();
-                m_composition = QImage(rect.size(), part.format());
+                m_composition = QImage(rect.size(), layer.format());
                 if (m_composition.isNull())
                     return;
-                m_composition.setDevicePixelRatio(part.devicePixelRatio());
+                m_composition.setDevicePixelRatio(layer.devicePixelRatio());
             }
-            copyImageRows(part, part.rect(), m_composition, QPoint(0, 0));
-            m_composition.setDotsPerMeterX(part.dotsPerMeterX());
-            m_composition.setDotsPerMeterY(part.dotsPerMeterY());
-            m_composition.setOffset(part.offset());
-            part = QImage();
+            copyImageRows(layer, rect, m_composition, QPoint(0, 0));
+            m_composition.setDotsPerMeterX(layer.dotsPerMeterX());
+            m_composition.setDotsPerMeterY(layer.dotsPerMeterY());
+            m_composition.setOffset(layer.offset());
+            layer = QImage();
+            holder = QImage();
             // The painter stays active between moves: the raster engine draws at once, so the
             // pixels are complete after each drawing, and every state a drawing reads is set anew.
             if (!m_compositionPainter)
@@ -399,7 +403,9 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
             if (target.isNull())
                 return;
         } else {
-            target = std::move(part);
+            layer = QImage();
+            holder = QImage();
+            target = chain->topTargetPart(rect);
             if (target.isNull())
                 return;
             QPainter painter(&target);
