@@ -427,8 +427,7 @@ TEST(AbstractLayerTest, PartsOfTheDocumentPictureAreItsCopies)
         EXPECT_EQ(layer->imageSize(), whole.size());
         // Read in place, the picture is the same: pixels, size, format and properties.
         {
-            QImage holder;
-            const QImage view = layer->imageView(&holder);
+            const QImage view = layer->imageView();
             EXPECT_TRUE(view == whole);
             EXPECT_EQ(view.size(), whole.size());
             EXPECT_EQ(view.format(), whole.format());
@@ -437,8 +436,12 @@ TEST(AbstractLayerTest, PartsOfTheDocumentPictureAreItsCopies)
             EXPECT_EQ(view.textKeys(), whole.textKeys());
             // Data past the edges is read where it lies, not copied.
             if (layer->realLayerRect().contains(layer->rect())
-                && layer->realLayerRect() != layer->rect())
-                EXPECT_EQ(holder.constBits(), layer->realLayerData().constBits());
+                && layer->realLayerRect() != layer->rect()) {
+                const QPoint at = layer->rect().topLeft() - layer->realLayerRect().topLeft();
+                EXPECT_EQ(view.constBits(),
+                    layer->realLayerData().constBits()
+                        + at.y() * layer->realLayerData().bytesPerLine() + at.x() * 4);
+            }
         }
         for (const QRect &r : rects) {
             SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")

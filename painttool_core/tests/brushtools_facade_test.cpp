@@ -181,8 +181,7 @@ TEST(BrushToolsInTheFacade, StrokesPastTheEdgesShowAndUndoAsTheDocumentHoldsThem
     const QImage whole = main->topTarget();
     EXPECT_EQ(main->topTargetSize(), whole.size());
     {
-        QImage holder;
-        const QImage view = main->topTargetView(&holder);
+        const QImage view = main->topTargetView();
         EXPECT_TRUE(view == whole);
         EXPECT_EQ(view.size(), whole.size());
     }

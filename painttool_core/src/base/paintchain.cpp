@@ -78,13 +78,9 @@ QImage PaintChain::topTargetPart(const QRect &rect)
     return m_targets.isEmpty() ? QImage() : m_targets.last()->inputPart(rect);
 }
 
-QImage PaintChain::topTargetView(QImage *holder)
+QImage PaintChain::topTargetView()
 {
-    if (m_targets.isEmpty()) {
-        *holder = QImage();
-        return QImage();
-    }
-    return m_targets.last()->inputView(holder);
+    return m_targets.isEmpty() ? QImage() : m_targets.last()->inputView();
 }
 
 QRect PaintChain::documentRect() const

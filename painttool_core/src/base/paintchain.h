@@ -30,8 +30,8 @@ public:
     // without the whole image; 0 x 0 and a null image on an empty chain, as topTarget() has them.
     QSize topTargetSize();
     QImage topTargetPart(const QRect &rect);
-    // The top target's inputView(holder); a null image (and holder) on an empty chain.
-    QImage topTargetView(QImage *holder);
+    // The top target's inputView(); a null image on an empty chain.
+    QImage topTargetView();
     // The top target's inputRect(); a null rectangle on an empty chain.
     QRect documentRect() const;
     // Hands the pair to the top target; nothing on an empty chain. Does not update the chain.

@@ -31,14 +31,9 @@ public:
     // makes its input on request answers them without making the whole picture.
     virtual QSize inputSize() { return input().size(); }
     virtual QImage inputPart(const QRect &rect) { return input().copy(rect); }
-    // input()'s pixels read in place where the target can: *holder shares the pixels the answer
-    // reads (the target copies its own before it changes them while *holder is kept), so the
-    // answer must not outlive *holder. By default both are input().
-    virtual QImage inputView(QImage *holder)
-    {
-        *holder = input();
-        return *holder;
-    }
+    // input() read in place where the target can: the answer holds the pixels it reads (the
+    // target copies its own before it changes them while the answer is kept). By default input().
+    virtual QImage inputView() { return input(); }
     // Queues the image for the rectangle.
     virtual void chain(const QImage &image, const QRect &rect);
     // Removes and answers the oldest queued image, whatever the rectangle; a null image when

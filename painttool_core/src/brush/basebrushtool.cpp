@@ -365,8 +365,7 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
         const QRect layerRect(QPoint(0, 0), chain->topTargetSize());
         const bool small = layerRect.contains(rect)
             && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
-        QImage holder;
-        QImage layer = small ? chain->topTargetView(&holder) : QImage();
+        QImage layer = small ? chain->topTargetView() : QImage();
         // The composition image stands in for the copy of the layer's rectangle only where the
         // two are alike to the pixel: whole 32-bit pixels inside the layer, no text to carry
         // along. It has the copy's size and format and is made as the copy would be, so the
@@ -389,7 +388,6 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
             m_composition.setDotsPerMeterY(layer.dotsPerMeterY());
             m_composition.setOffset(layer.offset());
             layer = QImage();
-            holder = QImage();
             // The painter stays active between moves: the raster engine draws at once, so the
             // pixels are complete after each drawing, and every state a drawing reads is set anew.
             if (!m_compositionPainter)
@@ -404,7 +402,6 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
                 return;
         } else {
             layer = QImage();
-            holder = QImage();
             target = chain->topTargetPart(rect);
             if (target.isNull())
                 return;

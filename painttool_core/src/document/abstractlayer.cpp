@@ -116,23 +116,16 @@ QImage NormalLayer::imagePart(const QRect &r) const
     return part;
 }
 
-QImage NormalLayer::imageView(QImage *holder) const
+QImage NormalLayer::imageView() const
 {
     // Only data larger than the layer is read in place: data that is the layer is toImage()
-    // itself. The view has a fresh picture's properties, as the picture toImage() draws.
+    // itself. The part has a fresh picture's properties, as the picture toImage() draws.
     const bool holds = m_realLayerRect != rect() && m_realLayerRect.contains(rect())
         && !m_size.isEmpty() && m_realLayerData.size() == m_realLayerRect.size()
         && m_realLayerData.format() == QImage::Format_ARGB32_Premultiplied;
-    if (!holds) {
-        *holder = toImage();
-        return *holder;
-    }
-    *holder = m_realLayerData;
-    const QPoint at = rect().topLeft() - m_realLayerRect.topLeft();
-    const uchar *first = holder->constBits() + qsizetype(at.y()) * holder->bytesPerLine()
-        + qsizetype(at.x()) * 4;
-    return QImage(first, m_size.width(), m_size.height(), holder->bytesPerLine(),
-        QImage::Format_ARGB32_Premultiplied);
+    if (!holds)
+        return toImage();
+    return sharedImagePart(m_realLayerData, rect().translated(-m_realLayerRect.topLeft()));
 }
 
 QImage NormalLayer::dataForRect(const QRect &r) const

@@ -106,9 +106,9 @@ public:
     QSize imageSize() const;
     QImage imagePart(const QRect &r) const;
     // toImage() read in place where the data holds the whole document: the answer reads the
-    // data (shared into *holder, which must outlive it) as toImage() shows it, pixels, size,
-    // format and properties alike; else *holder and the answer are toImage().
-    QImage imageView(QImage *holder) const;
+    // data (and holds it) as toImage() shows it, pixels, size, format and properties alike; else
+    // toImage().
+    QImage imageView() const;
     // The part of the data inside r, at its offset within r, on an image of r's size
     // (transparent where there is no data); a null image for an empty r.
     QImage dataForRect(const QRect &r) const;

@@ -196,12 +196,9 @@ QImage KHDocument::inputPart(const QRect &r) const
                                      : m_checkedGroups.first()->toLayer()->imagePart(r);
 }
 
-QImage KHDocument::inputView(QImage *holder) const
+QImage KHDocument::inputView() const
 {
-    if (!m_checkedGroups.isEmpty())
-        return m_checkedGroups.first()->toLayer()->imageView(holder);
-    *holder = QImage();
-    return QImage();
+    return m_checkedGroups.isEmpty() ? QImage() : m_checkedGroups.first()->toLayer()->imageView();
 }
 
 QByteArray KHDocument::vectorInput() const

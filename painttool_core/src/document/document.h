@@ -77,7 +77,7 @@ public:
     QSize inputSize() const;
     QImage inputPart(const QRect &r) const;
     // input() read in place (see NormalLayer::imageView).
-    QImage inputView(QImage *holder) const;
+    QImage inputView() const;
     QByteArray vectorInput() const;
     QList<QRect> vectorRects() const;
     QList<QRect> currentRects() const;

@@ -765,12 +765,9 @@ QImage LayerMgr::inputPart(const QRect &rect)
     return m_currentDocument ? m_currentDocument->inputPart(rect) : QImage();
 }
 
-QImage LayerMgr::inputView(QImage *holder)
+QImage LayerMgr::inputView()
 {
-    if (m_currentDocument)
-        return m_currentDocument->inputView(holder);
-    *holder = QImage();
-    return QImage();
+    return m_currentDocument ? m_currentDocument->inputView() : QImage();
 }
 
 void LayerMgr::chain(const QImage &image, const QRect &rect)

@@ -82,10 +82,10 @@ public:
     // Paint chain top target.
     QImage input() override;
     QRect inputRect() const override;
-    // The current document's inputSize(), inputPart(rect) and inputView(holder).
+    // The current document's inputSize(), inputPart(rect) and inputView().
     QSize inputSize() override;
     QImage inputPart(const QRect &rect) override;
-    QImage inputView(QImage *holder) override;
+    QImage inputView() override;
     void chain(const QImage &image, const QRect &rect) override;
     QImage output(const QRect &rect) override;
     QList<QRect> affectedArea() override;

@@ -391,8 +391,7 @@ void ZefFilterTool::showDialog()
     activateInStack();
     if (canvas) {
         // Read in place: only the small preview is made of it.
-        QImage holder;
-        const QImage top = canvas->topTargetView(&holder);
+        const QImage top = canvas->topTargetView();
         if (!top.isNull())
             filterDialog->setPreviewImage(
                 top.scaled(PrevireSize, Qt::KeepAspectRatio, Qt::FastTransformation));
@@ -466,8 +465,7 @@ void ZefFilterTool::updatePreviewForDialog()
     if (!graph || !canvas)
         return;
     // Read in place: only the small preview is made of it.
-    QImage holder;
-    const QImage top = canvas->topTargetView(&holder);
+    const QImage top = canvas->topTargetView();
     if (top.isNull())
         return;
     // Scaled first: the nearest pixels are picked alike in either format, and only the small copy
@@ -510,12 +508,12 @@ void ZefFilterTool::apply(LTZEFNodes::ZEFNodeGraph *nodeGraph, bool separateThre
         // The pass reads straight pixels. An opaque layer's are its own bytes: read in place
         // (renderSource keeps them alive, also where the layer's data reaches past the
         // document), else converted into a picture of their own.
-        const QImage source = canvas->topTargetView(&renderSource);
-        if (opaquePremultiplied(source)) {
-            sourceImage = QImage(source.constBits(), source.width(), source.height(),
-                source.bytesPerLine(), QImage::Format_ARGB32);
+        renderSource = canvas->topTargetView();
+        if (opaquePremultiplied(renderSource)) {
+            sourceImage = QImage(renderSource.constBits(), renderSource.width(),
+                renderSource.height(), renderSource.bytesPerLine(), QImage::Format_ARGB32);
         } else {
-            sourceImage = source.convertToFormat(QImage::Format_ARGB32);
+            sourceImage = renderSource.convertToFormat(QImage::Format_ARGB32);
             renderSource = QImage();
         }
         // The graph reads its picture until the render thread sets it up: the new one, at once.

@@ -203,28 +203,28 @@ QImage SelectionTool::previousInput()
     return PaintTarget::input();
 }
 
-QSize SelectionTool::inputSize()
+PaintTarget *SelectionTool::targetBelow()
 {
     PaintChain *chain = paintChain();
-    PaintTarget *below = chain ? chain->previousTarget(this) : nullptr;
+    return chain ? chain->previousTarget(this) : nullptr;
+}
+
+QSize SelectionTool::inputSize()
+{
+    PaintTarget *below = targetBelow();
     return below ? below->inputSize() : QSize(0, 0);
 }
 
 QImage SelectionTool::inputPart(const QRect &rect)
 {
-    PaintChain *chain = paintChain();
-    PaintTarget *below = chain ? chain->previousTarget(this) : nullptr;
+    PaintTarget *below = targetBelow();
     return below ? below->inputPart(rect) : QImage();
 }
 
-QImage SelectionTool::inputView(QImage *holder)
+QImage SelectionTool::inputView()
 {
-    PaintChain *chain = paintChain();
-    PaintTarget *below = chain ? chain->previousTarget(this) : nullptr;
-    if (below)
-        return below->inputView(holder);
-    *holder = QImage();
-    return QImage();
+    PaintTarget *below = targetBelow();
+    return below ? below->inputView() : QImage();
 }
 
 bool SelectionTool::isRegisteredSelector(const QString &uuid) const

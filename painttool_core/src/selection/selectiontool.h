@@ -73,7 +73,7 @@ public:
     // all.
     QSize inputSize() override;
     QImage inputPart(const QRect &rect) override;
-    QImage inputView(QImage *holder) override;
+    QImage inputView() override;
 
     void setTopVisualisationCanvas(VectorPaintChain *chain) override;
     void setMutableCanvas(MutableCanvas *canvas) override;
@@ -167,6 +167,8 @@ private slots:
     void cropToSelection();
 
 private:
+    // The target below this one in its chain; null outside a chain or at its root.
+    PaintTarget *targetBelow();
     void sendSelectionEvent();
     // Writes image at rect through this link with the clip off.
     void writeThrough(const QImage &image, const QRect &rect);

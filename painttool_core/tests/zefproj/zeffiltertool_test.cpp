@@ -1,6 +1,7 @@
 #include "effects/zeffiltertool.h"
 
 #include "chaintestsupport.h"
+#include "base/imagepart.h"
 #include "base/paintchain.h"
 #include "effects/zeffilterdialog.h"
 #include "zefslowgraph.h"
@@ -366,13 +367,10 @@ public:
     {
         image = larger.copy(part);
     }
-    QImage inputView(QImage *holder) override
+    QImage inputView() override
     {
         ++views;
-        *holder = larger;
-        return QImage(larger.constBits() + part.y() * larger.bytesPerLine() + part.x() * 4,
-            part.width(), part.height(), larger.bytesPerLine(),
-            QImage::Format_ARGB32_Premultiplied);
+        return sharedImagePart(larger, part);
     }
 
     QImage larger;
