@@ -1,10 +1,12 @@
 // Fuzz target: PositioningOption::deserialize, the reader of the rulers, guides and grid settings
-// that come back from the per-document option states. The whole input is the stream. A stream
-// that holds nothing leaves the option as it was and announces nothing; any other stream is read
-// without failing, what the option then writes reads into a second option that writes the same
-// bytes, and the menu keeps its seven entries.
+// that come back from the per-document option states, with the two rulers' own reader of the
+// states it hands them (RulerBar::deserialize). The whole input is the stream. A stream that holds
+// nothing leaves the option as it was and announces nothing; any other stream is read without
+// failing, what the option then writes reads into a second option that writes the same bytes, and
+// the menu keeps its seven entries.
 
 #include "fuzz_support.h"
+#include "canvas/rulerbar.h"
 #include "options/positioningoption.h"
 
 #include <QApplication>
@@ -50,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int announced = 0;
     QObject::connect(&option, &PositioningOption::gridGeometryChanged, [&announced] { ++announced; });
     QObject::connect(&option, &PositioningOption::deserializeGuides, [&announced] { ++announced; });
+    HorizontalRulerBar horizontal;
+    VerticalRulerBar vertical;
+    QObject::connect(&option, &PositioningOption::deserializeRulerH, &horizontal,
+        &RulerBar::deserialize);
+    QObject::connect(&option, &PositioningOption::deserializeRulerV, &vertical,
+        &RulerBar::deserialize);
     {
         QDataStream stream(bytes);
         option.deserialize(&stream);
