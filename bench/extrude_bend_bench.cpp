@@ -133,13 +133,16 @@ int main(int argc, char **argv)
     // marks, the shared state and the redraw of showPreviewStep take about 4 %.
     reporter.printRatio("extrude face preview step / extrusion command execute and undo",
         "extrudeStep", "extrudeReference", "goal <= 1.5", BenchSupport::RatioSpacing::None);
-    // At the goal by a thin margin (1.85 to 2.00 in four quiet runs). The step used to spend 53 % in the MeshBoundingBox passes it made over
-    // all 201,601 vertices (four per step) and 12 % in six whole-mesh transforms (4.7 to 5.0 in
-    // the same runs); the kept mesh's boxes and its vertices in world units about the world box
-    // centre are now made once per kept mesh and transform, and the shape is rebuilt once (by
-    // setMesh; a second update hashed every position to find it unchanged). Of its about 7 ms now,
-    // about 2 go to the bent mesh's normals (the copy kept the unbent ones) and most of the rest to
-    // the deep copy of the kept mesh and setMesh, the comparison's own work.
+    // Met (1.66 to 1.93 in six quiet runs; 1.88 to 2.14 in the same runs before the normals'
+    // passes took balanced ranges and the points' maps were split over the workers). The step
+    // used to spend 53 % in the MeshBoundingBox passes it made over all 201,601 vertices (four per
+    // step) and 12 % in six whole-mesh transforms (4.7 to 5.0 then); the kept mesh's boxes and its
+    // vertices in world units about the world box centre are now made once per kept mesh and
+    // transform, and the shape is rebuilt once (by setMesh; a second update hashed every position
+    // to find it unchanged). Of its 6.2 to 6.8 ms now, about 1.1 go to the bent mesh's normals (the
+    // copy kept the unbent ones), 0.4 to the two boxes over all points, 0.4 to the points' maps and
+    // their writing into the copy, and most of the rest to the deep copy of the kept mesh and
+    // setMesh, the comparison's own work.
     reporter.printRatio("bend preview step / deep copy and setMesh", "bendStep", "bendReference",
         "goal <= 2.0", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();

@@ -12,6 +12,7 @@
 
 #include "FacetryMatrix.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 
 #include <cmath>
 #include <cstring>
@@ -225,41 +226,53 @@ MeshPtr BendTool::bendMesh() const
     const float turn = direction * RadiansPerDegree;
 
     // The centred world positions turned so that the bend axis is z and the direction x; every
-    // map is applied on its own, in the order of the whole-mesh transforms this follows.
+    // map is applied on its own, in the order of the whole-mesh transforms this follows. Each
+    // point goes through its maps alone, so the passes over all points are split over the
+    // library's workers: every point is computed as on one thread.
     std::vector<Facetry::Vec3> &points = bentPositions;
     points.resize(kept.centred.size());
+    const int count = static_cast<int>(points.size());
     const PointTransform toAxis(a);
     const PointTransform toDirection(rotationAbout(0.0f, 0.0f, 1.0f, turn));
-    for (std::size_t i = 0; i < points.size(); ++i)
-        points[i] = toDirection(toAxis(kept.centred[i]));
+    Facetry::forBalancedRanges(count, [&points, &kept, &toAxis, &toDirection](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            points[std::size_t(i)] = toDirection(toAxis(kept.centred[std::size_t(i)]));
+    });
 
     const float depth = MeshBoundingBox(points, kept.live).dz();
     // Angle 0, and a mesh without depth along the axis (radius and angles undefined), stay
     // unbent; both still go to world space and back and are recentred.
-    if (angle != 0.0f && depth != 0.0f && std::isfinite(depth)) {
-        const float radius = depth / (angle * RadiansPerDegree);
-        const float half = angle / 2.0f;
-        for (Facetry::Vec3 &p : points) {
-            const float theta = p[2] / (depth / 2.0f) * half * RadiansPerDegree;
-            const float d = radius - p[0];
-            p = Facetry::Vec3(radius - d * std::cos(theta), p[1], d * std::sin(theta));
-        }
-    }
-
+    const bool bent = angle != 0.0f && depth != 0.0f && std::isfinite(depth);
+    const float radius = bent ? depth / (angle * RadiansPerDegree) : 0.0f;
+    const float half = angle / 2.0f;
     const PointTransform back(fromGl(kept.toWorld).inverse()
         * Utils::translation3D(c1[0], c1[1], c1[2]) * aInverse
         * rotationAbout(0.0f, 0.0f, 1.0f, -turn));
-    for (Facetry::Vec3 &p : points)
-        p = back(p);
+    Facetry::forBalancedRanges(
+        count, [&points, &back, bent, depth, radius, half](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                Facetry::Vec3 &p = points[std::size_t(i)];
+                if (bent) {
+                    const float theta = p[2] / (depth / 2.0f) * half * RadiansPerDegree;
+                    const float d = radius - p[0];
+                    p = Facetry::Vec3(radius - d * std::cos(theta), p[1], d * std::sin(theta));
+                }
+                p = back(p);
+            }
+        });
     const Facetry::Vec3 c2 = MeshBoundingBox(points, kept.live).center();
     const PointTransform shift(Utils::translation3D(c0[0] - c2[0], c0[1] - c2[1], c0[2] - c2[2]));
 
     // The positions go into the copy's kernel directly, with one edit mark for all of them.
     MeshPtr mesh(new Facetry::Mesh(keptMesh));
     Facetry::MeshKernel &kernel = mesh->getMeshData();
-    const int count = mesh->vertexCount();
-    for (int i = 0; i < count; ++i)
-        kernel.set_point(OpenMesh::VertexHandle(i), Facetry::cvt(shift(points[std::size_t(i)])));
+    Facetry::forBalancedRanges(
+        std::min(count, mesh->vertexCount()), [&kernel, &points, &shift](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                kernel.set_point(
+                    OpenMesh::VertexHandle(i), Facetry::cvt(shift(points[std::size_t(i)])));
+            }
+        });
     mesh->markEdited();
     // The copy came with the kept mesh's normals: shading (the views', the renderer's) needs
     // those of the bent faces.

@@ -109,6 +109,30 @@ void expectSamePositions(const Facetry::Mesh &a, const Facetry::Mesh &b, float t
     }
 }
 
+// A bar 1 x 1 x 4 about the origin like makeBar, in rings - 1 segments and without ends: ring r
+// holds vertices 4r to 4r + 3 at (+-0.5, +-0.5, -2 + 4 r / (rings - 1)).
+MeshPtr makeLongBar(int rings)
+{
+    MeshPtr mesh(new Facetry::Mesh);
+    for (int ring = 0; ring < rings; ++ring) {
+        const float z = -2.0f + 4.0f * float(ring) / float(rings - 1);
+        mesh->addVertex(Facetry::Vec3(-0.5f, -0.5f, z));
+        mesh->addVertex(Facetry::Vec3(0.5f, -0.5f, z));
+        mesh->addVertex(Facetry::Vec3(0.5f, 0.5f, z));
+        mesh->addVertex(Facetry::Vec3(-0.5f, 0.5f, z));
+    }
+    auto v = [](int i) { return Facetry::VertexHandle(i); };
+    for (int ring = 0; ring + 1 < rings; ++ring) {
+        for (int side = 0; side < 4; ++side) {
+            const int a = 4 * ring + side;
+            const int b = 4 * ring + (side + 1) % 4;
+            mesh->addFace({v(a), v(b), v(b + 4), v(a + 4)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
 // makeBar moved by (1, 2, 3) in its own space, so that its box centre is not the origin.
 MeshPtr makeMovedBar()
 {
@@ -482,6 +506,26 @@ TEST(BendTool, APlacedObjectIsBentInWorldUnitsAndKeepsItsBoxCentre)
     EXPECT_NEAR(centre[0], 1.0f, 1e-4f);
     EXPECT_NEAR(centre[1], 2.0f, 1e-4f);
     EXPECT_NEAR(centre[2], 3.0f, 1e-4f);
+}
+
+// A placed bar of 40,000 vertices, enough for the passes over the points to be split over
+// threads: every vertex still follows the closed form.
+TEST(BendTool, AMeshBentOnSeveralThreadsFollowsTheClosedFormAtEveryVertex)
+{
+    PlacedFixture f(makeLongBar(10000), Turned);
+    f.set(2, 0.0f, 90.0f);
+    const std::vector<Point3> expected = closedFormBend(f.original, f.toWorld(), 90.0);
+    ASSERT_EQ(int(expected.size()), f.mesh()->vertexCount());
+    int off = 0;
+    for (int i = 0; i < f.mesh()->vertexCount(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            off += std::abs(f.mesh()->vertex(i)[k] - expected[std::size_t(i)][std::size_t(k)])
+                    <= 2e-4
+                ? 0
+                : 1;
+        }
+    }
+    EXPECT_EQ(off, 0);
 }
 
 TEST(BendTool, EveryStepBendsTheKeptMeshUnderTheTransformOfTheMoment)

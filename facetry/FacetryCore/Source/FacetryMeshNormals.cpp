@@ -44,28 +44,47 @@ struct RingFace {
     OpenMesh::HalfedgeHandle incoming;
 };
 
-// The faces around vertex v in the order the kernel's vertex-face circulator takes them (clockwise
-// from the vertex's stored halfedge), so that sums over them add in the kernel's order.
-void gatherRing(const MeshKernel &kernel, OpenMesh::VertexHandle v, std::vector<RingFace> &ring)
+// The value array of a kernel property, for the passes below: one lookup per pass instead of one
+// per element.
+template<typename Handle>
+auto *valuesOf(MeshKernel &kernel, Handle handle)
 {
-    ring.clear();
-    for (auto it = kernel.cvoh_cwiter(v); it.is_valid(); ++it) {
-        const OpenMesh::FaceHandle f = kernel.face_handle(*it);
-        if (f.is_valid())
-            ring.push_back({kernel.normal(f), kernel.prev_halfedge_handle(*it)});
-    }
+    return kernel.property(handle).data_vector().data();
 }
 
-// The vertex normal as the kernel computes it: the sum of the face normals around, normalised.
-OpenMesh::Vec3f vertexNormal(const std::vector<RingFace> &ring)
+// The faces around vertex v in the order the kernel's vertex-face circulator takes them (clockwise
+// from the vertex's stored halfedge: each outgoing halfedge is followed by the one after its
+// opposite), so that sums over them add in the kernel's order. Returns the sum of their normals
+// in that order from zero, which the vertex normal and a shared corner normal start from.
+OpenMesh::Vec3f gatherRing(const MeshKernel &kernel, const OpenMesh::Vec3f *faceNormals,
+    OpenMesh::VertexHandle v, std::vector<RingFace> &ring)
 {
-    OpenMesh::Vec3f n(0.0f, 0.0f, 0.0f);
-    for (const RingFace &face : ring)
-        n += face.normal;
-    const float length = n.norm();
+    ring.clear();
+    OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
+    const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(v);
+    if (!start.is_valid())
+        return sum;
+    OpenMesh::HalfedgeHandle out = start;
+    do {
+        const OpenMesh::FaceHandle f = kernel.face_handle(out);
+        if (f.is_valid()) {
+            const OpenMesh::Vec3f &normal = faceNormals[f.idx()];
+            ring.push_back({normal, kernel.prev_halfedge_handle(out)});
+            sum += normal;
+        }
+        out = kernel.next_halfedge_handle(kernel.opposite_halfedge_handle(out));
+    } while (out != start);
+    return sum;
+}
+
+// The vertex normal as the kernel computes it from the sum of the face normals around:
+// normalised.
+OpenMesh::Vec3f vertexNormal(OpenMesh::Vec3f sum)
+{
+    const float length = sum.norm();
     if (length != 0.0f)
-        n *= 1.0f / length;
-    return n;
+        sum *= 1.0f / length;
+    return sum;
 }
 
 // The normal of a corner at the ring's vertex whose own face has normal faceNormal: the mean of
@@ -95,11 +114,12 @@ OpenMesh::Vec3f cornerNormal(
 
 // Where every face of the ring lies within the smooth-shading angle of every face of it, itself
 // included, each corner's mean takes them all: *normal becomes that one normal of every corner
-// (what cornerNormal gives each, bit for bit: the same sum in the same order; the dot product of
-// two normals is the same either way round). False when some pair fails the test or the faces
-// cancel out (each corner then falls back to its own face's normal).
-bool sharedCornerNormal(
-    const std::vector<RingFace> &ring, float threshold, OpenMesh::Vec3f *normal)
+// (what cornerNormal gives each, bit for bit: ringSum is gatherRing's sum, the same additions in
+// the same order; the dot product of two normals is the same either way round). False when some
+// pair fails the test or the faces cancel out (each corner then falls back to its own face's
+// normal).
+bool sharedCornerNormal(const std::vector<RingFace> &ring, const OpenMesh::Vec3f &ringSum,
+    float threshold, OpenMesh::Vec3f *normal)
 {
     const std::size_t count = ring.size();
     if (count == 0)
@@ -110,10 +130,7 @@ bool sharedCornerNormal(
                 return false;
         }
     }
-    OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
-    for (const RingFace &face : ring)
-        sum += face.normal;
-    const OpenMesh::Vec3f n = sum / static_cast<float>(count);
+    const OpenMesh::Vec3f n = ringSum / static_cast<float>(count);
     const float length = n.norm();
     if (length == 0.0f)
         return false;
@@ -130,25 +147,30 @@ bool sharedCornerNormal(
 void updateVertexAndCornerNormals(MeshKernel &kernel, float threshold, bool vertexNormals)
 {
     const int serialBelow = 8192;
-    forRanges(
+    const OpenMesh::Attributes::StatusInfo *statuses = valuesOf(kernel, kernel.vertex_status_pph());
+    const OpenMesh::Vec3f *faceNormals = valuesOf(kernel, kernel.face_normals_pph());
+    OpenMesh::Vec3f *normals = valuesOf(kernel, kernel.vertex_normals_pph());
+    OpenMesh::Vec3f *cornerNormals = valuesOf(kernel, kernel.halfedge_normals_pph());
+    forBalancedRanges(
         static_cast<int>(kernel.n_vertices()),
-        [&kernel, threshold, vertexNormals](int begin, int end) {
+        [&kernel, statuses, faceNormals, normals, cornerNormals, threshold, vertexNormals](
+            int begin, int end) {
             std::vector<RingFace> ring;
             for (int i = begin; i < end; ++i) {
-                const OpenMesh::VertexHandle v(i);
-                if (kernel.status(v).deleted())
+                if (statuses[i].deleted())
                     continue;
-                gatherRing(kernel, v, ring);
+                const OpenMesh::Vec3f sum
+                    = gatherRing(kernel, faceNormals, OpenMesh::VertexHandle(i), ring);
                 if (vertexNormals)
-                    kernel.set_normal(v, vertexNormal(ring));
+                    normals[i] = vertexNormal(sum);
                 OpenMesh::Vec3f shared;
-                if (sharedCornerNormal(ring, threshold, &shared)) {
+                if (sharedCornerNormal(ring, sum, threshold, &shared)) {
                     for (const RingFace &face : ring)
-                        kernel.set_normal(face.incoming, shared);
+                        cornerNormals[face.incoming.idx()] = shared;
                     continue;
                 }
                 for (const RingFace &face : ring)
-                    kernel.set_normal(face.incoming, cornerNormal(ring, face.normal, threshold));
+                    cornerNormals[face.incoming.idx()] = cornerNormal(ring, face.normal, threshold);
             }
         },
         serialBelow, 16);
@@ -184,15 +206,18 @@ void Mesh::updateNormals(bool faceNormals, bool vertexNormals)
     // hidden (as the kernel's update skips them), then every vertex not deleted with its corners.
     MeshKernel &kernel = d->kernel;
     if (faceNormals) {
-        const bool skip = kernel.has_face_status();
-        forRanges(static_cast<int>(kernel.n_faces()), [&kernel, skip](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                const OpenMesh::FaceHandle face(i);
-                if (skip && (kernel.status(face).deleted() || kernel.status(face).hidden()))
-                    continue;
-                kernel.set_normal(face, kernel.calc_face_normal(face));
-            }
-        },
+        const OpenMesh::Attributes::StatusInfo *statuses
+            = kernel.has_face_status() ? valuesOf(kernel, kernel.face_status_pph()) : nullptr;
+        OpenMesh::Vec3f *normals = valuesOf(kernel, kernel.face_normals_pph());
+        forBalancedRanges(
+            static_cast<int>(kernel.n_faces()),
+            [&kernel, statuses, normals](int begin, int end) {
+                for (int i = begin; i < end; ++i) {
+                    if (statuses && (statuses[i].deleted() || statuses[i].hidden()))
+                        continue;
+                    normals[i] = kernel.calc_face_normal(OpenMesh::FaceHandle(i));
+                }
+            },
             32768, 16);
     }
     if (vertexNormals)

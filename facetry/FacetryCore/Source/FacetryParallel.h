@@ -125,6 +125,30 @@ void forRanges(int count, Body body, int serialBelow = 32768, unsigned maxThread
     ranges.run([&body, &ranges](int range) { body(ranges.begin(range), ranges.end(range)); });
 }
 
+// Runs body(begin, end) over consecutive ranges that cover 0 to count - 1 exactly once, like
+// forRanges, but in rangesPerThread ranges per thread of SplitParts(count, serialBelow, maxThreads,
+// pool), which the threads take in turn as they come free: a thread that starts late (woken last,
+// or held up by another process) then leaves no long range for the others to wait on. For long
+// loops over elements that cost about the same each; one range on the calling thread where
+// SplitParts gives one part.
+template<typename Body>
+void forBalancedRanges(int count, Body body, int serialBelow = 32768, unsigned maxThreads = 16,
+    int rangesPerThread = 4, WorkerPool *pool = nullptr)
+{
+    const SplitParts threads(count, serialBelow, maxThreads, pool);
+    if (threads.parts() < 2) {
+        body(0, std::max(count, 0));
+        return;
+    }
+    const int ranges = std::min(count, threads.parts() * std::max(rangesPerThread, 1));
+    const auto begin = [count, ranges](int range) {
+        return int(static_cast<long long>(count) * range / ranges);
+    };
+    (pool ? *pool : WorkerPool::shared()).run(ranges, [&body, &begin](int range) {
+        body(begin(range), begin(range + 1));
+    });
+}
+
 // Runs the passes of one step over the vertices, halfedges (or edges) and faces of a kernel in
 // one run of the workers: part p calls onVertices, onHalfedges and onFaces, in that order, with
 // the p-th share (begin, end) of its own count. For passes whose steps write only their own

@@ -197,6 +197,71 @@ TEST(ForRanges, SmallCountsRunInOneCallOnTheCallingThread)
     }
 }
 
+// Balanced ranges: every index exactly once, also from pools whose workers could not all start,
+// and for counts smaller than the number of ranges asked for.
+TEST(ForBalancedRanges, CoversEveryIndexOnceAlsoWhenThreadsCannotStart)
+{
+    const int counts[] = {0, 1, 5, 7, 100, 1001};
+    for (int failAt : {0, 1, 3, 8}) {
+        SCOPED_TRACE(failAt);
+        WorkerPool pool(7, failingFrom(failAt));
+        for (int count : counts) {
+            SCOPED_TRACE(count);
+            for (int perThread : {1, 4, 50}) {
+                EXPECT_EQ(once(count), visits(count, [&](auto body) {
+                    forBalancedRanges(count, body, 0, 8, perThread, &pool);
+                }));
+            }
+        }
+    }
+    for (int count : counts) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(
+            once(count), visits(count, [&](auto body) { forBalancedRanges(count, body, 0); }));
+        EXPECT_EQ(once(count), visits(count, [&](auto body) { forBalancedRanges(count, body); }));
+    }
+}
+
+// The ranges are consecutive and none is empty: rangesPerThread for every thread the split
+// gives (3 workers and the calling thread: 4 threads), fewer only where the count is smaller;
+// one range on the calling thread below the serial count.
+TEST(ForBalancedRanges, SplitsIntoRangesPerThreadConsecutiveRanges)
+{
+    struct Case
+    {
+        int count;
+        int serialBelow;
+        int perThread;
+        std::size_t ranges;
+    };
+    // 4 threads x 4 = 16 ranges of 1000 / 16 = 62 or 63 indices; 4 x 3 = 12 ranges over 10
+    // indices: 10 of one index; below the serial count, or with one range per thread asked for
+    // over 4 threads, 1 and 4 ranges.
+    const Case cases[] = {{1000, 0, 4, 16}, {10, 0, 3, 10}, {1000, 1001, 4, 1}, {1000, 0, 1, 4}};
+    WorkerPool pool(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << ", " << c.serialBelow << ", " << c.perThread);
+        std::vector<std::pair<int, int>> ranges;
+        std::mutex lock;
+        forBalancedRanges(
+            c.count,
+            [&](int begin, int end) {
+                std::lock_guard<std::mutex> guard(lock);
+                ranges.emplace_back(begin, end);
+            },
+            c.serialBelow, 16, c.perThread, &pool);
+        std::sort(ranges.begin(), ranges.end());
+        ASSERT_EQ(c.ranges, ranges.size());
+        int next = 0;
+        for (const std::pair<int, int> &range : ranges) {
+            EXPECT_EQ(next, range.first);
+            EXPECT_LT(range.first, range.second);
+            next = range.second;
+        }
+        EXPECT_EQ(c.count, next);
+    }
+}
+
 // The three passes of one step share a run: each kind's indices exactly once, also when the
 // kinds' counts differ widely (one of them empty, or too small to split on its own).
 TEST(ForElementRanges, CoversEveryIndexOfEachKindOnce)

@@ -341,15 +341,22 @@ void TriangleMesh::rebuildFaces() const
     const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     const int vertexCount = std::max(mesh->vertexCount(), 0);
     const int faceCount = std::max(mesh->faceCount(), 0);
-    // Every slot is written below, so the arrays are only sized (no work when the counts are
-    // those of the last rebuild).
-    m_positions.resize(std::size_t(vertexCount));
-    m_faceCorners.resize(std::size_t(faceCount) * 4);
-    m_faceCornerCounts.resize(std::size_t(faceCount));
+    // Every slot is written below, so the arrays are only sized: no work when the counts are
+    // those of the last rebuild, and an array that must grow beyond its room drops its former
+    // values first instead of copying them into the larger block (a join doubles the mesh).
+    const auto size = [](auto &array, std::size_t count) {
+        if (count > array.capacity())
+            array.clear();
+        array.resize(count);
+    };
+    size(m_positions, std::size_t(vertexCount));
+    size(m_faceCorners, std::size_t(faceCount) * 4);
+    size(m_faceCornerCounts, std::size_t(faceCount));
     m_cachedHashKnown = false;
     // The positions, and the corners straight from the kernel in the order Mesh::face gives them
     // (without the corner list that call allocates for every face). Each index writes only its
-    // own slots: the indices are split over the library's workers.
+    // own slots: the indices are split over the library's workers, in balanced ranges (the
+    // rebuild ends every mesh edit, and waits for its last range).
     const OpenMesh::Vec3f *points = kernel.points();
     VAZevir::Point *positions = m_positions.data();
     int *corners = m_faceCorners.data();
@@ -380,7 +387,7 @@ void TriangleMesh::rebuildFaces() const
             counts[f] = valid ? static_cast<unsigned char>(std::min(total, 4)) : 0;
         }
     };
-    Facetry::forRanges(std::max(vertexCount, faceCount), copy);
+    Facetry::forBalancedRanges(std::max(vertexCount, faceCount), copy);
     // The vertices that light sampling and the box may use: a deleted vertex is on no face.
     const std::vector<OpenMesh::Attributes::StatusInfo> &statuses
         = kernel.property(kernel.vertex_status_pph()).data_vector();
