@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -56,19 +57,21 @@ public:
         BaseBrushTool::paintBrushPoint(rect, painter, chain, weight);
     }
 
-    // Each submission noted with the chain's image as it was before, then made as the engine
-    // makes it.
+    // Each submission noted with the chain's image as it was before and the number of stamps
+    // painted by then, then made as the engine makes it.
     struct Submission
     {
         PaintChain *chain;
         QRect rect;
         QImage image;
         QImage before;
+        int stamps;
     };
     void submit(const QRect &rect, const QImage &image, PaintChain *chain) override
     {
         if (chain)
-            submissions.append({chain, rect, image, chain->topTarget().copy()});
+            submissions.append(
+                {chain, rect, image, chain->topTarget().copy(), int(stamps.size())});
         BaseBrushTool::submit(rect, image, chain);
     }
 
@@ -198,9 +201,8 @@ TEST_F(Engine, AClickPaintsOneCentredStampOnTheMainChainAtTheRelease)
     EXPECT_EQ(documentAt(stamp.right(), stamp.bottom()), qRgba(0, 0, 0, 255));
     EXPECT_EQ(qAlpha(documentAt(stamp.left() - 1, 500)), 0);
     EXPECT_EQ(qAlpha(documentAt(stamp.right() + 1, 500)), 0);
-    // The preview is taken away by a transparent image over the whole canvas.
-    ASSERT_FALSE(rig.visualisationCommits().isEmpty());
-    EXPECT_EQ(rig.visualisationCommits().last(), QRect(0, 0, 1000, 1000));
+    // The click showed nothing on the preview: there is nothing to take off it.
+    EXPECT_TRUE(rig.visualisationCommits().isEmpty());
     EXPECT_TRUE(tool->strokeImage().isNull());
     EXPECT_DOUBLE_EQ(tool->strokeDistance(), 0.0);
 }
@@ -246,7 +248,8 @@ TEST_F(Engine, MovesShowTheirRectangleTheReleaseCommitsThePath)
     // The path's pixels (100, 100) to (301, 100) widened by 25 and 26: (75, 75) to (327, 125).
     ASSERT_EQ(rig.mainCommits(), QList<QRect>({QRect(QPoint(75, 75), QPoint(327, 125))}));
     EXPECT_GE(rig.mainUpdates, 1);
-    EXPECT_EQ(rig.visualisationCommits().last(), QRect(0, 0, 1000, 1000));
+    // The preview is taken off where the two moves showed the stroke: (76, 76) to (327, 125).
+    EXPECT_EQ(rig.visualisationCommits().last(), QRect(QPoint(76, 76), QPoint(327, 125)));
     EXPECT_EQ(tool->stamps.size(), 41);
     EXPECT_EQ(documentAt(300, 100), qRgba(0, 0, 0, 255));
     EXPECT_EQ(documentAt(77, 100), qRgba(0, 0, 0, 255));
@@ -474,7 +477,8 @@ TEST_F(Engine, EverySubmissionIsTheLayerCopiedWithTheStrokeLaidOverIt)
     // A layer of half-transparent colour tiles, tagged as a document of 300 dpi placed at
     // (3, 4); the committed images must be what painting the stroke onto a copy of the layer's
     // rectangle gives, pixels and tags alike: the moves' rectangles, those that reach past the
-    // layer's edge and the release's whole layer.
+    // layer's edge and the release's. What the preview gets after them takes the preview off: the
+    // layer's own pixels, as the submissions left them.
     QImage layer(1000, 1000, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&layer);
@@ -517,8 +521,11 @@ TEST_F(Engine, EverySubmissionIsTheLayerCopiedWithTheStrokeLaidOverIt)
             ASSERT_FALSE(list.isEmpty()) << c.opacity;
             committed.append(list.takeFirst());
         }
-        EXPECT_TRUE(preview.isEmpty() && main.isEmpty()) << c.opacity;
-        EXPECT_GE(committed.size(), c.stroke.size() + 1);
+        EXPECT_TRUE(main.isEmpty()) << c.opacity;
+        ASSERT_FALSE(preview.isEmpty()) << c.opacity;
+        for (const ReceivedPair &clearing : preview)
+            EXPECT_EQ(clearing.image, rig.preview.image.copy(clearing.rect)) << c.opacity;
+        EXPECT_EQ(committed.size(), c.stroke.size());
         for (int i = 0; i < committed.size(); ++i) {
             const StrokeTool::Submission &made = tool->submissions.at(i);
             QImage expected = made.before.copy(made.rect);
@@ -533,6 +540,73 @@ TEST_F(Engine, EverySubmissionIsTheLayerCopiedWithTheStrokeLaidOverIt)
             EXPECT_EQ(committed.at(i).image.dotsPerMeterX(), 11811) << c.opacity << " " << i;
             EXPECT_EQ(committed.at(i).image.offset(), QPoint(3, 4)) << c.opacity << " " << i;
         }
+    }
+}
+
+TEST_F(Engine, EverySubmissionHoldsTheStampsPaintedSoFarInItsRectangle)
+{
+    // What a move lays over the layer is the stroke image in the move's rectangle: every stamp
+    // painted up to then, drawn at full strength into a transparent picture (past the canvas
+    // too, where the stroke reaches), transparent where no stamp reached; the release lays all
+    // of them over the layer and then gives the preview the layer's own pixels wherever the
+    // moves showed the stroke (laying the empty stroke image over them would change none). Strokes of
+    // the 50-pixel stamp inside the layer and past its right and bottom edges, with moves short
+    // and long against the stamp, and one of a 5-pixel stamp, whose rectangles are small.
+    struct Case
+    {
+        int size;
+        QList<QPointF> stroke;
+    };
+    const Case cases[] = {
+        {50, {{200, 300}, {203, 301}, {240, 330}, {330, 330}, {331, 360}}},
+        {50, {{940, 930}, {962, 951}, {990, 985}, {1010, 1020}}},
+        {5, {{600, 100}, {601, 100}, {603, 102}, {640, 110}, {641, 111}}},
+    };
+    const QRect canvas(0, 0, 1000, 1000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stroke.first().x());
+        tool->sizeModel().setValue(c.size, nullptr);
+        tool->submissions.clear();
+        tool->stamps.clear();
+        rig.press(c.stroke.first());
+        for (int i = 1; i < c.stroke.size(); ++i)
+            rig.drag(c.stroke.at(i));
+        const int shownBefore = rig.preview.received.size();
+        rig.release(c.stroke.last());
+        // The moves and the release's commit.
+        ASSERT_EQ(tool->submissions.size(), c.stroke.size());
+        EXPECT_EQ(tool->submissions.at(c.stroke.size() - 1).chain, tool->canvas());
+        const QImage brush = tool->brush();
+        ASSERT_EQ(brush.width(), c.size);
+        for (int i = 0; i < c.stroke.size(); ++i) {
+            const StrokeTool::Submission &made = tool->submissions.at(i);
+            QImage painted(1100, 1100, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(0);
+            {
+                QPainter painter(&painted);
+                for (int s = 0; s < made.stamps; ++s)
+                    painter.drawImage(tool->stamps.at(s).rect, brush);
+            }
+            EXPECT_GT(made.stamps, 0) << i;
+            EXPECT_EQ(made.image.size(), made.rect.size()) << i;
+            EXPECT_EQ(made.image, painted.copy(made.rect)) << i;
+        }
+        // The clearing covers every move's rectangle inside the canvas and nothing outside it,
+        // each part with the layer's pixels as they are.
+        QRegion shown;
+        for (int i = 0; i + 1 < c.stroke.size(); ++i)
+            shown += tool->submissions.at(i).rect & canvas;
+        QRegion cleared;
+        ASSERT_GT(rig.preview.received.size(), shownBefore);
+        for (int i = shownBefore; i < rig.preview.received.size(); ++i) {
+            const ReceivedPair &clearing = rig.preview.received.at(i);
+            EXPECT_TRUE(canvas.contains(clearing.rect)) << i;
+            EXPECT_EQ(clearing.image.size(), clearing.rect.size()) << i;
+            EXPECT_EQ(clearing.image, rig.preview.image.copy(clearing.rect)) << i;
+            cleared += clearing.rect;
+        }
+        EXPECT_TRUE(shown.subtracted(cleared).isEmpty());
+        EXPECT_EQ(cleared.boundingRect(), shown.boundingRect());
     }
 }
 

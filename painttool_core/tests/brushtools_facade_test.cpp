@@ -212,3 +212,40 @@ TEST(BrushToolsInTheFacade, StrokesPastTheEdgesShowAndUndoAsTheDocumentHoldsThem
         EXPECT_TRUE(canvasPicture() == layers.at(i)) << i;
     }
 }
+
+// What the preview showed is taken off at the release, where the release's own commit does not
+// reach too: a Shift dab shown at one place, then a stroke at another. After the release the
+// canvas shows the document to the pixel, for each tool of the engine (the eraser submits in
+// another mode); the clone stamp samples from where its first stroke began.
+TEST(BrushToolsInTheFacade, TheReleaseTakesOffEveryPartOfThePreview)
+{
+    BrushSkin skin;
+    PaintTool facade(nullptr);
+    facade.createNewDocument(grainPicture(QSize(90, 70)));
+    const int id = facade.currentDocumentId();
+    PaintChain *shown = facade.visualisationChain();
+    ASSERT_FALSE(shown->targets().isEmpty());
+    const auto canvasPicture = [shown] { return shown->targets().first()->input(); };
+    for (const QString &uuid : {BrushTool::UUID, EraserTool::UUID, CloneTool::UUID}) {
+        auto *tool = qobject_cast<BaseBrushTool *>(facade.toolsMap().value(uuid));
+        ASSERT_NE(tool, nullptr);
+        SCOPED_TRACE(tool->metaObject()->className());
+        tool->sizeModel().setValue(14, nullptr);
+        tool->opacityModel().setValue(80, nullptr);
+        tool->activate();
+        AbstractEventListener *end = facade.eventSubsystem()->chain()->eventEndPoint();
+        ASSERT_EQ(end, static_cast<AbstractEventListener *>(tool));
+        const QImage before = facade.images(id).first();
+        PaintMouseEvent dab(QMouseEvent(QEvent::MouseButtonPress, QPointF(70, 15),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        tool->markPointEvent(dab);
+        EXPECT_FALSE(canvasPicture() == before);
+        // A stroke across the lower half, its moves each shown on the preview.
+        drag(end, {{10, 50}, {25, 52}, {40, 48}, {60, 55}});
+        const QImage layer = facade.images(id).first();
+        EXPECT_FALSE(layer == before);
+        EXPECT_TRUE(canvasPicture() == layer);
+        tool->deactivate();
+        EXPECT_TRUE(canvasPicture() == facade.images(id).first());
+    }
+}

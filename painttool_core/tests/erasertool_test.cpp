@@ -226,7 +226,8 @@ TEST(EraserStrokes, EveryCommitIsTheLayerWithTheStrokeTakenAwayAsOnePainterDoesI
         rig.release(c.stroke.last());
         QList<ReceivedPair> preview = rig.preview.received;
         QList<ReceivedPair> main = rig.document.received;
-        ASSERT_GE(eraser->submissions.size(), c.stroke.size() + 1);
+        // The moves and the release; the preview is then taken off with the layer's pixels.
+        ASSERT_EQ(eraser->submissions.size(), c.stroke.size());
         for (int i = 0; i < eraser->submissions.size(); ++i) {
             const NotingEraser::Submission &made = eraser->submissions.at(i);
             QList<ReceivedPair> &list = made.chain == eraser->canvas() ? main : preview;
@@ -243,7 +244,10 @@ TEST(EraserStrokes, EveryCommitIsTheLayerWithTheStrokeTakenAwayAsOnePainterDoesI
             EXPECT_EQ(committed.rect, made.rect) << i;
             EXPECT_EQ(committed.image, expected) << i;
         }
-        EXPECT_TRUE(preview.isEmpty() && main.isEmpty());
+        EXPECT_TRUE(main.isEmpty());
+        ASSERT_FALSE(preview.isEmpty());
+        for (const ReceivedPair &clearing : preview)
+            EXPECT_EQ(clearing.image, rig.preview.image.copy(clearing.rect));
     }
     eraser->deactivate();
     delete panel;

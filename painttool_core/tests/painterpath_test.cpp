@@ -412,3 +412,65 @@ TEST(StretchImageTest, CopyingIntoAKeptPieceReusesOnlyUnsharedPixels)
         EXPECT_EQ(holder, held);
     }
 }
+
+TEST(StretchImageTest, ASharedPartReadsTheCoveredPixelsInPlace)
+{
+    const QRect canvas(0, 0, 400, 400);
+    StretchImage image = StretchImage(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+                             .ensureRect(QRect(100, 100, 40, 40), canvas);
+    // (0, 0)-(240, 240) after the margins: wholly inside the canvas, away from its edges.
+    const QRect covered = image.realRect();
+    ASSERT_EQ(covered, QRect(QPoint(0, 0), QPoint(240, 240)));
+    const QRgb red = qRgb(255, 0, 0);
+    {
+        QPainter painter(&image);
+        painter.setTransform(image.transformForPainter());
+        painter.fillRect(QRect(120, 110, 3, 2), Qt::red);
+    }
+    struct Case
+    {
+        const char *name;
+        QRect rect;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"inside", QRect(115, 105, 30, 20), true},
+        {"the covered area", covered, true},
+        {"one column past it", QRect(covered.right() - 9, 105, 11, 20), false},
+        {"wholly uncovered", QRect(300, 300, 30, 20), false},
+        {"empty", QRect(115, 105, 0, 20), false},
+    };
+    const uchar *first = image.constBits();
+    const uchar *end = first + image.sizeInBytes();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage part = image.sharedPart(c.rect);
+        ASSERT_EQ(part.isNull(), !c.inPlace);
+        if (!c.inPlace)
+            continue;
+        EXPECT_TRUE(part.constBits() >= first && part.constBits() < end);
+        EXPECT_EQ(part.size(), c.rect.size());
+        EXPECT_EQ(part.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(part, image.copy(c.rect));
+        // The red rectangle at its canvas place, (120, 110) to (122, 111).
+        const QPoint origin = c.rect.topLeft();
+        EXPECT_EQ(part.pixel(QPoint(120, 110) - origin), red);
+        EXPECT_EQ(part.pixel(QPoint(122, 111) - origin), red);
+        EXPECT_EQ(qAlpha(part.pixel(QPoint(123, 111) - origin)), 0);
+        EXPECT_EQ(qAlpha(part.pixel(QPoint(120, 112) - origin)), 0);
+    }
+    EXPECT_TRUE(StretchImage(canvas.size(), QImage::Format_ARGB32_Premultiplied)
+                    .sharedPart(QRect(10, 10, 5, 5))
+                    .isNull());
+
+    // Painting on the image while a part is kept leaves the part as it was.
+    const QImage kept = image.sharedPart(QRect(115, 105, 30, 20));
+    const QImage before = kept.copy();
+    {
+        QPainter painter(&image);
+        painter.setTransform(image.transformForPainter());
+        painter.fillRect(QRect(115, 105, 30, 20), Qt::blue);
+    }
+    EXPECT_EQ(kept, before);
+    EXPECT_EQ(image.copy(QRect(120, 110, 1, 1)).pixel(0, 0), qRgb(0, 0, 255));
+}

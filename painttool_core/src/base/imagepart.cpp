@@ -97,10 +97,16 @@ void copyImageRows(const QImage &source, const QRect &rect, QImage &target, cons
     const size_t rowBytes = size_t(rect.width()) * pixelBytes;
     const size_t sourceLeft = size_t(rect.left()) * pixelBytes;
     const size_t targetLeft = size_t(to.x()) * pixelBytes;
-    for (int y = 0; y < rect.height(); ++y) {
-        std::memcpy(target.scanLine(to.y() + y) + targetLeft,
-            source.constScanLine(rect.top() + y) + sourceLeft, rowBytes);
-    }
+    if (rect.height() <= 0)
+        return;
+    // The first lines once and then the row lengths: scanLine() looks at the image's sharing on
+    // every call, which costs a small rectangle's rows as much as their copy.
+    const qsizetype sourceStride = source.bytesPerLine();
+    const qsizetype targetStride = target.bytesPerLine();
+    const uchar *from = source.constScanLine(rect.top()) + sourceLeft;
+    uchar *into = target.scanLine(to.y()) + targetLeft;
+    for (int y = 0; y < rect.height(); ++y, from += sourceStride, into += targetStride)
+        std::memcpy(into, from, rowBytes);
 }
 
 QImage zeroedTransparentImage(const QSize &size)

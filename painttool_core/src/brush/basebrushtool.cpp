@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 
 #include <cmath>
@@ -23,6 +24,13 @@ const QImage::Format StrokeFormat = QImage::Format_ARGB32_Premultiplied;
 
 // The largest rectangle composed in the kept composition image (1 MB of pixels).
 const qint64 MaxComposedPixels = 512 * 512;
+
+// The smallest rectangle whose stroke pixels a move submits in place rather than copied: making
+// the image that reads them in place costs about as much as copying a 20 x 20 to 24 x 24 piece.
+const qint64 MinSharedPiecePixels = 24 * 24;
+
+// Beyond this many rectangles, the area the preview showed is kept as their bounds.
+const int MaxPreviewRects = 64;
 
 // The spacing in pixels at a weight: size x (0.1 + 0.9 x offset / 100) x weight.
 int spacingFor(int size, int offset, double weight)
@@ -287,8 +295,8 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     if (!chain)
         return;
     const QRect rect = affectedRect();
-    m_strokeImage = std::move(m_strokeImage)
-                        .ensureRect(pathRect(), QRect(QPoint(0, 0), chain->topTargetSize()));
+    const QRect canvasRect(QPoint(0, 0), chain->topTargetSize());
+    m_strokeImage = std::move(m_strokeImage).ensureRect(pathRect(), canvasRect);
     // A stroke image that could not grow is not painted on; the distance still advances.
     const bool paintable = !m_strokeImage.QImage::isNull();
     // Begun at the first stamp that reaches the rectangle: most moves of a wide brush add none.
@@ -318,22 +326,61 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     m_strokeDistance = d;
     if (painter.isActive())
         painter.end();
-    // The piece is written over in place unless the last submission kept it.
+    // What the preview shows is taken off again at the release (clearPreview()).
+    if (chain == m_visualisationCanvas)
+        notePreviewArea(rect & canvasRect);
+    // Where the stroke image covers a rectangle that is not small, its pixels are submitted in
+    // place: a copy would hold the same pixels at another row length, and laying either over the
+    // chain's image gives the same pixels. The part is let go here, before the next stamp paints
+    // on the stroke image (a part still held then makes that painting copy the stroke image
+    // first). Otherwise the piece, transparent where nothing was stamped, is written over in
+    // place unless the last submission kept it.
+    const bool large = qint64(rect.width()) * rect.height() >= MinSharedPiecePixels;
+    const QImage stamped = large ? m_strokeImage.sharedPart(rect) : QImage();
+    if (!stamped.isNull()) {
+        submit(rect, stamped, chain);
+        return;
+    }
     m_strokeImage.copyInto(rect, m_strokePiece);
     submit(rect, m_strokePiece, chain);
 }
 
 void BaseBrushTool::clearPreview()
 {
-    if (!m_visualisationCanvas)
+    const QRegion shown = std::exchange(m_previewArea, QRegion());
+    PaintChain *chain = m_visualisationCanvas;
+    if (!chain || shown.isEmpty())
         return;
-    // The empty stroke image over the whole canvas. A zeroed picture is that image without a
-    // pass over it: its pages, never written, take no memory while it is laid over.
-    const QRect whole(QPoint(0, 0), m_strokeImage.maxRect().size());
-    QImage empty = zeroedTransparentImage(whole.size());
-    if (empty.isNull())
-        empty = m_strokeImage.copy(whole);
-    submit(whole, empty, m_visualisationCanvas);
+    // Laying the empty stroke image over the layer changes none of its pixels, in the modes the
+    // tools submit in (Source Over, Destination Out) and at any opacity: where the preview showed
+    // the stroke, the layer's own pixels are committed, read in place, and the rest of the canvas
+    // shows the document already. Nothing paints into the layer while its parts are queued.
+    const QRect layerRect(QPoint(0, 0), chain->topTargetSize());
+    bool committed = false;
+    {
+        const QImage layer = chain->topTargetView();
+        for (const QRect &rect : shown) {
+            const QRect part = rect & layerRect;
+            if (part.isEmpty())
+                continue;
+            const QImage pixels = layer.rect().contains(part) ? sharedImagePart(layer, part)
+                                                              : chain->topTargetPart(part);
+            if (pixels.isNull())
+                continue;
+            chain->commit(pixels, part);
+            committed = true;
+        }
+    }
+    if (committed)
+        chain->updateChain();
+}
+
+void BaseBrushTool::notePreviewArea(const QRect &rect)
+{
+    m_previewArea += rect;
+    // Many scattered rectangles (a long curved stroke) are taken off as their bounds.
+    if (m_previewArea.rectCount() > MaxPreviewRects)
+        m_previewArea = m_previewArea.boundingRect();
 }
 
 void BaseBrushTool::paintBrushPoint(const QRect &rect, QPainter *painter, PaintChain *chain,

@@ -31,6 +31,7 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <memory>
@@ -140,8 +141,12 @@ public:
 private:
     // The empty stroke image of the chain's image size (a null chain leaves it).
     void resetStrokeImage(PaintChain *chain);
-    // Lays the empty stroke image over the whole visualisation, which takes the preview off.
+    // Takes the preview off: the visualisation is given the layer's pixels where the preview
+    // showed the stroke (laying the empty stroke image over them would change none), then
+    // updated; nothing where it showed nothing.
     void clearPreview();
+    // Notes rect (in the visualisation's canvas) as shown by the preview.
+    void notePreviewArea(const QRect &rect);
     QRect pathRect() const;
 
     Model<int> m_falloffModel;
@@ -163,11 +168,15 @@ private:
     QPoint m_previousPoint;
     double m_strokeDistance = 0.0;
     StretchImage m_strokeImage;
+    // Where the preview showed stamps since it was last taken off (the visualisation's canvas
+    // coordinates).
+    QRegion m_previewArea;
     // Where commitComposed() composes before the result is copied out: painting the same image
     // every move reuses its paint engine, where a fresh copy would make one per move (and keep it
     // for as long as the chain keeps the copy).
     QImage m_composition;
-    // The stroke image's rectangle that a move submits, kept for the next move.
+    // The stroke image's rectangle that a move submits as a copy (a small one, or one the stroke
+    // image does not cover; see drawPath()), kept for the next move.
     QImage m_strokePiece;
     // Active on m_composition from the first composition until the image is replaced or the
     // tool goes: beginning a painter costs more than a small move's composition. Declared after

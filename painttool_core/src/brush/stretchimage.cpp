@@ -196,3 +196,10 @@ void StretchImage::copyInto(const QRect &rect, QImage &result) const
     if (!overlap.isEmpty())
         copyPixels(overlap, result, rect.topLeft());
 }
+
+QImage StretchImage::sharedPart(const QRect &rect) const
+{
+    if (isNull() || QImage::isNull() || rect.isEmpty() || !m_realRect.contains(rect))
+        return QImage();
+    return sharedImagePart(*this, rect.translated(-m_realRect.topLeft()));
+}

@@ -50,6 +50,11 @@ public:
     // a device pixel ratio of 1 and shares them with nothing; else result gets new pixels. A result that cannot be
     // allocated is null.
     void copyInto(const QRect &rect, QImage &result) const;
+    // The canvas rectangle rect read in place, as an image over these pixels with their row
+    // length (see sharedImagePart), where the covered area holds all of it; a null image where it
+    // does not, or for an empty rect. Nothing is copied: the part holds the pixels, so painting on
+    // this image while a part is kept copies them first.
+    QImage sharedPart(const QRect &rect) const;
 
     QImage::Format format() const { return m_format; }
     QRect maxRect() const { return m_maxRect; }
