@@ -490,3 +490,133 @@ TEST_F(DocumentCompositeFixture, AWholeDocumentModeCarriesItsChangesOverTheWhole
     QPainter(&over).fillRect(QRect(21, 13, 2, 2), QColor(30, 200, 90));
     EXPECT_EQ(document->merge(document->rect(), true), over);
 }
+
+namespace {
+
+// The current entry's picture as the live view's set-up defines it: each visible member's paint
+// at its place over transparent pixels, the entry drawn in its own mode.
+QImage currentEntryPicture(KHDocument *document)
+{
+    const LayerGroup *entry = document->layerGroup(document->selectedLayer().index());
+    QImage members = transparent(document->size());
+    {
+        QPainter painter(&members);
+        for (const NormalLayer *layer : entry->members()) {
+            if (layer->isVisible())
+                painter.drawImage(layer->realLayerRect().topLeft(), layer->realLayerData());
+        }
+    }
+    QImage picture = transparent(document->size());
+    QPainter painter(&picture);
+    painter.setCompositionMode(entry->compositionMode());
+    painter.drawImage(0, 0, members);
+    return picture;
+}
+
+bool liesIn(const QImage &image, const QImage &storage)
+{
+    const uchar *bits = image.constBits();
+    return bits >= storage.constBits() && bits < storage.constBits() + storage.sizeInBytes();
+}
+
+} // namespace
+
+// The live view's picture of a single visible layer in Source Over whose paint holds the whole
+// document is read from the layer's pixels in place: no second picture of them, and a write on
+// the layer is not preceded by a copy of all of them. Every other current entry (another mode, a
+// group, a hidden layer) keeps a drawing of its own. Either way the picture is the entry drawn
+// over transparent pixels, with a fresh picture's properties (not those of the file the layer
+// came from), and it follows the writes.
+TEST_F(DocumentCompositeFixture, ThePlainCurrentLayerIsReadInPlaceByTheLiveView)
+{
+    // Opaque corners: the paint's bounds are the whole document.
+    QImage picture = noise(Size, 11);
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(23, 0), QPoint(0, 15), QPoint(23, 15)})
+        picture.setPixel(corner, qRgba(90, 20, 200, 255));
+    picture.setText(QStringLiteral("Title"), QStringLiteral("grain"));
+    picture.setDotsPerMeterX(5000);
+    const QImage fresh(1, 1, QImage::Format_ARGB32_Premultiplied);
+    struct Case
+    {
+        const char *name;
+        std::function<void(LayerMgr *, KHDocument *)> shape;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"one plain layer", [](LayerMgr *, KHDocument *) {}, true},
+        {"its paint reaching past the document's corner",
+            [](LayerMgr *, KHDocument *document) {
+                paint(document, 0, QRect(-3, -2, 6, 5), QColor(250, 200, 0, 255));
+            },
+            true},
+        {"at half opacity",
+            [](LayerMgr *, KHDocument *document) { document->layerGroup(0)->setOpacity(0.5); },
+            true},
+        {"a layer above it, the first one current",
+            [](LayerMgr *manager, KHDocument *document) {
+                document->addNormalLayer();
+                paint(document, 1, QRect(4, 4, 6, 6), QColor(0, 200, 0, 255));
+                manager->setLayerChecked(document->id(), 1, false);
+                manager->setLayerChecked(document->id(), 0, true);
+            },
+            true},
+        {"in Destination Out",
+            [](LayerMgr *, KHDocument *document) {
+                document->setCompositionModeToLayer(QPainter::CompositionMode_DestinationOut);
+            },
+            false},
+        {"hidden",
+            [](LayerMgr *, KHDocument *document) { document->layer(0).setVisible(false); },
+            false},
+        {"a group of two covering layers",
+            [picture](LayerMgr *manager, KHDocument *document) {
+                document->addNormalLayer();
+                document->layerGroup(1)->toLayer()->update(
+                    picture.mirrored(true, false), QRect(QPoint(0, 0), Size));
+                document->groupLayers({0, 1});
+                manager->setLayerChecked(document->id(), 0, true);
+            },
+            false},
+    };
+    int id = 0;
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        ++id;
+        // A copy: the layer takes the picture itself, which a write would copy while held here.
+        manager->slotSetImageList(id, LayerList({picture.copy()}));
+        KHDocument *document = manager->document(id);
+        ASSERT_NE(document, nullptr);
+        if (manager->currentDocument() != document)
+            manager->editImage(id);
+        row.shape(manager, document);
+        ASSERT_EQ(document->selectedLayer().index(), 0);
+        const NormalLayer *layer = document->layerGroup(0)->toLayer();
+        manager->paintVisualization();
+        LayerManagerVisualization *live = manager->visualization();
+        {
+            const QImage shown = live->layer();
+            EXPECT_EQ(shown, currentEntryPicture(document));
+            EXPECT_EQ(live->input(), shown);
+            EXPECT_EQ(live->inputRect(), document->rect());
+            EXPECT_EQ(liesIn(shown, layer->realLayerData()), row.inPlace);
+            EXPECT_TRUE(shown.textKeys().isEmpty());
+            EXPECT_EQ(shown.dotsPerMeterX(), fresh.dotsPerMeterX());
+        }
+
+        // A write inside the paint, with no picture of the live view kept (through the history
+        // itself: the document refuses to draw on a hidden layer).
+        const qint64 storage = layer->realLayerData().cacheKey() >> 32;
+        UndoStack::instance()->drawLayer(document->layer(0),
+            premultiplied(QSize(3, 3), QColor(0, 0, 0, 255)), QRect(5, 4, 3, 3));
+        if (row.inPlace)
+            EXPECT_EQ(layer->realLayerData().cacheKey() >> 32, storage);
+        EXPECT_EQ(live->layer(), currentEntryPicture(document));
+        expectLiveCompositingAsFromScratch(manager, document, "after the write");
+        stack.undo();
+        EXPECT_EQ(live->layer(), currentEntryPicture(document));
+        expectLiveCompositingAsFromScratch(manager, document, "after its undo");
+        EXPECT_TRUE(prompts.asked.isEmpty());
+        stack.clear();
+        manager->deleteDocument(id);
+    }
+}

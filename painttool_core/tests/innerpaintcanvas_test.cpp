@@ -455,6 +455,66 @@ TEST_F(InnerPaintCanvasTest, AWholePictureDrawnWhileTheShownOneIsHeldReplacesEve
     EXPECT_EQ(canvas.input().pixel(0, 10), qRgba(0, 150, 0, 150));
 }
 
+// A whole picture of the canvas's own format is shown as it is; the spare picture kept from the
+// changes before it, which missed every pixel of it, is let go then rather than held beside it;
+// and a picture handed over is never kept as the spare: its holder keeps it alone.
+TEST_F(InnerPaintCanvasTest, AWholePictureShownLetsGoOfTheSparePicture)
+{
+    const QRect whole(0, 0, 40, 30);
+    // Each entry is taken off the canvas's queue, as its chain empties the bottom's queue.
+    const auto show = [this](const QImage &image, const QRect &rect) {
+        canvas.chain(image, rect);
+        while (!canvas.affectedArea().isEmpty())
+            canvas.output(rect);
+    };
+    const QImage first = filledImage(whole.size(), qRgba(0, 0, 200, 255));
+    show(first, whole);
+    ASSERT_EQ(canvas.input().constBits(), first.constBits());
+    // Drawn into while the first picture is held: the canvas takes a picture of its own and lets
+    // go of the first one, which stays as it was.
+    const QImage firstCopy = first.copy();
+    show(filledImage(QSize(3, 3), qRgba(200, 0, 0, 255)), QRect(2, 2, 3, 3));
+    ASSERT_NE(canvas.input().constBits(), first.constBits());
+    EXPECT_TRUE(first.isDetached());
+    EXPECT_EQ(first, firstCopy);
+    // Drawn into while a reader holds the canvas's own picture: the one shown before is its own,
+    // kept as the spare and taken over again once the reader lets go, with the areas it missed.
+    QImage read = canvas.input();
+    const uchar *const ownBits = read.constBits();
+    show(filledImage(QSize(2, 2), qRgba(0, 0, 9, 255)), QRect(10, 10, 2, 2));
+    ASSERT_NE(canvas.input().constBits(), ownBits);
+    EXPECT_FALSE(read.isDetached());
+    read = QImage();
+    show(filledImage(QSize(1, 1), qRgba(9, 0, 0, 255)), QRect(20, 20, 1, 1));
+    read = canvas.input();
+    show(filledImage(QSize(1, 1), qRgba(0, 9, 0, 255)), QRect(21, 20, 1, 1));
+    EXPECT_EQ(canvas.input().constBits(), ownBits);
+    QImage painted = firstCopy;
+    {
+        QPainter painter(&painted);
+        painter.fillRect(QRect(2, 2, 3, 3), QColor::fromRgba(qRgba(200, 0, 0, 255)));
+        painter.fillRect(QRect(10, 10, 2, 2), QColor::fromRgba(qRgba(0, 0, 9, 255)));
+        painter.fillRect(QRect(20, 20, 1, 1), QColor::fromRgba(qRgba(9, 0, 0, 255)));
+        painter.fillRect(QRect(21, 20, 1, 1), QColor::fromRgba(qRgba(0, 9, 0, 255)));
+    }
+    EXPECT_EQ(canvas.input(), painted);
+    read = QImage();
+
+    const QImage second = filledImage(whole.size(), qRgba(0, 120, 0, 255));
+    show(second, whole);
+    EXPECT_EQ(canvas.input().constBits(), second.constBits());
+    EXPECT_TRUE(first.isDetached());
+
+    // Drawn into again while the second picture is held: it stays as it was, the canvas shows
+    // the change over it.
+    const QImage secondCopy = second.copy();
+    show(filledImage(QSize(2, 2), qRgba(1, 2, 3, 255)), QRect(38, 28, 2, 2));
+    EXPECT_EQ(second, secondCopy);
+    QImage expected = secondCopy;
+    QPainter(&expected).fillRect(QRect(38, 28, 2, 2), QColor::fromRgba(qRgba(1, 2, 3, 255)));
+    EXPECT_EQ(canvas.input(), expected);
+}
+
 TEST_F(InnerPaintCanvasTest, ChainDropsTheVisibleSizeCopyAndVectorRectanglesEmptyWhenRead)
 {
     canvas.setScale(50);

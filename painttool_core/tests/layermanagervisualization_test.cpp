@@ -256,6 +256,51 @@ TEST(LayerManagerVisualization, InputIsTheCurrentLayer)
     EXPECT_EQ(target.layerCM(), QPainter::CompositionMode_Darken);
 }
 
+// A reader answers the current layer at every look, in place of a held image: setLayer drops it,
+// as the reset does; a hand-over of the images leaves it.
+TEST(LayerManagerVisualization, ALayerReaderIsReadAtEveryLook)
+{
+    LayerManagerVisualization target;
+    int reads = 0;
+    QImage current = filled(QSize(6, 3), qRgba(0, 0, 90, 90));
+    target.setLayer(filled(QSize(2, 2), 0), QPainter::CompositionMode_SourceOver);
+    target.setLayerReader(
+        [&reads, &current]() {
+            ++reads;
+            return current;
+        },
+        QPainter::CompositionMode_Screen);
+    EXPECT_TRUE(target.readsLayer());
+    EXPECT_EQ(target.layerKey(), 0);
+    EXPECT_EQ(target.input().cacheKey(), current.cacheKey());
+    EXPECT_EQ(target.inputRect(), QRect(0, 0, 6, 3));
+    EXPECT_EQ(target.layer().cacheKey(), current.cacheKey());
+    EXPECT_EQ(target.layerCM(), QPainter::CompositionMode_Screen);
+    EXPECT_EQ(reads, 3);
+    current = filled(QSize(5, 4), qRgba(90, 0, 0, 90));
+    EXPECT_EQ(target.layer().cacheKey(), current.cacheKey());
+
+    QImage before;
+    QImage layer;
+    QImage after;
+    target.takeImages(before, layer, after);
+    EXPECT_TRUE(layer.isNull());
+    EXPECT_TRUE(target.readsLayer());
+    EXPECT_EQ(target.inputRect(), QRect(0, 0, 5, 4));
+
+    const QImage held = filled(QSize(3, 3), 0);
+    target.setLayer(held, QPainter::CompositionMode_SourceOver);
+    EXPECT_FALSE(target.readsLayer());
+    const int readsBefore = reads;
+    EXPECT_EQ(target.input().cacheKey(), held.cacheKey());
+    EXPECT_EQ(reads, readsBefore);
+
+    target.setLayerReader([&current]() { return current; }, QPainter::CompositionMode_SourceOver);
+    target.reset();
+    EXPECT_FALSE(target.readsLayer());
+    EXPECT_TRUE(target.input().isNull());
+}
+
 using VisualisationDocumentFixture = LayersFixture;
 
 // A stroke on the middle of three layers, seen through the manager's live compositing on a chain

@@ -116,6 +116,12 @@ void InnerPaintCanvas::chain(const QImage &image, const QRect &rect)
                 // the picture drawing it with Source would make: it is shown as it is, shared,
                 // and copied only if the canvas is drawn into while someone else holds it.
                 m_image = image;
+                m_shownIsForeign = true;
+                // The spare picture missed every pixel of this one: taking it over would copy
+                // all of them as a fresh picture does, and kept until then it would be a second
+                // picture of the document held for nothing.
+                m_spare = QImage();
+                m_spareStale = QRegion();
             } else {
                 // Drawn with Source over the whole picture, every pixel is replaced: what the
                 // picture held is not copied first.
@@ -234,6 +240,7 @@ void InnerPaintCanvas::ownPicture(bool replacedWhole)
         // The shown picture stays with its readers, unchanged.
         m_spare.swap(m_image);
         m_spareStale = QRegion();
+        m_shownIsForeign = false;
         return;
     }
     const QImage shown = m_image;
@@ -259,8 +266,13 @@ void InnerPaintCanvas::ownPicture(bool replacedWhole)
     } else {
         m_image = shown.copy();
     }
-    m_spare = shown;
+    // Only a picture of the canvas's own is kept to take over again: a foreign one (a whole
+    // picture shown as it is) stays with the holder that handed it over, which would have to
+    // copy it at its next change while the spare held a share of it, and a second canvas shown
+    // the same picture would keep it as its spare too, so that neither could take it over.
+    m_spare = m_shownIsForeign ? QImage() : shown;
     m_spareStale = QRegion();
+    m_shownIsForeign = false;
 }
 
 void InnerPaintCanvas::noteSpareStale(const QRect &rect)
@@ -281,6 +293,7 @@ void InnerPaintCanvas::resize(QSize size)
     // then takes no input, as before its first document. Zeroed memory is the transparent
     // picture without a pass over it: the document drawn next is what touches the pages.
     m_image = zeroedTransparentImage(size);
+    m_shownIsForeign = false;
     if (m_image.isNull() && !size.isEmpty())
         qWarning() << "Paint canvas: no picture of" << size << "could be allocated";
     m_visualisationLayer->resize(size);

@@ -207,6 +207,8 @@ private:
     // The picture shown before, and where it differs from m_image.
     QImage m_spare;
     QRegion m_spareStale;
+    // Whether m_image is a whole picture handed over and shown as it is, not one the canvas made.
+    bool m_shownIsForeign = false;
     CanvasVisualisationLayer *m_visualisationLayer;
     double m_scaleFactor = 1.0;
     ScrollCanvas *m_scrollCanvas;

@@ -987,6 +987,60 @@ QImage stackedImage(const QSize &size, const QList<StackPiece> &pieces)
     return image;
 }
 
+// Whether the layer's data holds all of area as its plain pixels (ARGB32 premultiplied, one pixel
+// of data per pixel of the layer): its picture over area is then the data's part read as it is.
+bool dataHolds(const NormalLayer &layer, const QRect &area)
+{
+    const QImage data = layer.realLayerData();
+    return !area.isEmpty() && !data.isNull()
+        && data.format() == QImage::Format_ARGB32_Premultiplied
+        && data.size() == layer.realLayerRect().size() && layer.realLayerRect().contains(area);
+}
+
+// Whether the live view reads the current entry's picture from its layer's data in place rather
+// than holding a drawing of it: a single visible layer drawn in Source Over, whose data holds the
+// whole document. Drawn over transparent pixels in Source Over, such data comes out as it is, so
+// the part read gives the very pixels the drawing would.
+bool readsInPlace(const LayerGroup *entry, const QRect &document)
+{
+    return !entry->isGroup() && entry->compositionMode() == QPainter::CompositionMode_SourceOver
+        && entry->toLayer()->isVisible() && dataHolds(*entry->toLayer(), document);
+}
+
+void releaseHeldImage(void *held)
+{
+    delete static_cast<QImage *>(held);
+}
+
+// The layer's picture over area (document coordinates) as the live view's set-up draws it: its
+// data at its place over transparent pixels in Source Over, on an image with a fresh picture's
+// properties. Read in place where the data holds area (the answer holds the data, so a change of
+// the layer while it is kept copies the data first); drawn where it no longer does.
+QImage layerPicture(const NormalLayer &layer, const QRect &area)
+{
+    const QImage data = layer.realLayerData();
+    const QRect real = layer.realLayerRect();
+    if (dataHolds(layer, area)) {
+        auto *held = new QImage(data);
+        const QPoint at = area.topLeft() - real.topLeft();
+        const uchar *first
+            = held->constBits() + qsizetype(at.y()) * held->bytesPerLine() + qsizetype(at.x()) * 4;
+        QImage view(first, area.width(), area.height(), held->bytesPerLine(), held->format(),
+            releaseHeldImage, held);
+        if (!view.isNull())
+            return view;
+        delete held;
+    }
+    QList<StackPiece> pieces;
+    if (!data.isNull() && real.isValid() && real.topLeft() != real.bottomRight()) {
+        StackPiece piece;
+        piece.image = data;
+        piece.at = real.topLeft() - area.topLeft();
+        pieces << piece;
+    }
+    return stackedImage(area.size(), pieces);
+}
+
 } // namespace
 
 void KHDocument::noteVisualChange(const QRect &r)
@@ -1063,6 +1117,7 @@ void KHDocument::refreshVisualisation(LayerManagerVisualization *visualization)
     }
     // Only images that are still the ones handed over are drawn into again.
     const bool same = current && record.target == visualization && key == record.key
+        && visualization->readsLayer() == readsInPlace(current, rect())
         && visualization->beforeKey() == record.imageKeys[0]
         && visualization->layerKey() == record.imageKeys[1]
         && visualization->afterKey() == record.imageKeys[2];
@@ -1080,9 +1135,11 @@ void KHDocument::refreshVisualisation(LayerManagerVisualization *visualization)
             for (const QRect &area : dirty)
                 redrawVisualisation(before, layer, after, area);
         }
-        // The whole set-up gives both the current entry's mode.
+        // The whole set-up gives both the current entry's mode. A layer read in place is read
+        // as it is now.
         visualization->setBefore(before, current->compositionMode());
-        visualization->setLayer(layer, current->compositionMode());
+        if (!visualization->readsLayer())
+            visualization->setLayer(layer, current->compositionMode());
         visualization->setAfter(after);
         auto *material = qobject_cast<MaterialLayer *>(current->toLayer());
         visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
@@ -1145,14 +1202,24 @@ void KHDocument::redrawVisualisation(
 void KHDocument::buildVisualisation(LayerManagerVisualization *visualization)
 {
     LayerGroup *current = m_checkedGroups.isEmpty() ? nullptr : m_checkedGroups.first();
-    const QImage work = stackedImage(m_size, {});
-    if (current) {
+    if (current && readsInPlace(current, rect())) {
+        // Read from the layer at each look: a drawing held here would be a second picture of
+        // the layer's pixels, and a share of them held here would make the layer copy them all
+        // at its next change.
+        const QPointer<const NormalLayer> layer(current->toLayer());
+        const QRect area = rect();
+        visualization->setLayerReader(
+            [layer, area]() { return layer ? layerPicture(*layer, area) : QImage(); },
+            current->compositionMode());
+    } else if (current) {
         QList<StackPiece> pieces;
         StackPiece piece;
         piece.mode = current->compositionMode();
         if (entryPiece(current, false, piece))
             pieces << piece;
         visualization->setLayer(stackedImage(m_size, pieces), current->compositionMode());
+    }
+    if (current) {
         visualization->setLayerVisible(current->isVisible());
         visualization->setLocked(current->isLocked());
         visualization->setCurrentLayerOpacity(current->opacity());
@@ -1160,8 +1227,10 @@ void KHDocument::buildVisualisation(LayerManagerVisualization *visualization)
         visualization->setMaterialPattern(material ? material->materialCanvas() : QImage());
     }
     visualization->setMask(m_mask);
-    visualization->setAfter(work);
-    visualization->setBefore(work, QPainter::CompositionMode_SourceOver);
+    // The walk below sets the picture after the current entry, and the one before it where it
+    // meets the entry; without it the picture before stays transparent.
+    if (!current || !m_layerGroups.contains(current))
+        visualization->setBefore(stackedImage(m_size, {}), QPainter::CompositionMode_SourceOver);
 
     // The entries below the current one make the picture before it, those above the one after.
     QList<StackPiece> pieces;

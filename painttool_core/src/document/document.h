@@ -125,7 +125,9 @@ public:
     // Hands the live compositing the layers below, the current layer and the layers above
     // (nothing in import mode or without a size). Set up again for the same compositing over the
     // same stack (entries, members, visibility, opacity, modes, lock, mask, size), only the area
-    // changed since is drawn again, into the images it holds.
+    // changed since is drawn again, into the images it holds. A current entry that is a single
+    // visible layer in Source Over whose data holds the whole document is handed as a reader of
+    // the layer's pixels in place, not drawn.
     void setupVisualisation(LayerManagerVisualization *visualization);
     // The same, also in import mode.
     void refreshVisualisation(LayerManagerVisualization *visualization);

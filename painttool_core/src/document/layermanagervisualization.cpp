@@ -112,6 +112,7 @@ LayerManagerVisualization::LayerManagerVisualization()
 void LayerManagerVisualization::reset()
 {
     m_abovePainter = AbovePainter();
+    m_layerReader = LayerReader();
     m_mask = onePixel(qRgba(255, 255, 255, 255));
     m_before = onePixel(0);
     m_layer = QImage();
@@ -142,7 +143,15 @@ void LayerManagerVisualization::setBefore(const QImage &before, QPainter::Compos
 
 void LayerManagerVisualization::setLayer(const QImage &layer, QPainter::CompositionMode mode)
 {
+    m_layerReader = LayerReader();
     m_layer = layer;
+    m_layerCM = mode;
+}
+
+void LayerManagerVisualization::setLayerReader(LayerReader reader, QPainter::CompositionMode mode)
+{
+    m_layerReader = std::move(reader);
+    m_layer = QImage();
     m_layerCM = mode;
 }
 

@@ -50,12 +50,12 @@ public:
     QImage input() override
     {
         refresh();
-        return m_layer;
+        return currentLayer();
     }
     QRect inputRect() const override
     {
         refresh();
-        return m_layer.rect();
+        return currentLayer().rect();
     }
     // Composes the piece (image covers rect) and queues it with rect; see the class comment.
     void chain(const QImage &image, const QRect &rect) override;
@@ -76,8 +76,16 @@ public:
     void setMask(const QImage &mask) { m_mask = mask; }
     // The layers below, composed, and the mode the current layer is drawn over them with.
     void setBefore(const QImage &before, QPainter::CompositionMode mode);
-    // The current layer and its mode.
+    // The current layer and its mode; a layer reader set before is dropped.
     void setLayer(const QImage &layer, QPainter::CompositionMode mode);
+    // The current layer read on request instead of held: reader answers the image setLayer would
+    // be given, made anew at each read (an image over the layer's own pixels, say, which a held
+    // image would make the layer copy before its next change). The held image is dropped; mode
+    // as in setLayer.
+    using LayerReader = std::function<QImage()>;
+    void setLayerReader(LayerReader reader, QPainter::CompositionMode mode);
+    // Whether the current layer comes from a reader, without a refresh.
+    bool readsLayer() const { return bool(m_layerReader); }
     // The layers above, flattened: read by the visible-size compositing below full size, and
     // laid on normally where there is no above painter.
     void setAfter(const QImage &after) { m_after = after; }
@@ -103,8 +111,8 @@ public:
     // the setters (not the getters' refresh again: a nested read sees the images as they are).
     void setRefresher(std::function<void()> refresher) { m_refresher = std::move(refresher); }
     // Hands the layers below, the current layer and the layers above over without a refresh and
-    // keeps null ones (the modes stay): for an owner that draws into them in place and sets them
-    // again.
+    // keeps null ones (the modes and a layer reader stay): for an owner that draws into them in
+    // place and sets them again.
     void takeImages(QImage &before, QImage &layer, QImage &after)
     {
         before = std::move(m_before);
@@ -132,7 +140,7 @@ public:
     QImage layer() const
     {
         refresh();
-        return m_layer;
+        return currentLayer();
     }
     QImage after() const
     {
@@ -175,9 +183,12 @@ public:
 private:
     // Runs the refresher once, never from inside itself.
     void refresh() const;
+    // The reader's image, else the held one; no refresh.
+    QImage currentLayer() const { return m_layerReader ? m_layerReader() : m_layer; }
 
     std::function<void()> m_refresher;
     AbovePainter m_abovePainter;
+    LayerReader m_layerReader;
     mutable bool m_refreshing = false;
     QRect m_shownArea;
     QImage m_mask;
