@@ -1489,8 +1489,12 @@ bool PaintTool::loadAllocation(int id)
         nullptr, tr("Open File"), folder, filters.join(QStringLiteral(";;")));
     if (fileName.isEmpty())
         return false;
-    // The folder of the file, as the import and export prompts keep it.
-    QSettings().setValue(LastImageLocationKey, QFileInfo(fileName).absolutePath());
+    // The folder of the file, as the import and export prompts keep it. Set only when it is
+    // another: setting it writes the whole settings file, under its lock, while the user waits.
+    const QString chosenFolder = QFileInfo(fileName).absolutePath();
+    QSettings settings;
+    if (settings.value(LastImageLocationKey).toString() != chosenFolder)
+        settings.setValue(LastImageLocationKey, chosenFolder);
     // A file that does not read gives no size: no document is made for it.
     const QSize size = import->checkSize(fileName);
     if (size.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "canvas/visiblesizelayer.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,47 @@ TEST(CanvasVisualisationLayerTest, VectorRectanglesStayUntilTheOutputIsTaken)
     EXPECT_EQ(updated.count(), 2);
     EXPECT_EQ(layer.vectorOutput(), layer.vectorInput());
     EXPECT_TRUE(layer.vectorAffectedArea().isEmpty());
+}
+
+// Content handed on for several rectangles at once (as a chain hands it below the selection's
+// overlay, which notes its outline's rectangle beside the one it was given) is read into the
+// scene once, where vectorChain per rectangle reads it each time: each rectangle is noted and
+// reported in order, and the scene holds the content.
+TEST(CanvasVisualisationLayerTest, ContentForSeveralRectanglesIsReadOnce)
+{
+    VectorLayer source;
+    QPainterPath path;
+    path.addRect(2, 2, 6, 4);
+    source.addNewPath(path);
+    const QByteArray content = source.serealize();
+    const QList<QRect> rects {QRect(1, 1, 5, 5), QRect(8, 8, 2, 2)};
+
+    CanvasVisualisationLayer each;
+    QSignalSpy eachRead(each.scene(), &VectorLayer::rectsUpdated);
+    for (const QRect &rect : rects)
+        each.vectorChain(content, rect);
+    EXPECT_EQ(eachRead.count(), 2);
+
+    CanvasVisualisationLayer layer;
+    QSignalSpy updated(&layer, &CanvasVisualisationLayer::updated);
+    QSignalSpy read(layer.scene(), &VectorLayer::rectsUpdated);
+    layer.vectorChainAreas(content, rects);
+    EXPECT_EQ(read.count(), 1);
+    ASSERT_EQ(updated.count(), 2);
+    EXPECT_EQ(updated.at(0).at(0).toRect(), rects[0]);
+    EXPECT_EQ(updated.at(1).at(0).toRect(), rects[1]);
+    EXPECT_EQ(layer.vectorAffectedArea(), rects);
+    EXPECT_EQ(layer.vectorInput(), content);
+    EXPECT_EQ(layer.vectorInput(), each.vectorInput());
+
+    // No rectangle: nothing is read, noted or reported.
+    CanvasVisualisationLayer untouched;
+    QSignalSpy untouchedUpdated(&untouched, &CanvasVisualisationLayer::updated);
+    const QByteArray empty = untouched.vectorInput();
+    untouched.vectorChainAreas(content, {});
+    EXPECT_EQ(untouchedUpdated.count(), 0);
+    EXPECT_TRUE(untouched.vectorAffectedArea().isEmpty());
+    EXPECT_EQ(untouched.vectorInput(), empty);
 }
 
 // At the chain's bottom the output is never taken: the same area updated again and again is

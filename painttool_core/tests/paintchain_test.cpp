@@ -407,8 +407,60 @@ TEST(VectorPaintChain, TheTopsContentReachesTheBottomOncePerChangedRectangle)
         }
         EXPECT_EQ(bottom.content, c.changed.isEmpty() ? QByteArray("bottom's own") : "top")
             << c.name;
-        EXPECT_EQ(top.vectorOutputs, 1) << c.name;
+        // The content is asked for only when a changed rectangle takes it down.
+        EXPECT_EQ(top.vectorOutputs, c.changed.isEmpty() ? 0 : 1) << c.name;
     }
+}
+
+// The content for the rectangles a target reports goes to the vector target below in one hand-over
+// with them all, in their order (a target may read it once for them); the default hand-over
+// gives it to vectorChain once per rectangle. A middle target that reports no change is not asked
+// for its content, and nothing reaches the bottom from it.
+TEST(VectorPaintChain, TheRectanglesOfATargetGoDownInOneHandOver)
+{
+    // Records each hand-over before the default one runs.
+    class HandOverTarget : public RecordingVectorTarget
+    {
+    public:
+        void vectorChainAreas(const QByteArray &data, const QList<QRect> &rects) override
+        {
+            handOvers.append(rects);
+            RecordingVectorTarget::vectorChainAreas(data, rects);
+        }
+        QList<QList<QRect>> handOvers;
+    };
+    const QList<QRect> three {QRect(0, 0, 1, 1), QRect(2, 2, 4, 4), QRect(5, 0, 2, 9)};
+
+    VectorPaintChain chain;
+    HandOverTarget bottom;
+    HandOverTarget middle;
+    RecordingVectorTarget top;
+    chain.addVectorTarget(&bottom);
+    chain.addVectorTarget(&middle);
+    chain.addVectorTarget(&top);
+    top.content = "top";
+    top.changed = three;
+    chain.updateChain();
+    ASSERT_EQ(middle.handOvers.size(), 1);
+    EXPECT_EQ(middle.handOvers.first(), three);
+    ASSERT_EQ(middle.vectorReceived.size(), 3);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(middle.vectorReceived[n].data, QByteArray("top"));
+        EXPECT_EQ(middle.vectorReceived[n].rect, three[n]);
+    }
+    // The middle noted the three as its own change: they reach the bottom in one hand-over too.
+    ASSERT_EQ(bottom.handOvers.size(), 1);
+    EXPECT_EQ(bottom.handOvers.first(), three);
+    EXPECT_EQ(bottom.content, QByteArray("top"));
+    EXPECT_EQ(top.vectorOutputs, 1);
+    EXPECT_EQ(middle.vectorOutputs, 1);
+
+    // Nothing changed since: no target is asked for its content, nothing is handed over.
+    chain.updateChain();
+    EXPECT_EQ(top.vectorOutputs, 1);
+    EXPECT_EQ(middle.vectorOutputs, 1);
+    EXPECT_EQ(middle.handOvers.size(), 1);
+    EXPECT_EQ(bottom.handOvers.size(), 1);
 }
 
 // Three vector targets: what arrives from above is applied before a target's own change and

@@ -27,6 +27,8 @@
 #include "khv_path.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -219,6 +221,43 @@ TEST_F(FacadeTextures, LoadingATextureTakesTheFilesSize)
     ASSERT_EQ(document->layersCount(), 1);
     EXPECT_EQ(document->layer(0).toImage().pixelColor(39, 29), QColor(Qt::green));
     EXPECT_TRUE(facade->isAllocated(id));
+}
+
+// "Load Texture..." opens in the folder of the texture loaded last (the home folder before the
+// first), and keeps that folder in the settings: loads from a, from b, then from b again open in
+// home, a and b, and leave b stored.
+TEST_F(FacadeTextures, TheLoadPromptOpensInTheFolderOfTheLastLoadedTexture)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("a"));
+    QDir(folder.path()).mkpath(QStringLiteral("b"));
+    const QString a = QDir(folder.path()).filePath(QStringLiteral("a"));
+    const QString b = QDir(folder.path()).filePath(QStringLiteral("b"));
+    struct Load
+    {
+        QString file;
+        QString opensIn;
+    };
+    const Load loads[] = {
+        {writePicture(QDir(a).filePath(QStringLiteral("one.png")), filled(QSize(4, 3), Qt::red)),
+            QDir::homePath()},
+        {writePicture(QDir(b).filePath(QStringLiteral("two.png")), filled(QSize(5, 2), Qt::blue)),
+            a},
+        {writePicture(
+             QDir(b).filePath(QStringLiteral("three.png")), filled(QSize(2, 2), Qt::green)),
+            b},
+    };
+    ActingPrompts answers;
+    for (const Load &load : loads) {
+        answers.prompts.clear();
+        facade->enableAllocation(true);
+        answers.chooseFile(load.file);
+        allocator->loadAction()->trigger();
+        ASSERT_EQ(answers.prompts.size(), 1) << qPrintable(load.file);
+        EXPECT_EQ(answers.prompts.first().folder, load.opensIn) << qPrintable(load.file);
+        EXPECT_EQ(manager->currentDocument()->size(), QImage(load.file).size())
+            << qPrintable(load.file);
+    }
+    EXPECT_EQ(QSettings().value(QStringLiteral("image_file_path")).toString(), b);
 }
 
 // What the canvases show is the document's pixels: the editor's own canvas after a load, a view

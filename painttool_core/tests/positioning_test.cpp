@@ -441,10 +441,13 @@ TEST(OverlaySceneTest, TheSceneReportOfContentReadFromAboveIsNotHandedOnAgain)
     EXPECT_EQ(handed, target.vectorInput());
 
     QSignalSpy changed(&target, &VectorPaintTargetPrivate::changed);
+    QSignalSpy chainRan(&chain, &PaintChain::imageChanged);
     const int outputsBefore = top.vectorOutputs;
     QCoreApplication::processEvents();
     EXPECT_GE(changed.count(), 1);
-    EXPECT_GT(top.vectorOutputs, outputsBefore);
+    EXPECT_GE(chainRan.count(), 1);
+    // The top reports no change of its own: its content is not asked for.
+    EXPECT_EQ(top.vectorOutputs, outputsBefore);
     EXPECT_EQ(bottom.vectorReceived.size(), 1);
 
     // A guide of the scene's own goes down with the content.

@@ -1,6 +1,7 @@
 #include "vector/khv_shape.h"
 
 #include "support/vectortestsupport.h"
+#include "vector/pathshift.h"
 
 #include <QImage>
 #include <QPainter>
@@ -115,6 +116,112 @@ TEST(ShapeDrawing, DisplayFlagsChooseMarkersAndHandles)
             }
             EXPECT_EQ(dark, 1) << c.flags << " " << zoom;
             EXPECT_EQ(lightAbove, 1) << c.flags << " " << zoom;
+        }
+    }
+}
+
+// The base point markers come out as if every curve drew the markers of its start and end in
+// turn, whatever fill, opacity and composition mode the painter holds: a closed square (each corner
+// the end of one curve and the start of the next), a curve showing its handles in the middle of it
+// (the next start marker lies over the handle drawn last), and a closed triangle of points two
+// pixels apart, whose markers overlap (its last marker, its first point again, lies over the
+// others). The reference draws the outline alone (no markers shown), then each curve's two markers
+// in order.
+TEST(ShapeDrawing, MarkersOfJoinedCurvesLookAsDrawnOneByOne)
+{
+    struct Case
+    {
+        const char *name;
+        QBrush fill;
+        qreal opacity;
+        QPainter::CompositionMode mode;
+    };
+    const QPainter::CompositionMode over = QPainter::CompositionMode_SourceOver;
+    const Case cases[] = {
+        {"no fill", QBrush(), 1.0, over},
+        {"opaque fill", QBrush(QColor(10, 200, 30)), 1.0, over},
+        {"translucent fill", QBrush(QColor(10, 200, 30, 100)), 1.0, over},
+        // A marker drawn twice would be darker than one.
+        {"half opacity", QBrush(), 0.5, over},
+        // The colours of a marker drawn twice would add up.
+        {"adding", QBrush(), 1.0, QPainter::CompositionMode_Plus},
+    };
+    const QList<QPointF> square {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+    const QList<QPointF> triangle {{120, 40}, {122, 40}, {121, 42}};
+    for (const Case &c : cases) {
+        for (double zoom : {1.0, 3.0}) {
+            Shape shape;
+            shape.setDarkColor(Qt::black);
+            shape.setLightColor(Qt::white);
+            const QList<QPointF> loops[] = {square, triangle};
+            for (const QList<QPointF> &corners : loops) {
+                QList<PointRef> points;
+                for (const QPointF &corner : corners)
+                    points.append(point(corner.x(), corner.y()));
+                for (int i = 0; i < points.size(); ++i) {
+                    Curve curve(points[i], points[(i + 1) % points.size()], QVector2D(0, 15),
+                        QVector2D(15, 0));
+                    curve.setDisplayFlags(&corners == &loops[0] && i == 1 ? 3 : 1);
+                    shape.impl()->curves << curve;
+                }
+            }
+            const QSize size(int(160 * zoom), int(100 * zoom));
+            const auto paintWith = [&](QImage &image, bool markers) {
+                QPainter painter(&image);
+                painter.setBrush(c.fill);
+                painter.setOpacity(c.opacity);
+                painter.setCompositionMode(c.mode);
+                painter.scale(zoom, zoom);
+                QStyleOptionGraphicsItem option;
+                if (markers) {
+                    shape.paint(&painter, &option, nullptr);
+                    return;
+                }
+                QList<int> flags;
+                for (Curve &curve : shape.impl()->curves) {
+                    flags.append(curve.displayFlags());
+                    curve.setDisplayFlags(0);
+                }
+                shape.paint(&painter, &option, nullptr);
+                for (int i = 0; i < flags.size(); ++i)
+                    shape.impl()->curves[i].setDisplayFlags(flags[i]);
+                painter.resetTransform();
+                const QTransform scale = QTransform::fromScale(zoom, zoom);
+                for (const Curve &curve : qAsConst(shape.impl()->curves)) {
+                    const QPointF start = curve.start()->position();
+                    const QPointF end = curve.end()->position();
+                    shape.drawPoint(
+                        &painter, scale.map(start), QColor(Grey), QColor(Black), QColor(White));
+                    shape.drawPoint(
+                        &painter, scale.map(end), QColor(Grey), QColor(Black), QColor(White));
+                    if (!(curve.displayFlags() & Curve::ShowControlPoints))
+                        continue;
+                    const QLineF startHandle = scale.map(QLineF(start, curve.startControlPoint()));
+                    const QLineF endHandle = scale.map(QLineF(end, curve.endControlPoint()));
+                    painter.setPen(QColor(Qt::black));
+                    painter.drawLine(startHandle);
+                    painter.drawLine(endHandle);
+                    painter.setPen(QColor(Qt::white));
+                    painter.drawLine(PathShift::shiftLine(startHandle, 1.0));
+                    painter.drawLine(PathShift::shiftLine(endHandle, 1.0));
+                    shape.drawPoint(&painter, scale.map(curve.startControlPoint()), QColor(Grey),
+                        QColor(Black), QColor(White));
+                    shape.drawPoint(&painter, scale.map(curve.endControlPoint()), QColor(Grey),
+                        QColor(Black), QColor(White));
+                }
+            };
+            QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            paintWith(drawn, true);
+            QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            paintWith(expected, false);
+            EXPECT_EQ(drawn, expected) << c.name << ", zoom " << zoom;
+            // The markers are there: the square's fourth corner, grey at its top edge.
+            if (c.opacity == 1.0 && c.mode == over) {
+                EXPECT_EQ(markerTopWidth(drawn, (QPointF(20, 80) * zoom).toPoint()), 6)
+                    << c.name << ", zoom " << zoom;
+            }
         }
     }
 }

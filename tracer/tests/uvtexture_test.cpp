@@ -21,6 +21,10 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
 #include <vector>
 
 using LTTracer::NodeMaterialDispatcher;
@@ -285,6 +289,57 @@ TEST(UvTexturePixel, HoldsColourAndAlphaToTheByteRange)
         EXPECT_EQ(LTTracer::uvTexturePixel(c.colour.data(), c.alpha), c.expected) << c.what;
 }
 
+// The preview's pixel is Color::toQRgb at the preview's gamma, 1 / 2.2 in single precision, for
+// every channel value: a sweep of the floats from 0 to past 1 in steps of an odd number of bit
+// patterns, the floats around each place where a byte steps up (the byte is 255.999 x c ^ (1 /
+// 2.2) cut to an integer, so bytes k - 1 and k meet at (k / 255.999) ^ 2.2, for k = 1..255; 200
+// neighbours either side), and the odd values.
+// A channel goes through each of red, green and blue, beside the others' values, with alphas
+// that round either way.
+TEST(PreviewPixel, IsToQRgbAtThePreviewGamma)
+{
+    const float gamma = 0.45454544f;
+    const auto floatOf = [](quint32 bits) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    const auto bitsOf = [](float value) {
+        quint32 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    std::vector<float> channels
+        = {0.0f, -0.0f, -1.0f, -1e-30f, std::nanf(""), 1.0f, std::nextafter(1.0f, 0.0f), 1.5f,
+            1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min()};
+    for (quint32 bits = 0; bits <= bitsOf(1.001f); bits += 4099)
+        channels.push_back(floatOf(bits));
+    for (int k = 1; k <= 255; ++k) {
+        const quint32 meet = bitsOf(std::pow(float(k) / 255.999f, 2.2f));
+        for (quint32 bits = meet - 200; bits <= meet + 200; ++bits)
+            channels.push_back(floatOf(bits));
+    }
+    const float others[] = {0.0f, 0.5f, 1.0f};
+    const float alphas[] = {1.0f, 0.5f, 0.25f / 255.0f, 0.0f};
+    int mismatches = 0;
+    for (std::size_t n = 0; n < channels.size(); ++n) {
+        const float c = channels[n];
+        const float other = others[n % 3];
+        const float alpha = alphas[n % 4];
+        for (const Color &colour : {Color(c, other, other, alpha), Color(other, c, other, alpha),
+                 Color(other, other, c, alpha)}) {
+            const QRgb expected = colour.toQRgb(gamma);
+            const QRgb pixel = LTTracer::previewPixel(colour);
+            if (pixel != expected && ++mismatches <= 10) {
+                ADD_FAILURE() << "channel " << c << " (bits " << std::hex << bitsOf(c)
+                              << "): " << pixel << " instead of " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The atlas preview
 
@@ -427,6 +482,53 @@ TEST_F(AtlasPreviewTest, FacesSharedAmongTasksAreAllPainted)
 // The preview's tasks run while every thread of the global pool is held by tasks that wait for
 // the preview to finish (each gives up after a bounded wait). A preview that put its tasks on
 // the global pool, or waited for the whole pool, would only finish once they gave up.
+// The previews share one pool: two at once, on two threads, each waits for its own faces and
+// paints every one of them (a 4 x 4 grid of quads in two materials, each preview on a picture
+// of its own), and so does a third right after them on the threads they leave.
+TEST_F(AtlasPreviewTest, PreviewsAtOnceOnTwoThreadsEachPaintEveryFace)
+{
+    material(QStringLiteral("mat1"), Red);
+    material(QStringLiteral("mat2"), Blue);
+    std::vector<FaceSpec> faces;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const float u0 = float(i) / 4.0f;
+            const float v0 = float(j) / 4.0f;
+            const float s = 0.25f;
+            std::vector<Vec3> corners = {
+                Vec3(u0, v0, 0), Vec3(u0 + s, v0, 0), Vec3(u0 + s, v0 + s, 0), Vec3(u0, v0 + s, 0)};
+            faces.push_back({corners, corners, 0, (i + j) % 2});
+        }
+    }
+    geometry(faces);
+    UvTextureTest::AtlasPainter painter(0);
+    // Pixel (x, row) lies in quad (x / 4, (15 - row) / 4) of 4 x 4 pixels.
+    QImage expected(64, 64, QImage::Format_ARGB32);
+    for (int row = 0; row < 64; ++row) {
+        for (int x = 0; x < 64; ++x) {
+            const int i = x / 16;
+            const int j = (63 - row) / 16;
+            expected.setPixel(x, row, (i + j) % 2 ? OpaqueBlue : OpaqueRed);
+        }
+    }
+    QImage onThread(64, 64, QImage::Format_ARGB32);
+    QImage here(64, 64, QImage::Format_ARGB32);
+    QImage after(64, 64, QImage::Format_ARGB32);
+    for (QImage *image : {&onThread, &here, &after})
+        image->fill(Untouched);
+    bool paintedOnThread = false;
+    std::thread other(
+        [&] { paintedOnThread = dispatcher->generateAtlasPreview(onThread, &painter, nullptr); });
+    const bool paintedHere = dispatcher->generateAtlasPreview(here, &painter, nullptr);
+    other.join();
+    EXPECT_TRUE(paintedOnThread);
+    EXPECT_TRUE(paintedHere);
+    EXPECT_EQ(onThread, expected);
+    EXPECT_EQ(here, expected);
+    ASSERT_TRUE(dispatcher->generateAtlasPreview(after, &painter, nullptr));
+    EXPECT_EQ(after, expected);
+}
+
 TEST_F(AtlasPreviewTest, CompletesWhileTheGlobalPoolIsBusy)
 {
     material(QStringLiteral("mat1"), Red);

@@ -224,16 +224,15 @@ void VectorPaintChain::updateFromTarget(PaintTarget *target)
         VectorPaintTarget *vector = dynamic_cast<VectorPaintTarget *>(current);
         if (!vector || !m_vectorTargets.contains(vector))
             continue;
-        for (const QRect &rect : qAsConst(pending))
-            vector->vectorChain(transit, rect);
+        if (!pending.isEmpty())
+            vector->vectorChainAreas(transit, pending);
         pending = vector->vectorAffectedArea();
-        transit = vector->vectorOutput();
+        // Only a changed rectangle takes the content to the next vector target: without one the
+        // content (serialised, compressed) would go nowhere.
+        transit = pending.isEmpty() ? QByteArray() : vector->vectorOutput();
     }
-    if (!pending.isEmpty() && !m_vectorTargets.isEmpty()) {
-        VectorPaintTarget *bottom = m_vectorTargets.first();
-        for (const QRect &rect : qAsConst(pending))
-            bottom->vectorChain(transit, rect);
-    }
+    if (!pending.isEmpty() && !m_vectorTargets.isEmpty())
+        m_vectorTargets.first()->vectorChainAreas(transit, pending);
     drainBottom();
 }
 

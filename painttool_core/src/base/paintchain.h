@@ -92,8 +92,9 @@ public:
     QList<VectorPaintTarget *> vectorTargets() const { return m_vectorTargets; }
 
     // The raster hand-over as in the plain chain; beside it, the content of every vector target
-    // from target down reaches the next vector target below once per rectangle it reports changed.
-    // The bottom's raster queue is emptied; no signal.
+    // from target down reaches the next vector target below once per rectangle it reports changed
+    // (vectorChainAreas with them all). A target that reports no change is not asked for its
+    // content. The bottom's raster queue is emptied; no signal.
     void updateFromTarget(PaintTarget *target) override;
 
 public slots:

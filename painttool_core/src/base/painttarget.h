@@ -59,7 +59,17 @@ class VectorPaintTarget : public PaintTarget
 public:
     virtual QByteArray vectorInput() = 0;
     virtual void vectorChain(const QByteArray &data, const QRect &rect) = 0;
+    // The same data for each of rects, as a chain hands it on: by default vectorChain(data,
+    // rect) for each rectangle in order. A target whose reading of data does not depend on the
+    // rectangle may read it once for them all.
+    virtual void vectorChainAreas(const QByteArray &data, const QList<QRect> &rects)
+    {
+        for (const QRect &rect : rects)
+            vectorChain(data, rect);
+    }
     virtual QList<QRect> vectorAffectedArea() = 0;
+    // A chain reads it only after vectorAffectedArea() listed a rectangle: without one no target
+    // below takes the content, and nothing of it is asked.
     virtual QByteArray vectorOutput() = 0;
 
 protected:

@@ -53,6 +53,21 @@ void CanvasVisualisationLayer::vectorChain(const QByteArray &data, const QRect &
     emit updated(rect);
 }
 
+void CanvasVisualisationLayer::vectorChainAreas(const QByteArray &data, const QList<QRect> &rects)
+{
+    // A chain hands the content on once per rectangle noted above (the selection's overlay notes
+    // its own beside the one it was given): reading it again would rebuild the same scene.
+    bool read = false;
+    for (const QRect &rect : rects) {
+        noteArea(m_vectorRects, rect);
+        if (!read) {
+            m_scene->deserealize(data);
+            read = true;
+        }
+        emit updated(rect);
+    }
+}
+
 QList<QRect> CanvasVisualisationLayer::vectorAffectedArea()
 {
     return m_vectorRects;

@@ -43,6 +43,9 @@ public:
     // Notes rect among the areas kept few (noteArea), loads data into the scene and emits
     // updated(rect).
     void vectorChain(const QByteArray &data, const QRect &rect) override;
+    // As vectorChain for each rectangle in order, with data read into the scene once (at the
+    // first): the same content comes for each.
+    void vectorChainAreas(const QByteArray &data, const QList<QRect> &rects) override;
     // The rectangles noted since the last vectorOutput(); the list stays as it is.
     QList<QRect> vectorAffectedArea() override;
     // Forgets the noted rectangles and answers the scene serialised.

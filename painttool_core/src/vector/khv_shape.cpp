@@ -363,15 +363,34 @@ void Shape::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     painter->drawPath(PathShift::shift(path, 1.0));
 
     painter->setRenderHint(QPainter::Antialiasing, false);
+    // A curve starts where the one before it ended: its start marker would cover the marker just
+    // drawn there with the same pixels, since a marker's three opaque outlines cover its whole
+    // square (whatever fill the painter holds) and lay their colour over what is there. That
+    // marker is left out then (a UV layout has a few thousand of them); at a lower opacity or in
+    // another composition mode it would change what it covers again, and it is drawn.
+    const bool markerCoversItself = painter->opacity() >= 1.0
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    // The marker drawn last, while nothing has been drawn after it.
+    bool lastMarkerOnTop = false;
+    QPoint lastMarker;
+    const auto drawBasePoint = [&](const QPointF &at) {
+        const QPoint centre = at.toPoint();
+        if (markerCoversItself && lastMarkerOnTop && centre == lastMarker)
+            return;
+        drawPoint(painter, at, Grey, Black, White);
+        lastMarker = centre;
+        lastMarkerOnTop = true;
+    };
     for (const Curve &curve : qAsConst(m_impl->curves)) {
         if (!(curve.displayFlags() & Curve::ShowBasePoints) || !curve.start() || !curve.end())
             continue;
         const QPointF start = curve.start()->position();
         const QPointF end = curve.end()->position();
-        drawPoint(painter, transform.map(start), Grey, Black, White);
-        drawPoint(painter, transform.map(end), Grey, Black, White);
+        drawBasePoint(transform.map(start));
+        drawBasePoint(transform.map(end));
         if (!(curve.displayFlags() & Curve::ShowControlPoints))
             continue;
+        lastMarkerOnTop = false;
         const QLineF startHandle = transform.map(QLineF(start, curve.startControlPoint()));
         const QLineF endHandle = transform.map(QLineF(end, curve.endControlPoint()));
         painter->setPen(m_darkColor);
@@ -396,7 +415,9 @@ void Shape::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
 void Shape::drawPoint(QPainter *painter, const QPointF &p, const QColor &outer,
     const QColor &middle, const QColor &inner)
 {
-    painter->save();
+    // Only the pen changes here: it is put back alone, without a saved state of the whole
+    // painter for each marker.
+    const QPen kept = painter->pen();
     const QPoint q = p.toPoint();
     painter->setPen(QPen(outer, 1, Qt::SolidLine));
     painter->drawRect(pointRect(q, FIGIRE_SIZE.toSize()));
@@ -404,7 +425,7 @@ void Shape::drawPoint(QPainter *painter, const QPointF &p, const QColor &outer,
     painter->drawRect(pointRect(q, QSize(3, 3)));
     painter->setPen(QPen(inner, 1, Qt::SolidLine));
     painter->drawRect(pointRect(q, QSize(1, 1)));
-    painter->restore();
+    painter->setPen(kept);
 }
 
 void Shape::drawSelectedPoints(QPainter *painter)

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace LTTracer {
@@ -33,6 +35,91 @@ namespace {
 const float PreviewGamma = 0.45454544f;
 
 const QRgb OpaqueWhite = 0xffffffffu;
+
+// The channel byte of Color::toQRgb at the preview's gamma as the step function it is: the byte
+// of a channel never falls as the channel grows (the power and the scaling keep their order), so
+// it is the number of steps at or below the channel. steps[k] is the least float whose byte is k
+// or more (k = 1..255), found by bisection over the order of the non-negative floats with
+// toQRgb itself; a table gives the byte at the start of each run of floats that share their upper
+// 16 bits (a run is 1/128 of its power of two wide: at most a step or two), from where the
+// channel's own steps are counted.
+class PreviewEncoding
+{
+public:
+    PreviewEncoding()
+    {
+        const quint32 one = bitsOf(1.0f);
+        steps[0] = 0.0f;
+        for (int k = 1; k < 256; ++k) {
+            // byte(low) < k <= byte(high), with the bit patterns of non-negative floats ordered
+            // as the floats are.
+            quint32 low = k == 1 ? 0u : bitsOf(steps[k - 1]);
+            quint32 high = one;
+            if (channelByte(floatOf(low)) >= k) {
+                steps[k] = floatOf(low);
+                continue;
+            }
+            while (high - low > 1) {
+                const quint32 middle = low + (high - low) / 2;
+                if (channelByte(floatOf(middle)) >= k)
+                    high = middle;
+                else
+                    low = middle;
+            }
+            steps[k] = floatOf(high);
+        }
+        int k = 0;
+        for (quint32 run = 0; run < RunCount; ++run) {
+            const float start = floatOf(run << 16);
+            while (k < 255 && steps[k + 1] <= start)
+                ++k;
+            runStart[run] = uchar(k);
+        }
+    }
+
+    uchar channel(float c) const
+    {
+        // Zero gives 0, and so do not a number and the negatives, whose power is not a number;
+        // minus infinity gives 255, its power being plus infinity.
+        if (!(c > 0.0f))
+            return c == -std::numeric_limits<float>::infinity() ? 255 : 0;
+        if (c >= steps[255])
+            return 255;
+        int k = runStart[bitsOf(c) >> 16];
+        while (k < 255 && c >= steps[k + 1])
+            ++k;
+        return uchar(k);
+    }
+
+private:
+    static quint32 bitsOf(float value)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    static float floatOf(quint32 bits)
+    {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    static int channelByte(float c)
+    {
+        return qRed(VAZevir::Color(c, 0.0f, 0.0f, 1.0f).toQRgb(PreviewGamma));
+    }
+
+    // The runs of floats below 1 (whose byte is below 255 only there).
+    static constexpr quint32 RunCount = (0x3f800000u >> 16) + 1;
+    float steps[256];
+    uchar runStart[RunCount];
+};
+
+const PreviewEncoding &previewEncoding()
+{
+    static const PreviewEncoding encoding;
+    return encoding;
+}
 
 // One 8-bit channel of a texture sample: 255 x value truncated, held to 0..255 (not a number
 // gives 0).
@@ -130,7 +217,7 @@ QRgb previewColour(const BaseMaterial *const *materials, int materialId,
         || !materials[materialId])
         return OpaqueWhite;
     const float uv[2] = {u, v};
-    return materials[materialId]->getOverallColor(point, uv).toQRgb(PreviewGamma);
+    return previewPixel(materials[materialId]->getOverallColor(point, uv));
 }
 
 void writeSample(const PreviewCanvas &canvas, float u, float v, float du, float dv, QRgb colour)
@@ -163,6 +250,13 @@ struct UvBox
 };
 
 } // namespace
+
+QRgb previewPixel(const VAZevir::Color &colour)
+{
+    const PreviewEncoding &encoding = previewEncoding();
+    return qRgba(encoding.channel(colour.r), encoding.channel(colour.g), encoding.channel(colour.b),
+        colour.to8bitAlpha());
+}
 
 QRgb uvTexturePixel(const float *colour, float alpha)
 {
@@ -486,8 +580,7 @@ bool NodeMaterialDispatcher::generateAtlasPreview(
                 const float u = (float(k) + 0.5f) / float(width);
                 const VAZevir::Point point(u, std::fabs(v - 0.5f) * std::sqrt(1.0f - u * u), v);
                 const float uv[2] = {u, v};
-                canvas.setPixel(
-                    k, j, m_materials[0]->getOverallColor(point, uv).toQRgb(PreviewGamma));
+                canvas.setPixel(k, j, previewPixel(m_materials[0]->getOverallColor(point, uv)));
             }
         }
     }

@@ -19,6 +19,10 @@ namespace LTNodes {
 class Terminal;
 } // namespace LTNodes
 
+namespace VAZevir {
+class Color;
+} // namespace VAZevir
+
 namespace LTTracer {
 
 class BaseMaterial;
@@ -36,6 +40,12 @@ QImage getImageFromTerminals(
 // The 8-bit pixel of one texture sample: colour (three floats) divided by alpha, both clamped to
 // 0..255 after scaling by 255 and truncated; transparent black for an alpha of 0 or less.
 QRgb uvTexturePixel(const float *colour, float alpha);
+
+// The 8-bit pixel of a preview colour: colour.toQRgb(1 / 2.2), the preview's gamma, for every
+// colour (not a number and negative channels included). Each channel is looked up among the
+// values where its byte steps up, found once from toQRgb itself, instead of by a power of its
+// own: the power was most of the work of a preview.
+QRgb previewPixel(const VAZevir::Color &colour);
 
 // The fraction of an atlas preview done when the shared face counter stands at counter (faces are
 // claimed from faceCount - 1 down): (faceCount - counter + 1) / faceCount in single precision,
