@@ -32,27 +32,42 @@ namespace {
 using LTOVNodes::BendTool;
 using MeshEditorTest::MeshPtr;
 
-// A bar 1 x 1 x 4 about the origin in two segments: rings of four vertices at z = -2, 0 and 2
-// (ring r holds vertices 4r to 4r + 3 at (+-0.5, +-0.5)).
-MeshPtr makeBar()
+// The rings of a bar 1 x 1 x 4 about the origin: ring r of rings holds vertices 4r to 4r + 3 at
+// (+-0.5, +-0.5, -2 + 4 r / (rings - 1)).
+void addRings(Facetry::Mesh &mesh, int rings)
 {
-    MeshPtr mesh(new Facetry::Mesh);
-    for (float z : {-2.0f, 0.0f, 2.0f}) {
-        mesh->addVertex(Facetry::Vec3(-0.5f, -0.5f, z));
-        mesh->addVertex(Facetry::Vec3(0.5f, -0.5f, z));
-        mesh->addVertex(Facetry::Vec3(0.5f, 0.5f, z));
-        mesh->addVertex(Facetry::Vec3(-0.5f, 0.5f, z));
+    for (int ring = 0; ring < rings; ++ring) {
+        const float z = -2.0f + 4.0f * float(ring) / float(rings - 1);
+        mesh.addVertex(Facetry::Vec3(-0.5f, -0.5f, z));
+        mesh.addVertex(Facetry::Vec3(0.5f, -0.5f, z));
+        mesh.addVertex(Facetry::Vec3(0.5f, 0.5f, z));
+        mesh.addVertex(Facetry::Vec3(-0.5f, 0.5f, z));
     }
+}
+
+// The four side faces of every segment between the rings of addRings.
+void addSides(Facetry::Mesh &mesh, int rings)
+{
     auto v = [](int i) { return Facetry::VertexHandle(i); };
-    mesh->addFace({v(3), v(2), v(1), v(0)});
-    mesh->addFace({v(8), v(9), v(10), v(11)});
-    for (int ring = 0; ring < 2; ++ring) {
+    for (int ring = 0; ring + 1 < rings; ++ring) {
         for (int side = 0; side < 4; ++side) {
             const int a = 4 * ring + side;
             const int b = 4 * ring + (side + 1) % 4;
-            mesh->addFace({v(a), v(b), v(b + 4), v(a + 4)});
+            mesh.addFace({v(a), v(b), v(b + 4), v(a + 4)});
         }
     }
+}
+
+// A bar 1 x 1 x 4 about the origin in two segments: rings of four vertices at z = -2, 0 and 2
+// (ring r holds vertices 4r to 4r + 3 at (+-0.5, +-0.5)), its two ends first.
+MeshPtr makeBar()
+{
+    MeshPtr mesh(new Facetry::Mesh);
+    addRings(*mesh, 3);
+    auto v = [](int i) { return Facetry::VertexHandle(i); };
+    mesh->addFace({v(3), v(2), v(1), v(0)});
+    mesh->addFace({v(8), v(9), v(10), v(11)});
+    addSides(*mesh, 3);
     mesh->updateNormals(true, true);
     return mesh;
 }
@@ -109,26 +124,12 @@ void expectSamePositions(const Facetry::Mesh &a, const Facetry::Mesh &b, float t
     }
 }
 
-// A bar 1 x 1 x 4 about the origin like makeBar, in rings - 1 segments and without ends: ring r
-// holds vertices 4r to 4r + 3 at (+-0.5, +-0.5, -2 + 4 r / (rings - 1)).
+// A bar like makeBar, in rings - 1 segments and without ends.
 MeshPtr makeLongBar(int rings)
 {
     MeshPtr mesh(new Facetry::Mesh);
-    for (int ring = 0; ring < rings; ++ring) {
-        const float z = -2.0f + 4.0f * float(ring) / float(rings - 1);
-        mesh->addVertex(Facetry::Vec3(-0.5f, -0.5f, z));
-        mesh->addVertex(Facetry::Vec3(0.5f, -0.5f, z));
-        mesh->addVertex(Facetry::Vec3(0.5f, 0.5f, z));
-        mesh->addVertex(Facetry::Vec3(-0.5f, 0.5f, z));
-    }
-    auto v = [](int i) { return Facetry::VertexHandle(i); };
-    for (int ring = 0; ring + 1 < rings; ++ring) {
-        for (int side = 0; side < 4; ++side) {
-            const int a = 4 * ring + side;
-            const int b = 4 * ring + (side + 1) % 4;
-            mesh->addFace({v(a), v(b), v(b + 4), v(a + 4)});
-        }
-    }
+    addRings(*mesh, rings);
+    addSides(*mesh, rings);
     mesh->updateNormals(true, true);
     return mesh;
 }

@@ -58,6 +58,26 @@ FaceSpec unitQuad(int textureId, int materialId)
         {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)}, textureId, materialId};
 }
 
+// A 4 x 4 grid of quads, each covering its own sixteenth of the UV square (positions equal to
+// their UVs), alternating between materials 0 and 1; with foreignCorner the top right one is of
+// texture 1, the others of texture 0.
+std::vector<FaceSpec> quadGrid(bool foreignCorner)
+{
+    std::vector<FaceSpec> faces;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const float u0 = float(i) / 4.0f;
+            const float v0 = float(j) / 4.0f;
+            const float s = 0.25f;
+            std::vector<Vec3> corners = {
+                Vec3(u0, v0, 0), Vec3(u0 + s, v0, 0), Vec3(u0 + s, v0 + s, 0), Vec3(u0, v0 + s, 0)};
+            const int textureId = foreignCorner && i == 3 && j == 3 ? 1 : 0;
+            faces.push_back({corners, corners, textureId, (i + j) % 2});
+        }
+    }
+    return faces;
+}
+
 // A dispatcher in an object graph, with helpers that add nodes to the graph and link them.
 class UvTextureTestBase : public ::testing::Test
 {
@@ -450,19 +470,7 @@ TEST_F(AtlasPreviewTest, FacesSharedAmongTasksAreAllPainted)
 {
     material(QStringLiteral("mat1"), Red);
     material(QStringLiteral("mat2"), Blue);
-    std::vector<FaceSpec> faces;
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) {
-            const float u0 = float(i) / 4.0f;
-            const float v0 = float(j) / 4.0f;
-            const float s = 0.25f;
-            std::vector<Vec3> corners = {
-                Vec3(u0, v0, 0), Vec3(u0 + s, v0, 0), Vec3(u0 + s, v0 + s, 0), Vec3(u0, v0 + s, 0)};
-            const int textureId = (i == 3 && j == 3) ? 1 : 0;
-            faces.push_back({corners, corners, textureId, (i + j) % 2});
-        }
-    }
-    geometry(faces);
+    geometry(quadGrid(true));
     UvTextureTest::AtlasPainter painter(0);
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Untouched);
@@ -479,9 +487,6 @@ TEST_F(AtlasPreviewTest, FacesSharedAmongTasksAreAllPainted)
     }
 }
 
-// The preview's tasks run while every thread of the global pool is held by tasks that wait for
-// the preview to finish (each gives up after a bounded wait). A preview that put its tasks on
-// the global pool, or waited for the whole pool, would only finish once they gave up.
 // The previews share one pool: two at once, on two threads, each waits for its own faces and
 // paints every one of them (a 4 x 4 grid of quads in two materials, each preview on a picture
 // of its own), and so does a third right after them on the threads they leave.
@@ -489,20 +494,9 @@ TEST_F(AtlasPreviewTest, PreviewsAtOnceOnTwoThreadsEachPaintEveryFace)
 {
     material(QStringLiteral("mat1"), Red);
     material(QStringLiteral("mat2"), Blue);
-    std::vector<FaceSpec> faces;
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) {
-            const float u0 = float(i) / 4.0f;
-            const float v0 = float(j) / 4.0f;
-            const float s = 0.25f;
-            std::vector<Vec3> corners = {
-                Vec3(u0, v0, 0), Vec3(u0 + s, v0, 0), Vec3(u0 + s, v0 + s, 0), Vec3(u0, v0 + s, 0)};
-            faces.push_back({corners, corners, 0, (i + j) % 2});
-        }
-    }
-    geometry(faces);
+    geometry(quadGrid(false));
     UvTextureTest::AtlasPainter painter(0);
-    // Pixel (x, row) lies in quad (x / 4, (15 - row) / 4) of 4 x 4 pixels.
+    // Pixel (x, row) lies in quad (x / 16, (63 - row) / 16) of 16 x 16 pixels.
     QImage expected(64, 64, QImage::Format_ARGB32);
     for (int row = 0; row < 64; ++row) {
         for (int x = 0; x < 64; ++x) {
@@ -529,6 +523,9 @@ TEST_F(AtlasPreviewTest, PreviewsAtOnceOnTwoThreadsEachPaintEveryFace)
     EXPECT_EQ(after, expected);
 }
 
+// The preview's tasks run while every thread of the global pool is held by tasks that wait for
+// the preview to finish (each gives up after a bounded wait). A preview that put its tasks on
+// the global pool, or waited for the whole pool, would only finish once they gave up.
 TEST_F(AtlasPreviewTest, CompletesWhileTheGlobalPoolIsBusy)
 {
     material(QStringLiteral("mat1"), Red);
