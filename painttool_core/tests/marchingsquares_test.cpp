@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,9 @@ QImage filledImage(int width, int height, QRgb colour)
 
 // The region as first described: outlines united and subtracted as paths, the holes found by a
 // row scan over a painted mask. The real build must give the same region without path booleans.
+// A hole is painted by its fill alone and united with those found before: a hole met again from
+// another of its cells is the same hole. (Painting it with a pen as well would cover pixels just
+// outside it, and with them the only starts of a lone pixel whose corners all touch holes.)
 QPainterPath literalRegion(const QImage &image, const QPoint &seed, const MarchingSquares &tracer)
 {
     const QColor ignore(0, 0, 0);
@@ -45,7 +51,7 @@ QPainterPath literalRegion(const QImage &image, const QPoint &seed, const Marchi
     painter.setPen(QPen(active));
     painter.setBrush(QBrush(active));
     painter.drawPath(outer);
-    painter.setPen(QPen(QBrush(ignore), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(QBrush(ignore));
     painter.drawPath(holes);
     const QRectF bounds = outer.boundingRect();
@@ -59,7 +65,7 @@ QPainterPath literalRegion(const QImage &image, const QPoint &seed, const Marchi
             if (type >= 1 && type <= 14) {
                 const QPainterPath outline = tracer.buildPath(image, cell);
                 if (!outline.contains(QPointF(seed))) {
-                    holes.addPath(outline);
+                    holes += outline;
                     painter.drawPath(outline);
                 }
             }
@@ -87,6 +93,34 @@ QString firstDifference(const QPainterPath &a, const QPainterPath &b, const QSiz
                 if (a.contains(p) != b.contains(p))
                     return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
             }
+        }
+    }
+    return QString();
+}
+
+// A picture drawn in letters, one string a row: 'r' or 'R' a red pixel, 'b' or 'B' a blue one. The
+// capitals are the pixels the region is to hold.
+QImage pictureOf(const std::vector<const char *> &rows)
+{
+    QImage image = filledImage(int(std::strlen(rows.front())), int(rows.size()), Blue);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (rows[size_t(y)][x] == 'r' || rows[size_t(y)][x] == 'R')
+                image.setPixel(x, y, Red);
+        }
+    }
+    return image;
+}
+
+// The first pixel whose centre the region holds where the letters have a small one or misses
+// where they have a capital; empty when none.
+QString differenceFromCapitals(const QPainterPath &region, const std::vector<const char *> &rows)
+{
+    for (int y = 0; y < int(rows.size()); ++y) {
+        for (int x = 0; rows[size_t(y)][x]; ++x) {
+            const bool capital = std::isupper(static_cast<unsigned char>(rows[size_t(y)][x]));
+            if (region.contains(QPointF(x + 0.5, y + 0.5)) != capital)
+                return QStringLiteral("(%1, %2)").arg(x).arg(y);
         }
     }
     return QString();
@@ -258,28 +292,111 @@ TEST(MarchingSquaresTest, RegionCases)
     EXPECT_EQ(half.tolerance(), 127);
 }
 
+TEST(MarchingSquaresTest, APixelJoinedToTheRegionOnlyAtItsCornersIsInIt)
+{
+    // The wand left out a blue pixel whose four side neighbours are red and whose four diagonal
+    // neighbours are blue and in the region, so that all four of its corners are saddles: the
+    // outline of that pixel of the region passes only saddle cells. Here the red body's bays
+    // beyond it, at (4, 2), (2, 4) and (4, 4), are reached through it alone.
+    const std::vector<const char *> rows = {
+        "BBBBBBB",
+        "BBrrrrB",
+        "BrBrBrB",
+        "BrrBrrB",
+        "BrBrBrB",
+        "BrrrrrB",
+        "BBBBBBB",
+    };
+    const QImage image = pictureOf(rows);
+    MarchingSquares tracer(Red, MarchingSquares::ColorMatching(15), 0.0);
+    const QPainterPath region = MarchingSquares::buildPath(image, QPoint(0, 0), tracer);
+    EXPECT_TRUE(region.contains(QPointF(3.5, 3.5)));
+    EXPECT_EQ(differenceFromCapitals(region, rows), QString());
+    EXPECT_EQ(firstDifference(region, literalRegion(image, QPoint(0, 0), tracer), image.size()),
+        QString());
+}
+
+TEST(MarchingSquaresTest, SaddleCasesFollowTheJoiningRule)
+{
+    // Matching (red) pixels join at their sides only, the others at their corners too and along
+    // the outside of the picture, which never matches. Each picture in letters, capitals in the
+    // region.
+    struct Case
+    {
+        const char *name;
+        QPoint seed;
+        std::vector<const char *> rows;
+    };
+    const Case cases[] = {
+        {"a blue pixel held at its four corners, seed outside it", QPoint(0, 0),
+            {"BBBBB", "BBrBB", "BrBrB", "BBrBB", "BBBBB"}},
+        {"a blue pixel held at its four corners, seed on it", QPoint(2, 2),
+            {"BBBBB", "BBrBB", "BrBrB", "BBrBB", "BBBBB"}},
+        {"a red pixel touching red only at its four corners, seed outside", QPoint(0, 0),
+            {"BBBBB", "BrBrB", "BBrBB", "BrBrB", "BBBBB"}},
+        {"a red pixel touching red only at its four corners, seed on it", QPoint(2, 2),
+            {"bbbbb", "brbrb", "bbRbb", "brbrb", "bbbbb"}},
+        {"a red pixel touching red only at its corner, seed on it", QPoint(1, 1),
+            {"bbbbb", "bRbrb", "bbrbb", "brbrb", "bbbbb"}},
+        {"blue pixels joined at corners inside red, seed in the red", QPoint(0, 0),
+            {"RRRRR", "RbRbR", "RRbRR", "RbRbR", "RRRRR"}},
+        {"blue pixels joined at corners inside red, seed on the middle one", QPoint(2, 2),
+            {"rrrrr", "rBrBr", "rrBrr", "rBrBr", "rrrrr"}},
+        {"a red pixel on the bottom row touching red at its top corners", QPoint(0, 0),
+            {"BBBBB", "BrBrB", "BBrBB"}},
+        {"a blue pixel on the bottom row joined at its top corners", QPoint(0, 0),
+            {"BBBBB", "BBrBB", "BrBrB"}},
+        {"a red pixel on the right column touching red at its left corners", QPoint(0, 0),
+            {"BBrB", "BBBr", "BBrB"}},
+        // The outline of the red C passes the seed's top-left corner twice, once on each side.
+        {"an outline through the seed's corner twice, seed on the red", QPoint(2, 3),
+            {"bbbbb", "bRRRb", "bRbRb", "bbRRb", "bbbbb"}},
+        {"an outline through the seed's corner twice, seed inside the C", QPoint(2, 2),
+            {"BBBBB", "BrrrB", "BrBrB", "BBrrB", "BBBBB"}},
+        // The probes from the seed meet the outline only at the cells of the border.
+        {"red reaching every border, blue in the top corners", QPoint(2, 2),
+            {"bRRb", "RRRR", "RRRR", "RRRR"}},
+    };
+    MarchingSquares tracer(Red, MarchingSquares::ColorMatching(15), 0.0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = pictureOf(c.rows);
+        const QPainterPath region = MarchingSquares::buildPath(image, c.seed, tracer);
+        EXPECT_EQ(differenceFromCapitals(region, c.rows), QString());
+        EXPECT_EQ(firstDifference(region, literalRegion(image, c.seed, tracer), image.size()),
+            QString());
+    }
+}
+
 TEST(MarchingSquaresTest, MatchesTheLiteralRegionOnSeededPictures)
 {
     std::mt19937 random(46102);
     // The magic wand's six modes at tolerances 0, 1, 10 and 255, six pictures each.
     const int modes[] = {15, 33, 1, 2, 4, 32};
     const int tolerances[] = {0, 1, 10, 255};
+    // One number per statement, so that every compiler draws them in the same order.
     for (int picture = 0; picture < 144; ++picture) {
         const int width = 20 + int(random() % 30);
         const int height = 16 + int(random() % 24);
         QImage image = filledImage(width, height, Blue);
         QPainter painter(&image);
         // A body, with up to 40 holes, some touching, some with islands in them.
-        const QRect body(int(random() % 4), int(random() % 4), width - int(random() % 6),
-            height - int(random() % 6));
+        const int bodyLeft = int(random() % 4);
+        const int bodyTop = int(random() % 4);
+        const int bodyWidth = width - int(random() % 6);
+        const int bodyHeight = height - int(random() % 6);
+        const QRect body(bodyLeft, bodyTop, bodyWidth, bodyHeight);
         if (picture % 2)
             painter.fillRect(body, QColor(Red));
         else
             painter.setBrush(QColor(Red)), painter.setPen(Qt::NoPen), painter.drawEllipse(body);
         const int holes = int(random() % 41);
         for (int h = 0; h < holes; ++h) {
-            const QRect hole(int(random() % width), int(random() % height), 1 + int(random() % 5),
-                1 + int(random() % 5));
+            const int holeLeft = int(random() % width);
+            const int holeTop = int(random() % height);
+            const int holeWidth = 1 + int(random() % 5);
+            const int holeHeight = 1 + int(random() % 5);
+            const QRect hole(holeLeft, holeTop, holeWidth, holeHeight);
             painter.fillRect(hole, QColor(Blue));
             if (hole.width() >= 3 && hole.height() >= 3 && random() % 2)
                 painter.fillRect(hole.adjusted(1, 1, -1, -1), QColor(Red));
@@ -287,13 +404,16 @@ TEST(MarchingSquaresTest, MatchesTheLiteralRegionOnSeededPictures)
         painter.end();
         // Some noise for the tolerant modes.
         for (int n = 0; n < width * height / 8; ++n) {
-            const int x = int(random() % width), y = int(random() % height);
+            const int x = int(random() % width);
+            const int y = int(random() % height);
             const QRgb c = image.pixel(x, y);
             const int step = 1 + int(random() % 12);
             image.setPixel(x, y, qRgba(std::max(0, qRed(c) - step),
                 std::min(255, qGreen(c) + step), qBlue(c) ^ (step & 1), qAlpha(c)));
         }
-        const QPoint seed(int(random() % width), int(random() % height));
+        const int seedX = int(random() % width);
+        const int seedY = int(random() % height);
+        const QPoint seed(seedX, seedY);
         const int mode = modes[picture % 6];
         const int tolerance = tolerances[(picture / 6) % 4];
         MarchingSquares tracer(Red, MarchingSquares::ColorMatching(mode), (tolerance + 0.5) / 255);

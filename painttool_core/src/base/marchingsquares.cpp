@@ -71,8 +71,27 @@ int MarchingSquares::pixelType(const QImage &image, const QPoint &cell) const
 
 namespace {
 
+// The step out of a cell of the given type entered by the step previous, keeping the matching
+// pixels on the left; at a saddle (6, 9) the walk turns so that the two matching pixels, which
+// touch only at the corner, lie on different outlines. A null step for an interior cell.
+QPoint outlineStep(int type, const QPoint &previous)
+{
+    const QPoint up(0, -1), down(0, 1), left(-1, 0), right(1, 0);
+    switch (type) {
+    case 1: case 5: case 13: return up;
+    case 2: case 3: case 7: return right;
+    case 4: case 12: case 14: return left;
+    case 8: case 10: case 11: return down;
+    case 6: return (previous == up) ? left : right;
+    case 9: return (previous == right) ? up : down;
+    default: return QPoint(0, 0);
+    }
+}
+
 // The one-outline walk from a cell, over any source of cell types. Cells passed are reported to
-// visit (their x and y) when it is set.
+// visit (their x and y) when it is set. The walk ends where it would take its first step again:
+// an outline may pass a saddle cell twice, so back at a saddle start it may be on the other pass,
+// and stopping there would close only a part of the outline.
 template <typename TypeAt, typename Visit>
 QPainterPath walkOutline(const TypeAt &typeAt, const QPoint &start, const Visit &visit)
 {
@@ -80,19 +99,13 @@ QPainterPath walkOutline(const TypeAt &typeAt, const QPoint &start, const Visit 
     path.moveTo(start);
     QPoint position = start;
     QPoint previous(0, 0);
-    const QPoint up(0, -1), down(0, 1), left(-1, 0), right(1, 0);
+    const int startType = typeAt(start.x(), start.y());
+    const QPoint firstStep = outlineStep(startType, previous);
     do {
-        QPoint step;
-        const int type = typeAt(position.x(), position.y());
-        switch (type) {
-        case 1: case 5: case 13: step = up; break;
-        case 2: case 3: case 7: step = right; break;
-        case 4: case 12: case 14: step = left; break;
-        case 8: case 10: case 11: step = down; break;
-        case 6: step = (previous == up) ? left : right; break;
-        case 9: step = (previous == right) ? up : down; break;
-        default: return path; // an interior cell: no outline passes here
-        }
+        const int type = position == start ? startType : typeAt(position.x(), position.y());
+        const QPoint step = outlineStep(type, previous);
+        if (step.isNull())
+            return path; // an interior cell: no outline passes here
         visit(position.x(), position.y(), type);
         position += step;
         if (step != previous || path.elementCount() < 2)
@@ -100,8 +113,21 @@ QPainterPath walkOutline(const TypeAt &typeAt, const QPoint &start, const Visit 
         else
             path.setElementPositionAt(path.elementCount() - 1, position.x(), position.y());
         previous = step;
-    } while (position != start);
+    } while (position != start || outlineStep(startType, previous) != firstStep);
     return path;
+}
+
+// Whether a scan starts a walk at the cell of the given type, pixel(x, y) telling whether a pixel
+// is set. Not at an interior cell, nor at a saddle, which two outlines pass, except at the
+// top-left corner of a pixel none of whose side neighbours is set: from there the walk follows
+// that pixel's outline, which passes only saddles when its four diagonal neighbours are set, so
+// that no other cell would start it.
+template <typename Pixel>
+bool startsOutline(const Pixel &pixel, int x, int y, int type)
+{
+    if (type == 0 || type == 15 || type == 6)
+        return false;
+    return type != 9 || (!pixel(x + 1, y) && !pixel(x, y + 1));
 }
 
 // The probes around the seed: the first outline that contains it, each other outline met handed
@@ -110,15 +136,18 @@ template <typename TypeAt, typename Miss>
 QPainterPath probeOutline(const TypeAt &typeAt, const QSize &size, const QPoint &seed,
     const Miss &miss)
 {
+    // The cells run from 0 to the width and the height: those on the right and the bottom border
+    // are corners of the last column and row, which an outline along the border passes.
     const int reach = std::max({seed.x(), size.width() - seed.x(), seed.y(),
         size.height() - seed.y()});
     const QRect pixels(QPoint(0, 0), size);
+    const QRect cells(QPoint(0, 0), size + QSize(1, 1));
     const QPointF seedPoint(seed);
-    for (int i = 0; i < reach; ++i) {
+    for (int i = 0; i <= reach; ++i) {
         const QPoint probes[4] = {seed + QPoint(i, 0), seed - QPoint(i, 0), seed - QPoint(0, i),
             seed + QPoint(0, i)};
         for (const QPoint &probe : probes) {
-            if (!pixels.contains(probe))
+            if (!cells.contains(probe))
                 continue;
             const int type = typeAt(probe.x(), probe.y());
             if (type == 0 || type == 15)
@@ -274,7 +303,7 @@ QPainterPath MarchingSquares::buildPath(
     };
     for (const QPainterPath &miss : misses)
         clearHole(miss);
-    // Cells already walked (saddle cells, which two outlines share, are never starts).
+    // Cells already walked (saddle cells, which two outlines share, are never marked).
     std::vector<unsigned char> walked(size_t(width + 1) * size_t(height + 1), 0);
     auto walkedAt = [&](int x, int y) -> unsigned char & {
         return walked[size_t(y) * size_t(width + 1) + size_t(x)];
@@ -320,7 +349,7 @@ QPainterPath MarchingSquares::buildPath(
         if (!region[pixel] || walkedAt(x, y))
             return;
         const int type = typeAt(x, y);
-        if (type == 0 || type == 15 || type == 6 || type == 9)
+        if (!startsOutline(at, x, y, type))
             return;
         bool again = false;
         const QPainterPath outline = walkOutline(typeAt, QPoint(x, y), markWalked(again));
@@ -348,7 +377,7 @@ QPainterPath MarchingSquares::buildPath(
         if (walkedAt(x, y))
             return;
         const int type = regionType(x, y);
-        if (type == 0 || type == 15 || type == 6 || type == 9)
+        if (!startsOutline(inRegion, x, y, type))
             return;
         bool again = false;
         const QPainterPath outline = walkOutline(regionType, QPoint(x, y), markWalked(again));

@@ -47,6 +47,8 @@ public:
     // The region inside the first outline around seed that contains it (see findFirstPath),
     // minus every outline inside it that does not (outer ones only: an island inside a hole
     // stays out). The whole image rectangle minus those outlines when none contains the seed.
+    // So the region holds the pixels joined to the seed's: matching pixels join at their sides,
+    // the others at their sides and their corners.
     // Pixels outside the image never match, so a region along the border is closed there. A
     // region without holes is its traced outline as it is; otherwise the outlines of its pixels,
     // every boundary edge once (odd-even fill). Linear in the image's size plus the outlines'
