@@ -1498,7 +1498,11 @@ unsigned int NodeBlur::blurred(int x, int y, int channels) const
 {
     const uint64_t epoch = m_epoch.load(std::memory_order_relaxed);
     const int r = qBound(0, m_radius, MaxRadius);
-    BlurRun &run = blurRunSlot(this, y);
+    // The run is worked on as a copy and stored back at the end: the taps ask the input, and a
+    // blur upstream (on the same thread) may take the same slot for one of its rows meanwhile,
+    // which would change the sums under the walk.
+    BlurRun &slot = blurRunSlot(this, y);
+    BlurRun run = slot;
     // A colour input that keeps its rows (the source picture) is read in place, its rows looked
     // up once for this call: they live until the pass ends, or, outside a pass, while the picture
     // stays as it is, so no row is kept from one call to the next.
@@ -1522,6 +1526,7 @@ unsigned int NodeBlur::blurred(int x, int y, int channels) const
             if (run.x == x)
                 atX = mean;
         }
+        slot = run;
         return atX;
     }
     if (run.radius != r) {
@@ -1535,7 +1540,9 @@ unsigned int NodeBlur::blurred(int x, int y, int channels) const
     run.x = x;
     run.channels = channels;
     discSums(x, y, r, run.halfWidth, rows, channels, run.sum, &run.count);
-    return storeMean(x, y, channels, run.sum, run.count);
+    const unsigned int mean = storeMean(x, y, channels, run.sum, run.count);
+    slot = run;
+    return mean;
 }
 
 unsigned int NodeBlur::storeMean(int x, int y, int channels, const int *sum, int n) const

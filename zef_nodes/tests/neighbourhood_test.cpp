@@ -409,6 +409,45 @@ TEST_F(Neighbourhood, ChainedBlursCostTheSumOfTheirWindows)
     EXPECT_LE(colour->calls, one * 5 / 2);
 }
 
+// A blur fed by another blur gives the disc mean of the first one's disc means at every pixel.
+// Both keep their running row sums in one small table per thread, by node and row: while the
+// second one's sweep asks the first for its rim, the first may take the very entry the second is
+// working on. Pairs whose two nodes lie at other distances in memory (blocks of a node's size made
+// between them), at radii whose rims reach far, so that some pairs meet on an entry.
+TEST_F(Neighbourhood, ABlurOverABlurGivesTheMeanOfTheMeans)
+{
+    setPicture(scatteredPicture(29, 21, 5));
+    const std::vector<uint8_t> allIn(29 * 21, 1);
+    std::vector<std::unique_ptr<char[]>> between;
+    const struct
+    {
+        int first;
+        int second;
+    } radii[] = {{12, 12}, {20, 20}, {3, 20}, {20, 4}};
+    for (const auto &r : radii) {
+        QImage once(m_picture.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x)
+                once.setPixel(x, y, referenceBlur(m_picture, allIn, r.first, x, y));
+        for (int pair = 0; pair < 16; ++pair) {
+            auto *first = fed<NodeBlur>(true);
+            for (int k = 0; k < pair; ++k)
+                between.emplace_back(new char[sizeof(NodeBlur)]);
+            auto *second = fed<NodeBlur>(true, first);
+            first->paramContainer()->setIntParam(QStringLiteral("radius"), r.first);
+            second->paramContainer()->setIntParam(QStringLiteral("radius"), r.second);
+            first->onFilterStart(nullptr);
+            second->onFilterStart(nullptr);
+            for (int y = 0; y < once.height(); ++y)
+                for (int x = 0; x < once.width(); ++x)
+                    ASSERT_EQ(second->getSample3(QPoint(x, y)),
+                        referenceBlur(once, allIn, r.second, x, y))
+                        << "radii " << r.first << " and " << r.second << ", pair " << pair
+                        << " at " << x << "," << y;
+        }
+    }
+}
+
 // --- Convolutions --------------------------------------------------------------------------------
 
 TEST_F(Neighbourhood, SharpenKeepsUniformGreyAndRaisesColourBorders)
