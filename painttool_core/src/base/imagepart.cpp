@@ -60,6 +60,24 @@ void releaseZeroed(void *pixels)
 
 } // namespace
 
+QImage heldImageView(const QImage &image, const QRect &rect)
+{
+    const QRect part = rect.intersected(image.rect());
+    const int depth = image.depth();
+    // Pixels smaller than a byte cannot start a line anywhere; a colour table would be set on a
+    // copy anyway.
+    if (image.isNull() || part.isEmpty() || depth < 8 || image.colorCount() > 0)
+        return QImage();
+    auto *held = new QImage(image);
+    const uchar *first = held->constBits() + qsizetype(part.y()) * held->bytesPerLine()
+        + qsizetype(part.x()) * (depth / 8);
+    QImage view(first, part.width(), part.height(), held->bytesPerLine(), held->format(),
+        releaseHeld, held);
+    if (view.isNull())
+        delete held;
+    return view;
+}
+
 QImage sharedImagePart(const QImage &image, const QRect &rect)
 {
     const QRect part = rect.intersected(image.rect());
@@ -67,22 +85,8 @@ QImage sharedImagePart(const QImage &image, const QRect &rect)
         return QImage();
     if (part == image.rect())
         return image;
-    const int depth = image.depth();
-    if (depth < 8 || image.colorCount() > 0) {
-        // Pixels smaller than a byte cannot start a line anywhere; a colour table would be set
-        // on a copy anyway.
-        return image.copy(part);
-    }
-    auto *held = new QImage(image);
-    const uchar *first = held->constBits() + qsizetype(part.y()) * held->bytesPerLine()
-        + qsizetype(part.x()) * (depth / 8);
-    QImage shared(first, part.width(), part.height(), held->bytesPerLine(), held->format(),
-        releaseHeld, held);
-    if (shared.isNull()) {
-        delete held;
-        return image.copy(part);
-    }
-    return shared;
+    const QImage view = heldImageView(image, part);
+    return view.isNull() ? image.copy(part) : view;
 }
 
 bool holdsOwnPixels(const QImage &image, const QSize &size, QImage::Format format, qreal ratio)

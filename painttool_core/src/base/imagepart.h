@@ -11,6 +11,11 @@
 // image first and the part keeps what it showed; changing the part copies the part. Its lines
 // keep image's stride. A null image for a null image or a rect that misses it.
 QImage sharedImagePart(const QImage &image, const QRect &rect);
+// The same reading as a new image over image's pixels always, also for all of image (which
+// sharedImagePart answers as image itself): a fresh picture's properties, none of image's
+// resolution, offset or texts. A null image where sharedImagePart would copy (pixels smaller than
+// a byte, a colour table) or the part cannot be made.
+QImage heldImageView(const QImage &image, const QRect &rect);
 
 // Copies the pixels of source inside rect (which must lie in source) into target with rect's
 // top-left pixel at to (the copy must lie in target), line by line as the bytes stand. Both

@@ -30,6 +30,8 @@ public:
     // without the whole image; 0 x 0 and a null image on an empty chain, as topTarget() has them.
     QSize topTargetSize();
     QImage topTargetPart(const QRect &rect);
+    // The rectangle of topTargetSize() at the origin: where the top target's input lies.
+    QRect topTargetRect() { return QRect(QPoint(0, 0), topTargetSize()); }
     // The top target's inputView(); a null image on an empty chain.
     QImage topTargetView();
     // The top target's inputRect(); a null rectangle on an empty chain.

@@ -141,8 +141,7 @@ void BaseBrushTool::mousePressEvent(PaintMouseEvent &event)
         if (isPainting()) {
             // A press while the stroke is open (a press without release): what it stamped is
             // committed and the stroke goes on from here; painting is not begun twice.
-            const QRect stamped
-                = m_strokeImage.realRect() & QRect(QPoint(0, 0), m_canvas->topTargetSize());
+            const QRect stamped = m_strokeImage.realRect() & m_canvas->topTargetRect();
             if (!m_strokeImage.isNull() && !stamped.isEmpty())
                 submit(stamped, m_strokeImage.copy(stamped), m_canvas);
             m_strokeDistance = 0.0;
@@ -212,8 +211,7 @@ void BaseBrushTool::finishStroke()
     if (!open && !dab)
         return;
     if (isPainting() && m_canvas && dab) {
-        const QRect stamped
-            = m_strokeImage.realRect() & QRect(QPoint(0, 0), m_canvas->topTargetSize());
+        const QRect stamped = m_strokeImage.realRect() & m_canvas->topTargetRect();
         if (!stamped.isEmpty())
             submit(stamped, m_strokeImage.copy(stamped), m_canvas);
     }
@@ -295,7 +293,7 @@ void BaseBrushTool::drawPath(PaintChain *chain, const PainterPath &path)
     if (!chain)
         return;
     const QRect rect = affectedRect();
-    const QRect canvasRect(QPoint(0, 0), chain->topTargetSize());
+    const QRect canvasRect = chain->topTargetRect();
     m_strokeImage = std::move(m_strokeImage).ensureRect(pathRect(), canvasRect);
     // A stroke image that could not grow is not painted on; the distance still advances.
     const bool paintable = !m_strokeImage.QImage::isNull();
@@ -355,7 +353,7 @@ void BaseBrushTool::clearPreview()
     // tools submit in (Source Over, Destination Out) and at any opacity: where the preview showed
     // the stroke, the layer's own pixels are committed, read in place, and the rest of the canvas
     // shows the document already. Nothing paints into the layer while its parts are queued.
-    const QRect layerRect(QPoint(0, 0), chain->topTargetSize());
+    const QRect layerRect = chain->topTargetRect();
     bool committed = false;
     {
         const QImage layer = chain->topTargetView();
@@ -409,7 +407,7 @@ void BaseBrushTool::commitComposed(const QRect &rect, const QImage &image, Paint
         // commit starts from; a layer manager whose layer is drawn on request makes no more of
         // it. Let go of the layer before the commit: a target painting into the image it hands
         // out would otherwise copy all of it.
-        const QRect layerRect(QPoint(0, 0), chain->topTargetSize());
+        const QRect layerRect = chain->topTargetRect();
         const bool small = layerRect.contains(rect)
             && qint64(rect.width()) * rect.height() <= MaxComposedPixels;
         QImage layer = small ? chain->topTargetView() : QImage();

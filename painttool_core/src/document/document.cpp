@@ -1007,11 +1007,6 @@ bool readsInPlace(const LayerGroup *entry, const QRect &document)
         && entry->toLayer()->isVisible() && dataHolds(*entry->toLayer(), document);
 }
 
-void releaseHeldImage(void *held)
-{
-    delete static_cast<QImage *>(held);
-}
-
 // The layer's picture over area (document coordinates) as the live view's set-up draws it: its
 // data at its place over transparent pixels in Source Over, on an image with a fresh picture's
 // properties. Read in place where the data holds area (the answer holds the data, so a change of
@@ -1021,15 +1016,9 @@ QImage layerPicture(const NormalLayer &layer, const QRect &area)
     const QImage data = layer.realLayerData();
     const QRect real = layer.realLayerRect();
     if (dataHolds(layer, area)) {
-        auto *held = new QImage(data);
-        const QPoint at = area.topLeft() - real.topLeft();
-        const uchar *first
-            = held->constBits() + qsizetype(at.y()) * held->bytesPerLine() + qsizetype(at.x()) * 4;
-        QImage view(first, area.width(), area.height(), held->bytesPerLine(), held->format(),
-            releaseHeldImage, held);
+        const QImage view = heldImageView(data, area.translated(-real.topLeft()));
         if (!view.isNull())
             return view;
-        delete held;
     }
     QList<StackPiece> pieces;
     if (!data.isNull() && real.isValid() && real.topLeft() != real.bottomRight()) {
