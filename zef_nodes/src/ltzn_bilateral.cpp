@@ -2,6 +2,7 @@
 
 #include "ltzn_nodegraph.h"
 #include "ltzn_nodetypes.h"
+#include "ltzn_passbuffer.h"
 
 #include "ltu_statusobserver.h"
 
@@ -155,13 +156,14 @@ int NodeBilateral::processImage(VAZevir::StatusObserver *observer)
     m_pictureKey = key;
     cacheImage();
     QImage working = m_inputCache;
-    m_result = m_inputCache.copy();
+    // The result of no iteration is the input as cached: shared, since neither is written.
+    m_result = m_inputCache;
     const double rows = double(qMax(1, m_iterations) * qMax(1, m_height));
     if (observer && m_iterations > 0)
         observer->statusChanged(LTNodes::Node::name());
     int done = 0;
     for (int i = 0; i < m_iterations; ++i) {
-        QImage next(m_width, m_height, QImage::Format_RGB32);
+        QImage next = passBufferImage(m_width, m_height, QImage::Format_RGB32);
         next.fill(0);
         for (int y = 0; y < m_height; ++y) {
             auto *line = reinterpret_cast<QRgb *>(next.scanLine(y));
@@ -186,7 +188,7 @@ int NodeBilateral::processImage(VAZevir::StatusObserver *observer)
 
 void NodeBilateral::cacheImage()
 {
-    m_inputCache = QImage(m_width, m_height, QImage::Format_RGB32);
+    m_inputCache = passBufferImage(m_width, m_height, QImage::Format_RGB32);
     for (int y = 0; y < m_height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(m_inputCache.scanLine(y));
         for (int x = 0; x < m_width; ++x)

@@ -5,6 +5,7 @@
 // again (by a downstream mask, blur or transform) without computing it again.
 
 #include "ltzn_node.h"
+#include "ltzn_passbuffer.h"
 
 #include <QPoint>
 #include <QRgb>
@@ -40,6 +41,10 @@ public:
 // no lock is taken. An entry counts only when its generation is the current one, so dropping every
 // value (invalidate, init) is one increment. Positions outside the area are never stored.
 //
+// The array is a PassBuffer: a picture's memo is a block of its own, which goes into the keep of
+// pass buffers (for the next pass's memos, until the keep is released) when the memo is released
+// or destroyed, on whichever thread, not into that thread's heap.
+//
 // Threads: isCached, value and cache from any number of filter threads at once; init, invalidate
 // and the destructor while no thread samples (between passes, on the thread that runs them).
 template<typename T>
@@ -68,16 +73,19 @@ public:
             return;
         }
         if (!m_entries || width > m_capacityWidth || height > m_capacityHeight) {
-            m_entries.reset();
+            releaseEntries();
             m_initialised = false;
             const size_t count = size_t(width) * size_t(height);
-            m_entries.reset(new (std::nothrow) std::atomic<Word>[count]);
-            if (!m_entries) {
+            m_storage = PassBuffer(count * sizeof(std::atomic<Word>));
+            if (m_storage.isNull()) {
                 m_width = m_height = m_capacityWidth = m_capacityHeight = 0;
                 return;
             }
+            // Every entry made in place, not cached (0): a block taken from the keep holds the
+            // words of the memo before.
+            m_entries = static_cast<std::atomic<Word> *>(m_storage.data());
             for (size_t i = 0; i < count; ++i)
-                m_entries[i].store(0, std::memory_order_relaxed);
+                new (&m_entries[i]) std::atomic<Word>(0);
             m_capacityWidth = width;
             m_capacityHeight = height;
             m_generation.store(1, std::memory_order_relaxed);
@@ -137,7 +145,7 @@ public:
     // Frees the array: nothing is cached until the next init.
     void release()
     {
-        m_entries.reset();
+        releaseEntries();
         m_width = m_height = m_capacityWidth = m_capacityHeight = 0;
         m_initialised = false;
     }
@@ -146,6 +154,8 @@ public:
     {
         return m_entries ? size_t(m_capacityWidth) * size_t(m_capacityHeight) * sizeof(Word) : 0;
     }
+    // True when the array is a block of its own (a big one), which goes into the keep on release.
+    bool isMapped() const { return m_storage.isMapped(); }
     // The allocated area (for the reuse of arrays across passes).
     int capacityWidth() const { return m_capacityWidth; }
     int capacityHeight() const { return m_capacityHeight; }
@@ -155,8 +165,17 @@ private:
     {
         return m_initialised && x >= 0 && y >= 0 && x < m_width && y < m_height;
     }
+    // Frees the array's memory (the atomic words need no destruction).
+    void releaseEntries()
+    {
+        static_assert(std::is_trivially_destructible<std::atomic<Word>>::value,
+            "entries are dropped with their memory");
+        m_entries = nullptr;
+        m_storage.reset();
+    }
 
-    std::unique_ptr<std::atomic<Word>[]> m_entries;
+    PassBuffer m_storage;
+    std::atomic<Word> *m_entries = nullptr;
     int m_width = 0;
     int m_height = 0;
     int m_capacityWidth = 0;

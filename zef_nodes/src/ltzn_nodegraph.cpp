@@ -3,6 +3,7 @@
 #include "ltn_graphutils.h"
 #include "ltn_pluginloader.h"
 #include "ltzn_nodetypes.h"
+#include "ltzn_passbuffer.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
 
@@ -609,6 +610,8 @@ void ZEFNodeGraph::releasePassBuffers()
         if (ZEFNode *each = node(i))
             each->releasePassBuffers();
     }
+    // What the nodes freed, and what passes before left in the keep, goes back to the system.
+    PassBuffer::releaseKept();
 }
 
 size_t ZEFNodeGraph::passBufferBytes() const

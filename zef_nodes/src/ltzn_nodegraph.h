@@ -140,8 +140,9 @@ public:
     // completed twice on success.
     int filter(VAZevir::StatusObserver *observer, int threads);
     // Every node's releasePassBuffers (sub-graphs' nodes too), for a client that has taken the
-    // result: filteredImage is null afterwards. The next setUp and pass set up again, with the
-    // same pixels.
+    // result: filteredImage is null afterwards, and the keep of freed pass buffers is given back
+    // to the system (PassBuffer::releaseKept; the result picture a client still shares goes into
+    // the keep with its last copy). The next setUp and pass set up again, with the same pixels.
     void releasePassBuffers() override;
     // The bytes those buffers hold now, summed over the nodes.
     size_t passBufferBytes() const override;

@@ -2,6 +2,7 @@
 
 #include "ltzn_nodegraph.h"
 #include "ltzn_nodetypes.h"
+#include "ltzn_passbuffer.h"
 
 #include "ltu_statusobserver.h"
 
@@ -147,7 +148,7 @@ int NodePointillism::build(VAZevir::StatusObserver *observer) const
 
 void NodePointillism::cacheImage() const
 {
-    m_sourceCache = QImage(m_width, m_height, QImage::Format_RGB32);
+    m_sourceCache = passBufferImage(m_width, m_height, QImage::Format_RGB32);
     // Without input: black.
     m_sourceCache.fill(0);
     if (!m_source)
@@ -170,7 +171,7 @@ int NodePointillism::processImage(VAZevir::StatusObserver *observer) const
 {
     m_stepGenerator = VAZevir::UniformRandomGen(12345, float(m_smax - m_smin), float(m_smin));
     m_jitterGenerator = VAZevir::UniformRandomGen(12345, float(2 * m_delta + 1), float(-m_delta));
-    m_result = QImage(m_width, m_height, QImage::Format_RGB32);
+    m_result = passBufferImage(m_width, m_height, QImage::Format_RGB32);
     m_result.fill(0);
     m_observer = observer;
     if (observer && m_mode >= 0 && m_mode <= 2)

@@ -2,6 +2,7 @@
 
 #include "ltzn_nodegraph.h"
 #include "ltzn_nodetypes.h"
+#include "ltzn_passbuffer.h"
 #include "ltzn_pixelhelpers.h"
 
 #include <QColor>
@@ -350,11 +351,13 @@ int NodeFilteredImage::filter(VAZevir::StatusObserver *observer, int threads)
         m_filteredImage = nullptr;
     }
     // A new picture is not cleared ahead of the pass, which would write every row twice: the rows
-    // the pass does not fill are cleared after it.
+    // the pass does not fill are cleared after it. Its pixels are a pass buffer: when big, a block
+    // of its own, which goes into the keep of pass buffers with the last copy of the result
+    // (often on the thread that took it), not into that thread's heap.
     bool fresh = false;
     if (!m_filteredImage) {
         fresh = true;
-        m_filteredImage = new QImage(w, h, QImage::Format_ARGB32);
+        m_filteredImage = new QImage(passBufferImage(w, h, QImage::Format_ARGB32));
         if (m_filteredImage->isNull() && w > 0 && h > 0) {
             delete m_filteredImage;
             m_filteredImage = nullptr;

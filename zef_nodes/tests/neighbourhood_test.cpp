@@ -8,6 +8,7 @@
 #include "ltzn_emboss.h"
 #include "ltzn_maskbasedfilter.h"
 #include "ltzn_noisereduction.h"
+#include "ltzn_passbuffer.h"
 #include "ltzn_pointillism.h"
 #include "ltzn_sharpen.h"
 
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using LTZEFNodes::NodeBilateral;
@@ -30,6 +32,7 @@ using LTZEFNodes::NodeEmboss;
 using LTZEFNodes::NodeNoiseReduction;
 using LTZEFNodes::NodePointillism;
 using LTZEFNodes::NodeSharpen;
+using LTZEFNodes::PassBuffer;
 using LTZEFNodes::ZEFNode;
 using LTZEFNodes::ZEFNodeGraph;
 using ZefTest::term;
@@ -708,6 +711,56 @@ TEST_F(Neighbourhood, ReleasedPassBuffersAreSetUpAgainWithTheSamePixels)
     ASSERT_NE(graph.filteredImage(), nullptr);
     EXPECT_EQ(*graph.filteredImage(), first);
     EXPECT_GE(graph.passBufferBytes(), pixels * 4 + 3 * pixels * sizeof(uint64_t));
+}
+
+// A graph made, run and dropped, then another on the same picture, as a benchmark or a project
+// loaded again does: the second pass takes the blocks the first graph left in the keep (its
+// result picture and its blur's memo, already faulted) and gives the same disc means. Once the
+// client has let go of the pass buffers the keep is empty (the memo's pages went back to the
+// system), and the result picture the client still shares goes into the keep with its last copy,
+// here freed on another thread (as the paint editor's interface thread frees a render's result).
+TEST_F(Neighbourhood, AGraphRunAgainTakesTheBlocksTheLastOneLeftUntilTheyAreReleased)
+{
+    PassBuffer::releaseKept();
+    // 300 x 300: a result picture of 360,000 bytes and a colour memo of 720,000, both above the
+    // size mapped on its own.
+    QImage picture = scatteredPicture(300, 300, 3);
+    const std::vector<uint8_t> allIn(300 * 300, 1);
+    QImage first;
+    {
+        ZEFNodeGraph pass(nullptr);
+        ASSERT_EQ(pass.setUp(&picture, nullptr, nullptr, false), 0);
+        ASSERT_NE(blurOfTheSource(pass, 2), nullptr);
+        ASSERT_EQ(pass.filter(nullptr, 4), 0);
+        ASSERT_NE(pass.filteredImage(), nullptr);
+        first = pass.filteredImage()->copy();
+    }
+    EXPECT_EQ(PassBuffer::keptBlocks(), 2);
+    EXPECT_GE(PassBuffer::keptBytes(), size_t(300 * 300) * (4 + sizeof(uint64_t)));
+
+    ZEFNodeGraph pass(nullptr);
+    ASSERT_EQ(pass.setUp(&picture, nullptr, nullptr, false), 0);
+    ASSERT_NE(blurOfTheSource(pass, 2), nullptr);
+    ASSERT_EQ(pass.filter(nullptr, 4), 0);
+    ASSERT_NE(pass.filteredImage(), nullptr);
+    EXPECT_EQ(PassBuffer::keptBlocks(), 0);
+    EXPECT_EQ(*pass.filteredImage(), first);
+    QImage taken = *pass.filteredImage();
+    for (int y = 0; y < 300; y += 13)
+        for (int x = 0; x < 300; x += 11)
+            ASSERT_EQ(taken.pixel(x, y) & 0x00ffffffu, referenceBlur(picture, allIn, 2, x, y))
+                << x << "," << y;
+
+    const uchar *pixels = taken.constBits();
+    const size_t bytes = size_t(taken.sizeInBytes());
+    pass.releasePassBuffers();
+    EXPECT_EQ(pass.passBufferBytes(), 0u);
+    EXPECT_EQ(PassBuffer::keptBlocks(), 0);
+    EXPECT_FALSE(ZefTest::unmapped(pixels, bytes));
+    std::thread([held = std::move(taken)]() mutable { held = QImage(); }).join();
+    EXPECT_EQ(PassBuffer::keptBlocks(), 1);
+    PassBuffer::releaseKept();
+    EXPECT_TRUE(ZefTest::unmapped(pixels, bytes));
 }
 
 // --- Noise reduction -----------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 
 // What several image-effect tests share: an observer that records what it hears (from any
-// thread) and can ask to stop, and small pictures.
+// thread) and can ask to stop, small pictures, and a test of whether memory went back to the
+// system.
 
 #include "ltu_statusobserver.h"
 
@@ -12,6 +13,11 @@
 #include <QVector>
 
 #include <atomic>
+#include <cerrno>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace ZefTest {
 
@@ -72,6 +78,20 @@ inline QImage gradientPicture(int w, int h, QImage::Format format)
         }
     }
     return picture;
+}
+
+// True when the pages of [address, address + bytes) are no longer mapped: mincore refuses an
+// address range that is not mapped with ENOMEM. A block the heap (or the sanitizer's allocator,
+// which keeps freed blocks in quarantine) still holds stays mapped.
+inline bool unmapped(const void *address, size_t bytes)
+{
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<quintptr>(address) / page * page;
+    const auto end = (reinterpret_cast<quintptr>(address) + bytes + page - 1) / page * page;
+    std::vector<unsigned char> pages((end - begin) / page);
+    errno = 0;
+    return mincore(reinterpret_cast<void *>(begin), end - begin, pages.data()) != 0
+        && errno == ENOMEM;
 }
 
 } // namespace ZefTest

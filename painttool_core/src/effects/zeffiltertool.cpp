@@ -21,6 +21,7 @@
 #include <ltu_xmlcheck.h>
 #include <ltui_userprompts.h>
 #include <ltzn_nodegraph.h>
+#include <ltzn_passbuffer.h>
 #include <scriptconsent.h>
 
 #include <QAction>
@@ -176,6 +177,8 @@ ZefFilterTool::~ZefFilterTool()
     qDeleteAll(retiredScriptNodes);
     for (const auto &entry : qAsConst(filterActions))
         delete entry.second;
+    // The graphs' pass buffers went into the keep with them.
+    LTZEFNodes::PassBuffer::releaseKept();
 }
 
 QString ZefFilterTool::TemplatesLocation()
@@ -588,6 +591,9 @@ void ZefFilterTool::onRendererFinished(int job)
         }
     }
     resultImage = QImage();
+    // The result picture went into the keep of pass buffers with its last copy (the canvas keeps
+    // pixels of its own): its pages go back to the system now, not at the next release.
+    LTZEFNodes::PassBuffer::releaseKept();
     deactivate();
 }
 
@@ -599,6 +605,8 @@ void ZefFilterTool::releasePassBuffers()
         graph->releasePassBuffers();
     for (LTZEFNodes::ZEFNodeGraph *graph : qAsConst(localGraphs))
         graph->releasePassBuffers();
+    // Also without a graph to release: what earlier passes left in the keep.
+    LTZEFNodes::PassBuffer::releaseKept();
 }
 
 void ZefFilterTool::onFilterActionTriggered()

@@ -114,8 +114,9 @@ public:
     // Reads the installed script nodes and projects again.
     void loadLocal();
     // The graphs of the dialog's current item and of the local projects drop the buffers of
-    // their last pass (the next preview or render sets them up again); nothing while a render
-    // runs. Made after every render and when a document closes.
+    // their last pass (the next preview or render sets them up again), and the keep of freed pass
+    // buffers goes back to the system; nothing while a render runs. Made after every render and
+    // when a document closes.
     void releasePassBuffers();
 
     // For the editor and the tests.

@@ -1,8 +1,8 @@
 // The project tool applying a graph to a paint document's layer through the layer manager, as the
 // editor's main chain does: an application on every thread of the pass leaves the pixels a pass
 // on one thread gives (read in place from an opaque layer, converted from a translucent one) and
-// one undo step that brings the picture back; a cancel while the progress runs leaves the
-// picture and the history as they were.
+// one undo step that brings the picture back, and once committed no buffer of the pass is held;
+// a cancel while the progress runs leaves the picture and the history as they were.
 #include "effects/zeffiltertool.h"
 
 #include "base/paintchain.h"
@@ -14,6 +14,7 @@
 #include "zeftoolprompts.h"
 
 #include "ltzn_nodegraph.h"
+#include "ltzn_passbuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,44 @@ TEST_F(ZefFilterOnDocument, AnApplicationIsOneUndoStepWithThePixelsOfAPassOnOneT
             EXPECT_EQ(ZefChains::firstDifference(layerPicture(), before), "same");
         }
     }
+}
+
+// Soft Glow's shape on a layer big enough that the pass's result picture and its blur's memo are
+// blocks of their own: once the render is committed to the layer, neither is held, by the graph
+// or by the keep of freed pass buffers (the result picture went into it when the tool let go of
+// it after the commit), and the layer holds the pass's pixels.
+TEST_F(ZefFilterOnDocument, ACommittedRenderLeavesNoPassBufferHeld)
+{
+    // 301 x 233: a result picture of 280,532 bytes and a colour memo of 561,064.
+    const QImage picture = ZefChains::oddPicture(301, 233, true);
+    openDocument(picture);
+    // The commit reaches the layer manager straight, as in the editor: no recording target above
+    // it keeps the result.
+    chain.removeTarget(&committed);
+    const QImage straight = layerPicture().convertToFormat(QImage::Format_ARGB32);
+    LTZEFNodes::ZEFNodeGraph graph(nullptr);
+    graph.setName(QStringLiteral("Glow"));
+    ZefChains::buildGlow(graph, straight);
+    const QImage single = ZefChains::onePass(graph, straight);
+    ASSERT_FALSE(single.isNull());
+    LTZEFNodes::PassBuffer::releaseKept();
+
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    QSignalSpy finished(tool.filterRenderer(), &QThread::finished);
+    tool.apply(&graph, true);
+    ASSERT_TRUE(renderDelivered(tool, finished));
+    EXPECT_TRUE(tool.filterRenderer()->completedSucceeded());
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(ZefChains::firstDifference(
+                  layerPicture(), single.convertToFormat(QImage::Format_ARGB32_Premultiplied)),
+        "same");
+    EXPECT_EQ(graph.filteredImage(), nullptr);
+    EXPECT_EQ(graph.passBufferBytes(), 0u);
+    EXPECT_EQ(LTZEFNodes::PassBuffer::keptBlocks(), 0);
+    EXPECT_EQ(LTZEFNodes::PassBuffer::keptBytes(), 0u);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
 }
 
 TEST_F(ZefFilterOnDocument, ACancelWhileTheProgressRunsLeavesThePictureAndTheHistory)

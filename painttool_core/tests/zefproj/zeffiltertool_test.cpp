@@ -16,6 +16,7 @@
 #include "ltzn_bilateral.h"
 #include "ltzn_colouradjustment.h"
 #include "ltzn_nodegraph.h"
+#include "ltzn_passbuffer.h"
 #include "ltzn_script.h"
 #include "document/undostack.h"
 #include "effects/zefscriptapi.h"
@@ -463,6 +464,21 @@ TEST_F(ZefFilterToolTest, AcceptedLocalProjectRendersAndCommitsOnce)
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->filteredImage(), nullptr);
     EXPECT_EQ(graph->passBufferBytes(), 0u);
+}
+
+// As a document closes, the tool gives back what earlier passes left in the keep of freed pass
+// buffers, also when it has no graph to release.
+TEST_F(ZefFilterToolTest, ReleasingPassBuffersEmptiesTheKeepWithoutAGraph)
+{
+    ZefFilterTool tool;
+    ASSERT_EQ(tool.getCurrentGraph(), nullptr);
+    LTZEFNodes::PassBuffer::releaseKept();
+    // Made and freed at once: its block goes into the keep.
+    ASSERT_TRUE(LTZEFNodes::PassBuffer(LTZEFNodes::PassBuffer::MappedBytes).isMapped());
+    ASSERT_EQ(LTZEFNodes::PassBuffer::keptBlocks(), 1);
+    tool.releasePassBuffers();
+    EXPECT_EQ(LTZEFNodes::PassBuffer::keptBlocks(), 0);
+    EXPECT_EQ(LTZEFNodes::PassBuffer::keptBytes(), 0u);
 }
 
 TEST_F(ZefFilterToolTest, AcceptWithoutCurrentItemDeactivatesAndCommitsNothing)
