@@ -230,6 +230,49 @@ TEST(RulerBarTest, TheStateHoldsTheTicksOfTheRulersSizeAndOrientation)
     EXPECT_EQ(reader.serialize(), verticalState);
 }
 
+// A state read into a ruler holds the ticks of the ruler's own size whatever ticks it built
+// before: those it built at its size stay as they are, and those of a size it has left (resized
+// while hidden, before any resize event) are built for the new one. In every case the ruler then
+// writes the state it read, as a ruler of that size that never built ticks does.
+TEST(RulerBarTest, AStateReadHoldsTheTicksOfTheRulersSizeWhateverItBuiltBefore)
+{
+    struct Case
+    {
+        const char *name;
+        int builtAt;
+        int readAt;
+    };
+    const Case cases[] = {
+        {"ticks built at its size", 400, 400},
+        {"ticks of a size it left while hidden", 300, 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HorizontalRulerBar writer;
+        writer.resize(c.readAt, RulerBar::SIZE);
+        writer.show();
+        writer.translate(-25);
+        writer.scale(150);
+        const QByteArray state = writer.serialize();
+
+        HorizontalRulerBar reader;
+        reader.resize(c.builtAt, RulerBar::SIZE);
+        reader.show();
+        reader.hide();
+        reader.resize(c.readAt, RulerBar::SIZE);
+        reader.deserialize(state);
+
+        HorizontalRulerBar fresh;
+        fresh.resize(c.readAt, RulerBar::SIZE);
+        fresh.deserialize(state);
+        EXPECT_EQ(reader.serialize(), state);
+        EXPECT_EQ(fresh.serialize(), state);
+        // Read once more, unchanged.
+        reader.deserialize(state);
+        EXPECT_EQ(reader.serialize(), state);
+    }
+}
+
 // A stored path is read only to be skipped, but every element's type (the int that leads each
 // 20-byte element after the count at byte 12) must be one of the four: a state with any other
 // type changes nothing, wherever the element stands.

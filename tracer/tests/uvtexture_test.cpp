@@ -13,12 +13,15 @@
 #include "ltn_terminal.h"
 #include "ltu_statusobserver.h"
 
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QStringList>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -556,6 +559,137 @@ TEST_F(AtlasPreviewTest, CompletesWhileTheGlobalPoolIsBusy)
     EXPECT_EQ(gaveUp.load(), 0) << "the preview waited for the global pool's other work";
     EXPECT_EQ(image.pixel(0, 0), OpaqueRed);
     EXPECT_EQ(image.pixel(3, 3), OpaqueRed);
+}
+
+// A preview whose tasks hold every thread they have (its material waits on each sample until
+// released, giving up after a bounded wait) does not hold up another preview made meanwhile on
+// another thread: the other's tasks have threads of their own and it ends first. The held
+// preview paints the quads of texture 0, one more than the machine has threads (so that its
+// tasks are as many as a pool of that size could run), in "mat1"; the other the quad of texture
+// 1, over the upper half, in "mat2".
+TEST_F(AtlasPreviewTest, APreviewIsNotHeldUpByTheTasksOfAnother)
+{
+    const int columns = std::max(QThread::idealThreadCount(), 1) + 1;
+    std::atomic<bool> holding {true};
+    std::atomic<int> gaveUp {0};
+    QSemaphore sampling;
+    PointMaterial *held = material(QStringLiteral("mat1"), Red);
+    held->colourAt = [&](const VAZevir::Point &) {
+        sampling.release();
+        QDeadlineTimer deadline(10000);
+        while (holding.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+        // Given up once, the preview is let go: a failure ends after one bounded wait.
+        if (holding.exchange(false))
+            ++gaveUp;
+        return Red;
+    };
+    material(QStringLiteral("mat2"), Blue);
+    std::vector<FaceSpec> faces;
+    for (int i = 0; i < columns; ++i) {
+        const float u0 = float(i) / float(columns);
+        const float u1 = float(i + 1) / float(columns);
+        const std::vector<Vec3> corners
+            = {Vec3(u0, 0, 0), Vec3(u1, 0, 0), Vec3(u1, 0.5f, 0), Vec3(u0, 0.5f, 0)};
+        faces.push_back({corners, corners, 0, 0});
+    }
+    const std::vector<Vec3> upper
+        = {Vec3(0, 0.5f, 0), Vec3(1, 0.5f, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)};
+    faces.push_back({upper, upper, 1, 1});
+    geometry(faces);
+    UvTextureTest::AtlasPainter heldPainter(0);
+    UvTextureTest::AtlasPainter otherPainter(1);
+
+    // Two pixel columns per quad of texture 0 and two rows per half.
+    QImage heldImage(2 * columns, 4, QImage::Format_ARGB32);
+    heldImage.fill(Untouched);
+    bool heldPainted = false;
+    std::thread heldThread(
+        [&] { heldPainted = dispatcher->generateAtlasPreview(heldImage, &heldPainter, nullptr); });
+    // Every task of the held preview is in its material.
+    const int heldTasks = std::min(columns, QThread::idealThreadCount());
+    const bool allSampling = sampling.tryAcquire(heldTasks, 10000);
+
+    QImage otherImage(4, 4, QImage::Format_ARGB32);
+    otherImage.fill(Untouched);
+    const bool otherPainted = dispatcher->generateAtlasPreview(otherImage, &otherPainter, nullptr);
+    const bool stillHolding = holding.load();
+    holding = false;
+    heldThread.join();
+
+    ASSERT_TRUE(allSampling);
+    EXPECT_TRUE(otherPainted);
+    EXPECT_TRUE(stillHolding);
+    EXPECT_EQ(gaveUp.load(), 0) << "the preview waited for the tasks of the held one";
+    // Rows 0 and 1 are the upper half (v above 0.5).
+    EXPECT_EQ(otherImage.pixel(0, 0), OpaqueBlue);
+    EXPECT_EQ(otherImage.pixel(3, 1), OpaqueBlue);
+    EXPECT_EQ(otherImage.pixel(0, 2), Untouched);
+    EXPECT_TRUE(heldPainted);
+    EXPECT_EQ(heldImage.pixel(0, 3), OpaqueRed);
+    EXPECT_EQ(heldImage.pixel(2 * columns - 1, 2), OpaqueRed);
+    EXPECT_EQ(heldImage.pixel(0, 0), Untouched);
+}
+
+// Previews made while a scope of previews lives on their thread run their tasks on the scope's
+// pool (busy while they paint) and paint what they paint without one; an inner scope's pool
+// serves until it ends, the outer's again after it, and once the last ends previews have pools
+// of their own again. A scope is its own thread's only. (A 4 x 4 grid of quads in two materials,
+// the top right one of another texture, as above.)
+TEST_F(AtlasPreviewTest, PreviewsInAScopeRunOnItsPoolAndPaintAsWithout)
+{
+    PointMaterial *red = material(QStringLiteral("mat1"), Red);
+    material(QStringLiteral("mat2"), Blue);
+    geometry(quadGrid(true));
+    UvTextureTest::AtlasPainter painter(0);
+    std::atomic<QThreadPool *> watched {nullptr};
+    std::atomic<int> busyWhilePainting {0};
+    red->colourAt = [&](const VAZevir::Point &) {
+        QThreadPool *pool = watched.load();
+        if (pool && pool->activeThreadCount() > 0)
+            ++busyWhilePainting;
+        return Red;
+    };
+    const auto preview = [&] {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Untouched);
+        EXPECT_TRUE(dispatcher->generateAtlasPreview(image, &painter, nullptr));
+        return image;
+    };
+    // What a preview paints on a pool of its own (FacesSharedAmongTasksAreAllPainted checks it).
+    ASSERT_EQ(LTTracer::AtlasPreviewThreads::current(), nullptr);
+    const QImage expected = preview();
+
+    const auto paintsOn = [&](QThreadPool *pool, const char *what) {
+        SCOPED_TRACE(what);
+        watched = pool;
+        busyWhilePainting = 0;
+        EXPECT_EQ(preview(), expected);
+        EXPECT_GT(busyWhilePainting.load(), 0);
+        watched = nullptr;
+    };
+    {
+        const LTTracer::AtlasPreviewThreads outer;
+        QThreadPool *outerPool = LTTracer::AtlasPreviewThreads::current();
+        ASSERT_NE(outerPool, nullptr);
+        paintsOn(outerPool, "in the outer scope");
+        paintsOn(outerPool, "again in the outer scope");
+        {
+            const LTTracer::AtlasPreviewThreads inner;
+            QThreadPool *innerPool = LTTracer::AtlasPreviewThreads::current();
+            ASSERT_NE(innerPool, nullptr);
+            EXPECT_NE(innerPool, outerPool);
+            paintsOn(innerPool, "in the inner scope");
+        }
+        EXPECT_EQ(LTTracer::AtlasPreviewThreads::current(), outerPool);
+        paintsOn(outerPool, "in the outer scope after the inner");
+        QThreadPool *elsewhere = outerPool;
+        std::thread other([&] { elsewhere = LTTracer::AtlasPreviewThreads::current(); });
+        other.join();
+        EXPECT_EQ(elsewhere, nullptr);
+    }
+    EXPECT_EQ(LTTracer::AtlasPreviewThreads::current(), nullptr);
+    EXPECT_EQ(preview(), expected);
 }
 
 // Without a painter (or without geometry) the material on "mat1" is painted over the whole

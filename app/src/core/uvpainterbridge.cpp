@@ -10,6 +10,7 @@
 #include "lton_imagenode.h"
 #include "lton_mesheditor.h"
 #include "lton_nodegraph.h"
+#include "materialdispatcher_uvtexture.h"
 
 #include "FacetryMesh.h"
 
@@ -266,6 +267,8 @@ void UvPainterImpl::buildMaterialPreview()
         tool->setMaterialPreview(m_documentId, QImage());
         return;
     }
+    // The probe and the whole size run on the same worker threads, which end with the build.
+    const LTTracer::AtlasPreviewThreads previewThreads;
     QImage probe(qMax(ProbeMinimumSide, size.width() / ProbeDivisor),
         qMax(ProbeMinimumSide, size.height() / ProbeDivisor), QImage::Format_ARGB32);
     probe.fill(0);

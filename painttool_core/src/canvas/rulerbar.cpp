@@ -181,7 +181,10 @@ void RulerBar::deserialize(QByteArray data)
     m_divisorTransform = transforms[5];
     m_documentSize = documentSize;
     m_orientation = Qt::Orientation(orientation);
-    buildPath();
+    // The ticks depend on the ruler's rectangle and orientation alone: a state read into a ruler
+    // that has built them for both keeps them (and their bytes in the state) as they are.
+    if (m_pathRect != rect() || m_pathOrientation != m_orientation)
+        buildPath();
     setUnits(unitName);
     updateRuler();
 }
@@ -365,6 +368,8 @@ void RulerBar::buildPath()
     m_path = QPainterPath();
     const int n = length() * 16;
     const QRect r = rect();
+    m_pathRect = r;
+    m_pathOrientation = m_orientation;
     for (int x = 0; x <= n; x += 10) {
         const int tick = x % 100 == 0 ? 16 : (x % 50 == 0 ? 5 : 3);
         for (int sign : {1, -1}) {

@@ -21,6 +21,7 @@
 #include <QMap>
 #include <QPainterPath>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QTransform>
 #include <QVector>
@@ -135,6 +136,9 @@ private:
     // was built since (the ticks are most of the state and change only with the path).
     int m_pathStart = 0;
     int m_pathLength = -1;
+    // The rectangle and orientation m_path was last built for (none before the first build).
+    QRect m_pathRect;
+    Qt::Orientation m_pathOrientation = Qt::Orientation(0);
     QList<double> m_divisors;
     QImage m_buffer;
     bool m_dirty = true;

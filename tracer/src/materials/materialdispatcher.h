@@ -164,7 +164,8 @@ public:
     // at "geom" whose texture id is the painter's active one, with the colour of the face's
     // material at the face's surface points (opaque white for a face without one); pixels that no
     // face covers keep their colour. The faces are painted by worker tasks on a pool of the call's
-    // own while the calling thread reports progress to the observer every 300 ms. Without a
+    // own, or on that of the calling thread's AtlasPreviewThreads scope while one lives, while the
+    // calling thread reports progress to the observer every 300 ms. Without a
     // painter or without geometry it paints the material on "mat1" alone over the whole image.
     // The image becomes 32-bit if it is not. False, touching neither the image nor the observer,
     // without a material on "mat1". painter and observer may be null; the call blocks until done

@@ -20,6 +20,7 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <cmath>
@@ -396,6 +397,34 @@ void fillQuad(const Facetry::Mesh &mesh, int face, int materialId, float du, flo
     }
 }
 
+namespace {
+
+// The innermost preview scope of each thread; null outside every scope.
+thread_local AtlasPreviewThreads *currentPreviewThreads = nullptr;
+
+} // namespace
+
+AtlasPreviewThreads::AtlasPreviewThreads()
+    : m_pool(new QThreadPool)
+    , m_outer(currentPreviewThreads)
+{
+    // A preview has at most this many tasks.
+    m_pool->setMaxThreadCount(std::max(QThread::idealThreadCount(), 1));
+    currentPreviewThreads = this;
+}
+
+AtlasPreviewThreads::~AtlasPreviewThreads()
+{
+    currentPreviewThreads = m_outer;
+    // The pool's end waits for its threads, which no preview uses any more.
+    m_pool.reset();
+}
+
+QThreadPool *AtlasPreviewThreads::current()
+{
+    return currentPreviewThreads ? currentPreviewThreads->m_pool.get() : nullptr;
+}
+
 AtlasPreviewThread::AtlasPreviewThread()
     : m_mesh(nullptr)
     , m_canvas(nullptr)
@@ -541,29 +570,42 @@ bool NodeMaterialDispatcher::generateAtlasPreview(
         int reported = counter;
         const int taskCount = std::min(faceCount, QThread::idealThreadCount());
 
-        // The tasks run on a pool of the call's own, and the wait below is for them alone: work
-        // of others on the global pool can neither hold them up nor delay the end of the call.
-        // (The pool is declared after the tasks, so that it is gone before they are.)
+        // The tasks run on the pool of the calling thread's preview scope, or else on a pool of
+        // the call's own, and the wait below is for them alone (each counts itself out under the
+        // mutex once its run is over): work of others on the global pool can neither hold them up
+        // nor delay the end of the call. (The own pool is declared after the tasks, so that it is
+        // gone before they are.)
         std::unique_ptr<AtlasPreviewThread[]> tasks(
             new AtlasPreviewThread[std::size_t(std::max(taskCount, 0))]);
-        QThreadPool pool;
-        pool.setMaxThreadCount(std::max(taskCount, 1));
+        QWaitCondition finished;
+        int running = std::max(taskCount, 0);
+        QThreadPool *scoped = AtlasPreviewThreads::current();
+        QThreadPool own;
+        if (!scoped)
+            own.setMaxThreadCount(std::max(taskCount, 1));
+        QThreadPool &pool = scoped ? *scoped : own;
         for (int i = 0; i < taskCount; ++i) {
             tasks[i].init(mesh.ptr(), &canvas, m_materials, textureId, &counter, &mutex);
-            pool.start(&tasks[i], 0);
-        }
-        while (!pool.waitForDone(300)) {
-            if (!observer)
-                continue;
-            int now = 0;
-            {
+            AtlasPreviewThread *task = &tasks[i];
+            pool.start([task, &mutex, &running, &finished] {
+                task->run();
                 QMutexLocker locker(&mutex);
-                now = counter;
-            }
+                if (--running == 0)
+                    finished.wakeAll();
+            });
+        }
+        QMutexLocker locker(&mutex);
+        while (running > 0) {
+            if (finished.wait(&mutex, 300) || !observer)
+                continue;
+            const int now = counter;
             if (now < reported) {
                 reported = now;
                 const float done = atlasPreviewProgress(faceCount, now);
+                // Reported without the lock, which the tasks take for every face.
+                locker.unlock();
                 observer->completePercentChanged(done, done);
+                locker.relock();
             }
         }
     } else {

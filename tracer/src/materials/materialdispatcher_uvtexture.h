@@ -7,8 +7,11 @@
 #include <QImage>
 #include <QRunnable>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 class QMutex;
+class QThreadPool;
 QT_END_NAMESPACE
 
 namespace Facetry {
@@ -85,6 +88,30 @@ void fillTriangle(const Facetry::Mesh &mesh, int face, int materialId, float du,
     const PreviewCanvas &canvas, const BaseMaterial *const *materials);
 void fillQuad(const Facetry::Mesh &mesh, int face, int materialId, float du, float dv,
     const PreviewCanvas &canvas, const BaseMaterial *const *materials);
+
+// A scope of atlas previews on one thread: while it lives, the previews made on the thread that
+// made it (NodeMaterialDispatcher::generateAtlasPreview) run their tasks on one pool of its own,
+// which ends with it. A caller that renders a small probe and then the whole size keeps the
+// probe's worker threads for the whole size instead of starting new ones, and they are gone once
+// the scope goes, as a preview's own pool's are. Without a scope each preview runs on a pool of
+// its own. Scopes nest (the innermost one's pool is used); previews of other threads are not
+// affected. Owns its pool; not copied.
+class AtlasPreviewThreads
+{
+public:
+    AtlasPreviewThreads();
+    // Waits for the pool's threads to end.
+    ~AtlasPreviewThreads();
+    AtlasPreviewThreads(const AtlasPreviewThreads &) = delete;
+    AtlasPreviewThreads &operator=(const AtlasPreviewThreads &) = delete;
+
+    // The pool of the calling thread's innermost scope; null outside every scope.
+    static QThreadPool *current();
+
+private:
+    std::unique_ptr<QThreadPool> m_pool;
+    AtlasPreviewThreads *m_outer;
+};
 
 // One worker of an atlas preview. The workers of one preview share a face counter (the next face
 // to look at, counting down to -1) under a mutex; each claims the next face of its texture id,
