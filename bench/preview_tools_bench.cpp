@@ -201,15 +201,19 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("shell preview step / two copies and shape update", "shellStep",
         "shellReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
-    // Missed (2.3 to 2.5 in quiet runs, from 6.8 to 7.0 when the clipped half was built face by
-    // face; Release, stages timed): of the step's 8 ms building the kept half from the clip takes
-    // 4.0 (its faces' links worked out from their lists and written at once,
-    // FaceBuildRecord::addFaces, 2.2; ordering the clipped faces 0.65 and gathering their corners
-    // 0.6), the clip's vertex, edge and face passes over the source 0.9, the reflection appended
-    // onto the kept half 0.6, the result's normals 0.7 to 0.95 (reflected ones would differ in
-    // their last bits), boxes and checks 0.5, the way back to object space 0.2 and the shape
-    // rebuild 0.2; undoing the previous preview is a swap. The comparison's two copies are array
-    // copies: the gap is the passes that build the result.
+    // Missed (2.1 to 2.4, 6.2 to 6.9 ms, in runs on a machine not quite quiet; 2.5 to 2.9 and 8.0
+    // to 8.1 ms before the clip's passes were joined into fewer runs of the workers, 6.8 to 7.0
+    // when the clipped half was built face by face; Release, stages timed): of the step's 6.5 ms
+    // building the kept half from the clip takes 3.2 (its faces' links worked out from their
+    // lists and written at once, FaceBuildRecord::addFaces, 1.85, of which sizing the kernel's
+    // arrays for them is 0.6, on a worker beside the other passes; ordering the faces and
+    // gathering their corners 0.8, joining them and writing the vertices 0.25, the corners'
+    // coordinates and ids 0.25), the clip's passes over the source 0.7, the reflection appended
+    // onto the kept half 0.85, the result's normals 0.65 (reflected ones would differ in their
+    // last bits), boxes and checks 0.7, the way back to object space 0.25 and the shape rebuild
+    // 0.2; undoing the previous preview is a swap. About a third of the calling thread's time
+    // is the wake-up of the workers, some 0.13 ms for each of the step's 17 runs of them. The
+    // comparison's two copies are array copies: the gap is the passes that build the result.
     reporter.printRatio("mirror preview step / two copies and shape update", "mirrorStep",
         "mirrorReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
     reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",

@@ -100,12 +100,41 @@ public:
     explicit Impl(SharedPointer<Mesh> source)
         : mesh(source)
         , kernel(source->getMeshData())
+        , parts(static_cast<int>(std::max(
+              {kernel.n_vertices(), kernel.n_edges(), kernel.n_faces()})),
+              32768, 16)
     { }
 
     // The face's corners in winding order (bounded by the halfedge count, so that broken links
     // cannot loop forever).
     void faceCorners(int face, std::vector<CCorner> &out) const;
-    // What the edges of the face (its corners as faceCorners walks them) became: all whole
+    // The distance processVertices stores for the vertex: 0 for a deleted one (its distance is
+    // never taken) and for one within the tolerance of the plane; with its side (0 for both).
+    float storedDistance(int vertex, int &side) const
+    {
+        side = 0;
+        if (kernel.status(OpenMesh::VertexHandle(vertex)).deleted())
+            return 0.0f;
+        const OpenMesh::Vec3f &p = kernel.point(OpenMesh::VertexHandle(vertex));
+        const float distance = terms.distance(p[0], p[1], p[2]);
+        side = clipSide(distance, tolerance);
+        return side == 0 ? 0.0f : distance;
+    }
+    // What processEdges makes of a live edge whose ends lie at the stored distances a and b.
+    enum EdgeClass { EdgeWhole, EdgeRemoved, EdgeCrossed };
+    static EdgeClass classifyEdge(float a, float b)
+    {
+        if (a <= 0.0f && b <= 0.0f)
+            return EdgeRemoved;
+        if (!(a >= 0.0f && b >= 0.0f))
+            return EdgeCrossed;
+        return EdgeWhole;
+    }
+    // The class of the edge from its status and its ends' stored distances, so that edges and
+    // faces are classified in the same run of the workers: deletedEdge, removedEdge, wholeEdge,
+    // or 0 for an edge the plane crosses.
+    int edgeState(int edge) const;
+    // What the edges of the face (its corners as faceCorners walks them) become: all whole
     // (FaceWhole), every one removed (FaceGone), else FaceTouched.
     enum FaceEdges { FaceWhole, FaceTouched, FaceGone };
     FaceEdges faceEdgeStates(int face) const;
@@ -142,7 +171,19 @@ public:
     // stays as it is until the result is written back.
     SharedPointer<Mesh> mesh;
     const MeshKernel &kernel;
+    // The parts that the classification and the result's gathering split the vertices, edges
+    // and faces into alike (each part a share of each kind), so that the vertices each part
+    // keeps, counted by the one, give the result's vertex indices in the other without a pass of
+    // their own.
+    const SplitParts parts;
+    ClipPlaneTerms terms {PlaneT<float>()};
+    double tolerance = 0.0;
     int originalVertexCount = 0;
+    // Per part, the vertices that stay (kept or on the plane).
+    std::vector<int> keptInPart;
+    // The edges the plane crosses and the faces that lost or split an edge, in index order.
+    std::vector<int> crossingEdges;
+    std::vector<int> touchedFaces;
     // Per vertex (made ones appended): signed distance to the plane (0 on it) and whether the
     // vertex stays.
     std::vector<float> distances;
@@ -172,29 +213,14 @@ CMesh::CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
     StageProgress progress(observer, creatingStatus, vertexCount + edgeCount + faceCount);
 
     d.originalVertexCount = int(vertexCount);
-    d.distances.assign(vertexCount, 0.0f);
-    // Each element's own state from its status, the three kinds in one run of the workers.
+    // Each element's state from its status is read by processVertices, in the run that
+    // classifies it.
     progress.report(0);
+    d.distances.assign(vertexCount, 0.0f);
     d.valid.resize(vertexCount);
     d.edgeStates.resize(edgeCount);
     d.faceValid.resize(faceCount);
     d.closingIndices.assign(faceCount, -1);
-    forElementRanges(
-        static_cast<int>(vertexCount), static_cast<int>(edgeCount), static_cast<int>(faceCount),
-        [&d, &kernel](int begin, int end) {
-            for (int v = begin; v < end; ++v)
-                d.valid[std::size_t(v)] = !kernel.status(OpenMesh::VertexHandle(v)).deleted();
-        },
-        [&d, &kernel](int begin, int end) {
-            for (int e = begin; e < end; ++e) {
-                d.edgeStates[std::size_t(e)]
-                    = kernel.status(OpenMesh::EdgeHandle(e)).deleted() ? deletedEdge : wholeEdge;
-            }
-        },
-        [&d, &kernel](int begin, int end) {
-            for (int f = begin; f < end; ++f)
-                d.faceValid[std::size_t(f)] = !kernel.status(OpenMesh::FaceHandle(f)).deleted();
-        });
 }
 
 CMesh::~CMesh() = default;
@@ -213,6 +239,25 @@ void CMesh::Impl::faceCorners(int face, std::vector<CCorner> &out) const
     } while (h != start && h.is_valid() && out.size() < limit);
 }
 
+int CMesh::Impl::edgeState(int edge) const
+{
+    if (kernel.status(OpenMesh::EdgeHandle(edge)).deleted())
+        return deletedEdge;
+    // The edge's ends, those of its first halfedge (from the second's target to the first's).
+    const float a = distances[std::size_t(
+        kernel.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * edge + 1)).idx())];
+    const float b
+        = distances[std::size_t(kernel.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * edge)).idx())];
+    switch (classifyEdge(a, b)) {
+    case EdgeRemoved:
+        return removedEdge;
+    case EdgeCrossed:
+        return 0;
+    default:
+        return wholeEdge;
+    }
+}
+
 CMesh::Impl::FaceEdges CMesh::Impl::faceEdgeStates(int face) const
 {
     const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(OpenMesh::FaceHandle(face));
@@ -222,7 +267,7 @@ CMesh::Impl::FaceEdges CMesh::Impl::faceEdgeStates(int face) const
     bool gone = true;
     OpenMesh::HalfedgeHandle h = start;
     do {
-        const int state = edgeStates[std::size_t(h.idx() / 2)];
+        const int state = edgeState(h.idx() / 2);
         whole = whole && state == wholeEdge;
         gone = gone && state == removedEdge;
         if (!whole && !gone)
@@ -251,40 +296,86 @@ int CMesh::processVertices(
     const PlaneT<float> &plane, double tolerance, VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
-    const std::size_t count = std::size_t(d.originalVertexCount);
-    StageProgress progress(observer, verticesStatus, count);
-    const ClipPlaneTerms terms(plane);
-    // Each vertex's distance and side on several threads, the counts of the sides merged after.
+    const MeshKernel &kernel = d.kernel;
+    const int vertexCount = d.originalVertexCount;
+    const int edgeCount = static_cast<int>(d.edgeStates.size());
+    const int faceCount = static_cast<int>(d.faceValid.size());
+    StageProgress progress(observer, verticesStatus, std::size_t(vertexCount));
+    d.terms = ClipPlaneTerms(plane);
+    d.tolerance = tolerance;
+    // Each vertex's distance and side in one run of the workers, then, when the plane cuts, each
+    // edge's and each face's state in another (a face reads its edges' states from their ends'
+    // distances, not from the edges' pass). Per part the counts of the sides, the vertices that
+    // stay, and the edges crossed and faces touched, joined in part order after (so in index
+    // order).
     progress.report(0);
-    std::atomic<int> kept {0};
-    std::atomic<int> removed {0};
-    forRanges(static_cast<int>(count), [&](int begin, int end) {
-        int keptHere = 0;
-        int removedHere = 0;
-        for (int i = begin; i < end; ++i) {
-            const std::size_t v = std::size_t(i);
-            if (!d.valid[v])
-                continue;
-            const OpenMesh::Vec3f &p = d.kernel.point(OpenMesh::VertexHandle(i));
-            float &distance = d.distances[v];
-            distance = terms.distance(p[0], p[1], p[2]);
-            const int side = clipSide(distance, tolerance);
-            if (side > 0) {
-                ++keptHere;
-            } else if (side < 0) {
-                ++removedHere;
-                d.valid[v] = false;
-            } else {
-                distance = 0.0f;
-            }
+    const SplitParts &parts = d.parts;
+    const std::size_t partCount = std::size_t(parts.parts());
+    std::vector<int> keptInPart(partCount, 0);
+    std::vector<int> removedInPart(partCount, 0);
+    d.keptInPart.assign(partCount, 0);
+    std::vector<std::vector<int>> crossingInPart(partCount);
+    std::vector<std::vector<int>> touchedInPart(partCount);
+    parts.run([&](int part) {
+        int kept = 0;
+        int removed = 0;
+        int staying = 0;
+        for (int v = parts.shareBegin(part, vertexCount); v < parts.shareEnd(part, vertexCount);
+             ++v) {
+            int side = 0;
+            d.distances[std::size_t(v)] = d.storedDistance(v, side);
+            const bool live = !kernel.status(OpenMesh::VertexHandle(v)).deleted();
+            d.valid[std::size_t(v)] = live && side >= 0;
+            kept += live && side > 0 ? 1 : 0;
+            removed += live && side < 0 ? 1 : 0;
+            staying += live && side >= 0 ? 1 : 0;
         }
-        kept += keptHere;
-        removed += removedHere;
+        keptInPart[std::size_t(part)] = kept;
+        removedInPart[std::size_t(part)] = removed;
+        d.keptInPart[std::size_t(part)] = staying;
     });
+    int kept = 0;
+    int removed = 0;
+    for (std::size_t part = 0; part < partCount; ++part) {
+        kept += keptInPart[part];
+        removed += removedInPart[part];
+    }
     if (kept == 0)
         return 1;
     if (removed == 0)
         return 2;
+
+    parts.run([&](int part) {
+        std::vector<int> &crossing = crossingInPart[std::size_t(part)];
+        for (int e = parts.shareBegin(part, edgeCount); e < parts.shareEnd(part, edgeCount); ++e) {
+            const int state = d.edgeState(e);
+            d.edgeStates[std::size_t(e)] = state == 0 ? wholeEdge : state;
+            if (state == 0)
+                crossing.push_back(e);
+        }
+
+        std::vector<int> &touched = touchedInPart[std::size_t(part)];
+        for (int f = parts.shareBegin(part, faceCount); f < parts.shareEnd(part, faceCount); ++f) {
+            bool live = !kernel.status(OpenMesh::FaceHandle(f)).deleted();
+            if (live) {
+                // A face that kept all its edges whole is still closed, and one that lost them all
+                // is gone (it has no edge left to close); those are nearly all of them.
+                const Impl::FaceEdges state = d.faceEdgeStates(f);
+                if (state == Impl::FaceTouched)
+                    touched.push_back(f);
+                live = state != Impl::FaceGone;
+            }
+            d.faceValid[std::size_t(f)] = live;
+        }
+    });
+    d.crossingEdges.clear();
+    d.touchedFaces.clear();
+    for (std::size_t part = 0; part < partCount; ++part) {
+        d.crossingEdges.insert(
+            d.crossingEdges.end(), crossingInPart[part].begin(), crossingInPart[part].end());
+        d.touchedFaces.insert(
+            d.touchedFaces.end(), touchedInPart[part].begin(), touchedInPart[part].end());
+    }
     return 0;
 }
 
@@ -294,27 +385,13 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
     const MeshKernel &kernel = d.kernel;
     const std::size_t count = d.edgeStates.size();
     StageProgress progress(observer, edgesStatus, count);
-    // Edges with both ends on the removed side (or in the plane) go, on several threads; the
-    // ones that cross the plane, few, then get their vertices in edge order.
-    std::vector<char> crossing(count, 0);
-    forRanges(static_cast<int>(count), [&d, &kernel, &crossing](int begin, int end) {
-        for (int e = begin; e < end; ++e) {
-            if (d.edgeStates[std::size_t(e)] == deletedEdge)
-                continue;
-            const OpenMesh::HalfedgeHandle first
-                = kernel.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
-            const float a = d.distances[std::size_t(kernel.from_vertex_handle(first).idx())];
-            const float b = d.distances[std::size_t(kernel.to_vertex_handle(first).idx())];
-            if (a <= 0.0f && b <= 0.0f)
-                d.edgeStates[std::size_t(e)] = removedEdge;
-            else if (!(a >= 0.0f && b >= 0.0f))
-                crossing[std::size_t(e)] = 1;
-        }
-    });
-    for (std::size_t e = 0; e < count; ++e) {
+    // The edges with both ends on the removed side (or in the plane) were dropped when the
+    // vertices were classified; the ones that cross the plane, few, get their vertices in edge
+    // order.
+    progress.report(0);
+    for (const int crossed : d.crossingEdges) {
+        const std::size_t e = std::size_t(crossed);
         progress.step(e);
-        if (!crossing[e])
-            continue;
         const OpenMesh::HalfedgeHandle first
             = kernel.halfedge_handle(OpenMesh::EdgeHandle(int(e)), 0);
         const OpenMesh::VertexHandle vertexA = kernel.from_vertex_handle(first);
@@ -357,13 +434,10 @@ void CMesh::describeCut(ClipCut &cut) const
     const Impl &d = *m_impl;
     const MeshKernel &kernel = d.kernel;
     const int vertexCount = d.originalVertexCount;
+    // (On the calling thread: a pass this light costs less than waking the workers.)
     cut.sides.resize(std::size_t(vertexCount));
-    forRanges(vertexCount, [&d, &cut](int begin, int end) {
-        for (int v = begin; v < end; ++v) {
-            const std::size_t i = std::size_t(v);
-            cut.sides[i] = !d.valid[i] ? -1 : d.distances[i] > 0.0f ? 1 : 0;
-        }
-    });
+    for (std::size_t i = 0; i < std::size_t(vertexCount); ++i)
+        cut.sides[i] = !d.valid[i] ? -1 : d.distances[i] > 0.0f ? 1 : 0;
     // As processEdges blends: the first halfedge's face from the coordinate of the corner it
     // leaves to that of the corner it reaches, the second's the other way round.
     cut.crossings.resize(d.newVertexEdges.size());
@@ -390,26 +464,14 @@ void CMesh::processFaces(VAZevir::StatusObserver *observer)
     Impl &d = *m_impl;
     const std::size_t count = d.faceValid.size();
     StageProgress progress(observer, facesStatus, count);
-    // Which faces lost or split an edge, found on several threads: a face that kept all its edges
-    // whole is still closed, and one that lost them all is gone (it has no edge left to close);
-    // those are nearly all of them.
-    std::vector<char> touched(count, 0);
-    forRanges(static_cast<int>(count), [&d, &touched](int begin, int end) {
-        for (int f = begin; f < end; ++f) {
-            if (!d.faceValid[std::size_t(f)])
-                continue;
-            const Impl::FaceEdges state = d.faceEdgeStates(f);
-            touched[std::size_t(f)] = state == Impl::FaceTouched ? 1 : 0;
-            if (state == Impl::FaceGone)
-                d.faceValid[std::size_t(f)] = false;
-        }
-    });
+    // The faces that lost or split an edge were found when the vertices were classified (the
+    // gone ones dropped there); each of them, few, gets its closing edge here.
+    progress.report(0);
     std::vector<CCorner> corners;
     std::vector<FaceEdge> edges;
-    for (std::size_t f = 0; f < count; ++f) {
+    for (const int face : d.touchedFaces) {
+        const std::size_t f = std::size_t(face);
         progress.step(f);
-        if (!touched[f])
-            continue;
         d.faceCorners(int(f), corners);
         d.faceEdges(int(f), corners, edges);
         if (edges.empty()) {
@@ -636,107 +698,103 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     const std::size_t faceCount = d.faceValid.size();
     const std::size_t vertexCount = d.valid.size();
     StageProgress progress(observer, convertingStatus, 2 * faceCount + vertexCount);
-
-    std::vector<int> polygons;
-    std::vector<OpenMesh::Vec2f> uvs;
-    polygons.reserve(faceCount * 4);
-    uvs.reserve(faceCount * 3);
     progress.report(0);
-    const std::vector<int> faceIndices = d.orderFaces(polygons, &uvs);
-    // The kept vertices' new indices, in their order.
-    std::vector<int> newIndex(vertexCount, -1);
-    int added = 0;
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        if (d.valid[v])
-            newIndex[v] = added++;
-    }
-    const std::size_t keptVertices = std::size_t(added);
 
-    // Everything else read from the old kernel before it is cleared, in one run of the workers:
-    // the positions, and for consecutive parts of the polygons their ids (straight from the
-    // kernel) and their corners. Reading the ids through the mesh would raise its material count
-    // to cover every id read; that raise is made once after, on the mesh written. Of the polygons
-    // (polygons holds each one's corner count before its corners), those of fewer than three
-    // corners or with a corner twice make no face; each part gathers the usable ones' corners into
-    // lists of its own, starting where the polygons and texture coordinates before it end, joined
-    // in polygon order after.
-    struct CornerPart
-    {
-        std::size_t position = 0;
-        std::size_t uvPosition = 0;
-        std::vector<VertexHandle> corners;
-        std::vector<std::size_t> ends;
-        std::vector<std::size_t> polygons;
-        std::vector<std::size_t> uvStarts;
-    };
-    const int polygonCount = static_cast<int>(faceIndices.size());
-    const SplitParts parts(std::max(static_cast<int>(vertexCount), polygonCount));
-    std::vector<CornerPart> cornerParts(std::size_t(parts.parts()));
-    {
-        std::size_t position = 0;
-        std::size_t uvPosition = 0;
-        int part = 0;
-        for (int p = 0; p < polygonCount; ++p) {
-            for (; part < parts.parts() && p == parts.shareBegin(part, polygonCount); ++part) {
-                cornerParts[std::size_t(part)].position = position;
-                cornerParts[std::size_t(part)].uvPosition = uvPosition;
-            }
-            const std::size_t n = std::size_t(polygons[position]);
-            position += n + 1;
-            uvPosition += n;
-        }
+    // The kept vertices' new indices, in their order: each part of the vertices starts after the
+    // ones the parts before it keep (counted when the vertices were classified, over the same
+    // parts), the made vertices come last.
+    const SplitParts &parts = d.parts;
+    const std::size_t partCount = std::size_t(parts.parts());
+    const int originalCount = d.originalVertexCount;
+    std::vector<int> vertexBase(partCount + 1, 0);
+    for (std::size_t part = 0; part < partCount; ++part)
+        vertexBase[part + 1] = vertexBase[part] + d.keptInPart[part];
+    const int keptOriginal = vertexBase[partCount];
+    const std::size_t keptVertices
+        = std::size_t(keptOriginal) + (vertexCount - std::size_t(originalCount));
+    std::vector<int> newIndex(vertexCount);
+    std::vector<OpenMesh::Vec3f> positions(keptVertices);
+    for (std::size_t made = 0; made < d.newPositions.size(); ++made) {
+        newIndex[std::size_t(originalCount) + made] = keptOriginal + int(made);
+        positions[std::size_t(keptOriginal) + made] = d.newPositions[made];
     }
-    std::vector<OpenMesh::Vec3f> positions(vertexCount);
-    std::vector<FaceTextureData> ids(faceIndices.size());
+
+    // Everything read from the old kernel before it is cleared, in one run of the workers: per
+    // part its vertices' new indices and positions, and its faces' polygons, each ordered from
+    // the face as the working mesh leaves it, with their ids (straight from the kernel: reading
+    // them through the mesh would raise its material count to cover every id read; that raise is
+    // made once after, on the mesh written). A polygon of fewer than three corners or with a
+    // corner twice (or not kept) makes no face; the usable ones' corners (still the working
+    // mesh's vertex indices), coordinates, ids and faces go into lists of the part's own.
+    struct FacePart
+    {
+        std::vector<int> corners;
+        std::vector<std::size_t> ends;
+        std::vector<OpenMesh::Vec2f> uvs;
+        std::vector<FaceTextureData> ids;
+        std::vector<int> origins;
+        // Every polygon's corners and the polygons, usable or not (the arrays' room).
+        std::size_t polygonCorners = 0;
+        std::size_t polygons = 0;
+    };
+    std::vector<FacePart> faceParts(partCount);
     MeshKernel &source = d.mesh->getMeshData().data();
     OpenMesh::FPropHandleT<FaceTextureData> sourceIds;
     source.get_property_handle(sourceIds, MeshPropertyName::faceTextures);
     HighestFaceIds read;
-    progress.report(faceCount);
     parts.run([&](int part) {
-        for (int v = parts.shareBegin(part, static_cast<int>(vertexCount));
-             v < parts.shareEnd(part, static_cast<int>(vertexCount)); ++v)
-            positions[std::size_t(v)] = d.position(v);
+        int next = vertexBase[std::size_t(part)];
+        for (int v = parts.shareBegin(part, originalCount); v < parts.shareEnd(part, originalCount);
+             ++v) {
+            if (!d.valid[std::size_t(v)]) {
+                newIndex[std::size_t(v)] = -1;
+                continue;
+            }
+            positions[std::size_t(next)] = d.kernel.point(OpenMesh::VertexHandle(v));
+            newIndex[std::size_t(v)] = next++;
+        }
 
-        const int begin = parts.shareBegin(part, polygonCount);
-        const int end = parts.shareEnd(part, polygonCount);
-        CornerPart &out = cornerParts[std::size_t(part)];
-        std::size_t position = out.position;
-        std::size_t uvPosition = out.uvPosition;
+        const int begin = parts.shareBegin(part, static_cast<int>(faceCount));
+        const int end = parts.shareEnd(part, static_cast<int>(faceCount));
+        FacePart &out = faceParts[std::size_t(part)];
         const std::size_t faces = std::size_t(end - begin);
         out.corners.reserve(4 * faces);
         out.ends.reserve(faces);
-        out.polygons.reserve(faces);
-        out.uvStarts.reserve(faces);
+        out.uvs.reserve(4 * faces);
+        out.ids.reserve(faces);
+        out.origins.reserve(faces);
+        std::vector<CCorner> corners;
+        std::vector<FaceEdge> edges;
+        std::vector<int> loop;
+        std::vector<int> polygon;
+        std::vector<OpenMesh::Vec2f> polygonUvs;
         HighestFaceIds::Seen seen;
-        for (int p = begin; p < end; ++p) {
-            const FaceTextureData &faceIds
-                = source.property(sourceIds, OpenMesh::FaceHandle(faceIndices[std::size_t(p)]));
-            ids[std::size_t(p)] = faceIds;
-            seen.add(faceIds);
-
-            const int n = polygons[position];
-            const int *polygon = &polygons[position + 1];
-            const std::size_t polygonUvs = uvPosition;
-            position += std::size_t(n) + 1;
-            uvPosition += std::size_t(n);
-            bool usable = n >= 3;
-            const std::size_t first = out.corners.size();
-            for (int k = 0; k < n && usable; ++k) {
-                const int vertex = newIndex[std::size_t(polygon[k])];
-                usable = vertex >= 0
-                    && std::find(out.corners.begin() + std::ptrdiff_t(first), out.corners.end(),
-                           VertexHandle(vertex))
-                        == out.corners.end();
-                out.corners.push_back(VertexHandle(vertex));
-            }
-            if (!usable) {
-                out.corners.resize(first);
+        for (int f = begin; f < end; ++f) {
+            if (!d.faceValid[std::size_t(f)])
                 continue;
+            polygon.clear();
+            polygonUvs.clear();
+            if (!d.orderFace(f, corners, edges, loop, polygon, &polygonUvs))
+                continue;
+            const FaceTextureData &faceIds = source.property(sourceIds, OpenMesh::FaceHandle(f));
+            seen.add(faceIds);
+            const int n = polygon[0];
+            ++out.polygons;
+            out.polygonCorners += std::size_t(n);
+            bool usable = n >= 3;
+            for (int k = 1; k <= n && usable; ++k) {
+                const int vertex = polygon[std::size_t(k)];
+                usable = d.valid[std::size_t(vertex)]
+                    && std::find(polygon.begin() + 1, polygon.begin() + k, vertex)
+                        == polygon.begin() + k;
             }
+            if (!usable)
+                continue;
+            out.corners.insert(out.corners.end(), polygon.begin() + 1, polygon.end());
             out.ends.push_back(out.corners.size());
-            out.polygons.push_back(std::size_t(p));
-            out.uvStarts.push_back(polygonUvs);
+            out.uvs.insert(out.uvs.end(), polygonUvs.begin(), polygonUvs.end());
+            out.ids.push_back(faceIds);
+            out.origins.push_back(f);
         }
         read.merge(seen);
     });
@@ -745,46 +803,61 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     mesh->clear();
     mesh->collectGarbage();
     // Room for everything at once: the kernel's arrays and properties then never grow in steps.
-    const std::size_t cornerCount = uvs.size();
+    std::vector<std::size_t> cornerBase(partCount + 1, 0);
+    std::vector<std::size_t> faceBase(partCount + 1, 0);
+    std::size_t polygonCorners = 0;
+    std::size_t polygonCount = 0;
+    for (std::size_t part = 0; part < partCount; ++part) {
+        cornerBase[part + 1] = cornerBase[part] + faceParts[part].corners.size();
+        faceBase[part + 1] = faceBase[part] + faceParts[part].ends.size();
+        polygonCorners += faceParts[part].polygonCorners;
+        polygonCount += faceParts[part].polygons;
+    }
     MeshKernel &target = mesh->getMeshData();
     // (No more edges than corners: each edge borders a face on one side at least.)
     const std::size_t room = std::size_t(std::max(roomFactor, 1));
-    target.reserve(room * keptVertices, room * cornerCount, room * faceIndices.size());
-    // The kept vertices in their order, added at once and written on several threads as adding
-    // them one by one writes them: the position, a zero normal and a zero tangent where the mesh
-    // carries tangents.
+    target.reserve(room * keptVertices, room * polygonCorners, room * polygonCount);
     progress.report(faceCount + vertexCount);
     target.resize(keptVertices, 0, 0);
-    writeNewVertices(
-        target, static_cast<int>(vertexCount),
-        [&newIndex](int v) { return newIndex[std::size_t(v)]; },
-        [&positions](int v) { return positions[std::size_t(v)]; });
 
-    // The usable polygons' corners joined, then all their faces at once (from the record when it
-    // holds the same faces), then their coordinates and ids.
-    std::vector<VertexHandle> corners;
-    corners.reserve(polygons.size() - faceIndices.size());
-    std::vector<std::size_t> starts(1, 0);
-    starts.reserve(faceIndices.size() + 1);
-    std::vector<std::size_t> polygonOfFace;
-    polygonOfFace.reserve(faceIndices.size());
-    std::vector<std::size_t> uvStartOfFace;
-    uvStartOfFace.reserve(faceIndices.size());
-    for (const CornerPart &part : cornerParts) {
-        const std::size_t base = corners.size();
-        corners.insert(corners.end(), part.corners.begin(), part.corners.end());
-        for (const std::size_t end : part.ends)
-            starts.push_back(base + end);
-        polygonOfFace.insert(polygonOfFace.end(), part.polygons.begin(), part.polygons.end());
-        uvStartOfFace.insert(uvStartOfFace.end(), part.uvStarts.begin(), part.uvStarts.end());
-    }
+    // In one run of the workers: the kept vertices written in their order as adding them one by
+    // one writes them (the position, a zero normal and a zero tangent where the mesh carries
+    // tangents), and each part's faces joined into the lists of all, in face order, their corners
+    // over the new vertex indices.
+    std::vector<VertexHandle> corners(cornerBase[partCount]);
+    std::vector<std::size_t> starts(faceBase[partCount] + 1, 0);
+    std::vector<OpenMesh::Vec2f> cornerUvs(cornerBase[partCount]);
+    std::vector<FaceTextureData> ids(faceBase[partCount]);
+    std::vector<int> origins(faceBase[partCount]);
+    const OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents = vertexTangents(target);
+    parts.run([&](int part) {
+        const int kept = static_cast<int>(keptVertices);
+        for (int v = parts.shareBegin(part, kept); v < parts.shareEnd(part, kept); ++v)
+            writeNewVertex(target, tangents, OpenMesh::VertexHandle(v), positions[std::size_t(v)]);
+
+        const FacePart &in = faceParts[std::size_t(part)];
+        const std::size_t firstCorner = cornerBase[std::size_t(part)];
+        const std::size_t firstFace = faceBase[std::size_t(part)];
+        for (std::size_t c = 0; c < in.corners.size(); ++c) {
+            corners[firstCorner + c] = VertexHandle(newIndex[std::size_t(in.corners[c])]);
+            cornerUvs[firstCorner + c] = in.uvs[c];
+        }
+        for (std::size_t k = 0; k < in.ends.size(); ++k) {
+            starts[firstFace + k + 1] = firstCorner + in.ends[k];
+            ids[firstFace + k] = in.ids[k];
+            origins[firstFace + k] = in.origins[k];
+        }
+    });
+
+    // All the faces at once (from the record when it holds the same faces), then their
+    // coordinates and ids.
     const std::vector<FaceHandle> faces
         = FaceBuildRecord::add(record, mesh.reference(), corners, starts);
     if (faceOrigins) {
         faceOrigins->assign(std::size_t(mesh->faceCount()), -1);
         for (std::size_t i = 0; i < faces.size(); ++i) {
             if (faces[i].isValid())
-                (*faceOrigins)[std::size_t(faces[i].idx())] = faceIndices[polygonOfFace[i]];
+                (*faceOrigins)[std::size_t(faces[i].idx())] = origins[i];
         }
     }
 
@@ -805,8 +878,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
                 continue;
             const VertexHandle *faceCorners = corners.data() + starts[std::size_t(i)];
             const int n = int(starts[std::size_t(i) + 1] - starts[std::size_t(i)]);
-            const OpenMesh::Vec2f *polygonUvs = &uvs[uvStartOfFace[std::size_t(i)]];
-            const std::size_t p = polygonOfFace[std::size_t(i)];
+            const OpenMesh::Vec2f *polygonUvs = cornerUvs.data() + starts[std::size_t(i)];
 
             // The kernel keeps the corners in the order given or, when it took them reversed,
             // in the reverse order: find the first halfedge's corner, then step along.
@@ -823,7 +895,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
                 k = (k + step) % n;
             }
             FaceTextureData &faceIds = kernel.property(idProperty, cvt(face));
-            faceIds = ids[p];
+            faceIds = ids[std::size_t(i)];
             seen.add(faceIds);
         }
         highest.merge(seen);

@@ -27,7 +27,7 @@ bool hasNoLinks(const MeshKernel &kernel)
 } // namespace
 
 bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHandle> &corners,
-    const std::vector<std::size_t> &starts, Links &links)
+    const std::vector<std::size_t> &starts, Links &links, Mesh *into)
 {
     const MeshKernel &kernel = mesh.getMeshData().data();
     if (starts.empty() || starts.front() != 0 || starts.back() != corners.size()
@@ -45,7 +45,7 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
     std::vector<int> nextCorner(static_cast<std::size_t>(cornerCount));
     const bool status = kernel.has_vertex_status();
     std::atomic<bool> follows {true};
-    forRanges(faceCount, [&](int begin, int end) {
+    const auto faces = [&](int begin, int end) {
         for (int f = begin; f < end && follows; ++f) {
             const int first = static_cast<int>(starts[std::size_t(f)]);
             const int last = static_cast<int>(starts[std::size_t(f) + 1]);
@@ -63,7 +63,54 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
             if (!usable)
                 follows = false;
         }
-    });
+    };
+
+    // The sides leaving each vertex, in corner order (so by face), with the corners they reach:
+    // a serial pass, run as a task beside the faces' ranges in the same run of the workers (it
+    // reads the lists alone, walking the faces in order, and stops at a corner beyond the
+    // vertices or a face beyond the corners, which the faces' pass refuses too).
+    std::vector<int> leavingBegin(std::size_t(vertexCount) + 1, 0);
+    std::vector<int> leaving(static_cast<std::size_t>(cornerCount));
+    std::vector<int> leavingTarget(static_cast<std::size_t>(cornerCount));
+    const auto gatherLeaving = [&] {
+        for (const VertexHandle &corner : corners) {
+            if (corner.idx() < 0 || corner.idx() >= vertexCount) {
+                follows = false;
+                return;
+            }
+            ++leavingBegin[std::size_t(corner.idx()) + 1];
+        }
+        for (int v = 0; v < vertexCount; ++v)
+            leavingBegin[std::size_t(v) + 1] += leavingBegin[std::size_t(v)];
+        std::vector<int> fill(leavingBegin.begin(), leavingBegin.end() - 1);
+        for (int f = 0; f < faceCount; ++f) {
+            const int first = static_cast<int>(starts[std::size_t(f)]);
+            const int last = static_cast<int>(starts[std::size_t(f) + 1]);
+            if (last < first || last > cornerCount) {
+                follows = false;
+                return;
+            }
+            for (int c = first; c < last; ++c) {
+                const std::size_t k
+                    = std::size_t(fill[std::size_t(corners[std::size_t(c)].idx())]++);
+                leaving[k] = c;
+                leavingTarget[k] = corners[std::size_t(c + 1 < last ? c + 1 : first)].idx();
+            }
+        }
+    };
+    const SplitParts faceParts(faceCount, 32768, 8);
+    const auto firstTask = [&](int i) {
+        if (i == 0)
+            gatherLeaving();
+        else
+            faces(faceParts.begin(i - 1), faceParts.end(i - 1));
+    };
+    if (faceParts.parts() > 1) {
+        WorkerPool::shared().run(1 + faceParts.parts(), firstTask);
+    } else {
+        firstTask(0);
+        firstTask(1);
+    }
     if (!follows)
         return false;
     const auto target
@@ -74,27 +121,13 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
             : c - 1;
     };
 
-    // The sides leaving each vertex, in corner order (so by face), with the corners they reach.
-    std::vector<int> leavingBegin(std::size_t(vertexCount) + 1, 0);
-    for (const VertexHandle &corner : corners)
-        ++leavingBegin[std::size_t(corner.idx()) + 1];
-    for (int v = 0; v < vertexCount; ++v)
-        leavingBegin[std::size_t(v) + 1] += leavingBegin[std::size_t(v)];
-    std::vector<int> leaving(static_cast<std::size_t>(cornerCount));
-    std::vector<int> leavingTarget(static_cast<std::size_t>(cornerCount));
-    {
-        std::vector<int> fill(leavingBegin.begin(), leavingBegin.end() - 1);
-        for (int c = 0; c < cornerCount; ++c) {
-            const std::size_t k = std::size_t(fill[std::size_t(corners[std::size_t(c)].idx())]++);
-            leaving[k] = c;
-            leavingTarget[k] = target(c);
-        }
-    }
-
     // Each side's twin, the side of another face between the same corners the other way (-1:
-    // none); a side given twice the same way, or with two twins, is refused face by face.
+    // none); a side given twice the same way, or with two twins, is refused face by face. The
+    // edges are counted along: one for each side without a twin or before its twin.
     std::vector<int> twin(static_cast<std::size_t>(cornerCount), -1);
+    std::atomic<int> edgeTotal {0};
     forRanges(cornerCount, [&](int begin, int end) {
+        int edges = 0;
         for (int c = begin; c < end && follows; ++c) {
             const int from = corners[std::size_t(c)].idx();
             const int to = target(c);
@@ -114,18 +147,35 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
             if (ways != 1)
                 follows = false;
             twin[std::size_t(c)] = found;
+            edges += found < 0 || found > c ? 1 : 0;
         }
+        edgeTotal += edges;
     });
     if (!follows)
         return false;
+    const int edgeCount = edgeTotal;
 
     // The fans: at each vertex, each face but the first there shares a side at the vertex (the
     // one leaving it, or the one arriving) with a face before it; then the vertex has at most one
     // arriving side without a twin, and one exactly when a leaving side has none. Per vertex the
     // side its halfedge comes from: that arriving side (its halfedge's other one, out on the
-    // boundary), else, encoded as -2 - side, its side in its last face; -1 for none.
+    // boundary), else, encoded as -2 - side, its side in its last face; -1 for none. In the same
+    // run of the workers, each a task of its own beside the vertices' ranges: the edges numbered
+    // in the order the sides first name them (each side's halfedge, the edge's first one for its
+    // first side), and, into a mesh, its kernel sized for the links (a serial pass about as long
+    // as the rest of the run); a fan that does not grow sizes it back to no edge and no face.
     std::vector<int> outSide(std::size_t(vertexCount), -1);
-    forRanges(vertexCount, [&](int begin, int end) {
+    std::vector<int> halfedgeOf(static_cast<std::size_t>(cornerCount));
+    MeshKernel *written = into ? &into->getMeshData().data() : nullptr;
+    const auto numberEdges = [&] {
+        int edge = 0;
+        for (int c = 0; c < cornerCount; ++c) {
+            const int other = twin[std::size_t(c)];
+            halfedgeOf[std::size_t(c)]
+                = other < 0 || other > c ? 2 * edge++ : halfedgeOf[std::size_t(other)] ^ 1;
+        }
+    };
+    const auto fans = [&](int begin, int end) {
         for (int v = begin; v < end && follows; ++v) {
             const int first = leavingBegin[std::size_t(v)];
             const int last = leavingBegin[std::size_t(v) + 1] - 1;
@@ -156,60 +206,104 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
             outSide[std::size_t(v)]
                 = boundaryArriving >= 0 ? boundaryArriving : -2 - leaving[std::size_t(last)];
         }
-    });
-    if (!follows)
+    };
+    const SplitParts vertexParts(vertexCount);
+    const int tasks = written ? 2 : 1;
+    const auto task = [&](int i) {
+        if (i == 0)
+            numberEdges();
+        else if (i < tasks)
+            written->resize(
+                std::size_t(vertexCount), std::size_t(edgeCount), std::size_t(faceCount));
+        else
+            fans(vertexParts.begin(i - tasks), vertexParts.end(i - tasks));
+    };
+    if (vertexParts.parts() > 1) {
+        WorkerPool::shared().run(tasks + vertexParts.parts(), task);
+    } else {
+        for (int i = 0; i <= tasks; ++i)
+            task(i);
+    }
+    if (!follows) {
+        if (written)
+            written->resize(std::size_t(vertexCount), 0, 0);
         return false;
-
-    // The edges in the order the sides first name them: each side's halfedge, the edge's first
-    // one for its first side.
-    std::vector<int> halfedgeOf(static_cast<std::size_t>(cornerCount));
-    int edgeCount = 0;
-    for (int c = 0; c < cornerCount; ++c) {
-        const int other = twin[std::size_t(c)];
-        halfedgeOf[std::size_t(c)]
-            = other < 0 || other > c ? 2 * edgeCount++ : halfedgeOf[std::size_t(other)] ^ 1;
     }
 
     // In one run: each vertex's halfedge; each side's halfedge, and the other halfedge of a side
     // without a twin on the boundary, followed by the halfedge out on the boundary at the vertex
-    // it reaches; each face's halfedge, its last side's.
+    // it reaches; each face's halfedge, its last side's. Into a mesh, each is also written there
+    // as writeLinks writes it (with the new elements' zero normals and corner coordinates), in
+    // the same run: each step writes its own element (the side without a twin the other
+    // halfedge of its edge too, which no other side names), and a halfedge's next link the next
+    // halfedge's prev link, which no other step writes.
     const std::size_t halfedgeCount = 2 * std::size_t(edgeCount);
     links.vertexHalfedges.resize(std::size_t(vertexCount));
     links.halfedgeTargets.resize(halfedgeCount);
     links.halfedgeNexts.resize(halfedgeCount);
     links.halfedgeFaces.resize(halfedgeCount);
     links.faceHalfedges.resize(std::size_t(faceCount));
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+    if (written)
+        written->get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    const auto writeHalfedge = [&](std::size_t h, int vertex, int next, int face) {
+        links.halfedgeTargets[h] = vertex;
+        links.halfedgeNexts[h] = next;
+        links.halfedgeFaces[h] = face;
+        if (!written)
+            return;
+        const OpenMesh::HalfedgeHandle handle(static_cast<int>(h));
+        written->set_vertex_handle(handle, OpenMesh::VertexHandle(vertex));
+        written->set_next_halfedge_handle(handle, OpenMesh::HalfedgeHandle(next));
+        written->set_face_handle(
+            handle, face >= 0 ? OpenMesh::FaceHandle(face) : OpenMesh::FaceHandle());
+        written->set_normal(handle, zero);
+        if (uvs.is_valid())
+            written->property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
+    };
     forElementRanges(
         vertexCount, cornerCount, faceCount,
         [&](int begin, int end) {
             for (int v = begin; v < end; ++v) {
                 const int side = outSide[std::size_t(v)];
-                links.vertexHalfedges[std::size_t(v)] = side >= 0
-                    ? halfedgeOf[std::size_t(side)] ^ 1
-                    : side == -1 ? -1
-                                 : halfedgeOf[std::size_t(-2 - side)];
+                const int halfedge = side >= 0 ? halfedgeOf[std::size_t(side)] ^ 1
+                    : side == -1               ? -1
+                                               : halfedgeOf[std::size_t(-2 - side)];
+                links.vertexHalfedges[std::size_t(v)] = halfedge;
+                if (written) {
+                    written->set_halfedge_handle(OpenMesh::VertexHandle(v),
+                        halfedge >= 0 ? OpenMesh::HalfedgeHandle(halfedge)
+                                      : OpenMesh::HalfedgeHandle());
+                }
             }
         },
         [&](int begin, int end) {
             for (int c = begin; c < end; ++c) {
                 const std::size_t h = std::size_t(halfedgeOf[std::size_t(c)]);
                 const int after = nextCorner[std::size_t(c)];
-                links.halfedgeTargets[h] = corners[std::size_t(after)].idx();
-                links.halfedgeNexts[h] = halfedgeOf[std::size_t(after)];
-                links.halfedgeFaces[h] = faceOf[std::size_t(c)];
+                writeHalfedge(h, corners[std::size_t(after)].idx(), halfedgeOf[std::size_t(after)],
+                    faceOf[std::size_t(c)]);
                 if (twin[std::size_t(c)] >= 0)
                     continue;
                 const int from = corners[std::size_t(c)].idx();
-                links.halfedgeTargets[h ^ 1] = from;
-                links.halfedgeNexts[h ^ 1]
-                    = halfedgeOf[std::size_t(outSide[std::size_t(from)])] ^ 1;
-                links.halfedgeFaces[h ^ 1] = -1;
+                writeHalfedge(
+                    h ^ 1, from, halfedgeOf[std::size_t(outSide[std::size_t(from)])] ^ 1, -1);
             }
         },
         [&](int begin, int end) {
-            for (int f = begin; f < end; ++f)
-                links.faceHalfedges[std::size_t(f)] = halfedgeOf[starts[std::size_t(f) + 1] - 1];
+            for (int f = begin; f < end; ++f) {
+                const int halfedge = halfedgeOf[starts[std::size_t(f) + 1] - 1];
+                links.faceHalfedges[std::size_t(f)] = halfedge;
+                if (written) {
+                    written->set_halfedge_handle(
+                        OpenMesh::FaceHandle(f), OpenMesh::HalfedgeHandle(halfedge));
+                    written->set_normal(OpenMesh::FaceHandle(f), zero);
+                }
+            }
         });
+    if (into)
+        into->markEdited();
     return true;
 }
 
@@ -217,9 +311,8 @@ std::vector<FaceHandle> FaceBuildRecord::addAll(
     Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
 {
     Links links;
-    if (!hasNoLinks(mesh.getMeshData().data()) || !deriveLinks(mesh, corners, starts, links))
+    if (!hasNoLinks(mesh.getMeshData().data()) || !deriveLinks(mesh, corners, starts, links, &mesh))
         return addOneByOne(mesh, corners, starts);
-    writeLinks(mesh, links, 0, 0);
     std::vector<FaceHandle> faces(links.faceHalfedges.size());
     for (std::size_t f = 0; f < faces.size(); ++f)
         faces[f] = FaceHandle(static_cast<int>(f));
@@ -268,8 +361,7 @@ std::vector<FaceHandle> FaceBuildRecord::addFaces(
     if (fresh) {
         m_base = nullptr;
         Links links;
-        if (deriveLinks(mesh, corners, starts, links)) {
-            writeLinks(mesh, links, 0, 0);
+        if (deriveLinks(mesh, corners, starts, links, &mesh)) {
             keep(mesh, corners, starts, std::move(links));
             return m_faces;
         }

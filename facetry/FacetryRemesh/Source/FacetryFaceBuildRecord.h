@@ -92,9 +92,11 @@ private:
     // The links face-by-face adding of the lists to the mesh's vertices (which have no
     // halfedge; no edge and no face) leaves, worked out from the lists; false, with links
     // unspecified, when they do not follow from them (see the class comment) or a face would be
-    // refused.
+    // refused. With `into` (the mesh itself), the links that follow are also written there as
+    // writeLinks(mesh, links, 0, 0) writes them, in the pass that works them out; on false it is
+    // left as it was.
     static bool deriveLinks(const Mesh &mesh, const std::vector<VertexHandle> &corners,
-        const std::vector<std::size_t> &starts, Links &links);
+        const std::vector<std::size_t> &starts, Links &links, Mesh *into = nullptr);
     // Writes the links of the whole mesh, and the values of the elements from firstHalfedge and
     // firstFace on (those the run added), as face-by-face adding leaves them.
     static void writeLinks(

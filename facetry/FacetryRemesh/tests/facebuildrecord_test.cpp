@@ -313,6 +313,14 @@ TEST(FaceBuildRecord, AddingAllAtOnceGivesWhatAddingFaceByFaceGives)
         {"large grid", 92 * 92, gridOfQuads(91), true},
         {"large grid column by column", 92 * 92,
             gridOfQuadsIn(91, [](int column, int row) { return column * 91 + row; }), true},
+        // Fans that do not grow, found by a pass over enough vertices to be split.
+        {"large grid as a chessboard", 182 * 182,
+            gridOfQuadsIn(181,
+                [](int column, int row) {
+                    const int index = row * 181 + column;
+                    return (column + row) % 2 == 0 ? index / 2 : (181 * 181 + 1) / 2 + index / 2;
+                }),
+            false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

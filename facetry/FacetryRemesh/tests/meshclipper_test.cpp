@@ -1,6 +1,7 @@
 // The plane clipper: the cube cut in half, planes that miss the mesh, vertices within the
 // tolerance, faces in the plane, crossed triangles with their texture coordinates, a face crossed
-// four times, the stages it reports, and the result's links as adding its faces one by one.
+// four times, the stages it reports, the result's links as adding its faces one by one, and the
+// whole result of large meshes as the plain build of it from the working mesh's polygons.
 
 #include "FacetryClipperMesh.h"
 #include "FacetryMesh.h"
@@ -560,5 +561,289 @@ TEST(FacetryMeshClipper, ResultLinksAreThoseOfAddingItsFacesOneByOne)
         }
         for (const OpenMesh::FaceHandle f : expected.all_faces())
             EXPECT_EQ(expected.halfedge_handle(f), actual.halfedge_handle(f)) << "face " << f.idx();
+    }
+}
+
+namespace {
+
+// A closed box of n x n outward quads on each of its six sides, over [-1, 1]^3 (each vertex
+// once), with ids and corner coordinates (markFaces).
+SharedPointer<Mesh> closedBoxOf(int n)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    std::vector<Vec3> points;
+    std::vector<int> index((n + 1) * (n + 1) * (n + 1), -1);
+    auto vertexAt = [&](int i, int j, int k) {
+        int &slot = index[std::size_t((i * (n + 1) + j) * (n + 1) + k)];
+        if (slot < 0) {
+            const float step = 2.0f / float(n);
+            slot = mesh->addVertex(Vec3(-1 + i * step, -1 + j * step, -1 + k * step)).idx();
+        }
+        return VertexHandle(slot);
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int high = 0; high < 2; ++high) {
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b) {
+                    // Corner (a, b) of the side in its own two axes after `axis`.
+                    auto at = [&](int u, int v) {
+                        int c[3];
+                        c[axis] = high * n;
+                        c[(axis + 1) % 3] = u;
+                        c[(axis + 2) % 3] = v;
+                        return vertexAt(c[0], c[1], c[2]);
+                    };
+                    std::vector<VertexHandle> quad
+                        = {at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)};
+                    if (!high)
+                        std::swap(quad[1], quad[3]);
+                    mesh->addFace(quad);
+                }
+            }
+        }
+    }
+    markFaces(mesh.reference());
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// A width x height sheet of unit quads (vertex (x, y) at (x, y, z)) with holes, triangles (a quad
+// split along its diagonal) and hexagons (two quads side by side as one face), with ids and
+// corner coordinates (markFaces).
+SharedPointer<Mesh> mixedSheetOf(int width, int height)
+{
+    std::vector<Vec3> points;
+    for (int y = 0; y <= height; ++y) {
+        for (int x = 0; x <= width; ++x)
+            points.emplace_back(float(x), float(y), 0.0625f * float((3 * x + y) % 5));
+    }
+    const auto hole = [](int x, int y) { return (13 * x + 7 * y) % 11 == 0; };
+    const auto split = [](int x, int y) { return (x + y) % 5 == 1; };
+    std::vector<std::vector<int>> faces;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = y * (width + 1) + x;
+            if (hole(x, y))
+                continue;
+            if (split(x, y)) {
+                faces.push_back({v, v + 1, v + width + 2});
+                faces.push_back({v, v + width + 2, v + width + 1});
+            } else if ((3 * x + y) % 7 == 2 && x + 1 < width && !hole(x + 1, y)
+                && !split(x + 1, y)) {
+                faces.push_back({v, v + 1, v + 2, v + width + 3, v + width + 2, v + width + 1});
+                ++x;
+            } else {
+                faces.push_back({v, v + 1, v + width + 2, v + width + 1});
+            }
+        }
+    }
+    SharedPointer<Mesh> mesh = meshOf(points, faces);
+    markFaces(mesh.reference());
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// Whether `actual` is `expected` started at some entry.
+bool sameCycle(const std::vector<int> &actual, const std::vector<int> &expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    for (std::size_t start = 0; start < actual.size(); ++start) {
+        bool all = true;
+        for (std::size_t k = 0; k < actual.size() && all; ++k)
+            all = actual[(start + k) % actual.size()] == expected[k];
+        if (all)
+            return true;
+    }
+    return actual.empty();
+}
+
+// What a clip of the source at the plane leaves, built the plain way from its definition and
+// from the working mesh's polygons: a copy of the source cleared; the kept vertices in their
+// order, then per crossed edge the blend of its ends at the crossing; the polygons added face by
+// face (those with fewer than three corners or a corner twice left out), each corner with the
+// coordinate of its face's corner in the source (or, at a made vertex, the blend of the face's
+// coordinates there), each face with the ids of its source face; then the normals. The working
+// mesh's decisions are checked against the definition first, for faces the plane crosses at most
+// twice: each vertex's side, the crossed edges in edge order, and per live face with a corner on
+// the kept side, in face order, its polygon, which is its corner loop walked with each corner
+// that stays and, on each crossed edge, the vertex made there (up to where the loop starts).
+SharedPointer<Mesh> plainClipOf(const Mesh &source, const PlaneT<float> &plane)
+{
+    const MeshKernel &kernel = source.getMeshData().data();
+    CMesh working(SharedPointer<Mesh>(new Mesh(source)), nullptr);
+    EXPECT_EQ(0, working.processVertices(plane, tolerance, nullptr));
+    working.processEdges(nullptr);
+    ClipCut cut;
+    working.describeCut(cut);
+    working.processFaces(nullptr);
+    std::vector<int> polygons;
+    const std::vector<int> origins = working.getOrderedFaces(polygons);
+
+    const ClipPlaneTerms terms(plane);
+    const auto distance = [&](int v) {
+        const OpenMesh::Vec3f &p = kernel.point(OpenMesh::VertexHandle(v));
+        return terms.distance(p[0], p[1], p[2]);
+    };
+    std::vector<signed char> sides;
+    for (const OpenMesh::VertexHandle v : kernel.all_vertices())
+        sides.push_back(kernel.status(v).deleted() ? -1 : clipSide(distance(v.idx()), tolerance));
+    EXPECT_EQ(sides, cut.sides);
+    std::vector<int> madeOnEdge(kernel.n_edges(), -1);
+    std::size_t crossed = 0;
+    for (const OpenMesh::EdgeHandle e : kernel.all_edges()) {
+        const OpenMesh::HalfedgeHandle h = kernel.halfedge_handle(e, 0);
+        const int from = kernel.from_vertex_handle(h).idx();
+        const int to = kernel.to_vertex_handle(h).idx();
+        if (kernel.status(e).deleted() || sides[std::size_t(from)] * sides[std::size_t(to)] != -1)
+            continue;
+        EXPECT_LT(crossed, cut.crossings.size());
+        if (crossed < cut.crossings.size()) {
+            EXPECT_EQ(from, cut.crossings[crossed].from);
+            EXPECT_EQ(to, cut.crossings[crossed].to);
+        }
+        madeOnEdge[std::size_t(e.idx())] = int(sides.size() + crossed++);
+    }
+    EXPECT_EQ(crossed, cut.crossings.size());
+    std::vector<int> keptFaces;
+    std::vector<std::vector<int>> loops;
+    for (const OpenMesh::FaceHandle f : kernel.all_faces()) {
+        if (kernel.status(f).deleted())
+            continue;
+        std::vector<int> loop;
+        bool anyKept = false;
+        for (auto h = kernel.cfh_ccwiter(f); h.is_valid(); ++h) {
+            const int from = kernel.from_vertex_handle(*h).idx();
+            anyKept = anyKept || sides[std::size_t(from)] > 0;
+            if (sides[std::size_t(from)] >= 0)
+                loop.push_back(from);
+            if (madeOnEdge[std::size_t(kernel.edge_handle(*h).idx())] >= 0)
+                loop.push_back(madeOnEdge[std::size_t(kernel.edge_handle(*h).idx())]);
+        }
+        if (anyKept) {
+            keptFaces.push_back(f.idx());
+            loops.push_back(loop);
+        }
+    }
+    EXPECT_EQ(keptFaces, origins);
+    {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < origins.size() && i < loops.size(); ++i) {
+            const std::size_t n = std::size_t(polygons[at]);
+            const std::vector<int> polygon(polygons.begin() + std::ptrdiff_t(at) + 1,
+                polygons.begin() + std::ptrdiff_t(at + n) + 1);
+            at += n + 1;
+            EXPECT_TRUE(sameCycle(polygon, loops[i])) << "face " << origins[i];
+        }
+    }
+
+    SharedPointer<Mesh> expected(new Mesh(source));
+    expected->clear();
+    std::vector<int> newIndex;
+    for (std::size_t v = 0; v < cut.sides.size(); ++v) {
+        newIndex.push_back(cut.sides[v] >= 0 ? expected->vertexCount() : -1);
+        if (cut.sides[v] >= 0)
+            expected->addVertex(source.vertex(int(v)));
+    }
+    std::vector<float> parameters;
+    for (const ClipCut::Crossing &crossing : cut.crossings) {
+        const float t = crossingParameter(distance(crossing.from), distance(crossing.to));
+        parameters.push_back(t);
+        const OpenMesh::Vec3f p = crossingBlend(kernel.point(OpenMesh::VertexHandle(crossing.from)),
+            kernel.point(OpenMesh::VertexHandle(crossing.to)), t);
+        newIndex.push_back(expected->addVertex(Vec3(p[0], p[1], p[2])).idx());
+    }
+
+    OpenMesh::FPropHandleT<FaceTextureData> ids;
+    kernel.get_property_handle(ids, MeshPropertyName::faceTextures);
+    std::size_t at = 0;
+    for (const int origin : origins) {
+        const std::size_t n = std::size_t(polygons[at]);
+        std::vector<int> old(polygons.begin() + std::ptrdiff_t(at) + 1,
+            polygons.begin() + std::ptrdiff_t(at + n) + 1);
+        at += n + 1;
+        std::vector<VertexHandle> corners;
+        bool usable = n >= 3;
+        for (const int v : old) {
+            usable = usable && newIndex[std::size_t(v)] >= 0
+                && std::find(corners.begin(), corners.end(), VertexHandle(newIndex[std::size_t(v)]))
+                    == corners.end();
+            corners.push_back(VertexHandle(newIndex[std::size_t(v)]));
+        }
+        if (!usable)
+            continue;
+        const FaceHandle face = expected->addFace(corners);
+        if (!face.isValid())
+            continue;
+        for (const int v : old) {
+            Vec3 uv = source.vertexTexCoord(v, origin);
+            if (v >= int(cut.sides.size())) {
+                const std::size_t made = std::size_t(v) - cut.sides.size();
+                const ClipCut::Crossing &crossing = cut.crossings[made];
+                const int side = crossing.face[0] == origin ? 0 : 1;
+                uv = crossingBlend(source.halfedgeTexCoord(crossing.blendFrom[side]),
+                    source.halfedgeTexCoord(crossing.blendTo[side]), parameters[made]);
+            }
+            expected->setVertexTexCoord(newIndex[std::size_t(v)], face.idx(), uv);
+        }
+        const FaceTextureData &faceIds = kernel.property(ids, OpenMesh::FaceHandle(origin));
+        expected->setMaterialId(face.idx(), faceIds.materialId);
+        expected->setTextureId(face.idx(), faceIds.textureId);
+    }
+    expected->updateNormals(true, true);
+    return expected;
+}
+
+} // namespace
+
+// The clip's result, in place and into a cleared copy, is the plain build of it (plainClipOf) to
+// the bit: vertex order and positions, links, corner coordinates, ids and their counts, and
+// normals. Meshes large enough for every pass to be split over the worker threads: a sheet cut
+// across, on a slant and through a row of its vertices; a closed box cut along a diagonal plane;
+// a sheet of holes, triangles and hexagons; and a sheet with faces deleted but not collected.
+TEST(FacetryMeshClipper, ResultIsThePlainBuildOfTheWorkingMeshsPolygons)
+{
+    SharedPointer<Mesh> sheet = gridMeshOf(
+        130, 128, [](int x, int y) { return 0.125f * float((x + 2 * y) % 3); }, withNormals);
+    markFaces(sheet.reference());
+    SharedPointer<Mesh> sheetWithDeletedFaces(new Mesh(sheet.reference()));
+    for (int f = 5; f < sheetWithDeletedFaces->faceCount(); f += 37)
+        sheetWithDeletedFaces->deleteFace(FaceHandle(f), false);
+    const SharedPointer<Mesh> box = closedBoxOf(55);
+    const SharedPointer<Mesh> mixed = mixedSheetOf(150, 140);
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> source;
+        Vec3 normal;
+        Vec3 point;
+    };
+    const Case cases[] = {
+        {"sheet across x", sheet, Vec3(-1, 0, 0), Vec3(65.3f, 0, 0)},
+        {"sheet on a slant", sheet, Vec3(-0.8f, -0.6f, 0), Vec3(50.25f, 40.5f, 0)},
+        {"sheet through a row of vertices", sheet, Vec3(0, 1, 0), Vec3(0, 64, 0)},
+        {"closed box on a diagonal", box, Vec3(1, 1, 1), Vec3(0.02f, 0, 0)},
+        {"sheet of holes, triangles and hexagons", mixed, Vec3(0.3f, -0.5f, 0.81f),
+            Vec3(70.1f, 60.2f, 0)},
+        {"sheet with deleted faces", sheetWithDeletedFaces, Vec3(1, 0, 0), Vec3(80.5f, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Enough elements for the passes to be split over the workers.
+        ASSERT_GE(c.source->edgeCount(), 32768);
+        const PlaneT<float> plane(c.normal, c.point);
+        const SharedPointer<Mesh> expected = plainClipOf(c.source.reference(), plane);
+        ASSERT_GT(expected->faceCount(), 1000);
+
+        SharedPointer<Mesh> inPlace(new Mesh(c.source.reference()));
+        ASSERT_EQ(0, clip(inPlace, c.normal, c.point));
+        EXPECT_EQ(
+            "", kernelDifference(expected.reference(), *inPlace, CompareCornerNormalsAndCounts));
+
+        SharedPointer<Mesh> into(new Mesh(c.source.reference()));
+        into->clear();
+        FacetryMeshClipper clipper;
+        ASSERT_EQ(0, clipper.clipMeshInto(c.source, into, plane, tolerance, nullptr));
+        EXPECT_EQ("", kernelDifference(expected.reference(), *into, CompareCornerNormalsAndCounts));
     }
 }
