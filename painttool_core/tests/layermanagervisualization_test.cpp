@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -254,6 +255,53 @@ TEST(LayerManagerVisualization, InputIsTheCurrentLayer)
     EXPECT_EQ(target.input().cacheKey(), layer.cacheKey());
     EXPECT_EQ(target.inputRect(), QRect(0, 0, 6, 3));
     EXPECT_EQ(target.layerCM(), QPainter::CompositionMode_Darken);
+}
+
+// The whole layer passing with nothing below that holds it (a document set up or shown afresh) is
+// composed on a picture of its own that starts transparent, as a stroke's piece is: its
+// unpainted and masked pixels are exactly transparent, even where the heap held another picture
+// of that size before, at a size whose pixels come from the system (300 x 300: 352 KiB) and at a
+// small one; a layer read through a reader counts as the held one.
+TEST(LayerManagerVisualization, TheWholeLayerStartsTransparent)
+{
+    const QRgb painted = qRgba(40, 80, 120, 255);
+    for (const QSize size : {QSize(300, 300), QSize(6, 5)}) {
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width()) + (read ? ", read" : ", held"));
+            // Freed memory the next picture of the size may take: all ones.
+            filled(size, 0xffffffffu);
+            // Painted on the left half, transparent on the right.
+            QImage layer = filled(size, 0);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width() / 2; ++x)
+                    layer.setPixel(x, y, painted);
+            // The mask cuts the bottom row away.
+            QImage mask = filled(size, qRgba(255, 255, 255, 255));
+            for (int x = 0; x < size.width(); ++x)
+                mask.setPixel(x, size.height() - 1, 0);
+            LayerManagerVisualization target;
+            clearSurroundings(target);
+            target.setMask(mask);
+            if (read)
+                target.setLayerReader(
+                    [layer] { return layer; }, QPainter::CompositionMode_SourceOver);
+            else
+                target.setLayer(layer, QPainter::CompositionMode_SourceOver);
+            target.chain(layer, layer.rect());
+            const QImage out = target.output(QRect());
+            ASSERT_EQ(out.size(), size);
+            ASSERT_EQ(out.format(), QImage::Format_ARGB32_Premultiplied);
+            int wrong = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(out.constScanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    const bool shown = x < size.width() / 2 && y < size.height() - 1;
+                    wrong += line[x] != (shown ? painted : 0u);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 // A reader answers the current layer at every look, in place of a held image: setLayer drops it,

@@ -1,5 +1,7 @@
 #include "document/layermanagervisualization.h"
 
+#include "base/imagepart.h"
+
 #include <QRegion>
 
 namespace {
@@ -167,13 +169,19 @@ void LayerManagerVisualization::chain(const QImage &image, const QRect &rect)
         return;
     }
 
-    QImage result(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    if (result.isNull())
-        return;
     // Drawn over transparent pixels, layers below that hold the rectangle are a plain copy,
     // which spares clearing the result first.
     const bool beforeHoldsRect = !m_before.isNull() && m_before.rect().contains(rect);
-    if (!beforeHoldsRect)
+    // The whole layer passing (a document set up or shown afresh) is composed on zeroed pages
+    // that go back to the system when the view has taken it, as a big picture's do: from the
+    // heap its pixels would stay in the process as free memory. A stroke's pieces, passing at
+    // every move, take the heap's memory again instead.
+    const bool wholeLayer = !beforeHoldsRect && rect.contains(currentLayer().rect());
+    QImage result = wholeLayer ? zeroedTransparentImage(rect.size())
+                               : QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return;
+    if (!beforeHoldsRect && !wholeLayer)
         result.fill(0);
     {
         QPainter painter(&result);
