@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Facetry;
@@ -473,6 +474,27 @@ TEST(FacetryMeshClipper, CutRecordTellsWhatTheClipDecided)
     EXPECT_TRUE(cut.sides.empty() && cut.crossings.empty() && cut.faceOrigins.empty());
 }
 
+namespace {
+
+// The working mesh's stages as a clip runs them, up to its faces in their order: the cut's record,
+// the polygons over the result's vertex numbering and, when asked, each face's origin. False,
+// with the stages left out, when the plane does not cut the mesh.
+bool runClipStages(CMesh &working, const PlaneT<float> &plane, ClipCut &cut,
+    std::vector<int> &polygons, std::vector<int> *origins)
+{
+    if (working.processVertices(plane, tolerance, nullptr) != 0)
+        return false;
+    working.processEdges(nullptr);
+    working.describeCut(cut);
+    working.processFaces(nullptr);
+    std::vector<int> faceOrigins = working.getOrderedFaces(polygons);
+    if (origins)
+        *origins = std::move(faceOrigins);
+    return true;
+}
+
+} // namespace
+
 // The clip's result is laid out as adding its faces one by one gives it: a mesh of the result's
 // vertices, with the polygons the working mesh orders (over the kept vertices in their order,
 // then the made ones, leaving out those the result leaves out) added face by face, has the
@@ -503,13 +525,9 @@ TEST(FacetryMeshClipper, ResultLinksAreThoseOfAddingItsFacesOneByOne)
 
         // The working mesh's polygons, over the result's vertex numbering.
         CMesh working(SharedPointer<Mesh>(new Mesh(source.reference())), nullptr);
-        ASSERT_EQ(0, working.processVertices(plane, tolerance, nullptr));
-        working.processEdges(nullptr);
         ClipCut cut;
-        working.describeCut(cut);
-        working.processFaces(nullptr);
         std::vector<int> polygons;
-        working.getOrderedFaces(polygons);
+        ASSERT_TRUE(runClipStages(working, plane, cut, polygons, nullptr));
         std::vector<int> newIndex;
         int kept = 0;
         for (const signed char side : cut.sides)
@@ -672,13 +690,10 @@ SharedPointer<Mesh> plainClipOf(const Mesh &source, const PlaneT<float> &plane)
 {
     const MeshKernel &kernel = source.getMeshData().data();
     CMesh working(SharedPointer<Mesh>(new Mesh(source)), nullptr);
-    EXPECT_EQ(0, working.processVertices(plane, tolerance, nullptr));
-    working.processEdges(nullptr);
     ClipCut cut;
-    working.describeCut(cut);
-    working.processFaces(nullptr);
     std::vector<int> polygons;
-    const std::vector<int> origins = working.getOrderedFaces(polygons);
+    std::vector<int> origins;
+    EXPECT_TRUE(runClipStages(working, plane, cut, polygons, &origins));
 
     const ClipPlaneTerms terms(plane);
     const auto distance = [&](int v) {
