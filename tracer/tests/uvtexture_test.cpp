@@ -81,6 +81,15 @@ std::vector<FaceSpec> quadGrid(bool foreignCorner)
     return faces;
 }
 
+// The colour quadGrid's quad under pixel (x, row) of a side x side preview paints with "mat1" in
+// red and "mat2" in blue (rows run down, v up).
+QRgb quadGridColourAt(int x, int row, int side)
+{
+    const int i = x * 4 / side;
+    const int j = (side - 1 - row) * 4 / side;
+    return (i + j) % 2 ? OpaqueBlue : OpaqueRed;
+}
+
 // A dispatcher in an object graph, with helpers that add nodes to the graph and link them.
 class UvTextureTestBase : public ::testing::Test
 {
@@ -480,11 +489,8 @@ TEST_F(AtlasPreviewTest, FacesSharedAmongTasksAreAllPainted)
     ASSERT_TRUE(dispatcher->generateAtlasPreview(image, &painter, nullptr));
     for (int row = 0; row < 16; ++row) {
         for (int x = 0; x < 16; ++x) {
-            const int i = x / 4;
-            const int j = (15 - row) / 4;
-            QRgb expected = (i + j) % 2 ? OpaqueBlue : OpaqueRed;
-            if (i == 3 && j == 3)
-                expected = Untouched;
+            // The top right quad is of the other texture.
+            const QRgb expected = x >= 12 && row < 4 ? Untouched : quadGridColourAt(x, row, 16);
             EXPECT_EQ(image.pixel(x, row), expected) << x << ", " << row;
         }
     }
@@ -499,14 +505,10 @@ TEST_F(AtlasPreviewTest, PreviewsAtOnceOnTwoThreadsEachPaintEveryFace)
     material(QStringLiteral("mat2"), Blue);
     geometry(quadGrid(false));
     UvTextureTest::AtlasPainter painter(0);
-    // Pixel (x, row) lies in quad (x / 16, (63 - row) / 16) of 16 x 16 pixels.
     QImage expected(64, 64, QImage::Format_ARGB32);
     for (int row = 0; row < 64; ++row) {
-        for (int x = 0; x < 64; ++x) {
-            const int i = x / 16;
-            const int j = (63 - row) / 16;
-            expected.setPixel(x, row, (i + j) % 2 ? OpaqueBlue : OpaqueRed);
-        }
+        for (int x = 0; x < 64; ++x)
+            expected.setPixel(x, row, quadGridColourAt(x, row, 64));
     }
     QImage onThread(64, 64, QImage::Format_ARGB32);
     QImage here(64, 64, QImage::Format_ARGB32);

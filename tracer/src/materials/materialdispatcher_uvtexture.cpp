@@ -432,9 +432,7 @@ AtlasPreviewThread::AtlasPreviewThread()
     , m_textureId(-1)
     , m_counter(nullptr)
     , m_mutex(nullptr)
-{
-    setAutoDelete(false);
-}
+{ }
 
 void AtlasPreviewThread::init(const Facetry::Mesh *mesh, const PreviewCanvas *canvas,
     const BaseMaterial *const *materials, int textureId, int *counter, QMutex *mutex)

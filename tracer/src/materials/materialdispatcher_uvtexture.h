@@ -5,7 +5,6 @@
 // in UV space with the colours of their materials.
 
 #include <QImage>
-#include <QRunnable>
 
 #include <memory>
 
@@ -115,16 +114,16 @@ private:
 
 // One worker of an atlas preview. The workers of one preview share a face counter (the next face
 // to look at, counting down to -1) under a mutex; each claims the next face of its texture id,
-// paints it, and stops when no face is left. The preview call owns the tasks (auto-deletion is
-// off), the counter, the mutex and the canvas; the tasks own nothing.
-class AtlasPreviewThread : public QRunnable
+// paints it, and stops when no face is left. The preview call owns the tasks, the counter, the
+// mutex and the canvas, and runs each task's run() on a worker thread; the tasks own nothing.
+class AtlasPreviewThread
 {
 public:
     AtlasPreviewThread();
 
     void init(const Facetry::Mesh *mesh, const PreviewCanvas *canvas,
         const BaseMaterial *const *materials, int textureId, int *counter, QMutex *mutex);
-    void run() override;
+    void run();
 
 private:
     const Facetry::Mesh *m_mesh;
