@@ -496,9 +496,9 @@ TEST_F(AtlasPreviewTest, FacesSharedAmongTasksAreAllPainted)
     }
 }
 
-// The previews share one pool: two at once, on two threads, each waits for its own faces and
-// paints every one of them (a 4 x 4 grid of quads in two materials, each preview on a picture
-// of its own), and so does a third right after them on the threads they leave.
+// Two previews at once, on two threads, each on its own workers: each waits for its own faces
+// and paints every one of them (a 4 x 4 grid of quads in two materials, each preview on a picture
+// of its own), and so does a third right after them.
 TEST_F(AtlasPreviewTest, PreviewsAtOnceOnTwoThreadsEachPaintEveryFace)
 {
     material(QStringLiteral("mat1"), Red);
