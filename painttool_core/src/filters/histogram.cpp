@@ -1,5 +1,7 @@
 #include "filters/histogram.h"
 
+#include "base/imagepart.h"
+
 #include <QColor>
 #include <QMutexLocker>
 #include <QPainter>
@@ -12,6 +14,11 @@
 #include <limits>
 
 namespace {
+
+// The pixels converted to ARGB32 at a time while counting (whole lines, at least one): about 64
+// KiB, so that counting a big picture holds no converted copy of all of it. A worker thread's
+// heap would keep such a copy's memory after the count, as free memory of its own.
+constexpr qint64 CountedPixels = 16 * 1024;
 
 // One channel of a colour by index (red, green, blue, alpha).
 int channelOf(const QColor &color, int channel)
@@ -154,28 +161,42 @@ void Histogram::clear()
 
 void Histogram::update(const QImage &image)
 {
-    if (image.isNull())
+    update(image, image.rect());
+}
+
+void Histogram::update(const QImage &image, const QRect &area)
+{
+    const QRect part = area.intersected(image.rect());
+    if (image.isNull() || part.isEmpty())
         return;
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
-    const int width = source.width();
-    const int height = source.height();
     int *red = counts[ChannelRed];
     int *green = counts[ChannelGreen];
     int *blue = counts[ChannelBlue];
     int *alpha = counts[ChannelAlpha];
     int *gray = counts[ChannelGray];
-    for (int y = 0; y < height; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = line[x];
-            const unsigned r = (pixel >> 16) & 0xff;
-            const unsigned g = (pixel >> 8) & 0xff;
-            const unsigned b = pixel & 0xff;
-            ++gray[(r * 11 + g * 16 + b * 5) / 32];
-            ++red[r];
-            ++green[g];
-            ++blue[b];
-            ++alpha[pixel >> 24];
+    const int lines = int(qBound<qint64>(1, CountedPixels / part.width(), part.height()));
+    for (int top = part.top(); top <= part.bottom(); top += lines) {
+        const QRect rows(part.left(), top, part.width(), std::min(lines, part.bottom() + 1 - top));
+        // The lines read in place where they can be (whole-byte pixels without a colour table),
+        // else copied; converted as the whole picture's conversion converts each of its pixels.
+        QImage piece = heldImageView(image, rows);
+        if (piece.isNull())
+            piece = image.copy(rows);
+        const QImage source = piece.convertToFormat(QImage::Format_ARGB32);
+        const int width = source.width();
+        for (int y = 0; y < source.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const QRgb pixel = line[x];
+                const unsigned r = (pixel >> 16) & 0xff;
+                const unsigned g = (pixel >> 8) & 0xff;
+                const unsigned b = pixel & 0xff;
+                ++gray[(r * 11 + g * 16 + b * 5) / 32];
+                ++red[r];
+                ++green[g];
+                ++blue[b];
+                ++alpha[pixel >> 24];
+            }
         }
     }
     // Counts only grow, so the largest count of bins 1 to 255 now is what the maxima would have
@@ -426,8 +447,12 @@ void HistogramThread::run()
     int currentJob = JobHistogram;
     Histogram::LevelsConfig levelsConfig(0);
     Histogram::CurvesConfig curvesConfig(0);
+    // The pass's own share of the job's picture, which a histogram is counted from in place. It
+    // goes with the pass, as the job's does; the picture is read only.
+    QImage picture;
     {
         QMutexLocker locker(&mutex);
+        picture = image;
         width = image.width();
         height = image.height();
         tiles = tileSize;
@@ -445,19 +470,9 @@ void HistogramThread::run()
             const QRect area(
                 x, y, std::min(tileWidth, width - x), std::min(tileHeight, height - y));
             if (currentJob == JobHistogram) {
-                // Counted in bands of lines: a tile of a whole big canvas is never copied (and
-                // converted) at once.
-                constexpr int BandLines = 256;
-                for (int band = area.top(); band <= area.bottom(); band += BandLines) {
-                    const QRect part(area.left(), band, area.width(),
-                        std::min(BandLines, area.bottom() + 1 - band));
-                    QImage piece;
-                    {
-                        QMutexLocker locker(&mutex);
-                        piece = image.copy(part);
-                    }
-                    histogram.update(piece);
-                }
+                // Counted from the picture in place, a few lines converted at a time: a tile of
+                // a whole big canvas is never copied (and converted) at once.
+                histogram.update(picture, area);
                 emit histogramFinished(histogram);
                 QMutexLocker locker(&mutex);
                 if (stopRequested)

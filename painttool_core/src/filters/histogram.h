@@ -9,9 +9,10 @@
 // 256 entries per channel built from that definition, so every result is the same bit for bit.
 //
 // HistogramThread: one mutex (`mutex`, not recursive) guards the stored job; the worker takes it
-// only to read the job, to copy one tile and to read the stop flag, never while it computes or
-// emits. `histogram` is touched by the worker alone while a pass runs: every new job first stops
-// the running pass and waits for it.
+// only to read the job (taking a share of its picture, which it counts a histogram from in
+// place), to copy one tile and to read the stop flag, never while it computes or emits.
+// `histogram` is touched by the worker alone while a pass runs: every new job first stops the
+// running pass and waits for it.
 
 #include "base/interpolant.h"
 
@@ -137,6 +138,9 @@ public:
     void clear();
     // Adds the picture's pixels (read as ARGB32, not premultiplied) to what is counted.
     void update(const QImage &image);
+    // The same for the pixels of image inside area (cut to the image; nothing for an empty
+    // part), read in place a few lines at a time.
+    void update(const QImage &image, const QRect &area);
     // clear() then update().
     void initialize(const QImage &image);
 

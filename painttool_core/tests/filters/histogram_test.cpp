@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,103 @@ TEST(Histogram, CountsEveryChannelAndLeavesBinZeroOutOfTheMaxima)
     Histogram empty;
     EXPECT_EQ(empty.minChannel(Histogram::ChannelRed), 256);
     EXPECT_EQ(empty.maxChannel(Histogram::ChannelRed), 0);
+}
+
+// The counts of a part of a picture by the definition: each pixel of the part (cut to the
+// picture) as the whole picture converted to ARGB32 holds it, once in its value's bin of each
+// channel, grey (11 r + 16 g + 5 b) / 32; the maxima over bins 1 to 255.
+struct LiteralCounts
+{
+    int counts[5][256] = {};
+    int maxima[5] = {};
+};
+
+LiteralCounts literalCounts(const QImage &picture, const QRect &area)
+{
+    LiteralCounts expected;
+    const QImage converted = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRect part = area.intersected(converted.rect());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QRgb pixel = converted.pixel(x, y);
+            ++expected.counts[Histogram::ChannelRed][qRed(pixel)];
+            ++expected.counts[Histogram::ChannelGreen][qGreen(pixel)];
+            ++expected.counts[Histogram::ChannelBlue][qBlue(pixel)];
+            ++expected.counts[Histogram::ChannelAlpha][qAlpha(pixel)];
+            ++expected.counts[Histogram::ChannelGray]
+                             [(qRed(pixel) * 11 + qGreen(pixel) * 16 + qBlue(pixel) * 5) / 32];
+        }
+    }
+    for (int channel = 0; channel < 5; ++channel)
+        expected.maxima[channel]
+            = *std::max_element(expected.counts[channel] + 1, expected.counts[channel] + 256);
+    return expected;
+}
+
+// A part of a picture counts exactly its own pixels, whatever the picture's format and however
+// the part lies: the count converts a few lines at a time (about 16,384 pixels: 54 lines of 300,
+// one line of 20,000), so the parts below start and end inside such runs, reach past the picture
+// and cross its edges; pictures with a colour table or pixels smaller than a byte are read as
+// copies.
+TEST(Histogram, APartOfAPictureCountsItsPixelsReadAsARGB32)
+{
+    const QImage translucent = AdjustmentReference::seededPicture(300, 700, 31);
+    const QImage wide = AdjustmentReference::seededPicture(20000, 3, 32);
+    const QImage opaque = AdjustmentReference::seededPicture(301, 90, 33, QImage::Format_RGB32);
+    const QImage indexed = AdjustmentReference::seededPicture(97, 130, 34, QImage::Format_ARGB32)
+                               .convertToFormat(QImage::Format_Indexed8);
+    const QImage mono = AdjustmentReference::seededPicture(75, 40, 35, QImage::Format_ARGB32)
+                            .convertToFormat(QImage::Format_Mono);
+    const struct
+    {
+        const char *name;
+        const QImage *picture;
+        QRect area;
+        int pixels;
+    } cases[] = {
+        // 700 lines = 12 runs of 54 and one of 52.
+        {"translucent, whole", &translucent, QRect(0, 0, 300, 700), 300 * 700},
+        // Lines 53 to 172 from column 17, in runs of 65 lines (16,384 / 250): 53 to 117 and 118
+        // to 172.
+        {"translucent, inside", &translucent, QRect(17, 53, 250, 120), 250 * 120},
+        // Cut to columns 280 to 299 and lines 690 to 699.
+        {"translucent, past the corner", &translucent, QRect(280, 690, 50, 50), 20 * 10},
+        {"translucent, before the origin", &translucent, QRect(-5, -7, 10, 10), 5 * 3},
+        {"wide, one line a run", &wide, QRect(3, 0, 19990, 3), 19990 * 3},
+        {"opaque", &opaque, QRect(1, 2, 299, 87), 299 * 87},
+        {"indexed", &indexed, QRect(10, 20, 80, 100), 80 * 100},
+        {"mono", &mono, QRect(5, 3, 61, 30), 61 * 30},
+        {"missing the picture", &translucent, QRect(300, 0, 10, 10), 0},
+        {"empty", &translucent, QRect(10, 10, 0, 5), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LiteralCounts expected = literalCounts(*c.picture, c.area);
+        Histogram histogram;
+        histogram.update(*c.picture, c.area);
+        for (int channel = 0; channel < 5; ++channel) {
+            int total = 0;
+            for (int bin = 0; bin < 256; ++bin) {
+                total += histogram.counts[channel][bin];
+                ASSERT_EQ(histogram.counts[channel][bin], expected.counts[channel][bin])
+                    << "channel " << channel << ", bin " << bin;
+            }
+            EXPECT_EQ(total, c.pixels) << "channel " << channel;
+            EXPECT_EQ(histogram.maxima[channel], expected.maxima[channel]) << "channel " << channel;
+        }
+    }
+
+    // The whole picture's update is its whole part's, and counting goes on from what was
+    // counted: the translucent picture twice over, at twice its counts.
+    Histogram twice;
+    twice.update(translucent);
+    twice.update(translucent, translucent.rect());
+    const LiteralCounts once = literalCounts(translucent, translucent.rect());
+    for (int channel = 0; channel < 5; ++channel) {
+        for (int bin = 0; bin < 256; ++bin)
+            ASSERT_EQ(twice.counts[channel][bin], 2 * once.counts[channel][bin]);
+        EXPECT_EQ(twice.maxima[channel], 2 * once.maxima[channel]);
+    }
 }
 
 TEST(Histogram, ChartScalesToTheTallestBarAndSharesTranslucency)
