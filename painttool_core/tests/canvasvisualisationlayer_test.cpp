@@ -2,6 +2,9 @@
 // chains and scene changes, its vector rectangles and rendering at a zoom, the visible-size
 // layer's copy and the material layer's Source copy.
 
+#include "chaintestsupport.h"
+
+#include "base/paintchain.h"
 #include "canvas/canvasmateriallayer.h"
 #include "canvas/canvasvisualisationlayer.h"
 #include "vector/vectorlayer.h"
@@ -130,6 +133,53 @@ TEST(CanvasVisualisationLayerTest, ContentForSeveralRectanglesIsReadOnce)
     EXPECT_EQ(untouchedUpdated.count(), 0);
     EXPECT_TRUE(untouched.vectorAffectedArea().isEmpty());
     EXPECT_EQ(untouched.vectorInput(), empty);
+}
+
+// An overlay in the middle of a chain hands the content it has just read on as the very blob it
+// came in when its scene writes the same bytes (read whole, a blob a layer made), and its own
+// serialisation otherwise; every way, the rectangles go down and are forgotten.
+TEST(CanvasVisualisationLayerTest, ContentJustReadGoesOnAsItCameOnlyWhenTheSceneWritesItsBytes)
+{
+    VectorLayer source;
+    QPainterPath path;
+    path.addRect(2, 2, 6, 4);
+    source.addNewPath(path);
+    const QByteArray written = source.serealize();
+    // The same content, stored without compression: other bytes than a layer writes.
+    const QByteArray stored = qCompress(qUncompress(written), 0);
+    ASSERT_NE(stored, written);
+    const QList<QRect> rects {QRect(1, 1, 5, 5), QRect(8, 8, 2, 2)};
+    for (const QByteArray &blob : {written, stored}) {
+        const bool asWritten = blob.isSharedWith(written);
+        VectorPaintChain chain;
+        RecordingVectorTarget bottom;
+        CanvasVisualisationLayer overlay;
+        RecordingVectorTarget top;
+        chain.addVectorTarget(&bottom);
+        chain.addVectorTarget(&overlay);
+        chain.addVectorTarget(&top);
+        top.content = blob;
+        top.changed = rects;
+        chain.updateChain();
+        ASSERT_EQ(bottom.vectorReceived.size(), rects.size()) << asWritten;
+        for (int i = 0; i < rects.size(); ++i) {
+            const QByteArray &handed = bottom.vectorReceived.at(i).data;
+            EXPECT_EQ(bottom.vectorReceived.at(i).rect, rects[i]) << asWritten;
+            EXPECT_EQ(handed.isSharedWith(blob), asWritten) << asWritten;
+            EXPECT_EQ(handed, overlay.vectorInput()) << asWritten;
+            EXPECT_EQ(handed, written) << asWritten;
+        }
+        EXPECT_TRUE(overlay.vectorAffectedArea().isEmpty()) << asWritten;
+    }
+
+    // Asked for another blob than it read, the overlay answers its own serialisation.
+    CanvasVisualisationLayer overlay;
+    overlay.vectorChainAreas(written, rects);
+    const QByteArray other = VectorLayer().serealize();
+    const QByteArray answered = overlay.vectorPassOn(other);
+    EXPECT_EQ(answered, written);
+    EXPECT_FALSE(answered.isSharedWith(other));
+    EXPECT_TRUE(overlay.vectorAffectedArea().isEmpty());
 }
 
 // At the chain's bottom the output is never taken: the same area updated again and again is

@@ -470,6 +470,62 @@ TEST(OverlaySceneTest, TheSceneReportOfContentReadFromAboveIsNotHandedOnAgain)
     chain.removeVectorTarget(&joined);
 }
 
+// Content handed down a chain goes on below a scene that has just read it: as the very blob it came
+// in when the scene writes the same bytes (read whole, a blob a layer made, no shown item beside
+// it), else as the scene serialises it.
+TEST(OverlaySceneTest, ContentJustReadGoesOnAsItCameOnlyWhenTheSceneWritesItsBytes)
+{
+    VectorLayer content;
+    content.addGenericItem(new GuideItem(QPoint(0, 5), 50, Qt::Horizontal));
+    const QByteArray written = content.serealize();
+    // The same content, stored without compression: other bytes than a layer writes.
+    const QByteArray stored = qCompress(qUncompress(written), 0);
+    ASSERT_NE(stored, written);
+    const struct
+    {
+        const char *what;
+        QByteArray blob;
+        bool guideShown;
+        bool handedAsItCame;
+    } cases[] = {
+        {"a blob a layer wrote", written, false, true},
+        {"a blob of other bytes", stored, false, false},
+        {"a shown guide beside the content", written, true, false},
+    };
+    for (const auto &c : cases) {
+        VectorPaintChain chain;
+        RecordingVectorTarget bottom;
+        VectorPaintTargetPrivate target;
+        RecordingVectorTarget top;
+        target.setSceneRect(QRectF(0, 0, 100, 100));
+        Guides guides(&target);
+        if (c.guideShown)
+            guides.addGuide(QPoint(0, 30), Qt::Horizontal);
+        chain.addVectorTarget(&bottom);
+        chain.addVectorTarget(&target);
+        chain.addVectorTarget(&top);
+        QCoreApplication::processEvents();
+        bottom.vectorReceived.clear();
+
+        top.content = c.blob;
+        top.changed = {QRect(0, 0, 50, 10)};
+        chain.updateChain();
+        ASSERT_EQ(bottom.vectorReceived.size(), 1) << c.what;
+        const QByteArray handed = bottom.vectorReceived.first().data;
+        EXPECT_EQ(handed.isSharedWith(c.blob), c.handedAsItCame) << c.what;
+        // Whichever way, the bytes are the scene's own.
+        EXPECT_EQ(handed, target.layer()->serealize()) << c.what;
+        EXPECT_TRUE(target.vectorAffectedArea().isEmpty()) << c.what;
+        VectorLayer below;
+        ASSERT_TRUE(below.deserealize(handed)) << c.what;
+        EXPECT_EQ(below.genericItems().size(), c.guideShown ? 2 : 1) << c.what;
+
+        // The scene's report of the reading hands nothing on again.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bottom.vectorReceived.size(), 1) << c.what;
+    }
+}
+
 TEST(OverlaySceneTest, ItemsShownOutliveTheSceneAndTheirOwnersDestroyThem)
 {
     auto *target = new VectorPaintTargetPrivate;

@@ -169,6 +169,97 @@ TEST(ShapeStreamTest, TheByteFormKeepsTheWholeEditingState)
     EXPECT_EQ(read.serialize(), bytes);
 }
 
+// The byte form as QDataStream writes its fields one by one (version Qt_5_15, its default big
+// endian byte order and double precision, so that every float goes out as a double): the shape
+// writes exactly these bytes, and reads every field back from them, whatever writes them.
+QByteArray fieldByField(const Triangle &t, const QList<PointRef> &table)
+{
+    QByteArray bytes;
+    QDataStream s(&bytes, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_5_15);
+    const Shape &shape = t.shape;
+    s << shape.darkColor() << shape.lightColor() << shape.drawOnlyContour()
+      << shape.visualisationMode();
+    s << quint32(table.size());
+    for (const PointRef &p : table)
+        s << p->x() << p->y();
+    const auto at = [&table](const PointRef &p) { return quint32(table.indexOf(p) + 1); };
+    const kh_vector::Impl &impl = *shape.impl();
+    s << quint32(impl.curves.size());
+    for (const Curve &curve : impl.curves) {
+        s << at(curve.start()) << at(curve.end()) << curve.startVector() << curve.endVector()
+          << qint32(curve.displayFlags()) << curve.changed();
+    }
+    s << at(impl.currentPoint) << qint32(impl.curCurveIdx) << qint32(impl.controlIdx)
+      << impl.pendingControl << quint32(impl.selectedPoints.size());
+    for (const PointRef &p : impl.selectedPoints)
+        s << at(p);
+    s << impl.selectionRect << qint32(shape.modeType()) << shape.affectedArea();
+    return bytes;
+}
+
+TEST(ShapeStreamTest, TheByteFormIsWhatQDataStreamWritesFieldByField)
+{
+    Triangle source;
+    // Values whose bytes tell the byte order and the precision apart.
+    source.shape.impl()->curves[3].setDisplayFlags(0x01020304);
+    source.shape.impl()->curves[1].setStartVector(QVector2D(0.1f, -1e30f));
+    source.shape.impl()->pendingControl = QVector2D(1.0f / 3.0f, 1e-20f);
+    source.shape.impl()->selectionRect = QRectF(-0.125, 1e9, 3.3, 1.0 / 7.0);
+    // The table in the order the curves first name the points.
+    const QList<PointRef> table {source.a, source.b, source.c, source.d};
+    const QByteArray expected = fieldByField(source, table);
+    EXPECT_EQ(source.shape.serialize(), expected);
+
+    Shape read;
+    ASSERT_TRUE(read.deserialize(expected));
+    const kh_vector::Impl &impl = *read.impl();
+    const kh_vector::Impl &was = *source.shape.impl();
+    ASSERT_EQ(impl.curves.size(), was.curves.size());
+    for (int i = 0; i < was.curves.size(); ++i) {
+        EXPECT_EQ(impl.curves[i].start()->position(), was.curves[i].start()->position()) << i;
+        EXPECT_EQ(impl.curves[i].end()->position(), was.curves[i].end()->position()) << i;
+        EXPECT_EQ(impl.curves[i].startVector(), was.curves[i].startVector()) << i;
+        EXPECT_EQ(impl.curves[i].endVector(), was.curves[i].endVector()) << i;
+        EXPECT_EQ(impl.curves[i].displayFlags(), was.curves[i].displayFlags()) << i;
+        EXPECT_EQ(impl.curves[i].changed(), was.curves[i].changed()) << i;
+    }
+    EXPECT_EQ(impl.currentPoint->position(), was.currentPoint->position());
+    EXPECT_EQ(impl.curCurveIdx, was.curCurveIdx);
+    EXPECT_EQ(impl.controlIdx, was.controlIdx);
+    EXPECT_EQ(impl.pendingControl, was.pendingControl);
+    ASSERT_EQ(impl.selectedPoints.size(), was.selectedPoints.size());
+    for (int i = 0; i < was.selectedPoints.size(); ++i)
+        EXPECT_EQ(impl.selectedPoints[i]->position(), was.selectedPoints[i]->position()) << i;
+    EXPECT_EQ(impl.selectionRect, was.selectionRect);
+    EXPECT_EQ(read.modeType(), source.shape.modeType());
+    EXPECT_EQ(read.affectedArea(), source.shape.affectedArea());
+    EXPECT_EQ(read.darkColor(), source.shape.darkColor());
+    EXPECT_EQ(read.lightColor(), source.shape.lightColor());
+
+    // A true written as another non-zero byte reads as true, as QDataStream reads it.
+    QByteArray head;
+    {
+        // Everything before the first curve's changed flag.
+        QDataStream s(&head, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_15);
+        s << source.shape.darkColor() << source.shape.lightColor() << true << true << quint32(4);
+        for (const PointRef &p : table)
+            s << p->x() << p->y();
+        const Curve &first = was.curves[0];
+        s << quint32(4) << quint32(1) << quint32(2) << first.startVector() << first.endVector()
+          << qint32(first.displayFlags());
+    }
+    const int changedByte = head.size();
+    ASSERT_EQ(expected.left(changedByte), head);
+    QByteArray otherTrue = expected;
+    ASSERT_EQ(otherTrue.at(changedByte), char(0));
+    Shape flagged;
+    otherTrue[changedByte] = char(7);
+    ASSERT_TRUE(flagged.deserialize(otherTrue));
+    EXPECT_TRUE(flagged.impl()->curves[0].changed());
+}
+
 TEST(ShapeStreamTest, CurrentPointAndSelectionOnlyNameTablePoints)
 {
     // No current point writes 0; an empty shape writes no points and no curves.

@@ -224,12 +224,17 @@ void VectorPaintChain::updateFromTarget(PaintTarget *target)
         VectorPaintTarget *vector = dynamic_cast<VectorPaintTarget *>(current);
         if (!vector || !m_vectorTargets.contains(vector))
             continue;
-        if (!pending.isEmpty())
+        const bool received = !pending.isEmpty();
+        if (received)
             vector->vectorChainAreas(transit, pending);
         pending = vector->vectorAffectedArea();
         // Only a changed rectangle takes the content to the next vector target: without one the
-        // content (serialised, compressed) would go nowhere.
-        transit = pending.isEmpty() ? QByteArray() : vector->vectorOutput();
+        // content (serialised, compressed) would go nowhere. A target that has just taken content
+        // may hand that on as it came (vectorPassOn).
+        if (pending.isEmpty())
+            transit = QByteArray();
+        else
+            transit = received ? vector->vectorPassOn(transit) : vector->vectorOutput();
     }
     if (!pending.isEmpty() && !m_vectorTargets.isEmpty())
         m_vectorTargets.first()->vectorChainAreas(transit, pending);

@@ -96,7 +96,8 @@ public:
     // The raster hand-over as in the plain chain; beside it, the content of every vector target
     // from target down reaches the next vector target below once per rectangle it reports changed
     // (vectorChainAreas with them all). A target that reports no change is not asked for its
-    // content. The bottom's raster queue is emptied; no signal.
+    // content; one that has just taken content is asked with vectorPassOn(), the others with
+    // vectorOutput(). The bottom's raster queue is emptied; no signal.
     void updateFromTarget(PaintTarget *target) override;
 
 public slots:

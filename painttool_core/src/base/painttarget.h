@@ -71,6 +71,16 @@ public:
     // A chain reads it only after vectorAffectedArea() listed a rectangle: without one no target
     // below takes the content, and nothing of it is asked.
     virtual QByteArray vectorOutput() = 0;
+    // What the chain hands on below once the target has taken received (vectorChainAreas, then
+    // vectorAffectedArea() listed a rectangle), with nothing else in between: by default
+    // vectorOutput(). A target that then holds exactly received's content, and would serialise
+    // it to those bytes, may answer received itself (forgetting its noted rectangles as
+    // vectorOutput() does) instead of serialising and comparing it again.
+    virtual QByteArray vectorPassOn(const QByteArray &received)
+    {
+        Q_UNUSED(received)
+        return vectorOutput();
+    }
 
 protected:
     ~VectorPaintTarget() = default;

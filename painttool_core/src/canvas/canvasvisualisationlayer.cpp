@@ -50,6 +50,7 @@ void CanvasVisualisationLayer::vectorChain(const QByteArray &data, const QRect &
     // layout's place).
     noteArea(m_vectorRects, rect);
     m_scene->deserealize(data);
+    m_passOn = QByteArray();
     emit updated(rect);
 }
 
@@ -57,15 +58,28 @@ void CanvasVisualisationLayer::vectorChainAreas(const QByteArray &data, const QL
 {
     // A chain hands the content on once per rectangle noted above (the selection's overlay notes
     // its own beside the one it was given): reading it again would rebuild the same scene.
+    m_passOn = QByteArray();
     bool read = false;
     for (const QRect &rect : rects) {
         noteArea(m_vectorRects, rect);
         if (!read) {
-            m_scene->deserealize(data);
+            const bool whole = m_scene->deserealize(data);
+            m_passOn = whole && m_scene->keptAsRead(data) ? data : QByteArray();
             read = true;
         }
         emit updated(rect);
     }
+}
+
+QByteArray CanvasVisualisationLayer::vectorPassOn(const QByteArray &received)
+{
+    // Right after the read (only repaints were asked since) the scene holds received's content
+    // and serialises to its bytes: it goes on as it came, not serialised and compared again.
+    if (m_passOn.isEmpty() || !m_passOn.isSharedWith(received))
+        return vectorOutput();
+    m_passOn = QByteArray();
+    m_vectorRects.clear();
+    return received;
 }
 
 QList<QRect> CanvasVisualisationLayer::vectorAffectedArea()

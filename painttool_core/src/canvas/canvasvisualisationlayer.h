@@ -50,6 +50,9 @@ public:
     QList<QRect> vectorAffectedArea() override;
     // Forgets the noted rectangles and answers the scene serialised.
     QByteArray vectorOutput() override;
+    // received itself (the noted rectangles forgotten) when the last vectorChainAreas read it
+    // whole and the scene kept it as its own blob (VectorLayer::keptAsRead); else vectorOutput().
+    QByteArray vectorPassOn(const QByteArray &received) override;
 
     // A new ARGB32 premultiplied overlay of size, cleared.
     void resize(QSize size);
@@ -77,6 +80,9 @@ private:
     QImage m_image;
     VectorLayer *m_scene;
     QList<QRect> m_vectorRects;
+    // The blob the last vectorChainAreas read whole and the scene kept as its own; empty
+    // otherwise and once handed on.
+    QByteArray m_passOn;
     // Whether the overlay holds only the transparent pixels of its last resize or clear (no
     // chain has painted on it since).
     bool m_blank = true;

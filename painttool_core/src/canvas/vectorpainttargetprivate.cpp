@@ -114,9 +114,11 @@ void VectorPaintTargetPrivate::vectorChain(const QByteArray &data, const QRect &
 {
     for (GenericVectorItem *item : qAsConst(m_genericItems))
         m_layer.takeGenericItem(item);
-    m_layer.deserealize(data);
+    const bool whole = m_layer.deserealize(data);
     for (GenericVectorItem *item : qAsConst(m_genericItems))
         m_layer.addGenericItem(item);
+    // The shown items join the content read: with any, the layer no longer writes data's stream.
+    m_passOn = whole && m_genericItems.isEmpty() && m_layer.keptAsRead(data) ? data : QByteArray();
     m_affectedArea.append(rect);
 }
 
@@ -127,7 +129,21 @@ QList<QRect> VectorPaintTargetPrivate::vectorAffectedArea()
 
 QByteArray VectorPaintTargetPrivate::vectorOutput()
 {
-    QByteArray blob = m_layer.serealize();
+    return handOn(m_layer.serealize());
+}
+
+QByteArray VectorPaintTargetPrivate::vectorPassOn(const QByteArray &received)
+{
+    // Right after the read, with no shown item beside it, the layer holds received's content and
+    // serialises to its bytes: it goes on as it came, not serialised and compared again.
+    if (m_passOn.isEmpty() || !m_passOn.isSharedWith(received))
+        return vectorOutput();
+    m_passOn = QByteArray();
+    return handOn(received);
+}
+
+QByteArray VectorPaintTargetPrivate::handOn(const QByteArray &blob)
+{
     // With noted areas the chain hands the blob on to the targets below.
     if (!m_affectedArea.isEmpty()) {
         m_handedDown = blob;

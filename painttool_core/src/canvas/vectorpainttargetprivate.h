@@ -45,6 +45,9 @@ public:
     QList<QRect> vectorAffectedArea() override;
     // Forgets the noted rectangles and answers the layer blob.
     QByteArray vectorOutput() override;
+    // received itself, as vectorOutput() would answer it, when the last vectorChain read it whole,
+    // the layer kept it as its own blob and no shown item joined it; else vectorOutput().
+    QByteArray vectorPassOn(const QByteArray &received) override;
 
 signals:
     void changed();
@@ -61,6 +64,10 @@ private slots:
     void onSceneChanged(const QList<QRectF> &region);
 
 private:
+    // Notes blob as handed down when areas are noted (see m_handedDown), forgets the areas and
+    // answers blob.
+    QByteArray handOn(const QByteArray &blob);
+
     VectorLayer m_layer;
     QList<GenericVectorItem *> m_genericItems;
     QList<QRect> m_affectedArea;
@@ -68,4 +75,7 @@ private:
     // null before the first, and the chain's targets then (a target added since has not had it).
     QByteArray m_handedDown;
     QList<PaintTarget *> m_handedDownTargets;
+    // The blob the last vectorChain read whole, kept by the layer as its own, with no shown item
+    // beside it; empty otherwise and once handed on.
+    QByteArray m_passOn;
 };

@@ -103,9 +103,17 @@ void FiltersPackTool::reloadFilters()
 
 void FiltersPackTool::onCanvasImageChanged(const QImage &image)
 {
-    m_previewSource = image.isNull()
-        ? QImage()
-        : image.scaled(PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // The canvas reports its picture at every update of its chain, most often unchanged (a texture
+    // loaded into a new document reports each of its two pictures two or three times): a picture
+    // with the key of the one reduced last holds the same pixels (every write to a picture gives
+    // it a new key), and its reduction is kept instead of being made again.
+    if (image.isNull()) {
+        m_previewSource = QImage();
+        m_previewSourceKey = 0;
+    } else if (m_previewSource.isNull() || image.cacheKey() != m_previewSourceKey) {
+        m_previewSource = image.scaled(PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_previewSourceKey = image.cacheKey();
+    }
     previewFilter(m_currentAction);
 }
 

@@ -89,6 +89,8 @@ private:
     ActionList m_actions;
     QList<QPair<unsigned int, QWidget *>> m_widgets;
     QImage m_previewSource;
+    // The key (QImage::cacheKey) of the canvas picture m_previewSource was reduced from.
+    qint64 m_previewSourceKey = 0;
     QImage m_previewImage;
     // Placed by the host in a panel of its own, which may delete it first.
     QPointer<FiltersBrowser> m_browser;

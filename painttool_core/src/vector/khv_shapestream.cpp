@@ -7,6 +7,11 @@
 
 #include "khv_checkedstream.h"
 
+#include <QRectF>
+#include <QVector2D>
+#include <QtEndian>
+
+#include <cstring>
 #include <limits>
 
 namespace kh_vector {
@@ -40,23 +45,167 @@ bool namesPoint(quint32 i, const QList<QSharedPointer<Point>> &table)
     return i >= 1 && i < quint32(table.size()) && table.at(int(i));
 }
 
-} // namespace
-
-void Shape::resetState()
+// Appends values to bytes as QDataStream (version Qt_5_15, its default big-endian byte order and
+// double precision) writes them, without a device call for each value: the byte form of a UV
+// layout is some ten thousand values, and it is written at every pass down a vector chain.
+class StreamBytes
 {
-    m_impl->curves.clear();
-    m_impl->curCurveIdx = -1;
-    m_impl->currentPoint.reset();
-    m_impl->selectedPoints.clear();
-    m_impl->selectionRect = QRectF();
-}
+public:
+    explicit StreamBytes(QByteArray &bytes)
+        : m_bytes(bytes)
+    { }
 
-void Shape::writeState(QDataStream &s, const PointIndex &index) const
+    StreamBytes &operator<<(quint32 value)
+    {
+        char raw[4];
+        qToBigEndian(value, raw);
+        m_bytes.append(raw, 4);
+        return *this;
+    }
+    StreamBytes &operator<<(qint32 value) { return *this << quint32(value); }
+    // As QDataStream: one byte, 0 or 1.
+    StreamBytes &operator<<(bool value)
+    {
+        m_bytes.append(char(value ? 1 : 0));
+        return *this;
+    }
+    StreamBytes &operator<<(double value)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        char raw[8];
+        qToBigEndian(bits, raw);
+        m_bytes.append(raw, 8);
+        return *this;
+    }
+    // Floats go out as doubles at double precision, as QDataStream writes them.
+    StreamBytes &operator<<(const QVector2D &vector)
+    {
+        return *this << double(vector.x()) << double(vector.y());
+    }
+    StreamBytes &operator<<(const QRectF &rect)
+    {
+        return *this << double(rect.x()) << double(rect.y()) << double(rect.width())
+                     << double(rect.height());
+    }
+
+private:
+    QByteArray &m_bytes;
+};
+
+// Reads values from bytes as CheckedStream over a QDataStream (version Qt_5_15, big endian, double
+// precision) reads them, without a device call for each value: a short read or a refused count
+// fails the reader for good, as the stream's status would, and every read after answers false.
+class StreamReader
+{
+public:
+    StreamReader(const QByteArray &bytes, qint64 from, bool ok)
+        : m_data(reinterpret_cast<const uchar *>(bytes.constData()))
+        , m_size(bytes.size())
+        , m_position(qMin<qint64>(qMax<qint64>(from, 0), bytes.size()))
+        , m_ok(ok)
+    { }
+
+    bool ok() const { return m_ok; }
+    qint64 bytesLeft() const { return m_size - m_position; }
+    void fail() { m_ok = false; }
+
+    bool read(quint32 &value)
+    {
+        if (!take(4))
+            return false;
+        value = qFromBigEndian<quint32>(m_data + m_position - 4);
+        return true;
+    }
+    bool read(qint32 &value)
+    {
+        quint32 raw = 0;
+        if (!read(raw))
+            return false;
+        value = qint32(raw);
+        return true;
+    }
+    // As QDataStream: one byte, true when not 0.
+    bool read(bool &value)
+    {
+        if (!take(1))
+            return false;
+        value = m_data[m_position - 1] != 0;
+        return true;
+    }
+    bool read(double &value)
+    {
+        if (!take(8))
+            return false;
+        const quint64 bits = qFromBigEndian<quint64>(m_data + m_position - 8);
+        std::memcpy(&value, &bits, sizeof value);
+        return true;
+    }
+    // Two doubles made floats, as QDataStream reads a QVector2D at double precision.
+    bool read(QVector2D &vector)
+    {
+        double x = 0;
+        double y = 0;
+        if (!read(x) || !read(y))
+            return false;
+        vector = QVector2D(float(x), float(y));
+        return true;
+    }
+    bool read(QRectF &rect)
+    {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        if (!read(x) || !read(y) || !read(width) || !read(height))
+            return false;
+        rect = QRectF(x, y, width, height);
+        return true;
+    }
+    // As CheckedStream::readCount.
+    bool readCount(qint32 &count, qint64 recordBytes)
+    {
+        count = 0;
+        qint32 value = 0;
+        if (!read(value)) {
+            fail();
+            return false;
+        }
+        if (value < 0 || static_cast<qint64>(value) * qMax<qint64>(recordBytes, 0) > bytesLeft()) {
+            fail();
+            return false;
+        }
+        count = value;
+        return true;
+    }
+
+private:
+    // Steps over n bytes when they are there; fails the reader otherwise.
+    bool take(qint64 n)
+    {
+        if (!m_ok || bytesLeft() < n) {
+            m_ok = false;
+            return false;
+        }
+        m_position += n;
+        return true;
+    }
+
+    const uchar *m_data;
+    qint64 m_size;
+    qint64 m_position;
+    bool m_ok;
+};
+
+// The state after the point table, as Shape::writeState documents it, to a QDataStream or to
+// StreamBytes (the same bytes).
+template<typename Out>
+void writeShapeState(Out &s, const Shape &shape, const PointIndex &index)
 {
     const auto indexOfPoint = [&index](const QSharedPointer<Point> &p) {
         return p ? index.value(p.data(), NotInTable) : NotInTable;
     };
-    const Impl &impl = *m_impl;
+    const Impl &impl = *shape.impl();
     s << quint32(impl.curves.size());
     for (const Curve &curve : impl.curves) {
         s << indexOfPoint(curve.start()) << indexOfPoint(curve.end());
@@ -76,14 +225,15 @@ void Shape::writeState(QDataStream &s, const PointIndex &index) const
     s << quint32(selected.size());
     for (quint32 i : qAsConst(selected))
         s << i;
-    s << impl.selectionRect << qint32(m_modeType) << m_affectedArea;
+    s << impl.selectionRect << qint32(shape.modeType()) << shape.affectedArea();
 }
 
-bool Shape::readState(QDataStream &s, const QList<QSharedPointer<Point>> &table)
+// The state after the point table, as Shape::readState documents it, through CheckedStream or
+// StreamReader (the same verdicts): every field read before the first fault is kept.
+template<typename In>
+bool readShapeState(In &in, Impl &impl, ModeType &modeType, QRectF &affectedArea,
+    const QList<QSharedPointer<Point>> &table)
 {
-    CheckedStream in(s);
-    Impl &impl = *m_impl;
-
     qint32 curveCount = 0;
     if (!in.readCount(curveCount, CurveRecordBytes))
         return false;
@@ -152,12 +302,34 @@ bool Shape::readState(QDataStream &s, const QList<QSharedPointer<Point>> &table)
     if (!in.read(mode))
         return false;
     // Stored without switching: the select mode's target stays and nothing repaints.
-    m_modeType = mode == SelectModeType || mode == UVPointModeType ? ModeType(mode) : EditModeType;
+    modeType = mode == SelectModeType || mode == UVPointModeType ? ModeType(mode) : EditModeType;
     QRectF affected;
     if (!in.read(affected))
         return false;
-    m_affectedArea = affected;
+    affectedArea = affected;
     return true;
+}
+
+} // namespace
+
+void Shape::resetState()
+{
+    m_impl->curves.clear();
+    m_impl->curCurveIdx = -1;
+    m_impl->currentPoint.reset();
+    m_impl->selectedPoints.clear();
+    m_impl->selectionRect = QRectF();
+}
+
+void Shape::writeState(QDataStream &s, const PointIndex &index) const
+{
+    writeShapeState(s, *this, index);
+}
+
+bool Shape::readState(QDataStream &s, const QList<QSharedPointer<Point>> &table)
+{
+    CheckedStream in(s);
+    return readShapeState(in, *m_impl, m_modeType, m_affectedArea, table);
 }
 
 QByteArray Shape::serialize() const
@@ -180,13 +352,17 @@ QByteArray Shape::serialize() const
     bytes.reserve(int(qMin<qint64>(64 + 16 * qint64(table.size())
             + 45 * qint64(m_impl->curves.size()) + 4 * qint64(m_impl->selectedPoints.size()) + 128,
         std::numeric_limits<int>::max() / 2)));
-    QDataStream s(&bytes, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_15);
-    s << m_darkColor << m_lightColor << m_drawOnlyContour << m_visualisationMode;
+    {
+        // The colours as QDataStream writes them; the rest, most of the form, through StreamBytes.
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_15);
+        s << m_darkColor << m_lightColor << m_drawOnlyContour << m_visualisationMode;
+    }
+    StreamBytes s(bytes);
     s << quint32(table.size() - 1);
     for (int i = 1; i < table.size(); ++i)
         s << table.at(i)->x() << table.at(i)->y();
-    writeState(s, index);
+    writeShapeState(s, *this, index);
     return bytes;
 }
 
@@ -212,20 +388,24 @@ bool Shape::deserialize(const QByteArray &bytes)
     if (in.read(visualisation))
         m_visualisationMode = visualisation;
 
+    // The colours through the stream; the rest, most of the form, through StreamReader from
+    // where the stream stands.
+    StreamReader rest(bytes, s.device() ? s.device()->pos() : 0, in.ok());
     QList<QSharedPointer<Point>> table {QSharedPointer<Point>()};
     qint32 pointCount = 0;
-    if (in.readCount(pointCount, PointRecordBytes)) {
+    if (rest.readCount(pointCount, PointRecordBytes)) {
         table.reserve(pointCount + 1);
         for (qint32 i = 0; i < pointCount; ++i) {
             double x = 0;
             double y = 0;
-            if (!in.read(x) || !in.read(y))
+            if (!rest.read(x) || !rest.read(y))
                 break;
             table.append(QSharedPointer<Point>(new Point(QPointF(x, y))));
         }
     }
     recalcBoundingRect(table);
-    const bool whole = in.ok() && readState(s, table);
+    const bool whole
+        = rest.ok() && readShapeState(rest, *m_impl, m_modeType, m_affectedArea, table);
     prepareGeometryChange();
     return whole;
 }

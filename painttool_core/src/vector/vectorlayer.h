@@ -46,6 +46,13 @@ public:
     // whether the blob was read. A blob that serealize() of a layer made lately, read whole,
     // is kept as this layer's own: compressing the stream read again would give its bytes.
     bool deserealize(const QByteArray &blob);
+    // Whether the last read kept blob (not empty) as the layer's own, as deserealize does for a
+    // blob serealize() made lately that it read whole: serealize() answers it while the content
+    // stays as read. Says nothing of changes made since the read.
+    bool keptAsRead(const QByteArray &blob) const
+    {
+        return !blob.isEmpty() && m_keptBlob.isSharedWith(blob);
+    }
 
     // The main shape. createShape makes it (connected to shapeUpdated) when there is none.
     void createShape();

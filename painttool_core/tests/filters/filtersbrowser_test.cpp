@@ -340,6 +340,49 @@ TEST_F(FiltersBrowserTest, CanvasImagesArePreviewedOverTheTiledBackground)
     EXPECT_TRUE(tool.previewSource().isNull());
 }
 
+// The canvas reports its picture at every update of its chain: the same picture again keeps its
+// reduction (the filter still previews at each report), a picture written since, or another, is
+// reduced anew.
+TEST_F(FiltersBrowserTest, APictureReportedAgainKeepsItsReductionAndAWrittenOneIsReducedAnew)
+{
+    FakeFilterTool fake({0x20000}, QStringLiteral("f"));
+    load({&fake});
+    QImage picture(256, 64, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgb(200, 0, 0));
+    canvasImage(picture);
+    const QImage first = tool.previewSource();
+    ASSERT_EQ(first.size(), QSize(128, 32));
+    EXPECT_EQ(first.pixel(5, 5), qRgb(200, 0, 0));
+
+    canvasImage(picture);
+    EXPECT_EQ(tool.previewSource().constBits(), first.constBits());
+    // A copy shares the pixels and the key.
+    canvasImage(QImage(picture));
+    EXPECT_EQ(tool.previewSource().constBits(), first.constBits());
+    EXPECT_EQ(fake.triggers.size(), 3);
+
+    // Written in place (the tool holds no share of it): the reduction shows the new pixels.
+    picture.fill(qRgb(0, 0, 200));
+    canvasImage(picture);
+    EXPECT_EQ(tool.previewSource().pixel(5, 5), qRgb(0, 0, 200));
+    picture.setPixel(0, 0, qRgb(0, 200, 0));
+    canvasImage(picture);
+    EXPECT_NE(tool.previewSource().pixel(0, 0), qRgb(0, 0, 200));
+    EXPECT_EQ(tool.previewSource().pixel(5, 5), qRgb(0, 0, 200));
+
+    // Another picture of the same pixels is reduced on its own; after a null one, the first
+    // picture is reduced again.
+    QImage other(64, 64, QImage::Format_ARGB32_Premultiplied);
+    other.fill(qRgb(0, 0, 200));
+    canvasImage(other);
+    EXPECT_EQ(tool.previewSource().size(), QSize(128, 128));
+    canvasImage(QImage());
+    EXPECT_TRUE(tool.previewSource().isNull());
+    canvasImage(picture);
+    EXPECT_EQ(tool.previewSource().size(), QSize(128, 32));
+    EXPECT_EQ(fake.triggers.size(), 8);
+}
+
 TEST_F(FiltersBrowserTest, ANullPreviewClearsTheLabel)
 {
     browser->setPreviewImage(QImage(4, 4, QImage::Format_ARGB32));
