@@ -201,19 +201,21 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("shell preview step / two copies and shape update", "shellStep",
         "shellReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
-    // Missed (2.1 to 2.4, 6.2 to 6.9 ms, in runs on a machine not quite quiet; 2.5 to 2.9 and 8.0
-    // to 8.1 ms before the clip's passes were joined into fewer runs of the workers, 6.8 to 7.0
-    // when the clipped half was built face by face; Release, stages timed): of the step's 6.5 ms
-    // building the kept half from the clip takes 3.2 (its faces' links worked out from their
-    // lists and written at once, FaceBuildRecord::addFaces, 1.85, of which sizing the kernel's
-    // arrays for them is 0.6, on a worker beside the other passes; ordering the faces and
-    // gathering their corners 0.8, joining them and writing the vertices 0.25, the corners'
-    // coordinates and ids 0.25), the clip's passes over the source 0.7, the reflection appended
-    // onto the kept half 0.85, the result's normals 0.65 (reflected ones would differ in their
-    // last bits), boxes and checks 0.7, the way back to object space 0.25 and the shape rebuild
-    // 0.2; undoing the previous preview is a swap. About a third of the calling thread's time
-    // is the wake-up of the workers, some 0.13 ms for each of the step's 17 runs of them. The
-    // comparison's two copies are array copies: the gap is the passes that build the result.
+    // Missed (1.7 to 2.1, 6.1 to 6.6 ms, in runs on a machine not quite quiet, against 2.1 to
+    // 2.6 and 6.5 to 7.1 ms before the reflection went on in the runs that build the kept half;
+    // 2.5 to 2.9 and 8.0 to 8.1 ms before the clip's passes were joined into fewer runs of the
+    // workers, 6.8 to 7.0 when the clipped half was built face by face; Release, stages timed):
+    // of the step's 6.3 ms building the kept half with its reflection from the clip takes 4.0
+    // (their faces' links worked out from their lists and written at once with the reflection's,
+    // the corners' coordinates and the ids, FaceBuildRecord::addFaces, 2.9, of which sizing the
+    // kernel's arrays for both halves is 1.0, its links array the longest part, on a worker beside
+    // the other passes; ordering the faces and gathering their corners 0.8, joining them and
+    // writing the vertices 0.3), the clip's passes over the source 0.8, the result's normals 0.75
+    // (reflected ones would differ in their last bits), boxes and checks 0.6, the way back to
+    // object space 0.3 and the shape rebuild 0.2; undoing the previous preview is a swap. A step
+    // runs the workers 14 times (17 before), and about a third of the calling thread's time is
+    // their wake-up. The comparison's two copies are array copies: the gap is the passes that
+    // build the result.
     reporter.printRatio("mirror preview step / two copies and shape update", "mirrorStep",
         "mirrorReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
     reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cfloat>
 #include <climits>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace Facetry {
@@ -689,8 +691,135 @@ std::vector<int> CMesh::getOrderedFaces(std::vector<int> &polygons) const
     return m_impl->orderFaces(polygons, nullptr);
 }
 
+namespace {
+
+// The box of one pass over positions in index order, by the rule of Mesh::computeAABoundingBox:
+// the first position, then a coordinate only where it lies strictly beyond. Consecutive parts
+// keep bounds of their own, joined in part order by the same rule.
+struct PartBounds
+{
+    static float far() { return std::numeric_limits<float>::infinity(); }
+    OpenMesh::Vec3f low {far(), far(), far()};
+    OpenMesh::Vec3f high {-far(), -far(), -far()};
+
+    void add(const OpenMesh::Vec3f &p)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (p[axis] < low[axis])
+                low[axis] = p[axis];
+            if (p[axis] > high[axis])
+                high[axis] = p[axis];
+        }
+    }
+};
+
+// The box of positions 0 to count - 1 whose consecutive parts have the bounds given; (FLT_MIN,
+// FLT_MIN, FLT_MIN) twice for none, as for a mesh without vertices.
+void joinBounds(const std::vector<PartBounds> &parts, const std::vector<OpenMesh::Vec3f> &positions,
+    std::size_t count, Vec3 &min, Vec3 &max)
+{
+    min = Vec3(FLT_MIN, FLT_MIN, FLT_MIN);
+    max = min;
+    if (count == 0)
+        return;
+    min = cvt(positions[0]);
+    max = min;
+    for (const PartBounds &bounds : parts) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (bounds.low[axis] < min[axis])
+                min[axis] = bounds.low[axis];
+            if (bounds.high[axis] > max[axis])
+                max[axis] = bounds.high[axis];
+        }
+    }
+}
+
+// What the clip's build writes besides the links, in the runs that write them: each face's
+// corner coordinates and ids, and with a reflection its vertices and its faces' values.
+class ClipBuildValues : public FaceBuildValues
+{
+public:
+    ClipBuildValues(MeshKernel &kernel, const std::vector<OpenMesh::Vec2f> &cornerUvs,
+        const std::vector<FaceTextureData> &ids, const std::vector<OpenMesh::Vec3f> &positions,
+        const ClipReflection *reflection, HighestFaceIds &highest)
+        : m_kernel(kernel)
+        , m_cornerUvs(cornerUvs)
+        , m_ids(ids)
+        , m_positions(positions)
+        , m_reflection(reflection)
+        , m_highest(highest)
+        , m_tangents(vertexTangents(kernel))
+        , m_vertexCount(static_cast<int>(positions.size()))
+        , m_faceCount(static_cast<int>(ids.size()))
+    {
+        kernel.get_property_handle(m_uvs, MeshPropertyName::uvCoordinates);
+        kernel.get_property_handle(m_idProperty, MeshPropertyName::faceTextures);
+        if (reflection) {
+            m_centre = reflection->centre();
+            m_shift = reflection->shift();
+        }
+    }
+
+    bool reflected() const override { return m_reflection != nullptr; }
+
+    // A halfedge carries the coordinate of the corner it leads to; the reflection's copy of it
+    // leads to the copy of the corner it leaves.
+    void corner(int corner, int next, int halfedge, int reflected) const override
+    {
+        if (!m_uvs.is_valid())
+            return;
+        m_kernel.property(m_uvs, OpenMesh::HalfedgeHandle(halfedge))
+            = m_cornerUvs[std::size_t(next)];
+        if (reflected >= 0) {
+            m_kernel.property(m_uvs, OpenMesh::HalfedgeHandle(reflected))
+                = m_cornerUvs[std::size_t(corner)];
+        }
+    }
+
+    void faces(int begin, int end) const override
+    {
+        HighestFaceIds::Seen seen;
+        for (int f = begin; f < end; ++f) {
+            const FaceTextureData &ids = m_ids[std::size_t(f)];
+            m_kernel.property(m_idProperty, OpenMesh::FaceHandle(f)) = ids;
+            if (m_reflection)
+                m_kernel.property(m_idProperty, OpenMesh::FaceHandle(m_faceCount + f)) = ids;
+            seen.add(ids);
+        }
+        m_highest.merge(seen);
+    }
+
+    void vertices(int begin, int end) const override
+    {
+        const int axis = m_reflection->axis;
+        for (int v = begin; v < end; ++v) {
+            OpenMesh::Vec3f p = m_positions[std::size_t(v)];
+            p[axis] = reflectedCoordinate(p[axis], m_centre, m_shift);
+            writeNewVertex(m_kernel, m_tangents, OpenMesh::VertexHandle(m_vertexCount + v), p);
+        }
+    }
+
+private:
+    MeshKernel &m_kernel;
+    const std::vector<OpenMesh::Vec2f> &m_cornerUvs;
+    const std::vector<FaceTextureData> &m_ids;
+    const std::vector<OpenMesh::Vec3f> &m_positions;
+    const ClipReflection *m_reflection;
+    HighestFaceIds &m_highest;
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> m_tangents;
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> m_uvs;
+    OpenMesh::FPropHandleT<FaceTextureData> m_idProperty;
+    int m_vertexCount;
+    int m_faceCount;
+    float m_centre = 0.0f;
+    float m_shift = 0.0f;
+};
+
+} // namespace
+
 void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
-    bool updateNormals, FaceBuildRecord *record, int roomFactor, std::vector<int> *faceOrigins)
+    bool updateNormals, FaceBuildRecord *record, int roomFactor, std::vector<int> *faceOrigins,
+    ClipReflection *reflection)
 {
     if (!mesh)
         return;
@@ -822,18 +951,24 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
 
     // In one run of the workers: the kept vertices written in their order as adding them one by
     // one writes them (the position, a zero normal and a zero tangent where the mesh carries
-    // tangents), and each part's faces joined into the lists of all, in face order, their corners
-    // over the new vertex indices.
+    // tangents), with their box for a reflection, and each part's faces joined into the lists of
+    // all, in face order, their corners over the new vertex indices.
     std::vector<VertexHandle> corners(cornerBase[partCount]);
     std::vector<std::size_t> starts(faceBase[partCount] + 1, 0);
     std::vector<OpenMesh::Vec2f> cornerUvs(cornerBase[partCount]);
     std::vector<FaceTextureData> ids(faceBase[partCount]);
     std::vector<int> origins(faceBase[partCount]);
     const OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents = vertexTangents(target);
+    std::vector<PartBounds> bounds(reflection ? partCount : 0);
     parts.run([&](int part) {
         const int kept = static_cast<int>(keptVertices);
         for (int v = parts.shareBegin(part, kept); v < parts.shareEnd(part, kept); ++v)
             writeNewVertex(target, tangents, OpenMesh::VertexHandle(v), positions[std::size_t(v)]);
+        if (reflection) {
+            PartBounds &box = bounds[std::size_t(part)];
+            for (int v = parts.shareBegin(part, kept); v < parts.shareEnd(part, kept); ++v)
+                box.add(positions[std::size_t(v)]);
+        }
 
         const FacePart &in = faceParts[std::size_t(part)];
         const std::size_t firstCorner = cornerBase[std::size_t(part)];
@@ -849,28 +984,40 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         }
     });
 
-    // All the faces at once (from the record when it holds the same faces), then their
-    // coordinates and ids.
+    // All the faces at once (from the record when it holds the same faces), with their
+    // coordinates and ids, and the reflection, in the same runs where their links are worked
+    // out from the lists; else the coordinates and ids after.
+    if (reflection) {
+        joinBounds(bounds, positions, keptVertices, reflection->keptMin, reflection->keptMax);
+        reflection->keptVertices = static_cast<int>(keptVertices);
+    }
+    MeshKernel &kernel = mesh->getMeshData();
+    HighestFaceIds highest;
+    const ClipBuildValues values(kernel, cornerUvs, ids, positions, reflection, highest);
+    bool written = false;
     const std::vector<FaceHandle> faces
-        = FaceBuildRecord::add(record, mesh.reference(), corners, starts);
+        = FaceBuildRecord::add(record, mesh.reference(), corners, starts, values, &written);
+    if (reflection) {
+        reflection->appended = written;
+        reflection->keptFaces = written ? static_cast<int>(faces.size()) : mesh->faceCount();
+    }
     if (faceOrigins) {
-        faceOrigins->assign(std::size_t(mesh->faceCount()), -1);
+        faceOrigins->assign(
+            written && reflection ? faces.size() : std::size_t(mesh->faceCount()), -1);
         for (std::size_t i = 0; i < faces.size(); ++i) {
             if (faces[i].isValid())
                 (*faceOrigins)[std::size_t(faces[i].idx())] = origins[i];
         }
     }
 
-    // Each face's corner coordinates and ids, on several threads (each face writes its own
+    // Else each face's corner coordinates and ids, on several threads (each face writes its own
     // halfedges and ids); the mesh's material and texture counts are raised once after, to what
     // setting the ids face by face raises them to.
-    MeshKernel &kernel = mesh->getMeshData();
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvProperty;
     kernel.get_property_handle(uvProperty, MeshPropertyName::uvCoordinates);
     OpenMesh::FPropHandleT<FaceTextureData> idProperty;
     kernel.get_property_handle(idProperty, MeshPropertyName::faceTextures);
-    HighestFaceIds highest;
-    forRanges(static_cast<int>(faces.size()), [&](int begin, int end) {
+    forRanges(written ? 0 : static_cast<int>(faces.size()), [&](int begin, int end) {
         HighestFaceIds::Seen seen;
         for (int i = begin; i < end; ++i) {
             const FaceHandle face = faces[std::size_t(i)];

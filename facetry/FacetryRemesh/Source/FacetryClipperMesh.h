@@ -15,6 +15,7 @@ namespace Facetry {
 class FaceBuildRecord;
 class Mesh;
 struct ClipCut;
+struct ClipReflection;
 
 // The formulas of a clip, for code that repeats a clip's arithmetic: a point's signed distance to
 // the plane, the side of the plane a distance puts a vertex on (1: at least the tolerance on the
@@ -107,10 +108,13 @@ public:
     // the faces are added through it (FaceBuildRecord::addFaces: the same result, from the record
     // when it holds the same faces). The mesh's arrays get room for roomFactor times the result
     // (at least once). With faceOrigins, writes there the index of each result face's face in
-    // the mesh read. Status "Converting mesh...".
+    // the mesh read. With a reflection, appends it where the faces' links are worked out from
+    // the polygons (see ClipReflection; the face origins then cover the result's own faces);
+    // the reflection tells the result's box and counts without it either way. Status
+    // "Converting mesh...".
     void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
         bool updateNormals = true, FaceBuildRecord *record = nullptr, int roomFactor = 1,
-        std::vector<int> *faceOrigins = nullptr);
+        std::vector<int> *faceOrigins = nullptr, ClipReflection *reflection = nullptr);
 
 private:
     class Impl;

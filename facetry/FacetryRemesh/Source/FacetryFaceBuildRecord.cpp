@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <thread>
+#include <utility>
 
 namespace Facetry {
 
@@ -27,7 +29,7 @@ bool hasNoLinks(const MeshKernel &kernel)
 } // namespace
 
 bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHandle> &corners,
-    const std::vector<std::size_t> &starts, Links &links, Mesh *into)
+    const std::vector<std::size_t> &starts, Links &links, Mesh *into, const FaceBuildValues *values)
 {
     const MeshKernel &kernel = mesh.getMeshData().data();
     if (starts.empty() || starts.front() != 0 || starts.back() != corners.size()
@@ -162,9 +164,15 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
     // boundary), else, encoded as -2 - side, its side in its last face; -1 for none. In the same
     // run of the workers, each a task of its own beside the vertices' ranges: the edges numbered
     // in the order the sides first name them (each side's halfedge, the edge's first one for its
-    // first side), and, into a mesh, its kernel sized for the links (a serial pass about as long
-    // as the rest of the run); a fan that does not grow sizes it back to no edge and no face.
+    // first side), and, into a mesh, its kernel sized for the links (its property arrays each on
+    // a task of its own, then its own arrays, the longest of the run's serial passes); a fan that
+    // does not grow sizes it back to no edge and no face.
+    // With the mirror image the kernel is sized for it too, and each vertex's side that leaves it
+    // without a twin is kept (-1: none), whose boundary halfedge arrives at the vertex: the
+    // halfedge before the vertex's own on the boundary, which the image's vertex leaves by.
     std::vector<int> outSide(std::size_t(vertexCount), -1);
+    const bool reflected = into && values && values->reflected();
+    std::vector<int> openLeavingSide(reflected ? std::size_t(vertexCount) : 0, -1);
     std::vector<int> halfedgeOf(static_cast<std::size_t>(cornerCount));
     MeshKernel *written = into ? &into->getMeshData().data() : nullptr;
     const auto numberEdges = [&] {
@@ -198,8 +206,11 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
                     ++openArriving;
                     boundaryArriving = arriving;
                 }
-                if (out < 0)
+                if (out < 0) {
                     ++openLeaving;
+                    if (reflected)
+                        openLeavingSide[std::size_t(v)] = side;
+                }
             }
             if (openArriving > 1 || openArriving != openLeaving)
                 follows = false;
@@ -208,15 +219,49 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
         }
     };
     const SplitParts vertexParts(vertexCount);
-    const int tasks = written ? 2 : 1;
+    // The kernel is sized side by side: each property array grown on a task of its own, then,
+    // on the task after them (which waits for them: tasks are taken in their order, so they are
+    // all under way by then), the kernel's own arrays, whose sizing then finds the property
+    // arrays grown already.
+    const std::size_t copies = reflected ? 2 : 1;
+    const std::size_t sizedVertices = copies * std::size_t(vertexCount);
+    const std::size_t sizedEdges = copies * std::size_t(edgeCount);
+    const std::size_t sizedFaces = copies * std::size_t(faceCount);
+    std::vector<std::pair<OpenMesh::BaseProperty *, std::size_t>> grown;
+    if (written) {
+        const auto gather = [&grown](auto begin, auto end, std::size_t size) {
+            for (; begin != end; ++begin) {
+                if (*begin)
+                    grown.emplace_back(*begin, size);
+            }
+        };
+        gather(written->vprops_begin(), written->vprops_end(), sizedVertices);
+        gather(written->hprops_begin(), written->hprops_end(), 2 * sizedEdges);
+        gather(written->eprops_begin(), written->eprops_end(), sizedEdges);
+        gather(written->fprops_begin(), written->fprops_end(), sizedFaces);
+    }
+    std::atomic<int> growing {static_cast<int>(grown.size())};
+    const int properties = static_cast<int>(grown.size());
+    const int tasks = written ? 2 + properties : 1;
     const auto task = [&](int i) {
-        if (i == 0)
+        if (i == 0) {
             numberEdges();
-        else if (i < tasks)
-            written->resize(
-                std::size_t(vertexCount), std::size_t(edgeCount), std::size_t(faceCount));
-        else
+        } else if (i <= properties) {
+            // Counted off also when the growth throws, so that the kernel's task does not wait
+            // for it for ever (the caller's run passes the exception on once the tasks end).
+            struct CountOff
+            {
+                std::atomic<int> &count;
+                ~CountOff() { --count; }
+            } countOff {growing};
+            grown[std::size_t(i - 1)].first->resize(grown[std::size_t(i - 1)].second);
+        } else if (i < tasks) {
+            while (growing > 0)
+                std::this_thread::yield();
+            written->resize(sizedVertices, sizedEdges, sizedFaces);
+        } else {
             fans(vertexParts.begin(i - tasks), vertexParts.end(i - tasks));
+        }
     };
     if (vertexParts.parts() > 1) {
         WorkerPool::shared().run(tasks + vertexParts.parts(), task);
@@ -262,6 +307,25 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
         if (uvs.is_valid())
             written->property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
     };
+    // The mirror image's elements follow the built ones: each built vertex, halfedge and face
+    // has its copy at the same index shifted by the built count of its kind. A copy of a halfedge
+    // reaches the copy of the vertex its halfedge leaves and is followed by the copy of the
+    // halfedge before it, in the copy of its face; the copy of a vertex leaves by the copy of the
+    // halfedge before the vertex's own (see writeKernelLinks).
+    const int halfedgeBase = 2 * edgeCount;
+    const auto writeReflected = [&](int h, int vertex, int next, int face) {
+        const OpenMesh::HalfedgeHandle handle(halfedgeBase + h);
+        written->set_vertex_handle(handle, OpenMesh::VertexHandle(vertexCount + vertex));
+        written->set_next_halfedge_handle(handle, OpenMesh::HalfedgeHandle(halfedgeBase + next));
+        written->set_face_handle(
+            handle, face >= 0 ? OpenMesh::FaceHandle(faceCount + face) : OpenMesh::FaceHandle());
+        written->set_normal(handle, zero);
+        if (uvs.is_valid())
+            written->property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
+    };
+    // The boundary halfedge that arrives at a vertex on the boundary.
+    const auto boundaryArrivingAt
+        = [&](int v) { return halfedgeOf[std::size_t(openLeavingSide[std::size_t(v)])] ^ 1; };
     forElementRanges(
         vertexCount, cornerCount, faceCount,
         [&](int begin, int end) {
@@ -276,7 +340,17 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
                         halfedge >= 0 ? OpenMesh::HalfedgeHandle(halfedge)
                                       : OpenMesh::HalfedgeHandle());
                 }
+                if (reflected) {
+                    const int before = side >= 0 ? boundaryArrivingAt(v)
+                        : side == -1             ? -1
+                                                 : halfedgeOf[std::size_t(previous(-2 - side))];
+                    written->set_halfedge_handle(OpenMesh::VertexHandle(vertexCount + v),
+                        before >= 0 ? OpenMesh::HalfedgeHandle(halfedgeBase + before)
+                                    : OpenMesh::HalfedgeHandle());
+                }
             }
+            if (reflected)
+                values->vertices(begin, end);
         },
         [&](int begin, int end) {
             for (int c = begin; c < end; ++c) {
@@ -284,11 +358,21 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
                 const int after = nextCorner[std::size_t(c)];
                 writeHalfedge(h, corners[std::size_t(after)].idx(), halfedgeOf[std::size_t(after)],
                     faceOf[std::size_t(c)]);
+                const int from = corners[std::size_t(c)].idx();
+                if (reflected) {
+                    writeReflected(
+                        int(h), from, halfedgeOf[std::size_t(previous(c))], faceOf[std::size_t(c)]);
+                }
+                if (values)
+                    values->corner(c, after, int(h), reflected ? halfedgeBase + int(h) : -1);
                 if (twin[std::size_t(c)] >= 0)
                     continue;
-                const int from = corners[std::size_t(c)].idx();
                 writeHalfedge(
                     h ^ 1, from, halfedgeOf[std::size_t(outSide[std::size_t(from)])] ^ 1, -1);
+                if (reflected) {
+                    const int to = corners[std::size_t(after)].idx();
+                    writeReflected(int(h ^ 1), to, boundaryArrivingAt(to), -1);
+                }
             }
         },
         [&](int begin, int end) {
@@ -300,7 +384,15 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
                         OpenMesh::FaceHandle(f), OpenMesh::HalfedgeHandle(halfedge));
                     written->set_normal(OpenMesh::FaceHandle(f), zero);
                 }
+                if (reflected) {
+                    const OpenMesh::FaceHandle copy(faceCount + f);
+                    written->set_halfedge_handle(
+                        copy, OpenMesh::HalfedgeHandle(halfedgeBase + halfedge));
+                    written->set_normal(copy, zero);
+                }
             }
+            if (values)
+                values->faces(begin, end);
         });
     if (into)
         into->markEdited();
@@ -310,8 +402,19 @@ bool FaceBuildRecord::deriveLinks(const Mesh &mesh, const std::vector<VertexHand
 std::vector<FaceHandle> FaceBuildRecord::addAll(
     Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
 {
+    return addAllWith(mesh, corners, starts, nullptr, nullptr);
+}
+
+std::vector<FaceHandle> FaceBuildRecord::addAllWith(Mesh &mesh,
+    const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts,
+    const FaceBuildValues *values, bool *written)
+{
     Links links;
-    if (!hasNoLinks(mesh.getMeshData().data()) || !deriveLinks(mesh, corners, starts, links, &mesh))
+    const bool derived = hasNoLinks(mesh.getMeshData().data())
+        && deriveLinks(mesh, corners, starts, links, &mesh, values);
+    if (written)
+        *written = derived;
+    if (!derived)
         return addOneByOne(mesh, corners, starts);
     std::vector<FaceHandle> faces(links.faceHalfedges.size());
     for (std::size_t f = 0; f < faces.size(); ++f)
@@ -344,9 +447,26 @@ std::vector<FaceHandle> FaceBuildRecord::add(FaceBuildRecord *record, Mesh &mesh
     return record ? record->addFaces(mesh, corners, starts) : addAll(mesh, corners, starts);
 }
 
+std::vector<FaceHandle> FaceBuildRecord::add(FaceBuildRecord *record, Mesh &mesh,
+    const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts,
+    const FaceBuildValues &values, bool *written)
+{
+    return record ? record->addFacesWith(mesh, corners, starts, &values, written)
+                  : addAllWith(mesh, corners, starts, &values, written);
+}
+
 std::vector<FaceHandle> FaceBuildRecord::addFaces(
     Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
 {
+    return addFacesWith(mesh, corners, starts, nullptr, nullptr);
+}
+
+std::vector<FaceHandle> FaceBuildRecord::addFacesWith(Mesh &mesh,
+    const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts,
+    const FaceBuildValues *values, bool *written)
+{
+    if (written)
+        *written = false;
     m_replayed = false;
     MeshKernel &kernel = mesh.getMeshData().data();
     const bool fresh = hasNoLinks(kernel);
@@ -361,8 +481,13 @@ std::vector<FaceHandle> FaceBuildRecord::addFaces(
     if (fresh) {
         m_base = nullptr;
         Links links;
-        if (deriveLinks(mesh, corners, starts, links, &mesh)) {
-            keep(mesh, corners, starts, std::move(links));
+        if (deriveLinks(mesh, corners, starts, links, &mesh, values)) {
+            keep(corners, starts, std::move(links));
+            // With the mirror image the mesh holds more than the record's links.
+            if (values && values->reflected())
+                m_holdsMesh = false;
+            if (written)
+                *written = true;
             return m_faces;
         }
     }
@@ -503,13 +628,14 @@ void FaceBuildRecord::store(const Mesh &mesh, const std::vector<VertexHandle> &c
         m_links.faceHalfedges[f] = kernel.halfedge_handle(OpenMesh::FaceHandle(int(f))).idx();
 }
 
-void FaceBuildRecord::keep(const Mesh &mesh, const std::vector<VertexHandle> &corners,
-    const std::vector<std::size_t> &starts, Links &&links)
+void FaceBuildRecord::keep(
+    const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts, Links &&links)
 {
     m_valid = true;
     m_holdsMesh = true;
     ++m_run;
-    m_vertexCount = mesh.getMeshData().data().n_vertices();
+    // The vertices the lists were built over (a mirror image built along added as many again).
+    m_vertexCount = links.vertexHalfedges.size();
     m_corners = corners;
     m_starts = starts;
     m_faces.resize(links.faceHalfedges.size());

@@ -15,6 +15,33 @@ namespace Facetry {
 
 class Mesh;
 
+// What a build writes besides the links, in the runs of the workers that write them, where it
+// works the links out from the lists and writes them at once (FaceBuildRecord::addAll, and
+// addFaces without a matching record); and whether it appends there the mirror image of what it
+// builds as well: every vertex again after the vertices, every face again over the new vertices
+// turned the other way round, as writeKernelLinks<true> copies a built mesh onto itself behind
+// its own elements (the new edges in the order of the edges they copy), the new elements with
+// zero normals and zero coordinates at their boundary halfedges. Each call writes the values of
+// the elements it is given only, and may run on any thread, beside the others.
+class FaceBuildValues
+{
+public:
+    virtual ~FaceBuildValues() = default;
+
+    // Whether the build appends the mirror image.
+    virtual bool reflected() const = 0;
+    // Corner `corner` of the lists got the halfedge `halfedge`, which leads from it to the next
+    // corner of its face, `next`; with the mirror image, `reflected` is the new halfedge that
+    // copies it (leading from the copy of corner `next` to the copy of `corner`), else -1.
+    virtual void corner(int corner, int next, int halfedge, int reflected) const = 0;
+    // Faces begin to end - 1 (those of the same lists), and with the mirror image their copies,
+    // shifted by the number of lists.
+    virtual void faces(int begin, int end) const = 0;
+    // With the mirror image: the copies of vertices begin to end - 1, shifted by the vertex count
+    // (the build writes their links alone).
+    virtual void vertices(int begin, int end) const = 0;
+};
+
 // The kernel's face addition reads and writes nothing but its links (vertex, halfedge and face
 // connectivity) and the corner lists it is given: from equal links (here: vertices without
 // halfedges, no edge, no face; or the links another record's run left) the same lists in the same
@@ -73,6 +100,13 @@ public:
     // record->addFaces, or addAll without a record (null).
     static std::vector<FaceHandle> add(FaceBuildRecord *record, Mesh &mesh,
         const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts);
+    // As add; where the links are worked out from the lists (then the faces are those of the
+    // lists, in their order), `values` writes its values in the same runs (and the mirror image
+    // goes on when it asks for it), and *written is set to true; else it is set to false and the
+    // values are the caller's to write, the mirror image made by no one.
+    static std::vector<FaceHandle> add(FaceBuildRecord *record, Mesh &mesh,
+        const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts,
+        const FaceBuildValues &values, bool *written);
 
     // Whether the last addFaces or addFacesAfter wrote the links from the record.
     bool replayed() const { return m_replayed; }
@@ -95,8 +129,18 @@ private:
     // refused. With `into` (the mesh itself), the links that follow are also written there as
     // writeLinks(mesh, links, 0, 0) writes them, in the pass that works them out; on false it is
     // left as it was.
+    // With values as well (into a mesh only), those are written along, and with its mirror image
+    // the kernel is sized for both and the image's links written in the same runs; the links
+    // kept are those of the faces of the lists alone.
     static bool deriveLinks(const Mesh &mesh, const std::vector<VertexHandle> &corners,
-        const std::vector<std::size_t> &starts, Links &links, Mesh *into = nullptr);
+        const std::vector<std::size_t> &starts, Links &links, Mesh *into = nullptr,
+        const FaceBuildValues *values = nullptr);
+    // addFaces, with the values written along where the links are worked out (*written tells).
+    std::vector<FaceHandle> addFacesWith(Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts, const FaceBuildValues *values, bool *written);
+    // addAll, likewise.
+    static std::vector<FaceHandle> addAllWith(Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts, const FaceBuildValues *values, bool *written);
     // Writes the links of the whole mesh, and the values of the elements from firstHalfedge and
     // firstFace on (those the run added), as face-by-face adding leaves them.
     static void writeLinks(
@@ -107,8 +151,8 @@ private:
     void store(const Mesh &mesh, const std::vector<VertexHandle> &corners,
         const std::vector<std::size_t> &starts, const std::vector<FaceHandle> &faces);
     // Keeps a run whose links were derived (and written): the kernel holds them.
-    void keep(const Mesh &mesh, const std::vector<VertexHandle> &corners,
-        const std::vector<std::size_t> &starts, Links &&links);
+    void keep(const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts,
+        Links &&links);
 
     bool m_valid = false;
     bool m_replayed = false;

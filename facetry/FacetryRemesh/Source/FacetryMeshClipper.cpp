@@ -10,7 +10,7 @@ class FacetryMeshClipper::Impl
 public:
     Impl(SharedPointer<Mesh> source, SharedPointer<Mesh> target, const PlaneT<float> &cutPlane,
         double distanceTolerance, bool updateNormals, FaceBuildRecord *faceRecord, int factor,
-        ClipCut *cutRecord)
+        ClipCut *cutRecord, ClipReflection *appendedReflection)
         : mesh(source)
         , result(target)
         , plane(cutPlane)
@@ -19,6 +19,7 @@ public:
         , record(faceRecord)
         , roomFactor(factor)
         , cut(cutRecord)
+        , reflection(appendedReflection)
     { }
 
     // Builds the working mesh when there is none, classifies the vertices and, when the plane
@@ -36,6 +37,7 @@ public:
     FaceBuildRecord *record;
     int roomFactor;
     ClipCut *cut;
+    ClipReflection *reflection;
 };
 
 FacetryMeshClipper::FacetryMeshClipper() = default;
@@ -45,8 +47,8 @@ FacetryMeshClipper::~FacetryMeshClipper() = default;
 int FacetryMeshClipper::clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane,
     double tolerance, VAZevir::StatusObserver *observer)
 {
-    m_impl.reset(
-        new Impl(mesh, mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_cut));
+    m_impl.reset(new Impl(mesh, mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor,
+        m_cut, m_reflection));
     return m_impl->clipMesh(observer);
 }
 
@@ -55,8 +57,8 @@ int FacetryMeshClipper::clipMeshInto(SharedPointer<Mesh> source, SharedPointer<M
 {
     if (!result || result == source)
         return clipMesh(source, plane, tolerance, observer);
-    m_impl.reset(
-        new Impl(source, result, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_cut));
+    m_impl.reset(new Impl(source, result, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor,
+        m_cut, m_reflection));
     return m_impl->clipMesh(observer);
 }
 
@@ -72,14 +74,16 @@ int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
     clipResult = workingMesh->processVertices(plane, tolerance, observer);
     if (cut)
         *cut = ClipCut();
+    if (reflection)
+        reflection->appended = false;
     if (clipResult != 0)
         return clipResult;
     workingMesh->processEdges(observer);
     if (cut)
         workingMesh->describeCut(*cut);
     workingMesh->processFaces(observer);
-    workingMesh->convertToFacetryMesh(
-        result, observer, normalsUpdate, record, roomFactor, cut ? &cut->faceOrigins : nullptr);
+    workingMesh->convertToFacetryMesh(result, observer, normalsUpdate && !reflection, record,
+        roomFactor, cut ? &cut->faceOrigins : nullptr, reflection);
     return clipResult;
 }
 
@@ -101,6 +105,11 @@ void FacetryMeshClipper::setRoomFactor(int factor)
 void FacetryMeshClipper::setCutRecord(ClipCut *cut)
 {
     m_cut = cut;
+}
+
+void FacetryMeshClipper::setReflection(ClipReflection *reflection)
+{
+    m_reflection = reflection;
 }
 
 } // namespace Facetry

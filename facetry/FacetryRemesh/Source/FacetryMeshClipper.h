@@ -40,6 +40,41 @@ struct ClipCut
     std::vector<int> faceOrigins;
 };
 
+// The reflection of a clip's result about a plane perpendicular to a coordinate axis, appended
+// to the result by the runs that build it, for a caller that would append it right after (as the
+// mirror does): every vertex of the result again after its vertices, its axis coordinate p
+// replaced by reflectedCoordinate(p, centre(), shift()); every face again over the new vertices,
+// turned the other way round, with its corners' coordinates and its ids; the new edges in the
+// order of the edges they copy; the new elements with zero normals (and tangents), zero
+// coordinates at their boundary halfedges, and the flags and other values new elements get. A
+// clip builds it where it works its result's links out from the faces (see FaceBuildRecord) and
+// says so in `appended`; else the caller appends it itself.
+struct ClipReflection
+{
+    // What the caller gives: the axis, and the side of the box the reflection lies on: the shift
+    // is towards times the box's size on the axis.
+    int axis = 0;
+    float towards = 1.0f;
+    // What a clip that cuts tells: whether the reflection went on, and the result's box (by the
+    // rule of Mesh::computeAABoundingBox), vertex and face counts without it.
+    bool appended = false;
+    Vec3 keptMin {0.0f, 0.0f, 0.0f};
+    Vec3 keptMax {0.0f, 0.0f, 0.0f};
+    int keptVertices = 0;
+    int keptFaces = 0;
+
+    float size() const { return keptMax[axis] - keptMin[axis]; }
+    float centre() const { return (keptMin[axis] + keptMax[axis]) * 0.5f; }
+    float shift() const { return towards * size(); }
+};
+
+// The reflection of an axis coordinate about the centre, shifted: the one formula of every
+// reflection of the mirror, so that its ways give the same bits.
+inline float reflectedCoordinate(float p, float centre, float shift)
+{
+    return centre + (centre - p) + shift;
+}
+
 // Cuts a mesh at a plane and keeps the part on the side the plane's normal points to. Faces the
 // plane crosses are shortened to it; the cut stays open (no cap face). A vertex within the
 // tolerance of the plane counts as lying on it: it stays, and no new vertex is made next to it.
@@ -88,6 +123,10 @@ public:
     // Where a clip writes what it decided when it cuts, and an empty record when it does not
     // (null: nowhere; the caller keeps the record alive while it clips).
     void setCutRecord(ClipCut *cut);
+    // The reflection a clip that cuts appends to its result in the runs that build it (null:
+    // none; the caller keeps it alive while it clips), see ClipReflection. Normals are then not
+    // computed (as with setNormalsUpdate(false)): they are the caller's, after.
+    void setReflection(ClipReflection *reflection);
 
 private:
     class Impl;
@@ -96,6 +135,7 @@ private:
     FaceBuildRecord *m_record = nullptr;
     int m_roomFactor = 1;
     ClipCut *m_cut = nullptr;
+    ClipReflection *m_reflection = nullptr;
 };
 
 } // namespace Facetry

@@ -47,13 +47,6 @@ Vec3 boxCentre(const Mesh &mesh)
     return (min + max) * 0.5f;
 }
 
-// The reflection of an axis coordinate about the centre, shifted: the one formula of every
-// reflection, so that its ways give the same bits.
-float reflectedCoordinate(float p, float centre, float shift)
-{
-    return centre + (centre - p) + shift;
-}
-
 // Copies face ids range by range, on any thread: faces faceBase + f of `to` get the ids of faces f
 // of `from` (which may be `to`) and a zero normal; highest meets the ids.
 class FaceIdCopy
@@ -498,26 +491,27 @@ bool finiteVertices(const MeshKernel &kernel)
     return finite;
 }
 
-// Whether a run can record its layout: a source without deleted elements, whose vertices are
-// all finite (their sides would not tell the cut).
-bool recordable(const Mesh &source)
+// Whether a run can record its layout: a source without deleted elements (as the caller has
+// found), whose vertices are all finite (their sides would not tell the cut).
+bool recordable(const Mesh &source, bool deletedElements)
 {
-    const MeshKernel &kernel = source.getMeshData().data();
-    return !hasDeletedElements(kernel) && finiteVertices(kernel);
+    return !deletedElements && finiteVertices(source.getMeshData().data());
 }
 
-// What a run records of its kept half right after the clip, before the reflection goes on: the
-// kept vertices (those the clip kept, or every vertex of a whole mesh) and their box on the axis,
-// from the kept half's copies of their positions. False when the kept half does not hold them
-// and the made vertices.
-bool recordKept(const Mesh &keptHalf, int result, int axis, LayoutData &data)
+// What a run records of its kept half right after the clip, before the reflection goes on (or
+// with the reflection on behind keptVertices vertices, of the clip's own): the kept vertices
+// (those the clip kept, or every vertex of a whole mesh) and their box on the axis, from the kept
+// half's copies of their positions. False when the kept half does not hold them and the made
+// vertices.
+bool recordKept(const Mesh &keptHalf, int keptVertices, int result, int axis, LayoutData &data)
 {
     for (int v = 0; v < data.sourceVertices; ++v) {
         if (result == 2 || data.cut.sides[std::size_t(v)] >= 0)
             data.keptSources.push_back(v);
     }
     const MeshKernel &kept = keptHalf.getMeshData().data();
-    if (kept.n_vertices() != data.keptSources.size() + data.cut.crossings.size())
+    if (std::size_t(keptVertices) != data.keptSources.size() + data.cut.crossings.size()
+        || kept.n_vertices() < std::size_t(keptVertices))
         return false;
     bool empty = true;
     for (std::size_t v = 0; v < data.keptSources.size(); ++v) {
@@ -772,8 +766,11 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
 
     // A run that will append its reflection straight onto the kept half records its layout; the
     // source is looked at first, since the clip may take its contents.
+    // (Whether it holds deleted elements is looked at once, by the layout and the borrowing.)
+    const bool sourceHasDeleted = ((d.layout && !d.reflectedHalfKept) || d.keptTemplate)
+        && hasDeletedElements(source.getMeshData().data());
     std::unique_ptr<LayoutData> layout;
-    if (d.layout && !d.reflectedHalfKept && recordable(source)) {
+    if (d.layout && !d.reflectedHalfKept && recordable(source, sourceHasDeleted)) {
         layout.reset(new LayoutData);
         const MeshKernel &kernel = source.getMeshData().data();
         layout->sourceVertices = static_cast<int>(kernel.n_vertices());
@@ -782,7 +779,7 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     }
     // A borrowed source is read by the clip straight into a copy of the template, unless it holds
     // deleted elements (then it is copied and compacted, as below).
-    const bool borrowed = d.keptTemplate && !hasDeletedElements(source.getMeshData().data());
+    const bool borrowed = d.keptTemplate && !sourceHasDeleted;
     if (borrowed) {
         d.keptHalf = new Mesh(*d.keptTemplate);
     } else if (d.sourceTaken && !d.keptTemplate) {
@@ -799,9 +796,16 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     FacetryMeshClipper clipper;
     clipper.setNormalsUpdate(d.normalsUpdate);
     clipper.setFaceBuildRecord(d.keptRecord);
-    // A reflection appended straight onto the kept half (see below) finds its room there.
-    if (!d.reflectedHalfKept && !d.weld)
+    // A reflection appended straight onto the kept half (see below) finds its room there; after a
+    // cut the clip appends it itself where it can, in the runs that build the kept half (its
+    // normals are then computed at the end alone).
+    ClipReflection clipReflection;
+    clipReflection.axis = axis;
+    clipReflection.towards = -normal[axis];
+    if (!d.reflectedHalfKept && !d.weld) {
         clipper.setRoomFactor(2);
+        clipper.setReflection(&clipReflection);
+    }
     if (layout)
         clipper.setCutRecord(&layout->cut);
     const int result = borrowed
@@ -811,17 +815,20 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     if (borrowed && result == 2)
         d.keptHalf = new Mesh(source);
     Mesh &kept = d.keptHalf.reference();
-    const int keptVertexCount = kept.vertexCount();
-    Vec3 keptMin;
-    Vec3 keptMax;
-    kept.computeAABoundingBox(keptMin, keptMax);
+    // A reflection the clip appended is behind the kept half's own vertices and faces.
+    const bool appended = result == 0 && clipReflection.appended;
+    const int keptVertexCount = appended ? clipReflection.keptVertices : kept.vertexCount();
+    Vec3 keptMin = clipReflection.keptMin;
+    Vec3 keptMax = clipReflection.keptMax;
+    if (!appended)
+        kept.computeAABoundingBox(keptMin, keptMax);
     const float keptSize = keptMax[axis] - keptMin[axis];
     const float keptCentre = (keptMin[axis] + keptMax[axis]) * 0.5f;
 
     // Without a reflected half to keep and no seam to weld, the reflection goes straight onto the
     // kept half (a borrowed source has no deleted elements, nor has a clip's result).
     const bool direct = !d.reflectedHalfKept && result != 1 && !(result == 0 && d.weld)
-        && (borrowed || !hasDeletedElements(kept.getMeshData().data()));
+        && (borrowed || appended || !hasDeletedElements(kept.getMeshData().data()));
     d.reflectedHalf = direct ? SharedPointer<Mesh>() : SharedPointer<Mesh>(new Mesh(kept));
     // A cut half is reflected about the side of its box that faces the plane, a whole mesh about
     // the plane itself.
@@ -848,10 +855,11 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
         StatusNotifier notifier(observer);
         notifier.startOperation(1.0);
         notifier.setStatus(reflectStatus);
-        const int keptFaces = joined->faceCount();
-        if (layout && !recordKept(joined.reference(), result, axis, *layout))
+        const int keptFaces = appended ? clipReflection.keptFaces : joined->faceCount();
+        if (layout && !recordKept(joined.reference(), keptVertexCount, result, axis, *layout))
             layout.reset();
-        appendReflection(joined.reference(), axis, keptCentre, reflectionShift);
+        if (!appended)
+            appendReflection(joined.reference(), axis, keptCentre, reflectionShift);
         if (layout) {
             layout->axis = axis;
             layout->flip = d.flip;

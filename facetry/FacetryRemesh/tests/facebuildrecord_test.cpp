@@ -1,10 +1,12 @@
 // The face build record: a second run of the same face additions over an equal start writes the
 // links from the record and gives what adding face by face gives (faces refused in the order
 // given or in both orders, a loose vertex and mixed polygons included); other lists, other
-// vertex counts and a start that has links add face by face.
+// vertex counts and a start that has links add face by face. A build whose links follow from its
+// lists writes its values along, and its mirror image when asked.
 
 #include "FacetryFaceBuildRecord.h"
 
+#include "FacetryKernelAppend.h"
 #include "FacetryMesh.h"
 
 #include "test_meshes.h"
@@ -367,4 +369,196 @@ TEST(FaceBuildRecord, AddingAllAtOnceGivesWhatAddingFaceByFaceGives)
     FaceBuildRecord::addAll(linked.reference(), two.corners, two.starts);
     FaceBuildRecord::addOneByOne(plain.reference(), two.corners, two.starts);
     EXPECT_EQ("", kernelDifference(plain.reference(), linked.reference(), CompareTangents));
+}
+
+namespace {
+
+// The mirror image's vertex of vertex v at p: p moved along x, so that no two coincide.
+OpenMesh::Vec3f imageOf(const OpenMesh::Vec3f &p, int v)
+{
+    return OpenMesh::Vec3f(10.0f - p[0], p[1] + 0.25f * float(v), p[2] + 1.0f);
+}
+
+// Values that write the image's vertices and note every call, to check that each element is
+// given once with its halfedges.
+class NotedValues : public FaceBuildValues
+{
+public:
+    NotedValues(Mesh &mesh, int corners, int faces, int vertices)
+        : m_kernel(mesh.getMeshData().data())
+        , m_vertexCount(vertices)
+        , m_corners(std::size_t(corners))
+        , m_faces(std::size_t(faces), 0)
+        , m_vertices(std::size_t(vertices), 0)
+    { }
+
+    struct Corner
+    {
+        int calls = 0;
+        int next = -1;
+        int halfedge = -1;
+        int reflected = -1;
+    };
+
+    bool reflected() const override { return true; }
+    void corner(int corner, int next, int halfedge, int reflected) const override
+    {
+        Corner &noted = m_corners[std::size_t(corner)];
+        ++noted.calls;
+        noted.next = next;
+        noted.halfedge = halfedge;
+        noted.reflected = reflected;
+    }
+    void faces(int begin, int end) const override
+    {
+        for (int f = begin; f < end; ++f)
+            ++m_faces[std::size_t(f)];
+    }
+    void vertices(int begin, int end) const override
+    {
+        const OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents = vertexTangents(m_kernel);
+        for (int v = begin; v < end; ++v) {
+            ++m_vertices[std::size_t(v)];
+            writeNewVertex(m_kernel, tangents, OpenMesh::VertexHandle(m_vertexCount + v),
+                imageOf(m_kernel.point(OpenMesh::VertexHandle(v)), v));
+        }
+    }
+
+    const std::vector<Corner> &corners() const { return m_corners; }
+    const std::vector<int> &facesGiven() const { return m_faces; }
+    const std::vector<int> &verticesGiven() const { return m_vertices; }
+
+private:
+    MeshKernel &m_kernel;
+    int m_vertexCount;
+    // Each call writes its own elements' entries.
+    mutable std::vector<Corner> m_corners;
+    mutable std::vector<int> m_faces;
+    mutable std::vector<int> m_vertices;
+};
+
+} // namespace
+
+// A build whose links follow from its lists appends its mirror image when its values ask for it:
+// the mesh is the plain build with the built mesh copied onto itself turned round, as
+// writeKernelLinks<true> copies it (each vertex again, each face again over the new vertices the
+// other way round, the new edges in the order of the edges they copy), with zero normals and
+// corner coordinates on the new elements; each corner, face and vertex is given to the values
+// once, a corner with the halfedge that leads from it to the next corner of its face and that
+// halfedge's copy. Lists whose links do not follow are added face by face, with no image and no
+// values. Through a record, the record keeps the plain build and replays it on a later start.
+TEST(FaceBuildRecord, MirrorImageBuiltAlongIsTheMeshCopiedOntoItselfTurnedRound)
+{
+    struct Case
+    {
+        const char *name;
+        int vertices;
+        Faces faces;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"grid with a loose vertex", 17, gridOfQuads(3), true},
+        {"closed cube", 8,
+            Faces()
+                .add({0, 3, 2, 1})
+                .add({4, 5, 6, 7})
+                .add({0, 1, 5, 4})
+                .add({2, 3, 7, 6})
+                .add({0, 4, 7, 3})
+                .add({1, 2, 6, 5}),
+            true},
+        {"fan closed by its last face", 7,
+            Faces().add({0, 1, 2}).add({0, 2, 3}).add({0, 3, 4}).add({0, 6, 1}).add({0, 5, 6}).add(
+                {0, 4, 5}),
+            true},
+        {"triangle, quad and pentagon in a strip", 9,
+            Faces().add({0, 1, 5}).add({1, 2, 6, 5}).add({2, 3, 8, 7, 6}), true},
+        // Enough elements for every pass to be split over the worker threads.
+        {"large grid column by column", 92 * 92,
+            gridOfQuadsIn(91, [](int column, int row) { return column * 91 + row; }), true},
+        {"two fans joined later", 12, triangleAndPentagonJoinedByAFan(), false},
+    };
+    for (const Case &c : cases) {
+        for (const bool recorded : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (recorded ? ", through a record" : ""));
+            const int cornerCount = static_cast<int>(c.faces.corners.size());
+            const int faceCount = static_cast<int>(c.faces.starts.size()) - 1;
+
+            SharedPointer<Mesh> expected = makeStart(c.vertices);
+            FaceBuildRecord::addAll(expected.reference(), c.faces.corners, c.faces.starts);
+            MeshKernel &plain = expected->getMeshData().data();
+            if (c.atOnce) {
+                const int halfedges = static_cast<int>(plain.n_halfedges());
+                const int edges = static_cast<int>(plain.n_edges());
+                plain.resize(2 * std::size_t(c.vertices), 2 * std::size_t(edges),
+                    2 * std::size_t(faceCount));
+                OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+                plain.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+                const OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents = vertexTangents(plain);
+                const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+                writeKernelLinks<true>(
+                    plain, plain, c.vertices, halfedges, faceCount, c.vertices, halfedges,
+                    faceCount,
+                    [&](OpenMesh::HalfedgeHandle, OpenMesh::HalfedgeHandle h,
+                        OpenMesh::FaceHandle) {
+                        plain.set_normal(h, zero);
+                        plain.property(uvs, h) = OpenMesh::Vec2f(0.0f, 0.0f);
+                    },
+                    [&](int begin, int end) {
+                        for (int v = begin; v < end; ++v) {
+                            writeNewVertex(plain, tangents, OpenMesh::VertexHandle(c.vertices + v),
+                                imageOf(plain.point(OpenMesh::VertexHandle(v)), v));
+                        }
+                    },
+                    [&](int begin, int end) {
+                        for (int f = begin; f < end; ++f)
+                            plain.set_normal(OpenMesh::FaceHandle(faceCount + f), zero);
+                    });
+            }
+
+            SharedPointer<Mesh> actual = makeStart(c.vertices);
+            const NotedValues values(actual.reference(), cornerCount, faceCount, c.vertices);
+            FaceBuildRecord record;
+            bool written = !c.atOnce;
+            const std::vector<FaceHandle> faces = FaceBuildRecord::add(recorded ? &record : nullptr,
+                actual.reference(), c.faces.corners, c.faces.starts, values, &written);
+            EXPECT_EQ(c.atOnce, written);
+            EXPECT_EQ(
+                "", kernelDifference(expected.reference(), actual.reference(), CompareTangents));
+            ASSERT_EQ(std::size_t(faceCount), faces.size());
+
+            const MeshKernel &kernel = actual->getMeshData().data();
+            const int halfedgeBase = c.atOnce ? static_cast<int>(kernel.n_halfedges()) / 2 : 0;
+            for (int k = 0; k < cornerCount; ++k) {
+                const NotedValues::Corner &noted = values.corners()[std::size_t(k)];
+                if (!c.atOnce) {
+                    EXPECT_EQ(0, noted.calls) << "corner " << k;
+                    continue;
+                }
+                ASSERT_EQ(1, noted.calls) << "corner " << k;
+                const OpenMesh::HalfedgeHandle h(noted.halfedge);
+                EXPECT_EQ(
+                    c.faces.corners[std::size_t(k)].idx(), kernel.from_vertex_handle(h).idx());
+                EXPECT_EQ(c.faces.corners[std::size_t(noted.next)].idx(),
+                    kernel.to_vertex_handle(h).idx());
+                EXPECT_EQ(halfedgeBase + noted.halfedge, noted.reflected);
+            }
+            for (int f = 0; f < faceCount; ++f)
+                EXPECT_EQ(c.atOnce ? 1 : 0, values.facesGiven()[std::size_t(f)]) << "face " << f;
+            for (int v = 0; v < c.vertices; ++v)
+                EXPECT_EQ(c.atOnce ? 1 : 0, values.verticesGiven()[std::size_t(v)])
+                    << "vertex " << v;
+
+            if (recorded && c.atOnce) {
+                // The record keeps the build without its image.
+                SharedPointer<Mesh> again = makeStart(c.vertices);
+                record.addFaces(again.reference(), c.faces.corners, c.faces.starts);
+                EXPECT_TRUE(record.replayed());
+                SharedPointer<Mesh> alone = makeStart(c.vertices);
+                FaceBuildRecord::addOneByOne(alone.reference(), c.faces.corners, c.faces.starts);
+                EXPECT_EQ(
+                    "", kernelDifference(alone.reference(), again.reference(), CompareTangents));
+            }
+        }
+    }
 }
