@@ -61,6 +61,26 @@ private:
     QDataStream &m_stream;
 };
 
+// The rule of CheckedStream::readCount for any reader with read(qint32 &), bytesLeft() and
+// fail(), so that a reader of the same bytes without a stream (the shapes' byte form) gives the
+// same verdicts.
+template<typename Reader>
+bool readCheckedCount(Reader &in, qint32 &count, qint64 recordBytes)
+{
+    count = 0;
+    qint32 value = 0;
+    if (!in.read(value)) {
+        in.fail();
+        return false;
+    }
+    if (value < 0 || static_cast<qint64>(value) * qMax<qint64>(recordBytes, 0) > in.bytesLeft()) {
+        in.fail();
+        return false;
+    }
+    count = value;
+    return true;
+}
+
 // Reads one QPainterPath in the form Qt's stream operator writes (count, then type, x and y per
 // element, then the index that starts the last subpath and the fill rule). Qt's own reader
 // trusts every announced count and element type, so bytes from the clipboard or a file could

@@ -230,6 +230,16 @@ TEST(FaceBuildRecord, RunAfterAnotherRecordsRun)
 
 namespace {
 
+// Lists of faces over a number of vertices, and whether their links follow from them (written at
+// once) or they are added face by face.
+struct ListsCase
+{
+    const char *name;
+    int vertices;
+    Faces faces;
+    bool atOnce;
+};
+
 // quads x quads quads over a grid of (quads + 1) x (quads + 1) vertices, face (column, row) at
 // order(column, row) in the list.
 template<typename Order>
@@ -278,14 +288,7 @@ TEST(FaceBuildRecord, AddingAllAtOnceGivesWhatAddingFaceByFaceGives)
         const int a = quad[1] * 4 + quad[0];
         ring.add({a, a + 1, a + 5, a + 4});
     }
-    struct Case
-    {
-        const char *name;
-        int vertices;
-        Faces faces;
-        bool atOnce;
-    };
-    const Case cases[] = {
+    const ListsCase cases[] = {
         {"grid row by row with a loose vertex", 17, gridOfQuads(3), true},
         {"grid column by column", 16,
             gridOfQuadsIn(3, [](int column, int row) { return column * 3 + row; }), true},
@@ -324,7 +327,7 @@ TEST(FaceBuildRecord, AddingAllAtOnceGivesWhatAddingFaceByFaceGives)
                 }),
             false},
     };
-    for (const Case &c : cases) {
+    for (const ListsCase &c : cases) {
         SCOPED_TRACE(c.name);
         SharedPointer<Mesh> plain = makeStart(c.vertices);
         const std::vector<FaceHandle> added
@@ -449,14 +452,7 @@ private:
 // values. Through a record, the record keeps the plain build and replays it on a later start.
 TEST(FaceBuildRecord, MirrorImageBuiltAlongIsTheMeshCopiedOntoItselfTurnedRound)
 {
-    struct Case
-    {
-        const char *name;
-        int vertices;
-        Faces faces;
-        bool atOnce;
-    };
-    const Case cases[] = {
+    const ListsCase cases[] = {
         {"grid with a loose vertex", 17, gridOfQuads(3), true},
         {"closed cube", 8,
             Faces()
@@ -478,7 +474,7 @@ TEST(FaceBuildRecord, MirrorImageBuiltAlongIsTheMeshCopiedOntoItselfTurnedRound)
             gridOfQuadsIn(91, [](int column, int row) { return column * 91 + row; }), true},
         {"two fans joined later", 12, triangleAndPentagonJoinedByAFan(), false},
     };
-    for (const Case &c : cases) {
+    for (const ListsCase &c : cases) {
         for (const bool recorded : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (recorded ? ", through a record" : ""));
             const int cornerCount = static_cast<int>(c.faces.corners.size());

@@ -165,18 +165,7 @@ public:
     // As CheckedStream::readCount.
     bool readCount(qint32 &count, qint64 recordBytes)
     {
-        count = 0;
-        qint32 value = 0;
-        if (!read(value)) {
-            fail();
-            return false;
-        }
-        if (value < 0 || static_cast<qint64>(value) * qMax<qint64>(recordBytes, 0) > bytesLeft()) {
-            fail();
-            return false;
-        }
-        count = value;
-        return true;
+        return readCheckedCount(*this, count, recordBytes);
     }
 
 private:
