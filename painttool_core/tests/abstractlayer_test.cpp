@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -460,5 +461,111 @@ TEST(AbstractLayerTest, PartsOfTheDocumentPictureAreItsCopies)
             EXPECT_EQ(part.offset(), expected.offset());
             EXPECT_EQ(part.textKeys(), expected.textKeys());
         }
+    }
+}
+
+namespace {
+
+// A big picture of format of noisy pixels, translucent ones included; opaque at its corners, or
+// transparent in a border of its own width around the pixels.
+QImage noisyPicture(const QSize &size, int border, QImage::Format format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(0);
+    quint32 state = 2463534242u;
+    for (int y = border; y < size.height() - border; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = border; x < size.width() - border; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            line[x] = state | 0x01000000u;
+        }
+    }
+    image.setPixel(border, border, 0xff123456);
+    image.setPixel(size.width() - 1 - border, size.height() - 1 - border, 0xff654321);
+    image.setDotsPerMeterX(5905);
+    return format == image.format() ? image : image.convertToFormat(format);
+}
+
+bool sameBytes(const QImage &a, const QRect &inA, const QImage &b, const QPoint &inB)
+{
+    for (int y = 0; y < inA.height(); ++y) {
+        if (std::memcmp(a.constScanLine(inA.top() + y) + inA.left() * 4,
+                b.constScanLine(inB.y() + y) + inB.x() * 4, size_t(inA.width()) * 4)
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A layer made from a big picture holds Qt's conversion of the picture's painted part, pixels
+// and properties alike (all of a picture in the layer's format is shared); painting on it leaves
+// the picture it came from and copies of its data taken before alone; a stroke past its data
+// grows the data with every pixel kept at its place, the stroke's drawn and the rest transparent.
+TEST(AbstractLayerTest, ALayerFromABigPictureKeepsItsPixelsAsItGrows)
+{
+    const QSize size(1021, 1084);
+    struct Case
+    {
+        QImage::Format format;
+        int border;
+    };
+    const Case cases[] = {{QImage::Format_ARGB32, 0}, {QImage::Format_ARGB32, 40},
+        {QImage::Format_ARGB32_Premultiplied, 0}, {QImage::Format_ARGB32_Premultiplied, 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", border " << c.border);
+        const QImage::Format format = c.format;
+        const int border = c.border;
+        const QImage source = noisyPicture(size, border, format);
+        NormalLayer layer(source, QStringLiteral("picture"));
+        // The painted part with the margin of a pixel the crop leaves.
+        const QRect painted = layer.realLayerRect();
+        ASSERT_EQ(painted,
+            border == 0 ? source.rect()
+                        : source.rect().adjusted(border - 1, border - 1, 1 - border, 1 - border));
+        const QImage expected = (border == 0 ? source : source.copy(painted))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage data = layer.realLayerData();
+        ASSERT_EQ(data.size(), expected.size());
+        ASSERT_EQ(data.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(sameBytes(data, data.rect(), expected, QPoint()));
+        EXPECT_EQ(data.devicePixelRatio(), expected.devicePixelRatio());
+        EXPECT_EQ(data.dotsPerMeterX(), expected.dotsPerMeterX());
+
+        // A stroke inside the data, while a copy of the data is held.
+        const QRect inside(painted.topLeft() + QPoint(5, 7), QSize(30, 20));
+        layer.update(filled(inside.size(), Qt::blue), inside);
+        EXPECT_EQ(layer.realLayerRect(), painted);
+        EXPECT_TRUE(sameBytes(data, data.rect(), expected, QPoint()));
+        EXPECT_FALSE(anyPixelDiffers(
+            layer.realLayerData(), inside.translated(-painted.topLeft()), qRgb(0, 0, 255)));
+
+        // A stroke past the data's bottom right corner, out of the document.
+        const QRect past(painted.bottomRight() - QPoint(49, 49), QSize(100, 100));
+        const QImage before = layer.realLayerData();
+        layer.update(filled(past.size(), Qt::red), past);
+        const QRect united = painted.united(past);
+        ASSERT_EQ(layer.realLayerRect(), united);
+        const QImage grown = layer.realLayerData();
+        ASSERT_EQ(grown.size(), united.size());
+        const QPoint at = painted.topLeft() - united.topLeft();
+        // The former data's lines above the stroke and the part left of it, byte for byte.
+        const int above = past.top() - painted.top();
+        EXPECT_TRUE(sameBytes(before, QRect(0, 0, before.width(), above), grown, at));
+        EXPECT_TRUE(sameBytes(before, QRect(0, above, past.left() - painted.left(), 50), grown,
+            at + QPoint(0, above)));
+        EXPECT_FALSE(anyPixelDiffers(grown, past.translated(-united.topLeft()), qRgb(255, 0, 0)));
+        EXPECT_FALSE(anyPixelDiffers(grown,
+            QRect(painted.right() + 1, painted.top(), 50, above).translated(-united.topLeft()),
+            0u));
+        EXPECT_FALSE(anyPixelDiffers(grown,
+            QRect(painted.left(), painted.bottom() + 1, past.left() - painted.left(), 50)
+                .translated(-united.topLeft()),
+            0u));
+        EXPECT_TRUE(sameBytes(data, data.rect(), expected, QPoint()));
+        EXPECT_EQ(source, noisyPicture(size, border, format));
     }
 }

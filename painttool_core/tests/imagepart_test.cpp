@@ -3,11 +3,13 @@
 
 #include "base/imagepart.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -216,3 +218,114 @@ TEST(ZeroedTransparentImage, ABigOnesPagesComeInOnlyWhereItIsDrawn)
     EXPECT_LE(drawn, int(20 * size.width() * 4 / page) + 2);
 }
 #endif
+
+namespace {
+
+// A picture of format whose pixels differ from their neighbours in every channel, alpha
+// included, with properties of its own (resolution, device pixel ratio, offset, texts and colour
+// space), which a copy and a conversion carry over.
+QImage noisyPicture(const QSize &size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    quint32 state = 2463534242u;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            line[x] = state;
+        }
+    }
+    if (format == QImage::Format_Indexed8)
+        image = image.convertToFormat(format, Qt::ThresholdDither | Qt::AvoidDither);
+    else if (format != image.format())
+        image = image.convertToFormat(format);
+    image.setDotsPerMeterX(5905);
+    image.setDotsPerMeterY(2953);
+    image.setDevicePixelRatio(2.0);
+    image.setOffset(QPoint(7, -3));
+    image.setText(QStringLiteral("Author"), QStringLiteral("painter"));
+    image.setText(QStringLiteral("Comment"), QStringLiteral("noise"));
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+} // namespace
+
+// The premultiplied copy of a picture's rectangle is what Qt's copy and conversion of all of it
+// gives, byte for byte and property for property, for small pictures and big ones (converted a
+// band at a time, the last band a short one), whole or a part away from the corner, in formats
+// with and without alpha, with a colour table or pixels smaller than a byte; its pixels are its
+// own, painted in place, and a copy of it that is changed leaves it alone.
+TEST(PremultipliedImageCopy, GivesWhatQtsCopyAndConversionGive)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        QImage::Format format;
+        QRect rect;
+    };
+    const QSize big(1021, 1084);
+    const QRect part(13, 21, 900, 1001);
+    const Case cases[] = {
+        {"small ARGB32 whole", QSize(67, 33), QImage::Format_ARGB32, QRect(0, 0, 67, 33)},
+        {"small ARGB32 part", QSize(67, 33), QImage::Format_ARGB32, QRect(3, 5, 40, 20)},
+        {"big ARGB32 whole", big, QImage::Format_ARGB32, QRect(QPoint(), big)},
+        {"big ARGB32 part", big, QImage::Format_ARGB32, part},
+        {"big RGB32 whole", big, QImage::Format_RGB32, QRect(QPoint(), big)},
+        {"big RGB888 part", big, QImage::Format_RGB888, part},
+        {"big RGBA8888 whole", big, QImage::Format_RGBA8888, QRect(QPoint(), big)},
+        {"big RGBA64 part", big, QImage::Format_RGBA64, part},
+        {"big Grayscale8 whole", big, QImage::Format_Grayscale8, QRect(QPoint(), big)},
+        {"big Indexed8 whole", big, QImage::Format_Indexed8, QRect(QPoint(), big)},
+        {"big Mono part", big, QImage::Format_Mono, part},
+        {"big premultiplied part", big, QImage::Format_ARGB32_Premultiplied, part},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage source = noisyPicture(c.size, c.format);
+        const QImage expected = (c.rect == source.rect() ? source : source.copy(c.rect))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage converted = premultipliedImageCopy(source, c.rect);
+        ASSERT_EQ(converted.size(), expected.size());
+        ASSERT_EQ(converted.format(), expected.format());
+        for (int y = 0; y < expected.height(); ++y) {
+            ASSERT_EQ(std::memcmp(converted.constScanLine(y), expected.constScanLine(y),
+                          size_t(expected.width()) * 4),
+                0)
+                << "line " << y;
+        }
+        EXPECT_EQ(converted.devicePixelRatio(), expected.devicePixelRatio());
+        EXPECT_EQ(converted.dotsPerMeterX(), expected.dotsPerMeterX());
+        EXPECT_EQ(converted.dotsPerMeterY(), expected.dotsPerMeterY());
+        EXPECT_EQ(converted.offset(), expected.offset());
+        EXPECT_EQ(converted.colorSpace(), expected.colorSpace());
+        EXPECT_EQ(converted.textKeys(), expected.textKeys());
+        for (const QString &key : expected.textKeys())
+            EXPECT_EQ(converted.text(key), expected.text(key));
+
+        // Its own pixels, written in place; a copy detaches when it is changed, and so does the
+        // picture while a copy holds it.
+        EXPECT_TRUE(holdsOwnPixels(converted, expected.size(), expected.format(), 2.0));
+        const uchar *pixels = converted.constBits();
+        converted.setPixel(1, 1, 0xff102030);
+        EXPECT_EQ(converted.constBits(), pixels);
+        QImage copy = converted;
+        copy.setPixel(0, 0, 0xff00ff00);
+        EXPECT_EQ(converted.pixel(0, 0), expected.pixel(0, 0));
+        EXPECT_EQ(copy.pixel(1, 1), 0xff102030u);
+        const QImage held = converted;
+        converted.setPixel(2, 2, 0xff405060);
+        EXPECT_NE(converted.constBits(), held.constBits());
+        EXPECT_EQ(held.pixel(2, 2), expected.pixel(2, 2));
+        EXPECT_EQ(held.pixel(1, 1), 0xff102030u);
+        EXPECT_EQ(source, noisyPicture(c.size, c.format));
+    }
+    // All of a picture in that format already is the picture itself, shared until either changes.
+    const QImage premultiplied = noisyPicture(big, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(premultipliedImageCopy(premultiplied, premultiplied.rect()).constBits(),
+        premultiplied.constBits());
+    EXPECT_TRUE(premultipliedImageCopy(QImage(), QRect(0, 0, 4, 4)).isNull());
+}

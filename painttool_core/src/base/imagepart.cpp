@@ -1,7 +1,10 @@
 #include "base/imagepart.h"
 
+#include <QColorSpace>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,9 @@ namespace {
 // had freed before (the heap of a process that drew such pictures earlier) it clears itself,
 // which makes every page resident.
 constexpr size_t MappedZeroedBytes = 256 * 1024;
+// Blocks above this size the C library maps on their own and gives back when they are freed (the
+// program's heap policy, lt_utils' ltu_memorypolicy.h, keeps the smaller ones in the heap).
+constexpr size_t HeapKeptBytes = 32 * 1024 * 1024;
 
 struct MappedPixels
 {
@@ -35,6 +41,8 @@ void releaseMapped(void *mapped)
 // A picture over freshly mapped zeroed pages; a null image when they cannot be had.
 QImage mappedZeroedImage(const QSize &size, int bytesPerLine, size_t bytes)
 {
+    if (bytes < MappedZeroedBytes)
+        return QImage();
     void *address
         = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED)
@@ -120,11 +128,9 @@ QImage zeroedTransparentImage(const QSize &size)
     const int bytesPerLine = size.width() * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
 #ifdef Q_OS_UNIX
-    if (bytes >= MappedZeroedBytes) {
-        QImage mapped = mappedZeroedImage(size, bytesPerLine, bytes);
-        if (!mapped.isNull())
-            return mapped;
-    }
+    QImage mapped = mappedZeroedImage(size, bytesPerLine, bytes);
+    if (!mapped.isNull())
+        return mapped;
 #endif
     void *pixels = std::calloc(bytes, 1);
     if (!pixels)
@@ -135,4 +141,49 @@ QImage zeroedTransparentImage(const QSize &size)
     if (image.isNull())
         std::free(pixels);
     return image;
+}
+
+QImage premultipliedImageCopy(const QImage &image, const QRect &rect)
+{
+    constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    // All of the picture is converted as it is: in its format already it is shared, not copied.
+    const auto qtCopy = [&]() {
+        return (rect == image.rect() ? image : image.copy(rect)).convertToFormat(format);
+    };
+    if (image.isNull() || rect.isEmpty() || !image.rect().contains(rect)
+        || rect.width() > INT_MAX / 4 || (rect == image.rect() && image.format() == format))
+        return qtCopy();
+#ifdef Q_OS_UNIX
+    const int bytesPerLine = rect.width() * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(rect.height());
+    // A picture above the heap's kept block size goes back to the system anyway once freed, and
+    // Qt converts such a picture on several threads at once. A view of a picture with a colour
+    // table or pixels smaller than a byte is null.
+    const bool mappable = bytes <= HeapKeptBytes
+        && !heldImageView(image, QRect(rect.topLeft(), QSize(1, 1))).isNull();
+    QImage converted = mappable ? mappedZeroedImage(rect.size(), bytesPerLine, bytes) : QImage();
+    if (converted.isNull())
+        return qtCopy();
+    // About 64 KiB of converted lines at a time, which stay in the processor's cache until they
+    // are copied: Qt converts pixel by pixel, so a band read in place comes out as its lines of
+    // the whole picture's conversion.
+    const int bandLines = std::max(1, int(64 * 1024 / bytesPerLine));
+    for (int y = 0; y < rect.height(); y += bandLines) {
+        const QRect band(
+            rect.left(), rect.top() + y, rect.width(), std::min(bandLines, rect.height() - y));
+        const QImage lines = heldImageView(image, band).convertToFormat(format);
+        copyImageRows(lines, lines.rect(), converted, QPoint(0, y));
+    }
+    converted.setDotsPerMeterX(image.dotsPerMeterX());
+    converted.setDotsPerMeterY(image.dotsPerMeterY());
+    converted.setDevicePixelRatio(image.devicePixelRatio());
+    converted.setOffset(image.offset());
+    converted.setColorSpace(image.colorSpace());
+    const QStringList keys = image.textKeys();
+    for (const QString &key : keys)
+        converted.setText(key, image.text(key));
+    return converted;
+#else
+    return qtCopy();
+#endif
 }

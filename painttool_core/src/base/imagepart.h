@@ -32,3 +32,12 @@ bool holdsOwnPixels(const QImage &image, const QSize &size, QImage::Format forma
 // system for it (whatever the C library's heap holds), a small one's come from calloc. A null
 // image for an empty size or when the memory cannot be had.
 QImage zeroedTransparentImage(const QSize &size);
+
+// What image.copy(rect).convertToFormat(QImage::Format_ARGB32_Premultiplied) gives (rect lies in
+// image): the same pixels, format, resolution, device pixel ratio, offset, texts and colour space.
+// A big picture that the C library would keep in its heap (up to 32 MiB) is converted a band at a
+// time into pages mapped from the system for it, as zeroedTransparentImage's, so that its pages go
+// back to the system as soon as it is dropped, whatever the heap holds; a small or a bigger one, a
+// picture with a colour table or pixels smaller than a byte, and all of a picture already in that
+// format are what Qt gives.
+QImage premultipliedImageCopy(const QImage &image, const QRect &rect);

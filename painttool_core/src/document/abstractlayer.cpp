@@ -41,10 +41,11 @@ NormalLayer::NormalLayer(const QImage &image, const QString &name, QObject *pare
     , m_size(image.size())
 {
     m_realLayerRect = AutoCrop::calculateCropFromAlpha(image, 0);
-    // A picture painted to its edges is taken as it is (shared until either side changes it):
-    // a copy of a whole loaded texture cost a picture's pixels while the user waited.
-    QImage kept = m_realLayerRect == image.rect() ? image : image.copy(m_realLayerRect);
-    m_realLayerData = std::move(kept).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A picture painted to its edges in the layer's format is taken as it is (shared until either
+    // side changes it): a copy of a whole loaded texture cost a picture's pixels while the user
+    // waited. A converted big picture lies on pages of its own, which go back to the system once
+    // the first stroke past the picture's painted part replaces it (the heap would keep them).
+    m_realLayerData = premultipliedImageCopy(image, m_realLayerRect);
     m_rasterData = true;
     m_updatedRects << image.rect() << rect();
     init(name);
@@ -241,8 +242,10 @@ void NormalLayer::updateLayerRect(const QRect &r)
         m_realLayerData = transparentImage(r.size());
         return;
     }
+    // The grown data lies on zeroed pages of its own (a big one): once a later growth or the
+    // layer's end drops it, they go back to the system instead of staying free in the heap.
     const QRect united = m_realLayerRect.united(r);
-    QImage data = transparentImage(united.size());
+    QImage data = zeroedTransparentImage(united.size());
     if (!m_realLayerData.isNull()) {
         QPainter painter(&data);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
