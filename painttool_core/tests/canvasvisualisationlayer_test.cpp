@@ -26,6 +26,16 @@ QImage filledImage(QSize size, QRgb colour)
     return image;
 }
 
+// The blob a vector layer writes for one path, the outline of a rectangle at (2, 2) of 6 x 4.
+QByteArray rectangleContent()
+{
+    VectorLayer source;
+    QPainterPath path;
+    path.addRect(2, 2, 6, 4);
+    source.addNewPath(path);
+    return source.serealize();
+}
+
 TEST(RectScalingTest, EachOperatorScalesCornerAndSize)
 {
     // (3, 5, 7, 9) times 1.5: left 4.5, top 7.5, width 10.5, height 13.5.
@@ -100,11 +110,7 @@ TEST(CanvasVisualisationLayerTest, VectorRectanglesStayUntilTheOutputIsTaken)
 // reported in order, and the scene holds the content.
 TEST(CanvasVisualisationLayerTest, ContentForSeveralRectanglesIsReadOnce)
 {
-    VectorLayer source;
-    QPainterPath path;
-    path.addRect(2, 2, 6, 4);
-    source.addNewPath(path);
-    const QByteArray content = source.serealize();
+    const QByteArray content = rectangleContent();
     const QList<QRect> rects {QRect(1, 1, 5, 5), QRect(8, 8, 2, 2)};
 
     CanvasVisualisationLayer each;
@@ -140,11 +146,7 @@ TEST(CanvasVisualisationLayerTest, ContentForSeveralRectanglesIsReadOnce)
 // serialisation otherwise; every way, the rectangles go down and are forgotten.
 TEST(CanvasVisualisationLayerTest, ContentJustReadGoesOnAsItCameOnlyWhenTheSceneWritesItsBytes)
 {
-    VectorLayer source;
-    QPainterPath path;
-    path.addRect(2, 2, 6, 4);
-    source.addNewPath(path);
-    const QByteArray written = source.serealize();
+    const QByteArray written = rectangleContent();
     // The same content, stored without compression: other bytes than a layer writes.
     const QByteArray stored = qCompress(qUncompress(written), 0);
     ASSERT_NE(stored, written);
