@@ -33,8 +33,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 using FuzzSupport::require;
 using kh_vector::Curve;
@@ -210,10 +213,18 @@ void checkShapeBytes(const QByteArray &bytes)
     Shape shape;
     shape.deserialize(bytes);
     checkShape(shape, nullptr);
+    // The bounds are a corner and a size, so their right and bottom edges are sums rounded to
+    // doubles: a point may lie beyond them by a rounding of the bounds' larger coordinates (a
+    // point at 7e-304 beside one at -0.1 widens them to the right edge 0).
     const QRectF bounds = shape.boundingRect();
+    const auto within = [](double v, double low, double high) {
+        const double slack = 4 * std::numeric_limits<double>::epsilon()
+            * std::max({std::fabs(low), std::fabs(high), std::fabs(v)});
+        return low - slack <= v && v <= high + slack;
+    };
     for (const Curve &curve : shape.impl()->curves) {
-        require(bounds.left() <= curve.start()->x() && curve.start()->x() <= bounds.right()
-                && bounds.top() <= curve.start()->y() && curve.start()->y() <= bounds.bottom(),
+        require(within(curve.start()->x(), bounds.left(), bounds.right())
+                && within(curve.start()->y(), bounds.top(), bounds.bottom()),
             "the bounds hold every point");
     }
     Shape reread;

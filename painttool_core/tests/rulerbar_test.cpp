@@ -3,6 +3,7 @@
 
 #include "canvas/rulerbar.h"
 
+#include <QDataStream>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,15 @@ TEST(RulerBarTest, InputsWithoutAUsableScaleEndAtOnceAndLeaveTheRulerUsable)
     QByteArray hugePath = good;
     // The path's element count follows the position (8 bytes) and the orientation (4).
     hugePath[12] = char(0x7f);
+    // The state ends with its six transforms (nine doubles each) and the document's size: the
+    // same with each transform projective, as only damaged bytes give one.
+    QByteArray projective = good.left(good.size() - 6 * 9 * 8 - 8);
+    {
+        QDataStream out(&projective, QIODevice::Append);
+        for (int i = 0; i < 6; ++i)
+            out << QTransform(1, 0, 0.01, 0, 1, 0, 0, 0, 1);
+        out << QSize(800, 600);
+    }
 
     struct Case
     {
@@ -185,6 +195,8 @@ TEST(RulerBarTest, InputsWithoutAUsableScaleEndAtOnceAndLeaveTheRulerUsable)
         {"an empty state", [](RulerBar &r) { r.deserialize(QByteArray()); }},
         {"a state cut short", [good](RulerBar &r) { r.deserialize(good.left(good.size() - 3)); }},
         {"a state with a huge path count", [hugePath](RulerBar &r) { r.deserialize(hugePath); }},
+        {"a state with projective transforms",
+            [projective](RulerBar &r) { r.deserialize(projective); }},
     };
     for (const Case &c : cases) {
         HorizontalRulerBar ruler;

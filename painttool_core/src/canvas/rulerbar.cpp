@@ -32,7 +32,9 @@ bool isFinite(const QTransform &t)
 }
 
 // A stored transform with no entry beyond a billion: the ruler's composition of five of them
-// (and the divisor's scaling) then stays finite.
+// (and the divisor's scaling) then stays finite. And an affine one: the ruler only ever moves and
+// scales along its axis, and under a projective transform (which only damaged bytes hold) the
+// numbers bunch towards a limit inside the widget, so that the walk over them would never end.
 bool isUsable(const QTransform &t)
 {
     const double values[] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(),
@@ -40,7 +42,7 @@ bool isUsable(const QTransform &t)
     for (double v : values)
         if (!std::isfinite(v) || std::fabs(v) > 1e9)
             return false;
-    return true;
+    return t.isAffine();
 }
 
 // Reads a painter path as QDataStream writes it (element count, then per element its type and
