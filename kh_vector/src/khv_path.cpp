@@ -7,6 +7,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kh_vector {
@@ -445,7 +446,10 @@ QList<QSharedPointer<Point>> Graph::deserialize(QDataStream &s)
         double x = 0;
         double y = 0;
         qint32 vertexIdx = 0;
-        if (!in.read(x) || !in.read(y) || !in.read(vertexIdx)) {
+        // A point off the plane (not a number, infinite) ends the read as damaged bytes do: the
+        // curves through it could be neither drawn nor bounded.
+        if (!in.read(x) || !in.read(y) || !in.read(vertexIdx) || !std::isfinite(x)
+            || !std::isfinite(y)) {
             in.fail();
             return table;
         }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -357,6 +358,14 @@ QByteArray withInt(QByteArray bytes, int offset, qint32 value)
     return bytes;
 }
 
+QByteArray withDouble(QByteArray bytes, int offset, double value)
+{
+    QByteArray patch;
+    QDataStream(&patch, QIODevice::WriteOnly) << value;
+    bytes.replace(offset, 8, patch);
+    return bytes;
+}
+
 TEST(VectorGraphStream, FirstFaultEndsTheReadAndKeepsWholePaths)
 {
     const QByteArray good = written(TwoTriangles().graph);
@@ -371,6 +380,11 @@ TEST(VectorGraphStream, FirstFaultEndsTheReadAndKeepsWholePaths)
     const Case cases[] = {
         {"empty", QByteArray(), 1, 0},
         {"short point record", good.left(4 + 20 + 7), 1, 0},
+        // Point records of x, y and a vertex index from byte 4 on.
+        {"a first point's y infinite",
+            withDouble(good, 4 + 8, std::numeric_limits<double>::infinity()), 1, 0},
+        {"a second point's x not a number",
+            withDouble(good, 4 + 20, std::numeric_limits<double>::quiet_NaN()), 2, 0},
         {"point count beyond the bytes", withInt(good, 0, 0x7fffffff), 1, 0},
         {"negative point count", withInt(good, 0, -1), 1, 0},
         {"path count beyond the bytes", withInt(good, PathCountAt, 1 << 28), 5, 0},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -345,6 +346,7 @@ struct Forged
     qint32 mode = 0;
     int cut = 0; // bytes dropped from the end
     quint32 pointCount = 2;
+    double secondX = 10.0;
 
     QByteArray bytes() const
     {
@@ -352,7 +354,7 @@ struct Forged
         QDataStream s(&out, QIODevice::WriteOnly);
         s.setVersion(QDataStream::Qt_5_15);
         s << QColor(Qt::blue) << QColor(Qt::white) << false << false << pointCount;
-        s << 0.0 << 0.0 << 10.0 << 0.0;
+        s << 0.0 << 0.0 << secondX << 0.0;
         s << quint32(curves.size());
         for (const auto &c : curves)
             s << c.first << c.second << QVector2D() << QVector2D() << qint32(1) << false;
@@ -419,6 +421,22 @@ TEST(ShapeStreamTest, DamagedBytesEndTheReadAndKeepWhatWasWhole)
                 return f;
             }(),
             true, 1, -1, 1, 0, true},
+        {"a point off the plane ends the read",
+            [] {
+                Forged f;
+                f.curves = {{1, 2}};
+                f.secondX = std::numeric_limits<double>::quiet_NaN();
+                return f;
+            }(),
+            false, 0, -1, 0, 0, false},
+        {"an infinite coordinate ends the read",
+            [] {
+                Forged f;
+                f.curves = {{1, 2}};
+                f.secondX = -std::numeric_limits<double>::infinity();
+                return f;
+            }(),
+            false, 0, -1, 0, 0, false},
         {"a short stream keeps the reset values",
             [] {
                 Forged f;

@@ -11,6 +11,7 @@
 #include <QVector2D>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -389,6 +390,12 @@ bool Shape::deserialize(const QByteArray &bytes)
             double y = 0;
             if (!rest.read(x) || !rest.read(y))
                 break;
+            // A point off the plane (not a number, infinite) ends the read as damaged bytes do:
+            // the curves through it could be neither drawn nor bounded.
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                rest.fail();
+                break;
+            }
             table.append(QSharedPointer<Point>(new Point(QPointF(x, y))));
         }
     }
