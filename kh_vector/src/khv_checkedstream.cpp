@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QIODevice>
 #include <QPainterPath>
 #include <QVector>
@@ -141,6 +142,33 @@ bool readPainterPath(QDataStream &stream, QPainterPath &path)
         return false;
     }
     path = read;
+    return true;
+}
+
+bool readColor(CheckedStream &in, QColor &color)
+{
+    const int size = 1 + 5 * 2;
+    char raw[size];
+    if (!in.ok())
+        return false;
+    if (in.stream().readRawData(raw, size) != size) {
+        in.fail();
+        return false;
+    }
+    const qint8 model = qint8(raw[0]);
+    if (model < QColor::Invalid || model > QColor::ExtendedRgb) {
+        in.fail();
+        return false;
+    }
+    QDataStream parse(QByteArray(raw, size));
+    parse.setVersion(in.stream().version());
+    QColor read;
+    parse >> read;
+    if (parse.status() != QDataStream::Ok) {
+        in.fail();
+        return false;
+    }
+    color = read;
     return true;
 }
 

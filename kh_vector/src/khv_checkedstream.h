@@ -21,6 +21,7 @@
 #include <QDataStream>
 #include <QtGlobal>
 
+class QColor;
 class QPainterPath;
 
 namespace kh_vector {
@@ -92,5 +93,10 @@ bool readCheckedCount(Reader &in, qint32 &count, qint64 recordBytes)
 // an empty path and the status QDataStream::ReadCorruptData; false then. A stream already in
 // fault reads nothing and answers false.
 bool readPainterPath(QDataStream &stream, QPainterPath &path);
+
+// Reads a colour as QDataStream writes it (colour model, then alpha, red, green, blue and padding
+// as quint16). Qt's own reader stores the model byte as it is, and a colour of no known model is
+// not even safe to copy: a model Qt does not know fails the stream, and color stays as it was.
+bool readColor(CheckedStream &in, QColor &color);
 
 } // namespace kh_vector

@@ -7,6 +7,7 @@
 #include "ltui_colorfield.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QDataStream>
 #include <QSignalSpy>
 
@@ -98,6 +99,45 @@ TEST(ColorOption, TheStateIsTheColourAndLoadingShowsAndAnnouncesIt)
     EXPECT_EQ(swatch(first.get())->color(), QColor(1, 2, 3, 4));
     EXPECT_EQ(swatch(second.get())->color(), QColor(1, 2, 3, 4));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// A damaged state (a colour model Qt does not know, whose colour would not even be safe to copy,
+// or a cut record) leaves the colour and the swatches as they were, announces nothing and fails
+// the stream for what follows.
+TEST(ColorOption, ADamagedStateLeavesTheColourAsItWas)
+{
+    QByteArray sound;
+    {
+        QDataStream out(&sound, QIODevice::WriteOnly);
+        out << QColor(10, 20, 30);
+    }
+    QByteArray unknownModel = sound;
+    unknownModel[0] = char(8);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"an unknown colour model", unknownModel},
+        {"a negative colour model", [sound] {
+             QByteArray bytes = sound;
+             bytes[0] = char(-1);
+             return bytes;
+         }()},
+        {"a cut record", sound.left(sound.size() - 1)},
+    };
+    for (const auto &c : cases) {
+        ColorOption option(QStringLiteral("Grid Color"));
+        option.setColor(QColor(1, 2, 3, 4));
+        std::unique_ptr<QWidget> field(option.makeWidget());
+        QSignalSpy changed(&option, &ColorOption::changed);
+        QDataStream in(c.bytes);
+        option.deserialize(&in);
+        EXPECT_EQ(option.color(), QColor(1, 2, 3, 4)) << c.what;
+        EXPECT_EQ(swatch(field.get())->color(), QColor(1, 2, 3, 4)) << c.what;
+        EXPECT_EQ(changed.count(), 0) << c.what;
+        EXPECT_NE(in.status(), QDataStream::Ok) << c.what;
+    }
 }
 
 } // namespace

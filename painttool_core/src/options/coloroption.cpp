@@ -1,5 +1,6 @@
 #include "options/coloroption.h"
 
+#include "khv_checkedstream.h"
 #include "ltui_colorfield.h"
 
 #include <QDataStream>
@@ -48,7 +49,11 @@ void ColorOption::serialize(QDataStream *stream) const
 
 void ColorOption::deserialize(QDataStream *stream)
 {
+    // Checked: Qt's own reader would keep a colour model it does not know, which is not even safe
+    // to copy. A damaged or short state leaves the colour as it is.
+    kh_vector::CheckedStream in(*stream);
     QColor color;
-    *stream >> color;
+    if (!kh_vector::readColor(in, color))
+        return;
     setColor(color);
 }

@@ -93,29 +93,7 @@ bool GuideItem::isUsableLine(const QLineF &line)
 
 bool GuideItem::readColor(kh_vector::CheckedStream &in, QColor &color)
 {
-    const int size = 1 + 5 * 2;
-    char raw[size];
-    if (!in.ok())
-        return false;
-    if (in.stream().readRawData(raw, size) != size) {
-        in.fail();
-        return false;
-    }
-    const qint8 model = qint8(raw[0]);
-    if (model < QColor::Invalid || model > QColor::ExtendedRgb) {
-        in.fail();
-        return false;
-    }
-    QDataStream parse(QByteArray(raw, size));
-    parse.setVersion(in.stream().version());
-    QColor read;
-    parse >> read;
-    if (parse.status() != QDataStream::Ok) {
-        in.fail();
-        return false;
-    }
-    color = read;
-    return true;
+    return kh_vector::readColor(in, color);
 }
 
 bool GuideItem::readRecord(kh_vector::CheckedStream &in, Record &record)
