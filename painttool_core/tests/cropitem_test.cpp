@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -293,6 +294,66 @@ TEST(ItemStreams, PensAndBrushesReadBackWhileBadCountsAreRefused)
     textureIn.setVersion(QDataStream::Qt_5_15);
     QBrush brush;
     EXPECT_FALSE(itemstreams::readBrush(textureIn, brush));
+}
+
+// A font reads back as Qt writes it at every stream version the item records use, and the reader
+// takes exactly its record; a list of families whose count or strings the bytes cannot hold is
+// refused before Qt's reader would reserve room for it.
+TEST(ItemStreams, FontsReadBackWhileAListOfFamiliesBeyondTheBytesIsRefused)
+{
+    QFont plain(QStringLiteral("DejaVu Sans"), 12);
+    QFont styled;
+    styled.setFamily(QStringLiteral("X"));
+    styled.setPixelSize(30);
+    styled.setStyleName(QStringLiteral("Bold Italic"));
+    styled.setFamilies({QStringLiteral("A"), QStringLiteral("Bee")});
+    styled.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
+    styled.setWordSpacing(3);
+    for (int version : {int(QDataStream::Qt_5_5), int(QDataStream::Qt_5_12),
+             int(QDataStream::Qt_5_13), int(QDataStream::Qt_5_15)}) {
+        for (const QFont &font : {plain, styled, QFont()}) {
+            QByteArray bytes;
+            {
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out.setVersion(version);
+                out << font << qint32(7);
+            }
+            QDataStream qt(bytes);
+            qt.setVersion(version);
+            QFont expected;
+            qt >> expected;
+            QDataStream in(bytes);
+            in.setVersion(version);
+            QFont read;
+            qint32 after = 0;
+            ASSERT_TRUE(itemstreams::readFont(in, read)) << version;
+            in >> after;
+            EXPECT_EQ(read, expected) << version;
+            EXPECT_EQ(read.families(), expected.families()) << version;
+            EXPECT_EQ(after, 7) << "the reader took exactly the font, version " << version;
+        }
+    }
+
+    // The list of families ends the record: its count patched to 2^31 - 1, and a cut string.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << styled;
+    }
+    // The count of two families, before "A" (4 + 2 bytes) and "Bee" (4 + 6 bytes).
+    const int countAt = bytes.size() - 16 - 4;
+    ASSERT_EQ(bytes.mid(countAt, 4), QByteArray::fromHex("00000002"));
+    QByteArray huge = bytes;
+    huge.replace(countAt, 4, QByteArray::fromHex("7fffffff"));
+    for (const QByteArray &damaged : {huge, bytes.left(bytes.size() - 1)}) {
+        QDataStream in(damaged);
+        in.setVersion(QDataStream::Qt_5_15);
+        QFont read(QStringLiteral("Kept"));
+        EXPECT_FALSE(itemstreams::readFont(in, read));
+        EXPECT_NE(in.status(), QDataStream::Ok);
+        EXPECT_EQ(read.family(), QStringLiteral("Kept"));
+    }
 }
 
 TEST(ItemStreams, PensAndBrushesWithATextureReadBackWhole)

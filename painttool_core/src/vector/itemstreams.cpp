@@ -158,6 +158,34 @@ bool walkBrush(Lookahead &ahead, bool textures)
     return ahead.skip(TransformBytes);
 }
 
+// A string as Qt writes it: its length in bytes (0xffffffff for a null string), then the bytes.
+bool walkString(Lookahead &ahead)
+{
+    quint32 bytes = 0;
+    if (!ahead.readUInt32(bytes))
+        return false;
+    return bytes == 0xffffffffu || ahead.skip(qint64(bytes));
+}
+
+bool walkFont(Lookahead &ahead, int version)
+{
+    // Before version 5.13 a font holds no list: nothing its reader would reserve room for.
+    if (version < QDataStream::Qt_5_13)
+        return true;
+    // The family and the style name, 31 bytes of sizes, style, spacing and hints, then the list of
+    // families, each a string of at least its four bytes of length.
+    if (!walkString(ahead) || !walkString(ahead) || !ahead.skip(31))
+        return false;
+    quint32 families = 0;
+    if (!ahead.readUInt32(families) || qint64(families) > ahead.left() / 4)
+        return false;
+    for (quint32 i = 0; i < families; ++i) {
+        if (!walkString(ahead))
+            return false;
+    }
+    return true;
+}
+
 bool walkPen(Lookahead &ahead, bool textures)
 {
     // Style bits (2), cosmetic flag (1), width (8), then the brush.
@@ -183,6 +211,9 @@ void setTexture(QPen &pen, const QImage &image)
     brush.setTextureImage(image);
     pen.setBrush(brush);
 }
+
+// A font has no texture (its walk notes none).
+void setTexture(QFont &, const QImage &) { }
 
 // Reads the value through Qt from a copy of the bytes ahead whose texture is the null picture
 // (its marker 0, its file left out), then gives it the picture the walk decoded: Qt's reader
@@ -260,6 +291,13 @@ bool readBrush(QDataStream &stream, QBrush &brush, Textures textures)
 {
     return readChecked(stream, brush,
         [textures](Lookahead &ahead) { return walkBrush(ahead, textures == Allowed); });
+}
+
+bool readFont(QDataStream &stream, QFont &font)
+{
+    const int version = stream.version();
+    return readChecked(
+        stream, font, [version](Lookahead &ahead) { return walkFont(ahead, version); });
 }
 
 } // namespace itemstreams

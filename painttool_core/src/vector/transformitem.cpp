@@ -379,7 +379,7 @@ void TransformItem::deserialize(QDataStream &stream)
         break;
     case TextKind:
         // A string's count is its length in bytes.
-        read = readCounted(in, text, 1, true) && in.read(font);
+        read = readCounted(in, text, 1, true) && itemstreams::readFont(stream, font);
         break;
     default:
         break;
