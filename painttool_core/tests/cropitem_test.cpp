@@ -346,7 +346,12 @@ TEST(ItemStreams, FontsReadBackWhileAListOfFamiliesBeyondTheBytesIsRefused)
     ASSERT_EQ(bytes.mid(countAt, 4), QByteArray::fromHex("00000002"));
     QByteArray huge = bytes;
     huge.replace(countAt, 4, QByteArray::fromHex("7fffffff"));
-    for (const QByteArray &damaged : {huge, bytes.left(bytes.size() - 1)}) {
+    // The family "X" (4 + 2 bytes) with an odd length: Qt's reader would take none of its bytes
+    // and read the list's count from them.
+    QByteArray oddFamily = bytes;
+    ASSERT_EQ(oddFamily.left(4), QByteArray::fromHex("00000002"));
+    oddFamily.replace(0, 4, QByteArray::fromHex("00000001"));
+    for (const QByteArray &damaged : {huge, oddFamily, bytes.left(bytes.size() - 1)}) {
         QDataStream in(damaged);
         in.setVersion(QDataStream::Qt_5_15);
         QFont read(QStringLiteral("Kept"));

@@ -159,12 +159,17 @@ bool walkBrush(Lookahead &ahead, bool textures)
 }
 
 // A string as Qt writes it: its length in bytes (0xffffffff for a null string), then the bytes.
+// An odd length is refused: Qt's reader takes none of such a string's bytes and marks the stream
+// corrupt, and the font's list after it, whose reader clears that mark for itself, would take its
+// count from the string's bytes.
 bool walkString(Lookahead &ahead)
 {
     quint32 bytes = 0;
     if (!ahead.readUInt32(bytes))
         return false;
-    return bytes == 0xffffffffu || ahead.skip(qint64(bytes));
+    if (bytes == 0xffffffffu)
+        return true;
+    return bytes % 2 == 0 && ahead.skip(qint64(bytes));
 }
 
 bool walkFont(Lookahead &ahead, int version)
