@@ -14,6 +14,11 @@
 
 namespace VAZevir {
 
+// The kept block size of the policy below: blocks up to it come from the heap, bigger ones are
+// mapped on their own and given back when freed. Pieces that map mid-sized blocks themselves, so
+// that their pages go back wherever they are freed, take it as their upper bound.
+constexpr int HeapKeptBlockBytes = 32 * 1024 * 1024;
+
 // Blocks up to the kept block size (32 MiB, the largest threshold glibc accepts on every 64-bit
 // version) come from the heap, and freed memory stays in the process up to the kept free size
 // (256 MiB) at the heap's top.
@@ -36,9 +41,8 @@ namespace VAZevir {
 inline void applyMemoryPolicy()
 {
 #if defined(__GLIBC__)
-    constexpr int keptBlockSize = 32 * 1024 * 1024;
     constexpr int keptFreeSize = 256 * 1024 * 1024;
-    if (mallopt(M_MMAP_THRESHOLD, keptBlockSize) == 1)
+    if (mallopt(M_MMAP_THRESHOLD, HeapKeptBlockBytes) == 1)
         mallopt(M_TRIM_THRESHOLD, keptFreeSize);
 #endif
 }

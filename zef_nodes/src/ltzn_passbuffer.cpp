@@ -1,5 +1,7 @@
 #include "ltzn_passbuffer.h"
 
+#include "ltu_memorypolicy.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -20,6 +22,8 @@ namespace {
 
 static_assert(PassBuffer::MappedLimitBytes <= PassBuffer::KeptBytes,
     "a mapped block fits into the keep once the older ones went");
+static_assert(PassBuffer::MappedLimitBytes == size_t(VAZevir::HeapKeptBlockBytes),
+    "blocks above the limit are the heap's to map and give back");
 
 std::atomic<bool> g_mappingRefused {false};
 

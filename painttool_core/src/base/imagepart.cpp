@@ -1,10 +1,11 @@
 #include "base/imagepart.h"
 
+#include "ltu_memorypolicy.h"
+
 #include <QColorSpace>
 #include <QStringList>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +22,6 @@ namespace {
 // had freed before (the heap of a process that drew such pictures earlier) it clears itself,
 // which makes every page resident.
 constexpr size_t MappedZeroedBytes = 256 * 1024;
-// Blocks above this size the C library maps on their own and gives back when they are freed (the
-// program's heap policy, lt_utils' ltu_memorypolicy.h, keeps the smaller ones in the heap).
-constexpr size_t HeapKeptBytes = 32 * 1024 * 1024;
 
 struct MappedPixels
 {
@@ -159,21 +157,16 @@ QImage premultipliedImageCopy(const QImage &image, const QRect &rect)
     // A picture above the heap's kept block size goes back to the system anyway once freed, and
     // Qt converts such a picture on several threads at once. A view of a picture with a colour
     // table or pixels smaller than a byte is null.
-    const bool mappable = bytes <= HeapKeptBytes
+    const bool mappable = bytes <= size_t(VAZevir::HeapKeptBlockBytes)
         && !heldImageView(image, QRect(rect.topLeft(), QSize(1, 1))).isNull();
     QImage converted = mappable ? mappedZeroedImage(rect.size(), bytesPerLine, bytes) : QImage();
     if (converted.isNull())
         return qtCopy();
     // About 64 KiB of converted lines at a time, which stay in the processor's cache until they
-    // are copied: Qt converts pixel by pixel, so a band read in place comes out as its lines of
-    // the whole picture's conversion.
-    const int bandLines = std::max(1, int(64 * 1024 / bytesPerLine));
-    for (int y = 0; y < rect.height(); y += bandLines) {
-        const QRect band(
-            rect.left(), rect.top() + y, rect.width(), std::min(bandLines, rect.height() - y));
-        const QImage lines = heldImageView(image, band).convertToFormat(format);
+    // are copied.
+    forConvertedBands(image, rect, format, 16 * 1024, [&](const QImage &lines, int y) {
         copyImageRows(lines, lines.rect(), converted, QPoint(0, y));
-    }
+    });
     converted.setDotsPerMeterX(image.dotsPerMeterX());
     converted.setDotsPerMeterY(image.dotsPerMeterY());
     converted.setDevicePixelRatio(image.devicePixelRatio());

@@ -17,6 +17,26 @@ QImage sharedImagePart(const QImage &image, const QRect &rect);
 // a byte, a colour table) or the part cannot be made.
 QImage heldImageView(const QImage &image, const QRect &rect);
 
+// Calls take(lines, y) for the lines of rect (which must lie in image and not be empty) converted
+// to format, whole lines of about bandPixels pixels at a time (at least one line), y the band's
+// first line counted from rect's top: so that converting a big part holds no converted copy of all
+// of it. Each band is read in place where a view can be had (heldImageView), else copied; Qt
+// converts pixel by pixel, so the bands hold the lines of the whole part's conversion.
+template<typename Take>
+void forConvertedBands(
+    const QImage &image, const QRect &rect, QImage::Format format, qint64 bandPixels, Take take)
+{
+    const int lines = int(qBound<qint64>(1, bandPixels / rect.width(), rect.height()));
+    for (int y = 0; y < rect.height(); y += lines) {
+        const QRect band(
+            rect.left(), rect.top() + y, rect.width(), qMin(lines, rect.height() - y));
+        QImage piece = heldImageView(image, band);
+        if (piece.isNull())
+            piece = image.copy(band);
+        take(piece.convertToFormat(format), y);
+    }
+}
+
 // Copies the pixels of source inside rect (which must lie in source) into target with rect's
 // top-left pixel at to (the copy must lie in target), line by line as the bytes stand. Both
 // images have the same format, of whole-byte pixels; target's pixels must be its own.

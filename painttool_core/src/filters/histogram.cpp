@@ -174,31 +174,25 @@ void Histogram::update(const QImage &image, const QRect &area)
     int *blue = counts[ChannelBlue];
     int *alpha = counts[ChannelAlpha];
     int *gray = counts[ChannelGray];
-    const int lines = int(qBound<qint64>(1, CountedPixels / part.width(), part.height()));
-    for (int top = part.top(); top <= part.bottom(); top += lines) {
-        const QRect rows(part.left(), top, part.width(), std::min(lines, part.bottom() + 1 - top));
-        // The lines read in place where they can be (whole-byte pixels without a colour table),
-        // else copied; converted as the whole picture's conversion converts each of its pixels.
-        QImage piece = heldImageView(image, rows);
-        if (piece.isNull())
-            piece = image.copy(rows);
-        const QImage source = piece.convertToFormat(QImage::Format_ARGB32);
-        const int width = source.width();
-        for (int y = 0; y < source.height(); ++y) {
-            const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const QRgb pixel = line[x];
-                const unsigned r = (pixel >> 16) & 0xff;
-                const unsigned g = (pixel >> 8) & 0xff;
-                const unsigned b = pixel & 0xff;
-                ++gray[(r * 11 + g * 16 + b * 5) / 32];
-                ++red[r];
-                ++green[g];
-                ++blue[b];
-                ++alpha[pixel >> 24];
+    // Converted as the whole picture's conversion converts each of its pixels.
+    forConvertedBands(image, part, QImage::Format_ARGB32, CountedPixels,
+        [&](const QImage &source, int) {
+            const int width = source.width();
+            for (int y = 0; y < source.height(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    const QRgb pixel = line[x];
+                    const unsigned r = (pixel >> 16) & 0xff;
+                    const unsigned g = (pixel >> 8) & 0xff;
+                    const unsigned b = pixel & 0xff;
+                    ++gray[(r * 11 + g * 16 + b * 5) / 32];
+                    ++red[r];
+                    ++green[g];
+                    ++blue[b];
+                    ++alpha[pixel >> 24];
+                }
             }
-        }
-    }
+        });
     // Counts only grow, so the largest count of bins 1 to 255 now is what the maxima would have
     // become increment by increment.
     for (int channel = 0; channel < 5; ++channel) {
