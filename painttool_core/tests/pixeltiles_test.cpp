@@ -215,3 +215,27 @@ TEST(PixelTiles, DropUnchangedKeepsExactlyTheChangedTiles)
         EXPECT_EQ(after, before);
     }
 }
+
+// A photograph's pixels differ little from their neighbours in each channel: a colour ramp with a
+// grain of +-8 levels (each channel the ramp plus a draw of 17 levels) packs to about half of its
+// bytes. Below one another, two grains differ by at most 16 levels, at most 33 values, about 5
+// bits of a colour byte's 8; the alpha bytes are all 255: 3 x 5 / 32 = 0.47 of the pixel bytes
+// and the deflate's records. Deflated as the pixels stand, the bytes of the three channels and
+// the alpha are one mixed alphabet, which takes over 0.6 of them.
+TEST(PixelTiles, GrainedRampPacksToAboutHalf)
+{
+    const QSize size(256, 192); // 12 whole tiles
+    QRandomGenerator random(4096);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const auto grain = [&random](int v) { return qBound(0, v + int(random.bounded(17)) - 8, 255); };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y,
+                qRgb(grain(x * 255 / 1021), grain(y * 255 / 1084), grain((x + y) * 255 / 2105)));
+    }
+    const QRect rect(QPoint(), size);
+    PixelTiles tiles = PixelTiles::capturePacked(image, rect, rect);
+    const qint64 pixels = qint64(size.width()) * size.height() * 4;
+    EXPECT_LE(tiles.byteCost(), pixels * 55 / 100);
+    EXPECT_EQ(tiles.toImage(rect), image);
+}

@@ -2,11 +2,17 @@
 
 #include <QHashFunctions>
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace {
 
 constexpr int BytesPerPixel = 4;
+constexpr int TileBytes = PixelTiles::TileSize * PixelTiles::TileSize * BytesPerPixel;
+// A tile is at most 16 KiB: a window of 16 KiB finds nearly every repeat the default one of 32 KiB
+// finds there, with half the state to set up for each tile.
+constexpr int DeflateWindowBits = 14;
 
 QImage premultiplied(const QImage &image)
 {
@@ -30,6 +36,58 @@ bool singleColour(const QByteArray &bytes)
 uint pixelHash(const QByteArray &bytes)
 {
     return qHashBits(bytes.constData(), size_t(bytes.size()));
+}
+
+// The tile's pixels (width a line, tightly) as their four byte planes one after the other (the
+// first byte of every pixel, then the second ones, and so on), each byte of a line below the
+// first as its difference (modulo 256) from the byte above it. Neighbouring pixels of a picture
+// differ little in each channel, and an opaque one's alpha not at all: such planes deflate to
+// less than the pixels as they stand, or the plain planes, do.
+void toPlanes(const uchar *pixels, int width, int height, uchar *planes)
+{
+    const int count = width * height;
+    for (int channel = 0; channel < BytesPerPixel; ++channel) {
+        uchar *plane = planes + qsizetype(channel) * count;
+        const uchar *from = pixels + channel;
+        for (int i = 0; i < count; ++i)
+            plane[i] = from[i * BytesPerPixel];
+        // From the bottom up, so that every line is taken from the one above as it stands.
+        for (int i = count - 1; i >= width; --i)
+            plane[i] = uchar(plane[i] - plane[i - width]);
+    }
+}
+
+// Undoes toPlanes: the planes, whose lines are summed up in place, give the pixels back.
+void fromPlanes(uchar *planes, int width, int height, uchar *pixels)
+{
+    const int count = width * height;
+    for (int channel = 0; channel < BytesPerPixel; ++channel) {
+        uchar *plane = planes + qsizetype(channel) * count;
+        for (int i = width; i < count; ++i)
+            plane[i] = uchar(plane[i] + plane[i - width]);
+        uchar *into = pixels + channel;
+        for (int i = 0; i < count; ++i)
+            into[i * BytesPerPixel] = plane[i];
+    }
+}
+
+// The planes deflated at zlib's fastest level into out, which holds one byte less than the
+// planes: the deflated size, or 0 when they do not fit there (deflating would save nothing) or
+// zlib fails.
+int deflatePlanes(const uchar *planes, int bytes, uchar *out)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (deflateInit2(&stream, 1, Z_DEFLATED, DeflateWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return 0;
+    stream.next_in = const_cast<uchar *>(planes);
+    stream.avail_in = uInt(bytes);
+    stream.next_out = out;
+    stream.avail_out = uInt(bytes - 1);
+    const int status = deflate(&stream, Z_FINISH);
+    const int size = status == Z_STREAM_END ? int(stream.total_out) : 0;
+    deflateEnd(&stream);
+    return size;
 }
 
 } // namespace
@@ -150,12 +208,21 @@ void PixelTiles::packTile(Tile &tile)
         tile.packing = Packing::Single;
         return;
     }
-    QByteArray deflated = qCompress(tile.bytes, 1);
+    const int width = tile.rect.width();
+    const int height = tile.rect.height();
+    const int bytes = tile.bytes.size();
+    if (bytes > TileBytes || bytes != width * height * BytesPerPixel)
+        return;
+    // The planes and the deflated bytes on the stack: the packed bytes are then allocated at
+    // their size, without the room of a worst case behind them that the heap would keep free
+    // between two tiles.
+    uchar planes[TileBytes];
+    uchar deflated[TileBytes];
+    toPlanes(reinterpret_cast<const uchar *>(tile.bytes.constData()), width, height, planes);
+    const int size = deflatePlanes(planes, bytes, deflated);
     // Else the tile stays as it stands.
-    if (deflated.size() < tile.bytes.size()) {
-        // qCompress leaves the room of its worst case behind the bytes.
-        deflated.squeeze();
-        tile.bytes = deflated;
+    if (size > 0) {
+        tile.bytes = QByteArray(reinterpret_cast<const char *>(deflated), size);
         tile.packing = Packing::Deflated;
     }
 }
@@ -171,8 +238,21 @@ QByteArray PixelTiles::unpacked(const Tile &tile)
     switch (tile.packing) {
     case Packing::Loose:
         return tile.bytes;
-    case Packing::Deflated:
-        return qUncompress(tile.bytes);
+    case Packing::Deflated: {
+        const int width = tile.rect.width();
+        const int height = tile.rect.height();
+        uLongf size = uLongf(width) * uLongf(height) * BytesPerPixel;
+        uchar planes[TileBytes];
+        QByteArray bytes(int(size), Qt::Uninitialized);
+        if (size > uLongf(TileBytes)
+            || uncompress(planes, &size, reinterpret_cast<const Bytef *>(tile.bytes.constData()),
+                   uLong(tile.bytes.size()))
+                != Z_OK
+            || size != uLongf(bytes.size()))
+            return QByteArray();
+        fromPlanes(planes, width, height, reinterpret_cast<uchar *>(bytes.data()));
+        return bytes;
+    }
     case Packing::Single: {
         const int count = tile.rect.width() * tile.rect.height();
         QByteArray bytes(count * BytesPerPixel, Qt::Uninitialized);
@@ -197,6 +277,8 @@ void PixelTiles::paste(QImage &image, const QRect &imageRect) const
             continue;
         const QByteArray bytes = unpacked(tile);
         const int lineBytes = tile.rect.width() * BytesPerPixel;
+        if (bytes.size() != lineBytes * tile.rect.height())
+            continue;
         const int inBytes = inside.width() * BytesPerPixel;
         const int tileX = (inside.left() - tile.rect.left()) * BytesPerPixel;
         for (int y = inside.top(); y <= inside.bottom(); ++y) {

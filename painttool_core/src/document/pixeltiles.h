@@ -7,9 +7,11 @@
 //
 // A tile is either loose (its pixels as they stand, while a step still compares them) or packed:
 // one value for a tile of a single colour, else the pixels deflated with zlib at its fastest level
-// when that is smaller, else as they stand. Unpacking gives back every bit. A step may also keep
-// its tiles packed from the capture on; comparing them then tells the same tiles apart. Pixels are
-// ARGB32 premultiplied, as layers keep them; an image of another format is read converted.
+// when that is smaller, laid out first as four byte planes whose lines are their differences from
+// the line above (neighbouring pixels differ little in each channel, and an opaque tile's alpha
+// not at all), else as they stand. Unpacking gives back every bit. A step may also keep its tiles
+// packed from the capture on; comparing them then tells the same tiles apart. Pixels are ARGB32
+// premultiplied, as layers keep them; an image of another format is read converted.
 //
 // A value type: copies share the tiles' bytes (Qt's implicit sharing). No locks; GUI thread, as
 // the layers.
