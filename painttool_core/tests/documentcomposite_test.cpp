@@ -620,3 +620,190 @@ TEST_F(DocumentCompositeFixture, ThePlainCurrentLayerIsReadInPlaceByTheLiveView)
         manager->deleteDocument(id);
     }
 }
+
+namespace {
+
+// The single layer's pixels over the document, as drawing it over transparent pixels in Source
+// Over at full opacity gives them: its data's part, read independently of the composites.
+QImage layerOverDocument(const KHDocument *document)
+{
+    const NormalLayer *layer = document->layerGroup(0)->toLayer();
+    return layer->realLayerData().copy(
+        document->rect().translated(-layer->realLayerRect().topLeft()));
+}
+
+// Where the document's top-left pixel lies in the single layer's data.
+const uchar *documentOriginInData(const KHDocument *document)
+{
+    const NormalLayer *layer = document->layerGroup(0)->toLayer();
+    const QPoint at = -layer->realLayerRect().topLeft();
+    return layer->realLayerData().constBits()
+        + qsizetype(at.y()) * layer->realLayerData().bytesPerLine() + qsizetype(at.x()) * 4;
+}
+
+void expectComposites(KHDocument *document, const QImage &expected, const char *step)
+{
+    SCOPED_TRACE(step);
+    const QRect part(3, 2, 15, 11);
+    // Reaching 4 pixels past the right and bottom edges: transparent there, as a copy gives it.
+    const QRect across(20, 10, 8, 10);
+    for (const bool withMask : {true, false}) {
+        SCOPED_TRACE(withMask ? "with mask and material" : "without");
+        EXPECT_EQ(document->merge(document->rect(), withMask), expected);
+        EXPECT_EQ(document->merge(part, withMask), expected.copy(part));
+        EXPECT_EQ(document->merge(across, withMask), expected.copy(across));
+    }
+    EXPECT_EQ(document->mergedPart(part), expected.copy(part));
+    EXPECT_EQ(document->mergedPart(across), expected.copy(across));
+    EXPECT_EQ(document->mergedPart(document->rect()), expected);
+}
+
+} // namespace
+
+// A document of one plain layer whose data reaches past the document on every side keeps no
+// composite of its own: the whole merge reads the layer's data in place. It is still a picture of
+// its own for the caller: a write of the layer afterwards copies the layer's data first, so what
+// was handed out shows what it showed; undo and redo come back to the very pixels.
+TEST_F(DocumentCompositeFixture, ASinglePlainLayerIsTheCompositeReadInPlace)
+{
+    manager->slotSetImageList(0, LayerList({noise(Size, 21)}));
+    KHDocument *document = manager->document(0);
+    ASSERT_NE(document, nullptr);
+    UndoStack *undo = UndoStack::instance();
+    // 3 left of and 2 above the document, then 4 past its right and 5 past its bottom edge.
+    undo->drawLayer(document->layer(0), premultiplied(QSize(8, 6), QColor(250, 20, 20, 255)),
+        QRect(-3, -2, 8, 6));
+    undo->drawLayer(document->layer(0), premultiplied(QSize(8, 9), QColor(20, 20, 250, 140)),
+        QRect(20, 12, 8, 9));
+    const NormalLayer *layer = document->layerGroup(0)->toLayer();
+    ASSERT_EQ(layer->realLayerRect(), QRect(-3, -2, 31, 23));
+    const QImage drawn = layerOverDocument(document);
+    expectComposites(document, drawn, "after the writes past the edges");
+    const QImage kept = document->merge(document->rect(), false);
+    EXPECT_EQ(kept.constBits(), documentOriginInData(document));
+    EXPECT_EQ(document->mergedPart(document->rect()).constBits(), kept.constBits());
+
+    // Written over while the merge is kept: the layer's data is copied first.
+    document->update(premultiplied(QSize(10, 4), QColor(0, 120, 0, 255)), QRect(5, 5, 10, 4));
+    EXPECT_EQ(kept, drawn);
+    EXPECT_NE(documentOriginInData(document), kept.constBits());
+    const QImage written = layerOverDocument(document);
+    EXPECT_EQ(written.pixel(6, 6), qRgba(0, 120, 0, 255));
+    EXPECT_EQ(written.pixel(6, 4), drawn.pixel(6, 4));
+    expectComposites(document, written, "after a write while a merge is kept");
+
+    stack.undo();
+    expectComposites(document, drawn, "the write undone");
+    stack.redo();
+    expectComposites(document, written, "the write redone");
+
+    // Cleared through the history, which notes no change of the composites: read from the layer,
+    // they show it cleared (kept ones would show the pixels it had until the next write).
+    undo->clearLayer(document->id(), 0);
+    expectComposites(document, transparent(Size), "the layer cleared");
+    stack.undo();
+    expectComposites(document, written, "the clearing undone");
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+// The composites of a single layer against those of the same layer under a hidden empty one
+// (which are always drawn): equal through every change that ends the reading in place (the
+// layer faded, hidden, in another mode, under a mask, its content inside the document, a second
+// layer over it), through a write while it lasts, and once the layer is plain again.
+TEST_F(DocumentCompositeFixture, ASingleLayerComposesAsUnderAHiddenLayerThroughItsChanges)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(KHDocument *)> change;
+        // Makes the layer plain again and holding the whole document; none for a case that stays.
+        std::function<void(KHDocument *)> restore;
+    };
+    const QImage picture = noise(Size, 33);
+    const auto plainAgain = [picture](KHDocument *document) {
+        LayerGroup *entry = document->layerGroup(0);
+        entry->setOpacity(1.0);
+        entry->setVisible(true);
+        // A mode is noted by the document's own call only (as setCompositionModeToLayer does).
+        entry->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        document->updateMerge(document->rect());
+        entry->toLayer()->update(picture, QRect(QPoint(0, 0), Size));
+    };
+    const std::vector<Case> cases = {
+        {"half opacity", [](KHDocument *document) { document->layerGroup(0)->setOpacity(0.5); },
+            plainAgain},
+        {"hidden", [](KHDocument *document) { document->layerGroup(0)->setVisible(false); },
+            plainAgain},
+        {"multiply mode",
+            [](KHDocument *document) {
+                document->layerGroup(0)->setCompositionMode(QPainter::CompositionMode_Multiply);
+                document->updateMerge(document->rect());
+            },
+            plainAgain},
+        {"content inside the document only",
+            [](KHDocument *document) {
+                NormalLayer *layer = document->layerGroup(0)->toLayer();
+                // Clearing notes nothing itself (the canvas change that goes with it does).
+                layer->clear();
+                document->updateMerge(document->rect());
+                layer->update(
+                    premultiplied(QSize(6, 5), QColor(90, 30, 160, 200)), QRect(4, 3, 6, 5));
+            },
+            plainAgain},
+        {"under a mask", [](KHDocument *document) { document->setMask(rightColumnsCut()); },
+            nullptr},
+        // 6 columns and 4 rows wider than the layer: the composites keep what they showed at the
+        // top left, transparent beyond it.
+        {"the document grown past the layer",
+            [](KHDocument *document) { document->setSize(Size + QSize(6, 4)); }, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->slotSetImageList(0, LayerList({picture}));
+        manager->slotSetImageList(1, LayerList({picture, transparent(Size)}));
+        KHDocument *single = manager->document(0);
+        KHDocument *twin = manager->document(1);
+        ASSERT_TRUE(single && twin);
+        twin->layerGroup(1)->setVisible(false);
+        const auto compare = [&](const char *step) {
+            SCOPED_TRACE(step);
+            // A part inside, and one reaching 4 pixels past the right and bottom edges.
+            for (const QRect &area : {single->rect(), QRect(3, 2, 15, 11), QRect(20, 10, 8, 10)}) {
+                SCOPED_TRACE(area.x());
+                EXPECT_EQ(single->merge(area, true), twin->merge(area, true));
+                EXPECT_EQ(single->merge(area, false), twin->merge(area, false));
+                EXPECT_EQ(single->mergedPart(area), twin->mergedPart(area));
+            }
+        };
+        compare("plain");
+        EXPECT_EQ(single->merge(single->rect(), true), picture);
+        for (KHDocument *document : {single, twin})
+            c.change(document);
+        compare("changed");
+        for (KHDocument *document : {single, twin})
+            UndoStack::instance()->drawLayer(document->layer(0),
+                premultiplied(QSize(9, 7), QColor(200, 200, 30, 170)), QRect(12, 6, 9, 7));
+        compare("written while changed");
+        // The history is shared: the twin's write goes first, the single document's second.
+        stack.undo();
+        stack.undo();
+        compare("both writes undone");
+        if (c.restore) {
+            for (KHDocument *document : {single, twin})
+                c.restore(document);
+            compare("plain again");
+            EXPECT_EQ(
+                single->merge(single->rect(), false).constBits(), documentOriginInData(single));
+        }
+        // A second layer over the single one, painted as the twin's hidden one is shown.
+        single->addNormalLayer();
+        twin->layerGroup(1)->setVisible(true);
+        for (KHDocument *document : {single, twin})
+            paint(document, 1, QRect(1, 1, 7, 7), QColor(20, 160, 160, 150));
+        compare("a second layer shown over it");
+        stack.clear();
+        manager->deleteDocument(0);
+        manager->deleteDocument(1);
+    }
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}

@@ -4,6 +4,7 @@
 
 #include "canvastestsupport.h"
 
+#include "base/imagepart.h"
 #include "base/paintchain.h"
 #include "canvas/canvasmateriallayer.h"
 #include "canvas/canvasvisualisationlayer.h"
@@ -513,6 +514,38 @@ TEST_F(InnerPaintCanvasTest, AWholePictureShownLetsGoOfTheSparePicture)
     QImage expected = secondCopy;
     QPainter(&expected).fillRect(QRect(38, 28, 2, 2), QColor::fromRgba(qRgba(1, 2, 3, 255)));
     EXPECT_EQ(canvas.input(), expected);
+}
+
+// A whole picture read in place from a wider one (its rows longer than the canvas's, as a single
+// layer reaching past the document hands its part over) is shown as it is too; drawn into, the
+// canvas's own picture takes its pixels row by row, and the wider picture stays as it was.
+TEST_F(InnerPaintCanvasTest, AWholePictureWithLongerRowsIsShownAsItIs)
+{
+    const QRect whole(0, 0, 40, 30);
+    const auto show = [this](const QImage &image, const QRect &rect) {
+        canvas.chain(image, rect);
+        while (!canvas.affectedArea().isEmpty())
+            canvas.output(rect);
+    };
+    // 7 columns and 3 rows wider, each pixel of its own colour; the part starts at (4, 2).
+    QImage wider(whole.width() + 7, whole.height() + 3, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < wider.height(); ++y) {
+        for (int x = 0; x < wider.width(); ++x)
+            wider.setPixel(x, y, qRgba(x * 5, y * 7, (x + y) & 0xff, 255));
+    }
+    const QImage widerCopy = wider.copy();
+    const QImage part = heldImageView(wider, whole.translated(4, 2));
+    ASSERT_GT(part.bytesPerLine(), whole.width() * 4);
+    show(part, whole);
+    ASSERT_EQ(canvas.input().constBits(), part.constBits());
+    EXPECT_EQ(canvas.input(), wider.copy(whole.translated(4, 2)));
+
+    show(filledImage(QSize(3, 3), qRgba(200, 0, 0, 255)), QRect(2, 2, 3, 3));
+    ASSERT_NE(canvas.input().constBits(), part.constBits());
+    QImage expected = widerCopy.copy(whole.translated(4, 2));
+    QPainter(&expected).fillRect(QRect(2, 2, 3, 3), QColor::fromRgba(qRgba(200, 0, 0, 255)));
+    EXPECT_EQ(canvas.input(), expected);
+    EXPECT_EQ(wider, widerCopy);
 }
 
 TEST_F(InnerPaintCanvasTest, ChainDropsTheVisibleSizeCopyAndVectorRectanglesEmptyWhenRead)

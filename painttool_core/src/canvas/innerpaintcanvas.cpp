@@ -217,8 +217,8 @@ void InnerPaintCanvas::setSupportSufixes(const QStringList &suffixes)
 
 bool InnerPaintCanvas::isLikeThePicture(const QImage &image) const
 {
+    // Its rows may be longer (a part of a wider picture read in place): the pixels are the same.
     return !image.isNull() && image.size() == m_image.size() && image.format() == m_image.format()
-        && image.bytesPerLine() == m_image.bytesPerLine()
         && image.devicePixelRatio() == m_image.devicePixelRatio()
         && image.dotsPerMeterX() == m_image.dotsPerMeterX()
         && image.dotsPerMeterY() == m_image.dotsPerMeterY() && image.offset() == m_image.offset()
@@ -248,8 +248,7 @@ void InnerPaintCanvas::ownPicture(bool replacedWhole)
     // system, which takes it back whole when it goes), with the shown one's pixels brought over
     // unless every one is replaced, and its other properties as a copy has them.
     QImage own;
-    if (shown.format() == QImage::Format_ARGB32_Premultiplied
-        && shown.bytesPerLine() == shown.width() * 4)
+    if (shown.format() == QImage::Format_ARGB32_Premultiplied)
         own = zeroedTransparentImage(shown.size());
     if (!own.isNull()) {
         if (!replacedWhole)

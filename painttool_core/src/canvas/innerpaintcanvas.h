@@ -196,8 +196,8 @@ private:
     // replacedWhole: the drawing that follows replaces every pixel, so the pixels the picture
     // held need not be brought over.
     void ownPicture(bool replacedWhole = false);
-    // Whether image is a picture the canvas's own could be: of its size, format, row length,
-    // colour table, resolution, offset, colour space and texts.
+    // Whether image is a picture the canvas's own could be: of its size, format, colour table,
+    // resolution, offset, colour space and texts (its rows may be longer than the canvas's).
     bool isLikeThePicture(const QImage &image) const;
     // Notes an area drawn into the picture that the spare one does not have.
     void noteSpareStale(const QRect &rect);

@@ -234,6 +234,12 @@ QImage KHDocument::merge(const QRect &r, bool withMaskAndMaterial) const
     if (!r.isValid())
         return QImage();
     flushComposite(withMaskAndMaterial);
+    if (m_compositesAreLayer) {
+        // Read in place, shared as the composite is below: the layer's next change copies its
+        // data first, and the caller's stays as it was.
+        const QImage shown = layerComposite();
+        return r == shown.rect() ? shown : shown.copy(r);
+    }
     const QImage &composite
         = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
     if (composite.isNull())
@@ -251,12 +257,14 @@ QImage KHDocument::mergedPart(const QRect &r) const
     if (!r.isValid())
         return QImage();
     flushComposite(true);
-    if (m_compositeWithMaskAndMaterial.isNull())
+    const QImage composite
+        = m_compositesAreLayer ? layerComposite() : m_compositeWithMaskAndMaterial;
+    if (composite.isNull())
         return QImage();
     // Out of the composite the part is transparent, as a copy would give it.
-    if (!m_compositeWithMaskAndMaterial.rect().contains(r))
-        return m_compositeWithMaskAndMaterial.copy(r);
-    return sharedImagePart(m_compositeWithMaskAndMaterial, r);
+    if (!composite.rect().contains(r))
+        return composite.copy(r);
+    return sharedImagePart(composite, r);
 }
 
 QList<MaterialMask> KHDocument::materialMasks() const
@@ -288,6 +296,13 @@ void KHDocument::setSize(const QSize &size)
 {
     setChanged(true);
     flushComposites();
+    if (m_compositesAreLayer) {
+        // Pictures of their own again, of what the layer showed, resized as kept ones are.
+        const QImage shown = layerComposite();
+        m_compositeWithMaskAndMaterial = shown;
+        m_compositeWithoutMaskAndMaterial = shown;
+        m_compositesAreLayer = false;
+    }
     m_size = size;
     m_compositeWithMaskAndMaterial = resizedImage(m_compositeWithMaskAndMaterial, size);
     m_compositeWithoutMaskAndMaterial = resizedImage(m_compositeWithoutMaskAndMaterial, size);
@@ -840,6 +855,7 @@ void KHDocument::flushComposite(bool withMaskAndMaterial) const
         = withMaskAndMaterial ? m_compositeWithMaskAndMaterial : m_compositeWithoutMaskAndMaterial;
     QRegion &pending
         = withMaskAndMaterial ? m_pendingWithMaskAndMaterial : m_pendingWithoutMaskAndMaterial;
+    settleComposites();
     if (pending.isEmpty())
         return;
     if (!withMaskAndMaterial && compositesAreOne()) {
@@ -1031,6 +1047,46 @@ QImage layerPicture(const NormalLayer &layer, const QRect &area)
 }
 
 } // namespace
+
+bool KHDocument::compositesAreLayer() const
+{
+    // A document made without a valid size keeps null composites until it is given one.
+    const bool composited = m_compositesAreLayer || !m_compositeWithMaskAndMaterial.isNull();
+    if (!composited || !m_mask.isNull() || m_size.isEmpty() || m_layerGroups.size() != 1)
+        return false;
+    const LayerGroup *entry = m_layerGroups.first();
+    return !entry->isGroup() && entry->type() == 0 && entry->isVisible() && entry->opacity() == 1.0
+        && entry->compositionMode() == QPainter::CompositionMode_SourceOver
+        && dataHolds(*entry->toLayer(), rect());
+}
+
+void KHDocument::settleComposites() const
+{
+    const bool areLayer = compositesAreLayer();
+    if (areLayer == m_compositesAreLayer)
+        return;
+    m_compositesAreLayer = areLayer;
+    m_pendingWithMaskAndMaterial = QRegion();
+    m_pendingWithoutMaskAndMaterial = QRegion();
+    if (areLayer) {
+        m_compositeWithMaskAndMaterial = QImage();
+        m_compositeWithoutMaskAndMaterial = QImage();
+        return;
+    }
+    // What they would show had they been kept all along: the whole stack drawn anew. Zeroed
+    // pages, which the drawing makes resident only where it writes.
+    m_compositeWithMaskAndMaterial = resizedImage(QImage(), m_size);
+    m_compositeWithoutMaskAndMaterial = resizedImage(QImage(), m_size);
+    m_pendingWithMaskAndMaterial = QRegion(rect());
+    m_pendingWithoutMaskAndMaterial = QRegion(rect());
+}
+
+QImage KHDocument::layerComposite() const
+{
+    const NormalLayer *layer = m_layerGroups.first()->toLayer();
+    return heldImageView(
+        layer->realLayerData(), rect().translated(-layer->realLayerRect().topLeft()));
+}
 
 void KHDocument::noteVisualChange(const QRect &r)
 {

@@ -5,7 +5,10 @@
 // the checked entries (the first is the one tools work on) and can pin one while a stroke runs;
 // it keeps two full-size composites (with mask and material layers, and of the visible normal
 // layers only), recomposited by rectangle: a change notes its rectangle, and a read first
-// recomposites what changed since the last read; it turns the tools' commits
+// recomposites what changed since the last read. A document of one plain layer whose data holds
+// the whole document keeps none: its composites are the layer's pixels, read in place (a
+// composite handed out then holds the layer's data, which a later change of the layer copies
+// first, as a kept composite was copied before its next recomposite). It turns the tools' commits
 // into undoable commands after checking that the selected layer may be drawn on, and performs
 // the structural edits (insert, remove, move, merge, group, ungroup, clone).
 //
@@ -178,6 +181,18 @@ private:
     // Whether the composite without mask and material is the other one (no mask, no visible
     // material layer).
     bool compositesAreOne() const;
+    // Whether both composites are the single entry's layer as it stands: no mask, one entry, a
+    // visible plain layer (not a group, not a material layer) at full opacity in Source Over,
+    // whose data holds the whole document as plain pixels. Drawn over transparent pixels such
+    // data comes out unchanged, so its part over the document is the composite.
+    bool compositesAreLayer() const;
+    // Before a read: while compositesAreLayer(), the composites' own pictures and pending areas
+    // are dropped; once it no longer holds, they are pictures of their own again, drawn anew over
+    // the whole document.
+    void settleComposites() const;
+    // The layer's pixels over the document read in place, on an image with a fresh picture's
+    // properties (as the composites have); only while compositesAreLayer().
+    QImage layerComposite() const;
     // Gives the composite without mask and material the other one's pixels over r (an invalid r:
     // all of them); only while compositesAreOne().
     void copyCompositeArea(const QRect &r) const;
@@ -208,6 +223,9 @@ private:
     mutable QImage m_compositeWithoutMaskAndMaterial;
     mutable QRegion m_pendingWithMaskAndMaterial;
     mutable QRegion m_pendingWithoutMaskAndMaterial;
+    // Whether the composites are read from the layer (see compositesAreLayer); both composites
+    // are then null.
+    mutable bool m_compositesAreLayer = false;
     // A live compositing set up from the document: the state and images it was given, and the
     // area changed since. The last two are kept.
     struct VisualRecord
