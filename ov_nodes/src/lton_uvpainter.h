@@ -233,7 +233,8 @@ public:
 
     // The painted texture changed.
     virtual void textureUpdated() = 0;
-    // Renders the owner's material into image in UV space, reporting to observer when given.
+    // Renders the owner's material into image in UV space, in the image's format (a 32-bit one,
+    // premultiplied or not), reporting to observer when given.
     virtual void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const = 0;
 };
 

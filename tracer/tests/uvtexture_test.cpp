@@ -496,6 +496,115 @@ TEST_F(AtlasPreviewTest, FacesSharedAmongTasksAreAllPainted)
     }
 }
 
+// A premultiplied picture takes what an ARGB32 one takes, premultiplied, and stays premultiplied:
+// the grid of quads in two translucent materials (alpha 0.5 and 0.2; one quad of another
+// texture) over transparent pictures, which keep their transparent pixels where no face of the
+// texture lies.
+TEST_F(AtlasPreviewTest, APremultipliedPictureTakesThePremultipliedColours)
+{
+    material(QStringLiteral("mat1"), Color(1.0f, 0.5f, 0.25f, 0.5f));
+    material(QStringLiteral("mat2"), Color(0.2f, 0.4f, 1.0f, 0.2f));
+    geometry(quadGrid(true));
+    UvTextureTest::AtlasPainter painter(0);
+    QImage plain(16, 16, QImage::Format_ARGB32);
+    plain.fill(0);
+    QImage premultiplied(16, 16, QImage::Format_ARGB32_Premultiplied);
+    premultiplied.fill(0);
+    ASSERT_TRUE(dispatcher->generateAtlasPreview(plain, &painter, nullptr));
+    ASSERT_TRUE(dispatcher->generateAtlasPreview(premultiplied, &painter, nullptr));
+
+    EXPECT_EQ(premultiplied.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(plain.format(), QImage::Format_ARGB32);
+    // The bottom left quad is in "mat1", the one right of it in "mat2", the top right one of the
+    // other texture.
+    const QRgb first = LTTracer::previewPixel(Color(1.0f, 0.5f, 0.25f, 0.5f));
+    const QRgb second = LTTracer::previewPixel(Color(0.2f, 0.4f, 1.0f, 0.2f));
+    ASSERT_LT(qAlpha(first), 255);
+    ASSERT_LT(qAlpha(second), 255);
+    EXPECT_EQ(plain.pixel(0, 15), first);
+    EXPECT_EQ(plain.pixel(4, 15), second);
+    const auto raw = [](const QImage &image, int x, int row) {
+        return reinterpret_cast<const QRgb *>(image.constScanLine(row))[x];
+    };
+    EXPECT_EQ(raw(premultiplied, 0, 15), qPremultiply(first));
+    EXPECT_EQ(raw(premultiplied, 4, 15), qPremultiply(second));
+    EXPECT_EQ(raw(premultiplied, 15, 0), 0u);
+    EXPECT_EQ(premultiplied, plain.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+// While the global pool is busy with other work (each of its threads held until the preview is
+// done, giving up after a bounded wait), no helper of a preview starts: the calling thread paints
+// every face itself and ends without waiting for its helpers to start (they start once the pool
+// is free and paint nothing). As it paints for longer than 300 ms (each sample waits 2 ms: 16
+// samples a quad of the 4 x 4 grid in a 16 x 16 picture, 16 quads, over half a second), it
+// reports the progress between faces, from the face counter: more than none and at most all of
+// it, rising.
+TEST_F(AtlasPreviewTest, TheCallingThreadPaintsAndReportsWhileThePoolIsBusy)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> elsewhere {0};
+    const auto slow = [&](const Color &colour) {
+        return [&elsewhere, caller, colour](const VAZevir::Point &) {
+            if (std::this_thread::get_id() != caller)
+                ++elsewhere;
+            QThread::msleep(2);
+            return colour;
+        };
+    };
+    material(QStringLiteral("mat1"), Red)->colourAt = slow(Red);
+    material(QStringLiteral("mat2"), Blue)->colourAt = slow(Blue);
+    geometry(quadGrid(false));
+    UvTextureTest::AtlasPainter painter(0);
+
+    QThreadPool *global = QThreadPool::globalInstance();
+    const int holders = global->maxThreadCount();
+    QSemaphore running;
+    QSemaphore previewDone;
+    std::atomic<int> gaveUp {0};
+    for (int i = 0; i < holders; ++i) {
+        global->start([&]() {
+            running.release();
+            if (!previewDone.tryAcquire(1, 10000))
+                ++gaveUp;
+        });
+    }
+    ASSERT_TRUE(running.tryAcquire(holders, 10000));
+
+    RecordingObserver observer;
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Untouched);
+    const bool painted = dispatcher->generateAtlasPreview(image, &painter, &observer);
+    previewDone.release(holders);
+    global->waitForDone();
+
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(gaveUp.load(), 0) << "the preview waited for helpers the busy pool had not started";
+    // Waited for above, the helpers started once the pool was free: the preview was done.
+    EXPECT_EQ(elsewhere.load(), 0) << "a helper painted while the pool was busy";
+    for (int row = 0; row < 16; ++row) {
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(image.pixel(x, row), quadGridColourAt(x, row, 16)) << x << ", " << row;
+    }
+    ASSERT_GE(observer.calls.size(), 4);
+    EXPECT_EQ(observer.calls.first(), QStringLiteral("started"));
+    EXPECT_EQ(observer.calls.last(), QStringLiteral("completed"));
+    double last = 0.0;
+    int reports = 0;
+    for (const QString &call : qAsConst(observer.calls)) {
+        if (!call.startsWith(QStringLiteral("progress ")))
+            continue;
+        const QStringList parts = call.split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 3) << qPrintable(call);
+        const double done = parts[1].toDouble();
+        EXPECT_EQ(parts[2], parts[1]);
+        EXPECT_GT(done, last) << qPrintable(call);
+        EXPECT_LE(done, 1.0) << qPrintable(call);
+        last = done;
+        ++reports;
+    }
+    EXPECT_GE(reports, 1) << qPrintable(observer.calls.join(QStringLiteral(", ")));
+}
+
 // Two previews at once, on two threads, each on its own workers: each waits for its own faces
 // and paints every one of them (a 4 x 4 grid of quads in two materials, each preview on a picture
 // of its own), and so does a third right after them.
@@ -565,10 +674,10 @@ TEST_F(AtlasPreviewTest, CompletesWhileTheGlobalPoolIsBusy)
 
 // A preview whose tasks hold every thread they have (its material waits on each sample until
 // released, giving up after a bounded wait) does not hold up another preview made meanwhile on
-// another thread: the other's tasks have threads of their own and it ends first. The held
-// preview paints the quads of texture 0, one more than the machine has threads (so that its
-// tasks are as many as a pool of that size could run), in "mat1"; the other the quad of texture
-// 1, over the upper half, in "mat2".
+// another thread: the other's calling thread paints what no free thread of the pool takes, and it
+// ends first. The held preview paints the quads of texture 0, one more than the machine has
+// threads (so that its tasks are as many as a pool of that size could run), in "mat1"; the other
+// the quad of texture 1, over the upper half, in "mat2".
 TEST_F(AtlasPreviewTest, APreviewIsNotHeldUpByTheTasksOfAnother)
 {
     const int columns = std::max(QThread::idealThreadCount(), 1) + 1;
@@ -631,67 +740,6 @@ TEST_F(AtlasPreviewTest, APreviewIsNotHeldUpByTheTasksOfAnother)
     EXPECT_EQ(heldImage.pixel(0, 3), OpaqueRed);
     EXPECT_EQ(heldImage.pixel(2 * columns - 1, 2), OpaqueRed);
     EXPECT_EQ(heldImage.pixel(0, 0), Untouched);
-}
-
-// Previews made while a scope of previews lives on their thread run their tasks on the scope's
-// pool (busy while they paint) and paint what they paint without one; an inner scope's pool
-// serves until it ends, the outer's again after it, and once the last ends previews have pools
-// of their own again. A scope is its own thread's only. (A 4 x 4 grid of quads in two materials,
-// the top right one of another texture, as above.)
-TEST_F(AtlasPreviewTest, PreviewsInAScopeRunOnItsPoolAndPaintAsWithout)
-{
-    PointMaterial *red = material(QStringLiteral("mat1"), Red);
-    material(QStringLiteral("mat2"), Blue);
-    geometry(quadGrid(true));
-    UvTextureTest::AtlasPainter painter(0);
-    std::atomic<QThreadPool *> watched {nullptr};
-    std::atomic<int> busyWhilePainting {0};
-    red->colourAt = [&](const VAZevir::Point &) {
-        QThreadPool *pool = watched.load();
-        if (pool && pool->activeThreadCount() > 0)
-            ++busyWhilePainting;
-        return Red;
-    };
-    const auto preview = [&] {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(Untouched);
-        EXPECT_TRUE(dispatcher->generateAtlasPreview(image, &painter, nullptr));
-        return image;
-    };
-    // What a preview paints on a pool of its own (FacesSharedAmongTasksAreAllPainted checks it).
-    ASSERT_EQ(LTTracer::AtlasPreviewThreads::current(), nullptr);
-    const QImage expected = preview();
-
-    const auto paintsOn = [&](QThreadPool *pool, const char *what) {
-        SCOPED_TRACE(what);
-        watched = pool;
-        busyWhilePainting = 0;
-        EXPECT_EQ(preview(), expected);
-        EXPECT_GT(busyWhilePainting.load(), 0);
-        watched = nullptr;
-    };
-    {
-        const LTTracer::AtlasPreviewThreads outer;
-        QThreadPool *outerPool = LTTracer::AtlasPreviewThreads::current();
-        ASSERT_NE(outerPool, nullptr);
-        paintsOn(outerPool, "in the outer scope");
-        paintsOn(outerPool, "again in the outer scope");
-        {
-            const LTTracer::AtlasPreviewThreads inner;
-            QThreadPool *innerPool = LTTracer::AtlasPreviewThreads::current();
-            ASSERT_NE(innerPool, nullptr);
-            EXPECT_NE(innerPool, outerPool);
-            paintsOn(innerPool, "in the inner scope");
-        }
-        EXPECT_EQ(LTTracer::AtlasPreviewThreads::current(), outerPool);
-        paintsOn(outerPool, "in the outer scope after the inner");
-        QThreadPool *elsewhere = outerPool;
-        std::thread other([&] { elsewhere = LTTracer::AtlasPreviewThreads::current(); });
-        other.join();
-        EXPECT_EQ(elsewhere, nullptr);
-    }
-    EXPECT_EQ(LTTracer::AtlasPreviewThreads::current(), nullptr);
-    EXPECT_EQ(preview(), expected);
 }
 
 // Without a painter (or without geometry) the material on "mat1" is painted over the whole

@@ -10,7 +10,6 @@
 #include "lton_imagenode.h"
 #include "lton_mesheditor.h"
 #include "lton_nodegraph.h"
-#include "materialdispatcher_uvtexture.h"
 
 #include "FacetryMesh.h"
 
@@ -267,8 +266,8 @@ void UvPainterImpl::buildMaterialPreview()
         tool->setMaterialPreview(m_documentId, QImage());
         return;
     }
-    // The probe and the whole size run on the same worker threads, which end with the build.
-    const LTTracer::AtlasPreviewThreads previewThreads;
+    // The probe and the whole size run on the calling thread and the global pool's threads,
+    // which outlive the build: none are started for it or waited to end.
     QImage probe(qMax(ProbeMinimumSide, size.width() / ProbeDivisor),
         qMax(ProbeMinimumSide, size.height() / ProbeDivisor), QImage::Format_ARGB32);
     probe.fill(0);
@@ -278,14 +277,16 @@ void UvPainterImpl::buildMaterialPreview()
     if (elapsed >= KeepProbeMilliseconds) {
         preview = probe.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     } else {
-        preview = QImage(size, QImage::Format_ARGB32);
+        // Rendered in the canvases' format: the conversion below has nothing left to do.
+        preview = QImage(size, QImage::Format_ARGB32_Premultiplied);
         preview.fill(0);
         VAZevir::StatusObserver *observer
             = elapsed >= ProgressMilliseconds ? m_core->globalStatusObserver() : nullptr;
         painterOwner->generateAtlasPreview(preview, observer);
     }
-    // In the format of the canvases' material layers, converted in place: a layer takes a whole
-    // preview of its own format as it is, without a picture of its own beside it.
+    // In the format of the canvases' material layers (the upscaled probe converted in place): a
+    // layer takes a whole preview of its own format as it is, without a picture of its own beside
+    // it.
     preview.convertTo(QImage::Format_ARGB32_Premultiplied);
     tool->setMaterialPreview(m_documentId, preview);
 }

@@ -328,14 +328,15 @@ TEST_F(UvPainterBridgeTest, MaterialPreviewProbesAndDecidesByTime)
     host.observer = nullptr;
 }
 
-// An owner that renders its material as one translucent colour, as a material with alpha does.
+// An owner that renders its material as one translucent colour, as a material with alpha does,
+// in the picture's own format (premultiplied in a premultiplied picture).
 class TranslucentOwner : public CountingPainterOwner
 {
 public:
     void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const override
     {
         Q_UNUSED(observer)
-        image.fill(colour);
+        image.fill(QColor::fromRgba(colour));
     }
     QRgb colour = qRgba(200, 100, 50, 128);
 };

@@ -163,10 +163,10 @@ public:
     // generateAtlasPreview paints, in UV space (rows growing upward in v), every face of the mesh
     // at "geom" whose texture id is the painter's active one, with the colour of the face's
     // material at the face's surface points (opaque white for a face without one); pixels that no
-    // face covers keep their colour. The faces are painted by worker tasks on a pool of the call's
-    // own, or on that of the calling thread's AtlasPreviewThreads scope while one lives, while the
-    // calling thread reports progress to the observer every 300 ms. Without a
-    // painter or without geometry it paints the material on "mat1" alone over the whole image.
+    // face covers keep their colour. The faces are painted by the calling thread and by helper
+    // tasks on the global pool; helpers that have not started once the calling thread finds no face
+    // left take no part. The calling thread reports progress to the observer every 300 ms. Without
+    // a painter or without geometry it paints the material on "mat1" alone over the whole image.
     // The image becomes 32-bit if it is not. False, touching neither the image nor the observer,
     // without a material on "mat1". painter and observer may be null; the call blocks until done
     // and the geometry must not change meanwhile.

@@ -16,6 +16,7 @@
 
 #include "FacetryMesh.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -399,31 +400,22 @@ void fillQuad(const Facetry::Mesh &mesh, int face, int materialId, float du, flo
 
 namespace {
 
-// The innermost preview scope of each thread; null outside every scope.
-thread_local AtlasPreviewThreads *currentPreviewThreads = nullptr;
+// How often, in milliseconds, a preview reports its progress.
+constexpr int ProgressInterval = 300;
+
+// What the calling thread of a preview shares with its helpers, under one mutex: the face
+// counter, the count of helpers painting, whether the call is done with its helpers (a helper
+// starting after it paints nothing), and the condition the last helper wakes the call with.
+struct PreviewWork
+{
+    QMutex mutex;
+    QWaitCondition finished;
+    int counter = -1;
+    int running = 0;
+    bool closed = false;
+};
 
 } // namespace
-
-AtlasPreviewThreads::AtlasPreviewThreads()
-    : m_pool(new QThreadPool)
-    , m_outer(currentPreviewThreads)
-{
-    // A preview has at most this many tasks.
-    m_pool->setMaxThreadCount(std::max(QThread::idealThreadCount(), 1));
-    currentPreviewThreads = this;
-}
-
-AtlasPreviewThreads::~AtlasPreviewThreads()
-{
-    currentPreviewThreads = m_outer;
-    // The pool's end waits for its threads, which no preview uses any more.
-    m_pool.reset();
-}
-
-QThreadPool *AtlasPreviewThreads::current()
-{
-    return currentPreviewThreads ? currentPreviewThreads->m_pool.get() : nullptr;
-}
 
 AtlasPreviewThread::AtlasPreviewThread()
     : m_mesh(nullptr)
@@ -445,33 +437,37 @@ void AtlasPreviewThread::init(const Facetry::Mesh *mesh, const PreviewCanvas *ca
     m_mutex = mutex;
 }
 
-void AtlasPreviewThread::run()
+bool AtlasPreviewThread::paintNext()
 {
-    const float du = 1.0f / float(m_canvas->width());
-    const float dv = 1.0f / float(m_canvas->height());
-    for (;;) {
-        int face = -1;
-        int materialId = -1;
-        {
-            QMutexLocker locker(m_mutex);
-            while (*m_counter >= 0) {
-                const int candidate = (*m_counter)--;
-                if (m_mesh->textureId(candidate) == m_textureId
-                    && !m_mesh->faceStatus(candidate).deleted()) {
-                    face = candidate;
-                    // Read here: the mesh's material read may update its material count.
-                    materialId = m_mesh->materialId(candidate);
-                    break;
-                }
+    int face = -1;
+    int materialId = -1;
+    {
+        QMutexLocker locker(m_mutex);
+        while (*m_counter >= 0) {
+            const int candidate = (*m_counter)--;
+            if (m_mesh->textureId(candidate) == m_textureId
+                && !m_mesh->faceStatus(candidate).deleted()) {
+                face = candidate;
+                // Read here: the mesh's material read may update its material count.
+                materialId = m_mesh->materialId(candidate);
+                break;
             }
         }
-        if (face < 0)
-            return;
-        if (m_mesh->face(face).vertexCount() == 3)
-            fillTriangle(*m_mesh, face, materialId, du, dv, *m_canvas, m_materials);
-        else
-            fillQuad(*m_mesh, face, materialId, du, dv, *m_canvas, m_materials);
     }
+    if (face < 0)
+        return false;
+    const float du = 1.0f / float(m_canvas->width());
+    const float dv = 1.0f / float(m_canvas->height());
+    if (m_mesh->face(face).vertexCount() == 3)
+        fillTriangle(*m_mesh, face, materialId, du, dv, *m_canvas, m_materials);
+    else
+        fillQuad(*m_mesh, face, materialId, du, dv, *m_canvas, m_materials);
+    return true;
+}
+
+void AtlasPreviewThread::run()
+{
+    while (paintNext()) { }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -563,48 +559,72 @@ bool NodeMaterialDispatcher::generateAtlasPreview(
         const PreviewCanvas canvas(&image);
         const int faceCount = mesh->faceCount();
         const int textureId = painter->atlas().activeTextureId();
-        QMutex mutex;
-        int counter = faceCount - 1;
-        int reported = counter;
         const int taskCount = std::min(faceCount, QThread::idealThreadCount());
 
-        // The tasks run on the pool of the calling thread's preview scope, or else on a pool of
-        // the call's own, and the wait below is for them alone (each counts itself out under the
-        // mutex once its run is over): work of others on the global pool can neither hold them up
-        // nor delay the end of the call. (The own pool is declared after the tasks, so that it is
-        // gone before they are.)
+        // The calling thread is the first task and paints faces too; the others are helpers on
+        // the global pool, whose threads outlive the call (no threads are started for it and
+        // none are waited to end).
+        // Once the calling thread finds no face left it closes the preview and waits only for
+        // the helpers that started, each over its last face; one that starts later returns at
+        // once. Work of others on the pool, or a busy pool, can neither hold the preview up nor
+        // delay the end of the call. The helpers hold the state they meet in with the call, which
+        // goes with the last of them: a late helper or the unlock of the last one to end never
+        // reaches what the call has left.
+        const auto shared = std::make_shared<PreviewWork>();
+        shared->counter = faceCount - 1;
         std::unique_ptr<AtlasPreviewThread[]> tasks(
             new AtlasPreviewThread[std::size_t(std::max(taskCount, 0))]);
-        QWaitCondition finished;
-        int running = std::max(taskCount, 0);
-        QThreadPool *scoped = AtlasPreviewThreads::current();
-        QThreadPool own;
-        if (!scoped)
-            own.setMaxThreadCount(std::max(taskCount, 1));
-        QThreadPool &pool = scoped ? *scoped : own;
-        for (int i = 0; i < taskCount; ++i) {
-            tasks[i].init(mesh.ptr(), &canvas, m_materials, textureId, &counter, &mutex);
+        for (int i = 0; i < taskCount; ++i)
+            tasks[i].init(
+                mesh.ptr(), &canvas, m_materials, textureId, &shared->counter, &shared->mutex);
+        QThreadPool &pool = *QThreadPool::globalInstance();
+        for (int i = 1; i < taskCount; ++i) {
             AtlasPreviewThread *task = &tasks[i];
-            pool.start([task, &mutex, &running, &finished] {
+            pool.start([task, shared] {
+                {
+                    QMutexLocker locker(&shared->mutex);
+                    if (shared->closed)
+                        return;
+                    ++shared->running;
+                }
                 task->run();
-                QMutexLocker locker(&mutex);
-                if (--running == 0)
-                    finished.wakeAll();
+                QMutexLocker locker(&shared->mutex);
+                if (--shared->running == 0)
+                    shared->finished.wakeAll();
             });
         }
-        QMutexLocker locker(&mutex);
-        while (running > 0) {
-            if (finished.wait(&mutex, 300) || !observer)
-                continue;
-            const int now = counter;
-            if (now < reported) {
-                reported = now;
-                const float done = atlasPreviewProgress(faceCount, now);
-                // Reported without the lock, which the tasks take for every face.
-                locker.unlock();
-                observer->completePercentChanged(done, done);
-                locker.relock();
+
+        // Progress from the face counter, when it moved, every ProgressInterval milliseconds.
+        int reported = faceCount - 1;
+        const auto report = [&](QMutexLocker &locker) {
+            const int now = shared->counter;
+            if (now >= reported)
+                return;
+            reported = now;
+            const float done = atlasPreviewProgress(faceCount, now);
+            // Reported without the lock, which the tasks take for every face.
+            locker.unlock();
+            observer->completePercentChanged(done, done);
+            locker.relock();
+        };
+        if (taskCount > 0) {
+            QElapsedTimer clock;
+            clock.start();
+            qint64 nextReport = ProgressInterval;
+            while (tasks[0].paintNext()) {
+                if (!observer || clock.elapsed() < nextReport)
+                    continue;
+                QMutexLocker locker(&shared->mutex);
+                report(locker);
+                nextReport = clock.elapsed() + ProgressInterval;
             }
+        }
+        QMutexLocker locker(&shared->mutex);
+        shared->closed = true;
+        while (shared->running > 0) {
+            if (shared->finished.wait(&shared->mutex, ProgressInterval) || !observer)
+                continue;
+            report(locker);
         }
     } else {
         const PreviewCanvas canvas(&image);

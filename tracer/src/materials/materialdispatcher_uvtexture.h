@@ -6,11 +6,8 @@
 
 #include <QImage>
 
-#include <memory>
-
 QT_BEGIN_NAMESPACE
 class QMutex;
-class QThreadPool;
 QT_END_NAMESPACE
 
 namespace Facetry {
@@ -88,34 +85,11 @@ void fillTriangle(const Facetry::Mesh &mesh, int face, int materialId, float du,
 void fillQuad(const Facetry::Mesh &mesh, int face, int materialId, float du, float dv,
     const PreviewCanvas &canvas, const BaseMaterial *const *materials);
 
-// A scope of atlas previews on one thread: while it lives, the previews made on the thread that
-// made it (NodeMaterialDispatcher::generateAtlasPreview) run their tasks on one pool of its own,
-// which ends with it. A caller that renders a small probe and then the whole size keeps the
-// probe's worker threads for the whole size instead of starting new ones, and they are gone once
-// the scope goes, as a preview's own pool's are. Without a scope each preview runs on a pool of
-// its own. Scopes nest (the innermost one's pool is used); previews of other threads are not
-// affected. Owns its pool; not copied.
-class AtlasPreviewThreads
-{
-public:
-    AtlasPreviewThreads();
-    // Waits for the pool's threads to end.
-    ~AtlasPreviewThreads();
-    AtlasPreviewThreads(const AtlasPreviewThreads &) = delete;
-    AtlasPreviewThreads &operator=(const AtlasPreviewThreads &) = delete;
-
-    // The pool of the calling thread's innermost scope; null outside every scope.
-    static QThreadPool *current();
-
-private:
-    std::unique_ptr<QThreadPool> m_pool;
-    AtlasPreviewThreads *m_outer;
-};
-
 // One worker of an atlas preview. The workers of one preview share a face counter (the next face
 // to look at, counting down to -1) under a mutex; each claims the next face of its texture id,
 // paints it, and stops when no face is left. The preview call owns the tasks, the counter, the
-// mutex and the canvas, and runs each task's run() on a worker thread; the tasks own nothing.
+// mutex and the canvas; the calling thread paints with one task, face by face, and helper threads
+// run the others' run(); the tasks own nothing.
 class AtlasPreviewThread
 {
 public:
@@ -123,6 +97,10 @@ public:
 
     void init(const Facetry::Mesh *mesh, const PreviewCanvas *canvas,
         const BaseMaterial *const *materials, int textureId, int *counter, QMutex *mutex);
+    // Claims the next face of the texture and paints it; false, painting nothing, when no face is
+    // left.
+    bool paintNext();
+    // Paints faces until none is left.
     void run();
 
 private:
