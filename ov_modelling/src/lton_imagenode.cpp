@@ -422,6 +422,10 @@ NodeImage::~NodeImage()
     m_params.removeFromParamCallbacks(this);
     if (m_painter) {
         removePaintedTexture();
+        // The painted texture (a picture of the painter's document, which it may share) goes
+        // before the painter: the painter's removal gives the freed memory back to the system,
+        // which a picture freed after it would miss.
+        publish(makePicture(QImage()));
         releasePainter();
     }
     // The links go while this class's terminals can still answer them.

@@ -582,6 +582,25 @@ TEST_F(ImagePainter, ANodeTakenOutOfItsGraphStillReleasesItsPainter)
     EXPECT_EQ(factory.deletions, 1);
 }
 
+TEST_F(ImagePainter, APaintedPictureGoesBeforeThePainterWithTheNode)
+{
+    // A painter's removal gives the freed memory back to the system: the painted texture the node
+    // samples (which may be the painter's document's own pixels) must be gone by then.
+    auto *painter = dynamic_cast<FakePainter *>(node->uvPainter());
+    ASSERT_NE(painter, nullptr);
+    painter->paint(qRgb(0, 255, 0), 8);
+    node->textureUpdated();
+    ASSERT_EQ(node->getImage().size(), QSize(8, 8));
+    int pictureAtDeletion = -1;
+    factory.beforeDeletion = [&](LTOVNodes::UvPainter *) {
+        pictureAtDeletion = node->getImage().isNull() ? 0 : 1;
+    };
+    object->removeNodes(true);
+    factory.beforeDeletion = nullptr;
+    EXPECT_EQ(factory.deletions, 1);
+    EXPECT_EQ(pictureAtDeletion, 0);
+}
+
 TEST_F(ImageSources, SamplesOnSeveralThreadsWhileThePictureIsReplaced)
 {
     QImage first(5, 7, QImage::Format_RGB32);

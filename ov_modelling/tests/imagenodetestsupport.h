@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace ImageNodeTest {
 
 // Paints one colour over a side x side texture; a painter that has painted nothing has a null
@@ -104,6 +106,8 @@ public:
     }
     void deleteInstance(LTOVNodes::UvPainter *painter) const override
     {
+        if (beforeDeletion)
+            beforeDeletion(painter);
         if (live.remove(painter))
             delete painter;
         ++deletions;
@@ -113,6 +117,8 @@ public:
     mutable QSet<LTOVNodes::UvPainter *> live;
     mutable int nextId = 100;
     mutable int deletions = 0;
+    // Called with each painter about to be deleted, if set.
+    std::function<void(LTOVNodes::UvPainter *)> beforeDeletion;
 };
 
 // Answers each query from its table (empty bytes for a query it does not know) and records the

@@ -659,6 +659,18 @@ void PaintTool::removeDocument(int id)
         if (UvAtlasEditor *editor = uvEditor())
             editor->dropMaterialPreview();
     }
+    // The tools' settings and the tool kept for the document go with it: left, every document a
+    // session removed kept them (its rulers and positioning among them) until the program ended.
+    // They go before the document itself, whose removal gives the freed memory back to the
+    // system.
+    m_optionStates.remove(id);
+    m_activeTools.remove(id);
+    // What the image-effect graphs kept of their last pass belongs to no document any more, nor
+    // does the filter dialog's preview of its picture.
+    if (auto *filter = qobject_cast<ZefFilterTool *>(keptTool(PaintToolUuid::ZefFilter))) {
+        filter->releasePassBuffers();
+        filter->dropDialogPreview();
+    }
     // The views' tab bars do not follow the current document: losing a tab moves their current
     // tab, which would ask for some other document in place of the one just shown.
     const bool removing = m_removingDocument;
@@ -667,13 +679,6 @@ void PaintTool::removeDocument(int id)
     m_removingDocument = removing;
     if (TextureAllocatorTool *allocator = textureAllocator())
         allocator->removeAllocatedDoc(id);
-    // The tools' settings and the tool kept for the document go with it: left, every document a
-    // session removed kept them (its rulers and positioning among them) until the program ended.
-    m_optionStates.remove(id);
-    m_activeTools.remove(id);
-    // What the image-effect graphs kept of their last pass belongs to no document any more.
-    if (auto *filter = qobject_cast<ZefFilterTool *>(keptTool(PaintToolUuid::ZefFilter)))
-        filter->releasePassBuffers();
 }
 
 void PaintTool::saveToDomElement(QDomElement &element, QDomDocument &document, int id)

@@ -17,6 +17,8 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
@@ -256,6 +258,117 @@ TEST_F(ScrollAreaTest, TheOverlayOfASmallDocumentLandsAtTheCentringMargins)
                 const bool red = shown.pixelColor(x, y) == QColor(255, 0, 0);
                 ASSERT_EQ(red, c.shown.contains(x, y)) << c.percent << "%: " << x << "," << y;
             }
+    }
+    area.setScene(nullptr);
+}
+
+// A line item that draws itself antialiased, as the editor's outlines do.
+class SmoothLine : public QGraphicsLineItem
+{
+public:
+    using QGraphicsLineItem::QGraphicsLineItem;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        painter->setRenderHint(QPainter::Antialiasing);
+        QGraphicsLineItem::paint(painter, option, widget);
+    }
+};
+
+// A point item that draws a marker of the view's own pixels around its point, past its bounding
+// rectangle (a point), as the editor's curve markers and transformed pictures do.
+class DeviceMarker : public QGraphicsItem
+{
+public:
+    explicit DeviceMarker(const QPointF &at) { setPos(at); }
+    QRectF boundingRect() const override { return QRectF(0, 0, 0.01, 0.01); }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        const QPointF centre = painter->transform().map(QPointF(0, 0));
+        painter->save();
+        painter->resetTransform();
+        painter->fillRect(QRectF(centre - QPointF(6, 6), QSizeF(13, 13)), QColor(200, 100, 0));
+        painter->restore();
+    }
+};
+
+// The overlay as the whole viewport rendered into one transparent picture and drawn over the
+// viewport without it, under the surface (a child of the viewport, drawn over it): the plain way,
+// pixel for pixel what the area must show.
+QImage wholeViewportOverlay(
+    PaintableScrollArea &area, QGraphicsScene &scene, const QImage &under, double scale)
+{
+    QWidget *port = area.viewport();
+    QImage overlay(port->size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(qRgba(0, 0, 0, 0));
+    const QPoint origin = area.widget()->pos();
+    const QRectF sceneRect = scene.sceneRect();
+    const QRectF view(0, 0, port->width() / scale, port->height() / scale);
+    const int dx = int((view.width() - sceneRect.width() * scale) / 2);
+    const int dy = int((view.height() - sceneRect.height() * scale) / 2);
+    const QRectF rect(QPointF(sceneRect.x() * scale - dx, sceneRect.y() * scale - dy),
+        QPointF(view.right(), view.bottom()));
+    {
+        QPainter painter(&overlay);
+        QTransform transform;
+        transform.translate(origin.x(), origin.y());
+        transform.scale(scale, scale);
+        painter.setTransform(transform);
+        painter.setClipRect(
+            QRectF(-dx, -dy, view.width() + dx, view.height() + dy), Qt::ReplaceClip);
+        scene.render(&painter, rect, rect, Qt::KeepAspectRatio);
+    }
+    const QImage base = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage expected = base;
+    QPainter painter(&expected);
+    painter.drawImage(0, 0, overlay);
+    const QRect surface = area.widget()->geometry();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(surface.topLeft(), base, surface);
+    return expected;
+}
+
+TEST_F(ScrollAreaTest, TheOverlayShowsAsTheWholeViewportRenderedAtOnce)
+{
+    // Items with pens of several widths on both sides of the document, cosmetic ones (one of
+    // them antialiased), one far outside the view and one above all of them that draws past its
+    // bounding rectangle, at scales that land them between pixels.
+    QGraphicsScene scene;
+    scene.setSceneRect(0, 0, 40, 30);
+    QPen wide(QColor(0, 0, 255, 180), 3.5);
+    scene.addEllipse(QRectF(-17.3, -9.6, 23.1, 11.7), wide, QBrush(QColor(255, 0, 0, 120)));
+    QPainterPath path;
+    path.moveTo(35.2, 27.4);
+    path.cubicTo(60.1, 3.3, 70.7, 44.9, 85.25, 31.6);
+    QPen cosmetic(QColor(0, 160, 0), 0);
+    cosmetic.setCosmetic(true);
+    scene.addPath(path, cosmetic);
+    // Below every other item, an antialiased cosmetic line whose bounding rectangle has no
+    // height: it spreads half a pixel to either side of it.
+    auto *line = new SmoothLine(QLineF(-30, 50, 60, 50));
+    line->setPen(cosmetic);
+    scene.addItem(line);
+    scene.addRect(QRectF(900, 900, 5, 5), Qt::NoPen, QBrush(Qt::black));
+    scene.addItem(new DeviceMarker(QPointF(4.6, -13.7)));
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    for (const int percent : {100, 150, 75, 233}) {
+        canvas->setScale(percent);
+        area.setScale(percent);
+        area.setScene(nullptr);
+        QCoreApplication::processEvents();
+        const QImage under = area.viewport()->grab().toImage();
+        area.setScene(&scene);
+        QCoreApplication::processEvents();
+        const QImage shown = area.viewport()->grab().toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        const QImage expected = wholeViewportOverlay(area, scene, under, percent / 100.0);
+        ASSERT_EQ(shown.size(), expected.size());
+        ASSERT_NE(shown, under) << percent;
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << percent << "%";
     }
     area.setScene(nullptr);
 }

@@ -10,6 +10,8 @@
 #include "canvas/canvasvisualisationlayer.h"
 #include "canvas/guidestool.h"
 #include "document/importtool.h"
+#include "effects/zeffilterdialog.h"
+#include "effects/zeffiltertool.h"
 #include "canvas/innerpaintcanvas.h"
 #include "canvas/paintcanvas.h"
 #include "painttool.h"
@@ -22,6 +24,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QMap>
 #include <QPointer>
 #include <QSignalSpy>
@@ -30,6 +33,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -123,6 +128,8 @@ public:
     }
     void deleteDocument(int id) override
     {
+        if (beforeDeletion)
+            beforeDeletion(id);
         if (!documents.remove(id))
             return;
         if (id == currentId)
@@ -153,6 +160,8 @@ public:
     QStringList checks;
     QStringList toolWhileLoading;
     int visualisations = 0;
+    // Called with the id of each document about to be deleted, if set.
+    std::function<void(int)> beforeDeletion;
 };
 
 // A tool with a group of two numbers as its settings, stored per document.
@@ -476,6 +485,40 @@ TEST(PaintToolDocuments, AllocationsAnnounceByTheirIdAndRemovingTheCurrentShowsT
     facade.removeDocument(40);
     EXPECT_EQ(facade.currentDocumentId(), -2);
     EXPECT_FALSE(facade.documentIsChanged(40));
+}
+
+TEST(PaintToolDocuments, TheFilterDialogsPreviewOfARemovedDocumentGoesBeforeTheDocument)
+{
+    // The document's removal gives the freed memory back to the system: what the editor kept
+    // of the document must be gone by then.
+    PaintTool facade(nullptr, {{5, &makeNotedManager}, {36, &make<ZefFilterTool>}});
+    DocumentsStandIn *manager = managerOf(facade);
+    auto *filter = toolOf<ZefFilterTool>(facade, PaintToolUuid::ZefFilter);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(filter, nullptr);
+    const struct
+    {
+        bool current;
+    } cases[] = {{true}, {false}};
+    for (const auto &c : cases) {
+        allocate(facade, QSize(16, 8), -1);
+        const int made = facade.currentDocumentId();
+        QImage reduced(16, 8, QImage::Format_ARGB32);
+        reduced.fill(qRgb(200, 40, 10));
+        filter->dialog()->setPreviewImage(reduced);
+        if (!c.current)
+            facade.editImage(-2);
+        int previewAtDeletion = -1;
+        manager->beforeDeletion = [&](int id) {
+            if (id == made)
+                previewAtDeletion = filter->dialog()->form()->previewLabel->pixmap(
+                    Qt::ReturnByValue).isNull() ? 0 : 1;
+        };
+        facade.removeDocument(made);
+        manager->beforeDeletion = nullptr;
+        EXPECT_FALSE(manager->documents.contains(made)) << c.current;
+        EXPECT_EQ(previewAtDeletion, 0) << c.current;
+    }
 }
 
 TEST(PaintToolDocuments, UnallocatedDocumentsAndTheNextOneAreReachedThroughTheEmptyDocument)

@@ -1,5 +1,6 @@
 #include "canvas/paintablescrollarea.h"
 
+#include "base/imagepart.h"
 #include "canvas/innerpaintcanvas.h"
 
 #include <QDragEnterEvent>
@@ -53,10 +54,14 @@ void PaintableScrollArea::paintEvent(QPaintEvent *event)
     // An empty scene draws nothing; it is left out rather than rendered transparent.
     if (!m_scene || !port || !widget() || m_scene->items().isEmpty() || m_scale <= 0.0)
         return;
-    QImage image(port->size(), QImage::Format_ARGB32_Premultiplied);
+    // Transparent as zeroed memory: a viewport-sized picture (megabytes) lies on pages of its
+    // own, which go back to the system after the paint; taken from the heap at every paint, its
+    // pages stayed resident as free memory once a closed document's memory had been given back.
+    // The items may draw past their bounding rectangles (markers and pictures at the view's own
+    // size), so the whole viewport is rendered.
+    QImage image = zeroedTransparentImage(port->size());
     if (image.isNull())
         return;
-    image.fill(qRgba(0, 0, 0, 0));
 
     const QPoint origin = widget()->pos();
     QTransform transform;

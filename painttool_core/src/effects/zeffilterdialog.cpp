@@ -214,6 +214,11 @@ void ZefFilterDialog::setPreviewImage(const QImage &image)
     ui.previewLabel->setPixmap(QPixmap::fromImage(shown));
 }
 
+void ZefFilterDialog::clearPreviewImage()
+{
+    ui.previewLabel->clear();
+}
+
 void ZefFilterDialog::setStatusMessage(const QString &text)
 {
     updateUi.statusLabel->setText(text);

@@ -85,6 +85,8 @@ public:
     QVariant getCurrentData(int role) const;
     // Shows image over white, so transparent parts show white; not scaled.
     void setPreviewImage(const QImage &image);
+    // Shows no preview (the label's picture goes).
+    void clearPreviewImage();
     void setStatusMessage(const QString &text);
     void closeUpdateDialog();
 

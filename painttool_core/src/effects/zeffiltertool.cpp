@@ -609,6 +609,12 @@ void ZefFilterTool::releasePassBuffers()
     LTZEFNodes::PassBuffer::releaseKept();
 }
 
+void ZefFilterTool::dropDialogPreview()
+{
+    if (filterDialog && !filterDialog->isVisible())
+        filterDialog->clearPreviewImage();
+}
+
 void ZefFilterTool::onFilterActionTriggered()
 {
     auto *action = qobject_cast<QAction *>(sender());

@@ -118,6 +118,9 @@ public:
     // buffers goes back to the system; nothing while a render runs. Made after every render and
     // when a document closes.
     void releasePassBuffers();
+    // The hidden dialog lets go of its preview, a reduced picture of the document it was shown
+    // for (its next showing makes the preview anew). For a document that closes.
+    void dropDialogPreview();
 
     // For the editor and the tests.
     ZefFilterDialog *dialog() const { return filterDialog.get(); }

@@ -481,6 +481,38 @@ TEST_F(ZefFilterToolTest, ReleasingPassBuffersEmptiesTheKeepWithoutAGraph)
     EXPECT_EQ(LTZEFNodes::PassBuffer::keptBytes(), 0u);
 }
 
+TEST_F(ZefFilterToolTest, TheHiddenDialogDropsItsPreviewAndTheShownOneKeepsIt)
+{
+    ZefFilterTool tool;
+    tool.setCanvas(&chain);
+    ToolPrompts prompts;
+    const QString path = writeProject(QStringLiteral("pass.zefsg"));
+    QSize shownWhileOpen;
+    prompts.onDialog = [&](QDialog *dialog) {
+        // While the dialog is up its preview stays.
+        dialog->show();
+        tool.dropDialogPreview();
+        shownWhileOpen = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).size();
+        dialog->hide();
+        return 0;
+    };
+    tool.onLoadLocalZefProject(path);
+    ASSERT_EQ(prompts.dialogs, 1);
+    EXPECT_EQ(shownWhileOpen, QSize(320, 160));
+    // Closed, the dialog still holds the reduced picture of the document until it is dropped.
+    ASSERT_FALSE(tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).isNull());
+    tool.dropDialogPreview();
+    EXPECT_TRUE(tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).isNull());
+    // The next showing makes the preview anew.
+    QSize shownAgain;
+    prompts.onDialog = [&](QDialog *) {
+        shownAgain = tool.dialog()->form()->previewLabel->pixmap(Qt::ReturnByValue).size();
+        return 0;
+    };
+    tool.onLoadLocalZefProject(path);
+    EXPECT_EQ(shownAgain, QSize(320, 160));
+}
+
 TEST_F(ZefFilterToolTest, AcceptWithoutCurrentItemDeactivatesAndCommitsNothing)
 {
     ZefFilterTool tool;
