@@ -375,6 +375,34 @@ TEST(PreviewPixel, IsToQRgbAtThePreviewGamma)
 // ---------------------------------------------------------------------------------------------
 // The atlas preview
 
+// Every thread of the global pool held by a task that waits until end() (each gives up after 10
+// seconds, counted in gaveUp): work put on the pool meanwhile starts only after end().
+struct GlobalPoolHeld
+{
+    bool start()
+    {
+        for (int i = 0; i < holders; ++i) {
+            QThreadPool::globalInstance()->start([this]() {
+                running.release();
+                if (!done.tryAcquire(1, 10000))
+                    ++gaveUp;
+            });
+        }
+        return running.tryAcquire(holders, 10000);
+    }
+    // Lets the holders go and waits for the pool's work, what started after them included.
+    void end()
+    {
+        done.release(holders);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    const int holders = QThreadPool::globalInstance()->maxThreadCount();
+    QSemaphore running;
+    QSemaphore done;
+    std::atomic<int> gaveUp {0};
+};
+
 // Records the calls of a preview.
 class RecordingObserver : public VAZevir::StatusObserver
 {
@@ -556,29 +584,17 @@ TEST_F(AtlasPreviewTest, TheCallingThreadPaintsAndReportsWhileThePoolIsBusy)
     geometry(quadGrid(false));
     UvTextureTest::AtlasPainter painter(0);
 
-    QThreadPool *global = QThreadPool::globalInstance();
-    const int holders = global->maxThreadCount();
-    QSemaphore running;
-    QSemaphore previewDone;
-    std::atomic<int> gaveUp {0};
-    for (int i = 0; i < holders; ++i) {
-        global->start([&]() {
-            running.release();
-            if (!previewDone.tryAcquire(1, 10000))
-                ++gaveUp;
-        });
-    }
-    ASSERT_TRUE(running.tryAcquire(holders, 10000));
+    GlobalPoolHeld held;
+    ASSERT_TRUE(held.start());
 
     RecordingObserver observer;
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Untouched);
     const bool painted = dispatcher->generateAtlasPreview(image, &painter, &observer);
-    previewDone.release(holders);
-    global->waitForDone();
+    held.end();
 
     EXPECT_TRUE(painted);
-    EXPECT_EQ(gaveUp.load(), 0) << "the preview waited for helpers the busy pool had not started";
+    EXPECT_EQ(held.gaveUp.load(), 0) << "the preview waited for helpers the busy pool had not started";
     // Waited for above, the helpers started once the pool was free: the preview was done.
     EXPECT_EQ(elsewhere.load(), 0) << "a helper painted while the pool was busy";
     for (int row = 0; row < 16; ++row) {
@@ -637,37 +653,26 @@ TEST_F(AtlasPreviewTest, PreviewsAtOnceOnTwoThreadsEachPaintEveryFace)
     EXPECT_EQ(after, expected);
 }
 
-// The preview's tasks run while every thread of the global pool is held by tasks that wait for
-// the preview to finish (each gives up after a bounded wait). A preview that put its tasks on
-// the global pool, or waited for the whole pool, would only finish once they gave up.
+// The preview completes while every thread of the global pool is held by tasks that wait for it
+// to finish (each gives up after a bounded wait): the calling thread paints what no thread of the
+// pool takes. A preview that waited for helpers the pool had not started, or for the whole pool,
+// would only finish once they gave up.
 TEST_F(AtlasPreviewTest, CompletesWhileTheGlobalPoolIsBusy)
 {
     material(QStringLiteral("mat1"), Red);
     geometry({unitQuad(0, 0)});
     UvTextureTest::AtlasPainter painter(0);
 
-    QThreadPool *global = QThreadPool::globalInstance();
-    const int holders = global->maxThreadCount();
-    QSemaphore running;
-    QSemaphore previewDone;
-    std::atomic<int> gaveUp {0};
-    for (int i = 0; i < holders; ++i) {
-        global->start([&]() {
-            running.release();
-            if (!previewDone.tryAcquire(1, 10000))
-                ++gaveUp;
-        });
-    }
-    ASSERT_TRUE(running.tryAcquire(holders, 10000));
+    GlobalPoolHeld held;
+    ASSERT_TRUE(held.start());
 
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(Untouched);
     const bool painted = dispatcher->generateAtlasPreview(image, &painter, nullptr);
-    previewDone.release(holders);
-    global->waitForDone();
+    held.end();
 
     EXPECT_TRUE(painted);
-    EXPECT_EQ(gaveUp.load(), 0) << "the preview waited for the global pool's other work";
+    EXPECT_EQ(held.gaveUp.load(), 0) << "the preview waited for the global pool's other work";
     EXPECT_EQ(image.pixel(0, 0), OpaqueRed);
     EXPECT_EQ(image.pixel(3, 3), OpaqueRed);
 }
