@@ -347,14 +347,19 @@ struct Forged
     int cut = 0; // bytes dropped from the end
     quint32 pointCount = 2;
     double secondX = 10.0;
+    // Points after the two, counted with them.
+    QList<QPointF> morePoints;
 
     QByteArray bytes() const
     {
         QByteArray out;
         QDataStream s(&out, QIODevice::WriteOnly);
         s.setVersion(QDataStream::Qt_5_15);
-        s << QColor(Qt::blue) << QColor(Qt::white) << false << false << pointCount;
+        s << QColor(Qt::blue) << QColor(Qt::white) << false << false
+          << quint32(pointCount + quint32(morePoints.size()));
         s << 0.0 << 0.0 << secondX << 0.0;
+        for (const QPointF &p : morePoints)
+            s << p.x() << p.y();
         s << quint32(curves.size());
         for (const auto &c : curves)
             s << c.first << c.second << QVector2D() << QVector2D() << qint32(1) << false;
@@ -462,6 +467,55 @@ TEST(ShapeStreamTest, DamagedBytesEndTheReadAndKeepWhatWasWhole)
         EXPECT_EQ(impl.selectedPoints.size(), c.selected) << c.what;
         EXPECT_EQ(!impl.currentPoint.isNull(), c.current) << c.what;
         EXPECT_LE(int(target.shape.modeType()), 2) << c.what;
+    }
+}
+
+// The writer's table holds the curves' ends only, and it writes a current point on no curve as the
+// all-ones index, which reads as none. Bytes that name a current point among the table's points
+// but on no curve read as none too, so that what was read writes a form that reads back to the
+// same bytes; a current point that starts or ends a curve is kept.
+TEST(ShapeStreamTest, ACurrentPointIsKeptOnlyWhereItEndsACurve)
+{
+    const auto forged = [](QList<QPair<quint32, quint32>> curves, quint32 current,
+                            QList<QPointF> morePoints = {}) {
+        Forged f;
+        f.curves = std::move(curves);
+        f.current = current;
+        f.curCurve = -1;
+        f.morePoints = std::move(morePoints);
+        return f;
+    };
+    const struct
+    {
+        const char *what;
+        Forged forged;
+        bool kept;
+        QPointF at;
+        // The index written: the writer numbers the curve ends from 1 in the order the curves
+        // name them, 0 for none.
+        quint32 written;
+    } cases[] = {
+        {"the end of a curve", forged({{1, 2}}, 2), true, QPointF(10, 0), 2},
+        {"the start of a curve, written first", forged({{2, 1}}, 2), true, QPointF(10, 0), 1},
+        {"no curve in a shape without curves", forged({}, 2), false, QPointF(), 0},
+        {"no curve beside a curve", forged({{1, 2}}, 3, {QPointF(5, 5)}), false, QPointF(), 0},
+        {"index 0", forged({{1, 2}}, 0), false, QPointF(), 0},
+        {"the all-ones index", forged({{1, 2}}, NotInTable), false, QPointF(), 0},
+    };
+    for (const auto &c : cases) {
+        Shape read;
+        ASSERT_TRUE(read.deserialize(c.forged.bytes())) << c.what;
+        const PointRef current = read.impl()->currentPoint;
+        ASSERT_EQ(!current.isNull(), c.kept) << c.what;
+        if (c.kept)
+            EXPECT_EQ(current->position(), c.at) << c.what;
+        const QByteArray written = read.serialize();
+        const ByteForm form = parse(written);
+        EXPECT_TRUE(form.atEnd) << c.what;
+        EXPECT_EQ(form.current, c.written) << c.what;
+        Shape again;
+        ASSERT_TRUE(again.deserialize(written)) << c.what;
+        EXPECT_EQ(again.serialize(), written) << c.what;
     }
 }
 

@@ -130,7 +130,8 @@ public:
     // affected area; the bounding rectangle becomes the exact box of the points. Damaged bytes
     // end the read at the first fault and keep what was whole before it: a curve naming no
     // table point ends the curves, a selected index outside the table is skipped, a current
-    // curve index outside the curves reads as -1, a control index other than 0 or 1 as 0.
+    // point that ends no curve reads as none (the writer's table holds curve ends only), a
+    // current curve index outside the curves reads as -1, a control index other than 0 or 1 as 0.
     // Answers whether everything read.
     QByteArray serialize() const;
     bool deserialize(const QByteArray &bytes);

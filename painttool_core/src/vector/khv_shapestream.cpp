@@ -46,6 +46,16 @@ bool namesPoint(quint32 i, const QList<QSharedPointer<Point>> &table)
     return i >= 1 && i < quint32(table.size()) && table.at(int(i));
 }
 
+// Whether point is the start or the end of one of curves.
+bool endsACurve(const QList<Curve> &curves, const QSharedPointer<Point> &point)
+{
+    for (const Curve &curve : curves) {
+        if (curve.start() == point || curve.end() == point)
+            return true;
+    }
+    return false;
+}
+
 // Appends values to bytes as QDataStream (version Qt_5_15, its default big-endian byte order and
 // double precision) writes them, without a device call for each value: the byte form of a UV
 // layout is some ten thousand values, and it is written at every pass down a vector chain.
@@ -402,6 +412,12 @@ bool Shape::deserialize(const QByteArray &bytes)
     recalcBoundingRect(table);
     const bool whole
         = rest.ok() && readShapeState(rest, *m_impl, m_modeType, m_affectedArea, table);
+    // This form's table holds the curves' ends only, and a current point on no curve is written
+    // as the all-ones index, which reads as none. A current point that other bytes name among
+    // the table's points but that ends no curve reads as none too: kept, it would be written as
+    // the all-ones index and read back as none, so the form would not read back as it was read.
+    if (m_impl->currentPoint && !endsACurve(m_impl->curves, m_impl->currentPoint))
+        m_impl->currentPoint.reset();
     prepareGeometryChange();
     return whole;
 }
