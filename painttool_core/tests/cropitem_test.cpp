@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -294,6 +296,118 @@ TEST(ItemStreams, PensAndBrushesReadBackWhileBadCountsAreRefused)
     textureIn.setVersion(QDataStream::Qt_5_15);
     QBrush brush;
     EXPECT_FALSE(itemstreams::readBrush(textureIn, brush));
+}
+
+// A gradient's stops lie at positions from 0 to 1. Qt's gradient drops a stop outside them and
+// puts one whose position is no number before the stops it holds, so that such a gradient reads
+// back with its stops in another order each time: the readers refuse both, reading nothing,
+// while a stop anywhere from 0 to 1 reads as Qt reads it and writes the same record again.
+TEST(ItemStreams, GradientStopsOutsideZeroToOneOrNotANumberAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char *name;
+        double position;
+        bool read;
+    };
+    const Case cases[] = {
+        {"0", 0, true},
+        {"1", 1, true},
+        {"0.25", 0.25, true},
+        {"below 0", -0.5, false},
+        {"above 1", 1.5, false},
+        {"infinite", inf, false},
+        {"minus infinite", -inf, false},
+        {"not a number", nan, false},
+    };
+    // The first of two stops, red at 0.3 and blue at 0.8, is moved to the case's position.
+    QLinearGradient gradient(QPointF(0, 0), QPointF(10, 5));
+    gradient.setColorAt(0.3, Qt::red);
+    gradient.setColorAt(0.8, Qt::blue);
+    for (bool pen : {false, true}) {
+        const QBrush brush(gradient);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            if (pen)
+                out << QPen(brush, 2);
+            else
+                out << brush;
+            out << qint32(7);
+        }
+        // The pen's style (2), cosmetic flag (1) and width (8), then the brush's style (1),
+        // colour (11), gradient type, spread, coordinate and interpolation modes (16) and the
+        // count of stops (4).
+        const int firstStop = (pen ? 11 : 0) + 1 + 11 + 16 + 4;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pen ? " in a pen" : " in a brush"));
+            QByteArray patched = bytes;
+            {
+                QDataStream patch(&patched, QIODevice::ReadWrite);
+                patch.setVersion(QDataStream::Qt_5_15);
+                patch.device()->seek(firstStop);
+                double found = 0;
+                patch >> found;
+                ASSERT_EQ(found, 0.3);
+                patch.device()->seek(firstStop);
+                patch << c.position;
+            }
+            QDataStream in(patched);
+            in.setVersion(QDataStream::Qt_5_15);
+            QPen readPen(Qt::green);
+            QBrush readBrush(Qt::yellow);
+            const bool read
+                = pen ? itemstreams::readPen(in, readPen) : itemstreams::readBrush(in, readBrush);
+            ASSERT_EQ(read, c.read);
+            if (!c.read) {
+                EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+                EXPECT_EQ(in.device()->pos(), 0) << "nothing is read";
+                EXPECT_EQ(readPen, QPen(Qt::green));
+                EXPECT_EQ(readBrush, QBrush(Qt::yellow));
+                continue;
+            }
+            qint32 after = 0;
+            in >> after;
+            EXPECT_EQ(after, 7) << "the reader took exactly the record";
+            const QBrush got = pen ? readPen.brush() : readBrush;
+            ASSERT_NE(got.gradient(), nullptr);
+            // The stops in the order of their positions.
+            const QGradientStops expected = c.position < 0.8
+                ? QGradientStops {{c.position, QColor(Qt::red)}, {0.8, QColor(Qt::blue)}}
+                : QGradientStops {{0.8, QColor(Qt::blue)}, {c.position, QColor(Qt::red)}};
+            EXPECT_EQ(got.gradient()->stops(), expected);
+
+            // Written and read again, the record is the same.
+            QByteArray written;
+            {
+                QDataStream out(&written, QIODevice::WriteOnly);
+                out.setVersion(QDataStream::Qt_5_15);
+                if (pen)
+                    out << readPen;
+                else
+                    out << readBrush;
+            }
+            QDataStream back(written);
+            back.setVersion(QDataStream::Qt_5_15);
+            QPen againPen;
+            QBrush againBrush;
+            ASSERT_TRUE(pen ? itemstreams::readPen(back, againPen)
+                            : itemstreams::readBrush(back, againBrush));
+            QByteArray rewritten;
+            {
+                QDataStream out(&rewritten, QIODevice::WriteOnly);
+                out.setVersion(QDataStream::Qt_5_15);
+                if (pen)
+                    out << againPen;
+                else
+                    out << againBrush;
+            }
+            EXPECT_EQ(rewritten, written);
+        }
+    }
 }
 
 // A font reads back as Qt writes it at every stream version the item records use, and the reader

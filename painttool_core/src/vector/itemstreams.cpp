@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace itemstreams {
 
 namespace {
@@ -44,6 +46,19 @@ public:
         const uchar *data = reinterpret_cast<const uchar *>(m_bytes.constData()) + m_pos;
         value = m_bigEndian ? qFromBigEndian<quint32>(data) : qFromLittleEndian<quint32>(data);
         m_pos += 4;
+        return true;
+    }
+
+    // A double as Qt writes it at double precision: its eight bytes in the stream's byte order.
+    bool readDouble(double &value)
+    {
+        if (m_pos + 8 > m_bytes.size())
+            return false;
+        const uchar *data = reinterpret_cast<const uchar *>(m_bytes.constData()) + m_pos;
+        const quint64 bits
+            = m_bigEndian ? qFromBigEndian<quint64>(data) : qFromLittleEndian<quint64>(data);
+        std::memcpy(&value, &bits, sizeof value);
+        m_pos += 8;
         return true;
     }
 
@@ -140,9 +155,18 @@ bool walkBrush(Lookahead &ahead, bool textures)
             return false;
         quint32 stops = 0;
         // A stop: its position (double) and its colour.
-        if (!ahead.readUInt32(stops) || qint64(stops) > ahead.left() / (8 + ColorBytes)
-            || !ahead.skip(qint64(stops) * (8 + ColorBytes)))
+        if (!ahead.readUInt32(stops) || qint64(stops) > ahead.left() / (8 + ColorBytes))
             return false;
+        // A stop lies at a position from 0 to 1. Qt's gradient drops one outside that range with
+        // a warning, and puts one whose position is no number before the stops it already holds,
+        // so that a gradient holding such a stop reads back with its stops in another order each
+        // time. Qt writes neither from a sound gradient: both are refused.
+        for (quint32 i = 0; i < stops; ++i) {
+            double position = 0;
+            if (!ahead.readDouble(position) || !(position >= 0 && position <= 1)
+                || !ahead.skip(ColorBytes))
+                return false;
+        }
         qint64 geometry = 0;
         if (type == 0)
             geometry = 2 * PointBytes;

@@ -5,7 +5,9 @@
 // families) and reserve room for them before reading, so a damaged record could ask for gigabytes.
 // These readers look at the bytes ahead first (the stream's device must allow peeking, as a buffer
 // does) and read the value through Qt only when every count fits the bytes left and the brush is a
-// plain colour or a gradient. A texture brush is refused unless the caller allows textures (the
+// plain colour or a gradient whose stops all lie at positions from 0 to 1 (Qt's gradient would
+// drop a stop outside them, and would reorder its stops around one whose position is no number
+// each time it is read). A texture brush is refused unless the caller allows textures (the
 // transform items, whose brush is anyone's); then its picture must be a whole PNG file within the
 // bytes looked at that the guarded picture reader accepts, so an announced 100000 x 100000 texture
 // is refused before anything is allocated for it; the picture that reader decodes is the texture's

@@ -113,11 +113,12 @@ public:
     // scene. A kind value outside 1 to 5 gives an empty item at the position read and reads no
     // further. A record cut short before its position is read leaves the item as it was. After
     // the position every count is checked against the bytes left (polygon points, a text's
-    // length, a pen's dashes, a gradient's stops), paths go through the checked path reader and
-    // pictures (the pixmap and texture brushes) through the guarded picture reader, which refuses
-    // oversized ones; a refused record gives an empty item at its position with default pens,
-    // brush and font, and the stream is marked corrupt. A pixmap that is no PNG at all gives a
-    // null pixmap. A pixmap item read back has the default pen, brush and font and accepts hover.
+    // length, a pen's dashes, a gradient's stops, each of which must lie from 0 to 1), paths go
+    // through the checked path reader and pictures (the pixmap and texture brushes) through the
+    // guarded picture reader, which refuses oversized ones; a refused record gives an empty item
+    // at its position with default pens, brush and font, and the stream is marked corrupt. A
+    // pixmap that is no PNG at all gives a null pixmap. A pixmap item read back has the default
+    // pen, brush and font and accepts hover.
     void deserialize(QDataStream &stream) override;
 
     // Sets the item's pen on the painter and draws the path; path items draw through it.
