@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QtGlobal>
 
@@ -70,6 +71,11 @@ bool checkHeader(QImageReader &reader, const QString &name, const QList<QByteArr
     // The BMP reader tells the height as the header stores it: negative for rows stored top first.
     if (format == "bmp" && size.height() < 0 && size.height() > INT_MIN)
         size.setHeight(-size.height());
+    // A reader that turns the picture as the orientation its header records (TIFF files) makes a
+    // picture whose sides are swapped by a quarter turn: the size told is that picture's.
+    if (reader.autoTransform()
+        && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        size.transpose();
     if (!size.isValid() || size.isEmpty())
         return refuse(name, QStringLiteral("its size cannot be told"), error);
     if (!withinBounds(size, maxPixels)) {
@@ -95,8 +101,12 @@ void prepareReader(QImageReader &reader)
 #endif
 }
 
-// The size the header tells, with Qt's GIF reader's frame size widened to the file's screen:
-// it decodes into a picture of the whole screen, whose size is in the header ahead of the frame.
+// The size the header tells. Qt's GIF reader decodes into a picture of the file's screen, whose
+// size is in the header ahead of the frame, on each side where the screen has one; where a side
+// of the screen is 0 the picture takes the side the reader tells. The size the reader tells may
+// reach past a large screen (a frame placed beyond its edge) while the picture still is the
+// screen's: the bounds apply to both sizes, so that a file refused before stays refused, and the
+// size told is the picture's.
 bool headerSize(QImageReader &reader, const QString &name, const QList<QByteArray> &accepted,
     qint64 maxPixels, const QByteArray &screenHeader, QSize &size, QByteArray &format,
     QString *error)
@@ -104,16 +114,19 @@ bool headerSize(QImageReader &reader, const QString &name, const QList<QByteArra
     if (!checkHeader(reader, name, accepted, maxPixels, size, format, error))
         return false;
     if (format == "gif") {
-        size = size.expandedTo(gifScreenSize(screenHeader));
-        if (!withinBounds(size, maxPixels)) {
+        const QSize screen = gifScreenSize(screenHeader);
+        const QSize reach = size.expandedTo(screen);
+        if (!withinBounds(reach, maxPixels)) {
             return refuse(name,
                 QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
-                    .arg(size.width())
-                    .arg(size.height())
+                    .arg(reach.width())
+                    .arg(reach.height())
                     .arg(MaxPictureSide)
                     .arg(maxPixels),
                 error);
         }
+        size = QSize(screen.width() > 0 ? screen.width() : size.width(),
+            screen.height() > 0 ? screen.height() : size.height());
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
+#include <QImageWriter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -92,6 +94,16 @@ QByteArray gifScreen(quint16 width, quint16 height)
     QByteArray bytes(gif, sizeof gif - 1);
     qToLittleEndian(width, bytes.data() + 6);
     qToLittleEndian(height, bytes.data() + 8);
+    return bytes;
+}
+
+// A GIF of a screen of width x height with one 1 x 1 frame whose top-left corner is at (left, top).
+QByteArray gifFrameAt(quint16 width, quint16 height, quint16 left, quint16 top)
+{
+    QByteArray bytes = gifScreen(width, height);
+    // The frame's position follows the 13 bytes of signature and screen and its ',' marker.
+    qToLittleEndian(left, bytes.data() + 14);
+    qToLittleEndian(top, bytes.data() + 16);
     return bytes;
 }
 
@@ -312,6 +324,95 @@ TEST_F(PictureTest, TheSizeProbeTellsTheHeadersSizeUnderTheSameChecks)
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     QSize size;
     EXPECT_FALSE(readPictureSize(device, QStringLiteral("probe"), size, {"png"}, nullptr, 14));
+}
+
+// Qt's reader tells a size reaching to a frame placed beyond the edge of a large screen, and still
+// decodes a picture of the screen; where a side of the screen is 0 the picture reaches to the
+// frame. The probe tells the size of the picture that reading gives.
+TEST_F(PictureTest, TheSizeProbeTellsTheSizeAGifDecodesTo)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"a frame right of a 6400 x 42 screen", gifFrameAt(6400, 42, 8192, 0), QSize(6400, 42)},
+        {"a frame right of a 2048 x 42 screen", gifFrameAt(2048, 42, 4096, 0), QSize(2048, 42)},
+        {"a frame below a 100 x 4097 screen", gifFrameAt(100, 4097, 0, 8194), QSize(100, 4097)},
+        {"a frame inside a 40 x 30 screen", gifFrameAt(40, 30, 5, 6), QSize(40, 30)},
+        // The frame's far corner: (3 + 1, 4 + 1).
+        {"a frame at (3, 4) on a 0 x 0 screen", gifFrameAt(0, 0, 3, 4), QSize(4, 5)},
+        // The screen's width, the frame's bottom (4 + 1).
+        {"a frame at (3, 4) on a 10 x 0 screen", gifFrameAt(10, 0, 3, 4), QSize(10, 5)},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer probed(&bytes);
+        ASSERT_TRUE(probed.open(QIODevice::ReadOnly));
+        QSize size;
+        QString error;
+        ASSERT_TRUE(
+            readPictureSize(probed, QStringLiteral("probe"), size, defaultPictureFormats(), &error))
+            << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(size, c.size) << c.what;
+        QBuffer read(&bytes);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        QImage picture;
+        ASSERT_TRUE(readPicture(read, QStringLiteral("read"), picture, &error))
+            << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(picture.size(), c.size) << c.what;
+    }
+}
+
+// A TIFF file records an orientation that Qt's reader applies: a quarter turn swaps the sides of
+// the picture it decodes, and the probe tells the decoded picture's size.
+TEST_F(PictureTest, TheSizeProbeTellsTheSidesOfAPictureTurnedByItsOrientation)
+{
+    struct Case
+    {
+        const char *what;
+        QImageIOHandler::Transformations orientation;
+        QSize size;
+    };
+    // The stored picture is 5 x 3; a quarter turn makes it 3 x 5.
+    const Case cases[] = {
+        {"upright", QImageIOHandler::TransformationNone, QSize(5, 3)},
+        {"mirrored", QImageIOHandler::TransformationMirror, QSize(5, 3)},
+        {"flipped", QImageIOHandler::TransformationFlip, QSize(5, 3)},
+        {"half a turn", QImageIOHandler::TransformationRotate180, QSize(5, 3)},
+        {"a quarter turn", QImageIOHandler::TransformationRotate90, QSize(3, 5)},
+        {"mirrored and a quarter turn", QImageIOHandler::TransformationMirrorAndRotate90,
+            QSize(3, 5)},
+        {"flipped and a quarter turn", QImageIOHandler::TransformationFlipAndRotate90, QSize(3, 5)},
+        {"three quarters of a turn", QImageIOHandler::TransformationRotate270, QSize(3, 5)},
+    };
+    for (const Case &c : cases) {
+        QImage stored(5, 3, QImage::Format_RGB32);
+        stored.fill(qRgb(10, 20, 30));
+        QByteArray bytes;
+        {
+            QBuffer out(&bytes);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            QImageWriter writer(&out, "tiff");
+            writer.setTransformation(c.orientation);
+            ASSERT_TRUE(writer.write(stored)) << c.what;
+        }
+        QBuffer probed(&bytes);
+        ASSERT_TRUE(probed.open(QIODevice::ReadOnly));
+        QSize size;
+        QString error;
+        ASSERT_TRUE(readPictureSize(probed, QStringLiteral("probe"), size, {"tiff"}, &error))
+            << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(size, c.size) << c.what;
+        QBuffer read(&bytes);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        QImage picture;
+        ASSERT_TRUE(readPicture(read, QStringLiteral("read"), picture, {"tiff"}, &error))
+            << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(picture.size(), c.size) << c.what;
+    }
 }
 
 } // namespace
