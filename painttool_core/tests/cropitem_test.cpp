@@ -381,31 +381,24 @@ TEST(ItemStreams, GradientStopsOutsideZeroToOneOrNotANumberAreRefused)
             EXPECT_EQ(got.gradient()->stops(), expected);
 
             // Written and read again, the record is the same.
-            QByteArray written;
-            {
-                QDataStream out(&written, QIODevice::WriteOnly);
+            const auto record = [pen](const QPen &p, const QBrush &b) {
+                QByteArray bytes;
+                QDataStream out(&bytes, QIODevice::WriteOnly);
                 out.setVersion(QDataStream::Qt_5_15);
                 if (pen)
-                    out << readPen;
+                    out << p;
                 else
-                    out << readBrush;
-            }
+                    out << b;
+                return bytes;
+            };
+            const QByteArray written = record(readPen, readBrush);
             QDataStream back(written);
             back.setVersion(QDataStream::Qt_5_15);
             QPen againPen;
             QBrush againBrush;
             ASSERT_TRUE(pen ? itemstreams::readPen(back, againPen)
                             : itemstreams::readBrush(back, againBrush));
-            QByteArray rewritten;
-            {
-                QDataStream out(&rewritten, QIODevice::WriteOnly);
-                out.setVersion(QDataStream::Qt_5_15);
-                if (pen)
-                    out << againPen;
-                else
-                    out << againBrush;
-            }
-            EXPECT_EQ(rewritten, written);
+            EXPECT_EQ(record(againPen, againBrush), written);
         }
     }
 }
