@@ -1,8 +1,10 @@
 #include "ltui_itemmodeldata.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QIODevice>
 #include <QMetaType>
+#include <QTimeZone>
 #include <QtEndian>
 
 #include <new>
@@ -55,7 +57,17 @@ bool readValue(QDataStream &stream, QVariant &value)
     if (!acceptedValueType(qFromBigEndian<quint32>(head.constData())))
         return false;
     stream >> value;
-    return stream.status() == QDataStream::Ok;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    // A date-time in a time zone that Qt's reader could not make (an id this system does not
+    // know, or a spec no writer gives) holds no zone: Qt's own writer and conversions of such a
+    // value read through a null zone and crash, so it is refused like any other broken value.
+    if (value.userType() == QMetaType::QDateTime) {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())
+            return false;
+    }
+    return true;
 }
 
 // Reads one item: a row, a column and its map of role to value.

@@ -20,7 +20,8 @@ inline constexpr char mimeType[] = "application/x-qabstractitemmodeldatalist";
 // items carry a role, the last one's value wins, and a role no item carries is left out. Values of
 // other roles are read past. False, with values possibly changed, when the stream ends or fails
 // inside an item, an item holds a value of a type that browser items do not carry (see the
-// source), or a length field asks for more memory than there is; the caller then drops nothing.
+// source) or a date-time in a time zone that could not be read, or a length field asks for more
+// memory than there is; the caller then drops nothing.
 // Empty data reads as no items (true).
 bool readRoles(const QByteArray &encoded, const QList<int> &roles, QMap<int, QVariant> &values);
 
