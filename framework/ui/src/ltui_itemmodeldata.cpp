@@ -60,8 +60,8 @@ bool readValue(QDataStream &stream, QVariant &value)
     if (stream.status() != QDataStream::Ok)
         return false;
     // A date-time in a time zone that Qt's reader could not make (an id this system does not
-    // know, or a spec no writer gives) holds no zone: Qt's own writer and conversions of such a
-    // value read through a null zone and crash, so it is refused like any other broken value.
+    // know, or a kind of time no writer gives) holds no zone: Qt's own writer of such a value
+    // reads through the null zone and crashes, so it is refused like any other broken value.
     if (value.userType() == QMetaType::QDateTime) {
         const QDateTime dateTime = value.toDateTime();
         if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())

@@ -129,8 +129,8 @@ TEST(ItemModelData, refusesLengthsAndTypesItCannotTrust)
         stream << qint32(0) << qint32(0) << quint32(1) << qint32(256) << quint32(0x7fff0000)
                << quint8(0);
     }
-    // A date-time whose spec byte (0xf7) Qt reads as a time zone it has no zone for (a fuzzer's
-    // input): Qt's writer of such a value crashes.
+    // A date-time whose kind-of-time byte (0xf7) Qt reads as a time zone it has no zone for
+    // (a fuzzer's input): Qt's writer of such a value crashes.
     const char zoneless[] = "\0\0 \0\0\0\0\2\0\0\0\1\0\0\1\0\0\0\0\20"
                             "\0l\0%i\0\0\0\0\20\0\34\227\367";
     const Case cases[] = {
