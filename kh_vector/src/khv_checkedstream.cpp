@@ -58,6 +58,26 @@ struct PathElement
     double y;
 };
 
+// Reads value with Qt's own reader from bytes that have been checked, in the settings of the
+// stream they came from (version, byte order, floating-point precision); a failure fails in.
+template<typename T>
+bool readCheckedBytes(CheckedStream &in, const QByteArray &bytes, T &value)
+{
+    const QDataStream &from = in.stream();
+    QDataStream back(bytes);
+    back.setVersion(from.version());
+    back.setByteOrder(from.byteOrder());
+    back.setFloatingPointPrecision(from.floatingPointPrecision());
+    T read;
+    back >> read;
+    if (back.status() != QDataStream::Ok) {
+        in.fail();
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 } // namespace
 
 bool readPainterPath(QDataStream &stream, QPainterPath &path)
@@ -131,18 +151,7 @@ bool readPainterPath(QDataStream &stream, QPainterPath &path)
             out << element.type << element.x << element.y;
         out << lastSubpathStart << fillRule;
     }
-    QDataStream back(checked);
-    back.setVersion(stream.version());
-    back.setByteOrder(stream.byteOrder());
-    back.setFloatingPointPrecision(stream.floatingPointPrecision());
-    QPainterPath read;
-    back >> read;
-    if (back.status() != QDataStream::Ok) {
-        in.fail();
-        return false;
-    }
-    path = read;
-    return true;
+    return readCheckedBytes(in, checked, path);
 }
 
 bool readColor(CheckedStream &in, QColor &color)
@@ -160,16 +169,7 @@ bool readColor(CheckedStream &in, QColor &color)
         in.fail();
         return false;
     }
-    QDataStream parse(QByteArray(raw, size));
-    parse.setVersion(in.stream().version());
-    QColor read;
-    parse >> read;
-    if (parse.status() != QDataStream::Ok) {
-        in.fail();
-        return false;
-    }
-    color = read;
-    return true;
+    return readCheckedBytes(in, QByteArray(raw, size), color);
 }
 
 } // namespace kh_vector

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QDataStream>
 #include <QPainterPath>
 
@@ -197,6 +198,47 @@ TEST(CheckedPathReader, DamagedPathsReadAsEmptyAndCorrupt)
     EXPECT_TRUE(kh_vector::readPainterPath(in, read));
     EXPECT_EQ(read.elementCount(), 4);
     EXPECT_EQ(read.fillRule(), Qt::WindingFill);
+}
+
+
+// A colour reads as Qt wrote it, in the stream's byte order, and what follows it is read on from
+// there; a model Qt does not know fails the stream and leaves the colour as it was.
+TEST(CheckedStream, AColourReadsAsQtWroteItInTheStreamsByteOrder)
+{
+    const QColor colours[] = {QColor(10, 200, 30, 140), QColor::fromHsvF(0.3, 0.6, 0.9, 0.5),
+        QColor::fromCmyk(1, 2, 3, 4), QColor()};
+    for (const QDataStream::ByteOrder order : {QDataStream::BigEndian, QDataStream::LittleEndian}) {
+        for (const QColor &colour : colours) {
+            SCOPED_TRACE(colour.name(QColor::HexArgb).toStdString() + (order ? " little" : " big"));
+            QByteArray bytes;
+            {
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out.setByteOrder(order);
+                out << colour << qint32(77);
+            }
+            QDataStream stream(bytes);
+            stream.setByteOrder(order);
+            CheckedStream in(stream);
+            QColor read(Qt::magenta);
+            ASSERT_TRUE(kh_vector::readColor(in, read));
+            EXPECT_EQ(read, colour);
+            qint32 after = 0;
+            EXPECT_TRUE(in.read(after));
+            EXPECT_EQ(after, 77);
+        }
+    }
+    QByteArray unknown;
+    {
+        QDataStream out(&unknown, QIODevice::WriteOnly);
+        out << QColor(Qt::red);
+    }
+    unknown[0] = char(42);
+    QDataStream stream(unknown);
+    CheckedStream in(stream);
+    QColor read(Qt::magenta);
+    EXPECT_FALSE(kh_vector::readColor(in, read));
+    EXPECT_EQ(read, QColor(Qt::magenta));
+    EXPECT_FALSE(in.ok());
 }
 
 } // namespace
