@@ -195,15 +195,18 @@ LTNGObject *OVNLP::addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, Q
         delete copy;
         return nullptr;
     }
-    if (!object)
+    // An object made here is in no list yet.
+    const bool made = !object;
+    if (made)
         object = new LTNGObject(graph);
     attachTemplate(object, copy);
     object->setBasedOnTemplateUuid(noun->nounTemplate()->uuid());
     graph->setName(objectName);
     object->setNeedsUpdate(true);
     noun->addNounObject(object);
-    // The text and builder routes give objects the core may already list.
-    if (!m_core->objectList().contains(object))
+    // The text and builder routes give objects the core may already list; the search of the
+    // core's list is for them alone, since a text's objects are made one after another.
+    if (made || !m_core->objectList().contains(object))
         m_core->addObject(object);
 
     if (storeTemplate->instanceTextMode() == LTTemplate::TextModeModify

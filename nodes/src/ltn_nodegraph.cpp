@@ -25,6 +25,56 @@ bool typeMatches(const Node *node, const QString &text, const QUuid &uuid)
     return type && ((!uuid.isNull() && type->uuid == uuid) || type->path == text);
 }
 
+// The terminals listed by some nodes and by every node inside them (a plain node lists its own,
+// a graph those of the nodes inside it and any of its own), gathered once and sorted: each
+// entry of an exposed list is then looked up without being read, where walking up from every
+// entry's host made each drop from a graph of thousands of objects cost a walk per exposed
+// terminal. A sorted array, not a hash set: a node's removal is the common case, and a set
+// allocated an entry per terminal of every node removed. The addresses' span is a first test
+// that most entries fail at the cost of two comparisons.
+class SortedTerminals
+{
+public:
+    explicit SortedTerminals(const QList<Node *> &nodes)
+    {
+        std::vector<const Node *> pending(nodes.cbegin(), nodes.cend());
+        while (!pending.empty()) {
+            const Node *n = pending.back();
+            pending.pop_back();
+            if (const NodeGraph *graph = n->toNodeGraph()) {
+                for (const Node *inner : graph->nodeList())
+                    pending.push_back(inner);
+            }
+            for (const Terminal *t : n->terminalList())
+                m_addresses.push_back(reinterpret_cast<quintptr>(t));
+        }
+        std::sort(m_addresses.begin(), m_addresses.end());
+    }
+
+    bool isEmpty() const { return m_addresses.empty(); }
+
+    // Takes every gathered terminal out of exposed, the others keeping their order.
+    void forgetIn(QList<Terminal *> &exposed) const
+    {
+        const quintptr low = m_addresses.front();
+        const quintptr high = m_addresses.back();
+        const auto forget = [&](const Terminal *t) {
+            const auto address = reinterpret_cast<quintptr>(t);
+            return address >= low && address <= high
+                && std::binary_search(m_addresses.cbegin(), m_addresses.cend(), address);
+        };
+        exposed.erase(std::remove_if(exposed.begin(), exposed.end(), forget), exposed.end());
+    }
+
+private:
+    std::vector<quintptr> m_addresses;
+};
+
+// The graphs whose renewal runs on this thread and has not come to refilling their exposed
+// terminals yet, outermost first. A graph inside one of them that changes its own list while it is
+// renewed on the way needs no second renewal of that one: its refill reads the new list.
+thread_local std::vector<const NodeGraph *> t_renewingBeforeRefill;
+
 } // namespace
 
 QString NodeGraph::m_nodes_path;
@@ -258,46 +308,20 @@ void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes)
             m_terminals.end());
         return;
     }
-    // The terminals listed by the nodes and by every node inside them (a plain node lists its own,
-    // a graph those of the nodes inside it and any of its own), gathered once and sorted: each
-    // entry of an exposed list is then looked up without being read, where walking up from every
-    // entry's host made each drop from a graph of thousands of objects cost a walk per exposed
-    // terminal. A sorted array, not a hash set: a node's removal is the common case, and a set
-    // allocated an entry per terminal of every node removed. The addresses' span is a first test
-    // that most entries fail at the cost of two comparisons.
-    std::vector<quintptr> inside;
-    std::vector<const Node *> pending(nodes.cbegin(), nodes.cend());
-    while (!pending.empty()) {
-        const Node *n = pending.back();
-        pending.pop_back();
-        if (const NodeGraph *graph = n->toNodeGraph()) {
-            for (const Node *inner : graph->m_nodes)
-                pending.push_back(inner);
-        }
-        for (const Terminal *t : n->terminalList())
-            inside.push_back(reinterpret_cast<quintptr>(t));
-    }
-    if (inside.empty())
+    const SortedTerminals inside(nodes);
+    if (inside.isEmpty())
         return;
-    std::sort(inside.begin(), inside.end());
-    const quintptr low = inside.front();
-    const quintptr high = inside.back();
-    const auto forget = [&](const Terminal *t) {
-        const auto address = reinterpret_cast<quintptr>(t);
-        return address >= low && address <= high
-            && std::binary_search(inside.cbegin(), inside.cend(), address);
-    };
-    for (NodeGraph *g = this; g; g = g->parentGraph()) {
-        QList<Terminal *> &exposed = g->m_terminals;
-        exposed.erase(std::remove_if(exposed.begin(), exposed.end(), forget), exposed.end());
-    }
+    for (NodeGraph *g = this; g; g = g->parentGraph())
+        inside.forgetIn(g->m_terminals);
 }
 
 void NodeGraph::dropNode(Node *node)
 {
-    if (!node || !m_nodes.contains(node))
+    // One pass over the list finds the node and takes it out (every entry of it, from the first).
+    const int index = node ? m_nodes.indexOf(node) : -1;
+    if (index < 0)
         return;
-    m_nodes.removeAll(node);
+    m_nodes.erase(std::remove(m_nodes.begin() + index, m_nodes.end(), node), m_nodes.end());
     // The exposed terminals of this graph and the enclosing ones are stale now; the dropped node's
     // terminals must not stay among them, as the node may be deleted before the next renewal.
     forgetTerminalsInside({node});
@@ -469,7 +493,8 @@ int NodeGraph::expand(NodeGraph *subGraph)
 
 int NodeGraph::attach(Node *node, NodeGraph *target)
 {
-    if (!node || !target || !m_nodes.contains(node))
+    const int index = node && target ? m_nodes.indexOf(node) : -1;
+    if (index < 0)
         return -1;
     if (target == node->parentGraph())
         return -1;
@@ -478,7 +503,29 @@ int NodeGraph::attach(Node *node, NodeGraph *target)
     const NodeGraph *nodeAsGraph = node->toNodeGraph();
     if (nodeAsGraph && target->isInsideOf(nodeAsGraph))
         return -1;
-    dropNode(node);
+
+    // Taken out as dropNode takes it, from the index found. The node's terminals leave the exposed
+    // lists of this graph and of the enclosing graphs up to the first one that encloses target as
+    // well: the node stays inside that one and the graphs above it, whose lists may keep its
+    // terminals until their next renewal (the graphs are dirty, and every reader renews first),
+    // since whatever later takes the node or a graph around it out of the tree forgets them in
+    // every graph above it. So moving an object into another one below a scene of thousands does
+    // not go through the scene's exposed terminals each time.
+    m_nodes.erase(std::remove(m_nodes.begin() + index, m_nodes.end(), node), m_nodes.end());
+    const NodeGraph *shared = this;
+    while (shared && !target->isInsideOf(shared))
+        shared = shared->parentGraph();
+    if (!shared) {
+        forgetTerminalsInside({node});
+    } else if (shared != this) {
+        const SortedTerminals inside({node});
+        for (NodeGraph *g = this; !inside.isEmpty() && g != shared; g = g->parentGraph())
+            inside.forgetIn(g->m_terminals);
+    }
+    node->setParentGraph(nullptr);
+    unsubscribe(node);
+    setDirty();
+
     target->addNode(node, node->graphUid());
     setDirty();
     return 0;
@@ -510,16 +557,24 @@ void NodeGraph::renew() const
     const LevelPathScope freshPath;
     m_dirty = false;
     const QList<Terminal *> before = m_terminals;
+    t_renewingBeforeRefill.push_back(this);
     resetLevel();
     getLevel(true);
     getLevel(false);
+    t_renewingBeforeRefill.pop_back();
     fillTerminals();
     // The enclosing graphs expose and count through this graph's terminals. One of them may have
     // renewed on the way here (a level query climbs out) and seen the old ones: it must renew
-    // again.
+    // again. One whose renewal is under way and has not refilled its own list yet reads the new
+    // ones when it does (its levels follow links, not lists): marking it would renew it twice, a
+    // whole scene once more after every change inside its objects.
     if (m_terminals != before) {
-        for (NodeGraph *g = parentGraph(); g; g = g->parentGraph())
-            g->m_dirty = true;
+        const auto begin = t_renewingBeforeRefill.cbegin();
+        const auto end = t_renewingBeforeRefill.cend();
+        for (NodeGraph *g = parentGraph(); g; g = g->parentGraph()) {
+            if (std::find(begin, end, g) == end)
+                g->m_dirty = true;
+        }
     }
 }
 

@@ -481,6 +481,85 @@ TEST_F(NestedGraphs, RenewalIsLazyAndDirtinessClimbs)
     EXPECT_FALSE(a->isConnectedTo(b)) << "links between inner nodes are cut as well";
 }
 
+// A top-level graph that counts the refills of its exposed terminals (one per renewal).
+class CountingGraph : public TestGraph
+{
+public:
+    // The virtual bases are the most derived class's to construct.
+    CountingGraph()
+        : NodePublisher(this)
+        , Node(0, QStringLiteral("Graph"), nullptr)
+        , TestGraph(nullptr)
+    { }
+    void fillTerminals() const override
+    {
+        ++refills;
+        TestGraph::fillTerminals();
+    }
+    mutable int refills = 0;
+};
+
+// A graph's renewal renews the graphs inside it on the way (their levels first), before it refills
+// its own exposed terminals from theirs: a sub-graph whose list changes then leaves the graph
+// renewed once, with the new list. A graph renewed the other way round, inside a sub-graph's
+// renewal (a level query of the sub-graph climbs out to a feeder in the graph), read the old list
+// and is marked to renew again. In each case the scene holds z and g, g holds a, and a new node d
+// joins g (fed by z in two cases): g then exposes d's free output as well as or in place of a's.
+TEST(NodeGraph, ASubGraphRenewedOnTheWayLeavesItsGraphRenewedOnce)
+{
+    struct Case
+    {
+        const char *what;
+        // Whether z feeds d, so that g's levels climb out to z.
+        bool zFeedsD;
+        // Whether g is renewed first (on its own) or the scene.
+        bool subGraphFirst;
+        // The scene's renewals by then, and whether it is marked to renew again.
+        int refills;
+        bool sceneDirtyAfter;
+    };
+    const Case cases[] = {
+        {"scene renewed: g on the way, the scene once", false, false, 1, false},
+        {"scene renewed, z feeding d: g on the way, the scene once", true, false, 1, false},
+        {"g renewed, z feeding d: the scene inside it, with g's old list", true, true, 1, true},
+    };
+    QList<const NodeDescriptor *> types {&TestTypes::node(), &TestTypes::graph()};
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        CountingGraph scene;
+        scene.useDescriptors(&types);
+        Node *z = scene.addNode(scalarNode("Z"), -1);
+        NodeGraph *graph = scene.addSubGraph(-1);
+        ASSERT_NE(graph, nullptr);
+        graph->addNode(scalarNode("A"), -1);
+        scene.numTerminals();
+        ASSERT_FALSE(scene.isDirty());
+        ASSERT_FALSE(graph->isDirty());
+
+        Node *added = graph->addNode(scalarNode("D"), -1);
+        if (test.zFeedsD)
+            ASSERT_EQ(link(z, added), 0);
+        Terminal *addedOut = added->getTerminal(QStringLiteral("out"));
+        ASSERT_TRUE(graph->isDirty());
+        ASSERT_TRUE(scene.isDirty());
+        scene.refills = 0;
+        if (test.subGraphFirst)
+            graph->renew();
+        else
+            scene.renew();
+        EXPECT_FALSE(graph->isDirty());
+        EXPECT_EQ(scene.refills, test.refills);
+        EXPECT_EQ(scene.isDirty(), test.sceneDirtyAfter);
+        EXPECT_TRUE(graph->terminalList().contains(addedOut));
+        EXPECT_EQ(scene.terminalList().contains(addedOut), !test.sceneDirtyAfter)
+            << "renewed with g's new list, or else with its old one";
+        // Renewed again where it was marked, the scene exposes d's output.
+        EXPECT_TRUE(exposed(&scene).contains(addedOut));
+        EXPECT_EQ(scene.refills, test.refills + (test.sceneDirtyAfter ? 1 : 0));
+        EXPECT_FALSE(scene.isDirty());
+    }
+}
+
 TEST_F(Registry, ExposedTerminalsAreResultsAndLinksCrossingTheBoundary)
 {
     NodeGraph *g = top.addSubGraph(-1);
@@ -650,6 +729,127 @@ TEST_F(NestedGraphs, AttachMovesNodesKeepingUids)
     EXPECT_EQ(c->parentGraph(), h);
     EXPECT_EQ(z->parentGraph(), &top);
     EXPECT_EQ(g->attach(QList<Node *>(), h), 0);
+}
+
+// A scene of twelve plain nodes and a host graph at its end, some of its nodes moved into the
+// host one after another as a text embeds objects: the nodes left keep their order, the host lists
+// the moved ones in the order they came, uids stay, and once renewed the scene exposes exactly the
+// free outputs of what it holds (the host's through it), none of a moved node's twice or stale.
+TEST_F(Registry, AttachIntoAGraphOfTheSameTreeKeepsTheOrderOfTheOthers)
+{
+    QList<Node *> scene;
+    for (int i = 0; i < 12; ++i)
+        scene.append(top.addNode(scalarNode(QStringLiteral("N%1").arg(i)), -1));
+    NodeGraph *host = top.addSubGraph(-1);
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(exposed(&top).size(), 12) << "every free output, all on level 0";
+
+    QList<int> uids;
+    for (Node *node : qAsConst(scene))
+        uids.append(node->graphUid());
+    // The first, one in the middle, the last, and their neighbours in another order.
+    const QList<int> moved {0, 6, 11, 5, 1};
+    for (int index : moved)
+        ASSERT_EQ(top.attach(scene.at(index), host), 0);
+
+    QList<Node *> kept;
+    QList<Node *> inHost;
+    for (int i = 0; i < scene.size(); ++i) {
+        if (!moved.contains(i))
+            kept.append(scene.at(i));
+        EXPECT_EQ(scene.at(i)->graphUid(), uids.at(i));
+    }
+    for (int index : moved)
+        inHost.append(scene.at(index));
+    EXPECT_EQ(top.nodeList(), kept + QList<Node *> {host});
+    EXPECT_EQ(host->nodeList(), inHost);
+
+    QList<Terminal *> expected;
+    for (Node *node : kept + inHost)
+        expected.append(node->getTerminal(QStringLiteral("out")));
+    EXPECT_EQ(exposed(&top), expected);
+    EXPECT_EQ(exposed(host), expected.mid(kept.size()));
+}
+
+// A node moved elsewhere may leave its terminals in the exposed lists of the graphs it stays
+// inside until they are renewed, but never in any list once it is deleted, however it moved and
+// went. A scene holds outer, outer holds inner, inner holds deeper; another tree holds a graph of
+// its own. Each case moves a node M from the scene or from inner, deletes it, and looks for its
+// terminals in every graph left, before any renewal.
+TEST(NodeGraph, ExposedTerminalsOfAMovedNodeNeverOutliveIt)
+{
+    enum Removal { FromItsGraph, WithItsGraph, DroppedAndDeleted };
+    enum Place { Scene, Outer, Inner, Deeper, OtherTree };
+    struct Case
+    {
+        const char *what;
+        Place from;
+        Place to;
+        Removal removal;
+    };
+    const Case cases[] = {
+        {"scene into inner, removed from inner", Scene, Inner, FromItsGraph},
+        {"scene into inner, deleted with inner", Scene, Inner, WithItsGraph},
+        {"scene into inner, dropped from inner and deleted", Scene, Inner, DroppedAndDeleted},
+        {"inner up into the scene, removed from the scene", Inner, Scene, FromItsGraph},
+        {"inner up into outer, removed from outer", Inner, Outer, FromItsGraph},
+        {"inner down into deeper, removed from deeper", Inner, Deeper, FromItsGraph},
+        {"scene into the other tree, removed there", Scene, OtherTree, FromItsGraph},
+        {"inner into the other tree, deleted with its graph there", Inner, OtherTree, WithItsGraph},
+    };
+    QList<const NodeDescriptor *> types {&TestTypes::node(), &TestTypes::graph()};
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        TestGraph scene;
+        scene.useDescriptors(&types);
+        TestGraph other;
+        other.useDescriptors(&types);
+        scene.addNode(scalarNode("Z"), -1);
+        NodeGraph *outer = scene.addSubGraph(-1);
+        NodeGraph *inner = outer->addSubGraph(-1);
+        NodeGraph *deeper = inner->addSubGraph(-1);
+        NodeGraph *otherGraph = other.addSubGraph(-1);
+        ASSERT_TRUE(outer && inner && deeper && otherGraph);
+        deeper->addNode(scalarNode("D"), -1);
+        otherGraph->addNode(scalarNode("O"), -1);
+        NodeGraph *const places[] = {&scene, outer, inner, deeper, otherGraph};
+        Node *moving = places[test.from]->addNode(scalarNode("M"), -1);
+        NodeGraph *target = places[test.to];
+        // Every graph exposes what it can: the moving node's output among the scene's.
+        for (const NodeGraph *graph : {inner, outer, static_cast<NodeGraph *>(&scene)})
+            graph->numTerminals();
+        Terminal *out = moving->getTerminal(QStringLiteral("out"));
+        Terminal *in = moving->getTerminal(QStringLiteral("in"));
+        ASSERT_TRUE(scene.terminalList().contains(out));
+
+        ASSERT_EQ(moving->parentGraph()->attach(moving, target), 0);
+        ASSERT_EQ(moving->parentGraph(), target);
+        QList<const NodeGraph *> left {&scene, outer, inner, deeper, &other, otherGraph};
+        switch (test.removal) {
+        case FromItsGraph:
+            ASSERT_EQ(target->removeNode(moving), 0);
+            break;
+        case WithItsGraph:
+            ASSERT_NE(target->parentGraph(), nullptr);
+            // The graph goes with everything inside it.
+            for (const NodeGraph *gone : {deeper, target}) {
+                if (gone == target || gone->isInsideOf(target))
+                    left.removeAll(gone);
+            }
+            ASSERT_EQ(target->parentGraph()->removeNode(target), 0);
+            break;
+        case DroppedAndDeleted:
+            target->dropNode(moving);
+            delete moving;
+            break;
+        }
+        ASSERT_FALSE(isAlive(moving));
+        for (const NodeGraph *graph : qAsConst(left)) {
+            // Compared as addresses: the terminals are deleted.
+            EXPECT_FALSE(graph->terminalList().contains(out)) << "graph " << left.indexOf(graph);
+            EXPECT_FALSE(graph->terminalList().contains(in)) << "graph " << left.indexOf(graph);
+        }
+    }
 }
 
 // --- Finding -------------------------------------------------------------------------------------

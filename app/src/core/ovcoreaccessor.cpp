@@ -10,6 +10,7 @@ OVCoreAccessor::~OVCoreAccessor() = default;
 
 QList<LTNGObject *> OVCoreAccessor::objectList() const
 {
+    dropRemoved();
     return m_objects;
 }
 
@@ -57,6 +58,9 @@ void OVCoreAccessor::addObject(LTNGObject *object)
 {
     if (!object)
         return;
+    // The entries of a removed object still in the list go first: the new one stays.
+    if (m_removed.contains(object))
+        dropRemoved();
     m_objects.append(object);
     if (m_indexedGraph.contains(object))
         return;
@@ -69,18 +73,20 @@ void OVCoreAccessor::removeObject(LTNGObject *object)
 {
     if (!object)
         return;
-    m_objects.removeAll(object);
     m_selectedObjects.removeAll(object);
+    // Every listed object is indexed: one that is not is in no list.
     const auto indexed = m_indexedGraph.find(object);
-    if (indexed != m_indexedGraph.end()) {
-        m_byGraph.remove(indexed.value(), object);
-        m_indexedGraph.erase(indexed);
-    }
+    if (indexed == m_indexedGraph.end())
+        return;
+    m_byGraph.remove(indexed.value(), object);
+    m_indexedGraph.erase(indexed);
+    m_removed.insert(object);
 }
 
 void OVCoreAccessor::removeAllObjects()
 {
     m_objects.clear();
+    m_removed.clear();
     m_selectedObjects.clear();
     m_byGraph.clear();
     m_indexedGraph.clear();
@@ -103,6 +109,7 @@ QList<LTNGObject *> OVCoreAccessor::objectsWrapping(const LTNodes::NodeGraph *gr
             wrapping.append(it.value());
     }
     if (wrapping.size() > 1) {
+        dropRemoved();
         std::sort(wrapping.begin(), wrapping.end(), [this](LTNGObject *a, LTNGObject *b) {
             return m_objects.indexOf(a) < m_objects.indexOf(b);
         });
@@ -110,8 +117,24 @@ QList<LTNGObject *> OVCoreAccessor::objectsWrapping(const LTNodes::NodeGraph *gr
     return wrapping;
 }
 
+void OVCoreAccessor::dropRemoved() const
+{
+    if (m_removed.isEmpty())
+        return;
+    // A single object goes by comparison alone; a batch through the set, in one pass.
+    if (m_removed.size() == 1) {
+        m_objects.removeAll(*m_removed.cbegin());
+    } else {
+        m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                            [this](LTNGObject *object) { return m_removed.contains(object); }),
+            m_objects.end());
+    }
+    m_removed.clear();
+}
+
 void OVCoreAccessor::reindex() const
 {
+    dropRemoved();
     m_byGraph.clear();
     m_indexedGraph.clear();
     for (LTNGObject *object : m_objects) {

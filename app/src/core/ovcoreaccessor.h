@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMultiHash>
+#include <QSet>
 
 namespace LTNodes {
 class NodeGraph;
@@ -13,8 +14,10 @@ class NodeGraph;
 // The objects accessor a core owns for its project: the list of scene objects in order of
 // addition and the selection in order of selection (its first element is "the" selected object).
 // It does not own the objects. It keeps its objects indexed, by themselves and by the graphs they
-// wrap, so that the core's check of a new object costs the same in a scene of any size. Interface
-// thread only.
+// wrap, so that the core's check of a new object costs the same in a scene of any size. A removed
+// object leaves the index at once and the list when the list is next read, together with every
+// object removed since, in one pass: a text that embeds thousands of objects in others takes each
+// out of the list of a scene of thousands. Interface thread only.
 class OVCoreAccessor : public LTNGObjectsAccessor
 {
 public:
@@ -45,8 +48,13 @@ public:
 private:
     // Indexes the listed objects anew by the graphs they wrap now.
     void reindex() const;
+    // Takes the objects removed since the list was last read out of the list, the others keeping
+    // their order.
+    void dropRemoved() const;
 
-    QList<LTNGObject *> m_objects;
+    mutable QList<LTNGObject *> m_objects;
+    // The objects removed from the index but still in m_objects (every entry of each goes).
+    mutable QSet<LTNGObject *> m_removed;
     QList<LTNGObject *> m_selectedObjects;
     // The listed objects by the graph each wrapped when it was indexed, and that graph by object
     // (each listed object once, however often it is listed). An object that lets go of its graph

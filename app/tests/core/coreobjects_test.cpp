@@ -107,6 +107,81 @@ TEST(CoreAccessor, ListAndSelectionOperations)
     }
 }
 
+// Removals wait in the accessor until the list is next read and then go together: the list read
+// afterwards is the one that removing each at once gives. Each case lists objects, selects some,
+// runs its steps (reads of the list among them) and compares the list, the selection and which
+// objects the accessor says it lists.
+struct RemovalCase
+{
+    const char *name;
+    QList<int> objectsBefore;
+    QList<int> selectionBefore;
+    // Object index to add, -(index + 1) to remove, ReadList to read the list, ClearAll for
+    // removeAllObjects.
+    QList<int> steps;
+    QList<int> objectsAfter;
+    QList<int> selectionAfter;
+};
+constexpr int ReadList = 100;
+constexpr int ClearAll = 101;
+int removal(int index)
+{
+    return -(index + 1);
+}
+
+TEST(CoreAccessor, RemovalsBeforeAReadLeaveTheListAsRemovingEachAtOnce)
+{
+    LTNGObject o0(nullptr), o1(nullptr), o2(nullptr), o3(nullptr), o4(nullptr), o5(nullptr);
+    LTNGObject *const objects[6] = {&o0, &o1, &o2, &o3, &o4, &o5};
+    const RemovalCase cases[] = {
+        {"several go, the others keep their order", {0, 1, 2, 3, 4, 5}, {},
+            {removal(4), removal(0), removal(2)}, {1, 3, 5}, {}},
+        {"one goes from the middle", {0, 1, 2}, {}, {removal(1)}, {0, 2}, {}},
+        {"removed and added again before a read: listed once, at the end", {0, 1, 2}, {},
+            {removal(1), 1}, {0, 2, 1}, {}},
+        {"listed twice: both entries go, and it comes back once", {0, 1, 0, 2}, {},
+            {removal(0), removal(2), 0}, {1, 0}, {}},
+        {"reads between the removals", {0, 1, 2, 3}, {},
+            {removal(1), ReadList, removal(3), ReadList, 3, removal(0)}, {2, 3}, {}},
+        {"an unlisted or already removed object changes nothing", {0, 1}, {},
+            {removal(2), removal(0), removal(0), ReadList, removal(0)}, {1}, {}},
+        {"removeAllObjects forgets the waiting removals", {0, 1, 2}, {},
+            {removal(1), ClearAll, 1, 2}, {1, 2}, {}},
+        {"the selection loses the object at once, listed or not", {0, 1}, {3, 1, 0},
+            {removal(3), removal(1)}, {0}, {0}},
+    };
+    for (const RemovalCase &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        OVCoreAccessor accessor;
+        for (int index : testCase.objectsBefore)
+            accessor.addObject(objects[index]);
+        accessor.setSelectedObjects(pick(objects, testCase.selectionBefore));
+        QList<int> listed = testCase.objectsBefore;
+        for (int step : testCase.steps) {
+            if (step == ReadList) {
+                // What removing each at once would have left by now.
+                EXPECT_EQ(accessor.objectList(), pick(objects, listed));
+            } else if (step == ClearAll) {
+                accessor.removeAllObjects();
+                listed.clear();
+            } else if (step < 0) {
+                accessor.removeObject(objects[-step - 1]);
+                listed.removeAll(-step - 1);
+            } else {
+                accessor.addObject(objects[step]);
+                listed.append(step);
+            }
+        }
+        ASSERT_EQ(listed, testCase.objectsAfter) << "the case's own arithmetic";
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(accessor.contains(objects[i]), listed.contains(i)) << "object " << i;
+        EXPECT_EQ(accessor.objectList(), pick(objects, testCase.objectsAfter));
+        EXPECT_EQ(accessor.selectedObjects(), pick(objects, testCase.selectionAfter));
+        // Read again: the same list.
+        EXPECT_EQ(accessor.objectList(), pick(objects, testCase.objectsAfter));
+    }
+}
+
 // --- Selection on the core ---------------------------------------------------------------------
 
 // The argument of selectedObjectChanged and whether the views were repainted, for each change of
@@ -305,6 +380,44 @@ TEST_F(CoreObjects, WrappersAreFoundByTheGraphTheyWrapNow)
     core.removeObject(replacement);
     EXPECT_FALSE(own->contains(replacement));
     delete replacement;
+}
+
+// An object removed while the list is not read stays out of the index that a later change of
+// graphs makes anew from the list, and the wrappers found afterwards keep the list's order.
+TEST_F(CoreObjects, AnIndexMadeAnewAfterARemovalLeavesTheRemovedObjectOut)
+{
+    OVCoreAccessor *own = core.projectAccessor();
+    const SceneObjectGraph other = addSphereGraph(core, QStringLiteral("Other"), 3.0f);
+    core.updateAfterChangingGraph(nullptr);
+    LTNGObject *otherObject = LTNGObject::objectOf(other.graph);
+    ASSERT_NE(otherObject, nullptr);
+    auto *second = new LTNGObject(other.graph);
+    // The accessor itself lists a second wrapper (the core would replace the first).
+    own->addObject(second);
+    QList<LTNGObject *> expected = own->objectList();
+    ASSERT_EQ(expected.count(sphereObject), 1);
+    expected.removeAll(sphereObject);
+
+    own->removeObject(sphereObject);
+    EXPECT_FALSE(own->contains(sphereObject));
+    // A change of graphs (any object's): the next search indexes the list anew.
+    LTNGObject moved(nullptr);
+    moved.changeNodeGraph(nullptr);
+    EXPECT_EQ(own->objectsWrapping(other.graph), (QList<LTNGObject *> {otherObject, second}));
+    EXPECT_FALSE(own->contains(sphereObject));
+    EXPECT_TRUE(own->objectsWrapping(sphere.graph).isEmpty());
+    EXPECT_EQ(own->objectList(), expected);
+    EXPECT_EQ(expected.mid(expected.size() - 2), (QList<LTNGObject *> {otherObject, second}));
+
+    // The graph leads to its first wrapper again, and the fixture's object is listed again, so
+    // that the core's teardown finds the scene as it made it.
+    own->removeObject(second);
+    second->nullifyNodeGraph();
+    delete second;
+    other.graph->setNGObjectPtr(otherObject);
+    own->addObject(sphereObject);
+    expected.removeAll(second);
+    EXPECT_EQ(own->objectList(), expected + QList<LTNGObject *> {sphereObject});
 }
 
 TEST_F(CoreObjects, RemoveAndDeleteNullLeavesTheModifiedFlag)
