@@ -219,6 +219,134 @@ TEST(ZeroedTransparentImage, ABigOnesPagesComeInOnlyWhereItIsDrawn)
 }
 #endif
 
+#ifdef Q_OS_LINUX
+// A resident transparent picture is the zeroed one with every page in memory from the start: a
+// transparent picture of its own (painted in place, a changed copy leaves it alone), small (from
+// the heap) or big, the big one's pages all resident before anything is drawn, also where the
+// heap holds freed memory of its size; empty sizes and rows longer than a picture may have give a
+// null image.
+TEST(ResidentTransparentImage, IsTheZeroedPictureWithAllItsPagesIn)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    // The whole pages of the picture's pixels, and how many of them are resident.
+    const auto pages = [page](const QImage &image, int *resident) {
+        const auto begin = reinterpret_cast<quintptr>(image.constBits());
+        const quintptr first = (begin + quintptr(page) - 1) / quintptr(page) * quintptr(page);
+        const quintptr last
+            = (begin + quintptr(image.sizeInBytes())) / quintptr(page) * quintptr(page);
+        std::vector<unsigned char> flags(size_t((last - first) / quintptr(page)));
+        *resident = -1;
+        if (!flags.empty()
+            && mincore(reinterpret_cast<void *>(first), size_t(last - first), flags.data()) == 0)
+            *resident = int(
+                std::count_if(flags.begin(), flags.end(), [](unsigned char p) { return p & 1; }));
+        return int(flags.size());
+    };
+    volatile char seen = 0;
+    for (const QSize &size : {QSize(67, 33), QSize(1021, 1084), QSize(1021, 1084)}) {
+        SCOPED_TRACE(size.width() * size.height());
+        // Written memory of the picture's size, given back, as in the zeroed picture's test.
+        {
+            std::vector<char> used(size_t(size.width()) * 4 * size_t(size.height()), 1);
+            seen = char(seen + used[used.size() / 2]);
+        }
+        QImage resident = residentTransparentImage(size);
+        ASSERT_EQ(resident.size(), size);
+        EXPECT_EQ(resident.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(resident.bytesPerLine(), size.width() * 4);
+        if (size.width() * size.height() > 100000) {
+            int in = 0;
+            const int all = pages(resident, &in);
+            EXPECT_GT(all, 1000);
+            EXPECT_EQ(in, all);
+            // The zeroed picture of the same size keeps them out.
+            const QImage zeroed = zeroedTransparentImage(size);
+            pages(zeroed, &in);
+            EXPECT_EQ(in, 0);
+        }
+        QImage transparent(size, QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(0);
+        EXPECT_EQ(resident, transparent);
+        EXPECT_TRUE(holdsOwnPixels(resident, size, QImage::Format_ARGB32_Premultiplied, 1.0));
+        const uchar *pixels = resident.constBits();
+        {
+            QPainter painter(&resident);
+            painter.fillRect(QRect(10, 5, 3, 2), Qt::red);
+        }
+        EXPECT_EQ(resident.constBits(), pixels);
+        EXPECT_EQ(resident.pixel(11, 6), qRgb(255, 0, 0));
+        QImage copy = resident;
+        copy.setPixel(0, 0, 0xff00ff00);
+        EXPECT_EQ(resident.pixel(0, 0), 0u);
+        resident.setPixel(size.width() - 1, size.height() - 1, 0xff0000ff);
+        EXPECT_EQ(resident.pixel(size.width() - 1, size.height() - 1), 0xff0000ffu);
+    }
+    EXPECT_TRUE(residentTransparentImage(QSize()).isNull());
+    EXPECT_TRUE(residentTransparentImage(QSize(0, 5)).isNull());
+    EXPECT_TRUE(residentTransparentImage(QSize(100000000, 1)).isNull());
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// A layer drawn over a fresh picture writes on every page of it when each page lies under one of
+// its painted pixels: an opaque picture, one pixel a page anywhere on it (the page's first or last
+// pixel, the short last page), but not once a page's only pixel goes, a band of whole pages is
+// transparent, or the picture reaches beyond the image's rows or columns where nothing lies; a
+// picture of another format is never taken to.
+TEST(PaintsEveryPage, OnlyWhenEachPageLiesUnderAPaintedPixel)
+{
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+    ASSERT_GE(pageBytes, 64);
+    const int pagePixels = int(pageBytes / 4);
+    const QSize size(1021, 37);
+    const int total = size.width() * size.height();
+    const auto onePerPage = [&](int within) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        for (int start = 0; start < total; start += pagePixels) {
+            const int i = qMin(total - 1, start + within);
+            image.setPixel(i % size.width(), i / size.width(), qRgba(1, 0, 0, 1));
+        }
+        return image;
+    };
+    QImage opaque(size, QImage::Format_ARGB32_Premultiplied);
+    opaque.fill(qRgb(10, 20, 30));
+    QImage band = opaque.copy();
+    // Rows 10 to 15 hold at least one whole page.
+    for (int y = 10; y < 16; ++y)
+        for (int x = 0; x < size.width(); ++x)
+            band.setPixel(x, y, 0);
+    QImage lost = onePerPage(pagePixels / 2);
+    {
+        const int i = 3 * pagePixels + pagePixels / 2;
+        lost.setPixel(i % size.width(), i / size.width(), 0);
+    }
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        QSize size;
+        bool everyPage;
+    };
+    const Case cases[] = {
+        {"opaque", opaque, size, true},
+        {"first pixel of each page", onePerPage(0), size, true},
+        {"last pixel of each page", onePerPage(pagePixels - 1), size, true},
+        {"middle pixel of each page", onePerPage(pagePixels / 2), size, true},
+        {"a page without its pixel", lost, size, false},
+        {"a transparent band", band, size, false},
+        {"a picture of more rows", opaque, QSize(size.width(), size.height() + 20), false},
+        {"a picture of more columns", opaque, QSize(size.width() * 3, size.height()), false},
+        {"a picture of fewer rows", band.copy(0, 0, size.width(), 10), QSize(size.width(), 10),
+            true},
+        {"another format", opaque.convertToFormat(QImage::Format_ARGB32), size, false},
+        {"no image", QImage(), size, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(paintsEveryPage(c.image, c.size), c.everyPage) << c.name;
+}
+#endif
+
 namespace {
 
 // A picture of format whose pixels differ from their neighbours in every channel, alpha

@@ -13,8 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -303,6 +310,88 @@ TEST(LayerManagerVisualization, TheWholeLayerStartsTransparent)
         }
     }
 }
+
+#ifdef Q_OS_LINUX
+// The whole layer's picture holds in memory the pages the layer paints on and no others, whether
+// they come in at once (every page painted: an opaque layer, read or held) or as the drawing
+// reaches them (a layer with a transparent band of whole pages, which stay out); its pixels are the
+// layer's either way. An opaque layer in a mode that draws nothing over transparent pixels
+// (Destination) leaves every page out.
+TEST(LayerManagerVisualization, TheWholeLayersPictureHoldsThePagesItPaints)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const QSize size(1021, 300);
+    const QRgb painted = qRgba(40, 80, 120, 255);
+    // Whether each whole page of the picture's pixels is resident.
+    const auto residentPages = [page](const QImage &image) {
+        const auto begin = reinterpret_cast<quintptr>(image.constBits());
+        const quintptr first = (begin + quintptr(page) - 1) / quintptr(page) * quintptr(page);
+        const quintptr last
+            = (begin + quintptr(image.sizeInBytes())) / quintptr(page) * quintptr(page);
+        std::vector<unsigned char> pages(size_t((last - first) / quintptr(page)));
+        if (!pages.empty())
+            mincore(reinterpret_cast<void *>(first), size_t(last - first), pages.data());
+        return pages;
+    };
+    for (const bool band : {false, true}) {
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(std::string(band ? "band" : "opaque") + (read ? ", read" : ", held"));
+            QImage layer = filled(size, painted);
+            // Rows 100 to 199 transparent: about a hundred whole pages.
+            if (band) {
+                for (int y = 100; y < 200; ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        layer.setPixel(x, y, 0);
+            }
+            LayerManagerVisualization target;
+            clearSurroundings(target);
+            // As a document's: nothing above the layer, which composes the piece all the same.
+            target.setAbovePainter([](QPainter &, const QRect &) {});
+            if (read)
+                target.setLayerReader(
+                    [layer] { return layer; }, QPainter::CompositionMode_SourceOver);
+            else
+                target.setLayer(layer, QPainter::CompositionMode_SourceOver);
+            target.chain(layer, layer.rect());
+            const QImage out = target.output(QRect());
+            ASSERT_EQ(out.size(), size);
+            // Read before the pixels are: a read brings in the pages it reads.
+            const std::vector<unsigned char> pages = residentPages(out);
+            ASSERT_GT(pages.size(), 200u);
+            const auto begin = reinterpret_cast<quintptr>(out.constBits());
+            int wrong = 0;
+            int transparentPages = 0;
+            for (size_t i = 0; i < pages.size(); ++i) {
+                // The rows the page's bytes lie in.
+                const quintptr first
+                    = (begin + quintptr(page) - 1) / quintptr(page) * quintptr(page)
+                    + i * quintptr(page) - begin;
+                const int top = int(first / quintptr(out.bytesPerLine()));
+                const int bottom = int((first + quintptr(page) - 1) / quintptr(out.bytesPerLine()));
+                const bool transparent = band && top >= 100 && bottom < 200;
+                transparentPages += transparent;
+                wrong += bool(pages[i] & 1) == transparent;
+            }
+            EXPECT_EQ(wrong, 0);
+            if (band)
+                EXPECT_GT(transparentPages, 90);
+            EXPECT_EQ(out, layer);
+        }
+    }
+    LayerManagerVisualization target;
+    clearSurroundings(target);
+    target.setAbovePainter([](QPainter &, const QRect &) {});
+    const QImage layer = filled(size, painted);
+    target.setLayer(layer, QPainter::CompositionMode_Destination);
+    target.setBefore(QImage(), QPainter::CompositionMode_Destination);
+    target.chain(layer, layer.rect());
+    const QImage out = target.output(QRect());
+    ASSERT_EQ(out.size(), size);
+    const std::vector<unsigned char> pages = residentPages(out);
+    ASSERT_GT(pages.size(), 200u);
+    EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }), 0);
+}
+#endif
 
 // A reader answers the current layer at every look, in place of a held image: setLayer drops it,
 // as the reset does; a hand-over of the images leaves it.

@@ -2,6 +2,7 @@
 
 #include "ovcore.h"
 
+#include "base/imagepart.h"
 #include "document/document.h"
 #include "document/layermgr.h"
 #include "painttool.h"
@@ -277,9 +278,10 @@ void UvPainterImpl::buildMaterialPreview()
     if (elapsed >= KeepProbeMilliseconds) {
         preview = probe.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     } else {
-        // Rendered in the canvases' format: the conversion below has nothing left to do.
-        preview = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        preview.fill(0);
+        // Rendered in the canvases' format: the conversion below has nothing left to do. A
+        // transparent picture without a pass over it, whose pages (all of which a clearing made
+        // resident) come in at once rather than one by one under the painting threads.
+        preview = residentTransparentImage(size);
         VAZevir::StatusObserver *observer
             = elapsed >= ProgressMilliseconds ? m_core->globalStatusObserver() : nullptr;
         painterOwner->generateAtlasPreview(preview, observer);

@@ -44,6 +44,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QPainter>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -373,6 +374,58 @@ TEST_F(UvPainterBridgeTest, MaterialPreviewComesPremultipliedWithTheRenderedColo
         layer.resize(preview.size());
         layer.chain(preview, preview.rect());
         EXPECT_EQ(layer.input().constBits(), preview.constBits());
+        painter->atlas().setMeshNode(nullptr);
+        factory()->deleteInstance(painter);
+    }
+}
+
+// An owner that renders its material over the left half of the picture only, as a UV layout's
+// faces cover part of the texture.
+class LeftHalfOwner : public CountingPainterOwner
+{
+public:
+    void generateAtlasPreview(QImage &image, VAZevir::StatusObserver *observer) const override
+    {
+        Q_UNUSED(observer)
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, image.width() / 2, image.height()), QColor(Qt::blue));
+    }
+};
+
+// Where the render paints nothing the preview is transparent, for a picture from the heap and one
+// of pages mapped for it alike, also when the heap holds written memory of the picture's size.
+TEST_F(UvPainterBridgeTest, MaterialPreviewIsTransparentWhereTheRenderPaintsNothing)
+{
+    for (const QSize &size : {QSize(32, 16), QSize(1021, 1084)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        {
+            std::vector<char> used(size_t(size.width()) * 4 * size_t(size.height()), 1);
+            volatile char seen = used[used.size() / 2];
+            Q_UNUSED(seen)
+        }
+        UvPainterImpl *painter = paintedPainter(size, Qt::red);
+        ASSERT_NE(painter, nullptr);
+        LeftHalfOwner owner;
+        LTOVNodes::NodeMeshEditor meshNode(0);
+        painter->setOwner(&owner);
+        painter->atlas().setMeshNode(&meshNode);
+        // A quick probe: the whole size is rendered.
+        UvPainterImpl::setProbeClock([](const std::function<void()> &work) {
+            work();
+            return qint64(1);
+        });
+        painter->materialUpdated();
+        UvAtlasEditor *editor = tool()->uvEditor();
+        ASSERT_NE(editor, nullptr);
+        const QImage preview = editor->materialPreview();
+        ASSERT_EQ(preview.size(), size);
+        EXPECT_EQ(preview.format(), QImage::Format_ARGB32_Premultiplied);
+        const int half = size.width() / 2;
+        for (const QPoint &at : {QPoint(0, 0), QPoint(half - 1, size.height() - 1)})
+            EXPECT_EQ(preview.pixel(at), qRgb(0, 0, 255)) << at.x() << "," << at.y();
+        for (const QPoint &at : {QPoint(half, 0), QPoint(size.width() - 1, size.height() - 1),
+                 QPoint(size.width() - 3, size.height() / 2)})
+            EXPECT_EQ(preview.pixel(at), 0u) << at.x() << "," << at.y();
         painter->atlas().setMeshNode(nullptr);
         factory()->deleteInstance(painter);
     }

@@ -12,6 +12,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -36,13 +37,20 @@ void releaseMapped(void *mapped)
     delete pixels;
 }
 
-// A picture over freshly mapped zeroed pages; a null image when they cannot be had.
-QImage mappedZeroedImage(const QSize &size, int bytesPerLine, size_t bytes)
+// A picture over freshly mapped zeroed pages, all of them made resident by the mapping when
+// resident holds; a null image when they cannot be had.
+QImage mappedZeroedImage(const QSize &size, int bytesPerLine, size_t bytes, bool resident = false)
 {
     if (bytes < MappedZeroedBytes)
         return QImage();
-    void *address
-        = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#ifdef MAP_POPULATE
+    if (resident)
+        flags |= MAP_POPULATE;
+#else
+    (void)resident;
+#endif
+    void *address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (address == MAP_FAILED)
         return QImage();
     auto *pixels = new MappedPixels {address, bytes};
@@ -119,16 +127,20 @@ void copyImageRows(const QImage &source, const QRect &rect, QImage &target, cons
         std::memcpy(into, from, rowBytes);
 }
 
-QImage zeroedTransparentImage(const QSize &size)
+namespace {
+
+QImage transparentImage(const QSize &size, bool resident)
 {
     if (size.isEmpty() || size.width() > INT_MAX / 4)
         return QImage();
     const int bytesPerLine = size.width() * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
 #ifdef Q_OS_UNIX
-    QImage mapped = mappedZeroedImage(size, bytesPerLine, bytes);
+    QImage mapped = mappedZeroedImage(size, bytesPerLine, bytes, resident);
     if (!mapped.isNull())
         return mapped;
+#else
+    (void)resident;
 #endif
     void *pixels = std::calloc(bytes, 1);
     if (!pixels)
@@ -139,6 +151,61 @@ QImage zeroedTransparentImage(const QSize &size)
     if (image.isNull())
         std::free(pixels);
     return image;
+}
+
+} // namespace
+
+QImage zeroedTransparentImage(const QSize &size)
+{
+    return transparentImage(size, false);
+}
+
+QImage residentTransparentImage(const QSize &size)
+{
+    return transparentImage(size, true);
+}
+
+bool paintsEveryPage(const QImage &image, const QSize &size)
+{
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied || size.isEmpty()
+        || size.width() > INT_MAX / 4)
+        return false;
+#ifdef Q_OS_UNIX
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+#else
+    const long pageBytes = 4096;
+#endif
+    if (pageBytes < 4)
+        return false;
+    const qint64 pagePixels = pageBytes / 4;
+    const qint64 width = size.width();
+    const qint64 total = width * size.height();
+    const int columns = qMin(image.width(), size.width());
+    const int rows = qMin(image.height(), size.height());
+    for (qint64 start = 0; start < total; start += pagePixels) {
+        const qint64 end = qMin(total, start + pagePixels);
+        bool painted = false;
+        // The page's pixels, row by row, where the image covers them.
+        for (qint64 i = start; i < end && !painted;) {
+            const int y = int(i / width);
+            const int x = int(i % width);
+            const qint64 rowEnd = qMin(end, qint64(y + 1) * width);
+            if (y >= rows)
+                break;
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const int last = int(qMin<qint64>(rowEnd - qint64(y) * width, columns));
+            for (int k = x; k < last; ++k) {
+                if (line[k] != 0) {
+                    painted = true;
+                    break;
+                }
+            }
+            i = rowEnd;
+        }
+        if (!painted)
+            return false;
+    }
+    return true;
 }
 
 QImage premultipliedImageCopy(const QImage &image, const QRect &rect)

@@ -52,6 +52,17 @@ bool holdsOwnPixels(const QImage &image, const QSize &size, QImage::Format forma
 // system for it (whatever the C library's heap holds), a small one's come from calloc. A null
 // image for an empty size or when the memory cannot be had.
 QImage zeroedTransparentImage(const QSize &size);
+// The same picture with all its pages resident from the start: for a picture every page of which
+// is written next (or would be cleared). A big one's are brought in by the mapping at once, which
+// costs about two thirds of faulting them in one by one as they are first written, and spares
+// threads that write it side by side waiting on each other's faults; a small one comes from calloc
+// as zeroedTransparentImage's does.
+QImage residentTransparentImage(const QSize &size);
+// Whether image (ARGB32 premultiplied), drawn in Source Over at full strength at the top-left
+// corner of a fresh picture of size whose pixels start at a page boundary (a mapped one's), writes
+// on every page of it: each page lies under a pixel of image that is not transparent, which the
+// drawing writes (transparent ones leave the page as it is). False for other formats.
+bool paintsEveryPage(const QImage &image, const QSize &size);
 
 // What image.copy(rect).convertToFormat(QImage::Format_ARGB32_Premultiplied) gives (rect lies in
 // image): the same pixels, format, resolution, device pixel ratio, offset, texts and colour space.

@@ -177,8 +177,14 @@ void LayerManagerVisualization::chain(const QImage &image, const QRect &rect)
     // heap its pixels would stay in the process as free memory. A stroke's pieces, passing at
     // every move, take the heap's memory again instead.
     const bool wholeLayer = !beforeHoldsRect && rect.contains(currentLayer().rect());
-    QImage result = wholeLayer ? zeroedTransparentImage(rect.size())
-                               : QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    // Drawn over it in Source Over, a layer that paints on every page of the picture (an opaque
+    // one does) makes all of them resident anyway: they are brought in at once rather than one by
+    // one as the drawing reaches them.
+    const bool everyPage = wholeLayer && m_beforeCM == QPainter::CompositionMode_SourceOver
+        && m_material.isNull() && paintsEveryPage(image, rect.size());
+    QImage result = everyPage ? residentTransparentImage(rect.size())
+        : wholeLayer          ? zeroedTransparentImage(rect.size())
+                              : QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return;
     if (!beforeHoldsRect && !wholeLayer)
