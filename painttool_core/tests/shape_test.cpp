@@ -4,7 +4,9 @@
 #include "vector/pathshift.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionGraphicsItem>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,123 @@ TEST(ShapeDrawing, MarkersOfJoinedCurvesLookAsDrawnOneByOne)
             if (c.opacity == 1.0 && c.mode == over) {
                 EXPECT_EQ(markerTopWidth(drawn, (QPointF(20, 80) * zoom).toPoint()), 6)
                     << c.name << ", zoom " << zoom;
+            }
+        }
+    }
+}
+
+// A marker is its three squares' outlines, each an aliased one-pixel pen drawn around its
+// rectangle from the outside in, whatever the painter holds: the reference strokes them so over
+// the same background, for markers inside the picture, touching and across its edges and those
+// of a clip or of the engine's exposed part, moved by whole pixels, on pictures of the canvases'
+// and the backing stores' formats, under painter states that lay the colours on otherwise (a
+// fill, antialiasing, half opacity, adding, a fractional or scaling transform, a clip with a
+// hole) and with translucent colours.
+TEST(ShapeDrawing, MarkersAreTheirThreeOutlinesDrawnInTurn)
+{
+    struct State
+    {
+        const char *name;
+        QBrush fill;
+        bool antialiased;
+        qreal opacity;
+        QPainter::CompositionMode mode;
+        QTransform transform;
+        QRect clip;
+        bool holed;
+        // The engine's own clip, as a widget's exposed area.
+        QRect system;
+    };
+    const QPainter::CompositionMode over = QPainter::CompositionMode_SourceOver;
+    const State states[] = {
+        {"plain", QBrush(), false, 1.0, over, QTransform(), QRect(), false, QRect()},
+        {"opaque fill", QBrush(QColor(10, 200, 30)), false, 1.0, over, QTransform(), QRect(), false,
+            QRect()},
+        {"translucent fill", QBrush(QColor(10, 200, 30, 90)), false, 1.0, over, QTransform(),
+            QRect(), false, QRect()},
+        {"clipped", QBrush(), false, 1.0, over, QTransform(), QRect(3, 4, 30, 19), false, QRect()},
+        {"antialiased", QBrush(), true, 1.0, over, QTransform(), QRect(), false, QRect()},
+        {"half opacity", QBrush(), false, 0.5, over, QTransform(), QRect(), false, QRect()},
+        {"adding", QBrush(), false, 1.0, QPainter::CompositionMode_Plus, QTransform(), QRect(),
+            false, QRect()},
+        {"moved by half a pixel", QBrush(), false, 1.0, over, QTransform::fromTranslate(0.5, 0.25),
+            QRect(), false, QRect()},
+        {"scaled", QBrush(), false, 1.0, over, QTransform::fromScale(2.0, 2.0), QRect(), false,
+            QRect()},
+        {"clip with a hole", QBrush(), false, 1.0, over, QTransform(), QRect(), true, QRect()},
+        {"moved by whole pixels", QBrush(), false, 1.0, over, QTransform::fromTranslate(-3, 2),
+            QRect(), false, QRect()},
+        {"exposed part", QBrush(), false, 1.0, over, QTransform(), QRect(), false,
+            QRect(3, 4, 30, 19)},
+    };
+    struct Colours
+    {
+        QColor outer;
+        QColor middle;
+        QColor inner;
+    };
+    const Colours colourSets[] = {
+        {QColor(Grey), QColor(Black), QColor(White)},
+        {QColor(Grey), QColor(White), QColor(Black)},
+        {QColor(Grey), QColor(0, 0, 255, 128), QColor(White)},
+    };
+    // Inside, touching and across each edge and corner of the picture and of the clip.
+    const QPointF centres[] = {{12, 12}, {2, 2}, {40, 24}, {0, 6}, {1, 20}, {20, 0}, {40, 1},
+        {43, 13}, {41, 13}, {22, 27}, {22, 25}, {0, 0}, {43, 27}, {3, 4}, {5, 6}, {29, 19},
+        {30, 20}, {32.6, 22.4}, {17.5, 9.49}};
+    const QImage::Format formats[]
+        = {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32};
+    for (QImage::Format format : formats) {
+        // A background of every shade, so that what a marker leaves and covers shows.
+        QImage background(44, 28, format);
+        for (int y = 0; y < background.height(); ++y) {
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(
+                    x, y, qRgba(x * 5, y * 9, (x * y) % 256, (x * 7 + y * 3) % 256));
+        }
+        for (const State &state : states) {
+            for (const Colours &colours : colourSets) {
+                for (const QPointF &centre : centres) {
+                    const auto paintWith = [&](QImage &image, bool byShape) {
+                        // Set before the painter begins, as a window's painting does.
+                        if (state.system.isValid())
+                            image.paintEngine()->setSystemClip(QRegion(state.system));
+                        QPainter painter(&image);
+                        painter.setBrush(state.fill);
+                        painter.setRenderHint(QPainter::Antialiasing, state.antialiased);
+                        painter.setOpacity(state.opacity);
+                        painter.setCompositionMode(state.mode);
+                        painter.setTransform(state.transform);
+                        if (state.clip.isValid())
+                            painter.setClipRect(state.clip);
+                        if (state.holed)
+                            painter.setClipRegion(
+                                QRegion(background.rect()) - QRegion(10, 10, 4, 3));
+                        if (byShape) {
+                            Shape shape;
+                            shape.drawPoint(
+                                &painter, centre, colours.outer, colours.middle, colours.inner);
+                            return;
+                        }
+                        const QPoint q = centre.toPoint();
+                        const QColor inTurn[3] = {colours.outer, colours.middle, colours.inner};
+                        const int sides[3] = {5, 3, 1};
+                        for (int i = 0; i < 3; ++i) {
+                            painter.setPen(QPen(inTurn[i], 1, Qt::SolidLine));
+                            QRect square(q, QSize(sides[i], sides[i]));
+                            square.moveCenter(q);
+                            painter.drawRect(square);
+                        }
+                    };
+                    QImage drawn = background.copy();
+                    paintWith(drawn, true);
+                    QImage expected = background.copy();
+                    paintWith(expected, false);
+                    ASSERT_EQ(drawn, expected)
+                        << state.name << ", format " << format << ", colours "
+                        << colours.middle.name().toStdString() << ", centre " << centre.x() << " "
+                        << centre.y();
+                }
             }
         }
     }

@@ -7,9 +7,13 @@
 #include "vector/pathshift.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QRegion>
+
+#include <cmath>
 
 namespace kh_vector {
 
@@ -25,6 +29,76 @@ const QColor Grey(128, 128, 128, 255);
 const QColor Black(0, 0, 0, 255);
 const QColor White(255, 255, 255, 255);
 const QColor RubberBandColor(0, 0, 255, 196);
+
+// The area (in the painter's coordinates) in which a marker's three outlines, each an aliased
+// one-pixel pen around its square, come out as fills of the squares they bound (each one pixel
+// wider and higher than its rectangle), drawn from the outside in: the raster engine lays opaque
+// colours on at full strength in Source Over, the painter's pixels are the device's moved by whole
+// pixels (a widget's place in its window), and no edge of the device cuts the outlines (the
+// engine's stroker clips a line that crosses the device's edge otherwise than a fill is clipped
+// there); the clips' edges are kept clear alike. Each outline then replaces the pixels it covers,
+// whatever fill the painter holds, and together they cover every pixel of the outer square. An
+// empty rectangle when the painter's state lays the outlines on otherwise.
+QRect markerFillArea(const QPainter *painter)
+{
+    QPaintEngine *engine = painter->paintEngine();
+    const QTransform device = painter->deviceTransform();
+    if (!engine || engine->type() != QPaintEngine::Raster || !painter->device()
+        || painter->opacity() < 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter->testRenderHint(QPainter::Antialiasing)
+        || device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
+        || device.dy() != std::floor(device.dy()) || std::abs(device.dx()) > 1e6
+        || std::abs(device.dy()) > 1e6)
+        return QRect();
+    const QPoint offset(int(device.dx()), int(device.dy()));
+    // The device's rectangle in its own pixels (a picture's) or in the painter's (a widget's,
+    // whose window's pixels it is moved into): both are kept clear.
+    const QRect deviceRect(0, 0, painter->device()->width(), painter->device()->height());
+    QRect area = deviceRect & deviceRect.translated(-offset);
+    // The system clip (a widget's exposed area in its window) is in the device's pixels.
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return QRect();
+        area &= system.boundingRect().translated(-offset);
+    }
+    if (painter->hasClipping()) {
+        const QRegion clip = painter->clipRegion();
+        if (clip.rectCount() != 1)
+            return QRect();
+        area &= clip.boundingRect();
+    }
+    return area;
+}
+
+// Draws the marker of colours (outer, middle, inner) at p; fills where fillArea holds its outer
+// outline (see markerFillArea).
+void drawMarker(
+    QPainter *painter, const QPointF &p, const QColor (&colours)[3], const QRect &fillArea)
+{
+    const QPoint q = p.toPoint();
+    const QRect squares[3] = {
+        pointRect(q, FIGIRE_SIZE.toSize()), pointRect(q, QSize(3, 3)), pointRect(q, QSize(1, 1))};
+    const auto opaque
+        = [](const QColor &colour) { return colour.isValid() && colour.alpha() == 255; };
+    if (fillArea.contains(squares[0].adjusted(0, 0, 1, 1)) && opaque(colours[0])
+        && opaque(colours[1]) && opaque(colours[2])) {
+        // A UV layout has a few thousand markers: three fills cost a fraction of three strokes
+        // with their pen changes.
+        for (int i = 0; i < 3; ++i)
+            painter->fillRect(squares[i].adjusted(0, 0, 1, 1), colours[i]);
+        return;
+    }
+    // Only the pen changes here: it is put back alone, without a saved state of the whole
+    // painter for each marker.
+    const QPen kept = painter->pen();
+    for (int i = 0; i < 3; ++i) {
+        painter->setPen(QPen(colours[i], 1, Qt::SolidLine));
+        painter->drawRect(squares[i]);
+    }
+    painter->setPen(kept);
+}
 
 } // namespace
 
@@ -370,6 +444,9 @@ void Shape::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     // another composition mode it would change what it covers again, and it is drawn.
     const bool markerCoversItself = painter->opacity() >= 1.0
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    // The painter's state stays as it is over the markers: where they may be filled is read once.
+    const QRect fillArea = markerFillArea(painter);
+    const QColor baseColours[3] = {Grey, Black, White};
     // The marker drawn last, while nothing has been drawn after it.
     bool lastMarkerOnTop = false;
     QPoint lastMarker;
@@ -377,7 +454,7 @@ void Shape::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
         const QPoint centre = at.toPoint();
         if (markerCoversItself && lastMarkerOnTop && centre == lastMarker)
             return;
-        drawPoint(painter, at, Grey, Black, White);
+        drawMarker(painter, at, baseColours, fillArea);
         lastMarker = centre;
         lastMarkerOnTop = true;
     };
@@ -399,8 +476,8 @@ void Shape::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
         painter->setPen(m_lightColor);
         painter->drawLine(PathShift::shiftLine(startHandle, 1.0));
         painter->drawLine(PathShift::shiftLine(endHandle, 1.0));
-        drawPoint(painter, transform.map(curve.startControlPoint()), Grey, Black, White);
-        drawPoint(painter, transform.map(curve.endControlPoint()), Grey, Black, White);
+        drawMarker(painter, transform.map(curve.startControlPoint()), baseColours, fillArea);
+        drawMarker(painter, transform.map(curve.endControlPoint()), baseColours, fillArea);
     }
     painter->restore();
 
@@ -415,17 +492,7 @@ void Shape::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
 void Shape::drawPoint(QPainter *painter, const QPointF &p, const QColor &outer,
     const QColor &middle, const QColor &inner)
 {
-    // Only the pen changes here: it is put back alone, without a saved state of the whole
-    // painter for each marker.
-    const QPen kept = painter->pen();
-    const QPoint q = p.toPoint();
-    painter->setPen(QPen(outer, 1, Qt::SolidLine));
-    painter->drawRect(pointRect(q, FIGIRE_SIZE.toSize()));
-    painter->setPen(QPen(middle, 1, Qt::SolidLine));
-    painter->drawRect(pointRect(q, QSize(3, 3)));
-    painter->setPen(QPen(inner, 1, Qt::SolidLine));
-    painter->drawRect(pointRect(q, QSize(1, 1)));
-    painter->setPen(kept);
+    drawMarker(painter, p, {outer, middle, inner}, markerFillArea(painter));
 }
 
 void Shape::drawSelectedPoints(QPainter *painter)
