@@ -4,11 +4,13 @@
 #include "canvas/rulerbar.h"
 
 #include <QDataStream>
+#include <QPainterPath>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -240,6 +242,67 @@ TEST(RulerBarTest, TheStateHoldsTheTicksOfTheRulersSizeAndOrientation)
     reader.deserialize(verticalState);
     EXPECT_TRUE(reader.isVertical());
     EXPECT_EQ(reader.serialize(), verticalState);
+}
+
+// The state holds the ticks as Qt's stream writes a path: after the position and the
+// orientation, the bytes of the path of the ticks a ruler of that size and orientation has (a
+// short and a long tick every 10 pixels out to sixteen times its length, both ways from 0, the
+// numbered ones longest), for rulers of a few sizes, built fresh and after a resize.
+TEST(RulerBarTest, TheStateWritesTheTicksAsQtWritesTheirPath)
+{
+    struct Case
+    {
+        bool horizontal;
+        QSize size;
+        QSize resizedFrom;
+    };
+    const Case cases[] = {
+        {true, QSize(884, RulerBar::SIZE), QSize()},
+        {false, QSize(RulerBar::SIZE, 657), QSize()},
+        {true, QSize(37, RulerBar::SIZE), QSize(500, RulerBar::SIZE)},
+        {false, QSize(RulerBar::SIZE, RulerBar::SIZE), QSize(RulerBar::SIZE, 300)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.horizontal ? "horizontal " : "vertical ")
+                                        << c.size.width() << " x " << c.size.height());
+        std::unique_ptr<RulerBar> ruler;
+        if (c.horizontal)
+            ruler = std::make_unique<HorizontalRulerBar>();
+        else
+            ruler = std::make_unique<VerticalRulerBar>();
+        if (c.resizedFrom.isValid()) {
+            ruler->resize(c.resizedFrom);
+            ruler->show();
+            ruler->serialize();
+        }
+        ruler->resize(c.size);
+        ruler->show();
+        const QByteArray state = ruler->serialize();
+
+        QPainterPath ticks;
+        const int length = c.horizontal ? c.size.width() : c.size.height();
+        const QRect r(QPoint(0, 0), c.size);
+        for (int x = 0; x <= length * 16; x += 10) {
+            const int tick = x % 100 == 0 ? 16 : (x % 50 == 0 ? 5 : 3);
+            for (int at : {x, -x}) {
+                if (c.horizontal) {
+                    ticks.moveTo(at, r.bottom());
+                    ticks.lineTo(at, r.bottom() - tick);
+                } else {
+                    ticks.moveTo(r.right(), at);
+                    ticks.lineTo(r.right() - tick, at);
+                }
+            }
+        }
+        QByteArray expected;
+        {
+            QDataStream out(&expected, QIODevice::WriteOnly);
+            out << ticks;
+        }
+        // The position (a double) and the orientation come first.
+        ASSERT_GT(state.size(), 12 + expected.size());
+        EXPECT_EQ(state.mid(12, expected.size()), expected);
+    }
 }
 
 // A state read into a ruler holds the ticks of the ruler's own size whatever ticks it built

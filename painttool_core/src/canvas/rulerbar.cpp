@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <cstring>
 
 const QColor RulerBar::INDICATOR_COLOR = QColor(236, 236, 236);
 
@@ -20,6 +21,45 @@ namespace {
 
 // Large ticks are 100 ruler units apart, medium ones 50, small ones 10.
 const double HighStepUnits = 100.0;
+
+// The bytes a QDataStream in its default settings (big-endian, doubles at full precision) writes
+// for a path of moves and lines, as the ticks are: the element count, each element's type and
+// coordinates, the start of the current subpath (the last move's element) and the fill rule.
+// Written without a device call for each value, since the ticks are thousands of elements; a null
+// array for a path of other elements (or none), which the stream then writes itself.
+QByteArray movesAndLinesBytes(const QPainterPath &path)
+{
+    const int count = path.elementCount();
+    if (path.isEmpty() || count <= 0)
+        return QByteArray();
+    QByteArray bytes(4 + count * 20 + 8, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    const auto put = [&out](qint32 value) {
+        qToBigEndian<qint32>(value, out);
+        out += 4;
+    };
+    const auto putDouble = [&out](double value) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        qToBigEndian<quint64>(bits, out);
+        out += 8;
+    };
+    put(count);
+    int subpathStart = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element &element = path.elementAt(i);
+        if (element.type == QPainterPath::MoveToElement)
+            subpathStart = i;
+        else if (element.type != QPainterPath::LineToElement)
+            return QByteArray();
+        put(qint32(element.type));
+        putDouble(element.x);
+        putDouble(element.y);
+    }
+    put(subpathStart);
+    put(qint32(path.fillRule()));
+    return bytes;
+}
 
 bool isFinite(const QTransform &t)
 {
@@ -130,7 +170,11 @@ QByteArray RulerBar::serialize()
         if (m_pathLength >= 0) {
             out.writeRawData(previous.constData() + m_pathStart, m_pathLength);
         } else {
-            out << m_path;
+            const QByteArray pathBytes = movesAndLinesBytes(m_path);
+            if (pathBytes.isNull())
+                out << m_path;
+            else
+                out.writeRawData(pathBytes.constData(), pathBytes.size());
             m_pathLength = int(out.device()->pos()) - pathStart;
         }
         m_pathStart = pathStart;
