@@ -939,7 +939,8 @@ void booleanCommand(Context &context, ByteReader &in)
 // A boolean of the mesh as it stands with a box from the bytes: operation byte (modulo 3),
 // reorientation bit, the box's corner and size. A divided cube of many triangles is searched for
 // self-intersections cell by cell; with moved vertices it may fold or cross itself, which the
-// exact path refuses and the filter then takes, and an open mesh goes to the filter at once.
+// exact path refuses, and an open mesh goes to the filter at once; the filter takes neither
+// when triangle faces cross (the boolean then says so).
 void booleanWithMesh(Context &context, ByteReader &in)
 {
     const int operation = in.below(3);

@@ -237,6 +237,22 @@ Operand operandOf(const MeshKernel &kernel)
     return operand;
 }
 
+// The operand's triangles that are whole faces (faces of three corners), over all its points.
+Remesh::TriangleSurface triangleFaces(const Operand &operand)
+{
+    Remesh::TriangleSurface surface;
+    surface.points = operand.surface.points;
+    const std::size_t count = operand.faces.size();
+    for (std::size_t t = 0; t < count; ++t) {
+        // A face's fan triangles come one after the other.
+        const bool alone = (t == 0 || operand.faces[t - 1] != operand.faces[t])
+            && (t + 1 == count || operand.faces[t + 1] != operand.faces[t]);
+        if (alone)
+            surface.triangles.push_back(operand.surface.triangles[t]);
+    }
+    return surface;
+}
+
 Position minus(const Position &a, const Position &b)
 {
     return {{a[0] - b[0], a[1] - b[1], a[2] - b[2]}};
@@ -793,6 +809,19 @@ SharedPointer<Mesh> Boolean::Impl::filter(vtkPolyData *firstPolyData, vtkPolyDat
 SharedPointer<Mesh> Boolean::Impl::computeFiltered(
     const Operand &firstOperand, const Operand &secondOperand, int clamped)
 {
+    // The filter takes no surface that crosses itself: two triangles folded flat onto each
+    // other across their edge kept its splitting of the cells along the intersection going
+    // forever, and triangles crossing each other made it read past its points. Such a mesh is
+    // refused before the filter runs. (The triangles of faces of more corners are the filter's
+    // own and are left out.)
+    const Operand *operands[2] = {&firstOperand, &secondOperand};
+    const char *names[2] = {"the first mesh", "the second mesh"};
+    for (int side = 0; side < 2; ++side) {
+        if (Remesh::trianglesCross(triangleFaces(*operands[side]))) {
+            return fail(std::string(names[side])
+                + " intersects itself, which VTK's boolean filter cannot take");
+        }
+    }
     const MeshKernel &firstKernel = first->getMeshData().data();
     const MeshKernel &secondKernel = second->getMeshData().data();
     vtkNew<vtkPolyData> firstPolyData;

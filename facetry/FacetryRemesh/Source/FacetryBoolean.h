@@ -24,10 +24,12 @@ class Mesh;
 // interpolated at new corners; ids as that operand numbers them), and its material and texture
 // counts cover both operands'. The tolerance plays no part there.
 //
-// Any other pair (open meshes, self-intersecting ones) goes through VTK's boolean filter as
-// before: both meshes are converted to poly data (MeshConverter), filtered (first mesh as input 0,
-// second as input 1) and the filter's first output, welded, converted back into a new mesh that
-// holds positions and faces only.
+// Any other pair (open meshes, closed ones that are no solids) goes through VTK's boolean filter
+// as before: both meshes are converted to poly data (MeshConverter), filtered (first mesh as
+// input 0, second as input 1) and the filter's first output, welded, converted back into a new
+// mesh that holds positions and faces only. A mesh whose triangle faces cross one another (or
+// fold onto each other) is refused before the filter, which can run forever or crash on one;
+// faces of more corners the filter triangulates itself, and they are not checked.
 //
 // A result is handed out only when it passes the checks: every position finite; closed where
 // both operands are; and for two closed operands a volume identity, within 1e-6 of vol(A) +
@@ -66,9 +68,9 @@ public:
     void setReorient(bool reorient);
 
     // A new mesh with the result, or null: when either mesh is null, has no faces or a position
-    // that is not finite, when a conversion, the corefinement or the filter throws, when the
-    // filter reports an error, or when the result fails a check. A result without faces (the
-    // intersection of disjoint solids) is a result.
+    // that is not finite, when a mesh for the filter intersects itself, when a conversion, the
+    // corefinement or the filter throws, when the filter reports an error, or when the result
+    // fails a check. A result without faces (the intersection of disjoint solids) is a result.
     SharedPointer<Mesh> perform();
 
     // How the last perform computed: not at all (a null mesh, or before any perform), exactly or

@@ -359,15 +359,15 @@ std::vector<std::uint8_t> plainFanPoints(const TriangleSurface &surface,
     return plain;
 }
 
-// Whether two triangles of a closed manifold surface, whose boxes overlap, meet anywhere but in
-// what they share. Triangles that share a point of a plain fan (plainFanPoints) meet in no more
-// than that point or the edge they share. Other triangles that share an edge meet beyond it only
-// when they fold onto each other (the far corners coplanar and on one side of the edge).
-// Triangles that share a corner s
-// meet beyond it only when the far edge of one reaches the plane of the other: while both far
-// corners of the second lie strictly on one side of the first's plane, the second meets that plane
-// in s alone. Triangles that share nothing are apart when the corners of one lie strictly on one
-// side of the other's plane. Exact predicates decide every test.
+// Whether two triangles with area, whose boxes overlap, meet anywhere but in what they share
+// (plain fans are known of closed manifold surfaces only; elsewhere no point is plain).
+// Triangles that share a point of a plain fan (plainFanPoints) meet in no more than that point or
+// the edge they share. Other triangles that share an edge meet beyond it only when they fold onto
+// each other (the far corners coplanar and on one side of the edge). Triangles that share a
+// corner s meet beyond it only when the far edge of one reaches the plane of the other: while both
+// far corners of the second lie strictly on one side of the first's plane, the second meets that
+// plane in s alone. Triangles that share nothing are apart when the corners of one lie strictly on
+// one side of the other's plane. Exact predicates decide every test.
 bool trianglesMeet(int firstIndex, int secondIndex, const PlaneSides &sides,
     const std::vector<std::uint8_t> &plain)
 {
@@ -662,14 +662,11 @@ private:
     std::vector<CellBox> m_entries;
 };
 
-// Whether the triangles of a closed manifold surface without degenerate triangles intersect one
-// another (beyond the edges and corners they share): every pair of triangles whose boxes overlap
-// is tested, but for those that share a point of a plain fan, and the first pair that meets ends
-// the search.
-bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &points)
+// Whether two triangles whose boxes overlap meet (trianglesMeet, over the plain points): the
+// first pair that meets ends the search.
+bool anyTrianglesMeet(const TriangleSurface &surface, const std::vector<Point> &points,
+    const PlaneSides &sides, const std::vector<std::uint8_t> &plain)
 {
-    const PlaneSides sides(surface, points);
-    const std::vector<std::uint8_t> plain = plainFanPoints(surface, points, sides);
     const std::vector<FaceBox> boxes = faceBoxes(surface, points);
     auto meet = [&sides, &plain](int a, int b) { return trianglesMeet(a, b, sides, plain); };
     // The keys of a triangle are its corners of plain fans, and numbers of no corner for the
@@ -707,6 +704,15 @@ bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &
     return false;
 }
 
+// Whether the triangles of a closed manifold surface without degenerate triangles intersect one
+// another (beyond the edges and corners they share): every pair of triangles whose boxes overlap
+// is tested, but for those that share a point of a plain fan.
+bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &points)
+{
+    const PlaneSides sides(surface, points);
+    return anyTrianglesMeet(surface, points, sides, plainFanPoints(surface, points, sides));
+}
+
 } // namespace
 
 std::vector<bool> plainFans(const TriangleSurface &surface)
@@ -718,6 +724,52 @@ std::vector<bool> plainFans(const TriangleSurface &surface)
     const PlaneSides sides(surface, points);
     const std::vector<std::uint8_t> plain = plainFanPoints(surface, points, sides);
     return std::vector<bool>(plain.begin(), plain.end());
+}
+
+bool trianglesCross(const TriangleSurface &surface)
+{
+    // Points at one position are one corner: parts that only touch there (a seam of copied
+    // corners, the pieces of an earlier boolean) share it.
+    std::vector<int> order(surface.points.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&surface](int a, int b) {
+        return surface.points[std::size_t(a)] != surface.points[std::size_t(b)]
+            ? surface.points[std::size_t(a)] < surface.points[std::size_t(b)]
+            : a < b;
+    });
+    std::vector<int> same(surface.points.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        same[std::size_t(order[i])] = i > 0
+                && surface.points[std::size_t(order[i])]
+                    == surface.points[std::size_t(order[i - 1])]
+            ? same[std::size_t(order[i - 1])]
+            : order[i];
+    }
+    std::vector<Point> points;
+    points.reserve(surface.points.size());
+    for (const std::array<double, 3> &p : surface.points)
+        points.emplace_back(p[0], p[1], p[2]);
+    TriangleSurface kept;
+    kept.triangles.reserve(surface.triangles.size());
+    for (std::array<int, 3> triangle : surface.triangles) {
+        bool valid = true;
+        for (int &corner : triangle) {
+            valid = valid && corner >= 0 && std::size_t(corner) < points.size();
+            if (valid)
+                corner = same[std::size_t(corner)];
+        }
+        if (valid
+            && !CGAL::collinear(points[std::size_t(triangle[0])], points[std::size_t(triangle[1])],
+                points[std::size_t(triangle[2])]))
+            kept.triangles.push_back(triangle);
+    }
+    if (kept.triangles.size() < 2)
+        return false;
+    kept.points = surface.points;
+    // No fan is taken as plain: the surface may be open, with fans that do not close.
+    const PlaneSides sides(kept, points);
+    return anyTrianglesMeet(kept, points, sides, std::vector<std::uint8_t>(points.size(), 0));
 }
 
 namespace {

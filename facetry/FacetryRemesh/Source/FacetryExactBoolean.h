@@ -33,6 +33,12 @@ std::string surfaceEdgeFault(const TriangleSurface &surface);
 // surfaceEdgeFault finds a fault.
 bool pairedEdges(const TriangleSurface &surface, std::vector<std::uint32_t> &opposites);
 
+// Whether two triangles of any surface, closed or not, meet beyond the corners and the edge they
+// share: they cross, overlap, or fold onto each other across their edge. Points at one position
+// count as one corner (triangles that touch there share it). Triangles without area and those
+// with a corner index beyond the points are left out. Exact predicates decide.
+bool trianglesCross(const TriangleSurface &surface);
+
 // For each point of a surface whose edges pair up (surfaceEdgeFault finds nothing) and whose
 // triangles form one fan around every point: whether that fan is plain, so that no two of its
 // triangles meet beyond the edges and the point they share. The operands' search for

@@ -5,7 +5,8 @@
 // difference. Every result must be a closed manifold surface with finite positions whose volumes
 // obey vol(A u B) + vol(A n B) = vol(A) + vol(B) and vol(A - B) = vol(A) - vol(A n B), and where
 // the volume is known in closed form, equal it. Then the materials, texture ids and UVs that the
-// faces of a cut keep, and the open sheet that still goes through the filter.
+// faces of a cut keep, the open sheet that still goes through the filter, and the meshes crossing
+// themselves that are refused before it.
 
 #include "FacetryBoolean.h"
 
@@ -445,6 +446,93 @@ TEST(ExactBoolean, NonFinitePositionIsAFailureWithItsReason)
     EXPECT_FALSE(outcome.mesh);
     EXPECT_EQ(outcome.failure, "the second mesh has a vertex position that is not finite");
     EXPECT_EQ(outcome.method, Boolean::Method::None);
+}
+
+// Meshes whose triangles cross one another go through the filter no more: where the box cuts
+// through two triangles folded flat onto each other across their edge, (1, 1), (2, 1), (2, 2)
+// and (2, 1), (1, 1), far in the plane z = 0, or touches them in that plane, the filter's
+// splitting of the cells ran forever; on a torn tube whose triangles cross it read past its
+// points. Such a mesh is refused, as either operand; a fold lifted out of the plane, a flat sheet
+// and folded faces of four corners (which the filter triangulates itself) still go to it.
+TEST(ExactBoolean, MeshCrossingItselfIsRefusedBeforeTheFilter)
+{
+    auto folded = [](const Vec3 &far) {
+        SharedPointer<Mesh> sheet(new Mesh);
+        for (const Vec3 &p : {Vec3(1, 1, 0), Vec3(2, 1, 0), Vec3(2, 2, 0), far})
+            sheet->addVertex(p);
+        addTriangle(*sheet, 0, 1, 2);
+        addTriangle(*sheet, 1, 0, 3);
+        return sheet;
+    };
+    auto foldedQuads = [] {
+        SharedPointer<Mesh> sheet(new Mesh);
+        for (const Vec3 &p : {Vec3(1, 1, 0), Vec3(2, 1, 0), Vec3(2, 2, 0), Vec3(1, 2, 0),
+                 Vec3(1.2f, 1.8f, 0), Vec3(1.8f, 1.8f, 0)})
+            sheet->addVertex(p);
+        sheet->addFace({VertexHandle(0), VertexHandle(1), VertexHandle(2), VertexHandle(3)});
+        sheet->addFace({VertexHandle(1), VertexHandle(0), VertexHandle(4), VertexHandle(5)});
+        return sheet;
+    };
+    // An open tube of six segments with four corners pulled far out, so that its triangles
+    // cross (the circle's points as the tube builds them, float cosines and sines: the filter's
+    // fault depends on their last bits).
+    auto tornTube = [] {
+        SharedPointer<Mesh> tube(new Mesh);
+        const float points[12][3] = {{28.75f, -0.5f, 24}, {15, 19.75f, 29},
+            {0.50000035762786865f, -0.86602520942687988f, 1}, {-17, -18.366024017333984f, -17.75f},
+            {-0.49999991059303284f, -0.86602544784545898f, 0},
+            {-0.49999991059303284f, -0.86602544784545898f, 1}, {-1, -8.7422776573475858e-08f, 1},
+            {0.5f, -2.25f, -0.25f}, {0.24999997019767761f, -7.883974552154541f, -7.75f},
+            {0.49999997019767761f, 0.86602544784545898f, 0},
+            {-0.50000005960464478f, 0.86602538824081421f, 1},
+            {-0.50000005960464478f, 0.86602538824081421f, 0}};
+        for (const auto &p : points)
+            tube->addVertex(Vec3(p[0], p[1], p[2]));
+        const int triangles[12][3] = {{0, 1, 2}, {2, 3, 0}, {4, 2, 5}, {4, 3, 2}, {4, 5, 6},
+            {6, 7, 4}, {8, 1, 0}, {0, 9, 8}, {10, 8, 9}, {9, 11, 10}, {11, 7, 6}, {11, 6, 10}};
+        for (const auto &t : triangles)
+            addTriangle(*tube, t[0], t[1], t[2]);
+        return tube;
+    };
+    const SharedPointer<Mesh> smallBox = makeBox(Vec3(1, 1, -0.25f), Vec3(1.25f, 1.25f, 0.1f));
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> first;
+        SharedPointer<Mesh> second;
+        const char *failure;
+    };
+    const char *firstCrosses = "the first mesh intersects itself, which VTK's boolean filter "
+                               "cannot take";
+    const char *secondCrosses = "the second mesh intersects itself, which VTK's boolean filter "
+                                "cannot take";
+    const Case cases[] = {
+        {"folded, the box cutting through", folded(Vec3(2.5f, 1.5f, 0)), smallBox, firstCrosses},
+        {"folded, the box's top in its plane", folded(Vec3(2.5f, 1.5f, 0)),
+            makeBox(Vec3(1, 1, -0.25f), Vec3(1.25f, 1.25f, 0)), firstCrosses},
+        {"folded far along the edge", folded(Vec3(4, 1.2f, 0)), smallBox, firstCrosses},
+        {"folded, as the second mesh", smallBox, folded(Vec3(2.5f, 1.5f, 0)), secondCrosses},
+        {"a torn tube", tornTube(), makeBox(Vec3(0.5f, 0.5f, 0), Vec3(31, 29, 27.75f)),
+            firstCrosses},
+        {"folded, lifted out of the plane", folded(Vec3(2.5f, 1.5f, 0.001f)), smallBox, nullptr},
+        {"a flat sheet", folded(Vec3(1.5f, 0.5f, 0)), smallBox, nullptr},
+        {"folded quads", foldedQuads(), smallBox, nullptr},
+    };
+    for (const Case &c : cases) {
+        for (int operation = 0; operation < 3; ++operation) {
+            SCOPED_TRACE(std::string(c.name) + ", operation " + std::to_string(operation));
+            const Outcome outcome = run(c.first, c.second, operation);
+            EXPECT_NE(outcome.method, Boolean::Method::Exact);
+            if (c.failure) {
+                EXPECT_FALSE(outcome.mesh);
+                EXPECT_EQ(outcome.failure, c.failure);
+                EXPECT_EQ(outcome.method, Boolean::Method::None);
+            } else {
+                EXPECT_EQ(outcome.failure.find("intersects itself"), std::string::npos);
+                EXPECT_EQ(bool(outcome.mesh), outcome.method == Boolean::Method::Filter);
+            }
+        }
+    }
 }
 
 } // namespace

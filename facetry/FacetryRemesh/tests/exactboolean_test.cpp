@@ -1,11 +1,13 @@
 // The surface rules under the exact booleans: which fans of triangles are plain (no two of their
 // triangles can meet beyond what they share, so the search for self-intersections skips their
-// pairs), and the pairing of each edge use with the other use of its edge.
+// pairs), the pairing of each edge use with the other use of its edge, and the triangles of any
+// surface that cross one another.
 
 #include "FacetryExactBoolean.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -180,4 +182,65 @@ TEST(ExactBooleanFans, EdgeUsesPairWithTheirOtherUse)
     TriangleSurface turned = tetrahedron;
     turned.triangles[3] = {{0, 2, 3}};
     EXPECT_FALSE(Facetry::Remesh::pairedEdges(turned, opposites));
+}
+
+// Triangles of any surface cross when they meet beyond the corners and the edge they share.
+// Triangle 0 runs (0, 0, 0), (1, 0, 0), (1, 1, 0); each case adds points from index 3 on and
+// triangles over them.
+TEST(ExactBooleanCrossings, TrianglesCrossWhereTheyMeetBeyondWhatTheyShare)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<Position> points;
+        std::vector<std::array<int, 3>> triangles;
+        bool cross;
+    };
+    const Case cases[] = {
+        {"a flat sheet: the other triangle on the other side of the edge", {{{0.5, -1, 0}}},
+            {{{1, 0, 3}}}, false},
+        {"folded flat onto it across the edge", {{{1.5, 0.5, 0}}}, {{{1, 0, 3}}}, true},
+        {"folded flat, wound the same way", {{{1.5, 0.5, 0}}}, {{{0, 1, 3}}}, true},
+        {"folded, its far corner a hair out of the plane", {{{1.5, 0.5, 1e-7}}}, {{{1, 0, 3}}},
+            false},
+        {"at a right angle on the edge", {{{0.5, 0, 1}}}, {{{1, 0, 3}}}, false},
+        {"three triangles on the edge, two of them folded", {{{0.5, -1, 0}}, {{0.5, 0.2, 0}}},
+            {{{1, 0, 3}}, {{1, 0, 4}}}, true},
+        {"three triangles on the edge, none folded", {{{0.5, -1, 0}}, {{0.5, 0.5, 1}}},
+            {{{1, 0, 3}}, {{1, 0, 4}}}, false},
+        {"overlapping it in its plane, sharing a corner", {{{0.9, 0.1, 0}}, {{1.5, 0.5, 0}}},
+            {{{0, 3, 4}}}, true},
+        {"standing on a corner, sharing it", {{{0, 0, 1}}, {{0, -1, 1}}}, {{{0, 3, 4}}}, false},
+        {"pierced, sharing nothing", {{{0.8, 0.2, -1}}, {{0.8, 0.2, 1}}, {{3, 3, 0}}},
+            {{{3, 4, 5}}}, true},
+        {"above it, sharing nothing", {{{0, 0, 1}}, {{1, 0, 1}}, {{1, 1, 1}}}, {{{3, 4, 5}}},
+            false},
+        {"twice the same triangle", {}, {{{0, 1, 2}}}, true},
+        // Copies of a point are that point: triangles touching there share it.
+        {"on a copy of a corner, apart", {{{1, 0, 0}}, {{2, 0, 0}}, {{2, 1, 0}}}, {{{3, 4, 5}}},
+            false},
+        {"on a copy of a corner, overlapping", {{{0, 0, 0}}, {{0.9, 0.1, 0}}, {{1.5, 0.5, 0}}},
+            {{{3, 4, 5}}}, true},
+        {"on copies of the edge, folded", {{{1, 0, 0}}, {{0, 0, 0}}, {{1.5, 0.5, 0}}},
+            {{{3, 4, 5}}}, true},
+        {"on copies of the edge, flat", {{{1, 0, 0}}, {{0, 0, 0}}, {{0.5, -1, 0}}}, {{{3, 4, 5}}},
+            false},
+        // Left out: a triangle without area and one with a corner beyond the points.
+        {"folded, but without area", {{{2, 0, 0}}}, {{{1, 0, 3}}}, false},
+        {"folded, with a repeated corner", {{{1.5, 0.5, 0}}}, {{{1, 1, 3}}}, false},
+        {"pierced, a corner beyond the points", {{{0.8, 0.2, -1}}, {{0.8, 0.2, 1}}}, {{{3, 4, 9}}},
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TriangleSurface surface;
+        surface.points = {{{0, 0, 0}}, {{1, 0, 0}}, {{1, 1, 0}}};
+        surface.points.insert(surface.points.end(), c.points.begin(), c.points.end());
+        surface.triangles = {{{0, 1, 2}}};
+        surface.triangles.insert(surface.triangles.end(), c.triangles.begin(), c.triangles.end());
+        EXPECT_EQ(Facetry::Remesh::trianglesCross(surface), c.cross);
+        // The order of the triangles does not matter.
+        std::reverse(surface.triangles.begin(), surface.triangles.end());
+        EXPECT_EQ(Facetry::Remesh::trianglesCross(surface), c.cross);
+    }
 }
