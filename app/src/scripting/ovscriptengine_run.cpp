@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include <angelscript.h>
 
 using namespace AngelScript;
@@ -68,9 +70,9 @@ QString OVScriptEngine::preprocessor(const QString &sectionName, const QString &
 
 bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &code, Build &build)
 {
-    // Where each section starts in the text, which section's directive brought it in (-1 for
-    // the main text) and its name: a directive belongs to the section it stands in, and a
-    // record already on the way from the main text to that section is not imported again.
+    // Where each section starts, which section's directive brought it in (-1 for the main text)
+    // and its name: a directive belongs to the section it stands in, and a record already on the
+    // way from the main text to that section is not imported again.
     struct Section
     {
         int start;
@@ -78,52 +80,83 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
         QString name;
     };
     QList<Section> sections {{0, -1, sectionName}};
-    QString &text = build.text;
-    text = code;
     m_sectionLineCounts.append(lineCount(code));
     m_sectionNames.append(sectionName);
 
+    // One pass from the front: done is the resolved text before the cursor, source from the
+    // cursor on the text still to resolve, imported records appended at its end; the text is
+    // done followed by that. Each directive costs its own length, not the text's (searching the
+    // text from its start and removing the directive in place made a text of many directives
+    // cost its length times their count). The sections before ahead start at places of the
+    // text, those from ahead on (not reached yet) at places of source.
+    QString done;
+    QString source = code;
+    int cursor = 0;
+    int ahead = 1;
+    const int keyLength = ImportDirective.size();
+
     int imports = 0;
     for (;;) {
-        const int position = text.indexOf(ImportDirective);
-        if (position < 0)
+        // The removal of a directive can join the text around it into a new one, which then
+        // starts up to keyLength - 1 characters before the cursor: those go back before the
+        // cursor (the resolved part of source is free to take them), so the search finds it.
+        const int back = std::min(done.size(), keyLength - 1);
+        for (int i = 0; i < back; ++i)
+            source[cursor - back + i] = done.at(done.size() - back + i);
+        done.chop(back);
+        cursor -= back;
+        // Far into a long text, the resolved part of source goes (but for room to step back).
+        if (cursor > (1 << 20) && cursor > source.size() / 2) {
+            const int dropped = cursor - (keyLength - 1);
+            source.remove(0, dropped);
+            cursor -= dropped;
+            for (int k = ahead; k < sections.size(); ++k)
+                sections[k].start -= dropped;
+        }
+
+        const int found = source.indexOf(ImportDirective, cursor);
+        if (found < 0) {
+            done += source.midRef(cursor);
+            build.text = done;
             return true;
-        int holder = 0;
-        while (holder + 1 < sections.size() && sections.at(holder + 1).start <= position)
-            ++holder;
-        const QString &holderName = sections.at(holder).name;
+        }
+        // The directive's place in the text; the sections that start at or before it are
+        // reached.
+        const int position = done.size() + found - cursor;
+        for (; ahead < sections.size() && sections.at(ahead).start <= found; ++ahead)
+            sections[ahead].start = done.size() + sections.at(ahead).start - cursor;
+        const auto holderAfter = std::upper_bound(sections.cbegin(), sections.cbegin() + ahead,
+            position, [](int at, const Section &section) { return at < section.start; });
+        const int holder = int(holderAfter - sections.cbegin()) - 1;
+        const QString holderName = sections.at(holder).name;
 
         // The name runs to the ";" on the directive's line; without one, to the end of the line.
-        const int nameStart = position + ImportDirective.size();
-        const int lineEnd = text.indexOf(QLatin1Char('\n'), nameStart);
-        int semicolon = text.indexOf(QLatin1Char(';'), nameStart);
-        if (lineEnd >= 0 && semicolon > lineEnd)
-            semicolon = -1;
-        QString name;
-        int length;
-        if (semicolon >= 0) {
-            name = text.mid(nameStart, semicolon - nameStart);
-            length = semicolon + 1 - position;
+        const int nameStart = found + keyLength;
+        int nameEnd = nameStart;
+        while (nameEnd < source.size() && source.at(nameEnd) != QLatin1Char(';')
+            && source.at(nameEnd) != QLatin1Char('\n'))
+            ++nameEnd;
+        const QString name = source.mid(nameStart, nameEnd - nameStart);
+        int length = nameEnd - found;
+        if (nameEnd < source.size() && source.at(nameEnd) == QLatin1Char(';')) {
+            ++length;
         } else {
-            const int end = lineEnd >= 0 ? lineEnd : text.size();
-            name = text.mid(nameStart, end - nameStart);
-            length = end - position;
             addMessage(tr("<font color='#ffff00'>Script Warning</font>. %1: \"#import \" without "
                           "\";\".")
                            .arg(holderName));
         }
         // The directive goes, but for the line breaks inside it (a name that runs over lines):
-        // every later row stays where the section line counts put it.
-        const QString directive = text.mid(position, length);
+        // every later row stays where the section line counts put it. A section that starts
+        // inside it starts after the breaks before its place.
+        const QStringRef directive = source.midRef(found, length);
         const int breaks = directive.count(QLatin1Char('\n'));
-        text.replace(position, length, QString(breaks, QLatin1Char('\n')));
-        for (Section &section : sections) {
-            if (section.start >= position + length)
-                section.start -= length - breaks;
-            else if (section.start > position)
-                section.start = position
-                    + directive.leftRef(section.start - position).count(QLatin1Char('\n'));
+        done += source.midRef(cursor, found - cursor);
+        done += QString(breaks, QLatin1Char('\n'));
+        for (; ahead < sections.size() && sections.at(ahead).start < found + length; ++ahead) {
+            sections[ahead].start = position
+                + directive.left(sections.at(ahead).start - found).count(QLatin1Char('\n'));
         }
+        cursor = found + length;
 
         const OVScript *record = nullptr;
         for (const OVScript *script : qAsConst(m_scripts)) {
@@ -146,15 +179,16 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
         }
         // The bound on imports, and on the text they make (one record imported a thousand times
         // could ask for gigabytes).
-        if (++imports > MaxImports || text.size() + record->code().size() > MaxImportedText) {
+        const int textSize = done.size() + source.size() - cursor;
+        if (++imports > MaxImports || textSize + record->code().size() > MaxImportedText) {
             addMessage(tr("<font color='#ff0000'>Script Error</font>. %1: Too many imports.")
                            .arg(holderName));
             return false;
         }
-        sections.append({static_cast<int>(text.size()), holder, record->name()});
+        sections.append({static_cast<int>(source.size()), holder, record->name()});
         m_sectionLineCounts.append(lineCount(record->code()));
         m_sectionNames.append(record->name());
-        text += record->code();
+        source += record->code();
         build.records.append(record);
     }
 }

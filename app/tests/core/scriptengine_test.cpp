@@ -427,6 +427,17 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
         {"semicolon on a later line", {{"Lib", "B"}}, "#import Lib\nx;\nA", "\nx;\nAB",
             {"Main", "Lib"}, {3, 1}, WarningTag + "Main: \"#import \" without \";\"."},
         {"too many", {{"Lib", ""}}, many, "", {}, {}, ErrorTag + "Main: Too many imports."},
+        // A directive's removal joins the text around it into a directive, which is resolved.
+        {"joined by a removal", {{"Lib", "B"}}, "#imp#import Nope;ort Lib;", "B", {"Main", "Lib"},
+            {1, 1}, ""},
+        {"joined twice", {{"Lib", "B"}}, "#i#imp#import Nope;ort Nope;mport Lib;x", "xB",
+            {"Main", "Lib"}, {1, 1}, ""},
+        // A name without ";" runs to the end of its line, here into the record imported before.
+        {"a name that runs into a record", {{"A", "x"}, {"Libx", "y"}}, "#import A;#import Lib",
+            "y", {"Main", "A", "Libx"}, {1, 1, 1},
+            WarningTag + "Main: \"#import \" without \";\"."},
+        {"a record's directive", {{"A", "a\n#import B;a"}, {"B", "b"}}, "m#import A;\nm",
+            "m\nma\nab", {"Main", "A", "B"}, {2, 2, 1}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -449,6 +460,29 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
                   QStringLiteral("Main"), QStringLiteral("#import Lib;x").repeated(1000)),
         QStringLiteral("x").repeated(1000));
     EXPECT_EQ(engine().errorLog(), QString());
+}
+
+// Resolving costs each directive its own length: a long text of many directives, here 400
+// imports of records A and B in turn, each of 400 directives of an unknown name and one of
+// itself (160,400 directives in a text of two million characters), resolves at once, every
+// directive still known by the section it stands in. (Searching the text from its start and
+// removing each directive in place took 50 seconds here.)
+TEST_F(ScriptEngineTest, ManyDirectivesInALongTextResolveInOnePass)
+{
+    engine().clear();
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        add(name,
+            QStringLiteral("#import Nope;").repeated(400) + name.toLower() + "#import " + name
+                + ";");
+    }
+    engine().clearLogs();
+    EXPECT_EQ(engine().preprocessor(
+                  QStringLiteral("Main"), QStringLiteral("#import A;#import B;").repeated(200)),
+        QStringLiteral("ab").repeated(200));
+    const QString itself = QStringLiteral(": The import of %1 was left out: it imports itself.");
+    EXPECT_EQ(engine().errorLog(),
+        (WarningTag + "A" + itself.arg("A") + WarningTag + "B" + itself.arg("B")).repeated(200));
+    EXPECT_EQ(engine().sectionNames().size(), 401);
 }
 
 TEST_F(ScriptEngineTest, MessagesNameTheSectionAndLineOfTheirRow)
