@@ -679,6 +679,10 @@ int NodeImage::loadStateSpecific(const QDomElement &element)
     if (texture.isNull()) {
         removeUvPainter();
         m_fileNameParam->setActive();
+        // The file name's change loads the picture; an element whose parameters were not read
+        // (a section without its name) but whose carried bytes were has none yet.
+        if (getImage().isNull())
+            loadBitmap();
         return 0;
     }
     if (!m_painter) {

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -273,6 +274,63 @@ TEST_F(ImageSources, AnUnreadableFileFallsBackOnTheCarriedBytes)
                   loaded->paramContainer()->getParamByName(QStringLiteral("fileName")))
                   ->value(),
         path);
+}
+
+// A stored element whose parameters are not read but whose carried bytes are (a section without
+// its name, none at all, or no file name in it) still shows the carried picture once read, as
+// it does once stored and read again: no parameter change loads it there.
+TEST_F(ImageSources, CarriedBytesShowWhenTheParametersAreNotRead)
+{
+    const QString path = writeFile(QStringLiteral("grid.png"), distinctPixels(), "PNG");
+    setFileName(path);
+    std::unique_ptr<QDomDocument> document(object->store(true));
+    ASSERT_TRUE(QFile::remove(path));
+    const QDomElement stored
+        = document->elementsByTagName(QStringLiteral("material.texture.image")).at(0).toElement();
+    ASSERT_FALSE(stored.firstChildElement(QStringLiteral("data")).isNull());
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(QDomElement &)> change;
+    };
+    const Case cases[] = {
+        {"a section without its name",
+            [](QDomElement &element) {
+                element.firstChildElement(QStringLiteral("paramset"))
+                    .removeAttribute(QStringLiteral("name"));
+            }},
+        {"no section",
+            [](QDomElement &element) {
+                element.removeChild(element.firstChildElement(QStringLiteral("paramset")));
+            }},
+        {"no file name in the section",
+            [](QDomElement &element) {
+                QDomElement section = element.firstChildElement(QStringLiteral("paramset"));
+                for (QDomElement param = section.firstChildElement(); !param.isNull();
+                     param = param.nextSiblingElement()) {
+                    if (param.attribute(QStringLiteral("name")) == QLatin1String("fileName")) {
+                        section.removeChild(param);
+                        break;
+                    }
+                }
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument copy;
+        QDomElement element = copy.importNode(stored, true).toElement();
+        copy.appendChild(element);
+        c.change(element);
+        OVNodeGraph other(nullptr, &factory);
+        auto *loaded = dynamic_cast<NodeImage *>(
+            other.addSubGraph(-1)->addNode(NodeImage::m_descriptor.path, -1));
+        ASSERT_NE(loaded, nullptr);
+        loaded->loadState(element);
+        ASSERT_FALSE(loaded->getImage().isNull());
+        EXPECT_EQ(loaded->getImage().size(), QSize(4, 4));
+        EXPECT_EQ(loaded->paramContainer()->getIntParam(QStringLiteral("resolution"), 0), 4);
+    }
 }
 
 TEST_F(ImageSources, RefusedPicturesAreNoPicture)
