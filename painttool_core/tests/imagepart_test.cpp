@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -29,6 +30,52 @@ QImage gradient(QImage::Format format)
     }
     return format == image.format() ? image : image.convertToFormat(format);
 }
+
+// picture, made for size and handed over (not shared), is a transparent picture of its own: its
+// size, format and rows, every pixel 0, painted on in place (it holds its pixels alone), a copy
+// that is changed leaving it alone, and its last line's last pixel its own.
+void expectATransparentPictureOfItsOwn(QImage picture, const QSize &size)
+{
+    ASSERT_EQ(picture.size(), size);
+    EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(picture.bytesPerLine(), size.width() * 4);
+    QImage transparent(size, QImage::Format_ARGB32_Premultiplied);
+    transparent.fill(0);
+    EXPECT_EQ(picture, transparent);
+    EXPECT_TRUE(holdsOwnPixels(picture, size, QImage::Format_ARGB32_Premultiplied, 1.0));
+    const uchar *pixels = picture.constBits();
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(10, 5, 3, 2), Qt::red);
+    }
+    EXPECT_EQ(picture.constBits(), pixels);
+    EXPECT_EQ(picture.pixel(11, 6), qRgb(255, 0, 0));
+    QImage copy = picture;
+    copy.setPixel(0, 0, 0xff00ff00);
+    EXPECT_EQ(picture.pixel(0, 0), 0u);
+    EXPECT_EQ(copy.pixel(11, 6), qRgb(255, 0, 0));
+    picture.setPixel(size.width() - 1, size.height() - 1, 0xff0000ff);
+    EXPECT_EQ(picture.pixel(size.width() - 1, size.height() - 1), 0xff0000ffu);
+}
+
+#ifdef Q_OS_LINUX
+// How many of the whole pages of image's pixels are resident (-1 when that cannot be told); all,
+// when given, is set to how many there are.
+int residentPages(const QImage &image, int *all = nullptr)
+{
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<quintptr>(image.constBits());
+    const quintptr first = (begin + page - 1) / page * page;
+    const quintptr last = (begin + quintptr(image.sizeInBytes())) / page * page;
+    std::vector<unsigned char> pages(last > first ? size_t((last - first) / page) : 0);
+    if (all)
+        *all = int(pages.size());
+    if (pages.empty()
+        || mincore(reinterpret_cast<void *>(first), size_t(last - first), pages.data()) != 0)
+        return -1;
+    return int(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
+#endif
 
 } // namespace
 
@@ -149,28 +196,7 @@ TEST(ZeroedTransparentImage, IsATransparentPictureOfItsOwn)
     const QList<QSize> sizes = {QSize(67, 33), QSize(1021, 1084), QSize(1021, 1084)};
     for (const QSize &size : sizes) {
         SCOPED_TRACE(size.width() * size.height());
-        QImage zeroed = zeroedTransparentImage(size);
-        ASSERT_EQ(zeroed.size(), size);
-        EXPECT_EQ(zeroed.format(), QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(zeroed.bytesPerLine(), size.width() * 4);
-        QImage transparent(size, QImage::Format_ARGB32_Premultiplied);
-        transparent.fill(0);
-        EXPECT_EQ(zeroed, transparent);
-        EXPECT_TRUE(holdsOwnPixels(zeroed, size, QImage::Format_ARGB32_Premultiplied, 1.0));
-        const uchar *pixels = zeroed.constBits();
-        {
-            QPainter painter(&zeroed);
-            painter.fillRect(QRect(10, 5, 3, 2), Qt::red);
-        }
-        EXPECT_EQ(zeroed.constBits(), pixels);
-        EXPECT_EQ(zeroed.pixel(11, 6), qRgb(255, 0, 0));
-        QImage copy = zeroed;
-        copy.setPixel(0, 0, 0xff00ff00);
-        EXPECT_EQ(zeroed.pixel(0, 0), 0u);
-        EXPECT_EQ(copy.pixel(11, 6), qRgb(255, 0, 0));
-        // The last line's last pixel is the picture's own.
-        zeroed.setPixel(size.width() - 1, size.height() - 1, 0xff0000ff);
-        EXPECT_EQ(zeroed.pixel(size.width() - 1, size.height() - 1), 0xff0000ffu);
+        expectATransparentPictureOfItsOwn(zeroedTransparentImage(size), size);
     }
     EXPECT_TRUE(zeroedTransparentImage(QSize()).isNull());
     EXPECT_TRUE(zeroedTransparentImage(QSize(0, 5)).isNull());
@@ -184,18 +210,6 @@ TEST(ZeroedTransparentImage, IsATransparentPictureOfItsOwn)
 TEST(ZeroedTransparentImage, ABigOnesPagesComeInOnlyWhereItIsDrawn)
 {
     const long page = sysconf(_SC_PAGESIZE);
-    const auto residentPages = [page](const QImage &image) {
-        const auto begin = reinterpret_cast<quintptr>(image.constBits());
-        const quintptr first = (begin + quintptr(page) - 1) / quintptr(page) * quintptr(page);
-        const quintptr last
-            = (begin + quintptr(image.sizeInBytes())) / quintptr(page) * quintptr(page);
-        std::vector<unsigned char> pages(size_t((last - first) / quintptr(page)));
-        if (pages.empty()
-            || mincore(reinterpret_cast<void *>(first), size_t(last - first), pages.data()) != 0)
-            return -1;
-        return int(
-            std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
-    };
     const QSize size(1021, 1084);
     const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
     // Written memory of the picture's size, given back: the C library maps the first block of
@@ -227,21 +241,6 @@ TEST(ZeroedTransparentImage, ABigOnesPagesComeInOnlyWhereItIsDrawn)
 // null image.
 TEST(ResidentTransparentImage, IsTheZeroedPictureWithAllItsPagesIn)
 {
-    const long page = sysconf(_SC_PAGESIZE);
-    // The whole pages of the picture's pixels, and how many of them are resident.
-    const auto pages = [page](const QImage &image, int *resident) {
-        const auto begin = reinterpret_cast<quintptr>(image.constBits());
-        const quintptr first = (begin + quintptr(page) - 1) / quintptr(page) * quintptr(page);
-        const quintptr last
-            = (begin + quintptr(image.sizeInBytes())) / quintptr(page) * quintptr(page);
-        std::vector<unsigned char> flags(size_t((last - first) / quintptr(page)));
-        *resident = -1;
-        if (!flags.empty()
-            && mincore(reinterpret_cast<void *>(first), size_t(last - first), flags.data()) == 0)
-            *resident = int(
-                std::count_if(flags.begin(), flags.end(), [](unsigned char p) { return p & 1; }));
-        return int(flags.size());
-    };
     volatile char seen = 0;
     for (const QSize &size : {QSize(67, 33), QSize(1021, 1084), QSize(1021, 1084)}) {
         SCOPED_TRACE(size.width() * size.height());
@@ -251,35 +250,14 @@ TEST(ResidentTransparentImage, IsTheZeroedPictureWithAllItsPagesIn)
             seen = char(seen + used[used.size() / 2]);
         }
         QImage resident = residentTransparentImage(size);
-        ASSERT_EQ(resident.size(), size);
-        EXPECT_EQ(resident.format(), QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(resident.bytesPerLine(), size.width() * 4);
         if (size.width() * size.height() > 100000) {
-            int in = 0;
-            const int all = pages(resident, &in);
+            int all = 0;
+            EXPECT_EQ(residentPages(resident, &all), all);
             EXPECT_GT(all, 1000);
-            EXPECT_EQ(in, all);
             // The zeroed picture of the same size keeps them out.
-            const QImage zeroed = zeroedTransparentImage(size);
-            pages(zeroed, &in);
-            EXPECT_EQ(in, 0);
+            EXPECT_EQ(residentPages(zeroedTransparentImage(size)), 0);
         }
-        QImage transparent(size, QImage::Format_ARGB32_Premultiplied);
-        transparent.fill(0);
-        EXPECT_EQ(resident, transparent);
-        EXPECT_TRUE(holdsOwnPixels(resident, size, QImage::Format_ARGB32_Premultiplied, 1.0));
-        const uchar *pixels = resident.constBits();
-        {
-            QPainter painter(&resident);
-            painter.fillRect(QRect(10, 5, 3, 2), Qt::red);
-        }
-        EXPECT_EQ(resident.constBits(), pixels);
-        EXPECT_EQ(resident.pixel(11, 6), qRgb(255, 0, 0));
-        QImage copy = resident;
-        copy.setPixel(0, 0, 0xff00ff00);
-        EXPECT_EQ(resident.pixel(0, 0), 0u);
-        resident.setPixel(size.width() - 1, size.height() - 1, 0xff0000ff);
-        EXPECT_EQ(resident.pixel(size.width() - 1, size.height() - 1), 0xff0000ffu);
+        expectATransparentPictureOfItsOwn(std::move(resident), size);
     }
     EXPECT_TRUE(residentTransparentImage(QSize()).isNull());
     EXPECT_TRUE(residentTransparentImage(QSize(0, 5)).isNull());
