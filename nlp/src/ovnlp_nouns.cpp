@@ -22,8 +22,10 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QUuid>
+#include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -59,22 +61,45 @@ bool templateHasName(const LTTemplate *templ, const QString &text)
                .contains(text);
 }
 
+// A template's wordings as the matching compares them: lower-cased, and each with "s" for the
+// plural.
+struct TemplateWordings
+{
+    LTTemplate *templ;
+    QStringList singular;
+    QStringList plural;
+};
+
+// The wordings of templates, made once for a search: a search tries every template at every
+// position it passes, and making a template's wordings (its alternative names cleaned) at each of
+// them was about a quarter of a text's parse.
+QVector<TemplateWordings> wordingsOf(const QList<LTTemplate *> &templates)
+{
+    QVector<TemplateWordings> all;
+    all.reserve(templates.size());
+    for (LTTemplate *templ : templates) {
+        TemplateWordings wordings {templ, templateWordings(templ), {}};
+        for (QString &wording : wordings.singular) {
+            wording = wording.toLower();
+            wordings.plural.append(wording + QLatin1Char('s'));
+        }
+        all.append(std::move(wordings));
+    }
+    return all;
+}
+
 // The templates whose wordings match at pos, by the end of the match; a later template with the
 // same end replaces an earlier one. The plural table holds the matches of the wordings with "s".
-void matchTemplateNames(OVNLPInstance *instance, const QList<LTTemplate *> &templates, int pos,
+void matchTemplateNames(OVNLPInstance *instance, QVector<TemplateWordings> &templates, int pos,
     QMap<int, LTTemplate *> &singular, QMap<int, LTTemplate *> &plural)
 {
-    for (LTTemplate *templ : templates) {
-        QStringList wordings = templateWordings(templ);
+    for (TemplateWordings &wordings : templates) {
         int end = pos;
-        if (OVNLPUtilities::checkForWordAtPos(instance, wordings, pos, end))
-            singular.insert(end, templ);
-        QStringList pluralWordings;
-        for (const QString &wording : qAsConst(wordings))
-            pluralWordings.append(wording + QLatin1Char('s'));
+        if (OVNLPUtilities::checkForWordAtPos(instance, wordings.singular, pos, end))
+            singular.insert(end, wordings.templ);
         end = pos;
-        if (OVNLPUtilities::checkForWordAtPos(instance, pluralWordings, pos, end))
-            plural.insert(end, templ);
+        if (OVNLPUtilities::checkForWordAtPos(instance, wordings.plural, pos, end))
+            plural.insert(end, wordings.templ);
     }
 }
 
@@ -139,7 +164,7 @@ bool inTimeRange(LTTemplate *templ, int year)
 // when the words before them make it no noun. collectionStart is the index in the instance's
 // nouns from which the collection under way appended its nouns (-1: none is under way).
 OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
-    LTTemplate *firstTemplate, bool isPlural, const QList<LTTemplate *> &objectTemplates,
+    LTTemplate *firstTemplate, bool isPlural, QVector<TemplateWordings> &allWordings,
     LTTemplate *defaultMaterial, LTTemplateContainer *store, int collectionStart)
 {
     // Article tests: "the" before the words (or "the" and an adjective, colour or material name)
@@ -232,7 +257,7 @@ OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
     {
         QMap<int, LTTemplate *> singular;
         QMap<int, LTTemplate *> plural;
-        matchTemplateNames(instance, objectTemplates, e + 1, singular, plural);
+        matchTemplateNames(instance, allWordings, e + 1, singular, plural);
         LTTemplate *nextTemplate = nullptr;
         int nextEnd = e + 1;
         bool nextPlural = false;
@@ -369,6 +394,9 @@ OVNLPNoun *OVNLP::searchForNoun(OVNLPInstance *instance, int start, int last)
     const int tokenCount = instance->tokens().size();
     if (last < 0)
         last = tokenCount - 1;
+    // The templates' wordings, made when the search first needs them.
+    QVector<TemplateWordings> wordings;
+    bool haveWordings = false;
 
     for (int i = std::max(start, 0); i <= last && i < tokenCount; ++i) {
         const QString token = instance->tokenAt(i);
@@ -390,15 +418,19 @@ OVNLPNoun *OVNLP::searchForNoun(OVNLPInstance *instance, int start, int last)
             }
         }
 
+        if (!haveWordings) {
+            wordings = wordingsOf(objectTemplates);
+            haveWordings = true;
+        }
         QMap<int, LTTemplate *> singular;
         QMap<int, LTTemplate *> plural;
-        matchTemplateNames(instance, objectTemplates, i, singular, plural);
+        matchTemplateNames(instance, wordings, i, singular, plural);
         LTTemplate *firstTemplate = nullptr;
         int e = i;
         bool isPlural = false;
         if (chooseMatch(singular, plural, firstTemplate, e, isPlural)) {
             if (OVNLPNoun *noun = nounAtNameMatch(this, instance, i, e, firstTemplate, isPlural,
-                    objectTemplates, defaultMaterial, store, m_collectionStart))
+                    wordings, defaultMaterial, store, m_collectionStart))
                 return noun;
         } else {
             // The camera words count only where no template name matches.
