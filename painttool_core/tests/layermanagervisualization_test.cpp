@@ -59,6 +59,18 @@ void clearSurroundings(LayerManagerVisualization &target)
     target.setMaterialPattern(QImage());
 }
 
+// The output of target once layer, read through a reader or held, is set in Source Over and its
+// whole picture chained.
+QImage chainedWholeLayer(LayerManagerVisualization &target, const QImage &layer, bool read)
+{
+    if (read)
+        target.setLayerReader([layer] { return layer; }, QPainter::CompositionMode_SourceOver);
+    else
+        target.setLayer(layer, QPainter::CompositionMode_SourceOver);
+    target.chain(layer, layer.rect());
+    return target.output(QRect());
+}
+
 } // namespace
 
 TEST(LayerManagerVisualization, StartsWithItsInitialImagesAndState)
@@ -289,13 +301,7 @@ TEST(LayerManagerVisualization, TheWholeLayerStartsTransparent)
             LayerManagerVisualization target;
             clearSurroundings(target);
             target.setMask(mask);
-            if (read)
-                target.setLayerReader(
-                    [layer] { return layer; }, QPainter::CompositionMode_SourceOver);
-            else
-                target.setLayer(layer, QPainter::CompositionMode_SourceOver);
-            target.chain(layer, layer.rect());
-            const QImage out = target.output(QRect());
+            const QImage out = chainedWholeLayer(target, layer, read);
             ASSERT_EQ(out.size(), size);
             ASSERT_EQ(out.format(), QImage::Format_ARGB32_Premultiplied);
             int wrong = 0;
@@ -347,13 +353,7 @@ TEST(LayerManagerVisualization, TheWholeLayersPictureHoldsThePagesItPaints)
             clearSurroundings(target);
             // As a document's: nothing above the layer, which composes the piece all the same.
             target.setAbovePainter([](QPainter &, const QRect &) {});
-            if (read)
-                target.setLayerReader(
-                    [layer] { return layer; }, QPainter::CompositionMode_SourceOver);
-            else
-                target.setLayer(layer, QPainter::CompositionMode_SourceOver);
-            target.chain(layer, layer.rect());
-            const QImage out = target.output(QRect());
+            const QImage out = chainedWholeLayer(target, layer, read);
             ASSERT_EQ(out.size(), size);
             // Read before the pixels are: a read brings in the pages it reads.
             const std::vector<unsigned char> pages = residentPages(out);
