@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,28 @@ QList<QMap<QString, QVariant>> storedKeys(const LTTemplate &tmpl)
         }
     }
     return keys;
+}
+
+// Whether two lists of keys hold the same values. A stored "nan" reads as a NaN double, which
+// QVariant's comparison never finds equal to itself, so two NaN doubles count as the same value.
+bool sameKeys(const QList<QMap<QString, QVariant>> &first,
+    const QList<QMap<QString, QVariant>> &second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (int i = 0; i < first.size(); ++i) {
+        if (first.at(i).keys() != second.at(i).keys())
+            return false;
+        for (auto a = first.at(i).cbegin(), b = second.at(i).cbegin(); a != first.at(i).cend();
+             ++a, ++b) {
+            const bool bothNaN = a->userType() == QMetaType::Double
+                && b->userType() == QMetaType::Double && std::isnan(a->toDouble())
+                && std::isnan(b->toDouble());
+            if (!bothNaN && *a != *b)
+                return false;
+        }
+    }
+    return true;
 }
 
 void showEveryRow(OVAttributesWidget &editor)
@@ -123,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         showEveryRow(*editor);
         editor->adjustUI(object);
         showEveryRow(*editor);
-        FuzzSupport::require(storedKeys(tmpl) == before, "showing attributes writes no key");
+        FuzzSupport::require(sameKeys(storedKeys(tmpl), before), "showing attributes writes no key");
         FuzzSupport::require(
             marks == 0 && !tmpl.hasUnsavedChanges(), "showing attributes marks nothing");
     }

@@ -7,9 +7,9 @@
 // a unit "left".
 //
 // The conversion must give the same result twice; a text that holds no digit and none of
-// "inf" and "nan" gives 0; the throwing, broken and direction units always give 0; the
-// engine holds at most one module per extension and, once every class was used, no module is
-// ever added.
+// "inf" and "nan", also once its unit word is taken out as the converter takes it, gives 0; the
+// throwing, broken and direction units always give 0; the engine holds at most one module per
+// extension and, once every class was used, no module is ever added.
 
 #include "fuzz_application.h"
 #include "fuzz_support.h"
@@ -22,6 +22,7 @@
 #include "scriptrunguard.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <angelscript.h>
@@ -103,6 +104,23 @@ bool mayBeNumber(const QString &text)
         || text.contains(QLatin1String("nan"), Qt::CaseInsensitive);
 }
 
+// Whether the converter may read a number from the text: it holds one as it stands, or once the
+// converter has taken out its unit. The converter takes every occurrence of the first unit word
+// of the store that the trimmed text ends with, so the letters around them may join into "nan"
+// or "inf" ("nman m" reads as "nan" in metres); no digit comes from taking letters out.
+bool mayGiveNumber(QString text, const QStringList &units)
+{
+    if (mayBeNumber(text))
+        return true;
+    text = text.trimmed();
+    for (const QString &unit : units) {
+        if (unit.isEmpty() || !text.endsWith(unit, Qt::CaseSensitive))
+            continue;
+        return mayBeNumber(text.remove(unit, Qt::CaseSensitive));
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -120,7 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const float first = converter.toUnit(text, QStringLiteral("meter"));
     const float second = converter.toUnit(text, QStringLiteral("meter"));
     FuzzSupport::require(sameResult(first, second), "a conversion gives the same result twice");
-    FuzzSupport::require(mayBeNumber(text) || first == 0.0f, "a text without a number gives 0");
+    FuzzSupport::require(mayGiveNumber(text,
+                             fixture.extensions->getExtensionLanguageOfType(
+                                 OVNLPExtension::LengthUnit))
+            || first == 0.0f,
+        "a text without a number gives 0");
     for (const char *unit : {"boom", "bad", "left"}) {
         FuzzSupport::require(converter.lengthUnitConversion(QLatin1String(unit), 2.0f) == 0.0f,
             "a unit without a working conversion gives 0");
