@@ -54,6 +54,21 @@ bool refuse(const QString &name, const QString &reason, QString *error)
     return false;
 }
 
+// Whether size lies within the bounds; refused with its size otherwise.
+bool withinBoundsOrRefuse(
+    const QSize &size, const QString &name, qint64 maxPixels, QString *error)
+{
+    if (withinBounds(size, maxPixels))
+        return true;
+    return refuse(name,
+        QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(MaxPictureSide)
+            .arg(maxPixels),
+        error);
+}
+
 // The header checks shared by reading and probing: the format told by the content must be one
 // of accepted, and the size told by the header must be known and within the bounds. On success
 // size holds it, format the format's name and jpegEnds whether a JPEG ends as it should.
@@ -78,16 +93,7 @@ bool checkHeader(QImageReader &reader, const QString &name, const QList<QByteArr
         size.transpose();
     if (!size.isValid() || size.isEmpty())
         return refuse(name, QStringLiteral("its size cannot be told"), error);
-    if (!withinBounds(size, maxPixels)) {
-        return refuse(name,
-            QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
-                .arg(size.width())
-                .arg(size.height())
-                .arg(MaxPictureSide)
-                .arg(maxPixels),
-            error);
-    }
-    return true;
+    return withinBoundsOrRefuse(size, name, maxPixels, error);
 }
 
 // A reader over device that tells the format by the content alone.
@@ -115,16 +121,8 @@ bool headerSize(QImageReader &reader, const QString &name, const QList<QByteArra
         return false;
     if (format == "gif") {
         const QSize screen = gifScreenSize(screenHeader);
-        const QSize reach = size.expandedTo(screen);
-        if (!withinBounds(reach, maxPixels)) {
-            return refuse(name,
-                QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
-                    .arg(reach.width())
-                    .arg(reach.height())
-                    .arg(MaxPictureSide)
-                    .arg(maxPixels),
-                error);
-        }
+        if (!withinBoundsOrRefuse(size.expandedTo(screen), name, maxPixels, error))
+            return false;
         size = QSize(screen.width() > 0 ? screen.width() : size.width(),
             screen.height() > 0 ? screen.height() : size.height());
     }

@@ -2,6 +2,7 @@
 
 #include "khv_checkedstream.h"
 #include "ltui_styleconfig.h"
+#include "vector/streambytes.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -13,7 +14,6 @@
 #include <QtEndian>
 
 #include <cmath>
-#include <cstring>
 
 const QColor RulerBar::INDICATOR_COLOR = QColor(236, 236, 236);
 
@@ -32,19 +32,10 @@ QByteArray movesAndLinesBytes(const QPainterPath &path)
     const int count = path.elementCount();
     if (path.isEmpty() || count <= 0)
         return QByteArray();
-    QByteArray bytes(4 + count * 20 + 8, Qt::Uninitialized);
-    auto *out = reinterpret_cast<uchar *>(bytes.data());
-    const auto put = [&out](qint32 value) {
-        qToBigEndian<qint32>(value, out);
-        out += 4;
-    };
-    const auto putDouble = [&out](double value) {
-        quint64 bits = 0;
-        std::memcpy(&bits, &value, sizeof(bits));
-        qToBigEndian<quint64>(bits, out);
-        out += 8;
-    };
-    put(count);
+    QByteArray bytes;
+    bytes.reserve(4 + count * 20 + 8);
+    kh_vector::StreamBytes out(bytes);
+    out << qint32(count);
     int subpathStart = 0;
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element &element = path.elementAt(i);
@@ -52,12 +43,9 @@ QByteArray movesAndLinesBytes(const QPainterPath &path)
             subpathStart = i;
         else if (element.type != QPainterPath::LineToElement)
             return QByteArray();
-        put(qint32(element.type));
-        putDouble(element.x);
-        putDouble(element.y);
+        out << qint32(element.type) << element.x << element.y;
     }
-    put(subpathStart);
-    put(qint32(path.fillRule()));
+    out << qint32(subpathStart) << qint32(path.fillRule());
     return bytes;
 }
 
