@@ -90,10 +90,10 @@ QVector<TemplateWordings> wordingsOf(const QList<LTTemplate *> &templates)
 
 // The templates whose wordings match at pos, by the end of the match; a later template with the
 // same end replaces an earlier one. The plural table holds the matches of the wordings with "s".
-void matchTemplateNames(OVNLPInstance *instance, QVector<TemplateWordings> &templates, int pos,
-    QMap<int, LTTemplate *> &singular, QMap<int, LTTemplate *> &plural)
+void matchTemplateNames(OVNLPInstance *instance, const QVector<TemplateWordings> &templates,
+    int pos, QMap<int, LTTemplate *> &singular, QMap<int, LTTemplate *> &plural)
 {
-    for (TemplateWordings &wordings : templates) {
+    for (const TemplateWordings &wordings : templates) {
         int end = pos;
         if (OVNLPUtilities::checkForWordAtPos(instance, wordings.singular, pos, end))
             singular.insert(end, wordings.templ);
@@ -164,7 +164,7 @@ bool inTimeRange(LTTemplate *templ, int year)
 // when the words before them make it no noun. collectionStart is the index in the instance's
 // nouns from which the collection under way appended its nouns (-1: none is under way).
 OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
-    LTTemplate *firstTemplate, bool isPlural, QVector<TemplateWordings> &allWordings,
+    LTTemplate *firstTemplate, bool isPlural, const QVector<TemplateWordings> &allWordings,
     LTTemplate *defaultMaterial, LTTemplateContainer *store, int collectionStart)
 {
     // Article tests: "the" before the words (or "the" and an adjective, colour or material name)

@@ -97,10 +97,11 @@ public:
     // token. The words are tried in order and the first match wins. An unavailable pos fails
     // whatever the list; when nothing matches, end is left as it was.
     static bool checkForWordAtPos(
-        const OVNLPTokenView &tokens, QStringList &words, int pos, int &end);
+        const OVNLPTokenView &tokens, const QStringList &words, int pos, int &end);
     // The same over a parse instance (null: no match).
     template<typename Instance>
-    static bool checkForWordAtPos(Instance *instance, QStringList &words, int pos, int &end)
+    static bool checkForWordAtPos(
+        Instance *instance, const QStringList &words, int pos, int &end)
     {
         if (!instance)
             return false;

@@ -54,7 +54,7 @@ QString resolveImports(QString code, QSet<QString> expanded, Expand expand)
 } // namespace
 
 bool OVNLPUtilities::checkForWordAtPos(
-    const OVNLPTokenView &tokens, QStringList &words, int pos, int &end)
+    const OVNLPTokenView &tokens, const QStringList &words, int pos, int &end)
 {
     static const QRegularExpression separators(
         QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption);
