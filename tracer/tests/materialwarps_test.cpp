@@ -12,12 +12,19 @@
 
 #include "ltn_terminal.h"
 #include "ltu_params.h"
+#include "ltu_transform.h"
 
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
+#include <string>
+#include <vector>
 
 using namespace MaterialNodeTest;
 using LTOVNodes::NodeMaterialTrans;
@@ -272,6 +279,185 @@ TEST_F(MaterialWarps, TransRowsStartAsIdentityAndResetToOnes)
     trans->getSample(P, Uv, nullptr);
     ASSERT_EQ(source->calls.size(), 1u);
     expectCall(source->calls[0], {7, 7, 7, 2, 2});
+}
+
+namespace {
+
+std::uint32_t bitsOf(float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// The five values bit for bit, with both floats shown where they differ.
+void expectSameBits(const Coordinates &got, const Coordinates &expected)
+{
+    const float a[5] = {got.x, got.y, got.z, got.u, got.v};
+    const float b[5] = {expected.x, expected.y, expected.z, expected.u, expected.v};
+    const char *const names[5] = {"x", "y", "z", "u", "v"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(bitsOf(a[i]), bitsOf(b[i]))
+            << names[i] << ": " << std::setprecision(9) << a[i] << " against " << b[i];
+    }
+}
+
+Coordinates coordinatesOf(const SampleCall &call)
+{
+    return {call.point.x(), call.point.y(), call.point.z(), call.uv[0], call.uv[1]};
+}
+
+// The transform's components as its parameters hold them (a stored scene may hold scales
+// outside their range).
+struct TransComponents
+{
+    float position[3] = {0, 0, 0};
+    float scale[3] = {1, 1, 1};
+    float rotation[3] = {0, 0, 0};
+    float uvPosition[2] = {0, 0};
+    float uvScale[2] = {1, 1};
+    float uvRotation[1] = {0};
+
+    float *values(const std::string &name)
+    {
+        return name == "position"  ? position
+            : name == "scale"      ? scale
+            : name == "rotation"   ? rotation
+            : name == "uvPosition" ? uvPosition
+            : name == "uvScale"    ? uvScale
+                                   : uvRotation;
+    }
+};
+
+float withinScaleRange(float s)
+{
+    return s >= 0.01f && s <= 100.0f ? s : s > 100.0f ? 100.0f : 0.01f;
+}
+
+// The position-scale-rotation mapping in its scalar form: each spatial row of the inverse of
+// position x rotation x scale (scales within 0.01..100) as (m0 x + m1 y) + (m2 z + m3); u as
+// (cos u - sin v) / su - pu and v as (sin u + cos v) / sv - pv, the angle in radians as a float
+// product and 1 / s taken first. Scenes stored before must render the same, so every sample
+// must reach the input at exactly these values.
+Coordinates scalarMapping(const TransComponents &t, const Coordinates &c)
+{
+    VAZevir::ComposedTransform composed;
+    for (int i = 0; i < 3; ++i) {
+        composed.translation[i] = t.position[i];
+        composed.scale[i] = withinScaleRange(t.scale[i]);
+        composed.rotation[i] = t.rotation[i];
+    }
+    VAZevir::AffineTransform affine;
+    affine.set(composed);
+    const float(&m)[3][4] = affine.inverse.values;
+    const auto row
+        = [&](int i) { return (m[i][0] * c.x + m[i][1] * c.y) + (m[i][2] * c.z + m[i][3]); };
+    const float angle = t.uvRotation[0] * 0.017453292f;
+    const float cosine = std::cos(angle);
+    const float sine = std::sin(angle);
+    const float inverseScale[2]
+        = {1.0f / withinScaleRange(t.uvScale[0]), 1.0f / withinScaleRange(t.uvScale[1])};
+    return {row(0), row(1), row(2), (cosine * c.u - sine * c.v) * inverseScale[0] - t.uvPosition[0],
+        (sine * c.u + cosine * c.v) * inverseScale[1] - t.uvPosition[1]};
+}
+
+} // namespace
+
+TEST_F(MaterialWarps, TransPositionScaleRotationMapsBitForBit)
+{
+    // Each case's components are set one at a time, through the parameter (as the panel does)
+    // or, for a scale outside the range, into the stored value followed by the change callback
+    // with no parameter (as a scene file is read); after every step the input must be asked at
+    // the scalar form's values to the bit, at points of both signs, zeros of both signs, and
+    // magnitudes far apart.
+    struct Step
+    {
+        const char *name;
+        std::vector<float> values;
+        bool stored;
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the start values", {}},
+        {"rotation about X",
+            {{"rotation", {37, 0, 0}, false}, {"position", {0.3f, -1.7f, 2.2f}, false}}},
+        {"rotation about Y",
+            {{"rotation", {0, -61, 0}, false}, {"scale", {2.5f, 0.3f, 1.7f}, false}}},
+        {"rotation about Z",
+            {{"position", {-4, 0.125f, 9}, false}, {"rotation", {0, 0, 143}, false}}},
+        {"every axis, then each component again",
+            {{"rotation", {10, 20, 30}, false}, {"scale", {0.7f, 3, 1.1f}, false},
+                {"position", {1.5f, -2.25f, 0.1f}, false}, {"rotation", {-170, 95, -60}, false},
+                {"scale", {0.01f, 100, 13}, false}, {"position", {-999, 1000, 0.001f}, false}}},
+        {"half turns", {{"rotation", {180, -180, 90}, false}}},
+        {"negative scales, as stored",
+            {{"scale", {-2, -0.5f, 1.5f}, true}, {"rotation", {0, 45, -45}, false}}},
+        {"zero scales, as stored",
+            {{"scale", {0, 0, 0}, true}, {"position", {0.5f, 0.5f, -0.5f}, false}}},
+        {"scales past the range, as stored", {{"scale", {1000, 1e-4f, 7}, true}}},
+        {"uv rotation, scale and position",
+            {{"uvRotation", {30}, false}, {"uvScale", {3, 0.7f}, false},
+                {"uvPosition", {0.1f, -0.2f}, false}, {"uvRotation", {-135}, false}}},
+        {"uv rotation of a quarter turn",
+            {{"uvRotation", {90}, false}, {"uvPosition", {-1, 1}, false}}},
+        {"uv negative and zero scales, as stored",
+            {{"uvRotation", {-17}, false}, {"uvScale", {-1, 0}, true}}},
+    };
+    const Coordinates points[] = {
+        {1, 2, 3, 0.5f, 0.5f},
+        {-0.37f, 0.81f, -2.5f, 0.3f, 0.8f},
+        {0.0f, -0.0f, 0.0f, -0.0f, 0.0f},
+        {-0.0f, 0.0f, -0.0f, 0.0f, -0.0f},
+        {1e-3f, -7e3f, 123.456f, -12.5f, 1e-6f},
+        {3.3e-20f, -5e15f, 0.1f, 2.7e8f, -0.999f},
+        {-1234.5f, 0.0173f, -0.2f, 1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NodeMaterialTrans *trans = addTrans();
+        RecordingSource *source = feed(trans);
+        setMode(trans, "xyzMode", NodeMaterialTrans::PositionScaleRotation);
+        setMode(trans, "uvMode", NodeMaterialTrans::PositionScaleRotation);
+        TransComponents components;
+        for (std::size_t step = 0; step <= c.steps.size(); ++step) {
+            if (step > 0) {
+                const Step &s = c.steps[step - 1];
+                std::copy(s.values.begin(), s.values.end(), components.values(s.name));
+                auto *group = static_cast<VAZevir::NumGroupParameter<float> *>(
+                    *trans->paramContainer()->getParamByName(QLatin1String(s.name)));
+                if (s.stored) {
+                    std::copy(s.values.begin(), s.values.end(), group->values(nullptr));
+                    trans->paramChanged(nullptr);
+                } else {
+                    ASSERT_GE(group->setValues(s.values.data(), int(s.values.size())), 0);
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "after step " << step);
+            for (const Coordinates &p : points) {
+                SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ", " << p.z
+                                                << ", " << p.u << ", " << p.v << ")");
+                const Coordinates expected = scalarMapping(components, p);
+                const VAZevir::Point point(p.x, p.y, p.z);
+                const float uv[2] = {p.u, p.v};
+                source->calls.clear();
+                trans->getSample(point, uv, nullptr);
+                trans->getSampleAt(p.x, p.y, p.z, p.u, p.v, nullptr);
+                trans->getSample(point, uv, Footprint);
+                ASSERT_EQ(source->calls.size(), 3u);
+                for (const SampleCall &call : source->calls)
+                    expectSameBits(coordinatesOf(call), expected);
+                VAZevir::Point mappedPoint;
+                float mappedUv[2];
+                trans->transform(point, uv, nullptr, mappedPoint, mappedUv, nullptr);
+                expectSameBits(
+                    {mappedPoint.x(), mappedPoint.y(), mappedPoint.z(), mappedUv[0], mappedUv[1]},
+                    expected);
+            }
+        }
+    }
 }
 
 // --- Stretch -------------------------------------------------------------------------------------

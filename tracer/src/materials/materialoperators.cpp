@@ -13,6 +13,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace LTOVNodes {
 
 namespace {
@@ -812,6 +816,12 @@ void NodeMaterialTrans::paramChanged(VAZevir::Parameter *changed)
         for (float &scale : bounded.scale)
             scale = boundedScale(scale);
         m_xyzAffine.set(bounded);
+        // The inverse's columns for the samples, each with a zero in its fourth lane.
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 3; ++row)
+                m_xyzColumns[column][row] = m_xyzAffine.inverse.values[row][column];
+            m_xyzColumns[column][3] = 0.0f;
+        }
     }
     QList<VAZevir::ParameterList> &lists = m_params.paramLists();
     if (is("xyzMode") && lists.size() > TransXyzMatrix) {
@@ -830,6 +840,11 @@ void NodeMaterialTrans::paramChanged(VAZevir::Parameter *changed)
         const float angle = m_uvRotation * RadiansPerDegree;
         m_uvCos = std::cos(angle);
         m_uvSin = std::sin(angle);
+        const float columns[2][2] = {{m_uvCos, m_uvSin}, {-m_uvSin, m_uvCos}};
+        for (int column = 0; column < 2; ++column) {
+            for (int lane = 0; lane < 4; ++lane)
+                m_uvRotationColumns[column][lane] = lane < 2 ? columns[column][lane] : 0.0f;
+        }
     }
 }
 
@@ -854,31 +869,73 @@ inline VAZevir::Vector linearVector(const float (&m)[3][4], const VAZevir::Vecto
         linearRow(m[1], v.x(), v.y(), v.z()), linearRow(m[2], v.x(), v.y(), v.z()));
 }
 
+#ifdef __SSE2__
+// Two floats from memory into the low lanes, zeros above.
+inline __m128 loadPair(const float (&pair)[2])
+{
+    return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(pair));
+}
+
+inline float lane1(__m128 lanes)
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(lanes, lanes, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+#endif
+
 } // namespace
 
-// Inlined into the samples: the mapped values stay in registers up to the input's call.
+// Inlined into the samples: the mapped values stay in registers up to the input's call. In the
+// position-scale-rotation modes the lanes of a vector compute the rows side by side, each lane
+// the scalar expression with the same operands in the same order (a - b is a + -b exactly), so
+// the mapped values are those of the scalar form bit for bit, in fewer instructions.
 Q_ALWAYS_INLINE NodeMaterialTrans::Mapped NodeMaterialTrans::map(
     float x, float y, float z, float u, float v) const
 {
     Mapped out;
-    const float(*m)[4] = m_xyzMode == PositionScaleRotation
+    if (m_xyzMode == PositionScaleRotation) {
         // The inverse of the forward matrix: the input's pattern shows moved, rotated and scaled.
-        ? m_xyzAffine.inverse.values
-        : m_xyzMode == Matrix ? m_matrix : nullptr;
-    if (m) {
+#ifdef __SSE2__
+        const float(&c)[4][4] = m_xyzColumns;
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(c[0]), _mm_set1_ps(x)),
+            _mm_mul_ps(_mm_load_ps(c[1]), _mm_set1_ps(y)));
+        const __m128 zw
+            = _mm_add_ps(_mm_mul_ps(_mm_load_ps(c[2]), _mm_set1_ps(z)), _mm_load_ps(c[3]));
+        const __m128 rows = _mm_add_ps(xy, zw);
+        out.x = _mm_cvtss_f32(rows);
+        out.y = lane1(rows);
+        out.z = _mm_cvtss_f32(_mm_movehl_ps(rows, rows));
+#else
+        const float(&m)[3][4] = m_xyzAffine.inverse.values;
         out.x = affineRow(m[0], x, y, z);
         out.y = affineRow(m[1], x, y, z);
         out.z = affineRow(m[2], x, y, z);
+#endif
+    } else if (m_xyzMode == Matrix) {
+        out.x = affineRow(m_matrix[0], x, y, z);
+        out.y = affineRow(m_matrix[1], x, y, z);
+        out.z = affineRow(m_matrix[2], x, y, z);
     } else {
         out.x = x;
         out.y = y;
         out.z = z;
     }
     switch (m_uvMode) {
-    case PositionScaleRotation:
+    case PositionScaleRotation: {
+#ifdef __SSE2__
+        // (cos u + -sin v, sin u + cos v), times the inverse scales, less the position.
+        const float(&r)[2][4] = m_uvRotationColumns;
+        const __m128 rotated = _mm_add_ps(_mm_mul_ps(_mm_load_ps(r[0]), _mm_set1_ps(u)),
+            _mm_mul_ps(_mm_load_ps(r[1]), _mm_set1_ps(v)));
+        const __m128 mapped
+            = _mm_sub_ps(_mm_mul_ps(rotated, loadPair(m_uvInvScale)), loadPair(m_uvPosition));
+        out.u = _mm_cvtss_f32(mapped);
+        out.v = lane1(mapped);
+#else
         out.u = (m_uvCos * u - m_uvSin * v) * m_uvInvScale[0] - m_uvPosition[0];
         out.v = (m_uvSin * u + m_uvCos * v) * m_uvInvScale[1] - m_uvPosition[1];
+#endif
         break;
+    }
     case Matrix:
         out.u = (m_uvMatrix[0][0] * u + m_uvMatrix[0][1] * v) + m_uvMatrix[0][2];
         out.v = (m_uvMatrix[1][0] * u + m_uvMatrix[1][1] * v) + m_uvMatrix[1][2];

@@ -355,6 +355,11 @@ private:
     float m_uvCos;
     float m_uvSin;
     float m_uvMatrix[2][3];
+    // What the position-scale-rotation samples read as vectors, renewed with what they derive
+    // from: the columns of m_xyzAffine's inverse (x, y, z, 0), and the UV rotation's columns
+    // (cos, sin, 0, 0) and (-sin, cos, 0, 0).
+    alignas(16) float m_xyzColumns[4][4];
+    alignas(16) float m_uvRotationColumns[2][4];
 };
 
 // The stretch warp ("material.warp.stretch"): its input sampled at (x / (Sx G) - Ox, y / (Sy G)
