@@ -16,11 +16,11 @@
 #include "document/document.h"
 #include "document/drawingpayload.h"
 #include "document/layergroup.h"
+#include "ltu_processors.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QThread>
 
 #include <array>
 #include <memory>
@@ -76,7 +76,7 @@ int compositeBands(const QRect &area)
 {
     if (qint64(area.width()) * area.height() < 512 * 512)
         return 1;
-    return qBound(1, area.height() / 64, qBound(1, QThread::idealThreadCount(), 16));
+    return qBound(1, area.height() / 64, qBound(1, VAZevir::usableProcessorCount(), 16));
 }
 
 void recomposite(benchmark::State &state, const QSize &size, const QRect &rect)

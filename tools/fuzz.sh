@@ -12,6 +12,12 @@
 # fuzz/corpus/<target> and keeps what earlier runs found; the repository's corpus is never
 # written. An input that crashes, hangs (10 s) or takes more than 2 GB is left in
 # build/fuzz/artifacts/<target>/: copy it into fuzz/corpus/<target>/ once the reader is mended.
+#
+# Each target runs held to one processor that this script may use (taskset -c), so the worker
+# pools, which count the processors the process may run on, start no worker: a target whose input
+# runs a pool of all the machine's threads under the fuzzer's instrumentation runs ten times
+# slower. Runs of this script side by side take a processor each while one is free (a lock per
+# processor in build/fuzz/processors, held for the whole run); when none is free they share one.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -59,14 +65,44 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
+# The processors this script may run on, one a line, from its affinity list ("0-3,8").
+allowed_processors() {
+    local list range ranges
+    list=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+    IFS=, read -ra ranges <<< "$list"
+    for range in "${ranges[@]}"; do
+        if [[ $range == *-* ]]; then
+            seq "${range%-*}" "${range#*-}"
+        else
+            echo "$range"
+        fi
+    done
+}
+mapfile -t processors < <(allowed_processors)
+if [ ${#processors[@]} -eq 0 ]; then
+    echo "cannot read the processors this process may run on from /proc/self/status" >&2
+    exit 2
+fi
+mkdir -p "$build/processors"
+processor=""
+for candidate in "${processors[@]}"; do
+    exec {lock}>"$build/processors/$candidate.lock"
+    if flock -n "$lock"; then
+        processor=$candidate
+        break
+    fi
+    exec {lock}>&-
+done
+[ -n "$processor" ] || processor=${processors[$(($$ % ${#processors[@]}))]}
+
 status=0
 for target in "${run[@]}"; do
     corpus="$build/corpus/$target"
     artifacts="$build/artifacts/$target"
     mkdir -p "$corpus" "$artifacts"
     cp -n "$root/fuzz/corpus/$target/"* "$corpus/"
-    echo "== fuzz_$target for $seconds s (corpus $corpus)"
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" || status=1
+    echo "== fuzz_$target for $seconds s on processor $processor (corpus $corpus)"
+    taskset -c "$processor" "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" || status=1
 done
 exit $status

@@ -1,5 +1,7 @@
 #include "lton_fbxwriter.h"
 
+#include "ltu_processors.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
@@ -245,8 +247,8 @@ bool deflatePieces(FileBytes &out, const unsigned char *data, std::size_t size, 
             checks[i] = adler32(adler32(0, nullptr, 0), data + begin, uInt(length));
         }
     };
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>(pieces, hardware) - 1;
+    const std::size_t processors = std::size_t(VAZevir::usableProcessorCount());
+    const std::size_t helpers = std::min<std::size_t>(pieces, processors) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (std::size_t t = 0; t < helpers; ++t)

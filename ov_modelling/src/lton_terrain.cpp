@@ -12,6 +12,7 @@
 
 #include "ltn_terminal.h"
 #include "ltu_params.h"
+#include "ltu_processors.h"
 
 #include <QUuid>
 
@@ -86,8 +87,7 @@ int ShapeTerrain::jobCount() const
 {
     if (m_jobCount > 0)
         return m_jobCount;
-    // The system may not know its processor count (-1): one job then.
-    return std::max(1, QThread::idealThreadCount());
+    return VAZevir::usableProcessorCount();
 }
 
 void ShapeTerrain::publishLayers(const TerrainLayers &layers)

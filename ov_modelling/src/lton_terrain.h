@@ -101,7 +101,7 @@ public:
     void updateFaceMaterials(const int *ids);
 
     // The number of generation jobs: count when it is positive, else one per processor the
-    // system reports (one when it cannot tell). 0 at first.
+    // process may run on. 0 at first.
     void setJobCount(int count) { m_jobCount = count; }
     int jobCount() const;
 

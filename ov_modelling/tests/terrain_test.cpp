@@ -20,6 +20,7 @@
 #include "lton_nodegraphdrawer.h"
 
 #include "ltn_terminal.h"
+#include "ltu_processors.h"
 #include "ltu_vector.h"
 #include "ltu_xmlcheck.h"
 
@@ -448,9 +449,10 @@ TEST_F(TerrainTest, AnyNumberOfJobsGivesTheSameArrays)
     EXPECT_EQ(ids[1], ids[0]);
     EXPECT_EQ(ids[2], ids[0]);
 
-    // Without a count of its own, one job per processor, and at least one.
+    // Without a count of its own, one job per processor the process may run on, and at least one.
     ShapeTerrain shape;
     EXPECT_GE(shape.jobCount(), 1);
+    EXPECT_EQ(VAZevir::usableProcessorCount(), shape.jobCount());
 }
 
 TEST_F(TerrainTest, ARebuildStartedFromAThreadOfTheGlobalPoolFinishes)

@@ -4,6 +4,7 @@
 #include "lton_nodegraph.h"
 
 #include "ltn_terminal.h"
+#include "ltu_processors.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -11,7 +12,6 @@
 #include <QRunnable>
 #include <QSemaphore>
 #include <QSet>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -230,7 +230,7 @@ GraphUtils::TransPathThreadManager::TransPathThreadManager(bool recompute)
 
 void GraphUtils::TransPathThreadManager::startWorkers()
 {
-    const int count = qBound(1, QThread::idealThreadCount(), BinCount);
+    const int count = qBound(1, VAZevir::usableProcessorCount(), BinCount);
     QThreadPool *pool = QThreadPool::globalInstance();
     for (int i = 0; i < count; ++i) {
         auto *worker = new TransPathThread(m_bins);

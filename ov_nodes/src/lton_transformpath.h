@@ -207,7 +207,7 @@ void updateTransPath(
 void refreshTransPathFlags(TransformPath &path);
 
 // Hands complete paths to worker runnables for updateTransPath. Up to 64 paths wait in work
-// bins; the workers, min(QThread::idealThreadCount(), 64) of them, start on Qt's global thread
+// bins; the workers, min(VAZevir::usableProcessorCount(), 64) of them, start on Qt's global thread
 // pool once 16 paths were handed in (fewer are not worth the wake-ups), and the calling thread
 // processes waiting paths itself whenever no bin is free and when it finishes, so the computation
 // never depends on free pool threads (the pool may be busy, or the caller may itself be a pool

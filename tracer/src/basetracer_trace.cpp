@@ -13,11 +13,11 @@
 #include "renderthread.h"
 
 #include "lton_nodegraph.h"
+#include "ltu_processors.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QReadLocker>
-#include <QThread>
 #include <QWriteLocker>
 
 #include <algorithm>
@@ -164,7 +164,7 @@ int BaseTracer::trace(
     }
 
     const int threads
-        = m_traceParams.threads > 0 ? m_traceParams.threads : QThread::idealThreadCount();
+        = m_traceParams.threads > 0 ? m_traceParams.threads : VAZevir::usableProcessorCount();
     const int threadCount = std::max(threads, 1);
     m_threadPool.setMaxThreadCount(threadCount);
     if (threadCount != m_threadCount) {

@@ -11,6 +11,7 @@
 #include "lton_nodegraph.h"
 
 #include "ltn_terminal.h"
+#include "ltu_processors.h"
 #include "ltu_statusobserver.h"
 
 #include <QDeadlineTimer>
@@ -722,8 +723,8 @@ TEST_F(AtlasPreviewTest, APreviewIsNotHeldUpByTheTasksOfAnother)
     bool heldPainted = false;
     std::thread heldThread(
         [&] { heldPainted = dispatcher->generateAtlasPreview(heldImage, &heldPainter, nullptr); });
-    // Every task of the held preview is in its material.
-    const int heldTasks = std::min(columns, QThread::idealThreadCount());
+    // Every task of the held preview is in its material (one per processor the process may use).
+    const int heldTasks = std::min(columns, VAZevir::usableProcessorCount());
     const bool allSampling = sampling.tryAcquire(heldTasks, 10000);
 
     QImage otherImage(4, 4, QImage::Format_ARGB32);

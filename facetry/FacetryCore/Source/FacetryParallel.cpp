@@ -1,5 +1,7 @@
 #include "FacetryParallel.h"
 
+#include "ltu_processors.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -32,9 +34,10 @@ WorkerPool::~WorkerPool()
 
 WorkerPool &WorkerPool::shared()
 {
-    // No loop uses more than 16 threads: more workers would only be woken for nothing.
+    // No loop uses more than 16 threads: more workers would only be woken for nothing. The
+    // processors counted are those the process may run on: a process held to one has no worker.
     static WorkerPool *const pool
-        = new WorkerPool(std::min(16u, std::max(1u, std::thread::hardware_concurrency())) - 1);
+        = new WorkerPool(unsigned(std::min(16, VAZevir::usableProcessorCount())) - 1);
     return *pool;
 }
 

@@ -31,10 +31,10 @@ public:
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
 
-    // The pool the library's loops share: one worker fewer than the machine's threads (counting
-    // at most 16, the most any loop asks for), started on first use and never destroyed (a loop
-    // run by another static object's destructor at exit still finds it; the workers sleep until
-    // the process ends).
+    // The pool the library's loops share: one worker fewer than the processors the process may
+    // run on (counting at most 16, the most any loop asks for), started on first use and never
+    // destroyed (a loop run by another static object's destructor at exit still finds it; the
+    // workers sleep until the process ends).
     static WorkerPool &shared();
 
     unsigned workerCount() const { return unsigned(m_workers.size()); }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,7 +56,36 @@ std::vector<int> once(int count)
     return std::vector<int>(static_cast<std::size_t>(count), 1);
 }
 
+// The shared pool's worker count when it is first used by a process held to one processor (the
+// first of its mask), as taskset -c holds one; -1 when the mask cannot be set.
+int sharedWorkersHeldToOneProcessor()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return -1;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &set))
+        ++first;
+    CPU_ZERO(&set);
+    CPU_SET(first, &set);
+    if (sched_setaffinity(0, sizeof(set), &set) != 0)
+        return -1;
+    return int(WorkerPool::shared().workerCount());
+}
+
 } // namespace
+
+// A process held to one processor starts no worker for the shared pool: its loops run on the
+// calling thread instead of waking threads that could only take turns with it. The pool is made
+// once per process, so the check runs in one of its own (the death-test runner starts the
+// program again for it).
+TEST(SharedWorkerPoolDeathTest, HasNoWorkerInAProcessHeldToOneProcessor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // _Exit: the pool's workers are never joined, and the leak checker's pass is not wanted.
+    EXPECT_EXIT(std::_Exit(sharedWorkersHeldToOneProcessor()), ::testing::ExitedWithCode(0), "");
+}
 
 // Every index exactly once: serial and split counts, counts that leave some threads without a
 // range, and pools whose workers could not all start (none at all, for the first).

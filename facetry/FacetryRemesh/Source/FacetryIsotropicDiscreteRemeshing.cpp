@@ -4,6 +4,8 @@
 #include "FacetryRemeshSurface.h"
 #include "FacetryStatusNotifier.h"
 
+#include "ltu_processors.h"
+
 #include <Eigen/Dense>
 
 #include <vtkCellArray.h>
@@ -243,8 +245,7 @@ void IsotropicDiscreteRemeshing::Impl::computeCurvature(std::vector<double> &cur
             curvature[i] = end > begin ? sum / (end - begin) : 0.0;
         }
     };
-    const size_t threadCount
-        = std::max<size_t>(1, std::min<size_t>(4, std::thread::hardware_concurrency()));
+    const size_t threadCount = size_t(std::min(4, VAZevir::usableProcessorCount()));
     const size_t chunk = (pointCount + threadCount - 1) / threadCount;
     std::vector<std::thread> threads;
     for (size_t first = 0; first < pointCount; first += chunk)

@@ -8,6 +8,7 @@
 #include "document/undostack.h"
 #include "vector/vectorlayer.h"
 
+#include "ltu_processors.h"
 #include "ltui_userprompts.h"
 
 #include <QAtomicInteger>
@@ -15,7 +16,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
-#include <QThread>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -41,7 +41,7 @@ void paintInBands(QImage &target, const QRect &area,
 {
     const int bands = qint64(area.width()) * area.height() < BandedCompositePixels
         ? 1
-        : qBound(1, area.height() / 64, qBound(1, QThread::idealThreadCount(), 16));
+        : qBound(1, area.height() / 64, qBound(1, VAZevir::usableProcessorCount(), 16));
     if (bands == 1) {
         paint(target, 0, area);
         return;

@@ -15,6 +15,7 @@
 #include "vector/vectorlayer.h"
 
 #include "ltui_styleconfig.h"
+#include "ltu_processors.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -28,7 +29,6 @@
 #include <QIcon>
 #include <QPainterPath>
 #include <QSaveFile>
-#include <QThread>
 #include <QUndoStack>
 #include <QVariant>
 #include <QVector>
@@ -1152,7 +1152,7 @@ class PictureQueue
 public:
     PictureQueue(ReadDocument &read, bool sceneForm)
         : m_sceneForm(sceneForm)
-        , m_batch(qBound(1, QThread::idealThreadCount(), 8))
+        , m_batch(qBound(1, VAZevir::usableProcessorCount(), 8))
     {
         // Whether the build will reach every picture in order: each layer has at most one, in
         // a rectangle within the bounds, and no text of the file form sits under it first.

@@ -11,6 +11,7 @@
 
 #include "ltn_terminal.h"
 #include "ltu_color.h"
+#include "ltu_processors.h"
 #include "ltu_statusobserver.h"
 #include "ltu_vector.h"
 
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 
@@ -559,7 +559,7 @@ bool NodeMaterialDispatcher::generateAtlasPreview(
         const PreviewCanvas canvas(&image);
         const int faceCount = mesh->faceCount();
         const int textureId = painter->atlas().activeTextureId();
-        const int taskCount = std::min(faceCount, QThread::idealThreadCount());
+        const int taskCount = std::min(faceCount, VAZevir::usableProcessorCount());
 
         // The calling thread is the first task and paints faces too; the others are helpers on
         // the global pool, whose threads outlive the call (no threads are started for it and

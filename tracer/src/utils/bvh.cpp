@@ -4,6 +4,8 @@
 #include "lton_transformpath.h"
 #include "tracerecords.h"
 
+#include "ltu_processors.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -460,7 +462,7 @@ int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool, int maxThr
     Q_ASSERT(pool.count + 2 * count - 2 <= pool.capacity);
     SplitBuild build(boxes, count, pool, pool.count);
     const SplitBuild::Range root {this, -1, 0, count, 0, false, SplitBounds()};
-    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    unsigned threads = unsigned(std::min(8, VAZevir::usableProcessorCount()));
     if (maxThreads > 0)
         threads = std::min(threads, unsigned(maxThreads));
     int maxDepth = 0;
