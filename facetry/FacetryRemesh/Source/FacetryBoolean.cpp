@@ -637,6 +637,158 @@ std::string volumeFault(
     return std::string();
 }
 
+// --- corners of one operand on the other's surface, which the filter cannot take
+
+double squaredDistance(const Position &a, const Position &b)
+{
+    const Position d = minus(a, b);
+    return dot(d, d);
+}
+
+// The squared distance from p to the segment from a to b.
+double squaredDistanceToSegment(const Position &p, const Position &a, const Position &b)
+{
+    const Position ab = minus(b, a);
+    const double length = dot(ab, ab);
+    const double t
+        = length > 0.0 ? std::max(0.0, std::min(1.0, dot(minus(p, a), ab) / length)) : 0.0;
+    return squaredDistance(p, {{a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]}});
+}
+
+// The squared distance from p to the triangle a, b, c: to the closest point of the plane's
+// region of the triangle that p falls in (a corner, an edge or the inside), as the barycentric
+// tests of the corners and edges decide. A triangle without area is its three edges.
+double squaredDistanceToTriangle(
+    const Position &p, const Position &a, const Position &b, const Position &c)
+{
+    const Position ab = minus(b, a);
+    const Position ac = minus(c, a);
+    const Position ap = minus(p, a);
+    const double d1 = dot(ab, ap);
+    const double d2 = dot(ac, ap);
+    if (d1 <= 0.0 && d2 <= 0.0)
+        return squaredDistance(p, a);
+    const Position bp = minus(p, b);
+    const double d3 = dot(ab, bp);
+    const double d4 = dot(ac, bp);
+    if (d3 >= 0.0 && d4 <= d3)
+        return squaredDistance(p, b);
+    const Position cp = minus(p, c);
+    const double d5 = dot(ab, cp);
+    const double d6 = dot(ac, cp);
+    if (d6 >= 0.0 && d5 <= d6)
+        return squaredDistance(p, c);
+    const double vc = d1 * d4 - d3 * d2;
+    const double vb = d5 * d2 - d1 * d6;
+    const double va = d3 * d6 - d5 * d4;
+    const double sum = va + vb + vc;
+    if (vc <= 0.0 || vb <= 0.0 || va <= 0.0 || !(sum > 0.0)) {
+        return std::min({squaredDistanceToSegment(p, a, b), squaredDistanceToSegment(p, b, c),
+            squaredDistanceToSegment(p, c, a)});
+    }
+    const double v = vb / sum;
+    const double w = vc / sum;
+    return squaredDistance(p,
+        {{a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w,
+            a[2] + ab[2] * v + ac[2] * w}});
+}
+
+// Whether a point of corners lies within distance of a triangle of surface. The triangles are
+// sorted into a grid of at most 32 cells a side over their bounds (widened by distance), so each
+// point is measured against the triangles of its own cell only.
+bool cornerOnSurface(
+    const Remesh::TriangleSurface &corners, const Remesh::TriangleSurface &surface, double distance)
+{
+    if (corners.points.empty() || surface.triangles.empty())
+        return false;
+    Position lo = surface.points[std::size_t(surface.triangles[0][0])];
+    Position hi = lo;
+    for (const std::array<int, 3> &triangle : surface.triangles) {
+        for (const int corner : triangle) {
+            const Position &p = surface.points[std::size_t(corner)];
+            for (int axis = 0; axis < 3; ++axis) {
+                lo[std::size_t(axis)] = std::min(lo[std::size_t(axis)], p[std::size_t(axis)]);
+                hi[std::size_t(axis)] = std::max(hi[std::size_t(axis)], p[std::size_t(axis)]);
+            }
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        lo[std::size_t(axis)] -= distance;
+        hi[std::size_t(axis)] += distance;
+    }
+    const int side = std::max(1, std::min(32, int(std::cbrt(double(surface.triangles.size())))));
+    auto cellOf = [&](double value, int axis) {
+        const double extent = hi[std::size_t(axis)] - lo[std::size_t(axis)];
+        const double at = extent > 0.0 ? (value - lo[std::size_t(axis)]) / extent * side : 0.0;
+        return std::max(0, std::min(side - 1, int(at)));
+    };
+    std::vector<std::vector<int>> cells(std::size_t(side * side * side));
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        std::array<int, 3> first;
+        std::array<int, 3> last;
+        for (int axis = 0; axis < 3; ++axis) {
+            double low = std::numeric_limits<double>::max();
+            double high = std::numeric_limits<double>::lowest();
+            for (const int corner : surface.triangles[t]) {
+                const double value = surface.points[std::size_t(corner)][std::size_t(axis)];
+                low = std::min(low, value);
+                high = std::max(high, value);
+            }
+            first[std::size_t(axis)] = cellOf(low - distance, axis);
+            last[std::size_t(axis)] = cellOf(high + distance, axis);
+        }
+        for (int x = first[0]; x <= last[0]; ++x) {
+            for (int y = first[1]; y <= last[1]; ++y) {
+                for (int z = first[2]; z <= last[2]; ++z)
+                    cells[std::size_t((x * side + y) * side + z)].push_back(int(t));
+            }
+        }
+    }
+    const double limit = distance * distance;
+    for (const Position &p : corners.points) {
+        bool inside = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            inside = inside && p[std::size_t(axis)] >= lo[std::size_t(axis)]
+                && p[std::size_t(axis)] <= hi[std::size_t(axis)];
+        }
+        if (!inside)
+            continue;
+        const std::vector<int> &cell = cells[std::size_t(
+            (cellOf(p[0], 0) * side + cellOf(p[1], 1)) * side + cellOf(p[2], 2))];
+        for (const int t : cell) {
+            const std::array<int, 3> &triangle = surface.triangles[std::size_t(t)];
+            if (squaredDistanceToTriangle(p, surface.points[std::size_t(triangle[0])],
+                    surface.points[std::size_t(triangle[1])],
+                    surface.points[std::size_t(triangle[2])])
+                <= limit)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The distance within which a corner counts as on the other surface: a millionth of the largest
+// extent of the two surfaces together (the filter failed on corners a float step off a side).
+double contactDistance(const Remesh::TriangleSurface &first, const Remesh::TriangleSurface &second)
+{
+    Position lo;
+    Position hi;
+    lo.fill(std::numeric_limits<double>::max());
+    hi.fill(std::numeric_limits<double>::lowest());
+    for (const Remesh::TriangleSurface *surface : {&first, &second}) {
+        for (const Position &p : surface->points) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                lo[axis] = std::min(lo[axis], p[axis]);
+                hi[axis] = std::max(hi[axis], p[axis]);
+            }
+        }
+    }
+    double extent = 0.0;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        extent = std::max(extent, hi[axis] - lo[axis]);
+    return 1e-6 * extent;
+}
+
 } // namespace
 
 class Boolean::Impl
@@ -820,6 +972,16 @@ SharedPointer<Mesh> Boolean::Impl::computeFiltered(
         if (Remesh::trianglesCross(triangleFaces(*operands[side]))) {
             return fail(std::string(names[side])
                 + " intersects itself, which VTK's boolean filter cannot take");
+        }
+    }
+    // Nor a corner of one mesh on the other's surface (on a side or an edge of it, as a corner
+    // pulled onto a box's side): splitting the cells around it the filter read a cell that does
+    // not exist, and the program ended.
+    const double contact = contactDistance(firstOperand.surface, secondOperand.surface);
+    for (int side = 0; side < 2; ++side) {
+        if (cornerOnSurface(operands[side]->surface, operands[1 - side]->surface, contact)) {
+            return fail(std::string("a corner of ") + names[side] + " lies on the surface of "
+                + names[1 - side] + ", which VTK's boolean filter cannot take");
         }
     }
     const MeshKernel &firstKernel = first->getMeshData().data();

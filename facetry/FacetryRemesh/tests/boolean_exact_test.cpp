@@ -453,7 +453,8 @@ TEST(ExactBoolean, NonFinitePositionIsAFailureWithItsReason)
 // and (2, 1), (1, 1), far in the plane z = 0, or touches them in that plane, the filter's
 // splitting of the cells ran forever; on a torn tube whose triangles cross it read past its
 // points. Such a mesh is refused, as either operand; a fold lifted out of the plane, a flat sheet
-// and folded faces of four corners (which the filter triangulates itself) still go to it.
+// and folded faces of four corners (which the filter triangulates itself) are not refused for
+// crossing themselves (their corner (1, 1, 0) on the box's edge is refused after that check).
 TEST(ExactBoolean, MeshCrossingItselfIsRefusedBeforeTheFilter)
 {
     auto folded = [](const Vec3 &far) {
@@ -530,6 +531,64 @@ TEST(ExactBoolean, MeshCrossingItselfIsRefusedBeforeTheFilter)
             } else {
                 EXPECT_EQ(outcome.failure.find("intersects itself"), std::string::npos);
                 EXPECT_EQ(bool(outcome.mesh), outcome.method == Boolean::Method::Filter);
+            }
+        }
+    }
+}
+
+// A mesh with a corner on the other's surface goes through the filter no more: a tetrahedron
+// facing inward (no solid, so the exact path refuses it) with its corner (3, 3, 1.34) on the edge
+// of the box [1, 3]^3 where its sides x = 3 and y = 3 meet, or (3, 2.5, 1.5) inside the side x = 3,
+// and its other corners outside, made the filter read a cell that does not exist, and the program
+// ended. Such a mesh is refused, as either operand; with the corner 0.01 off the box (outside or
+// inside) it still goes to the filter.
+TEST(ExactBoolean, CornerOnTheOtherSurfaceIsRefusedBeforeTheFilter)
+{
+    auto inwardTetrahedron = [](const Vec3 &corner) {
+        SharedPointer<Mesh> tetrahedron(new Mesh);
+        for (const Vec3 &p : {Vec3(0, 2.31818175f, 3),
+                 Vec3(2.35997462f, 0.0614236034f, 2.39992595f), Vec3(0, 0.6f, 0), corner})
+            tetrahedron->addVertex(p);
+        // Each side wound clockwise seen from outside.
+        addTriangle(*tetrahedron, 2, 0, 1);
+        addTriangle(*tetrahedron, 0, 2, 3);
+        addTriangle(*tetrahedron, 2, 1, 3);
+        addTriangle(*tetrahedron, 1, 0, 3);
+        return tetrahedron;
+    };
+    const SharedPointer<Mesh> box = makeBox(Vec3(1, 1, 1), Vec3(3, 3, 3));
+    struct Case
+    {
+        const char *name;
+        Vec3 corner;
+        bool tetrahedronFirst;
+        const char *failure;
+    };
+    const char *firstOnSecond = "a corner of the first mesh lies on the surface of the second "
+                                "mesh, which VTK's boolean filter cannot take";
+    const char *secondOnFirst = "a corner of the second mesh lies on the surface of the first "
+                                "mesh, which VTK's boolean filter cannot take";
+    const Case cases[] = {
+        {"on the box's edge", Vec3(3, 3, 1.34482753f), true, firstOnSecond},
+        {"inside the box's side", Vec3(3, 2.5f, 1.5f), true, firstOnSecond},
+        {"on the box's edge, as the second mesh", Vec3(3, 3, 1.34482753f), false, secondOnFirst},
+        {"0.01 outside the box", Vec3(3.01f, 3.01f, 1.34482753f), true, nullptr},
+        {"0.01 inside the box", Vec3(2.99f, 2.99f, 1.34482753f), true, nullptr},
+    };
+    for (const Case &c : cases) {
+        for (int operation = 0; operation < 3; ++operation) {
+            SCOPED_TRACE(std::string(c.name) + ", operation " + std::to_string(operation));
+            const SharedPointer<Mesh> tetrahedron = inwardTetrahedron(c.corner);
+            const Outcome outcome = c.tetrahedronFirst ? run(tetrahedron, box, operation)
+                                                       : run(box, tetrahedron, operation);
+            EXPECT_NE(outcome.inexact.find("a shell faces inward"), std::string::npos);
+            EXPECT_NE(outcome.method, Boolean::Method::Exact);
+            if (c.failure) {
+                EXPECT_FALSE(outcome.mesh);
+                EXPECT_EQ(outcome.failure, c.failure);
+                EXPECT_EQ(outcome.method, Boolean::Method::None);
+            } else {
+                EXPECT_EQ(outcome.failure.find("lies on the surface"), std::string::npos);
             }
         }
     }

@@ -40,6 +40,10 @@ OpenMesh::EPropHandleT<EdgeDynHandle> edgeIdProperty(const MeshKernel &kernel)
 void appendFaceEdges(const Mesh &mesh, const FaceHandle &face, std::vector<EdgeRecord> &records)
 {
     const MeshKernel &kernel = mesh.getMeshData();
+    // A face marked deleted has no edges to record: its deletion changed its links, so a walk
+    // from it need not end (a selection can still name such a face until the garbage goes).
+    if (!isLiveFace(kernel, cvt(face)))
+        return;
     const OpenMesh::EPropHandleT<EdgeDynHandle> ids = edgeIdProperty(kernel);
     const bool creases = mesh.hasEdgeSharpnessParameter();
     for (auto it = kernel.cfh_ccwiter(cvt(face)); it.is_valid(); ++it) {

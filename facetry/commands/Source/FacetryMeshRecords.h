@@ -36,7 +36,8 @@ struct EdgeRecord
     bool crease = false;
 };
 
-// Appends a record of every edge of the face.
+// Appends a record of every edge of the face; nothing for a face that is out of range or marked
+// deleted.
 void appendFaceEdges(const Mesh &mesh, const FaceHandle &face, std::vector<EdgeRecord> &records);
 
 // Gives each recorded edge that exists again between its two vertices its recorded data.

@@ -356,3 +356,34 @@ TEST(AppendedPatch, EdgeRecordsAreThoseOfTheFacesTakenOut)
 }
 
 } // namespace
+
+// A face marked deleted but not yet collected (a selection can still name it) has no edges to
+// record: its deletion linked its halfedges into the border around it, so a walk from it runs
+// over other faces' edges (six here for a triangle) or never ends, as a local remesh of such a
+// selection did, filling memory. Of three triangles 0 1 2, 0 2 3 and 1 4 2, the first is deleted
+// (with and without its lone vertices); the others still give their three edges each.
+TEST(FaceEdgeRecords, NoneForAFaceMarkedDeleted)
+{
+    for (const bool deleteIsolated : {false, true}) {
+        SCOPED_TRACE(deleteIsolated ? "lone vertices deleted" : "lone vertices kept");
+        SharedPointer<Mesh> mesh(new Mesh);
+        for (const Vec3 &p :
+            {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0), Vec3(2, 0, 0)})
+            mesh->addVertex(p);
+        mesh->addFace({VertexHandle(0), VertexHandle(1), VertexHandle(2)});
+        mesh->addFace({VertexHandle(0), VertexHandle(2), VertexHandle(3)});
+        mesh->addFace({VertexHandle(1), VertexHandle(4), VertexHandle(2)});
+        mesh->deleteFace(FaceHandle(0), deleteIsolated);
+        const struct
+        {
+            int face;
+            std::size_t records;
+        } cases[] = {{0, 0}, {1, 3}, {2, 3}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.face);
+            std::vector<MeshRecords::EdgeRecord> records;
+            appendFaceEdges(*mesh, FaceHandle(c.face), records);
+            EXPECT_EQ(records.size(), c.records);
+        }
+    }
+}
