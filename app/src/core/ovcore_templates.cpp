@@ -248,12 +248,15 @@ void OVCore::setBlockSceneWindowsUpdate(bool block)
             ISceneView *view = pane->sceneView();
             if (!view)
                 continue;
-            // Blocked, a view shows the scene as it stands until the release; released, the views
-            // draw the scene anew at the event loop's next turns, one a turn, and a hidden one
-            // once it shows: drawing a whole text's scene in every view before returning (hidden
-            // views too) kept the window waiting seconds at the end of every text.
+            // Blocked, a view shows the scene as it stands until the release (a frame it still
+            // owes is drawn now); released, the views draw the scene anew at the event loop's
+            // next turns, one a turn, and a hidden one once it shows: drawing a whole text's
+            // scene in every view before returning (hidden views too) kept the window waiting
+            // seconds at the end of every text. A view whose last frame is current is not drawn
+            // again at the block: every object added from a template drew the whole scene in
+            // each view twice, which took half of an addition's time in a scene of 60 objects.
             if (block)
-                view->updateGL();
+                view->drawPendingFrame();
             view->setDisableSceneRefresh(block);
             if (!block)
                 view->scheduleRepaint();

@@ -618,6 +618,52 @@ TEST(CoreSceneWindows, BlocksAreCountedAndPaired)
     EXPECT_EQ(scenePane->view->scheduleRepaintCalls, 1);
 }
 
+// A block draws a view at once only when the view still owes a frame: a view whose last frame is
+// current is left as it is (drawn at every block, each view drew the whole scene twice for every
+// object added from a template, the second time at the release).
+TEST(CoreSceneWindows, ABlockDrawsOnlyAViewThatOwesAFrame)
+{
+    // Owes a frame until it draws one.
+    class OwingView : public CoreTest::FakeSceneView
+    {
+    public:
+        void drawPendingFrame() override
+        {
+            if (owes)
+                updateGL();
+            owes = false;
+        }
+        bool owes = false;
+    };
+    struct Case
+    {
+        const char *name;
+        bool owes;
+        int drawnAtBlock;
+    };
+    const Case cases[] = {
+        {"a view drawn and current", false, 0},
+        {"a view that owes a frame", true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCoreHost host;
+        CoreTest::FakeWorkspacePane *pane = host.addPane(0);
+        auto *view = new OwingView;
+        view->owes = c.owes;
+        pane->view.reset(view);
+        OVCore core(&host);
+        const int before = view->updateGLCalls;
+        core.setBlockSceneWindowsUpdate(true);
+        EXPECT_EQ(view->updateGLCalls, before + c.drawnAtBlock);
+        EXPECT_TRUE(view->sceneRefreshDisabled);
+        core.setBlockSceneWindowsUpdate(false);
+        EXPECT_FALSE(view->sceneRefreshDisabled);
+        EXPECT_EQ(view->updateGLCalls, before + c.drawnAtBlock) << "the release drew at once";
+        EXPECT_EQ(view->scheduleRepaintCalls, 1) << "the release asked for no frame";
+    }
+}
+
 TEST(CoreParameters, BackgroundImageChangesReachTheViews)
 {
     FakeCoreHost host;

@@ -44,6 +44,9 @@ public:
     virtual void pathsChanged() = 0;
     // Repaints at once.
     virtual void updateGL() = 0;
+    // Draws at once a frame the view was asked for and has not drawn yet, and nothing when its
+    // last frame is the one asked for: a view that keeps no such account draws at once.
+    virtual void drawPendingFrame() { updateGL(); }
     // Repaints at a later turn of the event loop, and not at all while the view is hidden (it
     // paints as it shows): for a scene that changed whole, whose drawing takes long.
     virtual void scheduleRepaint() = 0;

@@ -214,6 +214,9 @@ public:
     // ISceneView: repaints at once.
     void updateGL() override { QGLWidget::updateGL(); }
     void scheduleRepaint() override { update(); }
+    // Draws the view's frame now when it waits in the queue, taking it out; a view hidden
+    // meanwhile, or whose frame does not wait, draws nothing (a hidden one draws as it shows).
+    void drawPendingFrame() override;
 
 signals:
     // Bracket every camera adjustment made by mouse or wheel.

@@ -232,6 +232,24 @@ bool LTSceneView::framesQueued()
     return frameQueue().waiting() > 0;
 }
 
+void LTSceneView::drawPendingFrame()
+{
+    FrameQueue &queue = frameQueue();
+    std::vector<QPointer<LTSceneView>> &views = queue.views;
+    const auto waiting = std::find(views.begin(), views.end(), this);
+    if (waiting == views.end())
+        return;
+    views.erase(waiting);
+    if (isVisible()) {
+        QElapsedTimer frame;
+        frame.start();
+        QGLWidget::updateGL();
+        queue.lastFrameMs = int(frame.elapsed());
+        ++queue.drawn;
+    }
+    queue.tell();
+}
+
 void LTSceneView::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)

@@ -1125,6 +1125,57 @@ TEST_F(SceneViewInput, paintEventsDrawOneViewATurnAndEachViewOnce)
     EXPECT_EQ(second->paints, secondPaints + 1);
 }
 
+// Before the core blocks the scene refresh, each view draws the frame it still owes: a view whose
+// frame waits in the queue draws it at once, once, and leaves the queue; a view whose last frame
+// is current draws nothing (drawing every view at every block drew the whole scene twice for each
+// object added from a template); a view hidden before its turn is left to its next show. The
+// other view's waiting frame stays in the queue and is drawn at the next turn.
+TEST_F(SceneViewInput, drawPendingFrameDrawsOnlyTheViewsOwnWaitingFrame)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display to open an OpenGL context on";
+    struct Case
+    {
+        const char *name;
+        bool waits;
+        bool hidden;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"a view drawn and current", false, false, 0},
+        {"a view whose frame waits", true, false, 1},
+        {"a hidden view whose frame waits", true, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoViews views;
+        InputView *view = views.first;
+        InputView *other = views.second;
+        ASSERT_TRUE(view->isValid()) << "the view has no GL context";
+        if (c.hidden) {
+            // Hidden first, and what the window repaints for it drawn.
+            view->hide();
+            QApplication::processEvents();
+            drawQueuedFrames();
+        }
+        ASSERT_FALSE(LTSceneView::framesQueued());
+        const int paints = view->paints;
+        const int otherPaints = other->paints;
+        if (c.waits)
+            sendPaint(*view);
+        sendPaint(*other);
+
+        view->drawPendingFrame();
+        EXPECT_EQ(view->paints, paints + c.drawn);
+        EXPECT_EQ(other->paints, otherPaints) << "the other view drew at once";
+        EXPECT_TRUE(LTSceneView::framesQueued()) << "the other view's frame left the queue";
+        drawQueuedFrames();
+        EXPECT_FALSE(LTSceneView::framesQueued());
+        EXPECT_EQ(view->paints, paints + c.drawn) << "the frame was drawn again at a later turn";
+        EXPECT_EQ(other->paints, otherPaints + 1);
+    }
+}
+
 // A view that has never drawn leaves the current context alone when it drops and makes its
 // drawers (its drawers made nothing in its context yet, and making it current would have a
 // software renderer give its never-shown window buffers of its own); a view that has drawn makes
