@@ -524,6 +524,7 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
     QMap<int, int> ownMap;
     QList<Node *> &list = loaded ? *loaded : ownList;
     QMap<int, int> &map = uidMap ? *uidMap : ownMap;
+    const int listStart = list.size();
 
     for (QDomNode child = nodesElement.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
@@ -548,6 +549,12 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
             for (const Node *node : list)
                 loadedUids.insert(node->graphUid());
         }
+        // A stored uid that the map does not hold names a node outside the document by the uid
+        // it has in the tree. The new uids of the nodes read here were free in the tree, so
+        // such a uid that equals one of them names a node that is gone, not the new node.
+        QSet<int> madeUids;
+        for (auto it = list.cbegin() + listStart; it != list.cend(); ++it)
+            madeUids.insert((*it)->graphUid());
         for (QDomNode child = connections.firstChild(); !child.isNull();
              child = child.nextSibling()) {
             const QDomElement link = child.toElement();
@@ -558,15 +565,19 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
                 return -1;
             int uid1 = VAZevir::intFromText(link.attribute(attrNodeUid1));
             int uid2 = VAZevir::intFromText(link.attribute(attrNodeUid2));
+            const bool outside1 = !map.contains(uid1);
+            const bool outside2 = !map.contains(uid2);
             uid1 = map.value(uid1, uid1);
             uid2 = map.value(uid2, uid2);
             if (connFlag == LoadConnectionsInside
-                && (!loadedUids.contains(uid1) || !loadedUids.contains(uid2)))
+                && (outside1 || outside2 || !loadedUids.contains(uid1)
+                    || !loadedUids.contains(uid2)))
                 continue;
 
             Node *node1 = nullptr;
             Node *node2 = nullptr;
-            if (!findNodes(uid1, uid2, &node1, &node2, true)) {
+            if ((outside1 && madeUids.contains(uid1)) || (outside2 && madeUids.contains(uid2))
+                || !findNodes(uid1, uid2, &node1, &node2, true)) {
                 // A neighbour that no longer exists (undo of a deletion): the other links still
                 // come back.
                 qWarning().noquote().nospace() << "Graph loading error: link between nodes " << uid1

@@ -598,6 +598,52 @@ TEST_F(ThreeNodes, PasteSkipsLinksToNodesThatWereNotCopied)
     EXPECT_TRUE(MessageCatcher::messages().isEmpty());
 }
 
+// A link that leaves the document names its outside end by the uid that node has in the tree,
+// which the map does not hold; the nodes read get new uids that may be the same number. Such a
+// link never ends on a new node: a paste skips it silently, another load reports it as gone.
+TEST_F(GraphXml, LinkToAnOutsideUidThatEqualsANewUidNeverEndsOnTheNewNode)
+{
+    struct Case
+    {
+        const char *name;
+        LTNodes::loadConnFlag flag;
+        int uid1, uid2; // the stored uids of the link leaving the document
+        bool reported;
+    };
+    // With the counter at 20, the paste gives 7 the uid 20 and 9 the uid 22.
+    const Case cases[] = {
+        {"paste, outside 20 to the node stored as 7", LoadConnectionsInside, 20, 7, false},
+        {"paste, the node stored as 9 to outside 20", LoadConnectionsInside, 9, 20, false},
+        {"paste, outside 22 to the node stored as 7", LoadConnectionsInside, 22, 7, false},
+        {"snapshot, the node stored as 9 to gone 20", LoadConnectionsFound, 9, 20, true},
+        {"snapshot, gone 22 to the node stored as 7", LoadConnectionsFound, 22, 7, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGraph graph;
+        graph.useDescriptors(&types);
+        graph.setUid(20);
+        QList<Node *> loaded;
+        QMap<int, int> map;
+        MessageCatcher catcher;
+        ASSERT_EQ(loadText(graph,
+                      graphDocument(xmlElement(7) + xmlElement(9),
+                          QStringLiteral("<connections>") + connection(c.uid1, c.uid2)
+                              + connection(7, 9) + QStringLiteral("</connections>")),
+                      false, c.flag, &loaded, &map),
+            0);
+        ASSERT_EQ(map, (QMap<int, int> {{7, 20}, {9, 22}}));
+        ASSERT_EQ(loaded.size(), 2);
+        EXPECT_TRUE(linked(loaded[0], loaded[1]));
+        EXPECT_EQ(loaded[0]->getTerminal(QStringLiteral("out"))->numConnections(), 1);
+        EXPECT_EQ(loaded[0]->getTerminal(QStringLiteral("in"))->numConnections(), 0);
+        EXPECT_EQ(loaded[1]->getTerminal(QStringLiteral("out"))->numConnections(), 0);
+        EXPECT_EQ(loaded[1]->getTerminal(QStringLiteral("in"))->numConnections(), 1);
+        EXPECT_EQ(catcher.contains(QStringLiteral("skipped, node not found")), c.reported)
+            << MessageCatcher::messages().join('\n').toStdString();
+    }
+}
+
 // --- Callbacks -----------------------------------------------------------------------------------
 
 QStringList *journal = nullptr;

@@ -1,18 +1,20 @@
 // The starter library of the resources folder on a hosted application core: the library is
 // installed into a temporary storage folder as a new storage folder gets it, and then every
 // template loads into a graph, the objects have the sizes they are made for and stand on z 0,
-// colour and material words reach them, every script builds, the example scripts do what they
-// describe, the shell learns the Include script's functions and macro, and the pavilion is built
-// from its builder document by the Floor and Block components. Every object template is sized as
-// in life, no part of it floats (the terrain and the fog have no parts), it renders a small picture without a warning, and each of its
-// names makes it, no two templates sharing one. Each colour, material and size word changes what
-// it says against the plain object, and short sentences with them place the box as they say.
+// colour and material words reach them, each material applied in turn to an object keeps every link
+// of its file, every script builds, the example scripts do what they describe, the shell learns the
+// Include script's functions and macro, and the pavilion is built from its builder document by the
+// Floor and Block components. Every object template is sized as in life, no part of it floats (the
+// terrain and the fog have no parts), it renders a small picture without a warning, and each of its
+// names makes it, no two templates sharing one. Each colour, material and size word changes what it
+// says against the plain object, and short sentences with them place the box as they say.
 
 #include "coretestsupport.h"
 #include "nlpscriptsupport.h"
 #include "ovbuildertexttoscene.h"
 
 #include "ovcore.h"
+#include "ovmaterialpreview.h"
 #include "ovnlp.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionbbox.h"
@@ -44,11 +46,16 @@
 #include "ltu_color.h"
 #include "ltu_params.h"
 #include "ltu_params_color.h"
+#include "ltu_params_xml.h"
 #include "pinhole.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QTreeWidget>
 #include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -59,6 +66,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -108,6 +116,94 @@ VAZevir::Color adjectiveColor(LTTemplate *templ, const QString &name)
     }
     ADD_FAILURE() << "no colour adjective " << name.toStdString();
     return VAZevir::Color(-1.0f, -1.0f, -1.0f, 1.0f);
+}
+
+// A link as seen from one of its ends: node name, terminal, the other end's node name and terminal.
+using LinkEnd = std::tuple<QString, QString, QString, QString>;
+
+void collectFileNames(const QDomElement &element, QMap<QString, QString> &names)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (child.hasAttribute(QStringLiteral("uid")))
+            names.insert(child.attribute(QStringLiteral("uid")),
+                VAZevir::fromBase64(child.attribute(QStringLiteral("name"))));
+        collectFileNames(child, names);
+    }
+}
+
+// Every link that a node-graph file names, from both of its ends, sorted.
+std::vector<LinkEnd> fileLinks(const QString &fileName)
+{
+    std::vector<LinkEnd> links;
+    QFile file(fileName);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) {
+        ADD_FAILURE() << "cannot read " << fileName.toStdString();
+        return links;
+    }
+    QMap<QString, QString> names;
+    collectFileNames(document.documentElement(), names);
+    const QDomNodeList connections = document.elementsByTagName(QStringLiteral("connection"));
+    for (int i = 0; i < connections.count(); ++i) {
+        const QDomElement link = connections.at(i).toElement();
+        const QString uid1 = link.attribute(QStringLiteral("node_uid1"));
+        const QString uid2 = link.attribute(QStringLiteral("node_uid2"));
+        EXPECT_TRUE(names.contains(uid1) && names.contains(uid2)) << fileName.toStdString();
+        const QString terminal1 = link.attribute(QStringLiteral("terminal1"));
+        const QString terminal2 = link.attribute(QStringLiteral("terminal2"));
+        links.emplace_back(names.value(uid1), terminal1, names.value(uid2), terminal2);
+        links.emplace_back(names.value(uid2), terminal2, names.value(uid1), terminal1);
+    }
+    std::sort(links.begin(), links.end());
+    return links;
+}
+
+bool liesIn(const LTNodes::Node *node, const LTNodes::NodeGraph *graph)
+{
+    for (const LTNodes::NodeGraph *up = node ? node->parentGraph() : nullptr; up;
+         up = up->parentGraph()) {
+        if (up == graph)
+            return true;
+    }
+    return false;
+}
+
+void collectGraphLinks(
+    const LTNodes::NodeGraph *graph, const LTNodes::NodeGraph *within, std::vector<LinkEnd> &links)
+{
+    for (const LTNodes::Node *node : graph->nodeList()) {
+        for (int index = 0; const LTNodes::Terminal *terminal = node->terminal(index); ++index) {
+            for (int link = 0; link < terminal->numConnections(); ++link) {
+                const LTNodes::Node *other = terminal->connectedToHost(link);
+                if (liesIn(other, within)) {
+                    links.emplace_back(node->name(), terminal->name(), other->name(),
+                        terminal->connectedTo(link)->name());
+                }
+            }
+        }
+        if (const LTNodes::NodeGraph *inner = node->toNodeGraph())
+            collectGraphLinks(inner, within, links);
+    }
+}
+
+// Every link between two nodes inside graph, from both of its ends, sorted.
+std::vector<LinkEnd> graphLinks(const LTNodes::NodeGraph *graph)
+{
+    std::vector<LinkEnd> links;
+    collectGraphLinks(graph, graph, links);
+    std::sort(links.begin(), links.end());
+    return links;
+}
+
+QSet<int> subGraphUids(const LTNodes::NodeGraph *graph)
+{
+    QSet<int> uids;
+    for (const LTNodes::Node *node : graph->nodeList()) {
+        if (node->toNodeGraph())
+            uids.insert(node->graphUid());
+    }
+    return uids;
 }
 
 class StarterContent : public ::testing::Test
@@ -483,6 +579,62 @@ TEST_F(StarterContent, DarkWoodenTableGetsTheDarkWoodMaterial)
     EXPECT_TRUE(sameColor(actual, adjectiveColor(wood, QStringLiteral("dark"))))
         << actual.r << " " << actual.g << " " << actual.b;
     EXPECT_FALSE(sameColor(actual, adjectiveColor(wood, QStringLiteral("light"))));
+}
+
+// Each starter material applied in turn to the object of a text, as the project browser applies
+// it: the object's new material graph holds every link of the template's file, none skipped, and
+// the material's preview reads it without a message.
+TEST_F(StarterContent, EachMaterialAppliedInTurnKeepsEveryLinkOfItsFile)
+{
+    // The object's uids lie among those that the preview's scene gives the materials it reads,
+    // as in a window whose scene holds a few nodes more: the object's dispatcher has the uid
+    // that the preview gives the third material's node.
+    root()->setUid(26);
+    std::unique_ptr<OVNLPInstance> instance = parse(QStringLiteral("a box"));
+    const QList<LTNGObject *> objects = madeObjects(instance.get());
+    ASSERT_EQ(objects.size(), 1);
+    const int objectUid = objects.first()->nodeGraph()->graphUid();
+    OVMaterialPreview preview;
+    preview.setSize(16, 16);
+    preview.tracer()->paramContainer()->setListParam(QStringLiteral("rendQuality"), 0);
+    preview.setPrimaryRays(1);
+    QList<LTTemplate *> templates = core->templateContainer()->materialTemplates();
+    std::sort(templates.begin(), templates.end(),
+        [](const LTTemplate *a, const LTTemplate *b) { return a->uuid() < b->uuid(); });
+    int linked = 0;
+    for (LTTemplate *t : templates) {
+        SCOPED_TRACE(t->name().toStdString());
+        LTNGObject *object = core->findObjectOfNode(root()->findNode(objectUid, true));
+        ASSERT_NE(object, nullptr);
+        const QSet<int> before = subGraphUids(object->nodeGraph());
+        const std::vector<LinkEnd> expected = fileLinks(t->fileName());
+        linked += expected.empty() ? 0 : 1;
+
+        WarningRecorder recorder;
+        core->applyMaterialTemplateToObject(t->uuid(), object, true);
+        const QString warnings = WarningRecorder::warnings().join('\n');
+        EXPECT_FALSE(warnings.contains(QStringLiteral("skipped"))) << warnings.toStdString();
+
+        object = core->findObjectOfNode(root()->findNode(objectUid, true));
+        ASSERT_NE(object, nullptr);
+        const QSet<int> added = subGraphUids(object->nodeGraph()) - before;
+        ASSERT_EQ(added.size(), 1);
+        const auto *material = root()->findNode(*added.begin(), true)->toNodeGraph();
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->name(), t->name());
+        EXPECT_EQ(graphLinks(material), expected);
+
+        // The previews of the object's materials that follow the apply read the material with
+        // its link to the object's dispatcher, which lies outside what they read.
+        LTNGObject *materialObject = LTNGObject::objectOf(material);
+        ASSERT_NE(materialObject, nullptr);
+        WarningRecorder previewRecorder;
+        const std::unique_ptr<QImage> image(preview.previewMaterialFor(materialObject, nullptr));
+        EXPECT_NE(image, nullptr);
+        EXPECT_TRUE(WarningRecorder::warnings().isEmpty())
+            << WarningRecorder::warnings().join('\n').toStdString();
+    }
+    EXPECT_GT(linked, 1);
 }
 
 TEST_F(StarterContent, EveryScriptBuildsWithoutAMessage)
