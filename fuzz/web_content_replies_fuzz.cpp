@@ -22,9 +22,9 @@
 //    document element "OVScript";
 // 8: an example list and 9: a My Images list, read by their requests and turned into the
 //    Wordstage panel's new records: each is a key of the reply, none is known already, the same
-//    list again brings nothing, examples carry no hours and images those of the reply; the
-//    lookup by numeric id finds an entry of that number, the notice follows the count and the
-//    modification line reads as one;
+//    list again brings nothing, examples carry no hours and images those of the reply (a negative
+//    count as 0); the lookup by numeric id finds an entry of that number, the notice follows the
+//    count and the modification line reads as one;
 // 10: a delete or render reply: the message shown is the reply's "message" text, the same for
 //    both requests, or empty.
 
@@ -50,6 +50,7 @@
 #include <QNetworkReply>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -248,8 +249,9 @@ void readWordstageList(const QByteArray &body, QObject &owner, bool myImages)
             bool ok = false;
             const int expected
                 = hours.type() == QVariant::String ? hours.toString().trimmed().toInt(&ok) : 0;
-            FuzzSupport::require(
-                record.hoursLeft == (ok ? expected : 0), "the hours differ from the reply");
+            // A negative count is no time left, as 0 is.
+            FuzzSupport::require(record.hoursLeft == (ok ? std::max(0, expected) : 0),
+                "the hours differ from the reply");
             const QString line = OVWordstageLists::modificationText(record.hoursLeft);
             FuzzSupport::require(line.startsWith(QStringLiteral("Modification Time Left: "))
                     && (record.hoursLeft >= 1 ? line.endsWith(QStringLiteral("h"))

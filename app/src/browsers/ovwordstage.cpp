@@ -110,8 +110,10 @@ QList<Record> newRecords(const QVariantMap &reply, const QStringList &knownIds, 
         record.id = at.key();
         record.title = replyText(fields.value(QStringLiteral("title")));
         record.text = replyText(fields.value(QStringLiteral("input_text")));
+        // A negative count means no time left, as 0 does; kept as it is, -1 would read as the
+        // example's mark and the entry would show no modification line.
         if (myImages)
-            record.hoursLeft = replyInt(fields.value(QStringLiteral("hours_left")));
+            record.hoursLeft = qMax(0, replyInt(fields.value(QStringLiteral("hours_left"))));
         records.append(record);
     }
     return records;

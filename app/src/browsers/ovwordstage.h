@@ -87,7 +87,8 @@ struct Record
     QString id;
     QString title;
     QString text;
-    // "hours_left" of a My Images record (0 when missing or no number); -1 for an example.
+    // "hours_left" of a My Images record (0 when missing, no number or negative); -1 for an
+    // example.
     int hoursLeft = -1;
 };
 

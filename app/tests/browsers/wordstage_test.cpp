@@ -141,6 +141,38 @@ TEST(WordstageLists, NewRecordsSkipKnownIdsAndReadMissingFieldsAsEmpty)
         EXPECT_EQ(record.hoursLeft, -1);
 }
 
+// A My Images record's hours below 0 mean no time left, as 0 does: the entry shows "Expired".
+// -1 above all must not read as the example's mark, which shows no modification line.
+TEST(WordstageLists, MyImagesHoursBelowZeroReadAsExpired)
+{
+    struct Case
+    {
+        const char *hours;
+        int read;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"-1", 0, "Modification Time Left: Expired"},
+        {" -1 ", 0, "Modification Time Left: Expired"},
+        {"-3", 0, "Modification Time Left: Expired"},
+        {"-2147483648", 0, "Modification Time Left: Expired"},
+        {"0", 0, "Modification Time Left: Expired"},
+        {"1", 1, "Modification Time Left: 1h"},
+        {"12", 12, "Modification Time Left: 12h"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hours);
+        const QVariantMap reply {
+            {"6", QVariantMap {{"title", "Six"}, {"hours_left", QString::fromLatin1(c.hours)}}}};
+        const QList<OVWordstageLists::Record> images
+            = OVWordstageLists::newRecords(reply, {}, true);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images[0].hoursLeft, c.read);
+        EXPECT_EQ(
+            OVWordstageLists::modificationText(images[0].hoursLeft), QString::fromLatin1(c.line));
+    }
+}
+
 TEST(WordstageLists, LookupByNumericIdTakesTheFirstMatch)
 {
     OVWordstageItem seven(QStringLiteral("007"));
