@@ -13,6 +13,9 @@ namespace {
 
 // The largest reply body that is read (the dispatcher aborts larger ones first).
 constexpr qint64 maxReplyBodyBytes = qint64(128) * 1024 * 1024;
+// The body is read in pieces of at most this size: QIODevice::read(maxSize) reserves maxSize
+// bytes before it reads, which would take the whole 128 MiB for every reply, however short.
+constexpr qint64 replyReadPieceBytes = 64 * 1024;
 
 const QString boundaryPrefix = QStringLiteral("---------------------------");
 
@@ -144,7 +147,14 @@ void AbstractApiMethod::finish()
         if (isTransportFailure(m_reply->error()) || !m_reply->isOpen()) {
             m_result = QVariant();
         } else {
-            QByteArray bytes = m_reply->read(maxReplyBodyBytes);
+            QByteArray bytes;
+            while (bytes.size() < maxReplyBodyBytes) {
+                const QByteArray piece = m_reply->read(
+                    qMin(replyReadPieceBytes, maxReplyBodyBytes - qint64(bytes.size())));
+                if (piece.isEmpty())
+                    break;
+                bytes += piece;
+            }
             const int nul = bytes.indexOf('\0');
             if (nul >= 0)
                 bytes.truncate(nul);

@@ -9,6 +9,7 @@
 #include "warningrecorder.h"
 #include "webconfig.h"
 
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -36,6 +37,43 @@ class ApiMethodBody : public ::testing::Test
 protected:
     void SetUp() override { QSettings().setValue(QStringLiteral("Web::ApplicationToken"), token); }
     void TearDown() override { QSettings().remove(QStringLiteral("Web::ApplicationToken")); }
+};
+
+// A finished reply over a body, read from memory, that notes the most bytes it was asked for at
+// once: what a read of the body reserves for it.
+class BodyReply : public QNetworkReply
+{
+public:
+    explicit BodyReply(const QByteArray &body)
+        : m_body(body)
+    {
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+    }
+    void abort() override { }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_body.size() - m_pos + QIODevice::bytesAvailable();
+    }
+    qint64 largestAsk() const { return m_largestAsk; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        m_largestAsk = qMax(m_largestAsk, maxSize);
+        const qint64 count = qMin(maxSize, qint64(m_body.size()) - m_pos);
+        if (count <= 0)
+            return -1;
+        memcpy(data, m_body.constData() + m_pos, size_t(count));
+        m_pos += count;
+        return count;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_pos = 0;
+    qint64 m_largestAsk = 0;
 };
 
 QString contentType(AbstractApiMethod &method)
@@ -186,6 +224,32 @@ TEST_F(ApiMethodBody, UploadPartsOfTheUploadBase)
     EXPECT_TRUE(body.contains("name=\"xml_content\"; filename=\"xml_content\"\r\nContent-Type: "
                               "application/octet-stream\r\n\r\n<x/>\r\n"));
     EXPECT_TRUE(body.contains("name=\"name\"\r\n\r\nn\r\n"));
+}
+
+// A reply body is read whole, short or longer than a read's piece, without reserving room for
+// the largest body the requests take (128 MiB) for each reply.
+TEST(ApiMethodReply, BodiesReadWholeWithoutRoomForTheLargestBody)
+{
+    struct Case
+    {
+        const char *name;
+        int length;
+    };
+    // The name's length: empty, short, and a few pieces of 64 KiB and a part of one.
+    const Case cases[] = {{"empty", 0}, {"short", 5}, {"long", 3 * 64 * 1024 + 17}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name(c.length, 'a');
+        QObject owner;
+        auto *reply = new BodyReply("{\"name\":\"" + name + "\"}");
+        reply->setParent(&owner);
+        FieldsMethod method;
+        method.setReply(reply);
+        method.finish();
+        EXPECT_EQ(method.result().toMap().value(QStringLiteral("name")).toString(),
+            QString::fromLatin1(name));
+        EXPECT_LE(reply->largestAsk(), 1024 * 1024);
+    }
 }
 
 TEST(ApiMethodToken, FromTheSettingsWithOneWarningPerWrongValue)
