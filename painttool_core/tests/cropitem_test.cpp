@@ -403,6 +403,120 @@ TEST(ItemStreams, GradientStopsOutsideZeroToOneOrNotANumberAreRefused)
     }
 }
 
+// Qt's reader moves a radial gradient's focal point that lies beyond its radius less a thousandth
+// (9.99 for the radius 10 here) onto that circle, and for a negative radius through the centre to
+// the other side, so that such a gradient reads back with another focal point each time: the
+// readers refuse it, reading nothing, while a focal point Qt keeps reads and writes the same
+// record again.
+TEST(ItemStreams, RadialGradientsWhoseFocalPointQtWouldMoveAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QPointF centre;
+        QPointF focal;
+        double radius;
+        bool read;
+    };
+    const QPointF origin(0, 0);
+    const Case cases[] = {
+        {"inside", origin, QPointF(3, 4), 10, true},
+        {"at the centre", origin, QPointF(0, 0), 10, true},
+        {"at 9.9 of 10", origin, QPointF(0, -9.9), 10, true},
+        {"beyond the radius", origin, QPointF(30, 40), 10, false},
+        {"at 9.999 of 10", origin, QPointF(9.999, 0), 10, false},
+        {"a negative radius", origin, QPointF(3, 4), -10, false},
+        {"a radius 0 with the focal point elsewhere", origin, QPointF(3, 4), 0, false},
+        {"a radius 0 with the focal point at the centre", origin, QPointF(0, 0), 0, true},
+        // Nearly the same point, as Qt's fuzzy comparison sees it, yet a length above 0.
+        {"a negative radius with the focal point a hair from the centre", QPointF(1e6, 1e6),
+            QPointF(1e6, 1e6 + 1e-7), -10, false},
+        {"a negative radius with the focal point at the centre", QPointF(5, 5), QPointF(5, 5), -10,
+            true},
+    };
+    QRadialGradient gradient(QPointF(0, 0), 10, QPointF(1, 2));
+    gradient.setColorAt(0.5, Qt::green);
+    for (bool pen : {false, true}) {
+        const QBrush brush(gradient);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            if (pen)
+                out << QPen(brush, 2);
+            else
+                out << brush;
+            out << qint32(7);
+        }
+        // The pen's style (2), cosmetic flag (1) and width (8), then the brush's style (1),
+        // colour (11), gradient type, spread, coordinate and interpolation modes (16), the count
+        // of stops (4) and the one stop (8 + 11), then the centre (16).
+        const int focalAt = (pen ? 11 : 0) + 1 + 11 + 16 + 4 + 19 + 16;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pen ? " in a pen" : " in a brush"));
+            QByteArray patched = bytes;
+            {
+                QDataStream patch(&patched, QIODevice::ReadWrite);
+                patch.setVersion(QDataStream::Qt_5_15);
+                patch.device()->seek(focalAt - 16);
+                QPointF centre;
+                QPointF focal;
+                double radius = 0;
+                patch >> centre >> focal >> radius;
+                ASSERT_EQ(centre, QPointF(0, 0));
+                ASSERT_EQ(focal, QPointF(1, 2));
+                ASSERT_EQ(radius, 10.0);
+                patch.device()->seek(focalAt - 16);
+                patch << c.centre << c.focal << c.radius;
+            }
+            QDataStream in(patched);
+            in.setVersion(QDataStream::Qt_5_15);
+            QPen readPen(Qt::green);
+            QBrush readBrush(Qt::yellow);
+            const bool read
+                = pen ? itemstreams::readPen(in, readPen) : itemstreams::readBrush(in, readBrush);
+            ASSERT_EQ(read, c.read);
+            if (!c.read) {
+                EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+                EXPECT_EQ(in.device()->pos(), 0) << "nothing is read";
+                EXPECT_EQ(readPen, QPen(Qt::green));
+                EXPECT_EQ(readBrush, QBrush(Qt::yellow));
+                continue;
+            }
+            qint32 after = 0;
+            in >> after;
+            EXPECT_EQ(after, 7) << "the reader took exactly the record";
+            const QBrush got = pen ? readPen.brush() : readBrush;
+            ASSERT_EQ(got.style(), Qt::RadialGradientPattern);
+            const auto *radial = static_cast<const QRadialGradient *>(got.gradient());
+            EXPECT_EQ(radial->center(), c.centre);
+            EXPECT_EQ(radial->focalPoint(), c.focal);
+            EXPECT_EQ(radial->radius(), c.radius);
+
+            // Written and read again, the record is the same.
+            const auto record = [pen](const QPen &p, const QBrush &b) {
+                QByteArray bytes;
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out.setVersion(QDataStream::Qt_5_15);
+                if (pen)
+                    out << p;
+                else
+                    out << b;
+                return bytes;
+            };
+            const QByteArray written = record(readPen, readBrush);
+            EXPECT_EQ(written, patched.left(patched.size() - 4));
+            QDataStream back(written);
+            back.setVersion(QDataStream::Qt_5_15);
+            QPen againPen;
+            QBrush againBrush;
+            ASSERT_TRUE(pen ? itemstreams::readPen(back, againPen)
+                            : itemstreams::readBrush(back, againBrush));
+            EXPECT_EQ(record(againPen, againBrush), written);
+        }
+    }
+}
+
 // A font reads back as Qt writes it at every stream version the item records use, and the reader
 // takes exactly its record; a list of families whose count or strings the bytes cannot hold is
 // refused before Qt's reader would reserve room for it.

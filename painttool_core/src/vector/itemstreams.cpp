@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QImage>
+#include <QLineF>
 #include <QtEndian>
 
 #include <cstring>
@@ -140,6 +141,28 @@ bool walkTexture(Lookahead &ahead)
     return ahead.skip(length);
 }
 
+// A radial gradient's centre, focal point and radius. Qt's reader makes the gradient through the
+// constructor that moves a focal point lying beyond the radius less a thousandth of it onto that
+// circle (the other way for a negative radius), so that such a gradient reads back with another
+// focal point each time; Qt writes none from a gradient it made, and such a record is refused.
+// The test is Qt's own (a focal point at a distance above 0 and above that radius moves, however
+// near the centre), so every record it keeps reads back unchanged.
+bool walkRadialGeometry(Lookahead &ahead)
+{
+    double centreX = 0;
+    double centreY = 0;
+    double focalX = 0;
+    double focalY = 0;
+    double radius = 0;
+    if (!ahead.readDouble(centreX) || !ahead.readDouble(centreY) || !ahead.readDouble(focalX)
+        || !ahead.readDouble(focalY) || !ahead.readDouble(radius))
+        return false;
+    const QLineF toFocal(QPointF(centreX, centreY), QPointF(focalX, focalY));
+    const double withinRadius = radius - radius * 0.001;
+    const double length = toFocal.length();
+    return !(length > 0) || !(length > withinRadius);
+}
+
 bool walkBrush(Lookahead &ahead, bool textures)
 {
     quint8 style = 0;
@@ -167,17 +190,20 @@ bool walkBrush(Lookahead &ahead, bool textures)
                 || !ahead.skip(ColorBytes))
                 return false;
         }
-        qint64 geometry = 0;
-        if (type == 0)
-            geometry = 2 * PointBytes;
-        else if (type == 1)
-            geometry = 2 * PointBytes + 8;
-        else if (type == 2)
-            geometry = PointBytes + 8;
-        else
-            return false;
-        if (!ahead.skip(geometry))
-            return false;
+        if (type == 1) {
+            if (!walkRadialGeometry(ahead))
+                return false;
+        } else {
+            qint64 geometry = 0;
+            if (type == 0)
+                geometry = 2 * PointBytes;
+            else if (type == 2)
+                geometry = PointBytes + 8;
+            else
+                return false;
+            if (!ahead.skip(geometry))
+                return false;
+        }
     }
     return ahead.skip(TransformBytes);
 }
