@@ -56,6 +56,56 @@ bool isDim(const QColor &c)
     return c.alpha() == 64 && qAbs(c.red() - 128) <= 4;
 }
 
+// Reads a pen's (pen) or a brush's record followed by the marker 7 with the readers that check
+// the bytes first: whether they read it. A refused record leaves the stream corrupt, nothing
+// read and the pen and brush as they were; a read one is taken exactly, up to the marker.
+bool readMarkedRecord(const QByteArray &bytes, bool pen, QPen &readPen, QBrush &readBrush)
+{
+    const QPen penBefore = readPen;
+    const QBrush brushBefore = readBrush;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    const bool read
+        = pen ? itemstreams::readPen(in, readPen) : itemstreams::readBrush(in, readBrush);
+    if (!read) {
+        EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+        EXPECT_EQ(in.device()->pos(), 0) << "nothing is read";
+        EXPECT_EQ(readPen, penBefore);
+        EXPECT_EQ(readBrush, brushBefore);
+        return false;
+    }
+    qint32 after = 0;
+    in >> after;
+    EXPECT_EQ(after, 7) << "the reader took exactly the record";
+    return true;
+}
+
+// The record Qt writes of the pen (pen) or of the brush.
+QByteArray recordOf(bool pen, const QPen &p, const QBrush &b)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    if (pen)
+        out << p;
+    else
+        out << b;
+    return bytes;
+}
+
+// A record written from what the readers read reads again into a pen or brush that writes the
+// same record.
+void expectWrittenRecordReadsBackTheSame(const QByteArray &written, bool pen)
+{
+    QDataStream back(written);
+    back.setVersion(QDataStream::Qt_5_15);
+    QPen againPen;
+    QBrush againBrush;
+    ASSERT_TRUE(
+        pen ? itemstreams::readPen(back, againPen) : itemstreams::readBrush(back, againBrush));
+    EXPECT_EQ(recordOf(pen, againPen, againBrush), written);
+}
+
 } // namespace
 
 TEST(CropFrameItem, LinesAndHandlesAreOneDevicePixelAtEveryZoom)
@@ -355,23 +405,11 @@ TEST(ItemStreams, GradientStopsOutsideZeroToOneOrNotANumberAreRefused)
                 patch.device()->seek(firstStop);
                 patch << c.position;
             }
-            QDataStream in(patched);
-            in.setVersion(QDataStream::Qt_5_15);
             QPen readPen(Qt::green);
             QBrush readBrush(Qt::yellow);
-            const bool read
-                = pen ? itemstreams::readPen(in, readPen) : itemstreams::readBrush(in, readBrush);
-            ASSERT_EQ(read, c.read);
-            if (!c.read) {
-                EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
-                EXPECT_EQ(in.device()->pos(), 0) << "nothing is read";
-                EXPECT_EQ(readPen, QPen(Qt::green));
-                EXPECT_EQ(readBrush, QBrush(Qt::yellow));
+            ASSERT_EQ(readMarkedRecord(patched, pen, readPen, readBrush), c.read);
+            if (!c.read)
                 continue;
-            }
-            qint32 after = 0;
-            in >> after;
-            EXPECT_EQ(after, 7) << "the reader took exactly the record";
             const QBrush got = pen ? readPen.brush() : readBrush;
             ASSERT_NE(got.gradient(), nullptr);
             // The stops in the order of their positions.
@@ -381,24 +419,7 @@ TEST(ItemStreams, GradientStopsOutsideZeroToOneOrNotANumberAreRefused)
             EXPECT_EQ(got.gradient()->stops(), expected);
 
             // Written and read again, the record is the same.
-            const auto record = [pen](const QPen &p, const QBrush &b) {
-                QByteArray bytes;
-                QDataStream out(&bytes, QIODevice::WriteOnly);
-                out.setVersion(QDataStream::Qt_5_15);
-                if (pen)
-                    out << p;
-                else
-                    out << b;
-                return bytes;
-            };
-            const QByteArray written = record(readPen, readBrush);
-            QDataStream back(written);
-            back.setVersion(QDataStream::Qt_5_15);
-            QPen againPen;
-            QBrush againBrush;
-            ASSERT_TRUE(pen ? itemstreams::readPen(back, againPen)
-                            : itemstreams::readBrush(back, againBrush));
-            EXPECT_EQ(record(againPen, againBrush), written);
+            expectWrittenRecordReadsBackTheSame(recordOf(pen, readPen, readBrush), pen);
         }
     }
 }
@@ -469,23 +490,11 @@ TEST(ItemStreams, RadialGradientsWhoseFocalPointQtWouldMoveAreRefused)
                 patch.device()->seek(focalAt - 16);
                 patch << c.centre << c.focal << c.radius;
             }
-            QDataStream in(patched);
-            in.setVersion(QDataStream::Qt_5_15);
             QPen readPen(Qt::green);
             QBrush readBrush(Qt::yellow);
-            const bool read
-                = pen ? itemstreams::readPen(in, readPen) : itemstreams::readBrush(in, readBrush);
-            ASSERT_EQ(read, c.read);
-            if (!c.read) {
-                EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
-                EXPECT_EQ(in.device()->pos(), 0) << "nothing is read";
-                EXPECT_EQ(readPen, QPen(Qt::green));
-                EXPECT_EQ(readBrush, QBrush(Qt::yellow));
+            ASSERT_EQ(readMarkedRecord(patched, pen, readPen, readBrush), c.read);
+            if (!c.read)
                 continue;
-            }
-            qint32 after = 0;
-            in >> after;
-            EXPECT_EQ(after, 7) << "the reader took exactly the record";
             const QBrush got = pen ? readPen.brush() : readBrush;
             ASSERT_EQ(got.style(), Qt::RadialGradientPattern);
             const auto *radial = static_cast<const QRadialGradient *>(got.gradient());
@@ -494,25 +503,9 @@ TEST(ItemStreams, RadialGradientsWhoseFocalPointQtWouldMoveAreRefused)
             EXPECT_EQ(radial->radius(), c.radius);
 
             // Written and read again, the record is the same.
-            const auto record = [pen](const QPen &p, const QBrush &b) {
-                QByteArray bytes;
-                QDataStream out(&bytes, QIODevice::WriteOnly);
-                out.setVersion(QDataStream::Qt_5_15);
-                if (pen)
-                    out << p;
-                else
-                    out << b;
-                return bytes;
-            };
-            const QByteArray written = record(readPen, readBrush);
+            const QByteArray written = recordOf(pen, readPen, readBrush);
             EXPECT_EQ(written, patched.left(patched.size() - 4));
-            QDataStream back(written);
-            back.setVersion(QDataStream::Qt_5_15);
-            QPen againPen;
-            QBrush againBrush;
-            ASSERT_TRUE(pen ? itemstreams::readPen(back, againPen)
-                            : itemstreams::readBrush(back, againBrush));
-            EXPECT_EQ(record(againPen, againBrush), written);
+            expectWrittenRecordReadsBackTheSame(written, pen);
         }
     }
 }
