@@ -93,6 +93,16 @@ QByteArray recordOf(bool pen, const QPen &p, const QBrush &b)
     return bytes;
 }
 
+// The record of a pen of width 2 with the brush (pen) or of the brush, followed by the marker 7.
+QByteArray markedRecordOf(bool pen, const QBrush &brush)
+{
+    QByteArray bytes = recordOf(pen, QPen(brush, 2), brush);
+    QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << qint32(7);
+    return bytes;
+}
+
 // A record written from what the readers read reads again into a pen or brush that writes the
 // same record.
 void expectWrittenRecordReadsBackTheSame(const QByteArray &written, bool pen)
@@ -377,17 +387,7 @@ TEST(ItemStreams, GradientStopsOutsideZeroToOneOrNotANumberAreRefused)
     gradient.setColorAt(0.3, Qt::red);
     gradient.setColorAt(0.8, Qt::blue);
     for (bool pen : {false, true}) {
-        const QBrush brush(gradient);
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out.setVersion(QDataStream::Qt_5_15);
-            if (pen)
-                out << QPen(brush, 2);
-            else
-                out << brush;
-            out << qint32(7);
-        }
+        const QByteArray bytes = markedRecordOf(pen, QBrush(gradient));
         // The pen's style (2), cosmetic flag (1) and width (8), then the brush's style (1),
         // colour (11), gradient type, spread, coordinate and interpolation modes (16) and the
         // count of stops (4).
@@ -458,17 +458,7 @@ TEST(ItemStreams, RadialGradientsWhoseFocalPointQtWouldMoveAreRefused)
     QRadialGradient gradient(QPointF(0, 0), 10, QPointF(1, 2));
     gradient.setColorAt(0.5, Qt::green);
     for (bool pen : {false, true}) {
-        const QBrush brush(gradient);
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out.setVersion(QDataStream::Qt_5_15);
-            if (pen)
-                out << QPen(brush, 2);
-            else
-                out << brush;
-            out << qint32(7);
-        }
+        const QByteArray bytes = markedRecordOf(pen, QBrush(gradient));
         // The pen's style (2), cosmetic flag (1) and width (8), then the brush's style (1),
         // colour (11), gradient type, spread, coordinate and interpolation modes (16), the count
         // of stops (4) and the one stop (8 + 11), then the centre (16).
