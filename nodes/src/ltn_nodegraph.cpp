@@ -293,11 +293,12 @@ NodeGraph *NodeGraph::createSubGraphOfOwnKind(int uid)
     return graph;
 }
 
-void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes)
+void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes, const NodeGraph *keptFrom)
 {
-    // Nothing to forget where neither this graph nor an enclosing one exposes a terminal.
+    // Nothing to forget where neither this graph nor an enclosing one below keptFrom exposes a
+    // terminal.
     bool exposing = false;
-    for (const NodeGraph *g = this; g && !exposing; g = g->parentGraph())
+    for (const NodeGraph *g = this; g != keptFrom && !exposing; g = g->parentGraph())
         exposing = !g->m_terminals.isEmpty();
     if (!exposing)
         return;
@@ -311,23 +312,28 @@ void NodeGraph::forgetTerminalsInside(const QList<Node *> &nodes)
     const SortedTerminals inside(nodes);
     if (inside.isEmpty())
         return;
-    for (NodeGraph *g = this; g; g = g->parentGraph())
+    for (NodeGraph *g = this; g != keptFrom; g = g->parentGraph())
         inside.forgetIn(g->m_terminals);
+}
+
+void NodeGraph::takeOut(int index, Node *node, const NodeGraph *keptFrom)
+{
+    // One pass over the list takes the node out (every entry of it, from the first).
+    m_nodes.erase(std::remove(m_nodes.begin() + index, m_nodes.end(), node), m_nodes.end());
+    forgetTerminalsInside({node}, keptFrom);
+    node->setParentGraph(nullptr);
+    unsubscribe(node);
+    setDirty();
 }
 
 void NodeGraph::dropNode(Node *node)
 {
-    // One pass over the list finds the node and takes it out (every entry of it, from the first).
     const int index = node ? m_nodes.indexOf(node) : -1;
     if (index < 0)
         return;
-    m_nodes.erase(std::remove(m_nodes.begin() + index, m_nodes.end(), node), m_nodes.end());
     // The exposed terminals of this graph and the enclosing ones are stale now; the dropped node's
     // terminals must not stay among them, as the node may be deleted before the next renewal.
-    forgetTerminalsInside({node});
-    node->setParentGraph(nullptr);
-    unsubscribe(node);
-    setDirty();
+    takeOut(index, node, nullptr);
 }
 
 void NodeGraph::dropNodes(const QList<Node *> &nodes)
@@ -504,27 +510,17 @@ int NodeGraph::attach(Node *node, NodeGraph *target)
     if (nodeAsGraph && target->isInsideOf(nodeAsGraph))
         return -1;
 
-    // Taken out as dropNode takes it, from the index found. The node's terminals leave the exposed
-    // lists of this graph and of the enclosing graphs up to the first one that encloses target as
-    // well: the node stays inside that one and the graphs above it, whose lists may keep its
-    // terminals until their next renewal (the graphs are dirty, and every reader renews first),
-    // since whatever later takes the node or a graph around it out of the tree forgets them in
-    // every graph above it. So moving an object into another one below a scene of thousands does
-    // not go through the scene's exposed terminals each time.
-    m_nodes.erase(std::remove(m_nodes.begin() + index, m_nodes.end(), node), m_nodes.end());
+    // Taken out as dropNode takes it, from the index found, but its terminals leave the exposed
+    // lists of this graph and of the enclosing graphs only up to the first one that encloses
+    // target as well: the node stays inside that one and the graphs above it, whose lists may keep
+    // its terminals until their next renewal (the graphs are dirty, and every reader renews
+    // first), since whatever later takes the node or a graph around it out of the tree forgets
+    // them in every graph above it. So moving an object into another one below a scene of
+    // thousands does not go through the scene's exposed terminals each time.
     const NodeGraph *shared = this;
     while (shared && !target->isInsideOf(shared))
         shared = shared->parentGraph();
-    if (!shared) {
-        forgetTerminalsInside({node});
-    } else if (shared != this) {
-        const SortedTerminals inside({node});
-        for (NodeGraph *g = this; !inside.isEmpty() && g != shared; g = g->parentGraph())
-            inside.forgetIn(g->m_terminals);
-    }
-    node->setParentGraph(nullptr);
-    unsubscribe(node);
-    setDirty();
+    takeOut(index, node, shared);
 
     target->addNode(node, node->graphUid());
     setDirty();

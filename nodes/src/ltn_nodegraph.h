@@ -360,8 +360,12 @@ protected:
 
 private:
     // Takes the terminals of the nodes, and of every node inside them, out of the exposed
-    // terminals of this graph and of every enclosing graph.
-    void forgetTerminalsInside(const QList<Node *> &nodes);
+    // terminals of this graph and of every enclosing graph below keptFrom (this graph or one
+    // enclosing it; null: every enclosing graph).
+    void forgetTerminalsInside(const QList<Node *> &nodes, const NodeGraph *keptFrom = nullptr);
+    // Takes node, at index of the node list, out of the graph as dropNode does, its terminals
+    // forgotten below keptFrom (forgetTerminalsInside).
+    void takeOut(int index, Node *node, const NodeGraph *keptFrom);
 
     // Graph elements nested deeper than this in a document are refused.
     static constexpr int MaxGraphNesting = 64;
