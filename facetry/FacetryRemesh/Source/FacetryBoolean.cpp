@@ -311,23 +311,36 @@ double enclosedVolume(const MeshKernel &kernel, const Position &reference)
     return volume;
 }
 
-// The centre of the box around the points of both surfaces.
-Position centreOf(const Remesh::TriangleSurface &first, const Remesh::TriangleSurface &second)
+// The box around the points of both surfaces; lo above hi on every axis when they have none.
+struct PointBox
 {
-    Position lo = {{std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}};
-    Position hi = {{-lo[0], -lo[1], -lo[2]}};
+    Position lo;
+    Position hi;
+};
+
+PointBox boxOf(const Remesh::TriangleSurface &first, const Remesh::TriangleSurface &second)
+{
+    constexpr double none = std::numeric_limits<double>::infinity();
+    PointBox box {{{none, none, none}}, {{-none, -none, -none}}};
     for (const Remesh::TriangleSurface *surface : {&first, &second}) {
         for (const Position &p : surface->points) {
             for (std::size_t axis = 0; axis < 3; ++axis) {
-                lo[axis] = std::min(lo[axis], p[axis]);
-                hi[axis] = std::max(hi[axis], p[axis]);
+                box.lo[axis] = std::min(box.lo[axis], p[axis]);
+                box.hi[axis] = std::max(box.hi[axis], p[axis]);
             }
         }
     }
-    if (!(lo[0] <= hi[0]))
+    return box;
+}
+
+// The centre of the box around the points of both surfaces.
+Position centreOf(const Remesh::TriangleSurface &first, const Remesh::TriangleSurface &second)
+{
+    const PointBox box = boxOf(first, second);
+    if (!(box.lo[0] <= box.hi[0]))
         return {{0, 0, 0}};
-    return {{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2}};
+    return {{(box.lo[0] + box.hi[0]) / 2, (box.lo[1] + box.hi[1]) / 2,
+        (box.lo[2] + box.hi[2]) / 2}};
 }
 
 // The weights of the corners a, b, c that give the point p of their triangle's plane; the centre
@@ -771,21 +784,10 @@ bool cornerOnSurface(
 // extent of the two surfaces together (the filter failed on corners a float step off a side).
 double contactDistance(const Remesh::TriangleSurface &first, const Remesh::TriangleSurface &second)
 {
-    Position lo;
-    Position hi;
-    lo.fill(std::numeric_limits<double>::max());
-    hi.fill(std::numeric_limits<double>::lowest());
-    for (const Remesh::TriangleSurface *surface : {&first, &second}) {
-        for (const Position &p : surface->points) {
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                lo[axis] = std::min(lo[axis], p[axis]);
-                hi[axis] = std::max(hi[axis], p[axis]);
-            }
-        }
-    }
+    const PointBox box = boxOf(first, second);
     double extent = 0.0;
     for (std::size_t axis = 0; axis < 3; ++axis)
-        extent = std::max(extent, hi[axis] - lo[axis]);
+        extent = std::max(extent, box.hi[axis] - box.lo[axis]);
     return 1e-6 * extent;
 }
 

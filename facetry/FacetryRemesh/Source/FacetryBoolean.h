@@ -28,8 +28,10 @@ class Mesh;
 // as before: both meshes are converted to poly data (MeshConverter), filtered (first mesh as
 // input 0, second as input 1) and the filter's first output, welded, converted back into a new
 // mesh that holds positions and faces only. A mesh whose triangle faces cross one another (or
-// fold onto each other) is refused before the filter, which can run forever or crash on one;
-// faces of more corners the filter triangulates itself, and they are not checked.
+// fold onto each other), and a pair where a corner of one mesh lies on the other's surface (within
+// a millionth of their extent), are refused before the filter, which can run forever or crash on
+// them; faces of more corners the filter triangulates itself, and they are not checked for
+// crossings.
 //
 // A result is handed out only when it passes the checks: every position finite; closed where
 // both operands are; and for two closed operands a volume identity, within 1e-6 of vol(A) +
@@ -68,9 +70,10 @@ public:
     void setReorient(bool reorient);
 
     // A new mesh with the result, or null: when either mesh is null, has no faces or a position
-    // that is not finite, when a mesh for the filter intersects itself, when a conversion, the
-    // corefinement or the filter throws, when the filter reports an error, or when the result
-    // fails a check. A result without faces (the intersection of disjoint solids) is a result.
+    // that is not finite, when a mesh for the filter intersects itself or has a corner on the
+    // other's surface, when a conversion, the corefinement or the filter throws, when the filter
+    // reports an error, or when the result fails a check. A result without faces (the intersection
+    // of disjoint solids) is a result.
     SharedPointer<Mesh> perform();
 
     // How the last perform computed: not at all (a null mesh, or before any perform), exactly or
