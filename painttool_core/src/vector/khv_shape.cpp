@@ -501,9 +501,12 @@ void Shape::drawSelectedPoints(QPainter *painter)
     painter->setBrush(QBrush(SelectPointColor, Qt::SolidPattern));
     const QTransform transform = painter->transform();
     painter->resetTransform();
+    // The painter's state stays as it is over the markers: where they may be filled is read once.
+    const QRect fillArea = markerFillArea(painter);
+    const QColor colours[3] = {Grey, White, Black};
     for (const QSharedPointer<Point> &point : qAsConst(m_impl->selectedPoints)) {
         if (point)
-            drawPoint(painter, transform.map(point->position()), Grey, White, Black);
+            drawMarker(painter, transform.map(point->position()), colours, fillArea);
     }
     painter->setTransform(transform);
     painter->setBrush(keptBrush);
