@@ -10,10 +10,12 @@
 #include <QImage>
 #include <QRegExp>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace LTOVNodes {
 
@@ -65,6 +67,161 @@ void writeColour(const VAZevir::Color &c, float *out)
     out[0] = c.r;
     out[1] = c.g;
     out[2] = c.b;
+}
+
+// The index of the approximation's point nearest to p, the last of equally near ones, whose
+// squared distance lies below FarAway; -1 when there is none.
+int nearestByScan(const QVector<NodeRoad::CurveApproxPoint> &approx, const VAZevir::Point2D &p)
+{
+    float best = FarAway;
+    int found = -1;
+    for (int i = approx.size() - 1; i >= 0; --i) {
+        const float d = p.distTo2(approx[i].position);
+        if (d < best) {
+            best = d;
+            found = i;
+        }
+    }
+    return found;
+}
+
+// The approximation's points in a tree of boxes, each split at the median of its longer side,
+// for the nearest point to each crossing: n crossings on a road of m points cost about n log m
+// distances instead of n m. A box is passed over only when every point inside lies farther than
+// the best distance found so far by more than the rounding of a distance, so the tree finds the
+// point that nearestByScan finds, the last of equally near ones included. Points with a
+// coordinate that is not finite are left out: their distance is never below FarAway.
+class NearestPointTree
+{
+public:
+    explicit NearestPointTree(const QVector<NodeRoad::CurveApproxPoint> &approx);
+    // The index of the point nearest to p, the last of equally near ones, whose squared distance
+    // lies below FarAway; -1 when there is none.
+    int nearest(const VAZevir::Point2D &p) const;
+
+private:
+    // The bounding box of the points m_order[begin] .. m_order[end - 1]; its halves are the next
+    // box and box second (0 for a box that is not split).
+    struct Box
+    {
+        float low[2];
+        float high[2];
+        int begin;
+        int end;
+        int second;
+    };
+    // Boxes of at most this many points are scanned.
+    static constexpr int LeafSize = 16;
+
+    int build(int begin, int end);
+    double lowerBound(const VAZevir::Point2D &p, const Box &box) const;
+
+    const QVector<NodeRoad::CurveApproxPoint> &m_approx;
+    std::vector<int> m_order;
+    std::vector<Box> m_boxes;
+};
+
+NearestPointTree::NearestPointTree(const QVector<NodeRoad::CurveApproxPoint> &approx)
+    : m_approx(approx)
+{
+    m_order.reserve(approx.size());
+    for (int i = 0; i < approx.size(); ++i) {
+        const VAZevir::Point2D &q = approx[i].position;
+        if (std::isfinite(q[0]) && std::isfinite(q[1]))
+            m_order.push_back(i);
+    }
+    if (!m_order.empty())
+        build(0, int(m_order.size()));
+}
+
+int NearestPointTree::build(int begin, int end)
+{
+    const int index = int(m_boxes.size());
+    Box box;
+    const VAZevir::Point2D &start = m_approx[m_order[begin]].position;
+    for (int axis = 0; axis < 2; ++axis)
+        box.low[axis] = box.high[axis] = start[axis];
+    for (int k = begin + 1; k < end; ++k) {
+        const VAZevir::Point2D &q = m_approx[m_order[k]].position;
+        for (int axis = 0; axis < 2; ++axis) {
+            box.low[axis] = std::min(box.low[axis], q[axis]);
+            box.high[axis] = std::max(box.high[axis], q[axis]);
+        }
+    }
+    box.begin = begin;
+    box.end = end;
+    box.second = 0;
+    m_boxes.push_back(box);
+    if (end - begin <= LeafSize)
+        return index;
+    const int axis = box.high[0] - box.low[0] >= box.high[1] - box.low[1] ? 0 : 1;
+    const int middle = begin + (end - begin) / 2;
+    const auto before = [this, axis](int a, int b) {
+        return m_approx[a].position[axis] < m_approx[b].position[axis];
+    };
+    std::nth_element(
+        m_order.begin() + begin, m_order.begin() + middle, m_order.begin() + end, before);
+    build(begin, middle);
+    const int second = build(middle, end);
+    m_boxes[index].second = second;
+    return index;
+}
+
+double NearestPointTree::lowerBound(const VAZevir::Point2D &p, const Box &box) const
+{
+    double sum = 0.0;
+    for (int axis = 0; axis < 2; ++axis) {
+        // The difference to the box's nearer side, rounded as the distance rounds its own: the
+        // difference to every point beyond that side is at least as large.
+        float gap = 0.0f;
+        if (p[axis] < box.low[axis])
+            gap = p[axis] - box.low[axis];
+        else if (p[axis] > box.high[axis])
+            gap = p[axis] - box.high[axis];
+        sum += double(gap) * double(gap);
+    }
+    return sum;
+}
+
+int NearestPointTree::nearest(const VAZevir::Point2D &p) const
+{
+    // A float distance lies below the exact sum of its squared differences by at most a few
+    // units in its last place, or by less than the smallest normal float: a box is passed over
+    // only when its bound, lowered by more than both, still lies beyond the best distance.
+    constexpr double Lowered = 1.0 - 1.0 / double(1 << 20);
+    constexpr double Slack = 1e-37;
+    float best = FarAway;
+    int found = -1;
+    if (m_boxes.empty())
+        return found;
+    // The boxes still to look at; each split pushes its farther half first, so that the nearer
+    // comes next. It holds at most one box a level of the tree and one more.
+    QVarLengthArray<int, 64> pending;
+    pending.append(0);
+    while (!pending.isEmpty()) {
+        const int index = pending.last();
+        pending.removeLast();
+        const Box &box = m_boxes[index];
+        if (lowerBound(p, box) * Lowered > double(best) + Slack)
+            continue;
+        if (box.second == 0) {
+            for (int k = box.begin; k < box.end; ++k) {
+                const int i = m_order[k];
+                const float d = p.distTo2(m_approx[i].position);
+                if (d < best || (d == best && found >= 0 && i > found)) {
+                    best = d;
+                    found = i;
+                }
+            }
+            continue;
+        }
+        const int first = index + 1;
+        const bool firstNearer
+            = lowerBound(p, m_boxes[first]) <= lowerBound(p, m_boxes[box.second]);
+        pending.append(firstNearer ? box.second : first);
+        pending.append(firstNearer ? first : box.second);
+    }
+    return found;
 }
 
 } // namespace
@@ -324,16 +481,12 @@ void NodeRoad::snapCrossings(Record &record, const QString &text)
     QList<VAZevir::Point2D> points;
     parseFloatPairs(text, points);
     const QVector<CurveApproxPoint> &approx = record.approximation;
+    // Making the tree costs about as much as 40 scans of every point.
+    std::unique_ptr<const NearestPointTree> tree;
+    if (points.size() > 40)
+        tree.reset(new NearestPointTree(approx));
     for (const VAZevir::Point2D &point : points) {
-        float best = FarAway;
-        int found = -1;
-        for (int i = approx.size() - 1; i >= 0; --i) {
-            const float d = point.distTo2(approx[i].position);
-            if (d < best) {
-                best = d;
-                found = i;
-            }
-        }
+        const int found = tree ? tree->nearest(point) : nearestByScan(approx, point);
         if (found >= 0)
             record.crossings.append(CurvePoint(approx[found].segment, approx[found].t));
     }

@@ -1,6 +1,7 @@
 // The road texture: the control-point text, the approximation of the curve and its bound, the
-// strip test with its square ends, lane marks by width, pedestrian crossings, a stored road loaded
-// again, the preview window, and samples on many threads while the interface thread edits.
+// strip test with its square ends, lane marks by width, pedestrian crossings and the points they
+// snap to, a stored road loaded again, the preview window, and samples on many threads while the
+// interface thread edits.
 
 #include "proceduraltestsupport.h"
 #include "texturetestsupport.h"
@@ -381,6 +382,84 @@ TEST_F(RoadTest, ALoadedRoadSnapsItsCrossingsToTheLoadedCurve)
     EXPECT_EQ(loaded.crossings()[0].segment, 0);
     EXPECT_NEAR(loaded.crossings()[0].t, 0.5f, 1e-5f);
     EXPECT_EQ(surfaceAt(loaded, 5.0f, 0.5f), Mark);
+}
+
+TEST_F(RoadTest, ACrossingOnTwoEquallyNearPointsTakesTheLater)
+{
+    // A closed square: the first and the last point of the approximation are both (0, 0), the
+    // start of segment 0 and the end of segment 3. (10, 0) is only the start of segment 1.
+    NodeRoad road(1);
+    setText(road, "points", QStringLiteral("0 0 10 0 10 10 0 10 0 0"));
+    setText(road, "pedCross", QStringLiteral("0 0  10 0  0 1100"));
+    const QList<NodeRoad::CurvePoint> crossings = road.crossings();
+    // (0, 1100) lies more than 1000 from the square and is dropped.
+    ASSERT_EQ(crossings.size(), 2);
+    EXPECT_EQ(crossings[0].segment, 3);
+    EXPECT_EQ(crossings[0].t, 1.0f);
+    EXPECT_EQ(crossings[1].segment, 1);
+    EXPECT_EQ(crossings[1].t, 0.0f);
+}
+
+TEST_F(RoadTest, ManyCrossingsOnALongRoadSnapToTheirNearestPoints)
+{
+    // A zigzag of 120 control points, 0.5 wide: about 100 approximation points a segment.
+    QString points;
+    for (int i = 0; i < 120; ++i)
+        points += QStringLiteral("%1 %2 ").arg(i * 10).arg((i * 7 % 11 - 5) * 4);
+    NodeRoad road(1);
+    setWidth(road, 0.5f);
+    setText(road, "points", points);
+    const QVector<NodeRoad::CurveApproxPoint> approx = road.approximation();
+    ASSERT_GT(approx.size(), 10000);
+
+    // Crossings on the points themselves, halfway between neighbours (the two often equally
+    // near), and spread over the road's box and 1500 beyond it, some farther than 1000 from it.
+    QList<Point2D> wanted;
+    for (int i = 0; i + 1 < approx.size(); i += 61) {
+        const Point2D a = approx[i].position;
+        const Point2D b = approx[i + 1].position;
+        wanted.append(a);
+        wanted.append(Point2D((a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f));
+    }
+    unsigned state = 12345;
+    const auto next = [&state](float low, float high) {
+        state = state * 1103515245u + 12345u;
+        return low + (high - low) * float((state >> 8) & 0xffff) / 65535.0f;
+    };
+    for (int i = 0; i < 300; ++i)
+        wanted.append(Point2D(next(-1500.0f, 2700.0f), next(-1520.0f, 1520.0f)));
+    QString text;
+    for (const Point2D &p : wanted)
+        text += QString::asprintf("%.9g %.9g ", double(p[0]), double(p[1]));
+    setText(road, "pedCross", text);
+
+    // Each crossing takes the nearest approximation point within 1000 (squared distances as the
+    // road measures them), the last of equally near ones; one beyond 1000 is dropped.
+    QList<NodeRoad::CurvePoint> expected;
+    int ties = 0;
+    for (const Point2D &p : parse(text)) {
+        float best = 1000000.0f;
+        int found = -1;
+        for (int i = 0; i < approx.size(); ++i) {
+            const float d = p.distTo2(approx[i].position);
+            if (d <= best && (d < best || found >= 0)) {
+                ties += d == best ? 1 : 0;
+                best = d;
+                found = i;
+            }
+        }
+        if (found >= 0)
+            expected.append(NodeRoad::CurvePoint(approx[found].segment, approx[found].t));
+    }
+    ASSERT_GT(ties, 10);
+    ASSERT_LT(expected.size(), wanted.size());
+    const QList<NodeRoad::CurvePoint> crossings = road.crossings();
+    ASSERT_EQ(crossings.size(), expected.size());
+    for (int i = 0; i < crossings.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(crossings[i].segment, expected[i].segment);
+        ASSERT_EQ(crossings[i].t, expected[i].t);
+    }
 }
 
 TEST_F(RoadTest, ARoadAlongYFillsThePreview)
