@@ -29,6 +29,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -706,76 +707,370 @@ double squaredDistanceToTriangle(
             a[2] + ab[2] * v + ac[2] * w}});
 }
 
-// Whether a point of corners lies within distance of a triangle of surface. The triangles are
-// sorted into a grid of at most 32 cells a side over their bounds (widened by distance), so each
-// point is measured against the triangles of its own cell only.
+// The triangles of a surface sorted into a grid of at most 32 cells a side over their bounds
+// (widened by distance): each triangle is listed in every cell that its box, widened by distance,
+// reaches, so what lies within distance of a triangle is found among the triangles of the cells
+// of its own box.
+class TriangleGrid
+{
+public:
+    TriangleGrid(const Remesh::TriangleSurface &surface, double distance)
+        : m_surface(surface)
+        , m_seen(surface.triangles.size(), 0)
+    {
+        if (surface.triangles.empty())
+            return;
+        m_lo = surface.points[std::size_t(surface.triangles[0][0])];
+        m_hi = m_lo;
+        for (const std::array<int, 3> &triangle : surface.triangles) {
+            for (const int corner : triangle) {
+                const Position &p = surface.points[std::size_t(corner)];
+                for (std::size_t axis = 0; axis < 3; ++axis) {
+                    m_lo[axis] = std::min(m_lo[axis], p[axis]);
+                    m_hi[axis] = std::max(m_hi[axis], p[axis]);
+                }
+            }
+        }
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            m_lo[axis] -= distance;
+            m_hi[axis] += distance;
+        }
+        m_side = std::max(1, std::min(32, int(std::cbrt(double(surface.triangles.size())))));
+        m_cells.resize(std::size_t(m_side * m_side * m_side));
+        for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+            Position low;
+            Position high;
+            boxOfTriangle(int(t), low, high);
+            std::array<int, 3> first;
+            std::array<int, 3> last;
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                first[axis] = cellOf(low[axis] - distance, axis);
+                last[axis] = cellOf(high[axis] + distance, axis);
+            }
+            for (int x = first[0]; x <= last[0]; ++x) {
+                for (int y = first[1]; y <= last[1]; ++y) {
+                    for (int z = first[2]; z <= last[2]; ++z)
+                        m_cells[std::size_t((x * m_side + y) * m_side + z)].push_back(int(t));
+                }
+            }
+        }
+    }
+
+    // Calls test(t) once for each triangle t listed in the cells that the box from lo to hi
+    // reaches, until one call returns true; whether one did. A box outside the grid reaches no
+    // cell.
+    template<typename Test>
+    bool anyNear(const Position &lo, const Position &hi, Test test)
+    {
+        std::array<int, 3> first;
+        std::array<int, 3> last;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            if (m_cells.empty() || hi[axis] < m_lo[axis] || lo[axis] > m_hi[axis])
+                return false;
+            first[axis] = cellOf(lo[axis], axis);
+            last[axis] = cellOf(hi[axis], axis);
+        }
+        ++m_query;
+        for (int x = first[0]; x <= last[0]; ++x) {
+            for (int y = first[1]; y <= last[1]; ++y) {
+                for (int z = first[2]; z <= last[2]; ++z) {
+                    for (const int t : m_cells[std::size_t((x * m_side + y) * m_side + z)]) {
+                        if (m_seen[std::size_t(t)] == m_query)
+                            continue;
+                        m_seen[std::size_t(t)] = m_query;
+                        if (test(t))
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    // The box of triangle t.
+    void boxOfTriangle(int t, Position &low, Position &high) const
+    {
+        const std::array<int, 3> &triangle = m_surface.triangles[std::size_t(t)];
+        low = m_surface.points[std::size_t(triangle[0])];
+        high = low;
+        for (const int corner : triangle) {
+            const Position &p = m_surface.points[std::size_t(corner)];
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+        }
+    }
+
+    int cellOf(double value, std::size_t axis) const
+    {
+        const double extent = m_hi[axis] - m_lo[axis];
+        const double at = extent > 0.0 ? (value - m_lo[axis]) / extent * m_side : 0.0;
+        return std::max(0, std::min(m_side - 1, int(at)));
+    }
+
+    const Remesh::TriangleSurface &m_surface;
+    Position m_lo {};
+    Position m_hi {};
+    int m_side = 1;
+    std::vector<std::vector<int>> m_cells;
+    std::vector<unsigned> m_seen;
+    unsigned m_query = 0;
+};
+
+// Whether a point of corners lies within distance of a triangle of surface; each point is
+// measured against the triangles of its own cell of the surface's grid only.
 bool cornerOnSurface(
     const Remesh::TriangleSurface &corners, const Remesh::TriangleSurface &surface, double distance)
 {
     if (corners.points.empty() || surface.triangles.empty())
         return false;
-    Position lo = surface.points[std::size_t(surface.triangles[0][0])];
-    Position hi = lo;
-    for (const std::array<int, 3> &triangle : surface.triangles) {
-        for (const int corner : triangle) {
-            const Position &p = surface.points[std::size_t(corner)];
-            for (int axis = 0; axis < 3; ++axis) {
-                lo[std::size_t(axis)] = std::min(lo[std::size_t(axis)], p[std::size_t(axis)]);
-                hi[std::size_t(axis)] = std::max(hi[std::size_t(axis)], p[std::size_t(axis)]);
-            }
-        }
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        lo[std::size_t(axis)] -= distance;
-        hi[std::size_t(axis)] += distance;
-    }
-    const int side = std::max(1, std::min(32, int(std::cbrt(double(surface.triangles.size())))));
-    auto cellOf = [&](double value, int axis) {
-        const double extent = hi[std::size_t(axis)] - lo[std::size_t(axis)];
-        const double at = extent > 0.0 ? (value - lo[std::size_t(axis)]) / extent * side : 0.0;
-        return std::max(0, std::min(side - 1, int(at)));
-    };
-    std::vector<std::vector<int>> cells(std::size_t(side * side * side));
-    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
-        std::array<int, 3> first;
-        std::array<int, 3> last;
-        for (int axis = 0; axis < 3; ++axis) {
-            double low = std::numeric_limits<double>::max();
-            double high = std::numeric_limits<double>::lowest();
-            for (const int corner : surface.triangles[t]) {
-                const double value = surface.points[std::size_t(corner)][std::size_t(axis)];
-                low = std::min(low, value);
-                high = std::max(high, value);
-            }
-            first[std::size_t(axis)] = cellOf(low - distance, axis);
-            last[std::size_t(axis)] = cellOf(high + distance, axis);
-        }
-        for (int x = first[0]; x <= last[0]; ++x) {
-            for (int y = first[1]; y <= last[1]; ++y) {
-                for (int z = first[2]; z <= last[2]; ++z)
-                    cells[std::size_t((x * side + y) * side + z)].push_back(int(t));
-            }
-        }
-    }
+    TriangleGrid grid(surface, distance);
     const double limit = distance * distance;
     for (const Position &p : corners.points) {
-        bool inside = true;
-        for (int axis = 0; axis < 3; ++axis) {
-            inside = inside && p[std::size_t(axis)] >= lo[std::size_t(axis)]
-                && p[std::size_t(axis)] <= hi[std::size_t(axis)];
-        }
-        if (!inside)
-            continue;
-        const std::vector<int> &cell = cells[std::size_t(
-            (cellOf(p[0], 0) * side + cellOf(p[1], 1)) * side + cellOf(p[2], 2))];
-        for (const int t : cell) {
+        const bool near = grid.anyNear(p, p, [&](int t) {
             const std::array<int, 3> &triangle = surface.triangles[std::size_t(t)];
-            if (squaredDistanceToTriangle(p, surface.points[std::size_t(triangle[0])],
-                    surface.points[std::size_t(triangle[1])],
-                    surface.points[std::size_t(triangle[2])])
+            return squaredDistanceToTriangle(p, surface.points[std::size_t(triangle[0])],
+                       surface.points[std::size_t(triangle[1])],
+                       surface.points[std::size_t(triangle[2])])
+                <= limit;
+        });
+        if (near)
+            return true;
+    }
+    return false;
+}
+
+// --- lines of intersection that end inside a triangle of the other mesh at both ends
+
+// The squared distance between the segments from p0 to p1 and from q0 to q1: between their
+// closest points, each parameter clamped to its segment.
+double squaredDistanceOfSegments(
+    const Position &p0, const Position &p1, const Position &q0, const Position &q1)
+{
+    const Position d1 = minus(p1, p0);
+    const Position d2 = minus(q1, q0);
+    const Position r = minus(p0, q0);
+    const double a = dot(d1, d1);
+    const double e = dot(d2, d2);
+    const double f = dot(d2, r);
+    if (!(a > 0.0))
+        return squaredDistanceToSegment(p0, q0, q1);
+    if (!(e > 0.0))
+        return squaredDistanceToSegment(q0, p0, p1);
+    const double b = dot(d1, d2);
+    const double c = dot(d1, r);
+    const double denominator = a * e - b * b;
+    double s
+        = denominator > 0.0 ? std::max(0.0, std::min(1.0, (b * f - c * e) / denominator)) : 0.0;
+    double t = (b * s + f) / e;
+    if (t < 0.0) {
+        t = 0.0;
+        s = std::max(0.0, std::min(1.0, -c / a));
+    } else if (t > 1.0) {
+        t = 1.0;
+        s = std::max(0.0, std::min(1.0, (b - c) / a));
+    }
+    return squaredDistance({{p0[0] + d1[0] * s, p0[1] + d1[1] * s, p0[2] + d1[2] * s}},
+        {{q0[0] + d2[0] * t, q0[1] + d2[1] * t, q0[2] + d2[2] * t}});
+}
+
+// The plane of a triangle as its unit normal and the offset along it; a triangle without area
+// has none (false).
+bool planeOf(
+    const Position &a, const Position &b, const Position &c, Position &normal, double &offset)
+{
+    const Position ab = minus(b, a);
+    const Position ac = minus(c, a);
+    normal = {{ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+        ab[0] * ac[1] - ab[1] * ac[0]}};
+    const double length = std::sqrt(dot(normal, normal));
+    if (!(length > 0.0))
+        return false;
+    for (double &coordinate : normal)
+        coordinate /= length;
+    offset = dot(normal, a);
+    return true;
+}
+
+// The point where the segment from a to b crosses the plane, given the signed distances of its
+// ends (of opposite signs).
+Position crossingPoint(const Position &a, const Position &b, double distanceA, double distanceB)
+{
+    const double t = distanceA / (distanceA - distanceB);
+    return {{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t}};
+}
+
+// Whether the segment from p to q comes within distance of the triangle a, b, c: crosses it, or
+// one of them comes that near an end or an edge of the other.
+bool segmentNearTriangle(const Position &p, const Position &q, const Position &a, const Position &b,
+    const Position &c, double distance)
+{
+    const double limit = distance * distance;
+    Position normal;
+    double offset = 0.0;
+    if (planeOf(a, b, c, normal, offset)) {
+        const double distanceP = dot(normal, p) - offset;
+        const double distanceQ = dot(normal, q) - offset;
+        if ((distanceP < 0.0 && distanceQ > 0.0) || (distanceP > 0.0 && distanceQ < 0.0)) {
+            if (squaredDistanceToTriangle(crossingPoint(p, q, distanceP, distanceQ), a, b, c)
                 <= limit)
                 return true;
         }
+    }
+    return squaredDistanceToTriangle(p, a, b, c) <= limit
+        || squaredDistanceToTriangle(q, a, b, c) <= limit
+        || squaredDistanceOfSegments(p, q, a, b) <= limit
+        || squaredDistanceOfSegments(p, q, b, c) <= limit
+        || squaredDistanceOfSegments(p, q, c, a) <= limit;
+}
+
+// Whether the surface crossing, a mesh of open edges, cuts a triangle of the surface crossed along
+// a line that ends inside that triangle at both ends (where it meets open edges of crossing) and
+// passes over an inner edge of crossing on the way, while crossing also meets the triangle's own
+// edges (within distance). The filter follows the lines on each triangle it splits, from the
+// lowest numbered point not yet followed back to it, and closes a line that ends inside the
+// triangle by a line back to its start. Started from the middle of such a line it closes one
+// half only, and started from the other half's end it comes round the closed half forever and
+// never returns; a triangle whose own edges meet nothing is split otherwise, without that walk.
+// Ends and crossings within distance of the triangle count as inside it; crossings at corners are
+// left to cornerOnSurface.
+bool lineEndsInsideTwice(const Remesh::TriangleSurface &crossing,
+    const Remesh::TriangleSurface &crossed, double distance)
+{
+    if (crossing.triangles.empty() || crossed.triangles.empty())
+        return false;
+    // The triangles of crossing along each edge, by its corners (the smaller first).
+    struct EdgeUse
+    {
+        int count = 0;
+        std::array<int, 2> triangles {{-1, -1}};
+    };
+    const long long pointCount = static_cast<long long>(crossing.points.size());
+    auto edgeKey = [pointCount](int a, int b) {
+        return static_cast<long long>(std::min(a, b)) * pointCount + std::max(a, b);
+    };
+    std::unordered_map<long long, EdgeUse> uses;
+    uses.reserve(crossing.triangles.size() * 3);
+    for (std::size_t t = 0; t < crossing.triangles.size(); ++t) {
+        const std::array<int, 3> &triangle = crossing.triangles[t];
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            EdgeUse &use = uses[edgeKey(triangle[corner], triangle[(corner + 1) % 3])];
+            if (use.count < 2)
+                use.triangles[std::size_t(use.count)] = int(t);
+            ++use.count;
+        }
+    }
+    std::vector<std::array<int, 3>> openEdges;
+    for (std::size_t t = 0; t < crossing.triangles.size(); ++t) {
+        const std::array<int, 3> &triangle = crossing.triangles[t];
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const int a = triangle[corner];
+            const int b = triangle[(corner + 1) % 3];
+            if (uses[edgeKey(a, b)].count == 1)
+                openEdges.push_back({{a, b, int(t)}});
+        }
+    }
+    if (openEdges.empty())
+        return false;
+
+    const double limit = distance * distance;
+    TriangleGrid crossedGrid(crossed, distance);
+    std::unique_ptr<TriangleGrid> crossingGrid;
+    auto point = [&crossing](
+                     int index) -> const Position & { return crossing.points[std::size_t(index)]; };
+    // Whether the line on triangle t of crossed that starts where the open edge from a to b of
+    // crossing's triangle f crosses it runs over one inner edge or more to another open edge,
+    // inside t all the way.
+    auto endsInsideTwice = [&](int t, int a, int b, int f) {
+        const std::array<int, 3> &target = crossed.triangles[std::size_t(t)];
+        const Position &t0 = crossed.points[std::size_t(target[0])];
+        const Position &t1 = crossed.points[std::size_t(target[1])];
+        const Position &t2 = crossed.points[std::size_t(target[2])];
+        Position normal;
+        double offset = 0.0;
+        if (!planeOf(t0, t1, t2, normal, offset))
+            return false;
+        auto side = [&](int index) { return dot(normal, point(index)) - offset; };
+        auto insideTarget = [&](int from, int to) {
+            const double distanceFrom = side(from);
+            const double distanceTo = side(to);
+            if (!((distanceFrom < 0.0 && distanceTo > 0.0)
+                    || (distanceFrom > 0.0 && distanceTo < 0.0)))
+                return false;
+            const Position at = crossingPoint(point(from), point(to), distanceFrom, distanceTo);
+            return squaredDistanceToTriangle(at, t0, t1, t2) <= limit;
+        };
+        if (!insideTarget(a, b))
+            return false;
+        int innerEdges = 0;
+        bool openEnd = false;
+        for (std::size_t step = 0; step < crossing.triangles.size() && !openEnd; ++step) {
+            const std::array<int, 3> &triangle = crossing.triangles[std::size_t(f)];
+            int c = -1;
+            for (const int corner : triangle) {
+                if (corner != a && corner != b)
+                    c = corner;
+            }
+            if (c < 0)
+                return false;
+            const double sideC = side(c);
+            if (sideC == 0.0)
+                return false;
+            // The line leaves f over the edge whose corners lie on either side of the plane.
+            const double sideA = side(a);
+            if ((sideC < 0.0) == (sideA < 0.0))
+                a = c;
+            else
+                b = c;
+            if (!insideTarget(a, b))
+                return false;
+            const EdgeUse &use = uses[edgeKey(a, b)];
+            openEnd = use.count == 1;
+            if (openEnd)
+                continue;
+            if (use.count != 2)
+                return false;
+            f = use.triangles[0] == f ? use.triangles[1] : use.triangles[0];
+            ++innerEdges;
+        }
+        if (!openEnd || innerEdges == 0)
+            return false;
+        // Crossing must also meet one of the triangle's own edges.
+        if (!crossingGrid)
+            crossingGrid.reset(new TriangleGrid(crossing, distance));
+        const std::array<const Position *, 3> corners = {{&t0, &t1, &t2}};
+        for (std::size_t edge = 0; edge < 3; ++edge) {
+            const Position &p = *corners[edge];
+            const Position &q = *corners[(edge + 1) % 3];
+            Position lo;
+            Position hi;
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                lo[axis] = std::min(p[axis], q[axis]) - distance;
+                hi[axis] = std::max(p[axis], q[axis]) + distance;
+            }
+            const bool met = crossingGrid->anyNear(lo, hi, [&](int other) {
+                const std::array<int, 3> &triangle = crossing.triangles[std::size_t(other)];
+                return segmentNearTriangle(
+                    p, q, point(triangle[0]), point(triangle[1]), point(triangle[2]), distance);
+            });
+            if (met)
+                return true;
+        }
+        return false;
+    };
+    for (const std::array<int, 3> &edge : openEdges) {
+        Position lo;
+        Position hi;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(point(edge[0])[axis], point(edge[1])[axis]) - distance;
+            hi[axis] = std::max(point(edge[0])[axis], point(edge[1])[axis]) + distance;
+        }
+        const bool found = crossedGrid.anyNear(
+            lo, hi, [&](int t) { return endsInsideTwice(t, edge[0], edge[1], edge[2]); });
+        if (found)
+            return true;
     }
     return false;
 }
@@ -970,8 +1265,10 @@ SharedPointer<Mesh> Boolean::Impl::computeFiltered(
     // own and are left out.)
     const Operand *operands[2] = {&firstOperand, &secondOperand};
     const char *names[2] = {"the first mesh", "the second mesh"};
+    const Remesh::TriangleSurface triangles[2]
+        = {triangleFaces(firstOperand), triangleFaces(secondOperand)};
     for (int side = 0; side < 2; ++side) {
-        if (Remesh::trianglesCross(triangleFaces(*operands[side]))) {
+        if (Remesh::trianglesCross(triangles[side])) {
             return fail(std::string(names[side])
                 + " intersects itself, which VTK's boolean filter cannot take");
         }
@@ -984,6 +1281,19 @@ SharedPointer<Mesh> Boolean::Impl::computeFiltered(
         if (cornerOnSurface(operands[side]->surface, operands[1 - side]->surface, contact)) {
             return fail(std::string("a corner of ") + names[side] + " lies on the surface of "
                 + names[1 - side] + ", which VTK's boolean filter cannot take");
+        }
+    }
+    // Nor a mesh whose open edges end a line of intersection inside a triangle of the other at
+    // both ends, the line bending over an edge between them (an open tube cut by a thin slab that
+    // its rim passes through): the filter's walk along the lines on that triangle went round
+    // forever. The filter intersects triangles only, so the triangle faces are judged, and points
+    // within its tolerance of a triangle count as on it.
+    const double margin = std::max(contact, std::isfinite(tolerance) ? tolerance : 0.0);
+    for (int side = 0; side < 2; ++side) {
+        if (lineEndsInsideTwice(triangles[side], triangles[1 - side], margin)) {
+            return fail(std::string(names[side]) + " cuts a triangle of " + names[1 - side]
+                + " along a bent line whose two ends lie inside the triangle, on open edges of "
+                + names[side] + ", which VTK's boolean filter cannot take");
         }
     }
     const MeshKernel &firstKernel = first->getMeshData().data();

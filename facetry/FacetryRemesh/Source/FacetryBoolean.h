@@ -28,8 +28,11 @@ class Mesh;
 // as before: both meshes are converted to poly data (MeshConverter), filtered (first mesh as
 // input 0, second as input 1) and the filter's first output, welded, converted back into a new
 // mesh that holds positions and faces only. A mesh whose triangle faces cross one another (or
-// fold onto each other), and a pair where a corner of one mesh lies on the other's surface (within
-// a millionth of their extent), are refused before the filter, which can run forever or crash on
+// fold onto each other), a pair where a corner of one mesh lies on the other's surface (within
+// a millionth of their extent), and a pair where one mesh cuts a triangle of the other along a
+// line that bends over an edge of the first and ends inside the triangle at both ends, on open
+// edges of the first, while the first also meets that triangle's edges (within the larger of that
+// distance and the tolerance), are refused before the filter, which can run forever or crash on
 // them; faces of more corners the filter triangulates itself, and they are not checked for
 // crossings.
 //
@@ -70,8 +73,9 @@ public:
     void setReorient(bool reorient);
 
     // A new mesh with the result, or null: when either mesh is null, has no faces or a position
-    // that is not finite, when a mesh for the filter intersects itself or has a corner on the
-    // other's surface, when a conversion, the corefinement or the filter throws, when the filter
+    // that is not finite, when a mesh for the filter intersects itself, has a corner on the
+    // other's surface or ends a bent line of intersection inside a triangle of the other at both
+    // ends, when a conversion, the corefinement or the filter throws, when the filter
     // reports an error, or when the result fails a check. A result without faces (the intersection
     // of disjoint solids) is a result.
     SharedPointer<Mesh> perform();

@@ -1,7 +1,8 @@
 // Booleans of closed triangle boxes: the enclosed volume of each operation against the exact one,
 // the clamping of the operation codes, the winding of the faces a difference takes from the
 // second box, a conversion that throws, boxes that do not cross, and hard configurations that must
-// give a closed result or none.
+// give a closed result or none. Then open meshes for VTK's filter whose lines of intersection end
+// inside a triangle, which it takes or which are refused before it.
 
 #include "FacetryBoolean.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -236,6 +238,140 @@ TEST(Boolean, HardCasesGiveAClosedResultOrNone)
             }
             ASSERT_TRUE(result);
             EXPECT_EQ(openEdgeCount(*result), 0);
+        }
+    }
+}
+
+// --- lines of intersection that end inside a triangle, for VTK's filter
+
+// A mesh of the points and triangles given.
+SharedPointer<Mesh> meshOf(
+    const std::vector<Vec3> &points, const std::vector<std::array<int, 3>> &triangles)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (const Vec3 &p : points)
+        mesh->addVertex(p);
+    for (const std::array<int, 3> &t : triangles)
+        mesh->addFace({VertexHandle(t[0]), VertexHandle(t[1]), VertexHandle(t[2])});
+    return mesh;
+}
+
+// One triangle in the plane x = 0, from (0, -10, -10) and (0, 10, -10) up to (0, 0, 10); at
+// y = 5 it spans z from -10 to 0, its edge from (0, 10, -10) to (0, 0, 10) being z = 10 - 2 y.
+SharedPointer<Mesh> upright()
+{
+    return meshOf({Vec3(0, -10, -10), Vec3(0, 10, -10), Vec3(0, 0, 10)}, {{{0, 1, 2}}});
+}
+
+// The points of an open strip that crosses the upright: two triangles folded over their shared
+// edge from (-1, 0, 0) to (1, 0, 1), which meets x = 0 at (0, 0, 0.5). Triangle 0, 1, 2 meets
+// x = 0 along (0, 0, 0.5) to (0, -0.5, 1), where its open edge from (1, 0, 1) to (-1, -1, 1)
+// passes, and triangle 1, 0, 3 along (0, 0, 0.5) to (0, 0.5, 0) on its open edge from (-1, 0, 0)
+// to (1, 1, 0): a line bent at the shared edge, both ends inside the upright. Points 4 to 6 make
+// a triangle apart in the plane y = 5 that meets x = 0 from (0, 5, -2), inside the upright, to
+// (0, 5, 0.5) beyond it, so it crosses the upright's edge at (0, 5, 0).
+std::vector<Vec3> stripPoints(const Vec3 &shift = Vec3(0, 0, 0))
+{
+    std::vector<Vec3> points = {Vec3(-1, 0, 0), Vec3(1, 0, 1), Vec3(-1, -1, 1), Vec3(1, 1, 0),
+        Vec3(-1, 5, -2), Vec3(1, 5, -2), Vec3(-1, 5, 3)};
+    for (Vec3 &p : points)
+        p = p + shift;
+    return points;
+}
+
+struct Outcome
+{
+    SharedPointer<Mesh> result;
+    Boolean::Method method = Boolean::Method::None;
+    std::string failure;
+};
+
+Outcome perform(SharedPointer<Mesh> first, SharedPointer<Mesh> second, int operation, bool reorient)
+{
+    Boolean boolean(first, second);
+    boolean.setOperation(Boolean::Operation(operation));
+    boolean.setTolerance(1e-6);
+    boolean.setReorient(reorient);
+    Outcome outcome;
+    outcome.result = boolean.perform();
+    outcome.method = boolean.method();
+    outcome.failure = boolean.failureReason();
+    return outcome;
+}
+
+// The strip's bent line ends inside the upright at both ends while the triangle apart reaches the
+// upright's edge: the filter, walking the lines on the upright from the line's bend, closed one
+// half and then went round it forever. Such a pair is refused with the reason, in either order
+// (the strip turned over when it comes first, an order in which the filter went round forever
+// too), and both meshes stay as they were.
+TEST(Boolean, BentLineEndingInsideATriangleAtBothEndsIsRefused)
+{
+    const SharedPointer<Mesh> triangle = upright();
+    const SharedPointer<Mesh> strip
+        = meshOf(stripPoints(), {{{1, 0, 3}}, {{0, 1, 2}}, {{4, 5, 6}}});
+    const SharedPointer<Mesh> turned
+        = meshOf(stripPoints(), {{{3, 0, 1}}, {{2, 1, 0}}, {{6, 5, 4}}});
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> first;
+        SharedPointer<Mesh> second;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"upright first", triangle, strip,
+            "the second mesh cuts a triangle of the first mesh along a bent line whose two ends "
+            "lie inside the triangle, on open edges of the second mesh, which VTK's boolean "
+            "filter cannot take"},
+        {"strip first", turned, triangle,
+            "the first mesh cuts a triangle of the second mesh along a bent line whose two ends "
+            "lie inside the triangle, on open edges of the first mesh, which VTK's boolean filter "
+            "cannot take"},
+    };
+    for (const Case &c : cases) {
+        const std::vector<float> firstBefore = snapshot(*c.first);
+        const std::vector<float> secondBefore = snapshot(*c.second);
+        for (int operation = 0; operation < 3; ++operation) {
+            for (const bool reorient : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", operation " + std::to_string(operation)
+                    + (reorient ? ", reorient" : ""));
+                const Outcome outcome = perform(c.first, c.second, operation, reorient);
+                EXPECT_FALSE(outcome.result);
+                EXPECT_EQ(outcome.method, Boolean::Method::None);
+                EXPECT_EQ(outcome.failure, c.reason);
+            }
+        }
+        EXPECT_EQ(snapshot(*c.first), firstBefore);
+        EXPECT_EQ(snapshot(*c.second), secondBefore);
+    }
+}
+
+// Lines that end inside the upright which the filter takes, and which therefore still go through
+// it: the strip alone (its bent line meets no edge of the upright, which the filter then splits
+// without its walk), the strip moved by 4.6 in y (its line from (0, 4.1, 1) over (0, 4.6, 0.5)
+// leaves the upright across the edge z = 10 - 2 y before its other end), and one triangle of the
+// strip with the triangle apart (a straight line inside the upright from one open edge to
+// another).
+TEST(Boolean, LinesEndingInsideATriangleThatTheFilterTakesGoThroughIt)
+{
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> cut;
+    };
+    const Case cases[] = {
+        {"strip alone", meshOf(stripPoints(), {{{1, 0, 3}}, {{0, 1, 2}}})},
+        {"strip across the edge",
+            meshOf(stripPoints(Vec3(0, 4.6f, 0)), {{{1, 0, 3}}, {{0, 1, 2}}})},
+        {"straight line", meshOf(stripPoints(), {{{0, 1, 2}}, {{4, 5, 6}}})},
+    };
+    for (const Case &c : cases) {
+        for (int operation = 0; operation < 3; ++operation) {
+            SCOPED_TRACE(std::string(c.name) + ", operation " + std::to_string(operation));
+            const Outcome outcome = perform(upright(), c.cut, operation, true);
+            ASSERT_TRUE(outcome.result) << outcome.failure;
+            EXPECT_EQ(outcome.method, Boolean::Method::Filter);
+            EXPECT_GT(outcome.result->faceCount(), 0);
         }
     }
 }
