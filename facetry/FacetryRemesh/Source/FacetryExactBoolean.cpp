@@ -5,11 +5,28 @@
 #include "FacetryExactBoolean.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/shape_predicates.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/box_intersection_d.h>
+
+// Built without CGAL_NDEBUG (the builds without NDEBUG), CGAL 5.5's corefinement passes over
+// every intersection edge whose four patches were classified at an earlier edge, and with it the
+// test that finds a result not manifold at that edge. Where the solids' sides lie in one plane
+// and a side's diagonal splits such an edge (a corner pulled up from a divided cube against a
+// box's side), the result that would pinch there was then built all the same, and building it
+// walked around one of its vertices without end. The corefinement is compiled as in a release
+// build, which tests every such edge; CGAL's checks stay, as their macros were fixed by the
+// headers above (of the corefinement's own headers, only that pass asks for CGAL_NDEBUG).
+#ifndef CGAL_NDEBUG
+#define FACETRY_COREFINEMENT_AS_RELEASED
+#define CGAL_NDEBUG
+#endif
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#ifdef FACETRY_COREFINEMENT_AS_RELEASED
+#undef CGAL_NDEBUG
+#undef FACETRY_COREFINEMENT_AS_RELEASED
+#endif
 
 #include <boost/optional.hpp>
 
@@ -872,6 +889,15 @@ double enclosedVolume(const SurfaceMesh &mesh, const std::array<double, 3> &refe
     return volume;
 }
 
+// The surface's points as CGAL's.
+void pointsOf(const TriangleSurface &surface, std::vector<Point> &points)
+{
+    points.clear();
+    points.reserve(surface.points.size());
+    for (const std::array<double, 3> &p : surface.points)
+        points.emplace_back(p[0], p[1], p[2]);
+}
+
 // The result mesh as a triangle surface with the origin of each triangle.
 void extract(SurfaceMesh &mesh, OriginMap origins, TriangleSurface &surface,
     std::vector<int> &faceOrigins)
@@ -908,8 +934,12 @@ void extract(SurfaceMesh &mesh, OriginMap origins, TriangleSurface &surface,
 struct ExactBoolean::Impl
 {
     std::array<SurfaceMesh, 2> operands;
+    // The surfaces the kept operands were built from (the caller's, null until kept), which a
+    // second corefinement builds again. They are not copied: a copy would move where CGAL's own
+    // allocations land, and the corefinement's order of work, and with it the order and the
+    // splitting of the faces it gives, follows the addresses of its boxes.
+    std::array<const TriangleSurface *, 2> surfaces = {{nullptr, nullptr}};
     std::array<bool, 2> kept = {{false, false}};
-    std::array<std::size_t, 2> triangleCounts = {{0, 0}};
 };
 
 ExactBoolean::ExactBoolean()
@@ -922,6 +952,7 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
 {
     const std::size_t slot = operand == 0 ? 0 : 1;
     d->kept[slot] = false;
+    d->surfaces[slot] = nullptr;
     SurfaceMesh &mesh = d->operands[slot];
     mesh.clear();
     reason.clear();
@@ -938,9 +969,7 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
     // vertex whose triangles form more than one fan (two cones tip to tip). Each fan is a cycle of
     // halfedges around the vertex; the one the mesh walks must hold every triangle of the vertex.
     std::vector<Point> points;
-    points.reserve(surface.points.size());
-    for (const std::array<double, 3> &p : surface.points)
-        points.emplace_back(p[0], p[1], p[2]);
+    pointsOf(surface, points);
     buildClosedMesh(surface, points, uses, mesh);
     std::vector<int> fanSizes(surface.points.size(), 0);
     for (const std::array<int, 3> &triangle : surface.triangles) {
@@ -980,11 +1009,11 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
     }
     // The faces come in the order of the triangles, so face i is triangle i.
     OriginMap origins = mesh.add_property_map<FaceIndex, int>(OriginProperty, -1).first;
-    const int offset = slot == 0 ? 0 : int(d->triangleCounts[0]);
+    const int offset = slot == 0 || !d->surfaces[0] ? 0 : int(d->surfaces[0]->triangles.size());
     int index = 0;
     for (const FaceIndex face : mesh.faces())
         origins[face] = offset + index++;
-    d->triangleCounts[slot] = surface.triangles.size();
+    d->surfaces[slot] = &surface;
     d->kept[slot] = true;
     return true;
 }
@@ -998,11 +1027,13 @@ bool ExactBoolean::compute(int operation, const std::array<double, 3> &reference
         return false;
     }
     d->kept = {{false, false}};
+    const std::array<const TriangleSurface *, 2> surfaces = d->surfaces;
+    d->surfaces = {{nullptr, nullptr}};
     // The second operand's origins follow the first's triangles.
     OriginMap secondOrigins = d->operands[1].property_map<FaceIndex, int>(OriginProperty).first;
     int index = 0;
     for (const FaceIndex face : d->operands[1].faces())
-        secondOrigins[face] = int(d->triangleCounts[0]) + index++;
+        secondOrigins[face] = int(surfaces[0]->triangles.size()) + index++;
 
     const std::size_t asked = std::size_t(std::max(0, std::min(2, operation)));
     // The intersection's volume is checked against the union's (u + i = a + b), the others'
@@ -1054,6 +1085,40 @@ bool ExactBoolean::compute(int operation, const std::array<double, 3> &reference
     }
     if (manifold[asked])
         extract(askedMesh, tracker->mapOf(askedMesh), result.surface, result.origins);
+
+    // A result whose partner is not manifold (the solids meet in an edge that it would pinch)
+    // could not be checked: the third operation is computed for it, by a second corefinement of
+    // the operands built again, the difference beside a union or an intersection (u = d + b,
+    // d + i = a) and the union beside a difference. Solids that only touch, with an empty
+    // intersection, are left to the caller, who knows their union.
+    const std::size_t third = asked == ExactBooleanResult::Difference
+        ? std::size_t(ExactBooleanResult::Union)
+        : std::size_t(ExactBooleanResult::Difference);
+    const bool touching = asked == ExactBooleanResult::Intersection && result.empty[asked];
+    if (manifold[asked] && !manifold[partner] && !touching) {
+        std::array<SurfaceMesh, 2> again;
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            std::vector<EdgeUse> uses;
+            std::vector<Point> points;
+            pairedEdgeUses(*surfaces[slot], uses);
+            pointsOf(*surfaces[slot], points);
+            buildClosedMesh(*surfaces[slot], points, uses, again[slot]);
+        }
+        try {
+            std::array<boost::optional<SurfaceMesh *>, 4> wanted
+                = {{boost::none, boost::none, boost::none, boost::none}};
+            wanted[third] = &again[0];
+            const bool thirdManifold
+                = PMP::corefine_and_compute_boolean_operations(again[0], again[1], wanted)[third];
+            result.computed[third] = true;
+            result.manifold[third] = thirdManifold;
+            result.empty[third] = thirdManifold && again[0].number_of_faces() == 0;
+            result.volumes[third] = thirdManifold ? enclosedVolume(again[0], reference)
+                                                  : std::numeric_limits<double>::quiet_NaN();
+        } catch (...) {
+            // Left uncomputed: the result is then not checked, which the caller refuses.
+        }
+    }
     return true;
 }
 

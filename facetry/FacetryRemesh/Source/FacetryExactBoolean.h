@@ -58,8 +58,9 @@ struct ExactBooleanResult
     // the first operand's triangle count plus an index into the second's.
     TriangleSurface surface;
     std::vector<int> origins;
-    // Per operation: whether it was computed (the one asked for, and the one its volume is
-    // checked against), whether its result is a manifold surface (not so where solids touch
+    // Per operation: whether it was computed (the one asked for, the one its volume is checked
+    // against, and where that one is not manifold but the one asked for is, a third to check it
+    // against instead), whether its result is a manifold surface (not so where solids touch
     // along an edge or at a point only), whether that result has no faces, and the volume it
     // encloses (NaN unless computed and manifold).
     std::array<bool, 3> computed = {{false, false, false}};
@@ -75,8 +76,9 @@ struct ExactBooleanResult
 // only when all of that holds, and says why not otherwise. compute runs the corefinement once both
 // operands are kept.
 //
-// The object keeps its own copies of the operands; it runs on the caller's thread and takes no
-// locks.
+// The object keeps its own meshes of the operands, built from the surfaces given; compute reads
+// those surfaces again where it needs a second corefinement, so they must live until compute has
+// returned. It runs on the caller's thread and takes no locks.
 class ExactBoolean
 {
 public:
@@ -87,15 +89,19 @@ public:
 
     // operand 0 is the first, 1 the second. True when the surface is kept; false, with reason
     // (one sentence without the operand's name, such as "has open edges"), when it is not a solid
-    // as described above. Corner indices must name points of the surface.
+    // as described above. Corner indices must name points of the surface, which must live and stay
+    // as it is until compute has returned.
     bool setOperand(int operand, const TriangleSurface &surface, std::string &reason);
 
     // The operation (a value of ExactBooleanResult::Operation) on the kept operands, with the
     // intersection beside a union or a difference and the union beside an intersection, from
-    // one corefinement; volumes are summed about the point reference (near the operands, for their
-    // rounding errors). False, with reason, when an operand is missing or the corefinement fails
-    // (throws); the operands are spent either way (corefinement splits them), so a second compute
-    // needs them set again.
+    // one corefinement. Where that partner is not manifold but the result is (the solids meet in
+    // an edge that the partner would pinch), a second corefinement adds the difference beside a
+    // union or an intersection, the union beside a difference, unless the intersection asked
+    // for is empty (solids that only touch). Volumes are summed about the point reference (near
+    // the operands, for their rounding errors). False, with reason, when an operand is missing or
+    // the corefinement fails (throws); the operands are spent either way (corefinement splits
+    // them), so a second compute needs them set again.
     bool compute(int operation, const std::array<double, 3> &reference,
         ExactBooleanResult &result, std::string &reason);
 

@@ -233,6 +233,113 @@ TEST(ExactBooleanSolids, EveryCaseGivesCheckedSolids)
     checkCases(table);
 }
 
+// The closed cube [0, 2]^3 whose sides are divided into 2 x 2 unit quads facing out, each split
+// along the diagonal from its first corner, with its lattice point `from` moved to `to`.
+SharedPointer<Mesh> dividedCube(const std::array<int, 3> &from, const Vec3 &to)
+{
+    using Lattice = std::array<int, 3>;
+    // Per side: its first corner and the two directions its quads run along.
+    const Lattice sides[6][3] = {
+        {{{0, 0, 2}}, {{1, 0, 0}}, {{0, 1, 0}}},
+        {{{0, 0, 0}}, {{0, 1, 0}}, {{1, 0, 0}}},
+        {{{2, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}},
+        {{{0, 0, 0}}, {{0, 0, 1}}, {{0, 1, 0}}},
+        {{{0, 2, 0}}, {{0, 0, 1}}, {{1, 0, 0}}},
+        {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 0, 1}}},
+    };
+    SharedPointer<Mesh> mesh(new Mesh);
+    std::vector<Lattice> points;
+    auto vertex = [&](const Lattice(&side)[3], int a, int b) {
+        Lattice p;
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            p[axis] = side[0][axis] + a * side[1][axis] + b * side[2][axis];
+        const auto found = std::find(points.begin(), points.end(), p);
+        if (found != points.end())
+            return int(found - points.begin());
+        points.push_back(p);
+        mesh->addVertex(p == from ? to : Vec3(float(p[0]), float(p[1]), float(p[2])));
+        return int(points.size()) - 1;
+    };
+    for (const auto &side : sides) {
+        for (int b = 0; b < 2; ++b) {
+            for (int a = 0; a < 2; ++a) {
+                const int quad[4] = {vertex(side, a, b), vertex(side, a + 1, b),
+                    vertex(side, a + 1, b + 1), vertex(side, a, b + 1)};
+                addTriangle(*mesh, quad[0], quad[1], quad[2]);
+                addTriangle(*mesh, quad[0], quad[2], quad[3]);
+            }
+        }
+    }
+    return mesh;
+}
+
+// A divided cube with a lattice point pulled out, and a box whose low sides lie in the cube's
+// middle planes, through its grid points: one of the three results would pinch along an edge in
+// a side of the box, which a diagonal of that side splits. The corefinement built that result all
+// the same and never ended; it is refused as not manifold, and the other two are given, each
+// checked against the other: u = d + b, d + i = a.
+TEST(ExactBoolean, ResultPinchedInASharedPlaneIsRefusedAndTheOthersChecked)
+{
+    struct Case
+    {
+        const char *name;
+        std::array<int, 3> from;
+        Vec3 to;
+        Vec3 boxLow;
+        Vec3 boxHigh;
+        int pinched;
+        // The intersection's volume where known in closed form, else Unknown.
+        double intersection;
+    };
+    const Case cases[] = {
+        // The intersection pinches along the top's edge from (1, 1, 2) to (2, 1, 2) in the box's
+        // side y = 1, with the cube's block in the box below it and a sliver of the pulled part
+        // above it.
+        {"the top edge's middle pulled over the box", {{1, 0, 2}}, Vec3(3, 2, 5), Vec3(1, 1, 1),
+            Vec3(11, 12, 10), Boolean::Intersection, Unknown},
+        // The union pinches along the edge from (2, 2, 1) to the pulled corner, which lies in the
+        // box's side z = 1 with the triangles below it outside the box: the cube's part in the
+        // box is [1, 2]^3.
+        {"a bottom corner pulled into the box's side", {{2, 2, 0}}, Vec3(6, 8, 1), Vec3(1, 1, 1),
+            Vec3(13, 14, 12), Boolean::Union, 1.0},
+    };
+    const char *names[] = {"union", "intersection", "difference"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedPointer<Mesh> cube = dividedCube(c.from, c.to);
+        const SharedPointer<Mesh> box = makeBox(c.boxLow, c.boxHigh);
+        ASSERT_EQ(solidFault(*cube), "");
+        const double first = enclosedVolume(*cube);
+        const double second = enclosedVolume(*box);
+        std::array<double, 3> volumes = {{Unknown, Unknown, Unknown}};
+        for (int operation = 0; operation < 3; ++operation) {
+            SCOPED_TRACE(names[operation]);
+            const Outcome outcome = run(cube, box, operation);
+            EXPECT_EQ(outcome.inexact, "");
+            if (operation == c.pinched) {
+                EXPECT_FALSE(outcome.mesh);
+                EXPECT_EQ(outcome.method, Boolean::Method::None);
+                EXPECT_EQ(outcome.failure,
+                    std::string("the ") + names[operation]
+                        + " would not be a manifold surface (the meshes touch along an edge or at "
+                          "a point)");
+                continue;
+            }
+            ASSERT_TRUE(outcome.mesh) << outcome.failure;
+            EXPECT_EQ(outcome.method, Boolean::Method::Exact);
+            EXPECT_EQ(solidFault(*outcome.mesh), "");
+            volumes[std::size_t(operation)] = enclosedVolume(*outcome.mesh);
+        }
+        const double tolerance = 1e-6 * (first + second);
+        if (c.pinched == Boolean::Intersection)
+            EXPECT_NEAR(volumes[0], volumes[2] + second, tolerance);
+        else
+            EXPECT_NEAR(volumes[2] + volumes[1], first, tolerance);
+        if (!std::isnan(c.intersection))
+            EXPECT_NEAR(volumes[1], c.intersection, tolerance);
+    }
+}
+
 // Disjoint solids are exact cases: the union holds both meshes whole, the difference is the first
 // and the intersection is empty, a result and not a failure. Nested ones give the inner solid.
 TEST(ExactBoolean, DisjointAndNestedSolidsGiveTheOperandsThemselves)
