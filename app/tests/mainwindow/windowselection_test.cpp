@@ -40,6 +40,8 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QGLFormat>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -882,4 +884,66 @@ TEST_F(WindowSelection, MovingAnObjectInTheProjectBrowserIsOneUndoableDrop)
 
     core->undoStack()->undo();
     EXPECT_EQ(cubeGraph->parentGraph(), formerParent);
+}
+
+// The window's node-graph editor, hidden as in the default workspace, follows the selected object
+// and makes items for its nodes: the nodes of the objects selected before keep their items, out
+// of its scene, but no picture (about 37 KB each, which would otherwise stay for every object a
+// user clicked on until the scene went), and an object selected again is drawn anew.
+TEST_F(WindowSelection, ObjectsSelectedInTurnLeaveNoPicturesWithTheNodesNoLongerShown)
+{
+    const QList<LTNGObject *> objects = {addObject(QStringLiteral("Ball")),
+        addObject(QStringLiteral("Cube"), 2.0f), addObject(QStringLiteral("Cone"), 4.0f)};
+    for (LTNGObject *object : objects)
+        ASSERT_NE(object, nullptr);
+    QGraphicsScene *scene = window->ui.nodeGraphEditor->graphView()->scene();
+    ASSERT_NE(scene, nullptr);
+    struct Pictures
+    {
+        int shown = 0;
+        int outOfScene = 0;
+        int keptOutOfScene = 0;
+    };
+    // The editor's items of the object's nodes, nested graphs' included: those in its scene with
+    // a picture, those out of it, and of those the ones that kept a picture.
+    const auto picturesOf = [scene](LTNGObject *object) {
+        Pictures pictures;
+        QList<LTNodes::Node *> pending = object->nodeGraph()->nodeList();
+        while (!pending.isEmpty()) {
+            LTNodes::Node *node = pending.takeLast();
+            if (LTNodes::NodeGraph *nested = node->toNodeGraph())
+                pending += nested->nodeList();
+            LTNGNode *nodeItem = LTNGNode::of(node);
+            QGraphicsPixmapItem *item = nodeItem ? nodeItem->pixmapItem(scene) : nullptr;
+            if (!item)
+                continue;
+            if (item->scene() == scene)
+                pictures.shown += item->pixmap().isNull() ? 0 : 1;
+            else {
+                ++pictures.outOfScene;
+                pictures.keptOutOfScene += item->pixmap().isNull() ? 0 : 1;
+            }
+        }
+        return pictures;
+    };
+    const auto select = [this](LTNGObject *object) {
+        core->setSelectedObject(object);
+        runPendingEvents();
+        ASSERT_EQ(core->selectedObject(), object);
+    };
+
+    for (LTNGObject *object : objects)
+        select(object);
+    EXPECT_GT(picturesOf(objects[2]).shown, 0);
+    for (LTNGObject *before : {objects[0], objects[1]}) {
+        const Pictures pictures = picturesOf(before);
+        EXPECT_GT(pictures.outOfScene, 0) << qPrintable(before->name());
+        EXPECT_EQ(pictures.keptOutOfScene, 0) << qPrintable(before->name());
+    }
+
+    select(objects[0]);
+    EXPECT_GT(picturesOf(objects[0]).shown, 0);
+    EXPECT_EQ(picturesOf(objects[0]).keptOutOfScene, 0);
+    EXPECT_EQ(picturesOf(objects[2]).keptOutOfScene, 0);
+    EXPECT_GT(picturesOf(objects[2]).outOfScene, 0);
 }

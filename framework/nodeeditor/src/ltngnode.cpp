@@ -438,13 +438,16 @@ void LTNGNode::setCustomNodeColor(QColor color)
 
 void LTNGNode::updatePixmap()
 {
-    for (PixmapItem *item : qAsConst(pixmapItems))
-        updatePixmap(item);
+    for (PixmapItem *item : qAsConst(pixmapItems)) {
+        if (item->scene())
+            updatePixmap(item);
+    }
 }
 
 void LTNGNode::updatePixmap(QGraphicsScene *scene)
 {
-    if (PixmapItem *item = itemOf(scene))
+    PixmapItem *item = itemOf(scene);
+    if (item && item->scene())
         updatePixmap(item);
 }
 

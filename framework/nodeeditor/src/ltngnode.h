@@ -89,11 +89,12 @@ public:
     void calculateUI();
     // Draws the picture into a new pixmap and sets it on item (its z value too).
     void updatePixmap(QGraphicsPixmapItem *item);
-    // Redraws the item of scene, if any.
+    // Redraws the item of scene, if any, while it is in the scene: a view that took it out draws
+    // it anew when it shows the node again.
     void updatePixmap(QGraphicsScene *scene);
-    // Redraws the items of all scenes.
+    // Redraws the items of all scenes, those in their scene.
     void updatePixmap();
-    // Drawn selected: visible outline, raised (z 1). Redraws every item.
+    // Drawn selected: visible outline, raised (z 1). Redraws every item in its scene.
     void setSelected(bool select);
     bool isSelected() const { return selected; }
     // The terminal drawn as about to be connected (null: none); no redraw.

@@ -106,16 +106,22 @@ void LTNGNodeGraphView::updateGraph()
     const auto addNodeUndoSlot
         = QOverload<LTParam *, QBuffer *>::of(&LTNGNodeGraphView::addNodeUndo);
 
-    // Take the node pictures out of the scene; they stay with their node items, which keep the
-    // positions in their nodes.
+    // Take the node pictures out of the scene; the items stay with their node items, which keep
+    // the positions in their nodes. The picture of an item taken out is let go: the rebuild below
+    // draws every node it shows anew, and the items of every graph the view has shown (those of
+    // every object selected, in the window's hidden editor too) would otherwise hold a picture
+    // each, about 37 KB, until their nodes go.
     const QList<QGraphicsItem *> items = m_scene.items();
     for (QGraphicsItem *item : items) {
         LTNGNode *nodeItem = LTNGNode::fromSceneItem(item);
         if (!nodeItem)
             continue;
-        nodeItem->storePixmapSettingsInNode(qgraphicsitem_cast<QGraphicsPixmapItem *>(item));
+        auto *pixmapItem = qgraphicsitem_cast<QGraphicsPixmapItem *>(item);
+        nodeItem->storePixmapSettingsInNode(pixmapItem);
         disconnect(nodeItem, &LTParam::addParamUndo, this, addNodeUndoSlot);
         m_scene.removeItem(item);
+        if (pixmapItem)
+            pixmapItem->setPixmap(QPixmap());
     }
     deleteConnections();
     m_scene.clear();

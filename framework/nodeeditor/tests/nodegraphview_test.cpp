@@ -810,6 +810,42 @@ TEST_F(NodeGraphView, ClosingTheViewHandsThePicturesBack)
     second.reset();
 }
 
+// A node the view no longer shows keeps its item, out of the scene, but no picture: the view
+// draws it again when it shows the node again, and until then a redraw or a selection of the node
+// draws nothing for it.
+TEST_F(NodeGraphView, ANodeNoLongerShownKeepsNoPictureUntilItIsShownAgain)
+{
+    TestNode *a = addNode("A", {}, {"out"});
+    TestNode *b = addNode("B", {"in"}, {});
+    ASSERT_EQ(linkOut(a, b), 0);
+    NodeGraph *sub = graph.addSubGraph(-1);
+    TestNode *inner = addNode(sub, "inner", {}, {});
+    view->setObject(&graph);
+    ASSERT_NE(picture(a), nullptr);
+    const QSize shown = picture(a)->pixmap().size();
+    ASSERT_FALSE(shown.isEmpty());
+
+    view->setObject(sub);
+    ASSERT_FALSE(picture(inner)->pixmap().isNull());
+    for (const Node *node : {static_cast<const Node *>(a), static_cast<const Node *>(b)}) {
+        QGraphicsPixmapItem *item = picture(node);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->scene(), nullptr);
+        EXPECT_TRUE(item->pixmap().isNull());
+    }
+    itemOf(a)->setSelected(true);
+    itemOf(a)->updatePixmap(view->scene());
+    itemOf(b)->updatePixmap();
+    EXPECT_TRUE(picture(a)->pixmap().isNull());
+    EXPECT_TRUE(picture(b)->pixmap().isNull());
+
+    view->setObject(&graph);
+    EXPECT_EQ(picture(a)->scene(), view->scene());
+    EXPECT_EQ(picture(a)->pixmap().size(), shown);
+    EXPECT_FALSE(picture(b)->pixmap().isNull());
+    EXPECT_TRUE(picture(inner)->pixmap().isNull());
+}
+
 // A view that showed a graph and went on to another keeps nothing of the first graph's node items
 // once they die (a scene let go in slices deletes them after the view has shown the new scene).
 TEST_F(NodeGraphView, NodeItemsThatDieAfterTheViewMovedOnLeaveNothingInIt)
