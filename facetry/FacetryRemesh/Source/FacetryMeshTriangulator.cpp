@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
 
 namespace Facetry {
 
@@ -67,59 +66,126 @@ bool strictlyInside(
         && normal.dot((k - i).cross(m - i)) > 0.0f;
 }
 
+// What the clipping knows of the triple of remaining corners that starts at one corner: the
+// triangle (corner, next, next but one). The tests of a triple depend only on its three corners
+// and on the other remaining corners, so they are kept from round to round and made again only
+// where a clipped tip changed them.
+struct CornerState
+{
+    // The following and the preceding remaining corner, in the polygon's order, wrapping around.
+    int next = 0;
+    int previous = 0;
+    bool convex = false;
+    // The tip's cosine, set for convex triples.
+    float quality = 0.0f;
+    // For a convex triple, a remaining corner strictly inside its triangle, or -1 when none is.
+    int blocker = -1;
+};
+
 // Ear clipping of a polygon of three or more corners. Each round takes the ear with the sharpest
 // tip (ties to the first one found) and removes its tip. When no ear is left, or three corners
 // remain, the remaining corners are covered by a fan from the first of them. The result has
 // (corners - 2) triangles, each given as indices into `points`.
+//
+// Clipping a tip changes the triangles of only the two triples that contain it and remain (the
+// ones starting one and two corners before it); every other triple only loses the tip as a
+// corner that may lie inside it, so a blocked one needs a new test only when its blocker was the
+// tip, and that test goes on past the tip, as the corners before it were found outside. That
+// keeps the whole clipping quadratic in the corners.
 std::vector<CornerTriangle> clipEars(const std::vector<Point> &points)
 {
     const Point normal = clippingNormal(points);
+    const int count = static_cast<int>(points.size());
 
-    std::vector<int> corners(points.size());
-    std::iota(corners.begin(), corners.end(), 0);
+    std::vector<CornerState> corners(points.size());
+    for (int c = 0; c < count; ++c) {
+        corners[c].next = (c + 1) % count;
+        corners[c].previous = (c + count - 1) % count;
+    }
+    // The remaining corners run from `first`, the lowest index, in index order.
+    int first = 0;
+    int remaining = count;
+
+    // The first remaining corner from `from` on (to the end of the order, -1 for none) that
+    // lies strictly inside the triangle of the triple starting at `i`, other than its own.
+    auto findBlocker = [&](int i, int from) {
+        const int j = corners[i].next;
+        const int k = corners[j].next;
+        for (int m = from; m >= 0; m = corners[m].next == first ? -1 : corners[m].next) {
+            if (m != i && m != j && m != k
+                && strictlyInside(normal, points[i], points[j], points[k], points[m]))
+                return m;
+        }
+        return -1;
+    };
+    auto evaluate = [&](int i) {
+        CornerState &state = corners[i];
+        const int j = state.next;
+        const int k = corners[j].next;
+        const Point toPrevious = points[i] - points[j];
+        const Point toNext = points[k] - points[j];
+        state.convex = toPrevious.cross(toNext).normalized().dot(normal) > 0.0f;
+        if (!state.convex)
+            return;
+        // The cosine of the angle at the tip: the larger, the sharper.
+        state.quality = toPrevious.normalized().dot(toNext.normalized());
+        state.blocker = findBlocker(i, first);
+    };
+    for (int c = 0; c < count; ++c)
+        evaluate(c);
 
     std::vector<CornerTriangle> triangles;
     triangles.reserve(points.size() - 2);
 
-    while (corners.size() > 3) {
-        const int count = static_cast<int>(corners.size());
-        auto at = [&](int corner) -> const Point & { return points[corners[corner]]; };
-
+    while (remaining > 3) {
+        // The scan runs in the order of the remaining corners from the first; a NaN cosine
+        // wins only as the first ear found and keeps every later ear out.
         int bestEar = -1;
         float bestQuality = 0.0f;
-        for (int i = 0; i < count; ++i) {
-            const int j = (i + 1) % count;
-            const int k = (i + 2) % count;
-            const Point toPrevious = at(i) - at(j);
-            const Point toNext = at(k) - at(j);
-            if (!(toPrevious.cross(toNext).normalized().dot(normal) > 0.0f))
+        int i = first;
+        for (int n = 0; n < remaining; ++n, i = corners[i].next) {
+            const CornerState &state = corners[i];
+            if (!state.convex || state.blocker >= 0)
                 continue;
-
-            bool blocked = false;
-            for (int m = 0; m < count && !blocked; ++m) {
-                if (m != i && m != j && m != k)
-                    blocked = strictlyInside(normal, at(i), at(j), at(k), at(m));
-            }
-            if (blocked)
-                continue;
-
-            // The cosine of the angle at the tip: the larger, the sharper.
-            const float quality = toPrevious.normalized().dot(toNext.normalized());
-            if (bestEar < 0 || quality > bestQuality) {
+            if (bestEar < 0 || state.quality > bestQuality) {
                 bestEar = i;
-                bestQuality = quality;
+                bestQuality = state.quality;
             }
         }
         if (bestEar < 0)
             break;
 
-        const int tip = (bestEar + 1) % count;
-        triangles.push_back({corners[bestEar], corners[tip], corners[(bestEar + 2) % count]});
-        corners.erase(corners.begin() + tip);
+        const int tip = corners[bestEar].next;
+        const int after = corners[tip].next;
+        triangles.push_back({bestEar, tip, after});
+
+        // The blocked tests that found the tip go on from the corner after it in the order.
+        const int resume = after == first ? -1 : after;
+        const int before = corners[bestEar].previous;
+        corners[bestEar].next = after;
+        corners[after].previous = bestEar;
+        if (tip == first)
+            first = after;
+        --remaining;
+        if (remaining <= 3)
+            break;
+
+        evaluate(before);
+        evaluate(bestEar);
+        i = first;
+        for (int n = 0; n < remaining; ++n, i = corners[i].next) {
+            CornerState &state = corners[i];
+            if (i != before && i != bestEar && state.convex && state.blocker == tip)
+                state.blocker = findBlocker(i, resume);
+        }
     }
 
-    for (std::size_t m = 1; m + 1 < corners.size(); ++m)
-        triangles.push_back({corners[0], corners[m], corners[m + 1]});
+    std::vector<int> left;
+    left.reserve(static_cast<std::size_t>(remaining));
+    for (int n = 0, c = first; n < remaining; ++n, c = corners[c].next)
+        left.push_back(c);
+    for (std::size_t m = 1; m + 1 < left.size(); ++m)
+        triangles.push_back({left[0], left[m], left[m + 1]});
     return triangles;
 }
 

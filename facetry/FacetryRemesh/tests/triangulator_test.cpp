@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Geometry>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -154,6 +160,249 @@ void expectCovers(const Polygon &polygon, const Polygon &points, float expectedA
     EXPECT_NEAR(total, expectedArea, 1e-5f);
 }
 
+// The ear clipping in its plain form: every round tests every triple of remaining corners
+// against every other remaining corner and takes the first ear with the largest tip cosine.
+// The triangulator must cut exactly these triangles; the float expressions are the same, so the
+// same bits decide.
+namespace PlainClipping {
+
+using Point = Eigen::Vector3f;
+
+Point clippingNormal(const std::vector<Point> &points)
+{
+    Point cornerSum = Point::Zero();
+    for (size_t i = 0; i + 2 < points.size(); ++i) {
+        const Point toPrevious = points[i] - points[i + 1];
+        const Point toNext = points[i + 2] - points[i + 1];
+        if (std::abs(toPrevious.normalized().dot(toNext.normalized())) >= 1.0f)
+            continue;
+        cornerSum += toPrevious.cross(toNext);
+    }
+    Point vectorArea = Point::Zero();
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        vectorArea += (points[i] - points[0]).cross(points[i + 1] - points[0]);
+    if (cornerSum.dot(vectorArea) > 0.0f)
+        cornerSum = -cornerSum;
+    return cornerSum.normalized();
+}
+
+bool strictlyInside(
+    const Point &normal, const Point &i, const Point &j, const Point &k, const Point &m)
+{
+    return normal.dot((i - j).cross(m - j)) > 0.0f && normal.dot((j - k).cross(m - k)) > 0.0f
+        && normal.dot((k - i).cross(m - i)) > 0.0f;
+}
+
+std::vector<std::array<int, 3>> clipEars(const Polygon &polygon)
+{
+    std::vector<Point> points;
+    for (const Vec3 &p : polygon)
+        points.emplace_back(p[0], p[1], p[2]);
+    const Point normal = clippingNormal(points);
+    std::vector<int> corners;
+    for (int c = 0; c < static_cast<int>(points.size()); ++c)
+        corners.push_back(c);
+
+    std::vector<std::array<int, 3>> triangles;
+    while (corners.size() > 3) {
+        const int count = static_cast<int>(corners.size());
+        auto at = [&](int corner) -> const Point & { return points[corners[corner]]; };
+        int bestEar = -1;
+        float bestQuality = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            const int j = (i + 1) % count;
+            const int k = (i + 2) % count;
+            const Point toPrevious = at(i) - at(j);
+            const Point toNext = at(k) - at(j);
+            if (!(toPrevious.cross(toNext).normalized().dot(normal) > 0.0f))
+                continue;
+            bool blocked = false;
+            for (int m = 0; m < count && !blocked; ++m) {
+                if (m != i && m != j && m != k)
+                    blocked = strictlyInside(normal, at(i), at(j), at(k), at(m));
+            }
+            if (blocked)
+                continue;
+            const float quality = toPrevious.normalized().dot(toNext.normalized());
+            if (bestEar < 0 || quality > bestQuality) {
+                bestEar = i;
+                bestQuality = quality;
+            }
+        }
+        if (bestEar < 0)
+            break;
+        const int tip = (bestEar + 1) % count;
+        triangles.push_back({corners[bestEar], corners[tip], corners[(bestEar + 2) % count]});
+        corners.erase(corners.begin() + tip);
+    }
+    for (size_t m = 1; m + 1 < corners.size(); ++m)
+        triangles.push_back({corners[0], corners[m], corners[m + 1]});
+    return triangles;
+}
+
+} // namespace PlainClipping
+
+// Outlines for the comparison with the plain clipping, from a fixed hash so that every run
+// sees the same corners.
+float hashUnit(uint32_t n)
+{
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n >> 8) / 16777216.0f;
+}
+
+// Corners at increasing angles and radii between `inner` and 1: simple, mostly concave.
+Polygon radialOutline(int corners, float inner, uint32_t seed)
+{
+    Polygon polygon;
+    for (int c = 0; c < corners; ++c) {
+        const float angle = 6.2831853f * (static_cast<float>(c) + 0.5f * hashUnit(seed + 2 * c))
+            / static_cast<float>(corners);
+        const float radius = inner + (1.0f - inner) * hashUnit(seed + 2 * c + 1);
+        polygon.push_back(xy(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    return polygon;
+}
+
+// A staircase and its copy shifted up: every corner a right angle, so every ear ties.
+Polygon staircase(int steps)
+{
+    Polygon polygon;
+    for (int s = 0; s < steps; ++s) {
+        polygon.push_back(xy(static_cast<float>(s), static_cast<float>(s)));
+        polygon.push_back(xy(static_cast<float>(s + 1), static_cast<float>(s)));
+    }
+    for (int s = steps - 1; s >= 0; --s) {
+        polygon.push_back(xy(static_cast<float>(s + 1), static_cast<float>(s + 3)));
+        polygon.push_back(xy(static_cast<float>(s), static_cast<float>(s + 3)));
+    }
+    return polygon;
+}
+
+// A comb of teeth of varied heights standing on a bar.
+Polygon comb(int teeth)
+{
+    Polygon polygon {xy(0, 0), xy(2.0f * static_cast<float>(teeth), 0)};
+    for (int t = teeth - 1; t >= 0; --t) {
+        const float x = 2.0f * static_cast<float>(t);
+        const float height = 2.0f + 6.0f * hashUnit(static_cast<uint32_t>(t));
+        polygon.insert(
+            polygon.end(), {xy(x + 2, height), xy(x + 1, height), xy(x + 1, 1), xy(x, 1)});
+    }
+    return polygon;
+}
+
+// A band wound one and a half times around the origin.
+Polygon spiral(int corners)
+{
+    Polygon polygon;
+    const int half = corners / 2;
+    for (int c = 0; c < half; ++c) {
+        const float t = 9.0f * static_cast<float>(c) / static_cast<float>(half);
+        polygon.push_back(xy((1.0f + t) * std::cos(t), (1.0f + t) * std::sin(t)));
+    }
+    for (int c = half - 1; c >= 0; --c) {
+        const float t = 9.0f * static_cast<float>(c) / static_cast<float>(half);
+        polygon.push_back(xy((1.6f + t) * std::cos(t), (1.6f + t) * std::sin(t)));
+    }
+    return polygon;
+}
+
+// After every `every`-th corner, a spike out and back to it: zero-area parts and repeated points.
+Polygon withSpikes(const Polygon &polygon, int every)
+{
+    Polygon spiked;
+    for (size_t c = 0; c < polygon.size(); ++c) {
+        spiked.push_back(polygon[c]);
+        if (c % static_cast<size_t>(every) == 0) {
+            const uint32_t seed = static_cast<uint32_t>(2 * c);
+            spiked.push_back(polygon[c] + xy(hashUnit(seed) - 0.5f, hashUnit(seed + 1) - 0.5f));
+            spiked.push_back(polygon[c]);
+        }
+    }
+    return spiked;
+}
+
+// Two extra corners on every edge: collinear runs.
+Polygon withCollinearRuns(const Polygon &polygon)
+{
+    Polygon dense;
+    for (size_t c = 0; c < polygon.size(); ++c) {
+        const Vec3 &from = polygon[c];
+        const Vec3 &to = polygon[(c + 1) % polygon.size()];
+        dense.insert(
+            dense.end(), {from, from + (to - from) / 3.0f, from + (to - from) * (2.0f / 3.0f)});
+    }
+    return dense;
+}
+
+// Corners in no order at all: a self-crossing outline; on a grid of `cells` a side, also with
+// repeated and collinear corners.
+Polygon scattered(int corners, uint32_t seed, float cells = 0.0f)
+{
+    Polygon polygon;
+    for (int c = 0; c < corners; ++c) {
+        Vec3 p = xy(hashUnit(seed + 2 * c), hashUnit(seed + 2 * c + 1));
+        if (cells > 0.0f)
+            p = xy(std::floor(p[0] * cells), std::floor(p[1] * cells));
+        polygon.push_back(p);
+    }
+    return polygon;
+}
+
+Polygon scaled(Polygon polygon, float factor)
+{
+    for (Vec3 &p : polygon)
+        p *= factor;
+    return polygon;
+}
+
+// Sets coordinate `axis` of every `every`-th corner, starting at `first`.
+Polygon withCoordinate(Polygon polygon, size_t first, size_t every, int axis, float value)
+{
+    for (size_t c = first; c < polygon.size(); c += every)
+        polygon[c][axis] = value;
+    return polygon;
+}
+
+// The polygon tipped out of the xy plane.
+Polygon tipped(Polygon polygon)
+{
+    for (Vec3 &p : polygon)
+        p = Vec3(p[0], 0.6f * p[1], 0.8f * p[1] + 0.25f * p[0]);
+    return polygon;
+}
+
+// Checks the one-face report of the polygon, as one face of a mesh, against the plain clipping
+// of the face's corners.
+void expectPlainClipping(const Polygon &polygon)
+{
+    MeshBuilder builder(polygon);
+    std::vector<int> order(polygon.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    const FaceHandle face = builder.addFace(order);
+    ASSERT_TRUE(face.isValid());
+
+    // The reported triangles are in the corner order the mesh keeps for the face.
+    const FaceT<VertexHandle> corners = builder.mesh->face(face);
+    Polygon inFaceOrder;
+    for (int i = 0; i < corners.vertexCount(); ++i)
+        inFaceOrder.push_back(polygon[static_cast<size_t>(corners.v(i).idx())]);
+    const std::vector<std::array<int, 3>> expected = PlainClipping::clipEars(inFaceOrder);
+
+    Triangles triangles;
+    MeshTriangulator().triangulate2(builder.mesh, face, triangles);
+    ASSERT_EQ(triangles.size(), expected.size());
+    for (size_t t = 0; t < expected.size(); ++t) {
+        ASSERT_TRUE(sameTriangle(triangles[t],
+            {corners.v(expected[t][0]), corners.v(expected[t][1]), corners.v(expected[t][2])}))
+            << "triangle " << t << " of " << expected.size();
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -255,6 +504,53 @@ TEST(TriangulatePoints, OutlinesWithoutEarsAreStillCoveredWhole)
         Polygon out;
         MeshTriangulator().triangulate3(test.polygon, out);
         expectCovers(test.polygon, out, test.area);
+    }
+}
+
+TEST(TriangulatePoints, LargeAndDegenerateOutlinesGetThePlainClippingsTriangles)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char *name;
+        Polygon polygon;
+    };
+    const std::vector<Case> cases {
+        {"pentagon", radialOutline(5, 0.2f, 1)},
+        // Corner 2 is clipped first; it lay inside the triangle (3, 7), (8, 7), (4, 0) of the
+        // triple from corner 4, and so does corner 3, the next one, which keeps that triple
+        // blocked.
+        {"a second corner inside after the clipped one",
+            {xy(4, 0), xy(9, 3), xy(4, 1), xy(5, 3), xy(3, 7), xy(8, 7)}},
+        {"radial 12", radialOutline(12, 0.1f, 2)},
+        {"radial 80", radialOutline(80, 0.3f, 3)},
+        {"star", radialOutline(80, 0.9f, 4)},
+        // Right angles everywhere: the first ear in the order must win every tie.
+        {"staircase", staircase(20)},
+        {"comb", comb(20)},
+        {"spiral", spiral(80)},
+        // An ear blocked only by a spike's tip becomes free when that tip is clipped.
+        {"spikes", withSpikes(radialOutline(40, 0.3f, 5), 3)},
+        {"collinear runs", withCollinearRuns(radialOutline(30, 0.4f, 6))},
+        {"collinear staircase", withCollinearRuns(staircase(8))},
+        {"repeated corners", withSpikes(staircase(10), 1)},
+        {"self-crossing", scattered(60, 7)},
+        {"self-crossing on a grid", scattered(60, 14, 5.0f)},
+        {"tipped out of the plane", tipped(comb(12))},
+        {"huge", scaled(radialOutline(60, 0.2f, 8), 1e30f)},
+        {"near the largest float", scaled(radialOutline(60, 0.2f, 9), 3e38f)},
+        {"tiny", scaled(radialOutline(60, 0.2f, 10), 1e-30f)},
+        {"subnormal", scaled(radialOutline(60, 0.2f, 11), 1e-41f)},
+        {"infinite corners", withCoordinate(radialOutline(60, 0.2f, 12), 5, 17, 0, infinity)},
+        {"a negative infinite corner", withCoordinate(comb(10), 0, 1000, 1, -infinity)},
+        {"NaN corners", withCoordinate(radialOutline(60, 0.2f, 13), 3, 20, 1, nan)},
+        {"NaN first corner", withCoordinate(spiral(40), 0, 1000, 0, nan)},
+        {"NaN in a spiked outline", withCoordinate(withSpikes(staircase(10), 2), 7, 1000, 2, nan)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPlainClipping(c.polygon);
     }
 }
 
