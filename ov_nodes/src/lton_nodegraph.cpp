@@ -82,7 +82,6 @@ OVNodeGraph::OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory, Registr
     , OVNode(0, QStringLiteral("Graph"), parent)
     , LTNodes::NodeGraph(parent)
     , m_incrementalUpdate(false)
-    , m_trackedNode(nullptr)
     , m_visibilityUnchanged(true)
     , m_orientation(0.0f, -1.0f, 0.0f)
     , m_drawer(nullptr)

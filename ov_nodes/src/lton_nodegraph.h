@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVarLengthArray>
 
 QT_BEGIN_NAMESPACE
 class QDomElement;
@@ -161,11 +162,15 @@ public:
     UvPainterFactory *uvPainterFactory() const { return m_uvPainterFactory; }
 
     // Brings the root's transformation paths up to date with the least work that the node events
-    // recorded since the last update need: nothing, the paths through the one node that moved, a
-    // new evaluation of every path's visibility flags, or a full rebuild. Then, unless only the
-    // camera moved, tells the nodes (transPathsUpdated). Runs on the caller's thread; does
-    // nothing on a graph that has a parent.
+    // recorded since the last update need: nothing, the paths through the few nodes that moved
+    // (at most MaxTrackedNodes of them), a new evaluation of every path's visibility flags, or a
+    // full rebuild. Then, unless only the camera moved, tells the nodes (transPathsUpdated). Runs
+    // on the caller's thread; does nothing on a graph that has a parent.
     void updateTransPaths();
+    // The most moved nodes an update follows; one more moved node makes it rebuild, which then
+    // costs less than following them (a counted noun of the text-to-scene code moves all but one
+    // of its objects before each update).
+    static constexpr int MaxTrackedNodes = 16;
     // Empties the path references of every geometric node of this graph and the graphs below.
     void clearTransPathRefs();
     // Recomputes the world box of every geometric node of this graph and the graphs below.
@@ -211,9 +216,10 @@ private:
     // Transformation-path upkeep: true while the paths are complete and only recorded changes
     // are outstanding; false when the next update must rebuild everything.
     bool m_incrementalUpdate;
-    // The one node whose geometry or transform changed since the last update, when exactly one
-    // did; only compared and asked while the incremental flag holds (no structural change since).
-    LTNodes::Node *m_trackedNode;
+    // The nodes whose geometry or transform changed since the last update, each once, in the
+    // order of their first event, while there are at most MaxTrackedNodes of them; only compared
+    // and asked while the incremental flag holds (no structural change since).
+    QVarLengthArray<LTNodes::Node *, MaxTrackedNodes> m_trackedNodes;
     // False after a visibility word changed since the last update.
     bool m_visibilityUnchanged;
     // Placement direction of the object, a unit vector; bound to "orientation".

@@ -9,6 +9,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace LTOVNodes {
@@ -99,14 +100,15 @@ void OVNodeGraph::recordTransPathEvent(LTNodes::Node *node, LTNodes::NodeSubscri
     if (!m_incrementalUpdate)
         return;
     switch (event) {
-    case LTNodes::NodeSubscriber::ContentChanged:
-        if (!node)
+    case LTNodes::NodeSubscriber::ContentChanged: {
+        const bool tracked = std::find(m_trackedNodes.cbegin(), m_trackedNodes.cend(), node)
+            != m_trackedNodes.cend();
+        if (!node || (!tracked && m_trackedNodes.size() == MaxTrackedNodes))
             m_incrementalUpdate = false;
-        else if (!m_trackedNode)
-            m_trackedNode = node;
-        else if (m_trackedNode != node)
-            m_incrementalUpdate = false;
+        else if (!tracked)
+            m_trackedNodes.append(node);
         break;
+    }
     case LTNodes::NodeSubscriber::ValuesChanged:
         break;
     default:
@@ -121,22 +123,23 @@ void OVNodeGraph::updateTransPaths()
 {
     if (LTNodes::Node::parentGraph())
         return;
-    if (m_incrementalUpdate && !m_trackedNode && m_visibilityUnchanged)
+    if (m_incrementalUpdate && m_trackedNodes.isEmpty() && m_visibilityUnchanged)
         return;
 
     bool cameraMoved = false;
     if (!m_incrementalUpdate) {
         rebuildTransPaths();
-    } else if (m_trackedNode) {
-        // A camera that moved changes no other node's placement.
-        cameraMoved
-            = updateTrackedTransPaths() && NodeTypes::isOfType(m_trackedNode, NodeTypes::camera());
+    } else if (!m_trackedNodes.isEmpty()) {
+        // A camera that moved alone changes no other node's placement; with other nodes moved
+        // too, the change is a general one.
+        cameraMoved = updateTrackedTransPaths() && m_trackedNodes.size() == 1
+            && NodeTypes::isOfType(m_trackedNodes.at(0), NodeTypes::camera());
     } else {
         updateTransPathVisibility();
     }
 
     m_incrementalUpdate = true;
-    m_trackedNode = nullptr;
+    m_trackedNodes.clear();
     m_visibilityUnchanged = true;
     if (!cameraMoved)
         transPathsUpdated();
@@ -166,17 +169,26 @@ void OVNodeGraph::rebuildTransPaths()
 
 bool OVNodeGraph::updateTrackedTransPaths()
 {
-    const LTTracer::BaseGeometricNode *moved = geometricNodeOf(m_trackedNode);
-    if (!moved)
+    // The moved nodes that lie on paths; a node that is not geometric lies on none.
+    QVarLengthArray<const LTTracer::BaseGeometricNode *, MaxTrackedNodes> moved;
+    for (LTNodes::Node *node : qAsConst(m_trackedNodes)) {
+        if (const LTTracer::BaseGeometricNode *geometric = geometricNodeOf(node))
+            moved.append(geometric);
+    }
+    if (moved.isEmpty())
         return true;
+    const auto isMoved = [&moved](const LTTracer::BaseGeometricNode *node) {
+        return std::find(moved.cbegin(), moved.cend(), node) != moved.cend();
+    };
     TransformPathList &paths = *transPathList();
     // The graphs whose boxes follow, each once, in the order their first path was met.
     QList<OVNodeGraph *> graphs;
     for (int p = paths.size() - 1; p >= 0; --p) {
         TransformPath &path = paths[p];
+        // A path through several moved nodes is recalculated once.
         bool through = false;
         for (int k = path.knots.size() - 1; k >= 0 && !through; --k)
-            through = path.knots.at(k).node == moved;
+            through = isMoved(path.knots.at(k).node);
         if (!through)
             continue;
         if (!GraphUtils::recalculateTransPath(path)) {

@@ -164,12 +164,13 @@ TEST(PathUpkeepTest, UpdatePicksTheCheapestWorkForTheRecordedEvents)
                 moved(s.ta);
             },
             movedA},
+        // The paths through either, each once; the camera's path is not among them.
         {"two nodes moved",
             [](Scene &s) {
                 moved(s.ta);
                 moved(s.tb);
             },
-            full},
+            Work {1, 1, 0, 1}},
         {"a change without a node",
             [](Scene &s) { s.root.notify(nullptr, NodeSubscriber::ContentChanged); }, full},
         {"the camera moved", [](Scene &s) { moved(s.camera); }, Work {0, 0, 1, 0}},
@@ -265,9 +266,13 @@ TEST(PathUpkeepTest, RebuildCountGrowsOnlyWithFullRebuilds)
     moved(scene.ta);
     scene.update();
     EXPECT_EQ(scene.paths().rebuildCount(), first);
-    // Two objects moved: a full rebuild.
+    // Two objects moved: their paths in place.
     moved(scene.ta);
     moved(scene.tb);
+    scene.update();
+    EXPECT_EQ(scene.paths().rebuildCount(), first);
+    // A change without a node: a full rebuild.
+    scene.root.notify(nullptr, NodeSubscriber::ContentChanged);
     scene.update();
     EXPECT_EQ(scene.paths().rebuildCount(), first + 1);
 
@@ -351,6 +356,273 @@ TEST(PathUpkeepTest, ClearingReferencesEmptiesEveryNodeBelow)
     scene.root.clearTransPathRefs();
     for (GeometricTestRecord *node : scene.geometricNodes())
         EXPECT_TRUE(node->geometric()->transPathRefs().isEmpty());
+}
+
+// --- Several moved nodes ------------------------------------------------------------------------
+
+// Objects A (TA over SA, with the object N nested in A's graph: TN over SN, fed into TA) and B
+// (TB over SB) and the camera object (TC over the camera), and plain nodes in B that lie on no
+// path, as many as an update follows moved nodes. The first path update has run.
+struct NestedScene
+{
+    NestedScene()
+    {
+        objectA = root.addSubGraph(10);
+        objectB = root.addSubGraph(11);
+        cameraObject = root.addSubGraph(12);
+        objectN = objectA->addSubGraph(13);
+        ta = add(objectA, QStringLiteral("TA"), 1);
+        sa = add(objectA, QStringLiteral("SA"), 2);
+        tn = add(objectN, QStringLiteral("TN"), 3);
+        sn = add(objectN, QStringLiteral("SN"), 4);
+        tb = add(objectB, QStringLiteral("TB"), 5);
+        sb = add(objectB, QStringLiteral("SB"), 6);
+        tc = add(cameraObject, QStringLiteral("TC"), 7);
+        camera = new CameraTestNode(QStringLiteral("camera"));
+        cameraObject->addNode(camera, 8);
+        sa->ownShape = &shapeA;
+        sn->ownShape = &shapeN;
+        sb->ownShape = &shapeB;
+        ta->provider = tn->provider = tb->provider = true;
+        link(sa, ta, translation(1, 0, 0));
+        link(tn, ta, translation(0, 2, 0));
+        link(sn, tn, translation(0, 0, 3));
+        link(sb, tb, translation(4, 0, 0));
+        link(camera, tc, translation(0, 0, 5));
+        for (int i = 0; i < OVNodeGraph::MaxTrackedNodes; ++i) {
+            auto *node = new TestNode(QStringLiteral("plain%1").arg(i));
+            objectB->addNode(node, 20 + i);
+            plain.append(node);
+        }
+        root.updateTransPaths();
+    }
+
+    GeometricTestNode *add(OVNodeGraph *graph, const QString &name, int uid)
+    {
+        auto *node = new GeometricTestNode(name);
+        graph->addNode(node, uid);
+        return node;
+    }
+
+    QList<GeometricTestRecord *> geometricNodes() const
+    {
+        return {ta, sa, tn, sn, tb, sb, tc, camera};
+    }
+
+    // Moves the node: its first geometry link takes the translation, and it says so.
+    template<typename Node>
+    void move(Node *node, float x, float y, float z)
+    {
+        node->links[0].transform = translation(x, y, z);
+        node->sendNotification(NodeSubscriber::ContentChanged);
+    }
+
+    // What one update did: boxes computed per shape (one per recalculated path through it), the
+    // camera told, whether the nodes heard of new paths, and whether it rebuilt.
+    struct Work
+    {
+        int pathsOfA;
+        int pathsOfN;
+        int pathsOfB;
+        int cameraUpdates;
+        int told;
+        int rebuilds;
+
+        bool operator==(const Work &o) const
+        {
+            return pathsOfA == o.pathsOfA && pathsOfN == o.pathsOfN && pathsOfB == o.pathsOfB
+                && cameraUpdates == o.cameraUpdates && told == o.told && rebuilds == o.rebuilds;
+        }
+    };
+
+    Work update()
+    {
+        const Work before {shapeA.boxCalls, shapeN.boxCalls, shapeB.boxCalls, camera->cameraUpdates,
+            tb->pathUpdates, int(root.transPathList()->rebuildCount())};
+        root.updateTransPaths();
+        return Work {shapeA.boxCalls - before.pathsOfA, shapeN.boxCalls - before.pathsOfN,
+            shapeB.boxCalls - before.pathsOfB, camera->cameraUpdates - before.cameraUpdates,
+            tb->pathUpdates - before.told,
+            int(root.transPathList()->rebuildCount()) - before.rebuilds};
+    }
+
+    BoxShape shapeA;
+    BoxShape shapeN;
+    BoxShape shapeB;
+    OVNodeGraph root {nullptr, nullptr};
+    OVNodeGraph *objectA = nullptr;
+    OVNodeGraph *objectB = nullptr;
+    OVNodeGraph *cameraObject = nullptr;
+    OVNodeGraph *objectN = nullptr;
+    GeometricTestNode *ta = nullptr;
+    GeometricTestNode *sa = nullptr;
+    GeometricTestNode *tn = nullptr;
+    GeometricTestNode *sn = nullptr;
+    GeometricTestNode *tb = nullptr;
+    GeometricTestNode *sb = nullptr;
+    GeometricTestNode *tc = nullptr;
+    CameraTestNode *camera = nullptr;
+    QList<TestNode *> plain;
+};
+
+void PrintTo(const NestedScene::Work &w, std::ostream *os)
+{
+    *os << "{A " << w.pathsOfA << ", N " << w.pathsOfN << ", B " << w.pathsOfB << ", camera "
+        << w.cameraUpdates << ", told " << w.told << ", rebuilds " << w.rebuilds << "}";
+}
+
+// What the paths and the nodes' boxes hold after an update.
+struct Placements
+{
+    struct Path
+    {
+        QList<const LTTracer::BaseGeometricNode *> nodes;
+        QList<VAZevir::AffineTransform> transforms;
+        VAZevir::BoundingBox worldBox;
+        quint32 identityHash;
+        unsigned visibilityFlags;
+    };
+    struct Node
+    {
+        VAZevir::BoundingBox worldBox;
+        int references;
+    };
+    QList<Path> paths;
+    QList<Node> nodes;
+};
+
+Placements placementsOf(NestedScene &scene)
+{
+    Placements placements;
+    for (const TransformPath &path : *scene.root.transPathList()) {
+        Placements::Path p {
+            {}, {}, path.worldBox, path.identityHash, unsigned(path.visibilityFlags)};
+        for (const LTOVNodes::TransformPathKnot &knot : path.knots) {
+            p.nodes.append(knot.node);
+            p.transforms.append(knot.transform);
+        }
+        placements.paths.append(p);
+    }
+    for (GeometricTestRecord *node : scene.geometricNodes()) {
+        placements.nodes.append(Placements::Node {
+            node->geometric()->worldBox(), node->geometric()->transPathRefs().size()});
+    }
+    return placements;
+}
+
+void expectNear(const VAZevir::BoundingBox &actual, const VAZevir::BoundingBox &expected)
+{
+    for (int corner = 0; corner < 2; ++corner) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (actual[corner][axis] != expected[corner][axis])
+                EXPECT_NEAR(actual[corner][axis], expected[corner][axis], 1e-5f);
+        }
+    }
+}
+
+void expectNear(const VAZevir::TransformMatrix &actual, const VAZevir::TransformMatrix &expected)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(actual.values[row][column], expected.values[row][column], 1e-5f);
+    }
+}
+
+void expectSamePlacements(const Placements &actual, const Placements &expected)
+{
+    ASSERT_EQ(actual.paths.size(), expected.paths.size());
+    for (int p = 0; p < actual.paths.size(); ++p) {
+        SCOPED_TRACE(p);
+        const Placements::Path &a = actual.paths.at(p);
+        const Placements::Path &e = expected.paths.at(p);
+        ASSERT_EQ(a.nodes, e.nodes);
+        for (int k = 0; k < a.transforms.size(); ++k) {
+            expectNear(a.transforms.at(k).matrix, e.transforms.at(k).matrix);
+            expectNear(a.transforms.at(k).inverse, e.transforms.at(k).inverse);
+        }
+        expectNear(a.worldBox, e.worldBox);
+        EXPECT_EQ(a.identityHash, e.identityHash);
+        EXPECT_EQ(a.visibilityFlags, e.visibilityFlags);
+    }
+    ASSERT_EQ(actual.nodes.size(), expected.nodes.size());
+    for (int n = 0; n < actual.nodes.size(); ++n) {
+        SCOPED_TRACE(n);
+        expectNear(actual.nodes.at(n).worldBox, expected.nodes.at(n).worldBox);
+        EXPECT_EQ(actual.nodes.at(n).references, expected.nodes.at(n).references);
+    }
+}
+
+// Several nodes move before one update: the update recalculates each path through any of them
+// once, in place, and renews the boxes of every graph those paths end in, so that the paths and
+// boxes are those a full rebuild gives. The nodes hear of the change as after a rebuild; the
+// camera hears only when its own path changed, as when one node moved. Past the bound the update
+// rebuilds.
+TEST(PathUpkeepTest, SeveralMovedNodesGiveThePlacementsOfARebuild)
+{
+    using Work = NestedScene::Work;
+    struct Case
+    {
+        const char *name;
+        std::function<void(NestedScene &)> events;
+        Work expected;
+    };
+    const Case cases[] = {
+        // Every path of both objects (TA's two, the nested one included, and TB's), once each.
+        {"two sibling objects",
+            [](NestedScene &s) {
+                s.move(s.ta, 6, 0, 0);
+                s.move(s.tb, 0, 7, 0);
+            },
+            Work {1, 1, 1, 0, 1, 0}},
+        // TA lies on both of A's paths, TN on the nested one: each path once.
+        {"a parent and its nested child",
+            [](NestedScene &s) {
+                s.move(s.tn, 0, 0, 8);
+                s.move(s.ta, 0, 9, 0);
+            },
+            Work {1, 1, 0, 0, 1, 0}},
+        // Not the camera alone: the camera and the nodes hear of it.
+        {"the camera with an object",
+            [](NestedScene &s) {
+                s.camera->sendNotification(NodeSubscriber::ContentChanged);
+                s.move(s.tb, 0, 7, 0);
+            },
+            Work {0, 0, 1, 1, 1, 0}},
+        {"a node moved twice among others",
+            [](NestedScene &s) {
+                s.move(s.tn, 0, 0, 8);
+                s.move(s.tb, 0, 7, 0);
+                s.move(s.tn, 0, 0, 9);
+            },
+            Work {0, 1, 1, 0, 1, 0}},
+        // As many moved nodes as an update follows, nodes off every path among them.
+        {"as many nodes as followed",
+            [](NestedScene &s) {
+                s.move(s.tn, 0, 0, 8);
+                for (int i = 0; i < OVNodeGraph::MaxTrackedNodes - 1; ++i)
+                    s.plain.at(i)->sendNotification(NodeSubscriber::ContentChanged);
+            },
+            Work {0, 1, 0, 0, 1, 0}},
+        // One more: a full rebuild (every path, the camera told).
+        {"more nodes than followed",
+            [](NestedScene &s) {
+                s.move(s.tn, 0, 0, 8);
+                for (TestNode *node : qAsConst(s.plain))
+                    node->sendNotification(NodeSubscriber::ContentChanged);
+            },
+            Work {1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NestedScene scene;
+        c.events(scene);
+        EXPECT_EQ(scene.update(), c.expected);
+        const Placements updated = placementsOf(scene);
+
+        scene.root.notify(nullptr, NodeSubscriber::ContentChanged);
+        ASSERT_EQ(scene.update().rebuilds, 1);
+        expectSamePlacements(updated, placementsOf(scene));
+    }
 }
 
 // --- Telling the nodes ---------------------------------------------------------------------------

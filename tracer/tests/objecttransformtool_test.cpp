@@ -391,10 +391,11 @@ TEST_F(ObjectTransformToolTest, SnappedMoveDragOfTwoObjectsIsOneUndoStep)
     EXPECT_EQ(tool->snapTarget(0), dispatcher.targetPath());
     expectPoint(view.manipulator.snappedAt(), Point(9, -1, -1));
 
-    // Step 3: two nodes moved, so the snapping's path update rebuilds the list; the highlight of
-    // the old list must not be touched. (1, 1, 1) + (2, 0, 0) is far: no snap; A (2, 0, 0), and
-    // B follows A's increment (-6, 2, 2) from (12, -2, -2): (6, 0, 0).
+    // Step 3: a change without a node is pending, so the snapping's path update rebuilds the
+    // list; the highlight of the old list must not be touched. (1, 1, 1) + (2, 0, 0) is far: no
+    // snap; A (2, 0, 0), and B follows A's increment (-6, 2, 2) from (12, -2, -2): (6, 0, 0).
     const quint64 rebuilds = scene.root.transPathList()->rebuildCount();
+    scene.root.notify(nullptr, LTNodes::NodeSubscriber::ContentChanged);
     handle->result = Vector(2, 0, 0);
     EXPECT_TRUE(tool->commonEvent(LTOVNodes::Drag, pick(3), &view.context));
     EXPECT_GT(scene.root.transPathList()->rebuildCount(), rebuilds);
