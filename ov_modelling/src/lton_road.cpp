@@ -25,6 +25,9 @@ const int Active = 1;
 const char DefaultPoints[] = "-50, 20  3, 15,  -3, -15  50, -20";
 // The bound every nearest-point search starts from.
 const float FarAway = 1000000.0f;
+// An approximation of at least this many points gets a tree for its samples' nearest points: a
+// search of the tree is as fast as a scan of about 40 points, and much faster beyond.
+const int TreePoints = 64;
 
 // The step of segment i of a road width wide whose chord is length long, before any widening.
 float segmentStep(float width, float length)
@@ -70,37 +73,55 @@ void writeColour(const VAZevir::Color &c, float *out)
 }
 
 // The index of the approximation's point nearest to p, the last of equally near ones, whose
-// squared distance lies below FarAway; -1 when there is none.
-int nearestByScan(const QVector<NodeRoad::CurveApproxPoint> &approx, const VAZevir::Point2D &p)
+// squared distance lies below FarAway, with that distance in *squaredDistance; -1 (and FarAway)
+// when there is none.
+int nearestByScan(const QVector<NodeRoad::CurveApproxPoint> &approx, const VAZevir::Point2D &p,
+    float *squaredDistance)
 {
     float best = FarAway;
     int found = -1;
+    const NodeRoad::CurveApproxPoint *data = approx.constData();
     for (int i = approx.size() - 1; i >= 0; --i) {
-        const float d = p.distTo2(approx[i].position);
+        const float d = p.distTo2(data[i].position);
         if (d < best) {
             best = d;
             found = i;
         }
     }
+    *squaredDistance = best;
     return found;
 }
 
+} // namespace
+
 // The approximation's points in a tree of boxes, each split at the median of its longer side,
-// for the nearest point to each crossing: n crossings on a road of m points cost about n log m
-// distances instead of n m. A box is passed over only when every point inside lies farther than
-// the best distance found so far by more than the rounding of a distance, so the tree finds the
-// point that nearestByScan finds, the last of equally near ones included. Points with a
+// for the nearest point to a sample or a crossing: n searches on a road of m points cost about
+// n log m distances instead of n m. A box is passed over only when every point inside lies farther
+// than the best distance found so far by more than the rounding of a distance, so the tree finds
+// the point that nearestByScan finds, the last of equally near ones included. Points with a
 // coordinate that is not finite are left out: their distance is never below FarAway.
-class NearestPointTree
+//
+// The tree keeps its own copy of the points it was made from and refers to no record, so it stays
+// valid however the record that holds it is copied or moved; it answers for the approximation it
+// was made from only. Once made it never changes: its searches are const, keep their state on
+// their own stack and run on many threads at once.
+class NodeRoad::NearestPointTree
 {
 public:
-    explicit NearestPointTree(const QVector<NodeRoad::CurveApproxPoint> &approx);
+    explicit NearestPointTree(const QVector<CurveApproxPoint> &approx);
     // The index of the point nearest to p, the last of equally near ones, whose squared distance
-    // lies below FarAway; -1 when there is none.
-    int nearest(const VAZevir::Point2D &p) const;
+    // lies below FarAway, with that distance (as nearestByScan measures it) in *squaredDistance;
+    // -1 (and FarAway) when there is none.
+    int nearest(const VAZevir::Point2D &p, float *squaredDistance) const;
 
 private:
-    // The bounding box of the points m_order[begin] .. m_order[end - 1]; its halves are the next
+    // A finite point of the approximation and its index there.
+    struct Entry
+    {
+        VAZevir::Point2D position;
+        int index;
+    };
+    // The bounding box of the points m_points[begin] .. m_points[end - 1]; its halves are the next
     // box and box second (0 for a box that is not split).
     struct Box
     {
@@ -116,33 +137,32 @@ private:
     int build(int begin, int end);
     double lowerBound(const VAZevir::Point2D &p, const Box &box) const;
 
-    const QVector<NodeRoad::CurveApproxPoint> &m_approx;
-    std::vector<int> m_order;
+    // The finite points in the order of the boxes.
+    std::vector<Entry> m_points;
     std::vector<Box> m_boxes;
 };
 
-NearestPointTree::NearestPointTree(const QVector<NodeRoad::CurveApproxPoint> &approx)
-    : m_approx(approx)
+NodeRoad::NearestPointTree::NearestPointTree(const QVector<CurveApproxPoint> &approx)
 {
-    m_order.reserve(approx.size());
+    m_points.reserve(approx.size());
     for (int i = 0; i < approx.size(); ++i) {
         const VAZevir::Point2D &q = approx[i].position;
         if (std::isfinite(q[0]) && std::isfinite(q[1]))
-            m_order.push_back(i);
+            m_points.push_back(Entry {q, i});
     }
-    if (!m_order.empty())
-        build(0, int(m_order.size()));
+    if (!m_points.empty())
+        build(0, int(m_points.size()));
 }
 
-int NearestPointTree::build(int begin, int end)
+int NodeRoad::NearestPointTree::build(int begin, int end)
 {
     const int index = int(m_boxes.size());
     Box box;
-    const VAZevir::Point2D &start = m_approx[m_order[begin]].position;
+    const VAZevir::Point2D &start = m_points[begin].position;
     for (int axis = 0; axis < 2; ++axis)
         box.low[axis] = box.high[axis] = start[axis];
     for (int k = begin + 1; k < end; ++k) {
-        const VAZevir::Point2D &q = m_approx[m_order[k]].position;
+        const VAZevir::Point2D &q = m_points[k].position;
         for (int axis = 0; axis < 2; ++axis) {
             box.low[axis] = std::min(box.low[axis], q[axis]);
             box.high[axis] = std::max(box.high[axis], q[axis]);
@@ -156,18 +176,17 @@ int NearestPointTree::build(int begin, int end)
         return index;
     const int axis = box.high[0] - box.low[0] >= box.high[1] - box.low[1] ? 0 : 1;
     const int middle = begin + (end - begin) / 2;
-    const auto before = [this, axis](int a, int b) {
-        return m_approx[a].position[axis] < m_approx[b].position[axis];
-    };
+    const auto before
+        = [axis](const Entry &a, const Entry &b) { return a.position[axis] < b.position[axis]; };
     std::nth_element(
-        m_order.begin() + begin, m_order.begin() + middle, m_order.begin() + end, before);
+        m_points.begin() + begin, m_points.begin() + middle, m_points.begin() + end, before);
     build(begin, middle);
     const int second = build(middle, end);
     m_boxes[index].second = second;
     return index;
 }
 
-double NearestPointTree::lowerBound(const VAZevir::Point2D &p, const Box &box) const
+double NodeRoad::NearestPointTree::lowerBound(const VAZevir::Point2D &p, const Box &box) const
 {
     double sum = 0.0;
     for (int axis = 0; axis < 2; ++axis) {
@@ -183,7 +202,7 @@ double NearestPointTree::lowerBound(const VAZevir::Point2D &p, const Box &box) c
     return sum;
 }
 
-int NearestPointTree::nearest(const VAZevir::Point2D &p) const
+int NodeRoad::NearestPointTree::nearest(const VAZevir::Point2D &p, float *squaredDistance) const
 {
     // A float distance lies below the exact sum of its squared differences by at most a few
     // units in its last place, or by less than the smallest normal float: a box is passed over
@@ -192,6 +211,7 @@ int NearestPointTree::nearest(const VAZevir::Point2D &p) const
     constexpr double Slack = 1e-37;
     float best = FarAway;
     int found = -1;
+    *squaredDistance = best;
     if (m_boxes.empty())
         return found;
     // The boxes still to look at; each split pushes its farther half first, so that the nearer
@@ -206,8 +226,8 @@ int NearestPointTree::nearest(const VAZevir::Point2D &p) const
             continue;
         if (box.second == 0) {
             for (int k = box.begin; k < box.end; ++k) {
-                const int i = m_order[k];
-                const float d = p.distTo2(m_approx[i].position);
+                const float d = p.distTo2(m_points[k].position);
+                const int i = m_points[k].index;
                 if (d < best || (d == best && found >= 0 && i > found)) {
                     best = d;
                     found = i;
@@ -221,10 +241,9 @@ int NearestPointTree::nearest(const VAZevir::Point2D &p) const
         pending.append(firstNearer ? box.second : first);
         pending.append(firstNearer ? first : box.second);
     }
+    *squaredDistance = best;
     return found;
 }
-
-} // namespace
 
 void parseFloatPairs(const QString &text, QList<VAZevir::Point2D> &points)
 {
@@ -415,6 +434,7 @@ void NodeRoad::rebuildApproximation(Record &record)
 {
     record.approximation.clear();
     record.lengthTo.clear();
+    record.nearestPoints.reset();
     const QList<VAZevir::Point2D> &points = record.controlPoints;
     const int n = points.size();
     if (n < 2)
@@ -473,6 +493,8 @@ void NodeRoad::rebuildApproximation(Record &record)
         length += distance(approx[i].position, approx[i + 1].position);
         record.lengthTo.append(length);
     }
+    if (approx.size() >= TreePoints)
+        record.nearestPoints = std::make_shared<const NearestPointTree>(approx);
 }
 
 void NodeRoad::snapCrossings(Record &record, const QString &text)
@@ -481,12 +503,15 @@ void NodeRoad::snapCrossings(Record &record, const QString &text)
     QList<VAZevir::Point2D> points;
     parseFloatPairs(text, points);
     const QVector<CurveApproxPoint> &approx = record.approximation;
-    // Making the tree costs about as much as 40 scans of every point.
-    std::unique_ptr<const NearestPointTree> tree;
-    if (points.size() > 40)
-        tree.reset(new NearestPointTree(approx));
+    // The record's own tree when it has one; else making one costs about as much as 40 scans of
+    // every point.
+    std::shared_ptr<const NearestPointTree> tree = record.nearestPoints;
+    if (!tree && points.size() > 40)
+        tree = std::make_shared<const NearestPointTree>(approx);
     for (const VAZevir::Point2D &point : points) {
-        const int found = tree ? tree->nearest(point) : nearestByScan(approx, point);
+        float squaredDistance = FarAway;
+        const int found = tree ? tree->nearest(point, &squaredDistance)
+                               : nearestByScan(approx, point, &squaredDistance);
         if (found >= 0)
             record.crossings.append(CurvePoint(approx[found].segment, approx[found].t));
     }
@@ -552,15 +577,9 @@ bool NodeRoad::insideStrip(const Record &record, const VAZevir::Point2D &p,
         return false;
     const float halfWidth2 = record.width * record.width * 0.25f;
     float d = FarAway;
-    int j = -1;
+    const int j = record.nearestPoints ? record.nearestPoints->nearest(p, &d)
+                                       : nearestByScan(approx, p, &d);
     const CurveApproxPoint *data = approx.constData();
-    for (int i = count - 1; i >= 0; --i) {
-        const float di = p.distTo2(data[i].position);
-        if (di < d) {
-            d = di;
-            j = i;
-        }
-    }
     if (j < 0 || d > 1.25f * halfWidth2)
         return false;
     const auto dot = [](const VAZevir::Point2D &origin, const VAZevir::Point2D &a,

@@ -46,11 +46,11 @@ bool laneMark(const VAZevir::Point2D &roadPos, float laneWidth, float period, fl
 // Inputs "roadCol" and "outCol" (colour); outputs "alpha" (scalar) and "color" (colour), plain
 // terminals through which consumers reach the node's own sample interfaces.
 //
-// The curve and what is derived from it (control points, approximation, crossings, width and
-// lane width) form one immutable record. Parameter changes build a new record and publish it by
-// an atomic swap; every sample reads the one record it finds when it starts. A replaced record is
-// freed on a later change once no sample is running (a count of running samples tells), so a
-// render never reads freed memory and never waits.
+// The curve and what is derived from it (control points, approximation and a tree of its points,
+// crossings, width and lane width) form one immutable record. Parameter changes build a new record
+// and publish it by an atomic swap; every sample reads the one record it finds when it starts. A
+// replaced record is freed on a later change once no sample is running (a count of running samples
+// tells), so a render never reads freed memory and never waits.
 //
 // Ownership: the node owns its container, its terminals and its records; the linked colour
 // generators belong upstream. Threads: the samples, insideStrip and getPreview are const, take no
@@ -140,12 +140,20 @@ public:
     float laneWidth() const;
 
 private:
+    // The approximation's points sorted into boxes for a search of the nearest one (see
+    // lton_road.cpp).
+    class NearestPointTree;
     struct Record
     {
         QList<VAZevir::Point2D> controlPoints;
         QVector<CurveApproxPoint> approximation;
         // The length of the approximation's polyline from its first point to each point.
         QVector<float> lengthTo;
+        // The approximation's points in a tree, made with the approximation when it is long
+        // enough for the tree to beat a scan; null for a shorter one. The tree holds its own copy
+        // of the points and never changes, so copies of the record (which hold the same
+        // approximation) share it; a rebuilt approximation gets a new one.
+        std::shared_ptr<const NearestPointTree> nearestPoints;
         QList<CurvePoint> crossings;
         float width = 6.0f;
         float laneWidth = 3.0f;

@@ -17,6 +17,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -64,6 +67,268 @@ QList<Point2D> parse(const QString &text)
     QList<Point2D> points;
     LTOVNodes::parseFloatPairs(text, points);
     return points;
+}
+
+uint32_t bitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// What insideStrip answers for one sample: the result, the road position's bits and the crossing
+// (each of the three calls: no output, the road position, both).
+struct StripAnswer
+{
+    bool inside[3];
+    uint32_t along[2];
+    uint32_t across[2];
+    int crossing;
+    bool operator==(const StripAnswer &other) const
+    {
+        return std::memcmp(inside, other.inside, sizeof inside) == 0
+            && std::memcmp(along, other.along, sizeof along) == 0
+            && std::memcmp(across, other.across, sizeof across) == 0 && crossing == other.crossing;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const StripAnswer &a)
+{
+    return out << a.inside[0] << a.inside[1] << a.inside[2] << " along " << a.along[0] << "/"
+               << a.along[1] << " across " << a.across[0] << "/" << a.across[1] << " crossing "
+               << a.crossing;
+}
+
+StripAnswer askRoad(const NodeRoad &road, const Point2D &p)
+{
+    StripAnswer answer;
+    Point2D first(-7.0f, -7.0f);
+    Point2D second(-7.0f, -7.0f);
+    NodeRoad::CrossingArea area = NodeRoad::NoCrossing;
+    answer.inside[0] = road.insideStrip(p, nullptr, nullptr);
+    answer.inside[1] = road.insideStrip(p, &first, nullptr);
+    answer.inside[2] = road.insideStrip(p, &second, &area);
+    answer.along[0] = bitsOf(first[0]);
+    answer.along[1] = bitsOf(second[0]);
+    answer.across[0] = bitsOf(first[1]);
+    answer.across[1] = bitsOf(second[1]);
+    answer.crossing = area;
+    return answer;
+}
+
+// The strip test as the road defines it, with the nearest approximation point found by a scan of
+// every point (the last of equally near ones within 1000), on a copy of the road's parts.
+class ScannedRoad
+{
+public:
+    ScannedRoad(const NodeRoad &road, float width)
+        : m_points(road.controlPoints())
+        , m_approx(road.approximation())
+        , m_crossings(road.crossings())
+        , m_width(width)
+    {
+        float length = 0.0f;
+        m_lengthTo.push_back(length);
+        for (int i = 0; i + 1 < m_approx.size(); ++i) {
+            length += std::sqrt(m_approx[i].position.distTo2(m_approx[i + 1].position));
+            m_lengthTo.push_back(length);
+        }
+    }
+
+    int approximationSize() const { return m_approx.size(); }
+    const Point2D &approximationPoint(int i) const { return m_approx[i].position; }
+
+    // The index of the nearest point and whether another point lies as near.
+    int nearest(const Point2D &p, float *distance, bool *tie) const
+    {
+        float best = 1000000.0f;
+        int found = -1;
+        *tie = false;
+        for (int i = m_approx.size() - 1; i >= 0; --i) {
+            const float d = p.distTo2(m_approx[i].position);
+            if (d < best) {
+                best = d;
+                found = i;
+                *tie = false;
+            } else if (d == best && found >= 0) {
+                *tie = true;
+            }
+        }
+        *distance = best;
+        return found;
+    }
+
+    StripAnswer ask(const Point2D &p, bool *tie) const
+    {
+        StripAnswer answer;
+        Point2D first(-7.0f, -7.0f);
+        Point2D second(-7.0f, -7.0f);
+        NodeRoad::CrossingArea area = NodeRoad::NoCrossing;
+        float d = 0.0f;
+        const int j = nearest(p, &d, tie);
+        answer.inside[0] = inside(p, j, d, nullptr, nullptr);
+        answer.inside[1] = inside(p, j, d, &first, nullptr);
+        answer.inside[2] = inside(p, j, d, &second, &area);
+        answer.along[0] = bitsOf(first[0]);
+        answer.along[1] = bitsOf(second[0]);
+        answer.across[0] = bitsOf(first[1]);
+        answer.across[1] = bitsOf(second[1]);
+        answer.crossing = area;
+        return answer;
+    }
+
+private:
+    float endT(int i) const
+    {
+        return m_approx[i + 1].segment != m_approx[i].segment ? 1.0f : m_approx[i + 1].t;
+    }
+
+    // The curve's four points of a segment: its ends and neighbours, mirrored beyond the ends.
+    void curveOf(int segment, Point2D (&curve)[4]) const
+    {
+        const Point2D a = m_points[segment];
+        const Point2D b = m_points[segment + 1];
+        curve[1] = a;
+        curve[2] = b;
+        curve[0] = segment > 0 ? m_points[segment - 1]
+                               : Point2D(a[0] - (b[0] - a[0]), a[1] - (b[1] - a[1]));
+        curve[3] = segment + 2 < m_points.size()
+            ? m_points[segment + 2]
+            : Point2D(b[0] + (b[0] - a[0]), b[1] + (b[1] - a[1]));
+    }
+
+    // The answer for p whose nearest point is j at squared distance d.
+    bool inside(
+        const Point2D &p, int j, float d, Point2D *roadPos, NodeRoad::CrossingArea *crossing) const
+    {
+        const int count = m_approx.size();
+        if (count < 2)
+            return false;
+        const float halfWidth2 = m_width * m_width * 0.25f;
+        if (j < 0 || d > 1.25f * halfWidth2)
+            return false;
+        const auto dot = [](const Point2D &origin, const Point2D &a, const Point2D &b) {
+            return (a[0] - origin[0]) * (b[0] - origin[0])
+                + (a[1] - origin[1]) * (b[1] - origin[1]);
+        };
+        const auto at = [this](int i) { return m_approx[i].position; };
+        if (j == 0 && dot(at(0), p, at(1)) < 0.0f)
+            return false;
+        if (j == count - 1 && dot(at(j), p, at(j - 1)) < 0.0f)
+            return false;
+        int closestSegment = m_approx[j].segment;
+        float closestT = m_approx[j].t;
+        float best = d;
+        if (d > halfWidth2 || roadPos || crossing) {
+            Point2D curve[4];
+            if (j < count - 1) {
+                curveOf(m_approx[j].segment, curve);
+                const float t = LTOVNodes::closestCurvePoint(p, curve[0], curve[1], curve[2],
+                    curve[3], m_approx[j].t, endT(j), d, p.distTo2(at(j + 1)), 0, &best);
+                if (t > 0.0f)
+                    closestT = t;
+            }
+            if (j > 0) {
+                const int s = m_approx[j - 1].segment;
+                curveOf(s, curve);
+                const float t = LTOVNodes::closestCurvePoint(p, curve[0], curve[1], curve[2],
+                    curve[3], m_approx[j - 1].t, endT(j - 1), p.distTo2(at(j - 1)), d, 0, &best);
+                if (t > 0.0f) {
+                    closestT = t;
+                    closestSegment = s;
+                }
+            }
+            if (best > halfWidth2)
+                return false;
+        }
+        if (roadPos) {
+            // The first interval that starts in the closest segment and ends beyond the closest
+            // t, or ends in a later segment; the last point when none does.
+            int low = 0;
+            while (low < count - 1
+                && !((m_approx[low].segment == closestSegment && endT(low) > closestT)
+                    || m_approx[low + 1].segment > closestSegment))
+                ++low;
+            float along = m_lengthTo[low];
+            if (low < count - 1) {
+                const float span = endT(low) - m_approx[low].t;
+                if (span > 0.0f)
+                    along += std::sqrt(at(low).distTo2(at(low + 1))) * (closestT - m_approx[low].t)
+                        / span;
+            }
+            roadPos->set(along, std::sqrt(best));
+        }
+        if (crossing) {
+            const float segmentLength
+                = std::sqrt(m_points[closestSegment].distTo2(m_points[closestSegment + 1]));
+            for (int i = m_crossings.size() - 1; i >= 0; --i) {
+                const NodeRoad::CurvePoint &c = m_crossings[i];
+                if (c.segment != closestSegment)
+                    continue;
+                const float distanceAlong = std::fabs(closestT - c.t) * segmentLength;
+                if (distanceAlong < 1.1f) {
+                    *crossing = NodeRoad::CrossingStripes;
+                    break;
+                }
+                if (distanceAlong < 1.75f) {
+                    *crossing = NodeRoad::CrossingMargin;
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+
+    QList<Point2D> m_points;
+    QVector<NodeRoad::CurveApproxPoint> m_approx;
+    QList<NodeRoad::CurvePoint> m_crossings;
+    std::vector<float> m_lengthTo;
+    float m_width;
+};
+
+// Samples over a road: a grid over its box and 30 beyond, every approximation point, the
+// midpoints of neighbours, points just off each point along both axes, points beyond the ends
+// along the road, far points and points that are not finite.
+QList<Point2D> samplesOver(const ScannedRoad &road)
+{
+    QList<Point2D> samples;
+    const int count = road.approximationSize();
+    float low[2] = {road.approximationPoint(0)[0], road.approximationPoint(0)[1]};
+    float high[2] = {low[0], low[1]};
+    for (int i = 0; i < count; ++i) {
+        const Point2D q = road.approximationPoint(i);
+        for (int axis = 0; axis < 2; ++axis) {
+            low[axis] = std::min(low[axis], q[axis]);
+            high[axis] = std::max(high[axis], q[axis]);
+        }
+        samples.append(q);
+        for (float offset : {0.0078125f, -0.0078125f}) {
+            samples.append(Point2D(q[0] + offset, q[1]));
+            samples.append(Point2D(q[0], q[1] + offset));
+        }
+        if (i + 1 < count) {
+            const Point2D r = road.approximationPoint(i + 1);
+            samples.append(Point2D((q[0] + r[0]) * 0.5f, (q[1] + r[1]) * 0.5f));
+        }
+    }
+    for (int j = 0; j <= 40; ++j)
+        for (int i = 0; i <= 40; ++i)
+            samples.append(Point2D(low[0] - 30.0f + (high[0] - low[0] + 60.0f) * float(i) / 40.0f,
+                low[1] - 30.0f + (high[1] - low[1] + 60.0f) * float(j) / 40.0f));
+    // Beyond each end along its last step: just past it, and a road width past it.
+    for (const auto &end : {std::make_pair(0, 1), std::make_pair(count - 1, count - 2)}) {
+        const Point2D a = road.approximationPoint(end.first);
+        const Point2D b = road.approximationPoint(end.second);
+        for (float k : {0.01f, 0.5f, 1.0f, 2.0f, 20.0f})
+            samples.append(Point2D(a[0] + k * (a[0] - b[0]), a[1] + k * (a[1] - b[1])));
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const Point2D &p : {Point2D(low[0] - 999.0f, low[1]), Point2D(low[0] - 1001.0f, low[1]),
+             Point2D(1e6f, -1e6f), Point2D(3e38f, 3e38f), Point2D(nan, low[1]),
+             Point2D(low[0], nan), Point2D(infinity, low[1]), Point2D(-infinity, infinity)})
+        samples.append(p);
+    return samples;
 }
 
 } // namespace
@@ -459,6 +724,105 @@ TEST_F(RoadTest, ManyCrossingsOnALongRoadSnapToTheirNearestPoints)
         SCOPED_TRACE(i);
         ASSERT_EQ(crossings[i].segment, expected[i].segment);
         ASSERT_EQ(crossings[i].t, expected[i].t);
+    }
+}
+
+TEST_F(RoadTest, StripAnswersMatchAScanOfEveryPoint)
+{
+    // A zigzag of 12 control points, 0.5 wide: about 100 approximation points a segment.
+    QString zigzag;
+    for (int i = 0; i < 12; ++i)
+        zigzag += QStringLiteral("%1 %2 ").arg(i * 10).arg((i * 7 % 11 - 5) * 4);
+    const struct
+    {
+        const char *name;
+        QString points;
+        float width;
+        int leastTies;
+    } cases[] = {
+        {"a long thin zigzag", zigzag, 0.5f, 0},
+        // Its first and last points coincide: a sample there is as near to the start of segment
+        // 0 as to the end of segment 3, and takes the end.
+        {"a closed square", QStringLiteral("0 0 40 0 40 40 0 40 0 0"), 1.0f, 1},
+        // Four arms out of one point, back to it each time: the point stands five times in the
+        // approximation, far apart, so that samples around it take the last of five.
+        {"a star of arms from one point",
+            QStringLiteral("0 0 30 0 0 0 0 30 0 0 -30 0 0 0 0 -30 0 0"), 1.0f, 20},
+        // A hairpin whose two strands run 2 apart, closer than the width.
+        {"a hairpin", QStringLiteral("0 1 60 1 61 0 60 -1 0 -1"), 3.0f, 0},
+        {"a straight road", QStringLiteral("0 0 100 0"), 2.0f, 0},
+        {"a default-sized road", QStringLiteral("-50 20 3 15 -3 -15 50 -20"), 6.0f, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeRoad road(1);
+        setWidth(road, c.width);
+        setText(road, "points", c.points);
+        // Crossings at the start, near the end and in the middle of the approximation.
+        const QVector<NodeRoad::CurveApproxPoint> approx = road.approximation();
+        ASSERT_GT(approx.size(), 100);
+        QString crossings;
+        for (int i : {0, approx.size() / 2, approx.size() - 3})
+            crossings += QString::asprintf(
+                "%.9g %.9g ", double(approx[i].position[0]), double(approx[i].position[1]));
+        setText(road, "pedCross", crossings);
+        ASSERT_EQ(road.crossings().size(), 3);
+        const ScannedRoad scanned(road, c.width);
+        int inside = 0;
+        int ties = 0;
+        for (const Point2D &p : samplesOver(scanned)) {
+            bool tie = false;
+            const StripAnswer expected = scanned.ask(p, &tie);
+            const StripAnswer answer = askRoad(road, p);
+            ASSERT_EQ(answer, expected) << p[0] << ", " << p[1];
+            inside += expected.inside[0] ? 1 : 0;
+            ties += tie && expected.inside[0] ? 1 : 0;
+        }
+        EXPECT_GT(inside, 100);
+        EXPECT_GE(ties, c.leastTies);
+    }
+}
+
+TEST_F(RoadTest, AnEditedRoadAnswersAsAFreshOne)
+{
+    // A road edited through long and short curves, other widths and crossings answers every
+    // sample as a road made with its last settings does: the curve and width changes make new
+    // approximations, the change of crossings alone a copy of the record that keeps its own.
+    QString longRoad;
+    for (int i = 0; i < 12; ++i)
+        longRoad += QStringLiteral("%1 %2 ").arg(i * 25).arg((i % 3) * 15);
+    const struct
+    {
+        const char *name;
+        QString points;
+        float width;
+        QString crossings;
+    } steps[] = {
+        {"long", longRoad, 1.0f, QString()},
+        {"other points", QStringLiteral("0 0 40 0 40 40 0 40 0 0"), 1.0f, QString()},
+        {"wider", QStringLiteral("0 0 40 0 40 40 0 40 0 0"), 3.0f, QString()},
+        {"a crossing", QStringLiteral("0 0 40 0 40 40 0 40 0 0"), 3.0f, QStringLiteral("40 20")},
+        // A crossing keeps its curve position through a change of the curve, so each step
+        // below snaps its crossings again, to the curve both roads have.
+        {"short", QStringLiteral("0 0 10 0"), 6.0f, QStringLiteral("5 0")},
+        {"long again", longRoad, 0.5f, QStringLiteral("100 0")},
+    };
+    NodeRoad edited(1);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        setWidth(edited, step.width);
+        setText(edited, "points", step.points);
+        setText(edited, "pedCross", step.crossings);
+        NodeRoad fresh(2);
+        setWidth(fresh, step.width);
+        setText(fresh, "points", step.points);
+        setText(fresh, "pedCross", step.crossings);
+        ASSERT_EQ(edited.approximation().size(), fresh.approximation().size());
+        const ScannedRoad scanned(fresh, step.width);
+        for (const Point2D &p : samplesOver(scanned)) {
+            const StripAnswer expected = askRoad(fresh, p);
+            ASSERT_EQ(askRoad(edited, p), expected) << p[0] << ", " << p[1];
+        }
     }
 }
 
