@@ -3,10 +3,11 @@
 
 // The program's policy for the C library's heap, set once at start-up by the program's main and,
 // identically, by the benchmarks' shared start-up (so that they measure the program's own
-// behaviour). Header only: it needs nothing but the C library.
+// behaviour). Header only: it needs nothing but the C library and the standard mutex.
 
 // Any C library header defines __GLIBC__ when the library is glibc.
 #include <cstdlib>
+#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -54,24 +55,58 @@ inline void applyMemoryPolicy()
 // (malloc_consolidate), most of the time of the teardown (a Cancel while a 10,000-word text's
 // relations were applied: about 560 ms with the fast lists, about 330 ms without, in the parse
 // benchmark). Setting the limit merges the fast lists once.
+// The setting is the process's: scopes nest, in one thread or several (a slice of a scene's
+// release that runs among a save's events), and the fast lists come back when the last of them
+// ends, not when an inner one does.
 class ScopedBulkRelease
 {
 public:
     ScopedBulkRelease()
     {
+        State &s = state();
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.depth++ == 0) {
 #if defined(__GLIBC__)
-        mallopt(M_MXFAST, 0);
+            mallopt(M_MXFAST, 0);
 #endif
+            s.off = true;
+        }
     }
     ~ScopedBulkRelease()
     {
+        State &s = state();
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (--s.depth == 0) {
 #if defined(__GLIBC__)
-        // glibc's default: 64 * sizeof(size_t) / 4 bytes.
-        mallopt(M_MXFAST, static_cast<int>(64 * sizeof(std::size_t) / 4));
+            // glibc's default: 64 * sizeof(size_t) / 4 bytes.
+            mallopt(M_MXFAST, static_cast<int>(64 * sizeof(std::size_t) / 4));
 #endif
+            s.off = false;
+        }
     }
     ScopedBulkRelease(const ScopedBulkRelease &) = delete;
     ScopedBulkRelease &operator=(const ScopedBulkRelease &) = delete;
+
+    // Whether the fast lists are off now, for a bulk release that lives in some thread.
+    static bool active()
+    {
+        State &s = state();
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        return s.off;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        int depth = 0;
+        bool off = false;
+    };
+    static State &state()
+    {
+        static State s;
+        return s;
+    }
 };
 
 // Gives the free memory the heap keeps (above the kept free size of the policy, too) back to the

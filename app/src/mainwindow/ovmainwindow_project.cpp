@@ -18,6 +18,8 @@
 
 #include "ltf_ngobject.h"
 
+#include "ltu_memorypolicy.h"
+
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "ltn_nodepublisher.h"
@@ -33,7 +35,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,6 +68,21 @@ private:
 
 // How long the refusal stays in the status bar.
 constexpr int busyMessageMs = 5000;
+
+// Gives the memory that a project file's document, text and bytes left freed back to the system,
+// as File > New does after the old scene has gone: it is about twice what the scene made of it
+// needs (a 10,000-word scene's open kept 3.6 GiB above the start instead of 1.1, and its save
+// 3.5 where the scene held 1.1). Giving it back takes about 300 ms (30 ms at 1,000 words), in an
+// event of its own after the current one so that it does not lengthen the step's last stretch.
+// While the old scene is deleted in slices (releasePending), the release's end gives it back
+// instead.
+void releaseFreedMemoryLater(QObject *context, const std::function<bool()> &releasePending)
+{
+    QTimer::singleShot(0, context, [releasePending]() {
+        if (!releasePending())
+            VAZevir::releaseFreedMemory();
+    });
+}
 
 } // namespace
 
@@ -110,41 +129,50 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
 
     // From here on the store's progress dialog processes events.
     FlagGuard busy(projectFileBusyFlag);
-    std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
-    progress->setWindowTitle(tr("Saving Project File"));
-    progress->started();
-
-    QByteArray text;
-    {
-        OVNodeGraphIOCallbacks callbacks(core, false, true);
-        LTNodes::NodeGraphStoreCallback registration(graph, &xmlStoreCallback, &callbacks);
-
-        int nodeCount = 0;
-        int secondCount = 0;
-        for (LTNGObject *object : core->objectList())
-            object->getTotalNodesCount(nodeCount, secondCount);
-        progress->statusChanged(tr("Saving Graph of %1 Nodes...").arg(nodeCount));
-        callbacks.setProgressDialog(progress.get(), nodeCount);
-
-        const std::unique_ptr<QDomDocument> document(graph->store(true));
-        if (!document)
-            return false;
-
-        progress->statusChanged(tr("Saving Render Settings..."));
-        QDomElement root = document->lastChildElement();
-        core->storeSceneSettings(*document, root);
-
-        progress->statusChanged(tr("Processing XML Structure..."));
-        text = OVProjectFile::documentText(*document);
-    }
-
-    const OVProjectFile::Encoding encoding = OVProjectFile::encodingFromSettings();
-    if (encoding == OVProjectFile::Compressed)
-        progress->statusChanged(tr("Compressing..."));
     QString reason;
-    const bool written
-        = OVProjectFile::write(fileName, OVProjectFile::encode(text, encoding), &reason);
-    progress.reset();
+    bool written = false;
+    {
+        // The store makes and frees small blocks by the million among the document's: with
+        // glibc's fast lists each repaint of the progress dialog (which asks for a large block)
+        // merged those freed since the last one (malloc_consolidate), a quarter of the save's
+        // time. Without them a 10,000-word scene saves in about 10.7 s against 13.2, its longest
+        // wait 2.9 s against 4.9 (1,000 words: 1.1 s against 1.4, 0.3 s against 0.5). The fast
+        // lists come back when the dialog has gone, on every way out of this block.
+        const VAZevir::ScopedBulkRelease bulk;
+        std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
+        progress->setWindowTitle(tr("Saving Project File"));
+        progress->started();
+
+        QByteArray text;
+        {
+            OVNodeGraphIOCallbacks callbacks(core, false, true);
+            LTNodes::NodeGraphStoreCallback registration(graph, &xmlStoreCallback, &callbacks);
+
+            int nodeCount = 0;
+            int secondCount = 0;
+            for (LTNGObject *object : core->objectList())
+                object->getTotalNodesCount(nodeCount, secondCount);
+            progress->statusChanged(tr("Saving Graph of %1 Nodes...").arg(nodeCount));
+            callbacks.setProgressDialog(progress.get(), nodeCount);
+
+            const std::unique_ptr<QDomDocument> document(graph->store(true));
+            if (!document)
+                return false;
+
+            progress->statusChanged(tr("Saving Render Settings..."));
+            QDomElement root = document->lastChildElement();
+            core->storeSceneSettings(*document, root);
+
+            progress->statusChanged(tr("Processing XML Structure..."));
+            text = OVProjectFile::documentText(*document);
+        }
+
+        const OVProjectFile::Encoding encoding = OVProjectFile::encodingFromSettings();
+        if (encoding == OVProjectFile::Compressed)
+            progress->statusChanged(tr("Compressing..."));
+        written = OVProjectFile::write(fileName, OVProjectFile::encode(text, encoding), &reason);
+    }
+    releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });
     if (!written) {
         OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
             tr("The project could not be saved to \"%1\":\n%2").arg(fileName, reason),
@@ -246,6 +274,10 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     core->updateAfterChangingGraph(nullptr);
     core->updateAndSync();
     core->setModified(false);
+
+    // The parsed document goes with the load's end, and its freed memory is given back.
+    document = QDomDocument();
+    releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });
 }
 
 void OVMainWindow::sceneLoaded()

@@ -9,12 +9,14 @@
 
 #include "coretestsupport.h"
 #include "filesizelimit.h"
+#include "recordingprompts.h"
 
 #include "ovcore.h"
 #include "ovprogressdialog.h"
 #include "ovprojectfile.h"
 
 #include "ltf_ngobject.h"
+#include "ltu_memorypolicy.h"
 
 #include "itracer.h"
 #include "ltn_nodegraph.h"
@@ -452,6 +454,51 @@ TEST_F(WindowProject, FailingSaveWarnsAndKeepsFileNameFlagsHistoryAndRecentList)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.ovg"))).isDir());
     EXPECT_EQ(fileBytes(regular), QByteArray("keep"));
     EXPECT_EQ(fileBytes(path(QStringLiteral("old.ovg"))), oldBytes);
+}
+
+// The save's steps run without glibc's fast lists (their merging at each repaint of the progress
+// dialog was a quarter of a large save), and the fast lists are on again once the save has ended,
+// whether it wrote the file or not, before its warning shows.
+TEST_F(WindowProject, SaveRunsWithoutTheFastListsAndGivesThemBackOnEveryWayOut)
+{
+    ASSERT_NE(addObject(QStringLiteral("Keep")), nullptr);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.ovg")));
+    const QString regular = fileWith(QStringLiteral("regular"), QByteArray("keep"));
+    ASSERT_FALSE(VAZevir::ScopedBulkRelease::active());
+
+    struct Case
+    {
+        const char *name;
+        QString target;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", path(QStringLiteral("saved.ovg")), true},
+        {"a folder", path(QStringLiteral("folder.ovg")), false},
+        {"below a regular file", regular + QStringLiteral("/scene.ovg"), false},
+    };
+    for (const Case &c : cases) {
+        // The progress dialog runs the events while the scene is stored; the timer goes with
+        // the case's context, had it not run.
+        int duringSave = -1;
+        QObject context;
+        QTimer::singleShot(
+            0, &context, [&duringSave] { duringSave = VAZevir::ScopedBulkRelease::active(); });
+        int atWarning = -1;
+        RecordingPrompts warnings;
+        warnings.answerFor = [&atWarning](const OVPrompt &) {
+            atWarning = VAZevir::ScopedBulkRelease::active();
+            OVPromptAnswer reply;
+            reply.button = QMessageBox::Ok;
+            return reply;
+        };
+        EXPECT_EQ(window->saveNodeGraph(root, c.target), c.written) << c.name;
+        EXPECT_EQ(duringSave, 1) << c.name;
+        EXPECT_EQ(warnings.asked.size(), c.written ? 0 : 1) << c.name;
+        EXPECT_EQ(atWarning, c.written ? -1 : 0) << c.name;
+        EXPECT_FALSE(VAZevir::ScopedBulkRelease::active()) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("saved.ovg"))).isFile());
 }
 
 // The disk fills up while the project is written (a file-size limit below the project's size
