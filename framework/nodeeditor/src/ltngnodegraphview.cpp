@@ -107,11 +107,12 @@ void LTNGNodeGraphView::updateGraph()
         = QOverload<LTParam *, QBuffer *>::of(&LTNGNodeGraphView::addNodeUndo);
 
     // Take the node pictures out of the scene; the items stay with their node items, which keep
-    // the positions in their nodes. The picture of an item taken out is let go: the rebuild below
-    // draws every node it shows anew, and the items of every graph the view has shown (those of
-    // every object selected, in the window's hidden editor too) would otherwise hold a picture
-    // each, about 37 KB, until their nodes go.
+    // the positions in their nodes. The picture of an item taken out and not shown again is let
+    // go at the rebuild's end: the items of every graph the view has shown (those of every object
+    // selected, in the window's hidden editor too) would otherwise hold a picture each, about
+    // 37 KB, until their nodes go.
     const QList<QGraphicsItem *> items = m_scene.items();
+    QList<QGraphicsPixmapItem *> takenOut;
     for (QGraphicsItem *item : items) {
         LTNGNode *nodeItem = LTNGNode::fromSceneItem(item);
         if (!nodeItem)
@@ -121,8 +122,14 @@ void LTNGNodeGraphView::updateGraph()
         disconnect(nodeItem, &LTParam::addParamUndo, this, addNodeUndoSlot);
         m_scene.removeItem(item);
         if (pixmapItem)
-            pixmapItem->setPixmap(QPixmap());
+            takenOut.append(pixmapItem);
     }
+    const auto letGoOfPicturesNotShown = [this, &takenOut] {
+        for (QGraphicsPixmapItem *item : qAsConst(takenOut)) {
+            if (item->scene() != &m_scene)
+                item->setPixmap(QPixmap());
+        }
+    };
     deleteConnections();
     m_scene.clear();
 
@@ -136,6 +143,7 @@ void LTNGNodeGraphView::updateGraph()
     }
 
     if (!m_graph) {
+        letGoOfPicturesNotShown();
         m_selectedNode = nullptr;
         return;
     }
@@ -175,6 +183,7 @@ void LTNGNodeGraphView::updateGraph()
         if (pixmapItem->scene() != &m_scene)
             m_scene.addItem(pixmapItem);
     }
+    letGoOfPicturesNotShown();
 
     if (!allValid)
         reorderNodes();
