@@ -69,7 +69,6 @@ public:
 #if defined(__GLIBC__)
             mallopt(M_MXFAST, 0);
 #endif
-            s.off = true;
         }
     }
     ~ScopedBulkRelease()
@@ -81,7 +80,6 @@ public:
             // glibc's default: 64 * sizeof(size_t) / 4 bytes.
             mallopt(M_MXFAST, static_cast<int>(64 * sizeof(std::size_t) / 4));
 #endif
-            s.off = false;
         }
     }
     ScopedBulkRelease(const ScopedBulkRelease &) = delete;
@@ -92,15 +90,15 @@ public:
     {
         State &s = state();
         const std::lock_guard<std::mutex> lock(s.mutex);
-        return s.off;
+        return s.depth > 0;
     }
 
 private:
     struct State
     {
         std::mutex mutex;
+        // The scopes living now.
         int depth = 0;
-        bool off = false;
     };
     static State &state()
     {

@@ -503,11 +503,9 @@ void NodeRoad::snapCrossings(Record &record, const QString &text)
     QList<VAZevir::Point2D> points;
     parseFloatPairs(text, points);
     const QVector<CurveApproxPoint> &approx = record.approximation;
-    // The record's own tree when it has one; else making one costs about as much as 40 scans of
-    // every point.
-    std::shared_ptr<const NearestPointTree> tree = record.nearestPoints;
-    if (!tree && points.size() > 40)
-        tree = std::make_shared<const NearestPointTree>(approx);
+    // The record's tree, made with its approximation when that is long enough to pay; a shorter
+    // one is scanned.
+    const NearestPointTree *tree = record.nearestPoints.get();
     for (const VAZevir::Point2D &point : points) {
         float squaredDistance = FarAway;
         const int found = tree ? tree->nearest(point, &squaredDistance)
