@@ -263,6 +263,7 @@ Node *NodeGraph::addNode(Node *node, int uid)
     node->setGraphUid(uid);
     node->setParentGraph(this);
     m_nodes.append(node);
+    noteNodeListChanged();
     if (LoadUids::running())
         LoadUids::note(topLevelGraph(), node);
     subscribe(node);
@@ -320,6 +321,7 @@ void NodeGraph::takeOut(int index, Node *node, const NodeGraph *keptFrom)
 {
     // One pass over the list takes the node out (every entry of it, from the first).
     m_nodes.erase(std::remove(m_nodes.begin() + index, m_nodes.end(), node), m_nodes.end());
+    noteNodeListChanged();
     forgetTerminalsInside({node}, keptFrom);
     node->setParentGraph(nullptr);
     unsubscribe(node);
@@ -353,6 +355,7 @@ void NodeGraph::dropNodes(const QList<Node *> &nodes)
     for (Node *node : qAsConst(m_nodes))
         (going.contains(node) ? dropped : kept).append(node);
     m_nodes = kept;
+    noteNodeListChanged();
     forgetTerminalsInside(dropped);
     for (Node *node : qAsConst(dropped)) {
         node->setParentGraph(nullptr);
@@ -376,6 +379,7 @@ int NodeGraph::removeNode(Node *node)
     if (index < 0)
         return -1;
     m_nodes.removeAt(index);
+    noteNodeListChanged();
     node->sendNotification(NodeSubscriber::NodeRemoved);
     node->disconnectAllTerminals(false);
     // The node's terminals leave the exposed ones at once. A graph inside another refills them
@@ -418,6 +422,7 @@ void NodeGraph::removeNodes(bool all)
     }
     while (!m_nodes.isEmpty()) {
         Node *node = m_nodes.takeFirst();
+        noteNodeListChanged();
         if (!node)
             continue;
         if (NodeGraph *graph = node->toNodeGraph()) {
@@ -434,14 +439,18 @@ void NodeGraph::removeNodes(bool all)
         delete node;
     }
     m_nodes = keep;
+    noteNodeListChanged();
 }
 
 void NodeGraph::unload()
 {
     // Each node leaves the list before it is deleted, so that nobody who hears of the deletion
     // finds a deleted node in the list.
-    while (!m_nodes.isEmpty())
-        delete m_nodes.takeFirst();
+    while (!m_nodes.isEmpty()) {
+        Node *node = m_nodes.takeFirst();
+        noteNodeListChanged();
+        delete node;
+    }
     m_uidCounter = 1;
     setDirty();
 }
@@ -486,11 +495,13 @@ int NodeGraph::expand(NodeGraph *subGraph)
 {
     if (!subGraph || !m_nodes.removeOne(subGraph))
         return -1;
+    noteNodeListChanged();
     for (int i = 0; Node *n = subGraph->node(i); ++i) {
         subGraph->unsubscribe(n);
         addNode(n, n->graphUid());
     }
     subGraph->m_nodes.clear();
+    noteNodeListChanged();
     setDirty();
     subGraph->sendNotification(NodeSubscriber::NodeRemoved);
     delete subGraph;

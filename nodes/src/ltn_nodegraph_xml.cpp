@@ -27,6 +27,7 @@
 #include <QDomElement>
 #include <QSet>
 
+#include <atomic>
 #include <limits>
 
 namespace LTNodes {
@@ -412,6 +413,7 @@ void NodeGraph::callLoadCallbacks(Node *node, const QDomElement &element)
 namespace {
 
 thread_local LoadUids *t_loadUids = nullptr;
+std::atomic<quint64> g_nodeListChanges {0};
 
 void collectUids(const NodeGraph *graph, QSet<int> &uids)
 {
@@ -455,6 +457,60 @@ QSet<int> *LoadUids::of(const NodeGraph *top)
             return &l->m_uids;
     }
     return nullptr;
+}
+
+quint64 nodeListChanges()
+{
+    return g_nodeListChanges.load(std::memory_order_relaxed);
+}
+
+void noteNodeListChanged()
+{
+    g_nodeListChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+TreeNodesByUid::TreeNodesByUid(const NodeGraph *graph)
+    : m_graph(graph)
+{ }
+
+bool TreeNodesByUid::find(int uid1, int uid2, Node **node1, Node **node2)
+{
+    if (!node1 || !node2 || !m_graph)
+        return false;
+    if (!m_built || m_builtAt != nodeListChanges())
+        build();
+    if (m_uidShared)
+        return m_graph->findNodes(uid1, uid2, node1, node2, true);
+    // The search gives one node to the first of two equal uids only.
+    if (Node *first = m_nodes.value(uid1))
+        *node1 = first;
+    if (uid2 != uid1) {
+        if (Node *second = m_nodes.value(uid2))
+            *node2 = second;
+    }
+    return *node1 && *node2;
+}
+
+void TreeNodesByUid::build()
+{
+    m_builtAt = nodeListChanges();
+    m_built = true;
+    m_uidShared = false;
+    m_nodes.clear();
+    QList<const NodeGraph *> graphs {m_graph};
+    while (!graphs.isEmpty() && !m_uidShared) {
+        const NodeGraph *graph = graphs.takeLast();
+        for (Node *n : graph->nodeList()) {
+            if (!n)
+                continue;
+            Node *&entry = m_nodes[n->graphUid()];
+            if (entry)
+                m_uidShared = true;
+            entry = n;
+            if (const NodeGraph *inner = n->toNodeGraph())
+                graphs.append(inner);
+        }
+    }
 }
 
 void LoadUids::note(const NodeGraph *top, const Node *node)
@@ -545,9 +601,12 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
         // With LoadConnectionsInside, links that leave the loaded nodes are expected (a pasted
         // node linked to one that was not copied): they are skipped before any look-up.
         QSet<int> loadedUids;
+        QSet<const Node *> loadedNodes;
         if (connFlag == LoadConnectionsInside) {
-            for (const Node *node : list)
+            for (const Node *node : list) {
                 loadedUids.insert(node->graphUid());
+                loadedNodes.insert(node);
+            }
         }
         // A stored uid that the map does not hold names a node outside the document by the uid
         // it has in the tree. The new uids of the nodes read here were free in the tree, so
@@ -555,6 +614,7 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
         QSet<int> madeUids;
         for (auto it = list.cbegin() + listStart; it != list.cend(); ++it)
             madeUids.insert((*it)->graphUid());
+        TreeNodesByUid treeNodes(this);
         for (QDomNode child = connections.firstChild(); !child.isNull();
              child = child.nextSibling()) {
             const QDomElement link = child.toElement();
@@ -577,7 +637,7 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
             Node *node1 = nullptr;
             Node *node2 = nullptr;
             if ((outside1 && madeUids.contains(uid1)) || (outside2 && madeUids.contains(uid2))
-                || !findNodes(uid1, uid2, &node1, &node2, true)) {
+                || !treeNodes.find(uid1, uid2, &node1, &node2)) {
                 // A neighbour that no longer exists (undo of a deletion): the other links still
                 // come back.
                 qWarning().noquote().nospace() << "Graph loading error: link between nodes " << uid1
@@ -585,7 +645,7 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
                 continue;
             }
             if (connFlag == LoadConnectionsInside
-                && (!list.contains(node1) || !list.contains(node2)))
+                && (!loadedNodes.contains(node1) || !loadedNodes.contains(node2)))
                 continue;
             node1->loadConnection(
                 node2, link.attribute(attrTerminal1), link.attribute(attrTerminal2));

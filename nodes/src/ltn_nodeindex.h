@@ -3,6 +3,7 @@
 // Look-ups that a store or a load of a whole scene would otherwise repeat over the whole tree for
 // every node: with thousands of objects that is quadratic. Internal to the node library.
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -61,5 +62,35 @@ private:
     QSet<int> m_uids;
     bool m_owner = false;
 };
+
+// The nodes of a graph's tree by uid, for the links a load reads: each link's two nodes were
+// looked for in the whole tree, so that a scene's load grew with its links times its nodes. The
+// index is made at the first look-up and made again when a graph's node list has changed since
+// (a node told of its new link may change the tree). Where two nodes of the tree share a uid it
+// leaves the look-up to the search.
+class TreeNodesByUid
+{
+public:
+    explicit TreeNodesByUid(const NodeGraph *graph);
+    TreeNodesByUid(const TreeNodesByUid &) = delete;
+    TreeNodesByUid &operator=(const TreeNodesByUid &) = delete;
+
+    // As NodeGraph::findNodes(uid1, uid2, node1, node2, true) on the graph.
+    bool find(int uid1, int uid2, Node **node1, Node **node2);
+
+private:
+    void build();
+
+    const NodeGraph *m_graph;
+    QHash<int, Node *> m_nodes;
+    quint64 m_builtAt = 0;
+    bool m_built = false;
+    bool m_uidShared = false;
+};
+
+// A count of the changes of every graph's node list, on any thread: an index over a tree made
+// at one count is current while the count stays.
+quint64 nodeListChanges();
+void noteNodeListChanged();
 
 } // namespace LTNodes

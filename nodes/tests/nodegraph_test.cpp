@@ -1,5 +1,7 @@
 #include "testnodes.h"
 
+#include "ltn_nodeindex.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -891,6 +893,67 @@ TEST_F(NestedGraphs, FindingSearchesOwnListFirstThenSubGraphs)
     QList<TestNode *> plain;
     top.findNodesWithType(plain);
     EXPECT_EQ(plain, QList<TestNode *>({z, a, b, c, n}));
+}
+
+// The index a load's links look their nodes up in answers as the search of the whole tree does,
+// for every pair of the tree's uids and a few that it lacks, after each change of the tree made
+// between two look-ups (a node told of a new link may make one), and where two nodes share a uid.
+TEST_F(NestedGraphs, TheLinksIndexAnswersAsTheTreeSearchAfterEveryChange)
+{
+    LTNodes::TreeNodesByUid index(&top);
+    const auto agreesWithTheSearch = [this, &index](const char *step) {
+        QList<int> uids {0, 99, -1};
+        for (int i = 0; i < 200; ++i) {
+            if (top.findNode(i, true))
+                uids.append(i);
+        }
+        for (int uid1 : qAsConst(uids)) {
+            for (int uid2 : qAsConst(uids)) {
+                Node *searched1 = nullptr;
+                Node *searched2 = nullptr;
+                const bool searched = top.findNodes(uid1, uid2, &searched1, &searched2, true);
+                Node *indexed1 = nullptr;
+                Node *indexed2 = nullptr;
+                const bool indexed = index.find(uid1, uid2, &indexed1, &indexed2);
+                const bool sameNodes = indexed1 == searched1 && indexed2 == searched2;
+                if (indexed != searched || (searched && !sameNodes)) {
+                    ADD_FAILURE() << step << ": uids " << uid1 << " and " << uid2;
+                    return;
+                }
+            }
+        }
+    };
+
+    agreesWithTheSearch("as set up");
+    TestNode *d = static_cast<TestNode *>(h->addNode(scalarNode("D"), -1));
+    agreesWithTheSearch("a node added deep inside");
+    g->dropNode(b);
+    agreesWithTheSearch("a node dropped");
+    top.addNode(b, b->graphUid());
+    agreesWithTheSearch("the node added again elsewhere");
+    ASSERT_EQ(g->removeNode(c), 0);
+    agreesWithTheSearch("a node removed and deleted");
+    NodeGraph *collapsed = top.collapse(z, -1);
+    ASSERT_NE(collapsed, nullptr);
+    agreesWithTheSearch("a node collapsed into a new graph");
+    ASSERT_EQ(g->expand(h), 0);
+    agreesWithTheSearch("a graph expanded");
+    g->dropNodes({a, d});
+    top.addNode(a, a->graphUid());
+    top.addNode(d, d->graphUid());
+    agreesWithTheSearch("two nodes dropped together and added again");
+    g->removeNodes(true);
+    agreesWithTheSearch("a graph emptied");
+
+    // Two nodes of one uid (no load makes them; the index leaves them to the search, which
+    // gives the one it meets first).
+    Node *twin = top.addNode(scalarNode("Twin"), a->graphUid());
+    ASSERT_NE(twin, nullptr);
+    agreesWithTheSearch("two nodes share a uid");
+    Node *first = nullptr;
+    Node *second = nullptr;
+    EXPECT_TRUE(index.find(a->graphUid(), d->graphUid(), &first, &second));
+    EXPECT_EQ(second, d);
 }
 
 // --- Keyframes -----------------------------------------------------------------------------------
