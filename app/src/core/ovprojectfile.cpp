@@ -145,8 +145,10 @@ bool parse(const QByteArray &xmlText, QDomDocument *document, QString *errorText
     return true;
 }
 
-bool read(const QString &fileName, QDomDocument *document, QString *errorText, int maxSize)
+bool readFile(const QString &fileName, QByteArray *fileBytes, QString *errorText, int maxSize)
 {
+    if (fileBytes)
+        fileBytes->clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(errorText, file.errorString());
@@ -179,7 +181,16 @@ bool read(const QString &fileName, QDomDocument *document, QString *errorText, i
         return false;
     }
     file.close();
+    if (fileBytes)
+        *fileBytes = bytes;
+    return true;
+}
 
+bool read(const QString &fileName, QDomDocument *document, QString *errorText, int maxSize)
+{
+    QByteArray bytes;
+    if (!readFile(fileName, &bytes, errorText, maxSize))
+        return false;
     QByteArray text;
     if (!decode(bytes, &text, errorText, maxSize))
         return false;

@@ -71,9 +71,16 @@ bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText
 // VAZevir::OutsideXmlDepth or when its document element is not the node-graph root "graph".
 bool parse(const QByteArray &xmlText, QDomDocument *document, QString *errorText = nullptr);
 
-// Reads, decodes and parses the project file fileName. A file larger than maxSize is refused
-// before it is read. False, with the reason in *errorText when given, when it cannot be read or
-// any step refuses it; document is then left as it was.
+// The bytes of the project file fileName, as they are on disk. A file larger than maxSize is
+// refused before it is read, and a device that reports no size (a pipe) once it goes beyond
+// maxSize. False, with the reason in *errorText when given, and *fileBytes left empty, when the
+// file cannot be opened or read or is too large.
+bool readFile(const QString &fileName, QByteArray *fileBytes, QString *errorText = nullptr,
+    int maxSize = MaxProjectSize);
+
+// Reads (readFile), decodes and parses the project file fileName. A file larger than maxSize is
+// refused before it is read. False, with the reason in *errorText when given, when it cannot be
+// read or any step refuses it; document is then left as it was.
 bool read(const QString &fileName, QDomDocument *document, QString *errorText = nullptr,
     int maxSize = MaxProjectSize);
 

@@ -5,6 +5,16 @@
 // A file is read, decoded and parsed completely before anything of the open scene is touched,
 // so a file that cannot be opened costs the user nothing but a warning. Writing goes through a
 // temporary file that replaces the target only when everything was written.
+//
+// An open reads, inflates and parses the file on a thread of its own while the window's thread
+// turns its event loop under the modal progress dialog, which repaints and shows its status line:
+// on the window's thread a 10,000-word scene's file took about 4 s to read and parse without a
+// single event. The busy flag holds throughout, so the project commands and the window's close
+// are refused meanwhile. The worker gets the bytes and the document to itself and touches nothing
+// of the window or the scene; the scene's load stays on the window's thread. A save makes its
+// text on the window's thread: made on a worker, the text's blocks stayed with that thread's heap
+// arena, whose top the C library does not give back, and a File > New after a save kept 16 to
+// 30 MiB more.
 
 #include "ovmainwindow.h"
 
@@ -27,18 +37,23 @@
 
 #include "painttool.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -82,6 +97,40 @@ void releaseFreedMemoryLater(QObject *context, const std::function<bool()> &rele
         if (!releasePending())
             VAZevir::releaseFreedMemory();
     });
+}
+
+// Runs work on a thread of its own while the calling thread, the window's, processes its events
+// (the progress dialog's repaints, its status line, timers; user input reaches the modal dialog
+// alone), and returns when work has returned; what work threw is thrown here. work must touch
+// nothing that the window's thread may use meanwhile: no widget, no object of the window, nothing
+// of the scene. Should no thread start, work runs here.
+void runAwayFromTheWindow(const std::function<void()> &work)
+{
+    std::atomic<bool> done {false};
+    std::exception_ptr failure;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    std::thread worker;
+    try {
+        worker = std::thread([&work, &done, &failure, dispatcher]() {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done.store(true);
+            // Ends the wait for events below (wakeUp is thread-safe).
+            if (dispatcher)
+                dispatcher->wakeUp();
+        });
+    } catch (const std::system_error &) {
+        work();
+        return;
+    }
+    while (!done.load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -214,14 +263,24 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
         std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
         progress->setWindowTitle(tr("Opening Project File"));
         progress->started();
-        QByteArray leading;
-        QFile peek(fileName);
-        if (peek.open(QIODevice::ReadOnly))
-            leading = peek.read(10);
-        progress->statusChanged(
-            OVProjectFile::isPlainText(leading) ? tr("Reading...") : tr("Decompressing..."));
+        // The file is read, then decoded and parsed, away from the window's thread; the status
+        // line names the second part once the leading bytes tell what it is.
+        QByteArray bytes;
         QString reason;
-        const bool read = OVProjectFile::read(fileName, &document, &reason);
+        bool read = false;
+        runAwayFromTheWindow([&bytes, &reason, &read, fileName]() {
+            read = OVProjectFile::readFile(fileName, &bytes, &reason);
+        });
+        if (read) {
+            progress->statusChanged(
+                OVProjectFile::isPlainText(bytes) ? tr("Reading...") : tr("Decompressing..."));
+            runAwayFromTheWindow([&bytes, &reason, &read, &document]() {
+                QByteArray text;
+                read = OVProjectFile::decode(bytes, &text, &reason)
+                    && OVProjectFile::parse(text, &document, &reason);
+                bytes = QByteArray();
+            });
+        }
         progress.reset();
         if (!read) {
             OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
@@ -275,8 +334,15 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     core->updateAndSync();
     core->setModified(false);
 
-    // The parsed document goes with the load's end, and its freed memory is given back.
-    document = QDomDocument();
+    // The parsed document goes with the load's end, and its freed memory is given back. It was
+    // parsed on the worker, so its blocks belong to the heap arena of that thread, which nothing
+    // allocates from afterwards: freed onto glibc's fast lists they stayed there until the release
+    // merged them all at once (2.8 s at 10,000 words, against 0.3 s for a document of the window's
+    // thread). Freed without the fast lists they are merged as they go.
+    {
+        const VAZevir::ScopedBulkRelease bulk;
+        document = QDomDocument();
+    }
     releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });
 }
 

@@ -401,6 +401,55 @@ TEST_F(ProjectFile, WriteReplacesAWholeFileAndRefusesFoldersAndPathsBelowFiles)
             {QStringLiteral("folder.ovg"), QStringLiteral("old.ovg"), QStringLiteral("plain")}));
 }
 
+// readFile gives the bytes on disk as they are, whatever they hold (decoding comes after), and
+// refuses what read refuses before decoding, leaving nothing in the bytes it was given.
+TEST_F(ProjectFile, ReadFileGivesTheBytesAsTheyAreAndRefusesUnreadableFiles)
+{
+    const QByteArray compressed = OVProjectFile::encode(smallText, OVProjectFile::Compressed);
+    // Not a project at all: still the file's bytes, a NUL included.
+    const QByteArray garbage("\x01\x00not a project", 15);
+    QFile sparse(path(QStringLiteral("huge.ovg")));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(OVProjectFile::MaxProjectSize) + 1));
+    sparse.close();
+    struct Case
+    {
+        const char *name;
+        QString file;
+        bool read;
+        QByteArray bytes;
+        const char *reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"compressed", fileWith(QStringLiteral("compressed.ovg"), compressed), true, compressed,
+            ""},
+        {"plain", fileWith(QStringLiteral("plain.ovg"), smallText), true, smallText, ""},
+        {"garbage", fileWith(QStringLiteral("garbage.ovg"), garbage), true, garbage, ""},
+        {"empty", fileWith(QStringLiteral("empty.ovg"), QByteArray()), true, QByteArray(), ""},
+        {"missing", path(QStringLiteral("missing.ovg")), false, QByteArray(), "No such file"},
+        {"folder", folder.path(), false, QByteArray(), "directory"},
+        {"beyond the cap", sparse.fileName(), false, QByteArray(), "larger"},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes("left from before");
+        QString reason;
+        EXPECT_EQ(OVProjectFile::readFile(c.file, &bytes, &reason), c.read) << c.name;
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart), Qt::CaseInsensitive))
+            << c.name << ": " << qPrintable(reason);
+        EXPECT_EQ(reason.isEmpty(), c.read) << c.name << ": " << qPrintable(reason);
+    }
+    // A device without a size is refused once it passes the cap given.
+    if (QFileInfo::exists(QStringLiteral("/dev/zero"))) {
+        QByteArray bytes("left from before");
+        QString reason;
+        EXPECT_FALSE(
+            OVProjectFile::readFile(QStringLiteral("/dev/zero"), &bytes, &reason, 1 << 20));
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_TRUE(reason.contains(QStringLiteral("larger"))) << qPrintable(reason);
+    }
+}
+
 TEST_F(ProjectFile, ReadRefusesMissingFoldersAndUnparsableFilesWithAReason)
 {
     const QString truncated = fileWith(QStringLiteral("truncated.ovg"),

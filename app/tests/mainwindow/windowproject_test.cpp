@@ -3,7 +3,8 @@
 // file dialogs and where they start, hostile files that must leave the open scene untouched, a
 // save that fails, the save question, the recent-file list with its five menu entries, the
 // window's title (window title and the menu bar's title) after the commands that name the scene,
-// and the project commands refused while a file is read or written.
+// and the project commands refused while a file is read or written, the window's events running
+// while a file is read.
 
 #include "windowtestsupport.h"
 
@@ -45,8 +46,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,10 +140,39 @@ protected:
         return file.fileName();
     }
 
+    // What the project commands did when tried while a file was read.
+    struct Attempt
+    {
+        bool closed = true;
+        QString message;
+        int prompts = -1;
+    };
+
+    // Tries New, Open, Save, Save As, Save Inc. and the window's close once each.
+    Attempt tryProjectCommands()
+    {
+        Attempt attempt;
+        window->statusBar()->clearMessage();
+        window->ui.actionNew->trigger();
+        window->ui.actionOpen->trigger();
+        window->ui.actionSave->trigger();
+        window->ui.actionSaveAs->trigger();
+        window->ui.actionSaveInc->trigger();
+        attempt.closed = window->close();
+        attempt.message = window->statusBar()->currentMessage();
+        attempt.prompts = prompts->prompts().size();
+        return attempt;
+    }
+
     QTemporaryDir folder;
     OVCore *core = nullptr;
     OVNodeGraph *root = nullptr;
 };
+
+using Clock = std::chrono::steady_clock;
+// How long a held-back read waits for an event of the window's thread: on the window's thread
+// itself the wait can only end this way.
+constexpr std::chrono::seconds stallLimit {3};
 
 } // namespace
 
@@ -1018,4 +1055,79 @@ TEST_F(WindowProject, ProjectCommandsAreRefusedWhileAFileIsReadOrWritten)
     // Afterwards the commands work again: New empties the scene.
     EXPECT_TRUE(window->on_actionNew_triggered());
     EXPECT_FALSE(objectNames().contains(QStringLiteral("First")));
+}
+
+// The project comes through a pipe whose writer holds its bytes back, once the open has the pipe
+// open, until an event has run on the window's thread: the read waits away from that thread, whose
+// events run meanwhile and refuse the project commands and the close; the scene then opens as
+// from a file.
+TEST_F(WindowProject, EventsRunWhileTheFileIsReadAndRefuseTheProjectCommands)
+{
+    ASSERT_NE(addObject(QStringLiteral("First")), nullptr);
+    ASSERT_NE(addObject(QStringLiteral("Second"), 3.0f), nullptr);
+    const QString stored = path(QStringLiteral("stored.ovg"));
+    ASSERT_TRUE(window->saveNodeGraph(root, stored));
+    const QByteArray bytes = fileBytes(stored);
+    ASSERT_GT(bytes.size(), 8);
+    ASSERT_TRUE(window->on_actionNew_triggered());
+    ASSERT_FALSE(objectNames().contains(QStringLiteral("First")));
+    const QString pipe = path(QStringLiteral("piped.ovg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    std::atomic<bool> readerWaits {false};
+    std::atomic<bool> eventRan {false};
+    std::atomic<bool> bytesGone {false};
+    std::thread writer([&]() {
+        const QByteArray name = QFile::encodeName(pipe);
+        // Opening without blocking succeeds once a reader has the pipe open.
+        const Clock::time_point openEnd = Clock::now() + std::chrono::seconds(20);
+        int fd = -1;
+        while (fd < 0 && Clock::now() < openEnd) {
+            fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (fd < 0)
+            return;
+        readerWaits.store(true);
+        const Clock::time_point end = Clock::now() + stallLimit;
+        while (!eventRan.load() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bytesGone.store(true);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count
+                = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (count <= 0)
+                break;
+            done += count;
+        }
+        ::close(fd);
+    });
+
+    QList<Attempt> attempts;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!readerWaits.load() || bytesGone.load() || eventRan.load())
+            return;
+        attempts.append(tryProjectCommands());
+        eventRan.store(true);
+    });
+    poll.start();
+    window->openNodeGraph(root, pipe);
+    poll.stop();
+    writer.join();
+
+    ASSERT_EQ(attempts.size(), 1);
+    EXPECT_FALSE(attempts.first().closed);
+    EXPECT_EQ(attempts.first().message, OVMainWindow::projectBusyText());
+    EXPECT_EQ(attempts.first().prompts, 0);
+    EXPECT_FALSE(window->projectFileBusy());
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_TRUE(objectNames().contains(QStringLiteral("First")));
+    EXPECT_TRUE(objectNames().contains(QStringLiteral("Second")));
+    EXPECT_EQ(recentList().value(0), pipe);
+    EXPECT_FALSE(core->isModified());
 }
