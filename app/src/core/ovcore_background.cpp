@@ -139,7 +139,7 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
             finishFrameWithoutWindow(instance, ms);
         // The window may have cancelled the job meanwhile.
         if (instance->callback()->rc() != -1 && instance->image())
-            m_renderHistory.append(instance->image()->copy());
+            m_renderHistory.append(OVRenderSequence::historyFrame(*instance->image()));
         // The report can arrive while the thread is still winding down.
         instance->wait();
         frames.frameUnreported = true;
@@ -153,8 +153,13 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
         m_renderDialog->backgroundInstanceFinished(instance, true, ms);
     else if (instance->callback()->rc() != -1)
         finishFrameWithoutWindow(instance, ms);
-    if (instance->callback()->rc() != -1 && instance->image())
-        m_renderHistory.append(instance->image()->copy());
+    // A still stays whole: the render window shows and saves it again; of a sequence frame the
+    // history keeps what it lists.
+    if (instance->callback()->rc() != -1 && instance->image()) {
+        m_renderHistory.append(frames.isSequence
+                ? OVRenderSequence::historyFrame(*instance->image())
+                : instance->image()->copy());
+    }
     m_backgroundInstances.removeAll(instance);
     instance->wait();
     delete instance;

@@ -6,6 +6,7 @@
 
 #include "ltui_userprompts.h"
 #include "ovcore.h"
+#include "ovrendersequence.h"
 #include "ovrendertext.h"
 #include "ovrenderview.h"
 #include "ui_ovrenderdialog.h"
@@ -38,7 +39,7 @@
 namespace {
 
 // The size of a history entry's thumbnail.
-const QSize ThumbnailSize(240, 150);
+const QSize ThumbnailSize = OVRenderSequence::HistoryThumbnailSize;
 
 // A tool button of a title bar: a skin pixmap as 24 x 24 icon (none when the skin lacks the
 // key) and a tool tip.
@@ -299,13 +300,19 @@ void OVRenderDialog::clearStatusLabel()
 QTreeWidgetItem *OVRenderDialog::createItemFromImage(QImage &image, bool historyImage, int frame)
 {
     auto *item = new QTreeWidgetItem(0);
-    const QString width = QString::number(image.width());
-    const QString height = QString::number(image.height());
+    QString width = QString::number(image.width());
+    QString height = QString::number(image.height());
     const QString quality = image.text(QStringLiteral("Quality"));
     const QString time = image.text(QStringLiteral("Time"));
-    // A sequence frame listed again from the render history carries its "Frame" text.
+    // A sequence frame listed again from the render history carries its "Frame" text; the
+    // history may keep it in the size of its thumbnail, with the frame's size in "Size".
     const bool listedFrame
         = historyImage && image.text(QStringLiteral("Frame")).startsWith(QLatin1String("Frame"));
+    const QStringList frameSize = image.text(QStringLiteral("Size")).split(QLatin1Char('x'));
+    if (listedFrame && frameSize.size() == 2) {
+        width = frameSize.at(0);
+        height = frameSize.at(1);
+    }
 
     QString text;
     if (!historyImage) {

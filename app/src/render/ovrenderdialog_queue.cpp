@@ -16,6 +16,7 @@
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
+#include "ltu_memorypolicy.h"
 #include "ltu_params_choice.h"
 
 #include <QComboBox>
@@ -284,6 +285,11 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     // Without a main core there is no scene to copy and no queue to put a job in.
     if (!core)
         return;
+    // The copy makes and frees small blocks by the million (the document stored, the document
+    // read back, the job's nodes) among large ones: with glibc's fast lists each large block
+    // merged those freed since the last one (malloc_consolidate), a third of the copy's time,
+    // which the window waits for. The fast lists come back on every way out of this function.
+    const VAZevir::ScopedBulkRelease bulk;
     QTemporaryFile file;
     if (!file.open()) {
         setStatusLabel(tr("Could not store the scene for rendering."));

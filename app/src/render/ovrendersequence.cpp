@@ -98,6 +98,19 @@ QString writeImage(const QImage &image, const QString &fileName, const ImageForm
     return QString();
 }
 
+QImage historyFrame(const QImage &frame)
+{
+    const QSize thumbnail = frame.size().scaled(HistoryThumbnailSize, Qt::KeepAspectRatio);
+    if (qint64(thumbnail.width()) * thumbnail.height() >= qint64(frame.width()) * frame.height())
+        return frame.copy();
+    QImage kept = frame.scaled(HistoryThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    for (const QString &key : frame.textKeys())
+        kept.setText(key, frame.text(key));
+    kept.setText(
+        QStringLiteral("Size"), QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height()));
+    return kept;
+}
+
 QString finishFrame(OVCore *job, int ms)
 {
     if (!job || !job->image())

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class OVCore;
@@ -47,6 +48,17 @@ QImage layerImage(const QImage &image, const QString &layer);
 // replacing an existing file only when the whole picture was written (an older file stays as it
 // was otherwise). Empty on success; otherwise the reason, ready to be shown with the file name.
 QString writeImage(const QImage &image, const QString &fileName, const ImageFormat &format);
+
+// The size the render window's history shows its thumbnails in.
+constexpr QSize HistoryThumbnailSize(240, 150);
+
+// What the render history keeps of a sequence frame, whose picture went into its file and which
+// the history only lists: the frame scaled into the history's thumbnail size as the render window
+// shows it (keeping its aspect, smoothly), with the frame's texts and its own size in the text
+// "Size" ("<width>x<height>"); the frame itself when it holds no more pixels than that thumbnail.
+// Keeping whole frames made every frame of every sequence stay in memory until the program ends
+// (a sequence of 100 frames of 1280 x 720: 352 MiB).
+QImage historyFrame(const QImage &frame);
 
 // The end of one successful frame of a background render job (a UI-less core): sets the image
 // text "Time" of the job's image to the short form of ms; for a sequence job it also sets the

@@ -10,6 +10,7 @@
 
 #include "ovcore.h"
 #include "ovrenderdialog.h"
+#include "ovrendersequence.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
@@ -20,6 +21,7 @@
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
+#include "ltu_memorypolicy.h"
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 
@@ -36,6 +38,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -44,6 +47,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -847,6 +851,92 @@ TEST(RenderQueue, ProgressLeavesTheDisplayAloneWhileAHistoryEntryIsSelected)
     queue.window->setBackgroundInstanceProgress(job, 50, 1000);
     EXPECT_EQ(queue.ui()->frameProgressBar->value(), 50);
     removeFromQueue(queue.prompts, queue.queueList(), queue.queueList()->topLevelItem(0));
+}
+
+// The scene is copied into a job without glibc's fast lists (their merging at the copy's large
+// blocks was a third of the copy, which the window waits for), and they are on again once the
+// job is queued, for a still and for a sequence.
+TEST(RenderQueue, TheSceneIsCopiedWithoutTheFastListsWhichComeBackOnceQueued)
+{
+    QueueFixture queue;
+    ASSERT_FALSE(VAZevir::ScopedBulkRelease::active());
+    struct Case
+    {
+        const char *name;
+        std::function<void()> queueJob;
+    };
+    const std::vector<Case> cases = {
+        {"a still", [&queue] { queue.window->renderButton->click(); }},
+        {"a sequence of two frames", [&queue] { queue.queueSequence(0, 1, 1); }},
+    };
+    for (const Case &c : cases) {
+        // The copy shows its steps in the status line and runs the events between them; the
+        // timer goes with the case's context, had it not run.
+        int duringCopy = -1;
+        QObject context;
+        QTimer::singleShot(
+            0, &context, [&duringCopy] { duringCopy = VAZevir::ScopedBulkRelease::active(); });
+        c.queueJob();
+        EXPECT_EQ(queue.main.backgroundInstances().size(), 1) << c.name;
+        EXPECT_EQ(duringCopy, 1) << c.name;
+        EXPECT_FALSE(VAZevir::ScopedBulkRelease::active()) << c.name;
+        ASSERT_TRUE(queue.waitUntilEmpty()) << c.name;
+    }
+    EXPECT_EQ(queue.files().size(), 2);
+}
+
+// The render history keeps a sequence frame, whose picture went into its file, in the size of
+// its thumbnail (a frame that is smaller stays whole), and a still whole; a render window opened
+// again lists the frames with the texts and thumbnails of the window that rendered them.
+TEST(RenderQueue, TheHistoryKeepsASequenceFrameInTheSizeOfItsThumbnail)
+{
+    struct Case
+    {
+        QSize frame;
+        QSize kept;
+    };
+    // 320 x 240 fits into 240 x 150 as 200 x 150 (scaled by 150 / 240); 16 x 16 would grow to
+    // 150 x 150, so it stays as it is.
+    const std::vector<Case> cases
+        = {{QSize(320, 240), QSize(200, 150)}, {QSize(16, 16), QSize(16, 16)}};
+    for (const Case &c : cases) {
+        const QString size = QStringLiteral("%1x%2").arg(c.frame.width()).arg(c.frame.height());
+        SCOPED_TRACE(size.toStdString());
+        QueueFixture queue;
+        CoreTest::setCameraSize(queue.main, c.frame.width(), c.frame.height());
+        queue.window->widthSpinBox->setValue(c.frame.width());
+        queue.window->heightSpinBox->setValue(c.frame.height());
+        queue.queueSequence(0, 1, 1);
+        ASSERT_TRUE(queue.waitUntilEmpty());
+        queue.window->renderButton->click();
+        ASSERT_TRUE(queue.waitUntilEmpty());
+
+        const QList<QImage> &history = queue.main.renderHistory();
+        ASSERT_EQ(history.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(history[i].size(), c.kept) << "frame " << i;
+            EXPECT_EQ(history[i].text(QStringLiteral("Frame")), QStringLiteral("Frame %1").arg(i));
+        }
+        EXPECT_EQ(history[2].size(), c.frame) << "the still";
+
+        // What the window that rendered them lists, and what a window opened now lists.
+        QTreeWidget *rendered = queue.history();
+        ASSERT_EQ(rendered->topLevelItemCount(), 3);
+        RecordingRenderDialog again(&queue.main, -1);
+        QTreeWidget *listed = again.form()->treeWidget;
+        ASSERT_EQ(listed->topLevelItemCount(), 3);
+        auto thumbnail = [](QTreeWidgetItem *row) {
+            return row->icon(0).pixmap(OVRenderSequence::HistoryThumbnailSize).toImage();
+        };
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(listed->topLevelItem(i)->text(0).toStdString(),
+                rendered->topLevelItem(i)->text(0).toStdString());
+            const QImage shown = thumbnail(rendered->topLevelItem(i));
+            EXPECT_FALSE(shown.isNull());
+            EXPECT_EQ(thumbnail(listed->topLevelItem(i)), shown) << "the thumbnail of row " << i;
+        }
+        EXPECT_TRUE(rendered->topLevelItem(0)->text(0).startsWith(size + QLatin1Char('\n')));
+    }
 }
 
 TEST(RenderQueue, StoresAPictureDuringASequence)
