@@ -338,11 +338,13 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     // parsed on the worker, so its blocks belong to the heap arena of that thread, which nothing
     // allocates from afterwards: freed onto glibc's fast lists they stayed there until the release
     // merged them all at once (2.8 s at 10,000 words, against 0.3 s for a document of the window's
-    // thread). Freed without the fast lists they are merged as they go.
-    {
+    // thread). Freed without the fast lists they are merged as they go. The free takes seconds on
+    // a large scene, so it runs away from the window's thread as well, the views drawing the scene
+    // meanwhile under the progress dialog: nothing of the scene refers to the document.
+    runAwayFromTheWindow([&document]() {
         const VAZevir::ScopedBulkRelease bulk;
         document = QDomDocument();
-    }
+    });
     releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });
 }
 
