@@ -140,7 +140,7 @@ protected:
         return file.fileName();
     }
 
-    // What the project commands did when tried while a file was read.
+    // What the project commands did when tried while a file was read or written.
     struct Attempt
     {
         bool closed = true;
@@ -980,13 +980,6 @@ TEST_F(WindowProject, ProjectCommandsAreRefusedWhileAFileIsReadOrWritten)
 
     // Fires on every pass of the event loop; once the hooked load or store shows its status
     // line, every project command is tried once.
-    struct Attempt
-    {
-        QString status;
-        bool closed = true;
-        QString message;
-        int prompts = -1;
-    };
     QList<Attempt> attempts;
     QString awaited;
     QTimer poll;
@@ -1003,18 +996,7 @@ TEST_F(WindowProject, ProjectCommandsAreRefusedWhileAFileIsReadOrWritten)
         }
         if (!status.startsWith(awaited))
             return;
-        Attempt attempt;
-        attempt.status = status;
-        window->statusBar()->clearMessage();
-        window->ui.actionNew->trigger();
-        window->ui.actionOpen->trigger();
-        window->ui.actionSave->trigger();
-        window->ui.actionSaveAs->trigger();
-        window->ui.actionSaveInc->trigger();
-        attempt.closed = window->close();
-        attempt.message = window->statusBar()->currentMessage();
-        attempt.prompts = prompts->prompts().size();
-        attempts.append(attempt);
+        attempts.append(tryProjectCommands());
     });
 
     struct Case
