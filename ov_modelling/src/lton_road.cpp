@@ -497,19 +497,21 @@ void NodeRoad::rebuildApproximation(Record &record)
         record.nearestPoints = std::make_shared<const NearestPointTree>(approx);
 }
 
+int NodeRoad::nearestPoint(const Record &record, const VAZevir::Point2D &p, float *squaredDistance)
+{
+    return record.nearestPoints ? record.nearestPoints->nearest(p, squaredDistance)
+                                : nearestByScan(record.approximation, p, squaredDistance);
+}
+
 void NodeRoad::snapCrossings(Record &record, const QString &text)
 {
     record.crossings.clear();
     QList<VAZevir::Point2D> points;
     parseFloatPairs(text, points);
     const QVector<CurveApproxPoint> &approx = record.approximation;
-    // The record's tree, made with its approximation when that is long enough to pay; a shorter
-    // one is scanned.
-    const NearestPointTree *tree = record.nearestPoints.get();
     for (const VAZevir::Point2D &point : points) {
         float squaredDistance = FarAway;
-        const int found = tree ? tree->nearest(point, &squaredDistance)
-                               : nearestByScan(approx, point, &squaredDistance);
+        const int found = nearestPoint(record, point, &squaredDistance);
         if (found >= 0)
             record.crossings.append(CurvePoint(approx[found].segment, approx[found].t));
     }
@@ -575,8 +577,7 @@ bool NodeRoad::insideStrip(const Record &record, const VAZevir::Point2D &p,
         return false;
     const float halfWidth2 = record.width * record.width * 0.25f;
     float d = FarAway;
-    const int j = record.nearestPoints ? record.nearestPoints->nearest(p, &d)
-                                       : nearestByScan(approx, p, &d);
+    const int j = nearestPoint(record, p, &d);
     const CurveApproxPoint *data = approx.constData();
     if (j < 0 || d > 1.25f * halfWidth2)
         return false;

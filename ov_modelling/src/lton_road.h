@@ -175,6 +175,11 @@ private:
 
     static void rebuildApproximation(Record &record);
     static void snapCrossings(Record &record, const QString &text);
+    // The index of the record's approximation point nearest to p, the last of equally near ones,
+    // with its squared distance in *squaredDistance; -1 (and the search's bound) when there is
+    // none. Through the record's tree where it has one, else by a scan.
+    static int nearestPoint(
+        const Record &record, const VAZevir::Point2D &p, float *squaredDistance);
     static void segmentPoints(
         const QList<VAZevir::Point2D> &points, int segment, VAZevir::Point2D (&out)[4]);
     bool insideStrip(const Record &record, const VAZevir::Point2D &p, VAZevir::Point2D *roadPos,

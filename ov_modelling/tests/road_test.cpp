@@ -99,21 +99,30 @@ std::ostream &operator<<(std::ostream &out, const StripAnswer &a)
                << a.crossing;
 }
 
-StripAnswer askRoad(const NodeRoad &road, const Point2D &p)
+// The answers of inside(roadPos, crossing), a strip test, to its three calls.
+template<typename Inside>
+StripAnswer answerOf(Inside inside)
 {
     StripAnswer answer;
     Point2D first(-7.0f, -7.0f);
     Point2D second(-7.0f, -7.0f);
     NodeRoad::CrossingArea area = NodeRoad::NoCrossing;
-    answer.inside[0] = road.insideStrip(p, nullptr, nullptr);
-    answer.inside[1] = road.insideStrip(p, &first, nullptr);
-    answer.inside[2] = road.insideStrip(p, &second, &area);
+    answer.inside[0] = inside(nullptr, nullptr);
+    answer.inside[1] = inside(&first, nullptr);
+    answer.inside[2] = inside(&second, &area);
     answer.along[0] = bitsOf(first[0]);
     answer.along[1] = bitsOf(second[0]);
     answer.across[0] = bitsOf(first[1]);
     answer.across[1] = bitsOf(second[1]);
     answer.crossing = area;
     return answer;
+}
+
+StripAnswer askRoad(const NodeRoad &road, const Point2D &p)
+{
+    return answerOf([&road, &p](Point2D *roadPos, NodeRoad::CrossingArea *crossing) {
+        return road.insideStrip(p, roadPos, crossing);
+    });
 }
 
 // The strip test as the road defines it, with the nearest approximation point found by a scan of
@@ -160,21 +169,11 @@ public:
 
     StripAnswer ask(const Point2D &p, bool *tie) const
     {
-        StripAnswer answer;
-        Point2D first(-7.0f, -7.0f);
-        Point2D second(-7.0f, -7.0f);
-        NodeRoad::CrossingArea area = NodeRoad::NoCrossing;
         float d = 0.0f;
         const int j = nearest(p, &d, tie);
-        answer.inside[0] = inside(p, j, d, nullptr, nullptr);
-        answer.inside[1] = inside(p, j, d, &first, nullptr);
-        answer.inside[2] = inside(p, j, d, &second, &area);
-        answer.along[0] = bitsOf(first[0]);
-        answer.along[1] = bitsOf(second[0]);
-        answer.across[0] = bitsOf(first[1]);
-        answer.across[1] = bitsOf(second[1]);
-        answer.crossing = area;
-        return answer;
+        return answerOf([this, &p, j, d](Point2D *roadPos, NodeRoad::CrossingArea *crossing) {
+            return inside(p, j, d, roadPos, crossing);
+        });
     }
 
 private:

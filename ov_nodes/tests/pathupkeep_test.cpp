@@ -17,6 +17,14 @@ using LTOVNodes::TransformPathList;
 
 namespace {
 
+// A new geometric test node named name, added to graph with uid.
+GeometricTestNode *add(OVNodeGraph *graph, const QString &name, int uid)
+{
+    auto *node = new GeometricTestNode(name);
+    graph->addNode(node, uid);
+    return node;
+}
+
 // A scene of three objects, each a transform over one node: object A (transform TA over the
 // shape SA), object B (TB over SB) and the camera object (TC over the camera). The transforms
 // provide the material. Two scalar test nodes in object A can be linked without touching any
@@ -50,13 +58,6 @@ struct Scene
         objectA->addNode(scalarIn, 8);
 
         root.updateTransPaths();
-    }
-
-    GeometricTestNode *add(OVNodeGraph *graph, const QString &name, int uid)
-    {
-        auto *node = new GeometricTestNode(name);
-        graph->addNode(node, uid);
-        return node;
     }
 
     QList<GeometricTestRecord *> geometricNodes() const { return {ta, sa, tb, sb, tc, camera}; }
@@ -395,13 +396,6 @@ struct NestedScene
             plain.append(node);
         }
         root.updateTransPaths();
-    }
-
-    GeometricTestNode *add(OVNodeGraph *graph, const QString &name, int uid)
-    {
-        auto *node = new GeometricTestNode(name);
-        graph->addNode(node, uid);
-        return node;
     }
 
     QList<GeometricTestRecord *> geometricNodes() const

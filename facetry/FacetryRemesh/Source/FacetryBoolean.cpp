@@ -894,6 +894,15 @@ bool planeOf(
     return true;
 }
 
+// The box of the segment from p to q, widened by distance on every side.
+void boxOfSegment(const Position &p, const Position &q, double distance, Position &lo, Position &hi)
+{
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        lo[axis] = std::min(p[axis], q[axis]) - distance;
+        hi[axis] = std::max(p[axis], q[axis]) + distance;
+    }
+}
+
 // The point where the segment from a to b crosses the plane, given the signed distances of its
 // ends (of opposite signs).
 Position crossingPoint(const Position &a, const Position &b, double distanceA, double distanceB)
@@ -1046,10 +1055,7 @@ bool lineEndsInsideTwice(const Remesh::TriangleSurface &crossing,
             const Position &q = *corners[(edge + 1) % 3];
             Position lo;
             Position hi;
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                lo[axis] = std::min(p[axis], q[axis]) - distance;
-                hi[axis] = std::max(p[axis], q[axis]) + distance;
-            }
+            boxOfSegment(p, q, distance, lo, hi);
             const bool met = crossingGrid->anyNear(lo, hi, [&](int other) {
                 const std::array<int, 3> &triangle = crossing.triangles[std::size_t(other)];
                 return segmentNearTriangle(
@@ -1063,10 +1069,7 @@ bool lineEndsInsideTwice(const Remesh::TriangleSurface &crossing,
     for (const std::array<int, 3> &edge : openEdges) {
         Position lo;
         Position hi;
-        for (std::size_t axis = 0; axis < 3; ++axis) {
-            lo[axis] = std::min(point(edge[0])[axis], point(edge[1])[axis]) - distance;
-            hi[axis] = std::max(point(edge[0])[axis], point(edge[1])[axis]) + distance;
-        }
+        boxOfSegment(point(edge[0]), point(edge[1]), distance, lo, hi);
         const bool found = crossedGrid.anyNear(
             lo, hi, [&](int t) { return endsInsideTwice(t, edge[0], edge[1], edge[2]); });
         if (found)
