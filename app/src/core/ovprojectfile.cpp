@@ -7,11 +7,15 @@
 #include "ltu_savefile.h"
 #include "ltu_xmlcheck.h"
 
-#include <QDataStream>
 #include <QDomDocument>
 #include <QFile>
 #include <QIODevice>
 #include <QSettings>
+#include <QTextStream>
+
+#include <zlib.h>
+
+#include <cstring>
 
 namespace OVProjectFile {
 
@@ -27,6 +31,9 @@ constexpr int frameSize = 8;
 constexpr int leadingSize = 10;
 // The piece size of reading a file.
 constexpr qint64 readPieceSize = 64 * 1024;
+// The room the compressor's output grows by, and the least room left in a block that it is given.
+constexpr int compressPieceSize = 256 * 1024;
+constexpr int minimumCompressRoom = 4 * 1024;
 
 void setError(QString *errorText, const QString &text)
 {
@@ -41,6 +48,14 @@ quint32 bigEndian32(const char *bytes)
         | quint32(data[3]);
 }
 
+void putBigEndian32(char *bytes, quint32 value)
+{
+    bytes[0] = char(value >> 24);
+    bytes[1] = char(value >> 16);
+    bytes[2] = char(value >> 8);
+    bytes[3] = char(value);
+}
+
 } // namespace
 
 Encoding encodingFromSettings()
@@ -52,18 +67,70 @@ Encoding encodingFromSettings()
 
 QByteArray documentText(const QDomDocument &document)
 {
-    return document.toByteArray(documentIndent);
+    QByteArray text;
+    documentText(document, &text);
+    return text;
+}
+
+void documentText(const QDomDocument &document, QByteArray *text)
+{
+    // Emptied, not freed: a reserved block stays.
+    text->resize(0);
+    // The document's own encoding: UTF-8, as it carries no XML declaration.
+    QTextStream stream(text, QIODevice::WriteOnly);
+    document.save(stream, documentIndent);
+    stream.flush();
 }
 
 QByteArray encode(const QByteArray &xmlText, Encoding encoding)
 {
-    if (encoding == Plain)
-        return xmlText;
     QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setByteOrder(QDataStream::BigEndian);
-    stream << qCompress(xmlText, -1);
+    encode(xmlText, encoding, &bytes);
     return bytes;
+}
+
+bool encode(const QByteArray &xmlText, Encoding encoding, QByteArray *bytes, QString *errorText)
+{
+    if (encoding == Plain) {
+        *bytes = xmlText;
+        return true;
+    }
+    // qCompress's block at level -1 (one zlib stream at the default settings, the text's length
+    // in front; the empty text's block is the length alone) behind the byte array's length, made
+    // in pieces into the given block instead of a copy of the text's size.
+    bytes->resize(frameSize);
+    if (!xmlText.isEmpty()) {
+        z_stream stream;
+        std::memset(&stream, 0, sizeof stream);
+        int status = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+        if (status == Z_OK) {
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(xmlText.constData()));
+            stream.avail_in = uInt(xmlText.size());
+            while (status == Z_OK) {
+                // The room the block has left, once it is worth a call; then a piece more.
+                const int at = bytes->size();
+                int room = bytes->capacity() - at;
+                if (room < minimumCompressRoom)
+                    room = compressPieceSize;
+                bytes->resize(at + room);
+                stream.next_out = reinterpret_cast<Bytef *>(bytes->data() + at);
+                stream.avail_out = uInt(room);
+                status = deflate(&stream, Z_FINISH);
+                bytes->resize(at + room - int(stream.avail_out));
+            }
+            deflateEnd(&stream);
+        }
+        if (status != Z_STREAM_END) {
+            bytes->clear();
+            setError(errorText,
+                QStringLiteral("The project could not be compressed (%1).")
+                    .arg(QString::fromLatin1(zError(status))));
+            return false;
+        }
+    }
+    putBigEndian32(bytes->data(), quint32(bytes->size() - 4));
+    putBigEndian32(bytes->data() + 4, quint32(xmlText.size()));
+    return true;
 }
 
 bool write(const QString &fileName, const QByteArray &bytes, QString *errorText)

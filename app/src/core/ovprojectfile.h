@@ -43,11 +43,24 @@ enum Encoding {
 Encoding encodingFromSettings();
 
 // The UTF-8 bytes of the document's text, indented by 4, exactly as the project holds them (no
-// locale codec on the way).
+// locale codec on the way). The document is saved through a text stream into the bytes piece by
+// piece, never held whole as UTF-16 text.
 QByteArray documentText(const QDomDocument &document);
+
+// The same bytes, in place of what *text holds. They grow by reallocating the block *text holds,
+// which stays in the heap arena of the thread that made it: a worker given a block reserved by
+// the window's thread keeps no more than the stream's small pieces in its own arena.
+void documentText(const QDomDocument &document, QByteArray *text);
 
 // The file's bytes for the XML text: the text unchanged, or the framed compressed block.
 QByteArray encode(const QByteArray &xmlText, Encoding encoding);
+
+// The same bytes, in place of what *bytes holds; the compressed block grows by reallocating the
+// block *bytes holds, as documentText's bytes do (the plain form shares the text). False, with the
+// reason in *errorText when given, and *bytes left empty, when the compressor cannot run (out of
+// memory).
+bool encode(
+    const QByteArray &xmlText, Encoding encoding, QByteArray *bytes, QString *errorText = nullptr);
 
 // Writes bytes to fileName as a whole or not at all: through a temporary file that replaces the
 // target only once everything was written, so a failed save leaves an older file as it was.

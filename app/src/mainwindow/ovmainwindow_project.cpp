@@ -84,6 +84,10 @@ private:
 // How long the refusal stays in the status bar.
 constexpr int busyMessageMs = 5000;
 
+// The first block of a save's text and of its file's bytes, reserved on the window's thread
+// (saveNodeGraph says why).
+constexpr int reservedBlockSize = 64 * 1024;
+
 // Gives the memory that a project file's document, text and bytes left freed back to the system,
 // as File > New does after the old scene has gone: it is about twice what the scene made of it
 // needs (a 10,000-word scene's open kept 3.6 GiB above the start instead of 1.1, and its save
@@ -126,8 +130,11 @@ void runAwayFromTheWindow(const std::function<void()> &work)
         work();
         return;
     }
-    while (!done.load())
+    // The events get a turn however soon the work ends: between two pieces of work run this way
+    // one after the other too (a save's text and its compression).
+    do
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    while (!done.load());
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
@@ -192,7 +199,7 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
         progress->setWindowTitle(tr("Saving Project File"));
         progress->started();
 
-        QByteArray text;
+        std::unique_ptr<QDomDocument> document;
         {
             OVNodeGraphIOCallbacks callbacks(core, false, true);
             LTNodes::NodeGraphStoreCallback registration(graph, &xmlStoreCallback, &callbacks);
@@ -204,22 +211,39 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
             progress->statusChanged(tr("Saving Graph of %1 Nodes...").arg(nodeCount));
             callbacks.setProgressDialog(progress.get(), nodeCount);
 
-            const std::unique_ptr<QDomDocument> document(graph->store(true));
+            document.reset(graph->store(true));
             if (!document)
                 return false;
 
             progress->statusChanged(tr("Saving Render Settings..."));
             QDomElement root = document->lastChildElement();
             core->storeSceneSettings(*document, root);
-
-            progress->statusChanged(tr("Processing XML Structure..."));
-            text = OVProjectFile::documentText(*document);
         }
+
+        // The document's text, its release, the compression and the write touch nothing of the
+        // scene or the window: they run away from the window's thread, which went 2.3 s (2.9 s
+        // in plain text) without an event for them on a 10,000-word scene. The blocks of the text
+        // and of the file's bytes are reserved here: they grow by reallocation in the heap arena
+        // of the window's thread (or are mapped on their own once large), so the worker keeps
+        // nothing of them in its own arena, whose top the C library does not give back (made
+        // there, a File > New after a save kept 16 MiB more at 10,000 words, 17 to 30 at 1,000).
+        progress->statusChanged(tr("Processing XML Structure..."));
+        QByteArray text;
+        text.reserve(reservedBlockSize);
+        runAwayFromTheWindow([&text, &document]() {
+            OVProjectFile::documentText(*document, &text);
+            document.reset();
+        });
 
         const OVProjectFile::Encoding encoding = OVProjectFile::encodingFromSettings();
         if (encoding == OVProjectFile::Compressed)
             progress->statusChanged(tr("Compressing..."));
-        written = OVProjectFile::write(fileName, OVProjectFile::encode(text, encoding), &reason);
+        QByteArray bytes;
+        bytes.reserve(reservedBlockSize);
+        runAwayFromTheWindow([&text, &bytes, &written, &reason, encoding, fileName]() {
+            written = OVProjectFile::encode(text, encoding, &bytes, &reason)
+                && OVProjectFile::write(fileName, bytes, &reason);
+        });
     }
     releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });
     if (!written) {

@@ -118,9 +118,54 @@ TEST_F(ProjectFile, CompressedFormIsTheFramedZlibBlockOfTheText)
     EXPECT_EQ(bytes, framed);
 }
 
+// The block is made in pieces of output into the array it is given: for every length of text it
+// is still qCompress's, the array's earlier bytes are gone, and a reserved block large enough is
+// the one that holds the bytes.
+TEST_F(ProjectFile, CompressedFormIsTheQCompressBlockOfTextsOfEveryLength)
+{
+    // Letters drawn at random compress to over half their size: 1 MiB of them fills several
+    // pieces of output.
+    QByteArray noisy(1 << 20, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char &letter : noisy) {
+        state = state * 1664525u + 1013904223u;
+        letter = char('a' + (state >> 24) % 26);
+    }
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray()},
+        {"small", smallText},
+        {"long, repetitive", smallText.repeated(100000)},
+        {"long, noisy", noisy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray framed;
+        QDataStream stream(&framed, QIODevice::WriteOnly);
+        stream << qCompress(c.text, -1);
+        EXPECT_EQ(OVProjectFile::encode(c.text, OVProjectFile::Compressed), framed);
+
+        QByteArray bytes("what the array held before, longer than the frame");
+        bytes.reserve(framed.size() + 64 * 1024);
+        const char *block = bytes.constData();
+        QString reason;
+        EXPECT_TRUE(OVProjectFile::encode(c.text, OVProjectFile::Compressed, &bytes, &reason));
+        EXPECT_EQ(bytes, framed);
+        EXPECT_EQ(bytes.constData(), block);
+        EXPECT_TRUE(reason.isEmpty());
+    }
+}
+
 TEST_F(ProjectFile, PlainFormIsTheTextAsItIs)
 {
     EXPECT_EQ(OVProjectFile::encode(smallText, OVProjectFile::Plain), smallText);
+    QByteArray bytes("what the array held before");
+    EXPECT_TRUE(OVProjectFile::encode(smallText, OVProjectFile::Plain, &bytes));
+    EXPECT_EQ(bytes, smallText);
 }
 
 TEST_F(ProjectFile, SettingPicksPlainTextOnlyWhenTrue)
@@ -150,6 +195,33 @@ TEST_F(ProjectFile, DocumentTextIsUtf8IndentedByFourWithoutDeclaration)
                               "    <nodes/>\n"
                               "</graph>\n");
     EXPECT_EQ(text, expected);
+}
+
+// The text goes through the stream in pieces: it is still the document serializer's UTF-8 text
+// where characters of two UTF-16 units and escaped ones fall on the pieces' borders, it replaces
+// what the given array held, and a reserved block large enough is the one that holds it.
+TEST_F(ProjectFile, DocumentTextIsTheSerializersTextMadeInPiecesIntoTheGivenArray)
+{
+    // Rounds of five UTF-16 units, one character of them outside the basic plane, between
+    // characters the text escapes: the pieces' borders fall on every unit of a round.
+    QString value;
+    for (int i = 0; i < 8000; ++i)
+        value += QString::fromUtf8(i % 3 ? u8"ab\U0001F600c" : u8"<\u00e9&\"");
+    QDomDocument document = namedDocument(value);
+    QDomElement note = document.createElement(QStringLiteral("note"));
+    note.appendChild(document.createTextNode(value));
+    document.documentElement().appendChild(note);
+
+    const QByteArray expected = document.toByteArray(4);
+    ASSERT_GT(expected.size(), 100000);
+    EXPECT_EQ(OVProjectFile::documentText(document), expected);
+
+    QByteArray text("what the array held before");
+    text.reserve(expected.size() + 1024);
+    const char *block = text.constData();
+    OVProjectFile::documentText(document, &text);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.constData(), block);
 }
 
 // --- Telling the encodings apart ----------------------------------------------------------------

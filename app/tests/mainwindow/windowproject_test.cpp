@@ -4,7 +4,7 @@
 // save that fails, the save question, the recent-file list with its five menu entries, the
 // window's title (window title and the menu bar's title) after the commands that name the scene,
 // and the project commands refused while a file is read or written, the window's events running
-// while a file is read.
+// while a file is read or written.
 
 #include "windowtestsupport.h"
 
@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
@@ -1112,4 +1113,69 @@ TEST_F(WindowProject, EventsRunWhileTheFileIsReadAndRefuseTheProjectCommands)
     EXPECT_TRUE(objectNames().contains(QStringLiteral("Second")));
     EXPECT_EQ(recentList().value(0), pipe);
     EXPECT_FALSE(core->isModified());
+}
+
+// The document's text and its release, then the compression and the write, run away from the
+// window's thread, which turns its event loop after each of them began: a timer of the window's
+// thread fires under each of their status lines more often than the one turn the status line's
+// own repaint gives it, and the project commands tried there are refused. Both encodings hold
+// the scene's text.
+TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
+{
+    ASSERT_NE(addObject(QStringLiteral("First")), nullptr);
+    ASSERT_NE(addObject(QStringLiteral("Second"), 3.0f), nullptr);
+    const QString textStatus = QStringLiteral("Processing XML Structure...");
+    const QString compressStatus = QStringLiteral("Compressing...");
+
+    QMap<QString, int> turns;
+    QList<Attempt> attempts;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!window->projectFileBusy())
+            return;
+        QString status;
+        for (OVProgressDialog *dialog : window->findChildren<OVProgressDialog *>()) {
+            if (!dialog->isVisible())
+                continue;
+            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("statusLabel")))
+                status = label->text();
+        }
+        // The second turn under a status line is one of the wait for the worker's part.
+        if (++turns[status] == 2 && (status == textStatus || status == compressStatus))
+            attempts.append(tryProjectCommands());
+    });
+
+    QByteArray texts[2];
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "compressed");
+        QSettings().setValue(compressKey, plain);
+        turns.clear();
+        attempts.clear();
+        const QString file
+            = path(plain ? QStringLiteral("plain.ovg") : QStringLiteral("packed.ovg"));
+        poll.start();
+        EXPECT_TRUE(window->saveNodeGraph(root, file));
+        poll.stop();
+
+        EXPECT_GE(turns.value(textStatus), 2);
+        EXPECT_EQ(turns.value(compressStatus) >= 2, !plain);
+        ASSERT_EQ(attempts.size(), plain ? 1 : 2);
+        for (const Attempt &attempt : attempts) {
+            EXPECT_FALSE(attempt.closed);
+            EXPECT_EQ(attempt.message, OVMainWindow::projectBusyText());
+            EXPECT_EQ(attempt.prompts, 0);
+        }
+        EXPECT_FALSE(window->projectFileBusy());
+        EXPECT_FALSE(core->isModified());
+        texts[plain] = projectText(file);
+        EXPECT_EQ(OVProjectFile::isPlainText(fileBytes(file)), plain);
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+
+    ASSERT_TRUE(window->on_actionNew_triggered());
+    window->openNodeGraph(root, path(QStringLiteral("packed.ovg")));
+    EXPECT_TRUE(objectNames().contains(QStringLiteral("First")));
+    EXPECT_TRUE(objectNames().contains(QStringLiteral("Second")));
 }
