@@ -20,6 +20,9 @@ namespace VAZevir {
 // that their pages go back wherever they are freed, take it as their upper bound.
 constexpr int HeapKeptBlockBytes = 32 * 1024 * 1024;
 
+// The kept free size of the policy below: the free memory each heap keeps at its top.
+constexpr int HeapKeptFreeBytes = 256 * 1024 * 1024;
+
 // Blocks up to the kept block size (32 MiB, the largest threshold glibc accepts on every 64-bit
 // version) come from the heap, and freed memory stays in the process up to the kept free size
 // (256 MiB) at the heap's top.
@@ -42,9 +45,8 @@ constexpr int HeapKeptBlockBytes = 32 * 1024 * 1024;
 inline void applyMemoryPolicy()
 {
 #if defined(__GLIBC__)
-    constexpr int keptFreeSize = 256 * 1024 * 1024;
     if (mallopt(M_MMAP_THRESHOLD, HeapKeptBlockBytes) == 1)
-        mallopt(M_TRIM_THRESHOLD, keptFreeSize);
+        mallopt(M_TRIM_THRESHOLD, HeapKeptFreeBytes);
 #endif
 }
 
@@ -94,6 +96,56 @@ public:
     }
 
 private:
+    struct State
+    {
+        std::mutex mutex;
+        // The scopes living now.
+        int depth = 0;
+    };
+    static State &state()
+    {
+        static State s;
+        return s;
+    }
+};
+
+// While it lives, every heap gives the free memory at its top back to the system once it holds
+// more than 1 MiB, instead of the kept free size; at its end the policy's kept free size holds
+// again.
+// For the release of what a worker thread made, such as a document it parsed: a worker's heap
+// arena is made of heaps of at most 64 MiB, which the kept free size never lets shrink, and
+// releaseFreedMemory leaves the tops of those heaps alone, so each arena that held a large
+// document kept 64 MiB for good (three of them 192 MiB after four renders of a 10,000-word scene).
+// Scopes nest, in one thread or several, as ScopedBulkRelease's do.
+class ScopedTopRelease
+{
+public:
+    ScopedTopRelease()
+    {
+        State &s = state();
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.depth++ == 0) {
+#if defined(__GLIBC__)
+            mallopt(M_TRIM_THRESHOLD, releasedTopBytes);
+#endif
+        }
+    }
+    ~ScopedTopRelease()
+    {
+        State &s = state();
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (--s.depth == 0) {
+#if defined(__GLIBC__)
+            mallopt(M_TRIM_THRESHOLD, HeapKeptFreeBytes);
+#endif
+        }
+    }
+    ScopedTopRelease(const ScopedTopRelease &) = delete;
+    ScopedTopRelease &operator=(const ScopedTopRelease &) = delete;
+
+private:
+    // The free memory a heap's top keeps meanwhile: the calls that give memory back stay few.
+    static constexpr int releasedTopBytes = 1024 * 1024;
     struct State
     {
         std::mutex mutex;

@@ -8,6 +8,9 @@
 #include "ovicorehost.h"
 #include "ovirenderwindow.h"
 #include "ovrendersequence.h"
+#include "ovwindowwork.h"
+
+#include "ltu_memorypolicy.h"
 
 #include <QWidget>
 
@@ -162,7 +165,14 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
     }
     m_backgroundInstances.removeAll(instance);
     instance->wait();
-    delete instance;
+    {
+        // What the job's render thread made belongs to that thread's heap arena, whose top
+        // is given back only as it is freed.
+        const VAZevir::ScopedTopRelease top;
+        delete instance;
+    }
+    // The job's scene, a copy of the main one, leaves its memory freed behind.
+    releaseFreedMemoryLater(this, [this]() { return sceneReleasePending(); });
 
     startFirstBackgroundInstance();
     if (m_mainWindow)

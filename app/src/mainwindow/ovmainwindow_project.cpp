@@ -11,10 +11,14 @@
 // on the window's thread a 10,000-word scene's file took about 4 s to read and parse without a
 // single event. The busy flag holds throughout, so the project commands and the window's close
 // are refused meanwhile. The worker gets the bytes and the document to itself and touches nothing
-// of the window or the scene; the scene's load stays on the window's thread. A save makes its
-// text on the window's thread: made on a worker, the text's blocks stayed with that thread's heap
-// arena, whose top the C library does not give back, and a File > New after a save kept 16 to
-// 30 MiB more.
+// of the window or the scene; the scene's load stays on the window's thread. A save stores the
+// scene into its document on the window's thread, then makes the document's text, compresses it
+// and writes it on a worker in the same way.
+//
+// What a project file's document, text and bytes leave freed is about twice what the scene made
+// of it needs (a 10,000-word scene's open kept 3.6 GiB above the start instead of 1.1, and its
+// save 3.5 where the scene held 1.1): the open and the save give it back after their end, about
+// 300 ms at 10,000 words (30 ms at 1,000).
 
 #include "ovmainwindow.h"
 
@@ -23,6 +27,7 @@
 #include "ovnodegraphiocallbacks.h"
 #include "ovprogressdialog.h"
 #include "ovprojectfile.h"
+#include "ovwindowwork.h"
 
 #include "ltparam.h"
 
@@ -37,23 +42,15 @@
 
 #include "painttool.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTimer>
 
-#include <atomic>
-#include <exception>
-#include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -87,58 +84,6 @@ constexpr int busyMessageMs = 5000;
 // The first block of a save's text and of its file's bytes, reserved on the window's thread
 // (saveNodeGraph says why).
 constexpr int reservedBlockSize = 64 * 1024;
-
-// Gives the memory that a project file's document, text and bytes left freed back to the system,
-// as File > New does after the old scene has gone: it is about twice what the scene made of it
-// needs (a 10,000-word scene's open kept 3.6 GiB above the start instead of 1.1, and its save
-// 3.5 where the scene held 1.1). Giving it back takes about 300 ms (30 ms at 1,000 words), in an
-// event of its own after the current one so that it does not lengthen the step's last stretch.
-// While the old scene is deleted in slices (releasePending), the release's end gives it back
-// instead.
-void releaseFreedMemoryLater(QObject *context, const std::function<bool()> &releasePending)
-{
-    QTimer::singleShot(0, context, [releasePending]() {
-        if (!releasePending())
-            VAZevir::releaseFreedMemory();
-    });
-}
-
-// Runs work on a thread of its own while the calling thread, the window's, processes its events
-// (the progress dialog's repaints, its status line, timers; user input reaches the modal dialog
-// alone), and returns when work has returned; what work threw is thrown here. work must touch
-// nothing that the window's thread may use meanwhile: no widget, no object of the window, nothing
-// of the scene. Should no thread start, work runs here.
-void runAwayFromTheWindow(const std::function<void()> &work)
-{
-    std::atomic<bool> done {false};
-    std::exception_ptr failure;
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    std::thread worker;
-    try {
-        worker = std::thread([&work, &done, &failure, dispatcher]() {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            done.store(true);
-            // Ends the wait for events below (wakeUp is thread-safe).
-            if (dispatcher)
-                dispatcher->wakeUp();
-        });
-    } catch (const std::system_error &) {
-        work();
-        return;
-    }
-    // The events get a turn however soon the work ends: between two pieces of work run this way
-    // one after the other too (a save's text and its compression).
-    do
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    while (!done.load());
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 } // namespace
 
@@ -362,11 +307,13 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     // parsed on the worker, so its blocks belong to the heap arena of that thread, which nothing
     // allocates from afterwards: freed onto glibc's fast lists they stayed there until the release
     // merged them all at once (2.8 s at 10,000 words, against 0.3 s for a document of the window's
-    // thread). Freed without the fast lists they are merged as they go. The free takes seconds on
+    // thread). Freed without the fast lists they are merged as they go, and the top of that arena's
+    // heap goes back as it frees (the release below leaves it alone). The free takes seconds on
     // a large scene, so it runs away from the window's thread as well, the views drawing the scene
     // meanwhile under the progress dialog: nothing of the scene refers to the document.
     runAwayFromTheWindow([&document]() {
         const VAZevir::ScopedBulkRelease bulk;
+        const VAZevir::ScopedTopRelease top;
         document = QDomDocument();
     });
     releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });

@@ -7,9 +7,11 @@
 
 #include "ltui_userprompts.h"
 #include "ovcore.h"
+#include "ovprojectfile.h"
 #include "ovrenderjob.h"
 #include "ovrendersequence.h"
 #include "ovrenderview.h"
+#include "ovwindowwork.h"
 #include "ui_ovrenderdialog.h"
 
 #include "itracer.h"
@@ -21,9 +23,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSpinBox>
@@ -35,6 +39,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -45,6 +50,9 @@ constexpr int StartDelayMs = 100;
 constexpr int StatusClearMs = 2000;
 // How often the Abort wait looks at the queue again when no event wakes it first.
 constexpr int AbortPollMs = 50;
+// The first block of a job's scene text, reserved on the window's thread (setupRendering says
+// why).
+constexpr int reservedTextSize = 64 * 1024;
 
 // The image text "Quality" of each id of the tracer's "rendQuality" list (not translated).
 const char *const QualityNames[] = {"Preview", "Fast", "Normal", "High", "Highest", "Ultra"};
@@ -298,27 +306,72 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     setStatusLabel(tr("Saving graph..."));
     QCoreApplication::processEvents();
 
-    // The scene as node-graph XML, with the render settings in the root element.
-    // A scene cut short (a full disk) would not read back whole: the job is not made.
-    const QByteArray scene = OVRenderJob::storeScene(core);
-    if (file.write(scene) != scene.size() || !file.flush()) {
+    // The scene is stored into a document here, where it lives, and read into the job here; the
+    // document's text, its release, the file's write and read, the parse of what was read and
+    // the release of that touch nothing of the window or the scene and run on a worker meanwhile
+    // (a 10,000-word scene's copy held the window's thread 6 s in one stretch; the job's load,
+    // its longest part now, takes about 2). The window repaints but keeps the user's input and
+    // its close for after the copy, as under a modal dialog. The text's block is reserved here,
+    // so that it grows in this thread's heap arena; what the worker parses belongs to its own
+    // arena, whose heap's top goes back as the parsed document is freed. Should the window still
+    // go meanwhile (a deletion it queued itself), the copy ends without the job.
+    const QPointer<OVRenderDialog> alive(this);
+    const QEventLoop::ProcessEventsFlags kept = QEventLoop::ExcludeUserInputEvents;
+    std::unique_ptr<QDomDocument> stored = OVRenderJob::storeDocument(core);
+    QByteArray scene;
+    scene.reserve(reservedTextSize);
+    bool written = false;
+    runAwayFromTheWindow(
+        [&stored, &scene, &file, &written]() {
+            // A scene cut short (a full disk) would not read back whole: the job is not made.
+            if (stored)
+                OVProjectFile::documentText(*stored, &scene);
+            stored.reset();
+            written = !scene.isEmpty() && file.write(scene) == scene.size() && file.flush();
+            scene = QByteArray();
+        },
+        kept);
+    if (!alive)
+        return;
+    if (!written) {
         setStatusLabel(tr("Could not store the scene for rendering."));
         return;
     }
 
     setStatusLabel(tr("Adding graph into render queue..."));
     QCoreApplication::processEvents();
+    if (!alive)
+        return;
 
-    auto *job = new OVCore(nullptr);
-    job->setExternalTemplaceContainer(core->templateContainer());
-    file.seek(0);
-    if (!OVRenderJob::loadScene(job, file.readAll())) {
+    std::unique_ptr<OVCore> copy(new OVCore(nullptr));
+    copy->setExternalTemplaceContainer(core->templateContainer());
+    QDomDocument document;
+    bool read = false;
+    runAwayFromTheWindow(
+        [&file, &document, &read]() {
+            read = file.seek(0) && OVRenderJob::readScene(file.readAll(), &document);
+        },
+        kept);
+    const bool loaded = alive && read && OVRenderJob::loadScene(copy.get(), document);
+    runAwayFromTheWindow(
+        [&document]() {
+            const VAZevir::ScopedTopRelease top;
+            document = QDomDocument();
+        },
+        kept);
+    if (!alive)
+        return;
+    if (!loaded) {
         // A job without the scene would render the wrong picture: it is not queued.
-        delete job;
         setStatusLabel(tr("Could not read the stored scene back; nothing was queued."));
         return;
     }
+    // What the copy left freed (the two documents, twice the scene's size) goes back once this
+    // event is over.
+    OVCore *mainCore = core;
+    releaseFreedMemoryLater(core, [mainCore]() { return mainCore->sceneReleasePending(); });
 
+    OVCore *job = copy.release();
     core->backgroundInstances().append(job);
     applyUISettingsToCore(job);
 
@@ -352,7 +405,6 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     adjustUI(job, true);
     // The start is the core's to make: a window closed within the delay must not leave the
     // queue waiting for a start that never comes.
-    OVCore *mainCore = core;
     QTimer::singleShot(
         StartDelayMs, core, [mainCore] { mainCore->startFirstBackgroundInstance(); });
     setStatusLabel(tr("Added graph to the rendering queue"));

@@ -4,46 +4,50 @@
 
 #include "ltu_xmlcheck.h"
 #include "ovcore.h"
+#include "ovprojectfile.h"
 
 #include "itracer.h"
 #include "lton_nodegraph.h"
 
-#include <QBuffer>
 #include <QDomDocument>
-#include <QTextStream>
-
-#include <memory>
 
 namespace OVRenderJob {
 
-QByteArray storeScene(OVCore *main)
+std::unique_ptr<QDomDocument> storeDocument(OVCore *main)
 {
     LTOVNodes::OVNodeGraph *graph = main ? main->tracer()->graph() : nullptr;
     if (!graph)
-        return QByteArray();
-    const std::unique_ptr<QDomDocument> document(graph->store(false));
+        return nullptr;
+    std::unique_ptr<QDomDocument> document(graph->store(false));
     if (!document)
-        return QByteArray();
+        return nullptr;
     QDomElement last = document->lastChildElement();
     main->tracer()->paramContainer()->storeState(*document, last, false, false);
-    QByteArray content;
-    QBuffer buffer(&content);
-    buffer.open(QIODevice::WriteOnly);
-    QTextStream stream(&buffer);
-    document->save(stream, 4, QDomNode::EncodingFromDocument);
-    stream.flush();
-    return content;
+    return document;
 }
 
-bool loadScene(OVCore *job, const QByteArray &content)
+QByteArray storeScene(OVCore *main)
 {
-    if (!job || content.isEmpty())
+    const std::unique_ptr<QDomDocument> document = storeDocument(main);
+    // A text stream with indentation 4 and the document's own encoding, as a project's text.
+    return document ? OVProjectFile::documentText(*document) : QByteArray();
+}
+
+bool readScene(const QByteArray &content, QDomDocument *document)
+{
+    if (content.isEmpty())
         return false;
-    QDomDocument document;
-    if (!VAZevir::readOutsideXml(document, content, QStringLiteral("the render job's scene")))
+    QDomDocument parsed;
+    if (!VAZevir::readOutsideXml(parsed, content, QStringLiteral("the render job's scene")))
         return false;
+    *document = parsed;
+    return true;
+}
+
+bool loadScene(OVCore *job, const QDomDocument &document)
+{
     const QDomElement root = document.documentElement();
-    LTOVNodes::OVNodeGraph *graph = job->tracer()->graph();
+    LTOVNodes::OVNodeGraph *graph = job ? job->tracer()->graph() : nullptr;
     if (root.isNull() || !graph)
         return false;
 
@@ -57,6 +61,12 @@ bool loadScene(OVCore *job, const QByteArray &content)
          !settings.isNull(); settings = settings.nextSiblingElement(QStringLiteral("basetracer")))
         job->tracer()->paramContainer()->loadState(settings);
     return true;
+}
+
+bool loadScene(OVCore *job, const QByteArray &content)
+{
+    QDomDocument document;
+    return job && readScene(content, &document) && loadScene(job, document);
 }
 
 } // namespace OVRenderJob

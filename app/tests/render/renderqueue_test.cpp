@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -883,6 +884,49 @@ TEST(RenderQueue, TheSceneIsCopiedWithoutTheFastListsWhichComeBackOnceQueued)
         ASSERT_TRUE(queue.waitUntilEmpty()) << c.name;
     }
     EXPECT_EQ(queue.files().size(), 2);
+}
+
+// The copy's text, the temporary file's write and read and the parse run away from the window's
+// thread, whose events (timers, repaints) run meanwhile: a timer fires under each of the two
+// status lines more often than the one turn the copy itself gives it there, and the job then
+// renders. A window deleted by such an event ends the copy without a job.
+TEST(RenderQueue, EventsRunWhileTheSceneIsCopiedAndAWindowThatGoesEndsTheCopy)
+{
+    const QString storing = QStringLiteral("Saving graph...");
+    const QString adding = QStringLiteral("Adding graph into render queue...");
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed while the scene is stored" : "left open");
+        QueueFixture queue;
+        const QPointer<OVRenderDialog> window(queue.window);
+        QLabel *status = queue.window->findChild<QLabel *>(QStringLiteral("statusLabel"));
+        ASSERT_NE(status, nullptr);
+        QMap<QString, int> turns;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!window)
+                return;
+            const QString text = status->text();
+            // The second turn under the first status line is one of the wait for the worker.
+            if (++turns[text] == 2 && text == storing && closed)
+                window->close();
+        });
+        poll.start();
+        queue.window->renderButton->click();
+        poll.stop();
+
+        EXPECT_GE(turns.value(storing), 2);
+        if (closed) {
+            EXPECT_TRUE(window.isNull());
+            EXPECT_TRUE(queue.main.backgroundInstances().isEmpty());
+            queue.window = nullptr;
+            continue;
+        }
+        EXPECT_GE(turns.value(adding), 2);
+        ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+        ASSERT_TRUE(queue.waitUntilEmpty());
+        EXPECT_EQ(queue.historyTexts().size(), 1);
+    }
 }
 
 // The render history keeps a sequence frame, whose picture went into its file, in the size of

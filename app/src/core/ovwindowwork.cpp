@@ -1,0 +1,55 @@
+// Work of the window's thread taken off it, and the freed memory given back after a step.
+
+#include "ovwindowwork.h"
+
+#include "ltu_memorypolicy.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+void runAwayFromTheWindow(
+    const std::function<void()> &work, QEventLoop::ProcessEventsFlags flags)
+{
+    std::atomic<bool> done {false};
+    std::exception_ptr failure;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    std::thread worker;
+    try {
+        worker = std::thread([&work, &done, &failure, dispatcher]() {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done.store(true);
+            // Ends the wait for events below (wakeUp is thread-safe).
+            if (dispatcher)
+                dispatcher->wakeUp();
+        });
+    } catch (const std::system_error &) {
+        work();
+        return;
+    }
+    // The events get a turn however soon the work ends: between two pieces of work run this way
+    // one after the other too (a save's text and its compression).
+    do
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    while (!done.load());
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void releaseFreedMemoryLater(QObject *context, const std::function<bool()> &releasePending)
+{
+    QTimer::singleShot(0, context, [releasePending]() {
+        if (!releasePending())
+            VAZevir::releaseFreedMemory();
+    });
+}
