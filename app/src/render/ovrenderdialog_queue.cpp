@@ -306,15 +306,16 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     setStatusLabel(tr("Saving graph..."));
     QCoreApplication::processEvents();
 
-    // The scene is stored into a document here, where it lives, and read into the job here; the
-    // document's text, its release, the file's write and read, the parse of what was read and
-    // the release of that touch nothing of the window or the scene and run on a worker meanwhile
-    // (a 10,000-word scene's copy held the window's thread 6 s in one stretch; the job's load,
-    // its longest part now, takes about 2). The window repaints but keeps the user's input and
-    // its close for after the copy, as under a modal dialog. The text's block is reserved here,
-    // so that it grows in this thread's heap arena; what the worker parses belongs to its own
-    // arena, whose heap's top goes back as the parsed document is freed. Should the window still
-    // go meanwhile (a deletion it queued itself), the copy ends without the job.
+    // The scene is stored into a document here, where it lives, and the document read back is
+    // parsed and loaded into the job here; the stored document's text, its release and the
+    // file's write, and the release of the document read back, touch nothing of the window or
+    // the scene and run on a worker meanwhile, the window repainting but keeping the user's
+    // input and its close for after the copy, as under a modal dialog (a 10,000-word scene's
+    // copy held the window's thread 6 s in one stretch, now about 3 at most). The text's block
+    // is reserved here, so that it grows in this thread's heap arena; the parse stays on this
+    // thread, where it takes up the memory the stored document left (parsed on a worker, into
+    // that thread's fresh arena, it took 2 s longer). Should the window still go meanwhile (a
+    // deletion it queued itself), the copy ends without the job.
     const QPointer<OVRenderDialog> alive(this);
     const QEventLoop::ProcessEventsFlags kept = QEventLoop::ExcludeUserInputEvents;
     std::unique_ptr<QDomDocument> stored = OVRenderJob::storeDocument(core);
@@ -346,19 +347,12 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     std::unique_ptr<OVCore> copy(new OVCore(nullptr));
     copy->setExternalTemplaceContainer(core->templateContainer());
     QDomDocument document;
-    bool read = false;
-    runAwayFromTheWindow(
-        [&file, &document, &read]() {
-            read = file.seek(0) && OVRenderJob::readScene(file.readAll(), &document);
-        },
-        kept);
-    const bool loaded = alive && read && OVRenderJob::loadScene(copy.get(), document);
-    runAwayFromTheWindow(
-        [&document]() {
-            const VAZevir::ScopedTopRelease top;
-            document = QDomDocument();
-        },
-        kept);
+    bool loaded = file.seek(0) && OVRenderJob::readScene(file.readAll(), &document);
+    // A turn of the events between the parse and the load, each about 2.5 s on a 10,000-word
+    // scene.
+    QCoreApplication::processEvents(kept);
+    loaded = loaded && alive && OVRenderJob::loadScene(copy.get(), document);
+    runAwayFromTheWindow([&document]() { document = QDomDocument(); }, kept);
     if (!alive)
         return;
     if (!loaded) {

@@ -886,10 +886,11 @@ TEST(RenderQueue, TheSceneIsCopiedWithoutTheFastListsWhichComeBackOnceQueued)
     EXPECT_EQ(queue.files().size(), 2);
 }
 
-// The copy's text, the temporary file's write and read and the parse run away from the window's
-// thread, whose events (timers, repaints) run meanwhile: a timer fires under each of the two
-// status lines more often than the one turn the copy itself gives it there, and the job then
-// renders. A window deleted by such an event ends the copy without a job.
+// The stored document's text, its release and the temporary file's write, and the release of the
+// document read back, run away from the window's thread, whose events (timers, repaints) run
+// meanwhile: a timer fires under each of the two status lines more often than the one turn the
+// status line itself gives it, and the job then renders. A window deleted by such an event ends
+// the copy without a job.
 TEST(RenderQueue, EventsRunWhileTheSceneIsCopiedAndAWindowThatGoesEndsTheCopy)
 {
     const QString storing = QStringLiteral("Saving graph...");
