@@ -167,8 +167,11 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
     instance->wait();
     {
         // What the job's render thread made belongs to that thread's heap arena, whose top
-        // is given back only as it is freed.
+        // is given back only as it is freed. The deletion takes about 0.5 s on a 10,000-word
+        // scene (up to 0.95 s with the fast lists).
         const VAZevir::ScopedTopRelease top;
+        // A teardown of many objects, as a scene's release is.
+        const VAZevir::ScopedBulkRelease bulk;
         delete instance;
     }
     // The job's scene, a copy of the main one, leaves its memory freed behind.
