@@ -50,6 +50,38 @@ inline void applyMemoryPolicy()
 #endif
 }
 
+// A setting of the whole process that scopes of one kind hold together, in one thread or
+// several: the first scope to begin applies it, the last to end takes it back (a scope that ends
+// while another lives changes nothing).
+class ScopedSetting
+{
+public:
+    template<typename Apply>
+    void begin(Apply apply)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_depth++ == 0)
+            apply();
+    }
+    template<typename Restore>
+    void end(Restore restore)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (--m_depth == 0)
+            restore();
+    }
+    bool active()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_depth > 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    // The scopes living now.
+    int m_depth = 0;
+};
+
 // While it lives, freed small blocks go straight back into the heap's ordinary bins instead of
 // glibc's fast lists; at its end the fast lists are used again (at glibc's default size limit).
 // For the teardown of many objects at once, such as a cancelled text's thousands: their many small
@@ -65,24 +97,20 @@ class ScopedBulkRelease
 public:
     ScopedBulkRelease()
     {
-        State &s = state();
-        const std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.depth++ == 0) {
+        setting().begin([] {
 #if defined(__GLIBC__)
             mallopt(M_MXFAST, 0);
 #endif
-        }
+        });
     }
     ~ScopedBulkRelease()
     {
-        State &s = state();
-        const std::lock_guard<std::mutex> lock(s.mutex);
-        if (--s.depth == 0) {
+        setting().end([] {
 #if defined(__GLIBC__)
             // glibc's default: 64 * sizeof(size_t) / 4 bytes.
             mallopt(M_MXFAST, static_cast<int>(64 * sizeof(std::size_t) / 4));
 #endif
-        }
+        });
     }
     ScopedBulkRelease(const ScopedBulkRelease &) = delete;
     ScopedBulkRelease &operator=(const ScopedBulkRelease &) = delete;
@@ -90,21 +118,13 @@ public:
     // Whether the fast lists are off now, for a bulk release that lives in some thread.
     static bool active()
     {
-        State &s = state();
-        const std::lock_guard<std::mutex> lock(s.mutex);
-        return s.depth > 0;
+        return setting().active();
     }
 
 private:
-    struct State
+    static ScopedSetting &setting()
     {
-        std::mutex mutex;
-        // The scopes living now.
-        int depth = 0;
-    };
-    static State &state()
-    {
-        static State s;
+        static ScopedSetting s;
         return s;
     }
 };
@@ -122,23 +142,19 @@ class ScopedTopRelease
 public:
     ScopedTopRelease()
     {
-        State &s = state();
-        const std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.depth++ == 0) {
+        setting().begin([] {
 #if defined(__GLIBC__)
             mallopt(M_TRIM_THRESHOLD, releasedTopBytes);
 #endif
-        }
+        });
     }
     ~ScopedTopRelease()
     {
-        State &s = state();
-        const std::lock_guard<std::mutex> lock(s.mutex);
-        if (--s.depth == 0) {
+        setting().end([] {
 #if defined(__GLIBC__)
             mallopt(M_TRIM_THRESHOLD, HeapKeptFreeBytes);
 #endif
-        }
+        });
     }
     ScopedTopRelease(const ScopedTopRelease &) = delete;
     ScopedTopRelease &operator=(const ScopedTopRelease &) = delete;
@@ -146,15 +162,9 @@ public:
 private:
     // The free memory a heap's top keeps meanwhile: the calls that give memory back stay few.
     static constexpr int releasedTopBytes = 1024 * 1024;
-    struct State
+    static ScopedSetting &setting()
     {
-        std::mutex mutex;
-        // The scopes living now.
-        int depth = 0;
-    };
-    static State &state()
-    {
-        static State s;
+        static ScopedSetting s;
         return s;
     }
 };
