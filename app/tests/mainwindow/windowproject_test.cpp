@@ -149,6 +149,19 @@ protected:
         int prompts = -1;
     };
 
+    // The status line of the window's progress dialog that shows; empty when none shows.
+    QString progressStatus() const
+    {
+        QString status;
+        for (OVProgressDialog *dialog : window->findChildren<OVProgressDialog *>()) {
+            if (!dialog->isVisible())
+                continue;
+            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("statusLabel")))
+                status = label->text();
+        }
+        return status;
+    }
+
     // Tries New, Open, Save, Save As, Save Inc. and the window's close once each.
     Attempt tryProjectCommands()
     {
@@ -988,13 +1001,7 @@ TEST_F(WindowProject, ProjectCommandsAreRefusedWhileAFileIsReadOrWritten)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!attempts.isEmpty() || !window->projectFileBusy())
             return;
-        QString status;
-        for (OVProgressDialog *dialog : window->findChildren<OVProgressDialog *>()) {
-            if (!dialog->isVisible())
-                continue;
-            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("statusLabel")))
-                status = label->text();
-        }
+        const QString status = progressStatus();
         if (!status.startsWith(awaited))
             return;
         attempts.append(tryProjectCommands());
@@ -1134,13 +1141,7 @@ TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!window->projectFileBusy())
             return;
-        QString status;
-        for (OVProgressDialog *dialog : window->findChildren<OVProgressDialog *>()) {
-            if (!dialog->isVisible())
-                continue;
-            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("statusLabel")))
-                status = label->text();
-        }
+        const QString status = progressStatus();
         // The second turn under a status line is one of the wait for the worker's part.
         if (++turns[status] == 2 && (status == textStatus || status == compressStatus))
             attempts.append(tryProjectCommands());
