@@ -89,8 +89,18 @@ QByteArray encode(const QByteArray &xmlText, Encoding encoding)
     return bytes;
 }
 
-bool encode(const QByteArray &xmlText, Encoding encoding, QByteArray *bytes, QString *errorText)
+bool encode(const QByteArray &xmlText, Encoding encoding, QByteArray *bytes, QString *errorText,
+    int maxSize)
 {
+    if (xmlText.size() > maxSize) {
+        bytes->clear();
+        setError(errorText,
+            QStringLiteral("The project's text is larger (%1 bytes) than a project may be (%2 "
+                           "bytes): it would not open again.")
+                .arg(xmlText.size())
+                .arg(maxSize));
+        return false;
+    }
     if (encoding == Plain) {
         *bytes = xmlText;
         return true;

@@ -57,10 +57,11 @@ QByteArray encode(const QByteArray &xmlText, Encoding encoding);
 
 // The same bytes, in place of what *bytes holds; the compressed block grows by reallocating the
 // block *bytes holds, as documentText's bytes do (the plain form shares the text). False, with the
-// reason in *errorText when given, and *bytes left empty, when the compressor cannot run (out of
-// memory).
-bool encode(
-    const QByteArray &xmlText, Encoding encoding, QByteArray *bytes, QString *errorText = nullptr);
+// reason in *errorText when given, and *bytes left empty, when the text is larger than maxSize
+// (the reader would refuse the file: it would not open again) or the compressor cannot run (out
+// of memory).
+bool encode(const QByteArray &xmlText, Encoding encoding, QByteArray *bytes,
+    QString *errorText = nullptr, int maxSize = MaxProjectSize);
 
 // Writes bytes to fileName as a whole or not at all: through a temporary file that replaces the
 // target only once everything was written, so a failed save leaves an older file as it was.

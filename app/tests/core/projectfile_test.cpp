@@ -160,6 +160,25 @@ TEST_F(ProjectFile, CompressedFormIsTheQCompressBlockOfTextsOfEveryLength)
     }
 }
 
+// A text the reader would refuse is not encoded, in either form: the file would not open again.
+TEST_F(ProjectFile, ATextLargerThanAProjectMayBeIsRefusedWithAReason)
+{
+    for (const auto encoding : {OVProjectFile::Compressed, OVProjectFile::Plain}) {
+        SCOPED_TRACE(int(encoding));
+        QByteArray bytes("what the array held before");
+        QString reason;
+        EXPECT_FALSE(OVProjectFile::encode(smallText, encoding, &bytes, &reason, 37));
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_TRUE(reason.contains(QLatin1String("larger (38 bytes)"))) << qPrintable(reason);
+        EXPECT_TRUE(reason.contains(QLatin1String("would not open again"))) << qPrintable(reason);
+        // The largest text that reads back is encoded, and reads back.
+        ASSERT_TRUE(OVProjectFile::encode(smallText, encoding, &bytes, &reason, 38));
+        QByteArray text;
+        EXPECT_TRUE(OVProjectFile::decode(bytes, &text, nullptr, 38));
+        EXPECT_EQ(text, smallText);
+    }
+}
+
 TEST_F(ProjectFile, PlainFormIsTheTextAsItIs)
 {
     EXPECT_EQ(OVProjectFile::encode(smallText, OVProjectFile::Plain), smallText);
