@@ -11,6 +11,7 @@
 #include "vedorirocore.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <algorithm>
 
@@ -95,6 +96,17 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
     int ahead = 1;
     const int keyLength = ImportDirective.size();
 
+    // A warning is logged once a build: a record imported many times, each time with the same
+    // faulty directives, would otherwise log them again at every import (a text of 33 KB logged
+    // 96 MB of warnings within the bounds below).
+    QSet<QString> warned;
+    const auto warnOnce = [this, &warned](const QString &warning) {
+        if (!warned.contains(warning)) {
+            warned.insert(warning);
+            addMessage(warning);
+        }
+    };
+
     int imports = 0;
     for (;;) {
         // The removal of a directive can join the text around it into a new one, which then
@@ -141,9 +153,9 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
         if (nameEnd < source.size() && source.at(nameEnd) == QLatin1Char(';')) {
             ++length;
         } else {
-            addMessage(tr("<font color='#ffff00'>Script Warning</font>. %1: \"#import \" without "
-                          "\";\".")
-                           .arg(holderName));
+            warnOnce(tr("<font color='#ffff00'>Script Warning</font>. %1: \"#import \" without "
+                        "\";\".")
+                         .arg(holderName));
         }
         // The directive goes, but for the line breaks inside it (a name that runs over lines):
         // every later row stays where the section line counts put it. A section that starts
@@ -172,9 +184,9 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
         for (int k = holder; k >= 0 && !cycle; k = sections.at(k).parent)
             cycle = sections.at(k).name == name;
         if (cycle) {
-            addMessage(tr("<font color='#ffff00'>Script Warning</font>. %1: The import of %2 was "
-                          "left out: it imports itself.")
-                           .arg(holderName, name));
+            warnOnce(tr("<font color='#ffff00'>Script Warning</font>. %1: The import of %2 was "
+                        "left out: it imports itself.")
+                         .arg(holderName, name));
             continue;
         }
         // The bound on imports, and on the text they make (one record imported a thousand times

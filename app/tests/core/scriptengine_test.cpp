@@ -426,6 +426,10 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
         // A ";" on a later line does not end the name: it runs to the end of its own line.
         {"semicolon on a later line", {{"Lib", "B"}}, "#import Lib\nx;\nA", "\nx;\nAB",
             {"Main", "Lib"}, {3, 1}, WarningTag + "Main: \"#import \" without \";\"."},
+        // The same warning of a record imported twice is logged once.
+        {"a record without semicolon twice", {{"Lib", "#import Nope\nB"}},
+            "#import Lib;#import Lib;", "\nB\nB", {"Main", "Lib", "Lib"}, {1, 2, 2},
+            WarningTag + "Lib: \"#import \" without \";\"."},
         {"too many", {{"Lib", ""}}, many, "", {}, {}, ErrorTag + "Main: Too many imports."},
         // A directive's removal joins the text around it into a directive, which is resolved.
         {"joined by a removal", {{"Lib", "B"}}, "#imp#import Nope;ort Lib;", "B", {"Main", "Lib"},
@@ -465,8 +469,9 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
 // Resolving costs each directive its own length: a long text of many directives, here 400
 // imports of records A and B in turn, each of 400 directives of an unknown name and one of
 // itself (160,400 directives in a text of two million characters), resolves at once, every
-// directive still known by the section it stands in. (Searching the text from its start and
-// removing each directive in place took 50 seconds here.)
+// directive still known by the section it stands in, and each record's warning about its import
+// of itself is logged once, not at each of its 200 imports. (Searching the text from its start
+// and removing each directive in place took 50 seconds here.)
 TEST_F(ScriptEngineTest, ManyDirectivesInALongTextResolveInOnePass)
 {
     engine().clear();
@@ -481,7 +486,7 @@ TEST_F(ScriptEngineTest, ManyDirectivesInALongTextResolveInOnePass)
         QStringLiteral("ab").repeated(200));
     const QString itself = QStringLiteral(": The import of %1 was left out: it imports itself.");
     EXPECT_EQ(engine().errorLog(),
-        (WarningTag + "A" + itself.arg("A") + WarningTag + "B" + itself.arg("B")).repeated(200));
+        WarningTag + "A" + itself.arg("A") + WarningTag + "B" + itself.arg("B"));
     EXPECT_EQ(engine().sectionNames().size(), 401);
 }
 
