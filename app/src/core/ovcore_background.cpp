@@ -157,11 +157,12 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
     else if (instance->callback()->rc() != -1)
         finishFrameWithoutWindow(instance, ms);
     // A still stays whole: the render window shows and saves it again; of a sequence frame the
-    // history keeps what it lists.
+    // history keeps what it lists. The still's picture is shared with the window's entry, not
+    // copied: the job goes below and nothing renders into that picture again.
     if (instance->callback()->rc() != -1 && instance->image()) {
         m_renderHistory.append(frames.isSequence
                 ? OVRenderSequence::historyFrame(*instance->image())
-                : instance->image()->copy());
+                : *instance->image());
     }
     m_backgroundInstances.removeAll(instance);
     instance->wait();

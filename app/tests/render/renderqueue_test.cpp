@@ -313,9 +313,12 @@ TEST(RenderQueue, TwoStillsRunOneAfterTheOther)
     EXPECT_EQ(queue.window->historyCurrentAfterEnd, current);
     EXPECT_EQ(queue.history()->topLevelItemCount(), 2);
     ASSERT_EQ(queue.main.renderHistory().size(), 2);
-    // A still is listed with its image and can be saved.
+    // A still is listed with its image and can be saved; the entry and the core's history keep
+    // one picture between them.
     QTreeWidgetItem *last = queue.history()->topLevelItem(1);
-    EXPECT_FALSE(last->data(0, Qt::UserRole).value<QImage>().isNull());
+    const QImage listed = last->data(0, Qt::UserRole).value<QImage>();
+    EXPECT_FALSE(listed.isNull());
+    EXPECT_EQ(listed.constBits(), queue.main.renderHistory().last().constBits());
     EXPECT_TRUE(last->text(0).startsWith(QStringLiteral("16x16\nPreview Quality\n")))
         << qPrintable(last->text(0));
     EXPECT_TRUE(queue.window->saveImageButton->isEnabled());
