@@ -13,8 +13,7 @@
 #include <system_error>
 #include <thread>
 
-void runAwayFromTheWindow(
-    const std::function<void()> &work, QEventLoop::ProcessEventsFlags flags)
+void runAwayFromTheWindow(const std::function<void()> &work)
 {
     std::atomic<bool> done {false};
     std::exception_ptr failure;
@@ -39,7 +38,7 @@ void runAwayFromTheWindow(
     // The events get a turn however soon the work ends: between two pieces of work run this way
     // one after the other too (a save's text and its compression).
     do
-        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     while (!done.load());
     worker.join();
     if (failure)

@@ -4,7 +4,7 @@
 // the window or the scene run on a thread of their own while the window's events run, and the
 // memory such a step left freed is given back after it.
 
-#include <QEventLoop>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -13,14 +13,12 @@ class QObject;
 QT_END_NAMESPACE
 
 // Runs work on a thread of its own while the calling thread, the window's, processes its events
-// of the kinds flags names (repaints, status lines and timers; ExcludeUserInputEvents keeps the
-// user's input and the window system's close requests until the work is done, as a modal dialog
-// would), and returns when work has returned; what work threw is thrown here. The events get at
-// least one turn, however soon the work ends. work must touch nothing that the window's thread
-// may use meanwhile: no widget, no object of the window, nothing of the scene. Should no thread
-// start, work runs here.
-void runAwayFromTheWindow(const std::function<void()> &work,
-    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+// (repaints, status lines, timers, the user's input where no modal dialog holds it), and returns
+// when work has returned; what work threw is thrown here. The events get at least one turn,
+// however soon the work ends. work must touch nothing that the window's thread may use
+// meanwhile: no widget, no object of the window, nothing of the scene. Should no thread start,
+// work runs here.
+void runAwayFromTheWindow(const std::function<void()> &work);
 
 // Gives the memory that a step's documents, texts and copies left freed back to the system, as
 // File > New does after the old scene has gone, in an event of context's own after the current

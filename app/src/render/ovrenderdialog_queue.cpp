@@ -309,29 +309,27 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     // The scene is stored into a document here, where it lives, and the document read back is
     // parsed and loaded into the job here; the stored document's text, its release and the
     // file's write, and the release of the document read back, touch nothing of the window or
-    // the scene and run on a worker meanwhile, the window repainting but keeping the user's
-    // input and its close for after the copy, as under a modal dialog (a 10,000-word scene's
-    // copy held the window's thread 6 s in one stretch, now about 3 at most). The text's block
-    // is reserved here, so that it grows in this thread's heap arena; the parse stays on this
-    // thread, where it takes up the memory the stored document left (parsed on a worker, into
-    // that thread's fresh arena, it took 2 s longer). Should the window still go meanwhile (a
-    // deletion it queued itself), the copy ends without the job.
+    // the scene and run on a worker meanwhile, while the window's events run, the user's input
+    // too, as between the copy's steps (a 10,000-word scene's copy held the window's thread 6 s
+    // in one stretch, now about 3 at most). What the events do meanwhile cannot reach the copy:
+    // the scene is in the document already, and the job is the copy's own until it is queued.
+    // The text's block is reserved here, so that it grows in this thread's heap arena; the parse
+    // stays on this thread, where it takes up the memory the stored document left (parsed on a
+    // worker, into that thread's fresh arena, it took 2 s longer). Should the window go
+    // meanwhile (closed by the user, say), the copy ends without the job.
     const QPointer<OVRenderDialog> alive(this);
-    const QEventLoop::ProcessEventsFlags kept = QEventLoop::ExcludeUserInputEvents;
     std::unique_ptr<QDomDocument> stored = OVRenderJob::storeDocument(core);
     QByteArray scene;
     scene.reserve(reservedTextSize);
     bool written = false;
-    runAwayFromTheWindow(
-        [&stored, &scene, &file, &written]() {
-            // A scene cut short (a full disk) would not read back whole: the job is not made.
-            if (stored)
-                OVProjectFile::documentText(*stored, &scene);
-            stored.reset();
-            written = !scene.isEmpty() && file.write(scene) == scene.size() && file.flush();
-            scene = QByteArray();
-        },
-        kept);
+    runAwayFromTheWindow([&stored, &scene, &file, &written]() {
+        // A scene cut short (a full disk) would not read back whole: the job is not made.
+        if (stored)
+            OVProjectFile::documentText(*stored, &scene);
+        stored.reset();
+        written = !scene.isEmpty() && file.write(scene) == scene.size() && file.flush();
+        scene = QByteArray();
+    });
     if (!alive)
         return;
     if (!written) {
@@ -350,9 +348,9 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     bool loaded = file.seek(0) && OVRenderJob::readScene(file.readAll(), &document);
     // A turn of the events between the parse and the load, each about 2.5 s on a 10,000-word
     // scene.
-    QCoreApplication::processEvents(kept);
+    QCoreApplication::processEvents();
     loaded = loaded && alive && OVRenderJob::loadScene(copy.get(), document);
-    runAwayFromTheWindow([&document]() { document = QDomDocument(); }, kept);
+    runAwayFromTheWindow([&document]() { document = QDomDocument(); });
     if (!alive)
         return;
     if (!loaded) {
