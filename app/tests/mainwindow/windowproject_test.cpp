@@ -1123,16 +1123,21 @@ TEST_F(WindowProject, EventsRunWhileTheFileIsReadAndRefuseTheProjectCommands)
 }
 
 // The document's text and its release, then the compression and the write, run away from the
-// window's thread, which turns its event loop after each of them began: a timer of the window's
-// thread fires under each of their status lines more often than the one turn the status line's
-// own repaint gives it, and the project commands tried there are refused. Both encodings hold
-// the scene's text.
+// window's thread, which turns its event loop meanwhile: a zero-delay timer of the window's
+// thread fires under each of their status lines over and over while the worker's parts of a
+// scene of 40 objects run, where the status line's own turn of the events gives it one or two
+// firings, and the project commands tried there are refused. Both encodings hold the scene's
+// text.
 TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
 {
     ASSERT_NE(addObject(QStringLiteral("First")), nullptr);
     ASSERT_NE(addObject(QStringLiteral("Second"), 3.0f), nullptr);
+    for (int i = 0; i < 38; ++i)
+        ASSERT_NE(addObject(QStringLiteral("Object %1").arg(i), 6.0f + 2.0f * i), nullptr);
     const QString textStatus = QStringLiteral("Processing XML Structure...");
     const QString compressStatus = QStringLiteral("Compressing...");
+    // More firings than a status line's own turn of the events gives.
+    constexpr int workerTurns = 10;
 
     QMap<QString, int> turns;
     QList<Attempt> attempts;
@@ -1142,8 +1147,8 @@ TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
         if (!window->projectFileBusy())
             return;
         const QString status = progressStatus();
-        // The second turn under a status line is one of the wait for the worker's part.
-        if (++turns[status] == 2 && (status == textStatus || status == compressStatus))
+        // A firing the status line's own turn cannot give: one of the wait for the worker.
+        if (++turns[status] == workerTurns && (status == textStatus || status == compressStatus))
             attempts.append(tryProjectCommands());
     });
 
@@ -1159,8 +1164,8 @@ TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
         EXPECT_TRUE(window->saveNodeGraph(root, file));
         poll.stop();
 
-        EXPECT_GE(turns.value(textStatus), 2);
-        EXPECT_EQ(turns.value(compressStatus) >= 2, !plain);
+        EXPECT_GE(turns.value(textStatus), workerTurns);
+        EXPECT_EQ(turns.value(compressStatus) >= workerTurns, !plain);
         ASSERT_EQ(attempts.size(), plain ? 1 : 2);
         for (const Attempt &attempt : attempts) {
             EXPECT_FALSE(attempt.closed);

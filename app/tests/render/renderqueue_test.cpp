@@ -891,16 +891,21 @@ TEST(RenderQueue, TheSceneIsCopiedWithoutTheFastListsWhichComeBackOnceQueued)
 
 // The stored document's text, its release and the temporary file's write, and the release of the
 // document read back, run away from the window's thread, whose events (timers, repaints) run
-// meanwhile: a timer fires under each of the two status lines more often than the one turn the
-// status line itself gives it, and the job then renders. A window deleted by such an event ends
-// the copy without a job.
+// meanwhile: a zero-delay timer fires under each of the two status lines over and over while the
+// worker's parts of a scene of 60 spheres run (hundreds of times), where the copy's own turns of
+// the events give it one or two firings each, a few in all; the job then renders. A window
+// deleted by such an event ends the copy without a job.
 TEST(RenderQueue, EventsRunWhileTheSceneIsCopiedAndAWindowThatGoesEndsTheCopy)
 {
     const QString storing = QStringLiteral("Saving graph...");
     const QString adding = QStringLiteral("Adding graph into render queue...");
+    // More firings than the copy's own turns of the events give under one status line.
+    constexpr int workerTurns = 10;
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "closed while the scene is stored" : "left open");
         QueueFixture queue;
+        for (int i = 0; i < 60; ++i)
+            CoreTest::addSphereGraph(queue.main, QStringLiteral("Sphere %1").arg(i), 2.0f * i);
         const QPointer<OVRenderDialog> window(queue.window);
         QLabel *status = queue.window->findChild<QLabel *>(QStringLiteral("statusLabel"));
         ASSERT_NE(status, nullptr);
@@ -911,22 +916,22 @@ TEST(RenderQueue, EventsRunWhileTheSceneIsCopiedAndAWindowThatGoesEndsTheCopy)
             if (!window)
                 return;
             const QString text = status->text();
-            // The second turn under the first status line is one of the wait for the worker.
-            if (++turns[text] == 2 && text == storing && closed)
+            // A firing the copy's own turns cannot give: one of the wait for the worker.
+            if (++turns[text] == workerTurns && text == storing && closed)
                 window->close();
         });
         poll.start();
         queue.window->renderButton->click();
         poll.stop();
 
-        EXPECT_GE(turns.value(storing), 2);
+        EXPECT_GE(turns.value(storing), workerTurns);
         if (closed) {
             EXPECT_TRUE(window.isNull());
             EXPECT_TRUE(queue.main.backgroundInstances().isEmpty());
             queue.window = nullptr;
             continue;
         }
-        EXPECT_GE(turns.value(adding), 2);
+        EXPECT_GE(turns.value(adding), workerTurns);
         ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
         ASSERT_TRUE(queue.waitUntilEmpty());
         EXPECT_EQ(queue.historyTexts().size(), 1);
