@@ -176,7 +176,7 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
         delete instance;
     }
     // The job's scene, a copy of the main one, leaves its memory freed behind.
-    releaseFreedMemoryLater(this, [this]() { return sceneReleasePending(); });
+    releaseFreedMemoryLater(this);
 
     startFirstBackgroundInstance();
     if (m_mainWindow)

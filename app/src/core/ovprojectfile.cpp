@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QSettings>
 #include <QTextStream>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -39,21 +40,6 @@ void setError(QString *errorText, const QString &text)
 {
     if (errorText)
         *errorText = text;
-}
-
-quint32 bigEndian32(const char *bytes)
-{
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes);
-    return (quint32(data[0]) << 24) | (quint32(data[1]) << 16) | (quint32(data[2]) << 8)
-        | quint32(data[3]);
-}
-
-void putBigEndian32(char *bytes, quint32 value)
-{
-    bytes[0] = char(value >> 24);
-    bytes[1] = char(value >> 16);
-    bytes[2] = char(value >> 8);
-    bytes[3] = char(value);
 }
 
 } // namespace
@@ -138,8 +124,8 @@ bool encode(const QByteArray &xmlText, Encoding encoding, QByteArray *bytes, QSt
             return false;
         }
     }
-    putBigEndian32(bytes->data(), quint32(bytes->size() - 4));
-    putBigEndian32(bytes->data() + 4, quint32(xmlText.size()));
+    qToBigEndian<quint32>(quint32(bytes->size() - 4), bytes->data());
+    qToBigEndian<quint32>(quint32(xmlText.size()), bytes->data() + 4);
     return true;
 }
 
@@ -174,7 +160,7 @@ bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText
                     .arg(fileBytes.size()));
             return false;
         }
-        const quint32 prefix = bigEndian32(fileBytes.constData());
+        const quint32 prefix = qFromBigEndian<quint32>(fileBytes.constData());
         if (qint64(prefix) != qint64(fileBytes.size()) - 4) {
             setError(errorText,
                 QStringLiteral("The file is damaged: its length field says %1 bytes follow, but "

@@ -2,6 +2,8 @@
 
 #include "ovwindowwork.h"
 
+#include "ovcore.h"
+
 #include "ltu_memorypolicy.h"
 
 #include <QAbstractEventDispatcher>
@@ -12,6 +14,13 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+
+namespace {
+
+// The first block of an array for a worker to fill.
+constexpr int firstBlockSize = 64 * 1024;
+
+} // namespace
 
 void runAwayFromTheWindow(const std::function<void()> &work)
 {
@@ -45,10 +54,17 @@ void runAwayFromTheWindow(const std::function<void()> &work)
         std::rethrow_exception(failure);
 }
 
-void releaseFreedMemoryLater(QObject *context, const std::function<bool()> &releasePending)
+QByteArray blockOfThisThread()
 {
-    QTimer::singleShot(0, context, [releasePending]() {
-        if (!releasePending())
+    QByteArray bytes;
+    bytes.reserve(firstBlockSize);
+    return bytes;
+}
+
+void releaseFreedMemoryLater(OVCore *core)
+{
+    QTimer::singleShot(0, core, [core]() {
+        if (!core->sceneReleasePending())
             VAZevir::releaseFreedMemory();
     });
 }

@@ -4,13 +4,11 @@
 // the window or the scene run on a thread of their own while the window's events run, and the
 // memory such a step left freed is given back after it.
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <functional>
 
-QT_BEGIN_NAMESPACE
-class QObject;
-QT_END_NAMESPACE
+class OVCore;
 
 // Runs work on a thread of its own while the calling thread, the window's, processes its events
 // (repaints, status lines, timers, the user's input where no modal dialog holds it), and returns
@@ -20,9 +18,14 @@ QT_END_NAMESPACE
 // work runs here.
 void runAwayFromTheWindow(const std::function<void()> &work);
 
+// An empty byte array whose first block belongs to the calling thread, for a worker to fill: it
+// grows by reallocation in that thread's heap arena (or is mapped on its own once large), so the
+// worker keeps nothing of it in its own arena, whose top the C library does not give back (a
+// save's text made on a worker kept 16 MiB after a File > New at 10,000 words, 17 to 30 at 1,000).
+QByteArray blockOfThisThread();
+
 // Gives the memory that a step's documents, texts and copies left freed back to the system, as
-// File > New does after the old scene has gone, in an event of context's own after the current
+// File > New does after the old scene has gone, in an event of the core's own after the current
 // one, so that it does not lengthen the step's last stretch (about 10 to 15 ms per hundred MiB
-// kept). While a scene is deleted in slices (releasePending returns true), the release's end
-// gives it back instead.
-void releaseFreedMemoryLater(QObject *context, const std::function<bool()> &releasePending);
+// kept). While the core's scene is deleted in slices, the release's end gives it back instead.
+void releaseFreedMemoryLater(OVCore *core);

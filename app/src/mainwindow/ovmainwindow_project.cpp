@@ -81,10 +81,6 @@ private:
 // How long the refusal stays in the status bar.
 constexpr int busyMessageMs = 5000;
 
-// The first block of a save's text and of its file's bytes, reserved on the window's thread
-// (saveNodeGraph says why).
-constexpr int reservedBlockSize = 64 * 1024;
-
 } // namespace
 
 QString OVMainWindow::projectBusyText()
@@ -167,14 +163,10 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
 
         // The document's text, its release, the compression and the write touch nothing of the
         // scene or the window: they run away from the window's thread, which went 2.3 s (2.9 s
-        // in plain text) without an event for them on a 10,000-word scene. The blocks of the text
-        // and of the file's bytes are reserved here: they grow by reallocation in the heap arena
-        // of the window's thread (or are mapped on their own once large), so the worker keeps
-        // nothing of them in its own arena, whose top the C library does not give back (made
-        // there, a File > New after a save kept 16 MiB more at 10,000 words, 17 to 30 at 1,000).
+        // in plain text) without an event for them on a 10,000-word scene, into blocks of the
+        // window's thread.
         progress->statusChanged(tr("Processing XML Structure..."));
-        QByteArray text;
-        text.reserve(reservedBlockSize);
+        QByteArray text = blockOfThisThread();
         runAwayFromTheWindow([&text, &document]() {
             OVProjectFile::documentText(*document, &text);
             document.reset();
@@ -183,14 +175,13 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
         const OVProjectFile::Encoding encoding = OVProjectFile::encodingFromSettings();
         if (encoding == OVProjectFile::Compressed)
             progress->statusChanged(tr("Compressing..."));
-        QByteArray bytes;
-        bytes.reserve(reservedBlockSize);
+        QByteArray bytes = blockOfThisThread();
         runAwayFromTheWindow([&text, &bytes, &written, &reason, encoding, fileName]() {
             written = OVProjectFile::encode(text, encoding, &bytes, &reason)
                 && OVProjectFile::write(fileName, bytes, &reason);
         });
     }
-    releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });
+    releaseFreedMemoryLater(core);
     if (!written) {
         OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
             tr("The project could not be saved to \"%1\":\n%2").arg(fileName, reason),
@@ -316,7 +307,7 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
         const VAZevir::ScopedTopRelease top;
         document = QDomDocument();
     });
-    releaseFreedMemoryLater(this, [this]() { return !core || core->sceneReleasePending(); });
+    releaseFreedMemoryLater(core);
 }
 
 void OVMainWindow::sceneLoaded()

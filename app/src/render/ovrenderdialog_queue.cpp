@@ -50,9 +50,6 @@ constexpr int StartDelayMs = 100;
 constexpr int StatusClearMs = 2000;
 // How often the Abort wait looks at the queue again when no event wakes it first.
 constexpr int AbortPollMs = 50;
-// The first block of a job's scene text, reserved on the window's thread (setupRendering says
-// why).
-constexpr int reservedTextSize = 64 * 1024;
 
 // The image text "Quality" of each id of the tracer's "rendQuality" list (not translated).
 const char *const QualityNames[] = {"Preview", "Fast", "Normal", "High", "Highest", "Ultra"};
@@ -313,14 +310,13 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     // too, as between the copy's steps (a 10,000-word scene's copy held the window's thread 6 s
     // in one stretch, now about 3 at most). What the events do meanwhile cannot reach the copy:
     // the scene is in the document already, and the job is the copy's own until it is queued.
-    // The text's block is reserved here, so that it grows in this thread's heap arena; the parse
-    // stays on this thread, where it takes up the memory the stored document left (parsed on a
-    // worker, into that thread's fresh arena, it took 2 s longer). Should the window go
-    // meanwhile (closed by the user, say), the copy ends without the job.
+    // The text's block is this thread's; the parse stays on this thread, where it takes up the
+    // memory the stored document left (parsed on a worker, into that thread's fresh arena, it took
+    // 2 s longer). Should the window go meanwhile (closed by the user, say), the copy ends without
+    // the job.
     const QPointer<OVRenderDialog> alive(this);
     std::unique_ptr<QDomDocument> stored = OVRenderJob::storeDocument(core);
-    QByteArray scene;
-    scene.reserve(reservedTextSize);
+    QByteArray scene = blockOfThisThread();
     bool written = false;
     runAwayFromTheWindow([&stored, &scene, &file, &written]() {
         // A scene cut short (a full disk) would not read back whole: the job is not made.
@@ -360,8 +356,7 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     }
     // What the copy left freed (the two documents, twice the scene's size) goes back once this
     // event is over.
-    OVCore *mainCore = core;
-    releaseFreedMemoryLater(core, [mainCore]() { return mainCore->sceneReleasePending(); });
+    releaseFreedMemoryLater(core);
 
     OVCore *job = copy.release();
     core->backgroundInstances().append(job);
@@ -397,6 +392,7 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     adjustUI(job, true);
     // The start is the core's to make: a window closed within the delay must not leave the
     // queue waiting for a start that never comes.
+    OVCore *mainCore = core;
     QTimer::singleShot(
         StartDelayMs, core, [mainCore] { mainCore->startFirstBackgroundInstance(); });
     setStatusLabel(tr("Added graph to the rendering queue"));
