@@ -162,6 +162,14 @@ protected:
         return status;
     }
 
+    // That the project commands and the close were refused with the busy text, asking nothing.
+    static void expectRefused(const Attempt &attempt)
+    {
+        EXPECT_FALSE(attempt.closed);
+        EXPECT_EQ(attempt.message, OVMainWindow::projectBusyText());
+        EXPECT_EQ(attempt.prompts, 0);
+    }
+
     // Tries New, Open, Save, Save As, Save Inc. and the window's close once each.
     Attempt tryProjectCommands()
     {
@@ -1030,9 +1038,7 @@ TEST_F(WindowProject, ProjectCommandsAreRefusedWhileAFileIsReadOrWritten)
         poll.stop();
 
         ASSERT_EQ(attempts.size(), 1);
-        EXPECT_FALSE(attempts.first().closed);
-        EXPECT_EQ(attempts.first().message, OVMainWindow::projectBusyText());
-        EXPECT_EQ(attempts.first().prompts, 0);
+        expectRefused(attempts.first());
         EXPECT_FALSE(window->projectFileBusy());
         // The load or store ended as usual.
         EXPECT_TRUE(objectNames().contains(QStringLiteral("First")));
@@ -1111,9 +1117,7 @@ TEST_F(WindowProject, EventsRunWhileTheFileIsReadAndRefuseTheProjectCommands)
     writer.join();
 
     ASSERT_EQ(attempts.size(), 1);
-    EXPECT_FALSE(attempts.first().closed);
-    EXPECT_EQ(attempts.first().message, OVMainWindow::projectBusyText());
-    EXPECT_EQ(attempts.first().prompts, 0);
+    expectRefused(attempts.first());
     EXPECT_FALSE(window->projectFileBusy());
     EXPECT_TRUE(prompts->prompts().isEmpty());
     EXPECT_TRUE(objectNames().contains(QStringLiteral("First")));
@@ -1167,11 +1171,8 @@ TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
         EXPECT_GE(turns.value(textStatus), workerTurns);
         EXPECT_EQ(turns.value(compressStatus) >= workerTurns, !plain);
         ASSERT_EQ(attempts.size(), plain ? 1 : 2);
-        for (const Attempt &attempt : attempts) {
-            EXPECT_FALSE(attempt.closed);
-            EXPECT_EQ(attempt.message, OVMainWindow::projectBusyText());
-            EXPECT_EQ(attempt.prompts, 0);
-        }
+        for (const Attempt &attempt : attempts)
+            expectRefused(attempt);
         EXPECT_FALSE(window->projectFileBusy());
         EXPECT_FALSE(core->isModified());
         texts[plain] = projectText(file);
