@@ -490,12 +490,54 @@ bool ListMembership::contains(const Node *node)
         QSet<const NodeGraph *> visited;
         return isInNodes(node, *m_list, visited);
     }
-    if (!m_built) {
-        QSet<const NodeGraph *> visited;
-        collectMembers(*m_list, m_members, visited);
-        m_built = true;
-    }
+    build();
     return m_members.contains(node);
+}
+
+void ListMembership::build()
+{
+    if (m_built)
+        return;
+    QSet<const NodeGraph *> visited;
+    collectMembers(*m_list, m_members, visited);
+    m_built = true;
+}
+
+void ListMembership::limitLinkWalk()
+{
+    if (m_linkWalkLimited)
+        return;
+    build();
+    // The terminals of a graph are those of nodes inside it: the plain nodes hold every link. Each
+    // terminal's own list of partners is read, whatever a terminal type's look-up leaves out, so
+    // that every node whose link ends here is found.
+    for (const Node *member : qAsConst(m_members)) {
+        if (member->toNodeGraph())
+            continue;
+        m_linkWriters.insert(member);
+        for (const Terminal *t : member->terminalList()) {
+            for (int j = 0; const Terminal *partner = t->Terminal::connectedTo(j); ++j) {
+                if (const Node *host = partner->hostNode())
+                    m_linkWriters.insert(host);
+            }
+        }
+    }
+    for (const Node *writer : qAsConst(m_linkWriters)) {
+        for (const NodeGraph *up = writer->parentGraph(); up && !m_enclosingWriters.contains(up);
+             up = up->parentGraph())
+            m_enclosingWriters.insert(up);
+    }
+    m_linkWalkLimited = true;
+}
+
+bool ListMembership::mayWriteLinks(const Node *node) const
+{
+    return !m_linkWalkLimited || m_linkWriters.contains(node);
+}
+
+bool ListMembership::mayHoldLinkWriters(const NodeGraph *graph) const
+{
+    return !m_linkWalkLimited || m_enclosingWriters.contains(graph);
 }
 
 // --- Moving --------------------------------------------------------------------------------------

@@ -160,6 +160,9 @@ int Node::loadStateSpecific(const QDomElement &element)
 int Node::storeConnections(QDomDocument &document, QDomElement &connections,
     const QList<Node *> &nodes, bool bothEnds) const
 {
+    const ListMembership *membership = ListMembership::of(nodes);
+    if (membership && !toNodeGraph() && !membership->mayWriteLinks(this))
+        return 0;
     const bool listed = isInList(nodes);
     for (int i = 0; Terminal *t = terminal(i); ++i) {
         for (int j = 0; Terminal *partner = t->connectedTo(j); ++j) {
@@ -383,6 +386,13 @@ int NodeGraph::storeConnections(
     // again: the walk goes over the list as it was.
     const QList<Node *> order = m_nodes;
     const ListMembership membership(nodes);
+    // A part of the tree (an object of a scene, copied or kept for an undo) is stored with a walk
+    // that passes by what cannot touch it: a walk of the whole tree for each object made copying
+    // or deleting many objects of a large scene cost their number times the scene.
+    if (nodes.size() < order.size()) {
+        if (ListMembership *answering = ListMembership::of(nodes))
+            answering->limitLinkWalk();
+    }
     for (const Node *node : order)
         node->storeConnections(document, connections, nodes, bothEnds);
     return 0;
@@ -391,9 +401,12 @@ int NodeGraph::storeConnections(
 int NodeGraph::storeConnections(
     QDomDocument &document, QDomElement &element, const QList<Node *> &nodes, bool bothEnds) const
 {
+    const ListMembership membership(nodes);
+    const ListMembership *answering = ListMembership::of(nodes);
+    if (answering && !answering->mayHoldLinkWriters(this))
+        return 0;
     // Over the list as it was, as above.
     const QList<Node *> order = m_nodes;
-    const ListMembership membership(nodes);
     for (const Node *node : order)
         node->storeConnections(document, element, nodes, bothEnds);
     return 0;

@@ -29,12 +29,29 @@ public:
     // Whether node is in the list or nested in one of its graphs.
     bool contains(const Node *node);
 
+    // For a store of the links that touch the list when it is a part of a larger tree (an object
+    // of a scene): from now on the walk over the tree may pass by every node and graph that
+    // writes no such link, which the two questions below tell. Before, both answer true.
+    void limitLinkWalk();
+    // Whether node, not itself a graph, may write a link that touches the list: it lies in the
+    // list or is linked to a node that does. Links are kept by both their ends, so a node outside
+    // the list whose link ends in it is among the partners of the list's nodes.
+    bool mayWriteLinks(const Node *node) const;
+    // Whether a node inside graph may write such a link.
+    bool mayHoldLinkWriters(const NodeGraph *graph) const;
+
 private:
+    void build();
+
     const QList<Node *> *m_list;
     ListMembership *m_outer;
     QSet<const Node *> m_members;
+    // With the walk limited: the nodes that may write links and the graphs that enclose them.
+    QSet<const Node *> m_linkWriters;
+    QSet<const NodeGraph *> m_enclosingWriters;
     bool m_built = false;
     bool m_active = false;
+    bool m_linkWalkLimited = false;
 };
 
 // The uids used in a top-level graph's tree while the outermost load into it runs on this thread:

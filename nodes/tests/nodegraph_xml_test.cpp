@@ -413,6 +413,103 @@ TEST_F(ThreeNodes, LinksAreWrittenOnceByTheSmallerUidAndAsTheFlagsSay)
     EXPECT_FALSE(linked(fullA, fullC));
 }
 
+// A part of a nested tree (objects of a scene, a node deep inside one) is stored with the links
+// that a walk of the whole tree in node order writes for it, in that order: links inside the
+// part, links from outside nodes of smaller and larger uid into it, none between outside nodes.
+TEST_F(GraphXml, LinksOfAPartOfANestedTreeAreThoseOfTheWholeTreesWalk)
+{
+    // top: x, o1 { a1, a2, g { a3 } }, o2 { b1, b2 }, o3 { c1 }.
+    XmlNode *x = addXml(&top, QStringLiteral("x"));
+    NodeGraph *o1 = top.addSubGraph(-1);
+    XmlNode *a1 = addXml(o1, QStringLiteral("a1"));
+    XmlNode *a2 = addXml(o1, QStringLiteral("a2"));
+    NodeGraph *g = o1->addSubGraph(-1);
+    XmlNode *a3 = addXml(g, QStringLiteral("a3"));
+    NodeGraph *o2 = top.addSubGraph(-1);
+    XmlNode *b1 = addXml(o2, QStringLiteral("b1"));
+    XmlNode *b2 = addXml(o2, QStringLiteral("b2"));
+    NodeGraph *o3 = top.addSubGraph(-1);
+    XmlNode *c1 = addXml(o3, QStringLiteral("c1"));
+    ASSERT_EQ(link(a1, a2), 0);
+    ASSERT_EQ(link(a2, a3), 0);
+    ASSERT_EQ(link(x, a2), 0);
+    ASSERT_EQ(link(a3, b1), 0);
+    ASSERT_EQ(link(b2, c1), 0);
+    ASSERT_EQ(link(c1, a1), 0);
+    ASSERT_EQ(link(b1, b2), 0);
+
+    const auto written = [this](const QList<Node *> &nodes, bool bothEnds) {
+        std::unique_ptr<QDomDocument> doc(top.store(nodes, false, false, bothEnds));
+        QStringList links;
+        const QDomElement connections
+            = doc->documentElement().firstChildElement(QStringLiteral("connections"));
+        for (QDomElement e = connections.firstChildElement(); !e.isNull();
+             e = e.nextSiblingElement())
+            links << QStringLiteral("%1:%2-%3:%4")
+                         .arg(e.attribute(QStringLiteral("node_uid1")),
+                             e.attribute(QStringLiteral("terminal1")),
+                             e.attribute(QStringLiteral("node_uid2")),
+                             e.attribute(QStringLiteral("terminal2")));
+        return links;
+    };
+    // Every plain node of the tree in node order, each link by its end of smaller uid.
+    const auto walked = [this](const QList<Node *> &nodes, bool bothEnds) {
+        const auto inPart = [&nodes](const Node *node) {
+            for (const Node *up = node; up; up = up->parentGraph()) {
+                if (nodes.contains(const_cast<Node *>(up)))
+                    return true;
+            }
+            return false;
+        };
+        QStringList links;
+        QList<const Node *> pending;
+        for (const Node *n : top.nodeList())
+            pending.append(n);
+        while (!pending.isEmpty()) {
+            const Node *node = pending.takeFirst();
+            if (const NodeGraph *graph = node->toNodeGraph()) {
+                const QList<Node *> inner = graph->nodeList();
+                for (int i = inner.size() - 1; i >= 0; --i)
+                    pending.prepend(inner.at(i));
+                continue;
+            }
+            for (const Terminal *t : node->terminalList()) {
+                for (int j = 0; const Terminal *p = t->connectedTo(j); ++j) {
+                    const Node *host = p->hostNode();
+                    if (node->graphUid() >= host->graphUid())
+                        continue;
+                    if (bothEnds ? !(inPart(node) && inPart(host))
+                                 : !(inPart(node) || inPart(host)))
+                        continue;
+                    links << QStringLiteral("%1:%2-%3:%4")
+                                 .arg(node->graphUid())
+                                 .arg(t->name())
+                                 .arg(host->graphUid())
+                                 .arg(p->name());
+                }
+            }
+        }
+        return links;
+    };
+
+    const QList<QList<Node *>> parts {
+        {o1}, {o2}, {o3}, {a3}, {b2}, {o1, o3}, {x}, {g, b1}, {x, o1, o2, o3}};
+    for (const QList<Node *> &part : parts) {
+        for (const bool bothEnds : {false, true}) {
+            QStringList names;
+            for (const Node *n : part)
+                names << QString::number(n->graphUid());
+            SCOPED_TRACE(QStringLiteral("part %1, both ends %2")
+                             .arg(names.join(','))
+                             .arg(bothEnds)
+                             .toStdString());
+            EXPECT_EQ(written(part, bothEnds), walked(part, bothEnds));
+        }
+    }
+    // The links the walk passes by are there: the part of o1 sees the three that end outside it.
+    EXPECT_EQ(written({o1}, false).size(), 5);
+}
+
 TEST(NodeXml, LoadConnectionReportsTheMissingTerminal)
 {
     XmlNode a;
