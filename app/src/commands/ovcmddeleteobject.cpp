@@ -69,6 +69,7 @@ void OVCmdDeleteObject::redo()
 
     const QSet<int> listed(m_uids.cbegin(), m_uids.cend());
     QList<int> toRemove;
+    QList<LTNGObject *> leaving;
     for (int uid : qAsConst(m_uids)) {
         LTNGObject *object = m_core->findObjectOfNode(m_graph->findNode(uid, true));
         LTNodes::NodeGraph *objectGraph = object ? object->nodeGraph() : nullptr;
@@ -82,7 +83,9 @@ void OVCmdDeleteObject::redo()
         m_rootObjects.insert(uid, object->getRootObject() == object);
         m_buffers.insert(uid, OVUtilities::storeObjectToXML(m_core, object, new QBuffer));
         toRemove.append(uid);
+        leaving.append(object);
     }
+    m_core->unselectObjects(leaving);
 
     // Each object is found again before it goes: removing one must not leave a stale pointer to
     // another.
@@ -101,6 +104,9 @@ void OVCmdDeleteObject::undo()
 {
     if (!m_core || !m_graph)
         return;
+    // The parents are no objects of the command (an object inside a listed one comes back with
+    // it), so each is there before the first object comes back.
+    QList<OVUtilities::BufferLoad> loads;
     for (int uid : qAsConst(m_uids)) {
         QBuffer *buffer = m_buffers.value(uid);
         if (!buffer)
@@ -109,7 +115,7 @@ void OVCmdDeleteObject::undo()
         LTNodes::NodeGraph *parent = parentNode ? parentNode->toNodeGraph() : nullptr;
         if (!parent)
             continue;
-        OVUtilities::loadObjectFromBuffer(
-            m_core, parent, buffer, uid, m_rootObjects.value(uid, true), true);
+        loads.append({parent, buffer, m_rootObjects.value(uid, true)});
     }
+    OVUtilities::loadObjectsFromBuffers(m_core, loads, true);
 }

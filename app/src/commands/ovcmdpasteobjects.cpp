@@ -80,6 +80,7 @@ void OVCmdPasteObjects::undo()
         present.append(uid);
     }
     OVUtilities::storeObjectsToXML(m_core, objects, &m_buffer);
+    m_core->unselectObjects(objects);
 
     // Each object is found again before it goes: removing one must not leave a stale pointer to
     // another.

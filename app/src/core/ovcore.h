@@ -509,6 +509,23 @@ public:
 
     // --- Objects and selection ------------------------------------------------------------------
 
+    // While one lives the selection's changes are not announced one by one: when the last one
+    // ends, the selection is announced once if a change was held back. What adds or removes many
+    // objects holds them: the window selects every object added, and each announcement starts
+    // the selection's tool and fills the panels again, which for every object of a large scene
+    // took minutes. Nests.
+    class SelectionHold
+    {
+    public:
+        explicit SelectionHold(OVCore *core);
+        ~SelectionHold();
+        SelectionHold(const SelectionHold &) = delete;
+        SelectionHold &operator=(const SelectionHold &) = delete;
+
+    private:
+        OVCore *m_core;
+    };
+
     QList<LTNGObject *> objectList() const override;
     QList<LTNGObject *> selectedObjects() const override;
     LTNGObject *selectedObject() const override;
@@ -644,6 +661,10 @@ public slots:
     void setSelectedObjects(const QList<LTNGObject *> &objects) override;
     void addToSelectedObjects(LTNGObject *object) override;
     void unselectObject(LTNGObject *object) override;
+    // Takes the objects out of the selection with one announcement. What removes several objects
+    // unselects them first: the selection's tool then ends before they go (a tool over them
+    // renewed the scene at each removal) and is not started again after each one.
+    void unselectObjects(const QList<LTNGObject *> &objects);
     void setAccessor(LTNGObjectsAccessor *accessor);
     // Adds object and emits objectAdded: how a new scene object enters the scene.
     void objectAddedToGraph(LTNGObject *object);
@@ -786,6 +807,11 @@ private:
     void watchSelection();
     void forgetDestroyedObject(QObject *object);
     bool m_selectionLossPending = false;
+    // Emits selectedObjectChanged(object) and, with views, updates the scene windows; under a
+    // selection hold it only notes that a change waits.
+    void announceSelection(LTNGObject *object, bool views);
+    int m_selectionHolds = 0;
+    bool m_selectionChangeHeld = false;
 
 public:
     // Marks a core entry point on the stack. When the outermost one returns, the tools that were

@@ -40,13 +40,39 @@ LTNGObject *OVCore::selectedObject() const
     return accessor()->selectedObject();
 }
 
+OVCore::SelectionHold::SelectionHold(OVCore *core)
+    : m_core(core)
+{
+    if (m_core)
+        ++m_core->m_selectionHolds;
+}
+
+OVCore::SelectionHold::~SelectionHold()
+{
+    if (!m_core || --m_core->m_selectionHolds > 0 || !m_core->m_selectionChangeHeld)
+        return;
+    m_core->m_selectionChangeHeld = false;
+    m_core->announceSelection(m_core->selectedObject(), true);
+}
+
+void OVCore::announceSelection(LTNGObject *object, bool views)
+{
+    if (m_selectionHolds > 0) {
+        m_selectionChangeHeld = true;
+        return;
+    }
+    emit selectedObjectChanged(object);
+    if (views)
+        updateSceneWindows();
+}
+
 void OVCore::setSelectedObject(LTNGObject *object)
 {
     const QList<LTNGObject *> before = selectedObjects();
     accessor()->setSelectedObject(object);
     watchSelection();
     if (selectedObjects() != before)
-        emit selectedObjectChanged(object);
+        announceSelection(object, false);
 }
 
 void OVCore::setSelectedObjects(const QList<LTNGObject *> &objects)
@@ -54,10 +80,8 @@ void OVCore::setSelectedObjects(const QList<LTNGObject *> &objects)
     const QList<LTNGObject *> before = selectedObjects();
     accessor()->setSelectedObjects(objects);
     watchSelection();
-    if (selectedObjects() == before)
-        return;
-    emit selectedObjectChanged(selectedObject());
-    updateSceneWindows();
+    if (selectedObjects() != before)
+        announceSelection(selectedObject(), true);
 }
 
 void OVCore::addToSelectedObjects(LTNGObject *object)
@@ -65,10 +89,8 @@ void OVCore::addToSelectedObjects(LTNGObject *object)
     const QList<LTNGObject *> before = selectedObjects();
     accessor()->addToSelectedObjects(object);
     watchSelection();
-    if (selectedObjects() == before)
-        return;
-    emit selectedObjectChanged(object);
-    updateSceneWindows();
+    if (selectedObjects() != before)
+        announceSelection(object, true);
 }
 
 void OVCore::watchSelection()
@@ -122,10 +144,15 @@ void OVCore::unselectObject(LTNGObject *object)
 {
     const QList<LTNGObject *> before = selectedObjects();
     accessor()->unselectObject(object);
-    if (selectedObjects() == before)
-        return;
-    emit selectedObjectChanged(selectedObject());
-    updateSceneWindows();
+    if (selectedObjects() != before)
+        announceSelection(selectedObject(), true);
+}
+
+void OVCore::unselectObjects(const QList<LTNGObject *> &objects)
+{
+    const SelectionHold hold(this);
+    for (LTNGObject *object : objects)
+        unselectObject(object);
 }
 
 void OVCore::addObject(LTNGObject *object)

@@ -70,6 +70,20 @@ public:
     // for (OVCore::notifyUvPainterSelectionChanged).
     static LTNodes::NodeGraph *loadObjectFromBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph,
         QBuffer *buffer, int index, bool topLevel, bool keepUids);
+    // One read of loadObjectsFromBuffers: buffer into parentGraph, topLevel as above.
+    struct BufferLoad
+    {
+        LTNodes::NodeGraph *parentGraph;
+        QBuffer *buffer;
+        bool topLevel;
+    };
+    // The reads of loadObjectFromBuffer one after another, in list order, with one renewal of the
+    // scene and its objects after the last: a renewal rebuilds the whole scene's transformation
+    // paths, so that one after each read made pasting or restoring many objects in a large scene
+    // cost their number times the scene. Each read's parent must be there before the first read
+    // starts. Returns each read's graph, in list order (null where nothing was loaded).
+    static QList<LTNodes::NodeGraph *> loadObjectsFromBuffers(
+        OVCore *core, const QList<BufferLoad> &loads, bool keepUids);
     // As loadObjectFromBuffer, but UV painters keep the paint document ids recorded in the buffer
     // and the load itself activates none.
     static LTNodes::NodeGraph *restoreObjectFromBuffer(OVCore *core,

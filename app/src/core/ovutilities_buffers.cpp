@@ -166,37 +166,66 @@ private:
     PaintTool *m_paintTool;
 };
 
-// The shared body of load and restore; renewPaintDocuments separates them.
-LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QBuffer *buffer,
-    bool topLevel, bool keepUids, bool renewPaintDocuments)
+// Whether graph is one of graphs or lies inside one of them.
+bool liesInOneOf(const LTNodes::NodeGraph *graph, const QSet<const LTNodes::NodeGraph *> &graphs)
 {
-    if (!core || !parentGraph || !buffer)
-        return nullptr;
+    for (const LTNodes::NodeGraph *up = graph; up; up = up->parentGraph()) {
+        if (graphs.contains(up))
+            return true;
+    }
+    return false;
+}
 
-    QDomDocument document;
-    if (!VAZevir::readOutsideXml(document, buffer->data(), QStringLiteral("a graph buffer")))
-        return nullptr;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("graph"))
-        return nullptr;
+// The shared body of load and restore; renewPaintDocuments separates them. The scene and its
+// objects are renewed once, after the last read, when at least one read loaded nodes.
+QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::BufferLoad> &loads,
+    bool keepUids, bool renewPaintDocuments)
+{
+    QList<LTNodes::NodeGraph *> results;
+    if (!core)
+        return results;
 
-    LTNodes::NodeGraph *result = nullptr;
+    bool anyLoaded = false;
     {
         OVNodeGraphIOCallbacks callbacks(core, false, true);
-        LTNodes::NodeGraphLoadCallback registration(parentGraph, &xmlLoadCallback, &callbacks);
         LoadingModeGuard loadingMode(core);
+        // The window selects each object made: announced once, after the last, while the paint
+        // editor still loads.
+        const OVCore::SelectionHold selection(core);
+        // The graphs read at the top level, whose objects the renewal makes.
+        QSet<const LTNodes::NodeGraph *> topLevelResults;
+        for (const OVUtilities::BufferLoad &load : loads) {
+            results.append(nullptr);
+            LTNodes::NodeGraph *parentGraph = load.parentGraph;
+            if (!parentGraph || !load.buffer)
+                continue;
+            QDomDocument document;
+            if (!VAZevir::readOutsideXml(
+                    document, load.buffer->data(), QStringLiteral("a graph buffer")))
+                continue;
+            const QDomElement root = document.documentElement();
+            if (root.tagName() != QLatin1String("graph"))
+                continue;
 
-        QList<LTNodes::Node *> loaded;
-        QMap<int, int> uidMap;
-        // A link whose ends cannot both be found is left out with a warning; what was loaded
-        // stays and the operation goes on as after a full load.
-        parentGraph->load(root, keepUids, LTNodes::LoadConnectionsFound, &loaded, &uidMap);
-        if (loaded.isEmpty())
-            return nullptr;
-        warnAboutLinksLeftOut(root, parentGraph, loaded.last(), uidMap);
-        result = loaded.last()->toNodeGraph();
-
-        if (!topLevel && result) {
+            const LTNodes::NodeGraphLoadCallback registration(
+                parentGraph, &xmlLoadCallback, &callbacks);
+            QList<LTNodes::Node *> loaded;
+            QMap<int, int> uidMap;
+            // A link whose ends cannot both be found is left out with a warning; what was loaded
+            // stays and the operation goes on as after a full load.
+            parentGraph->load(root, keepUids, LTNodes::LoadConnectionsFound, &loaded, &uidMap);
+            if (loaded.isEmpty())
+                continue;
+            anyLoaded = true;
+            warnAboutLinksLeftOut(root, parentGraph, loaded.last(), uidMap);
+            LTNodes::NodeGraph *result = loaded.last()->toNodeGraph();
+            results.last() = result;
+            if (!result)
+                continue;
+            if (load.topLevel) {
+                topLevelResults.insert(result);
+                continue;
+            }
             LTNGObject *parentObject = core->findObjectOfNode(parentGraph);
             if (renewPaintDocuments)
                 renewPainters(result);
@@ -204,12 +233,16 @@ LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QB
             if (parentObject)
                 parentObject->getRootObject()->setNeedsUpdate(true);
         }
+        if (!anyLoaded)
+            return results;
 
         QList<LTNGObject *> created;
         core->updateAfterChangingGraph(&created);
-        if (topLevel && renewPaintDocuments) {
-            for (LTNGObject *object : created)
-                renewPainters(object->nodeGraph());
+        if (renewPaintDocuments) {
+            for (LTNGObject *object : created) {
+                if (liesInOneOf(object->nodeGraph(), topLevelResults))
+                    renewPainters(object->nodeGraph());
+            }
         }
     }
     core->updateAndSync();
@@ -217,7 +250,14 @@ LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QB
     // and the end of the load switches the editor to no document: the selection's painter (or
     // the offer of a texture) is shown now that the load is over.
     core->notifyUvPainterSelectionChanged();
-    return result;
+    return results;
+}
+
+LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QBuffer *buffer,
+    bool topLevel, bool keepUids, bool renewPaintDocuments)
+{
+    return readBuffers(core, {{parentGraph, buffer, topLevel}}, keepUids, renewPaintDocuments)
+        .value(0);
 }
 
 } // namespace
@@ -243,6 +283,12 @@ LTNodes::NodeGraph *OVUtilities::loadObjectFromBuffer(OVCore *core, LTNodes::Nod
 {
     Q_UNUSED(index)
     return readBuffer(core, parentGraph, buffer, topLevel, keepUids, true);
+}
+
+QList<LTNodes::NodeGraph *> OVUtilities::loadObjectsFromBuffers(
+    OVCore *core, const QList<BufferLoad> &loads, bool keepUids)
+{
+    return readBuffers(core, loads, keepUids, true);
 }
 
 LTNodes::NodeGraph *OVUtilities::restoreObjectFromBuffer(OVCore *core,

@@ -118,11 +118,12 @@ void OVMainWindow::on_actionCopy_triggered()
 void OVMainWindow::on_actionPaste_triggered()
 {
     LTNGObject *selected = core->selectedObject();
-    const bool meshEditors = copyBuffersHoldMeshEditors(core->copyBuffers());
     LTNodes::NodeGraph *selectedGraph = selected ? selected->nodeGraph() : nullptr;
-    if (selectedGraph && meshEditors
+    // The buffers are read for their mesh editors only when the selection has one to paste into.
+    if (selectedGraph
         && selectedGraph->findNode(LTOVNodes::NodeTypes::meshEditor().toString(), nullptr, true)
-            == 1) {
+            == 1
+        && copyBuffersHoldMeshEditors(core->copyBuffers())) {
         applyToolOfUuid(QLatin1String(PasteElementsUuid), true);
         return;
     }
@@ -181,20 +182,26 @@ void OVMainWindow::internalPaste()
     QList<LTNGObject *> pasted;
     // A copy: loading may call back into the window, which must not change the list under us.
     const QList<QBuffer *> buffers = core->copyBuffers();
-    for (QBuffer *buffer : buffers) {
-        LTNodes::NodeGraph *graph
-            = OVUtilities::loadObjectFromBuffer(core, target, buffer, -1, topLevel, false);
-        LTNGObject *object = graph ? LTNGObject::objectOf(graph) : nullptr;
-        if (!object)
-            continue;
-        graph->setName(tr("Copy of ") + graph->name());
-        if (LTNGObject *rootObject = object->getRootObject())
-            rootObject->setNeedsUpdate(true);
-        pasted.append(object);
+    QList<OVUtilities::BufferLoad> loads;
+    for (QBuffer *buffer : buffers)
+        loads.append({target, buffer, topLevel});
+    {
+        // The selection of each pasted object and then of all of them is announced once.
+        const OVCore::SelectionHold selection(core);
+        const QList<LTNodes::NodeGraph *> graphs
+            = OVUtilities::loadObjectsFromBuffers(core, loads, false);
+        for (LTNodes::NodeGraph *graph : graphs) {
+            LTNGObject *object = graph ? LTNGObject::objectOf(graph) : nullptr;
+            if (!object)
+                continue;
+            graph->setName(tr("Copy of ") + graph->name());
+            if (LTNGObject *rootObject = object->getRootObject())
+                rootObject->setNeedsUpdate(true);
+            pasted.append(object);
+        }
+        core->updateAfterChangingGraph(nullptr);
+        core->setSelectedObjects(pasted);
     }
-
-    core->updateAfterChangingGraph(nullptr);
-    core->setSelectedObjects(pasted);
     if (pasted.isEmpty())
         return;
     core->undoStack()->push(new OVCmdPasteObjects(core, pasted));

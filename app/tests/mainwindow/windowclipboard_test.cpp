@@ -31,6 +31,7 @@
 #include "lton_ovnode.h"
 #include "lton_tool.h"
 #include "lton_tooltables.h"
+#include "lton_transformpath.h"
 #include "ltu_params_xml.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using LTOVNodes::IEventDispatcher;
@@ -530,6 +532,81 @@ TEST_F(WindowClipboard, TwoCopiedObjectsPasteAsOneStepNamedPasteTwoObjects)
     ASSERT_NE(objectWithUid(uids[1]), nullptr);
     EXPECT_EQ(objectWithUid(uids[0])->name(), QStringLiteral("Copy of Chair"));
     EXPECT_EQ(objectWithUid(uids[1])->name(), QStringLiteral("Copy of Table"));
+}
+
+// Several objects pasted, their paste undone and redone, deleted and the deletion undone: each step
+// renews the scene's transformation paths once and announces the selection once, however many
+// objects it moves (a renewal or an announcement per object made such steps cost their number
+// times the scene: 50 objects of a 10,000-word text's scene took 20 s to paste).
+TEST_F(WindowClipboard, StepsOverSeveralObjectsRenewTheSceneAndAnnounceTheSelectionOnce)
+{
+    constexpr int Count = 6;
+    QList<LTNGObject *> objects;
+    for (int i = 0; i < Count; ++i) {
+        objects.append(addObject(QStringLiteral("Object %1").arg(i), float(i)));
+        ASSERT_NE(objects.last(), nullptr);
+    }
+    select(objects);
+    window->on_actionCopy_triggered();
+    ASSERT_EQ(core->copyBuffers().size(), Count);
+
+    const LTOVNodes::TransformPathList *paths = root->transPathList();
+    int announcements = 0;
+    QObject::connect(
+        core, &OVCore::selectedObjectChanged, core, [&announcements] { ++announcements; });
+    struct Counts
+    {
+        quint64 renewals;
+        int announcements;
+    };
+    // The renewals and announcements of a step, the events it queued run.
+    const auto counted = [&](const std::function<void()> &step) {
+        const quint64 before = paths->rebuildCount();
+        announcements = 0;
+        step();
+        runPendingEvents();
+        return Counts {paths->rebuildCount() - before, announcements};
+    };
+    const auto names = [this] {
+        QStringList listed;
+        for (LTNGObject *object : core->objectList())
+            listed << object->name();
+        return listed;
+    };
+    const QStringList before = names();
+
+    const Counts paste = counted([this] { window->on_actionPasteAsNew_triggered(); });
+    EXPECT_LE(paste.renewals, 1u);
+    EXPECT_EQ(paste.announcements, 1);
+    const QList<LTNGObject *> pasted = core->selectedObjects();
+    ASSERT_EQ(pasted.size(), Count);
+    for (int i = 0; i < Count; ++i)
+        EXPECT_EQ(pasted[i]->name(), QStringLiteral("Copy of Object %1").arg(i));
+    const QStringList afterPaste = names();
+    EXPECT_EQ(afterPaste.size(), before.size() + Count);
+
+    const Counts undo = counted([this] { stack->undo(); });
+    EXPECT_EQ(undo.announcements, 1);
+    EXPECT_LE(undo.renewals, 1u);
+    EXPECT_EQ(names(), before);
+
+    const Counts redo = counted([this] { stack->redo(); });
+    EXPECT_LE(redo.renewals, 1u);
+    EXPECT_EQ(redo.announcements, 1);
+    EXPECT_EQ(names(), afterPaste);
+
+    // The objects the redo brought back, the last in the list.
+    select(core->objectList().mid(before.size()));
+    ASSERT_EQ(core->selectedObjects().size(), Count);
+    const Counts removal = counted([this] { core->deleteSelectedObjects(); });
+    EXPECT_EQ(removal.announcements, 1);
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(core->selectedObjects().isEmpty());
+
+    const Counts restore = counted([this] { stack->undo(); });
+    EXPECT_LE(restore.renewals, 1u);
+    EXPECT_EQ(restore.announcements, 1);
+    EXPECT_EQ(names(), afterPaste);
 }
 
 TEST_F(WindowClipboard, BufferThatDoesNotLoadIsSkippedAndTheOthersPaste)
