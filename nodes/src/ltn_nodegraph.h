@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 class QDomDocument;
 class QDomElement;
@@ -461,6 +463,34 @@ private:
     NodeGraph *m_graph;
     Function m_function;
     void *m_userData;
+};
+
+class LoadUids;
+
+// While one lives, the loads (NodeGraph::load) into the tree of a graph on this thread form one
+// run: the tree's uids are gathered once for all of them, and each graph loaded into is updated
+// once, when the run ends, instead of at the end of each of its loads (an update reaches every
+// node of the graph, so that restoring many objects one by one into a large scene cost the whole
+// scene each time). The nodes a load makes are updated as they come, as in a load alone. Until the
+// run ends, the other nodes of a graph loaded into keep their states of before (its node order is
+// renewed lazily as after any addition); nothing may delete such a graph meanwhile.
+class NodeGraphLoadRun
+{
+public:
+    explicit NodeGraphLoadRun(NodeGraph *graph);
+    ~NodeGraphLoadRun();
+    NodeGraphLoadRun(const NodeGraphLoadRun &) = delete;
+    NodeGraphLoadRun &operator=(const NodeGraphLoadRun &) = delete;
+
+    // Whether a run of this thread over graph's tree updates graph when it ends (noting it so),
+    // in place of the end of a load into it.
+    static bool takesUpdateOf(NodeGraph *graph);
+
+private:
+    const NodeGraph *m_top;
+    NodeGraphLoadRun *m_outer;
+    std::unique_ptr<LoadUids> m_uids;
+    QList<NodeGraph *> m_graphs;
 };
 
 } // namespace LTNodes

@@ -472,6 +472,40 @@ QSet<int> *LoadUids::of(const NodeGraph *top)
     return nullptr;
 }
 
+namespace {
+
+thread_local NodeGraphLoadRun *t_loadRun = nullptr;
+
+} // namespace
+
+NodeGraphLoadRun::NodeGraphLoadRun(NodeGraph *graph)
+    : m_top(graph ? graph->topLevelGraph() : nullptr)
+    , m_outer(t_loadRun)
+    , m_uids(std::make_unique<LoadUids>(graph ? graph->topLevelGraph() : nullptr))
+{
+    t_loadRun = this;
+}
+
+NodeGraphLoadRun::~NodeGraphLoadRun()
+{
+    t_loadRun = m_outer;
+    for (NodeGraph *graph : qAsConst(m_graphs))
+        graph->update();
+}
+
+bool NodeGraphLoadRun::takesUpdateOf(NodeGraph *graph)
+{
+    const NodeGraph *top = graph ? graph->topLevelGraph() : nullptr;
+    for (NodeGraphLoadRun *run = t_loadRun; run && top; run = run->m_outer) {
+        if (run->m_top != top)
+            continue;
+        if (!run->m_graphs.contains(graph))
+            run->m_graphs.append(graph);
+        return true;
+    }
+    return false;
+}
+
 quint64 nodeListChanges()
 {
     return g_nodeListChanges.load(std::memory_order_relaxed);
@@ -665,6 +699,8 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
         }
     }
 
+    if (depth == 0 && NodeGraphLoadRun::takesUpdateOf(this))
+        return 0;
     update();
     return 0;
 }

@@ -69,6 +69,12 @@ public:
     }
     ~XmlNode() override { liveNodes().remove(this); }
 
+    void update() override
+    {
+        ++updates;
+        Node::update();
+    }
+
     VAZevir::IParameterContainer *paramContainer() override { return &container; }
     const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
     void *objectPtr() override { return this; }
@@ -93,6 +99,7 @@ public:
     int mode = 1;
     QString label;
     int extra = 0;
+    int updates = 0;
     LTNodes::NodeParameterContainer container;
 };
 
@@ -508,6 +515,47 @@ TEST_F(GraphXml, LinksOfAPartOfANestedTreeAreThoseOfTheWholeTreesWalk)
     }
     // The links the walk passes by are there: the part of o1 sees the three that end outside it.
     EXPECT_EQ(written({o1}, false).size(), 5);
+}
+
+// Loads in one run into a graph: its other nodes are updated once, when the run ends, instead of
+// at the end of each load; the nodes read are updated as they come, and their uids are those of
+// the same loads one by one (a kept uid that an earlier load of the run took is replaced).
+TEST_F(GraphXml, ARunOfLoadsUpdatesTheGraphOnceAtItsEndWithTheUidsOfSingleLoads)
+{
+    XmlNode *old = addXml(&top, QStringLiteral("old"));
+    const auto loadThree = [this](NodeGraph &graph, QList<Node *> &loaded) {
+        for (const int uid : {5, 5, 9})
+            ASSERT_EQ(loadText(graph, graphDocument(xmlElement(uid)), true, LoadConnectionsFound,
+                          &loaded),
+                0);
+    };
+    const int before = old->updates;
+    QList<Node *> loaded;
+    {
+        const LTNodes::NodeGraphLoadRun run(&top);
+        loadThree(top, loaded);
+        EXPECT_EQ(old->updates, before);
+    }
+    EXPECT_EQ(old->updates, before + 1);
+    ASSERT_EQ(loaded.size(), 3);
+    for (Node *node : loaded)
+        EXPECT_GE(static_cast<XmlNode *>(node)->updates, 1);
+
+    TestGraph single;
+    single.useDescriptors(&types);
+    addXml(&single, QStringLiteral("old"));
+    QList<Node *> singleLoaded;
+    loadThree(single, singleLoaded);
+    ASSERT_EQ(singleLoaded.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loaded[i]->graphUid(), singleLoaded[i]->graphUid()) << i;
+    EXPECT_EQ(loaded[0]->graphUid(), 5);
+    EXPECT_NE(loaded[1]->graphUid(), 5);
+
+    // Without a run, each load's end updates the graph's nodes.
+    const int afterRun = old->updates;
+    ASSERT_EQ(loadText(top, graphDocument(xmlElement(20)), true, LoadConnectionsFound), 0);
+    EXPECT_EQ(old->updates, afterRun + 1);
 }
 
 TEST(NodeXml, LoadConnectionReportsTheMissingTerminal)

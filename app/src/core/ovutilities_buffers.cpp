@@ -176,6 +176,45 @@ bool liesInOneOf(const LTNodes::NodeGraph *graph, const QSet<const LTNodes::Node
     return false;
 }
 
+// One read of readBuffers: the buffer loaded into its parent, the links left out named and, below
+// the top level, a scene object made over the graph read. The graph read (null when nothing was
+// read or it is no graph); *read tells whether any node was.
+LTNodes::NodeGraph *readOne(OVCore *core, const OVUtilities::BufferLoad &load, bool keepUids,
+    bool renewPaintDocuments, OVNodeGraphIOCallbacks &callbacks, bool *read)
+{
+    *read = false;
+    LTNodes::NodeGraph *parentGraph = load.parentGraph;
+    if (!parentGraph || !load.buffer)
+        return nullptr;
+    QDomDocument document;
+    if (!VAZevir::readOutsideXml(document, load.buffer->data(), QStringLiteral("a graph buffer")))
+        return nullptr;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("graph"))
+        return nullptr;
+
+    const LTNodes::NodeGraphLoadCallback registration(parentGraph, &xmlLoadCallback, &callbacks);
+    QList<LTNodes::Node *> loaded;
+    QMap<int, int> uidMap;
+    // A link whose ends cannot both be found is left out with a warning; what was loaded stays
+    // and the operation goes on as after a full load.
+    parentGraph->load(root, keepUids, LTNodes::LoadConnectionsFound, &loaded, &uidMap);
+    if (loaded.isEmpty())
+        return nullptr;
+    *read = true;
+    warnAboutLinksLeftOut(root, parentGraph, loaded.last(), uidMap);
+    LTNodes::NodeGraph *result = loaded.last()->toNodeGraph();
+    if (!result || load.topLevel)
+        return result;
+    LTNGObject *parentObject = core->findObjectOfNode(parentGraph);
+    if (renewPaintDocuments)
+        renewPainters(result);
+    new LTNGObject(result);
+    if (parentObject)
+        parentObject->getRootObject()->setNeedsUpdate(true);
+    return result;
+}
+
 // The shared body of load and restore; renewPaintDocuments separates them. The scene and its
 // objects are renewed once, after the last read, when at least one read loaded nodes.
 QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::BufferLoad> &loads,
@@ -194,44 +233,24 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
         const OVCore::SelectionHold selection(core);
         // The graphs read at the top level, whose objects the renewal makes.
         QSet<const LTNodes::NodeGraph *> topLevelResults;
-        for (const OVUtilities::BufferLoad &load : loads) {
-            results.append(nullptr);
-            LTNodes::NodeGraph *parentGraph = load.parentGraph;
-            if (!parentGraph || !load.buffer)
-                continue;
-            QDomDocument document;
-            if (!VAZevir::readOutsideXml(
-                    document, load.buffer->data(), QStringLiteral("a graph buffer")))
-                continue;
-            const QDomElement root = document.documentElement();
-            if (root.tagName() != QLatin1String("graph"))
-                continue;
-
-            const LTNodes::NodeGraphLoadCallback registration(
-                parentGraph, &xmlLoadCallback, &callbacks);
-            QList<LTNodes::Node *> loaded;
-            QMap<int, int> uidMap;
-            // A link whose ends cannot both be found is left out with a warning; what was loaded
-            // stays and the operation goes on as after a full load.
-            parentGraph->load(root, keepUids, LTNodes::LoadConnectionsFound, &loaded, &uidMap);
-            if (loaded.isEmpty())
-                continue;
-            anyLoaded = true;
-            warnAboutLinksLeftOut(root, parentGraph, loaded.last(), uidMap);
-            LTNodes::NodeGraph *result = loaded.last()->toNodeGraph();
-            results.last() = result;
-            if (!result)
-                continue;
-            if (load.topLevel) {
-                topLevelResults.insert(result);
-                continue;
+        {
+            // The reads form one run of loads into the scene: each load's end would update every
+            // node of the graph it read into, and its start gather the whole tree's uids.
+            LTNodes::NodeGraph *tree = nullptr;
+            for (const OVUtilities::BufferLoad &load : loads) {
+                if ((tree = load.parentGraph))
+                    break;
             }
-            LTNGObject *parentObject = core->findObjectOfNode(parentGraph);
-            if (renewPaintDocuments)
-                renewPainters(result);
-            new LTNGObject(result);
-            if (parentObject)
-                parentObject->getRootObject()->setNeedsUpdate(true);
+            const LTNodes::NodeGraphLoadRun run(tree);
+            for (const OVUtilities::BufferLoad &load : loads) {
+                bool read = false;
+                LTNodes::NodeGraph *result
+                    = readOne(core, load, keepUids, renewPaintDocuments, callbacks, &read);
+                results.append(result);
+                anyLoaded = anyLoaded || read;
+                if (result && load.topLevel)
+                    topLevelResults.insert(result);
+            }
         }
         if (!anyLoaded)
             return results;
