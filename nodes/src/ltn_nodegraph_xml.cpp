@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QSet>
 
 #include <atomic>
@@ -657,10 +658,13 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
         }
         // A stored uid that the map does not hold names a node outside the document by the uid
         // it has in the tree. The new uids of the nodes read here were free in the tree, so
-        // such a uid that equals one of them names a node that is gone, not the new node.
-        QSet<int> madeUids;
+        // such a uid that equals one of them names a node that is gone, not the new node. A link
+        // between two nodes read here finds them among those, the only nodes of the tree with
+        // their uids: the index of the whole tree is built only for a link that leaves them
+        // (each object read into a large scene built it again).
+        QHash<int, Node *> made;
         for (auto it = list.cbegin() + listStart; it != list.cend(); ++it)
-            madeUids.insert((*it)->graphUid());
+            made.insert((*it)->graphUid(), *it);
         TreeNodesByUid treeNodes(this);
         for (QDomNode child = connections.firstChild(); !child.isNull();
              child = child.nextSibling()) {
@@ -681,10 +685,15 @@ int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFla
                     || !loadedUids.contains(uid2)))
                 continue;
 
-            Node *node1 = nullptr;
-            Node *node2 = nullptr;
-            if ((outside1 && madeUids.contains(uid1)) || (outside2 && madeUids.contains(uid2))
-                || !treeNodes.find(uid1, uid2, &node1, &node2)) {
+            // (A link of a node to itself is the tree search's to refuse.)
+            Node *node1 = outside1 || uid1 == uid2 ? nullptr : made.value(uid1);
+            Node *node2 = outside2 || uid1 == uid2 ? nullptr : made.value(uid2);
+            if (!node1 || !node2) {
+                node1 = nullptr;
+                node2 = nullptr;
+            }
+            if ((outside1 && made.contains(uid1)) || (outside2 && made.contains(uid2))
+                || (!node1 && !treeNodes.find(uid1, uid2, &node1, &node2))) {
                 // A neighbour that no longer exists (undo of a deletion): the other links still
                 // come back.
                 qWarning().noquote().nospace() << "Graph loading error: link between nodes " << uid1

@@ -3,6 +3,7 @@
 
 #include "ovutilities.h"
 
+#include "ltu_memorypolicy.h"
 #include "ltu_xmlcheck.h"
 #include "ovcore.h"
 #include "ovnodegraphiocallbacks.h"
@@ -110,21 +111,32 @@ void warnAboutLinksLeftOut(const QDomElement &root, const LTNodes::NodeGraph *pa
     const LTNodes::NodeGraph *topGraph = parentGraph->topLevelGraph();
     if (!topGraph)
         topGraph = parentGraph;
+    // The uids of the whole tree, gathered at the first link with an end outside the document: an
+    // end the load read is there (the map names only nodes that stayed).
     QSet<int> present;
-    collectUids(topGraph, present);
+    bool gathered = false;
+    const auto there = [&](int stored, int uid) {
+        if (uidMap.contains(stored))
+            return true;
+        if (!gathered) {
+            collectUids(topGraph, present);
+            gathered = true;
+        }
+        return present.contains(uid);
+    };
 
     for (QDomElement link = connections.firstChildElement(QStringLiteral("connection"));
          !link.isNull(); link = link.nextSiblingElement(QStringLiteral("connection"))) {
         bool firstRead = false;
         bool secondRead = false;
-        int first = link.attribute(QStringLiteral("node_uid1")).toInt(&firstRead, 10);
-        int second = link.attribute(QStringLiteral("node_uid2")).toInt(&secondRead, 10);
+        const int storedFirst = link.attribute(QStringLiteral("node_uid1")).toInt(&firstRead, 10);
+        const int storedSecond = link.attribute(QStringLiteral("node_uid2")).toInt(&secondRead, 10);
         if (!firstRead || !secondRead)
             continue;
-        first = uidMap.value(first, first);
-        second = uidMap.value(second, second);
-        const bool firstThere = present.contains(first);
-        const bool secondThere = present.contains(second);
+        const int first = uidMap.value(storedFirst, storedFirst);
+        const int second = uidMap.value(storedSecond, storedSecond);
+        const bool firstThere = there(storedFirst, first);
+        const bool secondThere = there(storedSecond, second);
         if (firstThere && secondThere)
             continue;
         const LTNodes::Node *end = nullptr;
@@ -223,6 +235,10 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
     QList<LTNodes::NodeGraph *> results;
     if (!core)
         return results;
+    // Each read makes small blocks by the thousand among large ones (a parser's buffers): with
+    // glibc's fast lists each large block merged the small ones freed since the last, a third of
+    // the restore of many objects.
+    const VAZevir::ScopedBulkRelease bulk;
 
     bool anyLoaded = false;
     {
