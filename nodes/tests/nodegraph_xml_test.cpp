@@ -246,6 +246,24 @@ std::string describe(const NodeGraph &graph)
     return out.join('\n').toStdString();
 }
 
+// The links that a store of nodes from graph writes, "uid1:terminal1-uid2:terminal2" in document
+// order.
+QStringList storedLinks(const NodeGraph &graph, const QList<Node *> &nodes, bool bothEnds)
+{
+    std::unique_ptr<QDomDocument> doc(graph.store(nodes, false, false, bothEnds));
+    QStringList links;
+    const QDomElement connections
+        = doc->documentElement().firstChildElement(QStringLiteral("connections"));
+    EXPECT_FALSE(connections.isNull());
+    for (QDomElement e = connections.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        links << QStringLiteral("%1:%2-%3:%4")
+                     .arg(e.attribute(QStringLiteral("node_uid1")),
+                         e.attribute(QStringLiteral("terminal1")),
+                         e.attribute(QStringLiteral("node_uid2")),
+                         e.attribute(QStringLiteral("terminal2")));
+    return links;
+}
+
 // A top-level graph that creates plain test nodes, XmlNodes and test graphs.
 class GraphXml : public ::testing::Test
 {
@@ -384,25 +402,11 @@ TEST_F(ThreeNodes, LinksAreWrittenOnceByTheSmallerUidAndAsTheFlagsSay)
 {
     // c feeds a as well: that link is written by a (uid 1), whose end is the input.
     ASSERT_EQ(link(c, a), 0);
-    const auto links = [this](const QList<Node *> &nodes, bool bothEnds) {
-        std::unique_ptr<QDomDocument> doc(top.store(nodes, false, false, bothEnds));
-        QStringList written;
-        const QDomElement connections
-            = doc->documentElement().firstChildElement(QStringLiteral("connections"));
-        EXPECT_FALSE(connections.isNull());
-        for (QDomElement e = connections.firstChildElement(); !e.isNull();
-             e = e.nextSiblingElement())
-            written << QStringLiteral("%1:%2-%3:%4")
-                           .arg(e.attribute(QStringLiteral("node_uid1")),
-                               e.attribute(QStringLiteral("terminal1")),
-                               e.attribute(QStringLiteral("node_uid2")),
-                               e.attribute(QStringLiteral("terminal2")));
-        return written;
-    };
-    EXPECT_EQ(links({a, b, c}, true), QStringList({"1:in-3:out", "1:out-2:in", "2:out-3:in"}));
-    EXPECT_EQ(links({b}, false), QStringList({"1:out-2:in", "2:out-3:in"}));
-    EXPECT_EQ(links({b}, true), QStringList());
-    EXPECT_EQ(links({a, b}, true), QStringList({"1:out-2:in"}));
+    EXPECT_EQ(
+        storedLinks(top, {a, b, c}, true), QStringList({"1:in-3:out", "1:out-2:in", "2:out-3:in"}));
+    EXPECT_EQ(storedLinks(top, {b}, false), QStringList({"1:out-2:in", "2:out-3:in"}));
+    EXPECT_EQ(storedLinks(top, {b}, true), QStringList());
+    EXPECT_EQ(storedLinks(top, {a, b}, true), QStringList({"1:out-2:in"}));
 
     // Selections carry no keyframes element of the graph and "num_nodes" counts the whole graph.
     std::unique_ptr<QDomDocument> doc(top.store({b}, false, false, false));
@@ -445,20 +449,6 @@ TEST_F(GraphXml, LinksOfAPartOfANestedTreeAreThoseOfTheWholeTreesWalk)
     ASSERT_EQ(link(c1, a1), 0);
     ASSERT_EQ(link(b1, b2), 0);
 
-    const auto written = [this](const QList<Node *> &nodes, bool bothEnds) {
-        std::unique_ptr<QDomDocument> doc(top.store(nodes, false, false, bothEnds));
-        QStringList links;
-        const QDomElement connections
-            = doc->documentElement().firstChildElement(QStringLiteral("connections"));
-        for (QDomElement e = connections.firstChildElement(); !e.isNull();
-             e = e.nextSiblingElement())
-            links << QStringLiteral("%1:%2-%3:%4")
-                         .arg(e.attribute(QStringLiteral("node_uid1")),
-                             e.attribute(QStringLiteral("terminal1")),
-                             e.attribute(QStringLiteral("node_uid2")),
-                             e.attribute(QStringLiteral("terminal2")));
-        return links;
-    };
     // Every plain node of the tree in node order, each link by its end of smaller uid.
     const auto walked = [this](const QList<Node *> &nodes, bool bothEnds) {
         const auto inPart = [&nodes](const Node *node) {
@@ -510,11 +500,11 @@ TEST_F(GraphXml, LinksOfAPartOfANestedTreeAreThoseOfTheWholeTreesWalk)
                              .arg(names.join(','))
                              .arg(bothEnds)
                              .toStdString());
-            EXPECT_EQ(written(part, bothEnds), walked(part, bothEnds));
+            EXPECT_EQ(storedLinks(top, part, bothEnds), walked(part, bothEnds));
         }
     }
     // The links the walk passes by are there: the part of o1 sees the three that end outside it.
-    EXPECT_EQ(written({o1}, false).size(), 5);
+    EXPECT_EQ(storedLinks(top, {o1}, false).size(), 5);
 }
 
 // Loads in one run into a graph: its other nodes are updated once, when the run ends, instead of
