@@ -236,8 +236,8 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
     if (!core)
         return results;
     // Each read makes small blocks by the thousand among large ones (a parser's buffers): with
-    // glibc's fast lists each large block merged the small ones freed since the last, a third of
-    // the restore of many objects.
+    // glibc's fast lists each large block merged the small ones freed since the last, an eighth
+    // of the restore of many objects.
     const VAZevir::ScopedBulkRelease bulk;
 
     bool anyLoaded = false;
