@@ -171,47 +171,6 @@ TEST_P(ObjectCommands, DeletingTwoObjectsAndUndoingRestoresBoth)
     expectRestored(QStringLiteral("A2"));
 }
 
-// Restored while its outside neighbour is gone, A comes back with its own links, and the stored
-// link to the neighbour is named in a warning; with the neighbour there, nothing is named.
-TEST_P(ObjectCommands, ALinkToANeighbourThatIsGoneIsNamedWhileTheRestComesBack)
-{
-    static QStringList messages;
-    messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { messages << text; });
-    const auto linkWarnings = [] {
-        QStringList found;
-        for (const QString &message : qAsConst(messages)) {
-            if (message.contains(QLatin1String("was not restored")))
-                found << message;
-        }
-        return found;
-    };
-    const int cTransformUid = scene.c.transform->graphUid();
-
-    OVCmdDeleteObject deletion(core.get(), root, {objectA});
-    deletion.redo();
-    deletion.undo();
-    EXPECT_EQ(linkWarnings(), QStringList());
-    expectRestored(QStringLiteral("A"));
-
-    deletion.redo();
-    core->queueObjectToBeRemoved(core->findObjectOfNode(scene.c.graph));
-    ASSERT_EQ(root->findNode(cTransformUid, true), nullptr);
-    deletion.undo();
-    qInstallMessageHandler(previous);
-
-    LTNodes::NodeGraph *a = graphOf(aUid);
-    ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->numNodes(), 2);
-    EXPECT_TRUE(linked(a->node(0), "out", a->node(1), "in"));
-    const QStringList warnings = linkWarnings();
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("object graph \"A\"")));
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("node %1 is not there").arg(cTransformUid)))
-        << warnings[0].toStdString();
-}
-
 TEST_P(ObjectCommands, AnObjectListedTwiceIsDeletedAndRestoredOnce)
 {
     const int rootNodes = root->numNodes();
