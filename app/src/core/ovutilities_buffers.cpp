@@ -53,11 +53,10 @@ QBuffer *storeGraphs(OVCore *core, const QList<LTNGObject *> &objects,
             text = document->toByteArray(documentIndent);
     }
 
-    // An open buffer (or one refusing writes) keeps what it holds.
-    if (buffer->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        buffer->write(text);
-        buffer->close();
-    }
+    // An open buffer keeps what it holds; a closed one takes the text as it is, without the copy
+    // that a write into it makes.
+    if (!buffer->isOpen())
+        buffer->setData(text);
     return buffer;
 }
 

@@ -296,6 +296,13 @@ TEST(ObjectBuffers, StoreReplacesTheBufferContent)
     longer.setData(QByteArray(text.size() * 3, 'x'));
     EXPECT_EQ(OVUtilities::storeObjectToXML(&core, object, &longer), &longer);
     EXPECT_EQ(longer.data(), text);
+
+    // An open buffer keeps what it holds.
+    QBuffer open;
+    open.setData(QByteArrayLiteral("kept"));
+    ASSERT_TRUE(open.open(QIODevice::ReadOnly));
+    EXPECT_EQ(OVUtilities::storeObjectToXML(&core, object, &open), &open);
+    EXPECT_EQ(open.data(), QByteArrayLiteral("kept"));
 }
 
 TEST(ObjectBuffers, SeveralObjectsAreStoredInListOrder)
