@@ -52,7 +52,8 @@ QByteArray documentText(const QDomDocument &document);
 // the window's thread keeps no more than the stream's small pieces in its own arena.
 void documentText(const QDomDocument &document, QByteArray *text);
 
-// The file's bytes for the XML text: the text unchanged, or the framed compressed block.
+// The file's bytes for the XML text: the text unchanged, or the framed compressed block. Empty
+// where the form below refuses the text; a save calls that form, which gives the reason.
 QByteArray encode(const QByteArray &xmlText, Encoding encoding);
 
 // The same bytes, in place of what *bytes holds; the compressed block grows by reallocating the

@@ -63,6 +63,8 @@ QByteArray blockOfThisThread()
 
 void releaseFreedMemoryLater(OVCore *core)
 {
+    if (!core)
+        return;
     QTimer::singleShot(0, core, [core]() {
         if (!core->sceneReleasePending())
             VAZevir::releaseFreedMemory();

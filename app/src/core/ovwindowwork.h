@@ -28,4 +28,5 @@ QByteArray blockOfThisThread();
 // File > New does after the old scene has gone, in an event of the core's own after the current
 // one, so that it does not lengthen the step's last stretch (about 10 to 15 ms per hundred MiB
 // kept). While the core's scene is deleted in slices, the release's end gives it back instead.
+// Nothing without a core.
 void releaseFreedMemoryLater(OVCore *core);
