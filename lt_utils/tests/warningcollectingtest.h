@@ -1,10 +1,13 @@
 #pragma once
 
 // A test fixture that collects the Qt warnings logged while a test runs, in place of the handler
-// that was installed before.
+// that was installed before. Warnings of worker threads are collected too, one at a time; the
+// list is read once the workers are done.
 
 #include <QStringList>
 #include <QtGlobal>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,8 @@ protected:
 private:
     static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
     {
+        static std::mutex mutex;
+        const std::lock_guard<std::mutex> lock(mutex);
         if (type == QtWarningMsg)
             warnings().append(text);
     }

@@ -4,9 +4,10 @@
 #include "ovutilities.h"
 
 #include "ltu_memorypolicy.h"
-#include "ltu_xmlcheck.h"
+#include "ltu_xmlreadahead.h"
 #include "ovcore.h"
 #include "ovnodegraphiocallbacks.h"
+#include "ovwindowwork.h"
 
 #include "ltf_ngobject.h"
 
@@ -187,19 +188,16 @@ bool liesInOneOf(const LTNodes::NodeGraph *graph, const QSet<const LTNodes::Node
     return false;
 }
 
-// One read of readBuffers: the buffer loaded into its parent, the links left out named and, below
-// the top level, a scene object made over the graph read. The graph read (null when nothing was
-// read or it is no graph); *read tells whether any node was.
-LTNodes::NodeGraph *readOne(OVCore *core, const OVUtilities::BufferLoad &load, bool keepUids,
-    bool renewPaintDocuments, OVNodeGraphIOCallbacks &callbacks, bool *read)
+// One read of readBuffers: the buffer's document loaded into its parent (load.parentGraph, not
+// null), the links left out named and, below the top level, a scene object made over the graph
+// read. The graph read (null when nothing was read or it is no graph); *read tells whether any
+// node was.
+LTNodes::NodeGraph *readOne(OVCore *core, const OVUtilities::BufferLoad &load,
+    const QDomDocument &document, bool keepUids, bool renewPaintDocuments,
+    OVNodeGraphIOCallbacks &callbacks, bool *read)
 {
     *read = false;
     LTNodes::NodeGraph *parentGraph = load.parentGraph;
-    if (!parentGraph || !load.buffer)
-        return nullptr;
-    QDomDocument document;
-    if (!VAZevir::readOutsideXml(document, load.buffer->data(), QStringLiteral("a graph buffer")))
-        return nullptr;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("graph"))
         return nullptr;
@@ -240,6 +238,7 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
     const VAZevir::ScopedBulkRelease bulk;
 
     bool anyLoaded = false;
+    bool readAhead = false;
     {
         OVNodeGraphIOCallbacks callbacks(core, false, true);
         LoadingModeGuard loadingMode(core);
@@ -257,10 +256,24 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
                     break;
             }
             const LTNodes::NodeGraphLoadRun run(tree);
+            // The buffers' documents are read on worker threads while the objects before them
+            // load: the reader took about as long as the loads.
+            QList<QByteArray> texts;
             for (const OVUtilities::BufferLoad &load : loads) {
+                if (load.parentGraph && load.buffer)
+                    texts.append(load.buffer->data());
+            }
+            VAZevir::OutsideXmlReadAhead documents(texts, QStringLiteral("a graph buffer"));
+            readAhead = documents.workerCount() > 0;
+            int text = 0;
+            for (const OVUtilities::BufferLoad &load : loads) {
+                QDomDocument document;
                 bool read = false;
-                LTNodes::NodeGraph *result
-                    = readOne(core, load, keepUids, renewPaintDocuments, callbacks, &read);
+                LTNodes::NodeGraph *result = nullptr;
+                if (load.parentGraph && load.buffer && documents.take(text++, document)) {
+                    result = readOne(
+                        core, load, document, keepUids, renewPaintDocuments, callbacks, &read);
+                }
                 results.append(result);
                 anyLoaded = anyLoaded || read;
                 if (result && load.topLevel)
@@ -280,6 +293,9 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
         }
     }
     core->updateAndSync();
+    // The documents read ahead were made in the workers' heap arenas, which keep them when freed.
+    if (readAhead)
+        releaseFreedMemoryLater(core);
     // The window selects the objects put into the scene while the paint editor is still loading,
     // and the end of the load switches the editor to no document: the selection's painter (or
     // the offer of a texture) is shown now that the load is over.

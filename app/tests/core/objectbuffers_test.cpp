@@ -339,6 +339,47 @@ TEST(ObjectBuffers, SeveralObjectsAreStoredInListOrder)
     EXPECT_EQ(core.objectList().size(), objectsBefore + 2);
 }
 
+// A list of reads among which some cannot load (not XML, no parent, no buffer): each read gives
+// what it gives alone, in list order, the readable ones load and only the text that is no XML
+// is named in a warning.
+TEST(ObjectBuffers, AListOfReadsGivesEachReadsOwnResult)
+{
+    OVCore core(nullptr);
+    const SceneObjectGraph first = makeSmallScene(core);
+    const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
+    core.updateAfterChangingGraph(nullptr);
+    std::unique_ptr<QBuffer> firstBuffer(
+        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(first.graph)));
+    std::unique_ptr<QBuffer> secondBuffer(
+        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(second.graph)));
+    QBuffer notXml;
+    notXml.setData("graph nodes");
+    LTOVNodes::OVNodeGraph *root = rootOf(core);
+    const int objectsBefore = core.objectList().size();
+
+    WarningRecorder recorder;
+    const QList<LTNodes::NodeGraph *> results = OVUtilities::loadObjectsFromBuffers(&core,
+        {{root, secondBuffer.get(), true}, {root, &notXml, true},
+            {nullptr, firstBuffer.get(), true}, {root, nullptr, true},
+            {root, firstBuffer.get(), true}, {root, secondBuffer.get(), true}},
+        false);
+
+    ASSERT_EQ(results.size(), 6);
+    QStringList names;
+    for (LTNodes::NodeGraph *graph : results)
+        names.append(graph ? graph->name() : QStringLiteral("-"));
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("Second"), QStringLiteral("-"), QStringLiteral("-"),
+            QStringLiteral("-"), QStringLiteral("Sphere"), QStringLiteral("Second")}));
+    EXPECT_EQ(core.objectList().size(), objectsBefore + 3);
+    QStringList named;
+    for (const QString &warning : WarningRecorder::warnings()) {
+        if (warning.contains(QLatin1String("a graph buffer")))
+            named.append(warning);
+    }
+    EXPECT_EQ(named.size(), 1) << WarningRecorder::warnings().join('\n').toStdString();
+}
+
 // Top-level off with several objects in the buffer: the read makes a scene object over the last
 // loaded graph only (directly, without a template); the core's list keeps its top-level objects
 // only.
