@@ -292,6 +292,67 @@ QString fromBase64(const QString &text)
 // ---------------------------------------------------------------------------------------------
 // Binary payloads
 
+namespace {
+
+// A deflate state for one level, set up at its first use on a thread and reset for each block.
+class Deflater
+{
+public:
+    Deflater() { std::memset(&m_stream, 0, sizeof m_stream); }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // The stream ready for a new block at level; null when zlib has no memory for it.
+    z_stream *stream(int level)
+    {
+        if (!m_ready) {
+            m_ready = deflateInit(&m_stream, level) == Z_OK;
+            return m_ready ? &m_stream : nullptr;
+        }
+        return deflateReset(&m_stream) == Z_OK ? &m_stream : nullptr;
+    }
+
+private:
+    z_stream m_stream;
+    bool m_ready = false;
+};
+
+} // namespace
+
+QByteArray compressBlock(const QByteArray &bytes, int level)
+{
+    if (bytes.isEmpty())
+        return QByteArray(4, '\0');
+    if (level < -1 || level > 9)
+        level = -1;
+    thread_local Deflater deflaters[11];
+    z_stream *stream = deflaters[level + 1].stream(level);
+    if (!stream)
+        return qCompress(bytes, level);
+
+    const auto size = static_cast<uLong>(bytes.size());
+    QByteArray block(static_cast<int>(4 + deflateBound(stream, size)), Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(block.data());
+    out[0] = static_cast<unsigned char>((size >> 24) & 0xff);
+    out[1] = static_cast<unsigned char>((size >> 16) & 0xff);
+    out[2] = static_cast<unsigned char>((size >> 8) & 0xff);
+    out[3] = static_cast<unsigned char>(size & 0xff);
+    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream->avail_in = static_cast<uInt>(size);
+    stream->next_out = out + 4;
+    stream->avail_out = static_cast<uInt>(block.size() - 4);
+    // The bound holds the whole stream: one call finishes it.
+    if (deflate(stream, Z_FINISH) != Z_STREAM_END)
+        return qCompress(bytes, level);
+    block.resize(static_cast<int>(4 + stream->total_out));
+    return block;
+}
+
 QByteArray uncompressBounded(const QByteArray &block, int maxSize, bool *ok)
 {
     if (ok)
@@ -372,7 +433,7 @@ int storeBinaryData(
 {
     if (bytes.isNull())
         return -1;
-    const QByteArray payload = compress ? qCompress(bytes, 9) : bytes;
+    const QByteArray payload = compress ? compressBlock(bytes, 9) : bytes;
     element.appendChild(document.createTextNode(QString::fromLatin1(payload.toBase64())));
     return 0;
 }
@@ -382,7 +443,9 @@ int storeBinaryData(
 {
     if (size < 0 || (!data && size > 0))
         return -1;
-    return storeBinaryData(document, element, qCompress(data, size, 9), false);
+    return storeBinaryData(document, element,
+        compressBlock(QByteArray::fromRawData(reinterpret_cast<const char *>(data), size), 9),
+        false);
 }
 
 int loadBinaryData(const QDomElement &element, QByteArray &bytes, int maxSize)

@@ -43,6 +43,13 @@ float floatFromText(const QString &text, bool *ok = nullptr);
 QString toBase64(const QString &text);
 QString fromBase64(const QString &text);
 
+// The block qCompress(bytes, level) makes, byte for byte (a level outside -1 to 9 is -1; empty
+// bytes give the header alone), with a deflate state kept per thread and level: qCompress sets a
+// new one up for every call, a quarter of a megabyte allocated and freed each time, which took
+// most of the time of the many small blocks of a scene's store (a graph's aux map, a parameter's
+// payload) and made the heap merge its freed small blocks again and again.
+QByteArray compressBlock(const QByteArray &bytes, int level);
+
 // Inflates a qCompress block: the 4-byte big-endian length header, then a zlib stream. Refused
 // (empty result, *ok false) when the block is shorter than the header, the header claims more
 // than maxSize, the stream is damaged or truncated, or it inflates to more bytes than the header

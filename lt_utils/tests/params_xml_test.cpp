@@ -329,6 +329,29 @@ TEST(ParamsXmlBinary, StoresBase64OfQCompressBlockAndReadsItBack)
     EXPECT_EQ(empty.text(), QStringLiteral("AAAAAA=="));
 }
 
+// The kept deflate states make qCompress's blocks byte for byte, at every level and size, one
+// block after another and with the levels interleaved.
+TEST(ParamsXmlBinary, CompressedBlocksAreThoseOfQCompress)
+{
+    QByteArray noise(300000, Qt::Uninitialized);
+    quint32 state = 12345u;
+    for (char &c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    const QByteArray inputs[] = {QByteArray(""), QByteArray("a"), patternBytes(1000),
+        patternBytes(70000), noise, QByteArray(200000, 'z'), noise.left(17)};
+    for (int round = 0; round < 2; ++round) {
+        for (const int level : {-1, 9, 0, 1, 6, -1, 9, 10, -7}) {
+            for (const QByteArray &input : inputs) {
+                SCOPED_TRACE(testing::Message()
+                    << "level " << level << ", " << input.size() << " bytes, round " << round);
+                EXPECT_EQ(compressBlock(input, level), qCompress(input, level));
+            }
+        }
+    }
+}
+
 TEST(ParamsXmlBinary, RefusalsAppendNothingAndEmptyElementsChangeNothing)
 {
     QDomDocument document;

@@ -92,7 +92,7 @@ QString encodeAuxData(const QMap<QString, QVariant> &aux)
         stream.setVersion(auxStreamVersion);
         stream << aux;
     }
-    return QString::fromLatin1(qCompress(bytes, -1).toBase64());
+    return QString::fromLatin1(VAZevir::compressBlock(bytes, -1).toBase64());
 }
 
 // Empties aux, then fills it from the encoded text; a damaged block or stream leaves it empty.
@@ -310,13 +310,39 @@ void NodeGraph::callStoreCallbacks(
     }
 }
 
+namespace {
+
+// The node count of the tree a thread stored from last, and the count of node-list changes it
+// was counted at.
+struct StoredTreeCount
+{
+    const NodeGraph *top = nullptr;
+    quint64 changes = 0;
+    int nodes = 0;
+};
+
+thread_local StoredTreeCount t_storedTreeCount;
+
+// top's totalNumNodes, counted again only when a node list has changed since this thread last
+// counted top: storing the objects of a deletion one by one counted the whole scene for each.
+int storedTreeNodeCount(const NodeGraph *top)
+{
+    StoredTreeCount &count = t_storedTreeCount;
+    const quint64 changes = nodeListChanges();
+    if (count.top != top || count.changes != changes)
+        count = {top, changes, top->totalNumNodes()};
+    return count.nodes;
+}
+
+} // namespace
+
 QDomDocument *NodeGraph::newDocument(const QList<Node *> &nodes, bool callbacks, bool embed,
     storeConnFlag connFlag, bool ownSettings) const
 {
     auto *document = new QDomDocument(documentType);
     QDomElement root = document->createElement(tagGraph);
     if (!parentGraph())
-        setIntAttribute(root, attrNumNodes, totalNumNodes());
+        setIntAttribute(root, attrNumNodes, storedTreeNodeCount(this));
     document->appendChild(root);
     if (ownSettings) {
         m_paramContainer.appendKeyframes(*document, root);

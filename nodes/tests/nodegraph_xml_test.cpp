@@ -12,6 +12,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+#include <functional>
 #include <memory>
 
 using namespace NodesTest;
@@ -510,6 +511,46 @@ TEST_F(GraphXml, LinksOfAPartOfANestedTreeAreThoseOfTheWholeTreesWalk)
 // Loads in one run into a graph: its other nodes are updated once, when the run ends, instead of
 // at the end of each load; the nodes read are updated as they come, and their uids are those of
 // the same loads one by one (a kept uid that an earlier load of the run took is replaced).
+// "num_nodes" counts the whole tree at every store, however its nested node lists changed since
+// the last store from it or from another tree.
+TEST_F(GraphXml, EveryStoreCountsTheTreeAsItStands)
+{
+    TestGraph other;
+    other.useDescriptors(&types);
+    addXml(&other, QStringLiteral("O"));
+    XmlNode *a = addXml(&top, QStringLiteral("A"));
+    NodeGraph *g = top.addSubGraph(-1);
+    NodeGraph *inner = g->addSubGraph(-1);
+    XmlNode *b = addXml(inner, QStringLiteral("B"));
+    const auto stored = [](const NodeGraph &graph, const QList<Node *> &nodes) {
+        std::unique_ptr<QDomDocument> document(graph.store(nodes, false, false, false));
+        return document->documentElement().attribute(QStringLiteral("num_nodes")).toInt();
+    };
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"as built", [] {}},
+        {"unchanged", [] {}},
+        {"a node added two levels down", [&] { addXml(inner, QStringLiteral("C")); }},
+        {"a node removed two levels down", [&] { inner->removeNode(b); }},
+        {"a nested graph with a node added", [&] { addXml(g->addSubGraph(-1), QString()); }},
+        {"a plain node removed at the top", [&] { top.removeNode(a); }},
+        {"a nested graph emptied", [&] { inner->removeNodes(true); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(stored(top, {g}), top.totalNumNodes());
+        // Another tree stored between two stores of the first one.
+        EXPECT_EQ(stored(other, other.nodeList()), 1);
+        EXPECT_EQ(stored(top, {g}), top.totalNumNodes());
+    }
+    EXPECT_EQ(top.totalNumNodes(), 4);
+}
+
 TEST_F(GraphXml, ARunOfLoadsUpdatesTheGraphOnceAtItsEndWithTheUidsOfSingleLoads)
 {
     XmlNode *old = addXml(&top, QStringLiteral("old"));
