@@ -546,6 +546,21 @@ public:
     void beginGraphChanges() override;
     void endGraphChanges() override;
     void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
+    // While one lives the changes of nodes' content or display (notify) do not reach the scene
+    // views one by one: when the last one ends, the views take the changes held back once. A
+    // read of many objects holds them: every node loaded announces its parameters, and each
+    // announcement cleared the views' traced pictures and renewed their paths. Nests.
+    class ViewChangeHold
+    {
+    public:
+        explicit ViewChangeHold(OVCore *core);
+        ~ViewChangeHold();
+        ViewChangeHold(const ViewChangeHold &) = delete;
+        ViewChangeHold &operator=(const ViewChangeHold &) = delete;
+
+    private:
+        OVCore *m_core;
+    };
     void updateUIAfterGraphOfNodeChanged(LTNodes::Node *node);
     LTNodes::Node *findNode(int uid);
     LTNGObject *findObjectOfUuid(QString uuid);
@@ -812,6 +827,12 @@ private:
     void announceSelection(LTNGObject *object, bool views);
     int m_selectionHolds = 0;
     bool m_selectionChangeHeld = false;
+    // The scene views take a change of the scene's nodes: with content, their traced pictures
+    // go as well.
+    void viewsTakeChange(bool content);
+    int m_viewChangeHolds = 0;
+    bool m_viewChangeHeld = false;
+    bool m_viewContentChangeHeld = false;
 
 public:
     // Marks a core entry point on the stack. When the outermost one returns, the tools that were

@@ -204,19 +204,13 @@ void OVCore::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
     case LTNodes::NodeSubscriber::GeometryRebuilt:
     case LTNodes::NodeSubscriber::ContentChanged:
     case LTNodes::NodeSubscriber::DisplayChanged: {
-        if (!m_mainWindow)
+        const bool content = event != LTNodes::NodeSubscriber::DisplayChanged;
+        if (m_viewChangeHolds > 0) {
+            m_viewChangeHeld = true;
+            m_viewContentChangeHeld = m_viewContentChangeHeld || content;
             break;
-        for (IWorkspacePane *pane : m_mainWindow->workspacePanes()) {
-            if (pane->type() < 0 || pane->type() > 7)
-                continue;
-            ISceneView *view = pane->sceneView();
-            if (!view)
-                continue;
-            if (event != LTNodes::NodeSubscriber::DisplayChanged)
-                view->clearTracedPicture();
-            view->pathsChanged();
-            redrawScene();
         }
+        viewsTakeChange(content);
         break;
     }
     case LTNodes::NodeSubscriber::AppearanceChanged:
@@ -226,6 +220,40 @@ void OVCore::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
     default:
         break;
     }
+}
+
+void OVCore::viewsTakeChange(bool content)
+{
+    if (!m_mainWindow)
+        return;
+    for (IWorkspacePane *pane : m_mainWindow->workspacePanes()) {
+        if (pane->type() < 0 || pane->type() > 7)
+            continue;
+        ISceneView *view = pane->sceneView();
+        if (!view)
+            continue;
+        if (content)
+            view->clearTracedPicture();
+        view->pathsChanged();
+        redrawScene();
+    }
+}
+
+OVCore::ViewChangeHold::ViewChangeHold(OVCore *core)
+    : m_core(core)
+{
+    if (m_core)
+        ++m_core->m_viewChangeHolds;
+}
+
+OVCore::ViewChangeHold::~ViewChangeHold()
+{
+    if (!m_core || --m_core->m_viewChangeHolds > 0 || !m_core->m_viewChangeHeld)
+        return;
+    const bool content = m_core->m_viewContentChangeHeld;
+    m_core->m_viewChangeHeld = false;
+    m_core->m_viewContentChangeHeld = false;
+    m_core->viewsTakeChange(content);
 }
 
 void OVCore::releaseObjectOfRemovedGraph(LTNGObject *object)

@@ -245,6 +245,8 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
         // The window selects each object made: announced once, after the last, while the paint
         // editor still loads.
         const OVCore::SelectionHold selection(core);
+        // Each node read announces its parameters to the views.
+        const OVCore::ViewChangeHold views(core);
         // The graphs read at the top level, whose objects the renewal makes.
         QSet<const LTNodes::NodeGraph *> topLevelResults;
         {

@@ -380,6 +380,69 @@ TEST(ObjectBuffers, AListOfReadsGivesEachReadsOwnResult)
     EXPECT_EQ(named.size(), 1) << WarningRecorder::warnings().join('\n').toStdString();
 }
 
+// The nodes of a list of reads announce their parameters as they load; the scene views take
+// those changes once, after the reads (each announcement cleared their traced pictures and
+// renewed their paths: thousands of times for the objects of an undone deletion). A change
+// outside a read still reaches them at once.
+TEST(ObjectBuffers, ViewsTakeTheChangesOfAListOfReadsOnce)
+{
+    CoreTest::FakeCoreHost host;
+    CoreTest::FakeWorkspacePane *pane = host.addPane(1);
+    OVCore core(&host);
+    const SceneObjectGraph first = makeSmallScene(core);
+    const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
+    core.updateAfterChangingGraph(nullptr);
+    std::unique_ptr<QBuffer> firstBuffer(
+        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(first.graph)));
+    std::unique_ptr<QBuffer> secondBuffer(
+        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(second.graph)));
+    LTOVNodes::OVNodeGraph *root = rootOf(core);
+    const FakeSceneView &view = *pane->view;
+
+    int clears = view.clearTracedPictureCalls;
+    const QList<LTNodes::NodeGraph *> results = OVUtilities::loadObjectsFromBuffers(&core,
+        {{root, firstBuffer.get(), true}, {root, secondBuffer.get(), true},
+            {root, firstBuffer.get(), true}},
+        false);
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(view.clearTracedPictureCalls - clears, 1);
+
+    // Outside a hold each change goes to the views at once: a display change renews their paths
+    // and keeps the traced picture.
+    clears = view.clearTracedPictureCalls;
+    int paths = view.pathsChangedCalls;
+    core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+    const int pathsOfATake = view.pathsChangedCalls - paths;
+    EXPECT_GT(pathsOfATake, 0);
+    EXPECT_EQ(view.clearTracedPictureCalls, clears);
+    core.notify(first.shape, LTNodes::NodeSubscriber::ContentChanged);
+    EXPECT_EQ(view.clearTracedPictureCalls - clears, 1);
+
+    // Holds nest; the last one's end hands on what they held, once.
+    clears = view.clearTracedPictureCalls;
+    paths = view.pathsChangedCalls;
+    {
+        const OVCore::ViewChangeHold outer(&core);
+        {
+            const OVCore::ViewChangeHold inner(&core);
+            core.notify(first.shape, LTNodes::NodeSubscriber::ContentChanged);
+        }
+        core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+        EXPECT_EQ(view.pathsChangedCalls, paths);
+        EXPECT_EQ(view.clearTracedPictureCalls, clears);
+    }
+    EXPECT_EQ(view.pathsChangedCalls - paths, pathsOfATake);
+    EXPECT_EQ(view.clearTracedPictureCalls - clears, 1);
+    // Display changes alone keep the traced picture after the hold too.
+    clears = view.clearTracedPictureCalls;
+    {
+        const OVCore::ViewChangeHold hold(&core);
+        core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+        core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+    }
+    EXPECT_EQ(view.clearTracedPictureCalls, clears);
+}
+
 // Top-level off with several objects in the buffer: the read makes a scene object over the last
 // loaded graph only (directly, without a template); the core's list keeps its top-level objects
 // only.
