@@ -84,6 +84,9 @@ void OVCore::updateAfterChangingGraph(QList<LTNGObject *> *createdObjects)
     root->renew();
     root->updateTransPaths();
     const LTNodes::NodeGraph *rootAsGraph = root;
+    // The window selects every object made: announced once, after the last (an ungroup of 50
+    // objects filled the panels and started the selection's tool 50 times).
+    const SelectionHold selection(this);
 
     // A copy: making objects may sort the graphs and renew the list.
     const QList<LTOVNodes::OVNode *> outputs = root->objectList();

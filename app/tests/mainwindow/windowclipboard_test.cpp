@@ -219,9 +219,10 @@ protected:
         rowOverrides.restore();
     }
 
-    // A sphere object graph named name under parent (the root when null), with scene objects
-    // made for it.
-    LTNGObject *addObject(const QString &name, float x = 0.0f, LTNodes::NodeGraph *parent = nullptr)
+    // A sphere object graph named name under parent (the root when null), without its scene
+    // object; null when it could not be made.
+    OVNodeGraph *addObjectGraph(
+        const QString &name, float x = 0.0f, LTNodes::NodeGraph *parent = nullptr)
     {
         OVNodeGraph *parentGraph = parent ? dynamic_cast<OVNodeGraph *>(parent) : root;
         EXPECT_NE(parentGraph, nullptr);
@@ -240,6 +241,14 @@ protected:
         transform->paramContainer()->setFloatGroupParam(QStringLiteral("position"), position);
         if (LTNGObject *parentObject = LTNGObject::objectOf(parentGraph))
             parentObject->getRootObject()->setNeedsUpdate(true);
+        return graph;
+    }
+    // The same with the scene objects made for it.
+    LTNGObject *addObject(const QString &name, float x = 0.0f, LTNodes::NodeGraph *parent = nullptr)
+    {
+        OVNodeGraph *graph = addObjectGraph(name, x, parent);
+        if (!graph)
+            return nullptr;
         core->updateAfterChangingGraph(nullptr);
         LTNGObject *object = LTNGObject::objectOf(graph);
         EXPECT_NE(object, nullptr) << "no scene object for " << name.toStdString();
@@ -607,6 +616,30 @@ TEST_F(WindowClipboard, StepsOverSeveralObjectsRenewTheSceneAndAnnounceTheSelect
     EXPECT_LE(restore.renewals, 1u);
     EXPECT_EQ(restore.announcements, 1);
     EXPECT_EQ(names(), afterPaste);
+}
+
+// A renewal that makes several objects (an ungroup's, say) announces the selection once: the
+// window selects every object made, and each announcement filled the panels and started the
+// selection's tool again. The last object made is the one selected, as before.
+TEST_F(WindowClipboard, ARenewalThatMakesSeveralObjectsAnnouncesTheSelectionOnce)
+{
+    QList<OVNodeGraph *> graphs;
+    for (int i = 0; i < 4; ++i) {
+        graphs.append(addObjectGraph(QStringLiteral("Part %1").arg(i), float(i)));
+        ASSERT_NE(graphs.last(), nullptr);
+    }
+    int announcements = 0;
+    QObject::connect(
+        core, &OVCore::selectedObjectChanged, core, [&announcements] { ++announcements; });
+
+    core->updateAfterChangingGraph(nullptr);
+    runPendingEvents();
+
+    EXPECT_EQ(announcements, 1);
+    for (OVNodeGraph *graph : graphs)
+        EXPECT_NE(LTNGObject::objectOf(graph), nullptr);
+    ASSERT_NE(core->selectedObject(), nullptr);
+    EXPECT_EQ(core->selectedObject()->nodeGraph(), graphs.last());
 }
 
 TEST_F(WindowClipboard, BufferThatDoesNotLoadIsSkippedAndTheOthersPaste)
