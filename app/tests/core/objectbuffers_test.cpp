@@ -339,19 +339,35 @@ TEST(ObjectBuffers, SeveralObjectsAreStoredInListOrder)
     EXPECT_EQ(core.objectList().size(), objectsBefore + 2);
 }
 
+// The small scene's sphere "Sphere" and a second one, "Second", each stored into a buffer.
+struct TwoStoredObjects
+{
+    SceneObjectGraph first;
+    SceneObjectGraph second;
+    std::unique_ptr<QBuffer> firstBuffer;
+    std::unique_ptr<QBuffer> secondBuffer;
+};
+
+TwoStoredObjects storeTwoObjects(OVCore &core)
+{
+    TwoStoredObjects stored;
+    stored.first = makeSmallScene(core);
+    stored.second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
+    core.updateAfterChangingGraph(nullptr);
+    stored.firstBuffer.reset(
+        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(stored.first.graph)));
+    stored.secondBuffer.reset(
+        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(stored.second.graph)));
+    return stored;
+}
+
 // A list of reads among which some cannot load (not XML, no parent, no buffer): each read gives
 // what it gives alone, in list order, the readable ones load and only the text that is no XML
 // is named in a warning.
 TEST(ObjectBuffers, AListOfReadsGivesEachReadsOwnResult)
 {
     OVCore core(nullptr);
-    const SceneObjectGraph first = makeSmallScene(core);
-    const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
-    core.updateAfterChangingGraph(nullptr);
-    std::unique_ptr<QBuffer> firstBuffer(
-        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(first.graph)));
-    std::unique_ptr<QBuffer> secondBuffer(
-        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(second.graph)));
+    const TwoStoredObjects stored = storeTwoObjects(core);
     QBuffer notXml;
     notXml.setData("graph nodes");
     LTOVNodes::OVNodeGraph *root = rootOf(core);
@@ -359,9 +375,9 @@ TEST(ObjectBuffers, AListOfReadsGivesEachReadsOwnResult)
 
     WarningRecorder recorder;
     const QList<LTNodes::NodeGraph *> results = OVUtilities::loadObjectsFromBuffers(&core,
-        {{root, secondBuffer.get(), true}, {root, &notXml, true},
-            {nullptr, firstBuffer.get(), true}, {root, nullptr, true},
-            {root, firstBuffer.get(), true}, {root, secondBuffer.get(), true}},
+        {{root, stored.secondBuffer.get(), true}, {root, &notXml, true},
+            {nullptr, stored.firstBuffer.get(), true}, {root, nullptr, true},
+            {root, stored.firstBuffer.get(), true}, {root, stored.secondBuffer.get(), true}},
         false);
 
     ASSERT_EQ(results.size(), 6);
@@ -389,20 +405,14 @@ TEST(ObjectBuffers, ViewsTakeTheChangesOfAListOfReadsOnce)
     CoreTest::FakeCoreHost host;
     CoreTest::FakeWorkspacePane *pane = host.addPane(1);
     OVCore core(&host);
-    const SceneObjectGraph first = makeSmallScene(core);
-    const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
-    core.updateAfterChangingGraph(nullptr);
-    std::unique_ptr<QBuffer> firstBuffer(
-        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(first.graph)));
-    std::unique_ptr<QBuffer> secondBuffer(
-        OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(second.graph)));
+    const TwoStoredObjects stored = storeTwoObjects(core);
     LTOVNodes::OVNodeGraph *root = rootOf(core);
     const FakeSceneView &view = *pane->view;
 
     int clears = view.clearTracedPictureCalls;
     const QList<LTNodes::NodeGraph *> results = OVUtilities::loadObjectsFromBuffers(&core,
-        {{root, firstBuffer.get(), true}, {root, secondBuffer.get(), true},
-            {root, firstBuffer.get(), true}},
+        {{root, stored.firstBuffer.get(), true}, {root, stored.secondBuffer.get(), true},
+            {root, stored.firstBuffer.get(), true}},
         false);
     ASSERT_EQ(results.size(), 3);
     EXPECT_EQ(view.clearTracedPictureCalls - clears, 1);
@@ -411,11 +421,11 @@ TEST(ObjectBuffers, ViewsTakeTheChangesOfAListOfReadsOnce)
     // and keeps the traced picture.
     clears = view.clearTracedPictureCalls;
     int paths = view.pathsChangedCalls;
-    core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+    core.notify(stored.first.shape, LTNodes::NodeSubscriber::DisplayChanged);
     const int pathsOfATake = view.pathsChangedCalls - paths;
     EXPECT_GT(pathsOfATake, 0);
     EXPECT_EQ(view.clearTracedPictureCalls, clears);
-    core.notify(first.shape, LTNodes::NodeSubscriber::ContentChanged);
+    core.notify(stored.first.shape, LTNodes::NodeSubscriber::ContentChanged);
     EXPECT_EQ(view.clearTracedPictureCalls - clears, 1);
 
     // Holds nest; the last one's end hands on what they held, once.
@@ -425,9 +435,9 @@ TEST(ObjectBuffers, ViewsTakeTheChangesOfAListOfReadsOnce)
         const OVCore::ViewChangeHold outer(&core);
         {
             const OVCore::ViewChangeHold inner(&core);
-            core.notify(first.shape, LTNodes::NodeSubscriber::ContentChanged);
+            core.notify(stored.first.shape, LTNodes::NodeSubscriber::ContentChanged);
         }
-        core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+        core.notify(stored.first.shape, LTNodes::NodeSubscriber::DisplayChanged);
         EXPECT_EQ(view.pathsChangedCalls, paths);
         EXPECT_EQ(view.clearTracedPictureCalls, clears);
     }
@@ -437,8 +447,8 @@ TEST(ObjectBuffers, ViewsTakeTheChangesOfAListOfReadsOnce)
     clears = view.clearTracedPictureCalls;
     {
         const OVCore::ViewChangeHold hold(&core);
-        core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
-        core.notify(first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+        core.notify(stored.first.shape, LTNodes::NodeSubscriber::DisplayChanged);
+        core.notify(stored.first.shape, LTNodes::NodeSubscriber::DisplayChanged);
     }
     EXPECT_EQ(view.clearTracedPictureCalls, clears);
 }
