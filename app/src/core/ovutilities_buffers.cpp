@@ -238,7 +238,6 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
     const VAZevir::ScopedBulkRelease bulk;
 
     bool anyLoaded = false;
-    bool readAhead = false;
     {
         OVNodeGraphIOCallbacks callbacks(core, false, true);
         LoadingModeGuard loadingMode(core);
@@ -266,7 +265,10 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
                     texts.append(load.buffer->data());
             }
             VAZevir::OutsideXmlReadAhead documents(texts, QStringLiteral("a graph buffer"));
-            readAhead = documents.workerCount() > 0;
+            // The documents are made in the workers' heap arenas, which keep them when freed:
+            // given back after the step.
+            if (documents.workerCount() > 0)
+                releaseFreedMemoryLater(core);
             int text = 0;
             for (const OVUtilities::BufferLoad &load : loads) {
                 QDomDocument document;
@@ -295,9 +297,6 @@ QList<LTNodes::NodeGraph *> readBuffers(OVCore *core, const QList<OVUtilities::B
         }
     }
     core->updateAndSync();
-    // The documents read ahead were made in the workers' heap arenas, which keep them when freed.
-    if (readAhead)
-        releaseFreedMemoryLater(core);
     // The window selects the objects put into the scene while the paint editor is still loading,
     // and the end of the load switches the editor to no document: the selection's painter (or
     // the offer of a texture) is shown now that the load is over.
