@@ -346,9 +346,11 @@ QByteArray compressBlock(const QByteArray &bytes, int level)
     stream->avail_in = static_cast<uInt>(size);
     stream->next_out = out + 4;
     stream->avail_out = static_cast<uInt>(block.size() - 4);
-    // The bound holds the whole stream: one call finishes it.
-    if (deflate(stream, Z_FINISH) != Z_STREAM_END)
-        return qCompress(bytes, level);
+    // The bound holds the whole stream: one call finishes it, or the state is broken.
+    if (deflate(stream, Z_FINISH) != Z_STREAM_END) {
+        qWarning("compressBlock: the kept deflate state did not finish a block");
+        return QByteArray();
+    }
     block.resize(static_cast<int>(4 + stream->total_out));
     return block;
 }

@@ -31,7 +31,7 @@ public:
     struct Slot
     {
         State state = State::Waiting;
-        bool read = false;
+        // Null once read unless the text was refused.
         QDomDocument document;
     };
 
@@ -60,10 +60,9 @@ public:
             slot.state = State::Reading;
             lock.unlock();
             QDomDocument document;
-            const bool read = readOutsideXml(document, m_texts.at(index), m_source);
+            readOutsideXml(document, m_texts.at(index), m_source);
             lock.lock();
             slot.document = document;
-            slot.read = read;
             slot.state = State::Read;
             m_changed.notify_all();
         }
@@ -86,7 +85,7 @@ public:
             lock.lock();
         } else {
             m_changed.wait(lock, [&] { return slot.state == State::Read; });
-            read = slot.read;
+            read = !slot.document.isNull();
             if (read)
                 document = slot.document;
             slot.document = QDomDocument();
