@@ -1,5 +1,6 @@
 #include "ovnodecommandsupport.h"
 
+#include "ltu_domtext.h"
 #include "ltu_xmlcheck.h"
 #include "ovcore.h"
 
@@ -38,7 +39,7 @@ bool storeSnapshot(LTNodes::Node *node, QBuffer *buffer)
     // Write-only opening empties the buffer first.
     if (!buffer->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    buffer->write(document.toByteArray(snapshotIndent));
+    buffer->write(VAZevir::documentText(document, snapshotIndent));
     buffer->close();
     return true;
 }

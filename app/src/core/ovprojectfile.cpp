@@ -3,6 +3,7 @@
 
 #include "ovprojectfile.h"
 
+#include "ltu_domtext.h"
 #include "ltu_params_xml.h"
 #include "ltu_savefile.h"
 #include "ltu_xmlcheck.h"
@@ -62,6 +63,8 @@ void documentText(const QDomDocument &document, QByteArray *text)
 {
     // Emptied, not freed: a reserved block stays.
     text->resize(0);
+    if (VAZevir::appendDocumentText(document, documentIndent, *text))
+        return;
     // The document's own encoding: UTF-8, as it carries no XML declaration.
     QTextStream stream(text, QIODevice::WriteOnly);
     document.save(stream, documentIndent);

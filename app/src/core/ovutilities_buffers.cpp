@@ -3,6 +3,7 @@
 
 #include "ovutilities.h"
 
+#include "ltu_domtext.h"
 #include "ltu_memorypolicy.h"
 #include "ltu_xmlreadahead.h"
 #include "ovcore.h"
@@ -51,7 +52,7 @@ QBuffer *storeGraphs(OVCore *core, const QList<LTNGObject *> &objects,
         LTNodes::NodeGraphStoreCallback registration(storingGraph, &xmlStoreCallback, &callbacks);
         const std::unique_ptr<QDomDocument> document(storingGraph->store(nodes, true, true, false));
         if (document)
-            text = document->toByteArray(documentIndent);
+            text = VAZevir::documentText(*document, documentIndent);
     }
 
     // An open buffer keeps what it holds; a closed one takes the text as it is, without the copy

@@ -8,6 +8,8 @@
 #include "ovcore.h"
 #include "ovutilities.h"
 
+#include "ltu_domtext.h"
+
 #include "ltf_ngobject.h"
 
 #include "warningrecorder.h"
@@ -303,6 +305,24 @@ TEST(ObjectBuffers, StoreReplacesTheBufferContent)
     ASSERT_TRUE(open.open(QIODevice::ReadOnly));
     EXPECT_EQ(OVUtilities::storeObjectToXML(&core, object, &open), &open);
     EXPECT_EQ(open.data(), QByteArrayLiteral("kept"));
+}
+
+TEST(ObjectBuffers, StoredTextIsWhatQtsWriterGives)
+{
+    // The direct writer takes the program's own documents, byte for byte as Qt's writer would.
+    OVCore core(nullptr);
+    const SceneObjectGraph sphere = makeSmallScene(core);
+    core.updateAfterChangingGraph(nullptr);
+    LTNGObject *object = LTNGObject::objectOf(sphere.graph);
+    ASSERT_NE(object, nullptr);
+    std::unique_ptr<QBuffer> stored(OVUtilities::storeObjectToXML(&core, object));
+    ASSERT_TRUE(stored);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(stored->data()));
+    QByteArray text;
+    ASSERT_TRUE(VAZevir::appendDocumentText(document, 4, text));
+    EXPECT_EQ(text, document.toByteArray(4));
+    EXPECT_EQ(text.size(), stored->data().size());
 }
 
 TEST(ObjectBuffers, SeveralObjectsAreStoredInListOrder)
