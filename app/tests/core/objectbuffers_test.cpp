@@ -292,6 +292,11 @@ TEST(ObjectBuffers, StoreReplacesTheBufferContent)
     EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("graph"));
     // Children of the root are indented by four blanks.
     EXPECT_TRUE(text.contains("\n    <nodes")) << text.left(200).toStdString();
+    // The direct writer takes the program's own documents, byte for byte as Qt's writer would.
+    QByteArray written;
+    ASSERT_TRUE(VAZevir::appendDocumentText(document, 4, written));
+    EXPECT_EQ(written, document.toByteArray(4));
+    EXPECT_EQ(written.size(), text.size());
 
     // A buffer that held a longer text keeps only the new one.
     QBuffer longer;
@@ -305,24 +310,6 @@ TEST(ObjectBuffers, StoreReplacesTheBufferContent)
     ASSERT_TRUE(open.open(QIODevice::ReadOnly));
     EXPECT_EQ(OVUtilities::storeObjectToXML(&core, object, &open), &open);
     EXPECT_EQ(open.data(), QByteArrayLiteral("kept"));
-}
-
-TEST(ObjectBuffers, StoredTextIsWhatQtsWriterGives)
-{
-    // The direct writer takes the program's own documents, byte for byte as Qt's writer would.
-    OVCore core(nullptr);
-    const SceneObjectGraph sphere = makeSmallScene(core);
-    core.updateAfterChangingGraph(nullptr);
-    LTNGObject *object = LTNGObject::objectOf(sphere.graph);
-    ASSERT_NE(object, nullptr);
-    std::unique_ptr<QBuffer> stored(OVUtilities::storeObjectToXML(&core, object));
-    ASSERT_TRUE(stored);
-    QDomDocument document;
-    ASSERT_TRUE(document.setContent(stored->data()));
-    QByteArray text;
-    ASSERT_TRUE(VAZevir::appendDocumentText(document, 4, text));
-    EXPECT_EQ(text, document.toByteArray(4));
-    EXPECT_EQ(text.size(), stored->data().size());
 }
 
 TEST(ObjectBuffers, SeveralObjectsAreStoredInListOrder)
