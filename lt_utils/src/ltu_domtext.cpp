@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <algorithm>
+
 namespace VAZevir {
 
 namespace {
@@ -263,13 +265,16 @@ private:
 
 bool appendDocumentText(const QDomDocument &document, int indent, QByteArray &text)
 {
-    // Room for about the size of the last document written on this thread: the stores of an
-    // undo step write many documents of similar sizes, and a text grown piece by piece made the
-    // heap merge its free lists at every larger block. Room left over goes back at the end.
+    // Room for about the size of the last document written on this thread (up to a few MiB,
+    // so that a whole scene's text leaves no large block to the next): the stores of an undo
+    // step write many documents of similar sizes, and a text grown piece by piece made the heap
+    // merge its free lists at every larger block. Room left over goes back at the end.
+    constexpr int largestHint = 8 * 1024 * 1024;
     thread_local int lastSize = 0;
     const int start = text.size();
-    if (text.capacity() - start < lastSize)
-        text.reserve(start + lastSize + lastSize / 8);
+    const int hint = std::min(lastSize, largestHint);
+    if (text.capacity() - start < hint)
+        text.reserve(start + hint + hint / 8);
     Writer writer(text, indent);
     writer.document(document);
     if (!writer.ok()) {
