@@ -85,8 +85,7 @@ private:
             break;
         case QDomNode::TextNode: {
             // Quotes stay as they are in an element's text.
-            const QDomNode parent = node.parentNode();
-            escaped(node.nodeValue(), !(!parent.isNull() && parent.isElement()), false, true);
+            escaped(node.nodeValue(), !node.parentNode().isElement(), false, true);
             break;
         }
         case QDomNode::CDATASectionNode:

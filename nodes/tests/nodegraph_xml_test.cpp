@@ -508,9 +508,6 @@ TEST_F(GraphXml, LinksOfAPartOfANestedTreeAreThoseOfTheWholeTreesWalk)
     EXPECT_EQ(storedLinks(top, {o1}, false).size(), 5);
 }
 
-// Loads in one run into a graph: its other nodes are updated once, when the run ends, instead of
-// at the end of each load; the nodes read are updated as they come, and their uids are those of
-// the same loads one by one (a kept uid that an earlier load of the run took is replaced).
 // "num_nodes" counts the whole tree at every store, however its nested node lists changed since
 // the last store from it or from another tree.
 TEST_F(GraphXml, EveryStoreCountsTheTreeAsItStands)
@@ -551,6 +548,9 @@ TEST_F(GraphXml, EveryStoreCountsTheTreeAsItStands)
     EXPECT_EQ(top.totalNumNodes(), 4);
 }
 
+// Loads in one run into a graph: its other nodes are updated once, when the run ends, instead of
+// at the end of each load; the nodes read are updated as they come, and their uids are those of
+// the same loads one by one (a kept uid that an earlier load of the run took is replaced).
 TEST_F(GraphXml, ARunOfLoadsUpdatesTheGraphOnceAtItsEndWithTheUidsOfSingleLoads)
 {
     XmlNode *old = addXml(&top, QStringLiteral("old"));
