@@ -134,8 +134,14 @@ void OVNLPStatus::setProgress(int done, int total)
         m_progressBar->hide();
         return;
     }
+    // The bar's text changes with every value, and Qt's bar then repaints itself at once (the
+    // window's picture going to the display): twice for every noun of a text, about a fifth of a
+    // large text's run. It is painted with the next turn of the events instead, which the status
+    // lines and the Cancel poll give within PollInterval.
+    m_progressBar->setUpdatesEnabled(false);
     m_progressBar->setRange(0, total);
     m_progressBar->setValue(std::min(std::max(done, 0), total));
+    m_progressBar->setUpdatesEnabled(true);
     m_progressBar->show();
 }
 

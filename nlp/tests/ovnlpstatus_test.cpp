@@ -292,6 +292,39 @@ TEST(ParseStatus, ProgressBarAndCancelButton)
     EXPECT_FALSE(bar->isVisible());
 }
 
+// The bar shows each new value with the next turn of the events (which the status lines and the
+// Cancel poll give while a parse runs), not by a paint of its own at every value: its text changes
+// with every value, and a paint at each took about a fifth of a large text's run.
+TEST(ParseStatus, ProgressIsPaintedWithTheNextTurnOfTheEvents)
+{
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } count;
+    OVNLPStatus status;
+    auto *bar = status.findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    ASSERT_NE(bar, nullptr);
+    bar->installEventFilter(&count);
+    status.show();
+    status.setProgress(1, 100);
+    // Shown on the screen and painted once.
+    ASSERT_TRUE(processEventsUntil([&count] { return count.paints > 0; }));
+
+    count.paints = 0;
+    for (int done = 2; done <= 40; ++done)
+        status.setProgress(done, 100);
+    EXPECT_EQ(count.paints, 0);
+    EXPECT_TRUE(processEventsUntil([&count] { return count.paints > 0; }));
+    EXPECT_EQ(bar->text(), QStringLiteral("40 of 100 tokens"));
+    EXPECT_TRUE(bar->updatesEnabled());
+}
+
 TEST(ParseStatus, EscapeAndCloseOfTheStatusWindowAskToCancel)
 {
     OVNLPStatusDialog dialog;
