@@ -228,15 +228,11 @@ GraphUtils::TransPathThreadManager::TransPathThreadManager(bool recompute)
     m_bins->recompute = recompute;
 }
 
-void GraphUtils::TransPathThreadManager::startWorkers()
+void GraphUtils::TransPathThreadManager::startWorker()
 {
-    const int count = qBound(1, VAZevir::usableProcessorCount(), BinCount);
-    QThreadPool *pool = QThreadPool::globalInstance();
-    for (int i = 0; i < count; ++i) {
-        auto *worker = new TransPathThread(m_bins);
-        m_workers.append(worker);
-        pool->start(worker);
-    }
+    auto *worker = new TransPathThread(m_bins);
+    m_workers.append(worker);
+    QThreadPool::globalInstance()->start(worker);
 }
 
 GraphUtils::TransPathThreadManager::~TransPathThreadManager()
@@ -291,10 +287,15 @@ void GraphUtils::TransPathThreadManager::addTransPath(
         }
     }
     m_bins->filled.release();
-    // A few paths cost less than waking the workers: the calling thread updates them itself
-    // (when no bin is free and at the end); the workers join once an object brings more.
-    if (m_workers.isEmpty() && ++m_queued >= WorkerStartPaths)
-        startWorkers();
+    // A few paths cost less than waking a worker: the calling thread updates them itself (when no
+    // bin is free and at the end), and a worker joins for every WorkerStartPaths paths handed in,
+    // up to the processor count. A scene's rebuild asks one manager for each of its objects, most
+    // of them of a few dozen paths: waking every worker for each and waiting for them to end took
+    // about a fifth of the time of putting a large scene back.
+    ++m_queued;
+    if (m_queued >= (m_workers.size() + 1) * WorkerStartPaths
+        && m_workers.size() < qBound(1, VAZevir::usableProcessorCount(), BinCount))
+        startWorker();
 }
 
 // --- Computation ---------------------------------------------------------------------------------

@@ -207,12 +207,12 @@ void updateTransPath(
 void refreshTransPathFlags(TransformPath &path);
 
 // Hands complete paths to worker runnables for updateTransPath. Up to 64 paths wait in work
-// bins; the workers, min(VAZevir::usableProcessorCount(), 64) of them, start on Qt's global thread
-// pool once 16 paths were handed in (fewer are not worth the wake-ups), and the calling thread
-// processes waiting paths itself whenever no bin is free and when it finishes, so the computation
-// never depends on free pool threads (the pool may be busy, or the caller may itself be a pool
-// thread). The destructor returns when every path handed in is updated; it waits for the manager's
-// own workers only, never for the whole pool.
+// bins; the workers, up to min(VAZevir::usableProcessorCount(), 64) of them, start on Qt's global
+// thread pool, one for every 16 paths handed in (fewer are not worth a wake-up), and the calling
+// thread processes waiting paths itself whenever no bin is free and when it finishes, so the
+// computation never depends on free pool threads (the pool may be busy, or the caller may itself be
+// a pool thread). The destructor returns when every path handed in is updated; it waits for the
+// manager's own workers only, never for the whole pool.
 //
 // Locks: a bins lock over the bin states and the stop flag, and a references lock over the
 // nodes' path-reference lists while paths are updated; no thread holds both. The manager itself
@@ -230,15 +230,17 @@ public:
     // link data. Waits while every bin is busy, processing waiting paths meanwhile. A spot path
     // gets SpotPathFlag once it is updated.
     void addTransPath(TransformPath *path, const TransformPathEx &ex, bool spot);
+    // The workers started so far.
+    int workersStarted() const { return m_workers.size(); }
 
 private:
     struct PathBins;
     class TransPathThread;
 
-    // The number of queued paths at which the workers are started.
+    // The paths handed in for each worker started.
     static constexpr int WorkerStartPaths = 16;
 
-    void startWorkers();
+    void startWorker();
 
     PathBins *m_bins;
     QList<TransPathThread *> m_workers;

@@ -3,6 +3,7 @@
 #include "lton_geometricnode.h"
 #include "lton_nodegraph.h"
 #include "lton_transformpath.h"
+#include "ltu_processors.h"
 
 #include <gtest/gtest.h>
 
@@ -758,6 +759,42 @@ private:
     std::function<void()> m_work;
     QSemaphore *m_done;
 };
+
+// A worker joins for every 16 paths handed in, up to the processor count: the few paths of most
+// objects are not worth waking every worker, and a scene's rebuild asks a manager for each
+// object. Every path is updated whoever took it.
+TEST_F(TransformPathTest, AWorkerJoinsForEverySixteenPathsHandedIn)
+{
+    GeometricTestNode *s = shapeNode(QStringLiteral("S"), 1, &shape1);
+    const int most = qBound(1, VAZevir::usableProcessorCount(), 64);
+    struct Case
+    {
+        int paths, workers;
+    };
+    const Case cases[] = {{15, 0}, {16, 1}, {47, 2}, {48, 3}, {16 * (most + 3), most}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.paths);
+        TransformPathList list;
+        TransformPath start;
+        LTOVNodes::TransformPathKnot knot;
+        knot.node = *s;
+        start.knots.append(knot);
+        for (int i = 0; i < c.paths; ++i)
+            list.append(start);
+        GraphUtils::TransformPathEx ex;
+        ex.knots.append(GraphUtils::TransformPathKnotEx());
+        {
+            GraphUtils::TransPathThreadManager manager(false);
+            for (TransformPath &path : list)
+                manager.addTransPath(&path, ex, false);
+            EXPECT_EQ(manager.workersStarted(), std::min(c.workers, most));
+        }
+        for (const TransformPath &path : qAsConst(list))
+            EXPECT_EQ(path.identityHash, knotTerm(1, 0));
+        EXPECT_EQ(s->transPathRefs().size(), c.paths);
+        root.clearTransPathRefs();
+    }
+}
 
 // More paths than work bins, so that the queue fills up, computed while the global pool is free,
 // while it is saturated, and from a pool thread while the rest of the pool is saturated. The
