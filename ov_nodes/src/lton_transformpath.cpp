@@ -292,9 +292,11 @@ void GraphUtils::TransPathThreadManager::addTransPath(
     // up to the processor count. A scene's rebuild asks one manager for each of its objects, most
     // of them of a few dozen paths: waking every worker for each and waiting for them to end took
     // about a fifth of the time of putting a large scene back.
-    ++m_queued;
-    if (m_queued >= (m_workers.size() + 1) * WorkerStartPaths
-        && m_workers.size() < qBound(1, VAZevir::usableProcessorCount(), BinCount))
+    if (++m_queued < (m_workers.size() + 1) * WorkerStartPaths)
+        return;
+    if (m_mostWorkers == 0)
+        m_mostWorkers = qBound(1, VAZevir::usableProcessorCount(), BinCount);
+    if (m_workers.size() < m_mostWorkers)
         startWorker();
 }
 

@@ -243,6 +243,8 @@ private:
     void startWorker();
 
     PathBins *m_bins;
+    // The processors this process may use, at most BinCount: asked when the first worker starts.
+    int m_mostWorkers = 0;
     QList<TransPathThread *> m_workers;
     int m_queued = 0;
 };
