@@ -20,6 +20,7 @@
 
 #include "ltn_nodegraph.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
@@ -131,6 +132,15 @@ void OVNLP::resolveReferences(OVNLPInstance *instance)
 {
     QTextStream &out = *OVNLPDebug::debug();
     const QList<OVNLPNoun *> nouns = instance->nouns();
+    // Every reference is compared with every noun before it: the names of each template are made
+    // once, not for each pair (a tenth of a 10,000-word text's run, growing with its square).
+    QHash<const LTTemplate *, QStringList> namesOfTemplates;
+    const auto namesOf = [&namesOfTemplates](const LTTemplate *templ) {
+        auto known = namesOfTemplates.constFind(templ);
+        if (known == namesOfTemplates.constEnd())
+            known = namesOfTemplates.insert(templ, templateNames(templ));
+        return known.value();
+    };
     for (int i = 0; i < nouns.size(); ++i) {
         OVNLPNoun *noun = nouns.at(i);
         if (!noun->isReferenceTo() || noun->referenceTo())
@@ -143,8 +153,8 @@ void OVNLP::resolveReferences(OVNLPInstance *instance)
             OVNLPNoun *candidate = nouns.at(j);
             if (candidate->isReferenceTo() || candidate->isReferenceToAnotherNounsChildObject())
                 continue;
-            const QStringList names = templateNames(noun->nounTemplate());
-            const QStringList candidateNames = templateNames(candidate->nounTemplate());
+            const QStringList names = namesOf(noun->nounTemplate());
+            const QStringList candidateNames = namesOf(candidate->nounTemplate());
             bool match = false;
             for (const QString &name : candidateNames) {
                 if (names.contains(name)) {
