@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QRegularExpression>
-#include <QTextCodec>
 
 #include <algorithm>
 
@@ -21,7 +20,6 @@ public:
     Writer(QByteArray &text, int indent)
         : m_text(text)
         , m_indent(indent)
-        , m_codec(QTextCodec::codecForName("UTF-8"))
     { }
 
     bool ok() const { return m_ok; }
@@ -221,8 +219,8 @@ private:
 
     // Qt's escaping: "<", "&", a ">" after "]]" and (encodeQuotes) '"' as entities; tabs, line
     // feeds and carriage returns as references in attribute values (attributeValue), a carriage
-    // return as a reference in text (lineEnds); a character the codec cannot encode as a
-    // reference.
+    // return as a reference in text (lineEnds). Qt's writer also writes a reference for a
+    // character its codec cannot encode, which the UTF-8 codec does for no unit but a surrogate.
     void escaped(const QString &value, bool encodeQuotes, bool attributeValue, bool lineEnds)
     {
         const ushort *units = value.utf16();
@@ -246,17 +244,14 @@ private:
             } else if (QChar::isSurrogate(u)) {
                 m_ok = false;
                 return;
-            } else if (!m_codec || m_codec->canEncode(QChar(u))) {
-                unit(u);
             } else {
-                reference(u);
+                unit(u);
             }
         }
     }
 
     QByteArray &m_text;
     const int m_indent;
-    QTextCodec *const m_codec;
     bool m_ok = true;
 };
 
