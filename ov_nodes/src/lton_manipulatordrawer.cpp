@@ -35,10 +35,17 @@ ISrmDrawer::ISrmDrawer(OglContext *context, const IEventDispatcher *dispatcher)
 
 ISrmDrawer::~ISrmDrawer()
 {
+    releaseQueries();
+}
+
+void ISrmDrawer::releaseQueries()
+{
     if (m_queries && m_elementCount > 0)
         glDeleteQueries(m_elementCount, m_queries);
     delete[] m_queries;
     delete[] m_samples;
+    m_queries = nullptr;
+    m_samples = nullptr;
 }
 
 VAZevir::Point ISrmDrawer::center() const

@@ -32,6 +32,9 @@ public:
     ISrmDrawer(OglContext *context, const IEventDispatcher *dispatcher);
     // Deletes the query names, if any were made.
     virtual ~ISrmDrawer();
+    // Deletes the query names now, with their context current; the next hover test makes them
+    // again in the context current then (a view's context about to be made anew).
+    void releaseQueries();
 
     ISrmDrawer(const ISrmDrawer &) = delete;
     ISrmDrawer &operator=(const ISrmDrawer &) = delete;

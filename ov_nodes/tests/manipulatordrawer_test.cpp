@@ -348,3 +348,27 @@ TEST_F(ManipulatorPickingTest, TheQueriesLiveAsLongAsTheDrawer)
     for (GLuint name : names)
         EXPECT_FALSE(glIsQuery(name));
 }
+
+TEST_F(ManipulatorPickingTest, ReleasedQueriesAreMadeAgainByTheNextHoverTest)
+{
+    // A view whose context is made anew lets its manipulator's names go with the old context.
+    TestManipulator manipulator(&context, {farCorner, onePixelOfBox});
+    manipulator.overNewElement(rayFrom(0.0f), cursor);
+    ASSERT_NE(manipulator.queries(), nullptr);
+    const std::vector<GLuint> names(manipulator.queries(), manipulator.queries() + 2);
+    manipulator.releaseQueries();
+    EXPECT_EQ(manipulator.queries(), nullptr);
+    for (GLuint name : names)
+        EXPECT_FALSE(glIsQuery(name));
+    // The element hovered stays; the next test finds the other one with new names.
+    EXPECT_EQ(manipulator.hovered(), 1);
+    EXPECT_TRUE(manipulator.overNewElement(rayFrom(0.0f), QPoint(55, 55)));
+    EXPECT_EQ(manipulator.hovered(), 0);
+    ASSERT_NE(manipulator.queries(), nullptr);
+    EXPECT_TRUE(glIsQuery(manipulator.queries()[0]));
+    EXPECT_TRUE(glIsQuery(manipulator.queries()[1]));
+    // Released twice, or destroyed after, nothing is deleted twice.
+    manipulator.releaseQueries();
+    manipulator.releaseQueries();
+    EXPECT_EQ(manipulator.queries(), nullptr);
+}

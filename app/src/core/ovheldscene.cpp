@@ -19,6 +19,7 @@
 #include "ltsv_sceneview.h"
 #include "ltu_memorypolicy.h"
 
+#include <QApplication>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QSet>
@@ -343,12 +344,40 @@ void OVSceneRelease::release(std::unique_ptr<OVHeldScene> scene)
 {
     if (!scene)
         return;
+    // An empty scene going (as a text's step changes places with the scene before it) leaves the
+    // views' frames to the scene shown, and the history's.
+    m_renewAfter = m_renewAfter || scene->objectCount() > 0;
     m_scenes.push_back(std::move(scene));
     m_timer->start();
 }
 
 void OVSceneRelease::nextSlice()
 {
+    // A context made anew, and the giving back after the last, wait while frames are queued and
+    // while a modal dialog is open: a view's first frame in its new context takes the software
+    // renderer about 60 ms more than otherwise, and both in one turn would hold the interface for
+    // about 100 ms; the frames at the end of a project's open, whose progress shows in such a
+    // dialog, are drawn in the contexts that drew before, and the renewals follow.
+    if ((!m_renewing.empty() || m_giveBackRenewed)
+        && (LTSceneView::framesQueued() || QApplication::activeModalWidget()))
+        return;
+    if (!m_renewing.empty()) {
+        if (const QPointer<LTSceneView> view = m_renewing.back())
+            view->renewContext();
+        m_renewing.pop_back();
+        // What the old contexts kept goes back in an event of its own after the last.
+        m_giveBackRenewed = m_renewing.empty();
+        return;
+    }
+    if (m_giveBackRenewed) {
+        m_giveBackRenewed = false;
+        VAZevir::releaseFreedMemory();
+        if (m_scenes.empty()) {
+            m_timer->stop();
+            releaseAfterFrames();
+        }
+        return;
+    }
     if (m_giveBackNext) {
         m_giveBackNext = false;
         // The drawing buffers the slices let go while another view's context was current go
@@ -356,8 +385,15 @@ void OVSceneRelease::nextSlice()
         Facetry::BufferObject::releaseParked();
         VAZevir::releaseFreedMemory();
         if (m_scenes.empty()) {
-            m_timer->stop();
-            releaseAfterFrames();
+            // The views' contexts are made anew one a turn, with what the renderer kept in the
+            // old ones for the scene's frames; the memory goes back after the last.
+            if (m_renewAfter)
+                m_renewing = LTSceneView::viewsHoldingLargeFrames();
+            m_renewAfter = false;
+            if (m_renewing.empty()) {
+                m_timer->stop();
+                releaseAfterFrames();
+            }
         }
         return;
     }

@@ -22,8 +22,10 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class LTNGObject;
+class LTSceneView;
 class OVCore;
 class QTimer;
 
@@ -121,8 +123,12 @@ private:
 // slice (8 to 27 ms each) it took a third of such a scene's release. The scene views' frames
 // drawn after the last slice (the scene that replaced it) take their working memory from the
 // freed memory and hand it back to the heap, not to the system: about 6 MiB over four views; the
-// memory goes back once more when they are drawn. The destructor deletes what is left. Interface
-// thread only.
+// memory goes back once more when they are drawn. After the last scene, when one of those released
+// had objects, the scene views that drew large frames have their contexts made anew, one a turn
+// (30 to 55 ms each under a software renderer, which kept up to about 70 MiB of a large scene's
+// frames in each) while no frame is queued and no modal dialog is open, and the memory goes back
+// after the last; the release is pending until then. The destructor deletes what is left.
+// Interface thread only.
 class OVSceneRelease
 {
 public:
@@ -137,9 +143,12 @@ public:
 
     // Deletes scene from the next event on, after those still going; null is ignored.
     void release(std::unique_ptr<OVHeldScene> scene);
-    // Whether a scene is still being deleted, or the memory of the last slices is still to be
-    // given back.
-    bool pending() const { return !m_scenes.empty() || m_giveBackNext; }
+    // Whether a scene is still being deleted, the memory of the last slices is still to be given
+    // back, or the views' contexts are still to be made anew after them.
+    bool pending() const
+    {
+        return !m_scenes.empty() || m_giveBackNext || !m_renewing.empty() || m_giveBackRenewed;
+    }
 
 private:
     void nextSlice();
@@ -153,4 +162,10 @@ private:
     // The slices since the memory was last given back, and whether the next event gives it back.
     int m_slicesKept = 0;
     bool m_giveBackNext = false;
+    // Whether a scene released since the views' contexts were last made anew had objects, the
+    // scene views whose contexts are still to be made anew after the last scene went, and
+    // whether the next event gives back what the old contexts kept.
+    bool m_renewAfter = false;
+    std::vector<QPointer<LTSceneView>> m_renewing;
+    bool m_giveBackRenewed = false;
 };

@@ -11,13 +11,21 @@
 #include "ovscenestate.h"
 
 #include "ltf_ngobject.h"
+#include "ltsv_sceneview.h"
 
+#include "FacetryBufferObject.h"
+#include "FacetryVBOPack.h"
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 #include "lton_nodegraphdrawer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QGLFormat>
+#include <QGLWidget>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -27,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -342,6 +351,127 @@ TEST_F(HeldSceneTest, ReleasedScenesGoBetweenEventsInTurn)
     EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](int left) {
         return left > 0 && left < first.size();
     })) << "the large scene went in one piece";
+}
+
+namespace {
+
+// A scene view drawn here by its own frame function, as the views of the window draw: a frame of
+// large, or of few, indices (points with colour writes off besides the grid, as a scene's objects
+// would draw).
+class FrameView : public LTSceneView
+{
+public:
+    explicit FrameView(QGLWidget *share)
+        : LTSceneView(nullptr, QGLFormat::defaultFormat(), share, nullptr)
+    { }
+    void drawFrame(unsigned indices)
+    {
+        m_frameIndices = indices;
+        makeCurrent();
+        initializeGL();
+        resizeGL(64, 64);
+        paintGL();
+        doneCurrent();
+    }
+
+protected:
+    void prePaintGL() override
+    {
+        if (m_frameIndices == 0)
+            return;
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        const std::vector<std::uint32_t> zeros(m_frameIndices, 0u);
+        Facetry::SharedPointer<Facetry::VBOPack> points = new Facetry::VBOPack;
+        points->setVertexesVBO(
+            new Facetry::BufferObject(GL_ARRAY_BUFFER, sizeof origin, origin, GL_STATIC_DRAW), 3,
+            GL_FLOAT, 0);
+        Facetry::SharedPointer<Facetry::BufferObject> indices
+            = new Facetry::BufferObject(GL_ELEMENT_ARRAY_BUFFER,
+                long(zeros.size() * sizeof(std::uint32_t)), zeros.data(), GL_STATIC_DRAW);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        points->draw(GL_POINTS, indices, m_frameIndices, false);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+
+private:
+    unsigned m_frameIndices = 0;
+};
+
+} // namespace
+
+// Once the last released scene is gone, the views that drew large frames have their contexts made
+// anew, with what the software renderer kept in the old ones for the scene's frames; a view of
+// small frames keeps its context. The renewal waits while a modal dialog is open, and the release
+// is pending until it is done.
+TEST_F(HeldSceneTest, AfterTheLastSceneTheViewsOfLargeFramesHaveTheirContextsMadeAnew)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display to open an OpenGL context on";
+    QGLWidget share(QGLFormat::defaultFormat());
+    share.winId();
+    ASSERT_TRUE(share.isValid());
+    FrameView drawn(&share);
+    FrameView idle(&share);
+    drawn.winId();
+    idle.winId();
+    drawn.drawFrame(unsigned(LTSceneView::LargeFrameIndices));
+    idle.drawFrame(16);
+    const QPointer<QOpenGLContext> oldContext = drawn.context()->contextHandle();
+    const QPointer<QOpenGLContext> idleContext = idle.context()->contextHandle();
+    ASSERT_FALSE(oldContext.isNull());
+
+    // An empty scene going, as a text's step and the scene before it change places, leaves them.
+    std::unique_ptr<OVHeldScene> scene = OVHeldScene::takeOut(core.get());
+    ASSERT_NE(scene, nullptr);
+    {
+        std::unique_ptr<OVHeldScene> empty = OVHeldScene::takeOut(core.get());
+        ASSERT_NE(empty, nullptr);
+        ASSERT_EQ(empty->objectCount(), 0);
+        OVSceneRelease release;
+        release.release(std::move(empty));
+        for (int turn = 0; release.pending() && turn < 1000; ++turn)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(oldContext.isNull());
+    ASSERT_TRUE(scene->putBack(core.get()));
+
+    Alive alive;
+    alive.watch(core->objectList());
+    ASSERT_GT(alive.count(), 0);
+    int aliveWhenRenewed = -1;
+    QObject::connect(
+        oldContext.data(), &QObject::destroyed, [&]() { aliveWhenRenewed = alive.count(); });
+    OVSceneRelease release;
+    // While a modal dialog is open, as a project's open shows its progress in one, the scene goes
+    // and the renewal waits, the release pending.
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    release.release(OVHeldScene::takeOut(core.get()));
+    for (int turn = 0; alive.count() > 0 && turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(alive.count(), 0);
+    EXPECT_TRUE(release.pending());
+    EXPECT_FALSE(oldContext.isNull()) << "made anew under the modal dialog";
+    dialog.close();
+    // The turns end as the release stops being pending: a context made anew after would be seen
+    // still there.
+    for (int turn = 0; release.pending() && turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(release.pending());
+    EXPECT_EQ(alive.count(), 0);
+    EXPECT_TRUE(oldContext.isNull()) << "the view that drew kept its context";
+    EXPECT_EQ(aliveWhenRenewed, 0) << "made anew before the scene was gone";
+    EXPECT_TRUE(drawn.context()->isValid());
+    EXPECT_TRUE(QOpenGLContext::areSharing(
+        drawn.context()->contextHandle(), share.context()->contextHandle()));
+    EXPECT_FALSE(idleContext.isNull()) << "a view of small frames has little to give back";
+    EXPECT_EQ(idle.context()->contextHandle(), idleContext.data());
+    const std::vector<QPointer<LTSceneView>> holding = LTSceneView::viewsHoldingLargeFrames();
+    EXPECT_TRUE(std::find(holding.begin(), holding.end(), &drawn) == holding.end());
 }
 
 // What is still to go when the release ends goes with it; a core deletes the scenes released

@@ -128,12 +128,16 @@ namespace {
 
 // How many indices a context draws before its commands are flushed. A software renderer (Mesa's
 // llvmpipe, on machines without a graphics driver) bins everything drawn until a flush and keeps
-// the largest such batch's memory for reuse, in every context: the four views of a text's scene
-// of 800 objects kept about a gigabyte after the scene was gone. A flush every 65,536 indices
-// bounds that to a few MiB a view; the software renderer then takes about twice the time for such
-// a frame (it no longer bins the next part while it rasterizes the last), a graphics driver a few
-// submissions more.
-constexpr unsigned long FlushIndices = 1ul << 16;
+// the largest such batch's memory for reuse, in every context, for as long as the context lives:
+// unflushed, the four views of a text's scene of 800 objects kept about 670 MiB. A flush every
+// 1,048,576 indices bounds that to about 70 MiB a view, which goes when the views' contexts are
+// made anew after a scene went; such a frame takes about a tenth longer than unflushed, and half
+// the time it took with a flush every 65,536 indices. A graphics driver takes a few submissions
+// more.
+constexpr unsigned long FlushIndices = 1ul << 20;
+
+// The indices drawn on this thread so far.
+thread_local unsigned long long drawnTotal = 0;
 
 // Counts count indices drawn on this thread; flushes the current context's commands once
 // FlushIndices were drawn since the last flush. Views draw one after another, each ending with a
@@ -143,6 +147,7 @@ void countDrawnIndices(unsigned count)
 {
     thread_local unsigned long drawn = 0;
     drawn += count;
+    drawnTotal += count;
     if (drawn >= FlushIndices) {
         glFlush();
         drawn = 0;
@@ -150,6 +155,11 @@ void countDrawnIndices(unsigned count)
 }
 
 } // namespace
+
+unsigned long long VBOPack::drawnIndices()
+{
+    return drawnTotal;
+}
 
 void VBOPack::draw(
     unsigned mode, SharedPointer<BufferObject> indices, unsigned count, bool useColors)

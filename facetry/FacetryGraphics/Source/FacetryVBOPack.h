@@ -54,6 +54,9 @@ public:
     // drawn (and the failure is logged) when an array buffer or the index buffer cannot be bound.
     void draw(unsigned mode, SharedPointer<BufferObject> indices, unsigned count, bool useColors);
 
+    // The indices drawn on this thread so far, for a view to tell how much a frame drew.
+    static unsigned long long drawnIndices();
+
 private:
     enum Slot { Vertices, Normals, TexCoords, Colors, SlotCount };
 

@@ -194,11 +194,23 @@ TEST_F(VBOPackTest, IndexBufferThatCannotBeBoundSkipsTheDrawCall)
     makeContextCurrent();
 
     LogCapture log;
+    const unsigned long long drawnBefore = VBOPack::drawnIndices();
     EXPECT_EQ(samplesPassed([&] { pack->draw(GL_QUADS, nameless, 4, false); }), 0u);
     EXPECT_EQ(
         samplesPassed([&] { pack->draw(GL_QUADS, SharedPointer<BufferObject>(), 4, false); }), 0u);
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_NE(log.lines()[0].find(": draw: "), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(VBOPack::drawnIndices(), drawnBefore) << "indices never drawn were counted";
+}
+
+TEST_F(VBOPackTest, TheThreadsCountOfDrawnIndicesGrowsByEveryDrawCall)
+{
+    SharedPointer<VBOPack> pack = squarePack();
+    SharedPointer<BufferObject> indices = indexBuffer(squareIndices);
+    const unsigned long long before = VBOPack::drawnIndices();
+    pack->draw(GL_QUADS, indices, 4, false);
+    pack->draw(GL_LINE_LOOP, indices, 3, false);
+    EXPECT_EQ(VBOPack::drawnIndices() - before, 7u);
 }
 
 using MeshDrawObjectTest = GlFixture;

@@ -114,6 +114,7 @@ LTSceneView::LTSceneView(
     , m_renderQuality(LTTracer::RenderQuality(-1))
     , m_renderWholeView(false)
     , m_rendering(false)
+    , m_shareWidget(shareWidget)
 {
     m_cameraState.position = VAZevir::Point(0.0f, -ISceneView::DEFAULT_CAMERA_DIST, 0.0f);
     m_cameraState.looksAt = VAZevir::Point(0.0f, 0.0f, 0.0f);

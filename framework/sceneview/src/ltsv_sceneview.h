@@ -29,10 +29,12 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <atomic>
+#include <vector>
 
 class LTCore;
 class LTNGObjectsAccessor;
@@ -211,6 +213,22 @@ public:
     // Whether a view's frame waits in the queue that paint events fill (see paintEvent).
     static bool framesQueued();
 
+    // The frame size (indices drawn) from which a view's context holds enough of the renderer's
+    // memory to be made anew once its scene went: about 17 MiB under a software renderer.
+    static constexpr unsigned long long LargeFrameIndices = 1ull << 18;
+    // The views that drew a frame of at least LargeFrameIndices since their context was made, or
+    // last made anew.
+    static std::vector<QPointer<LTSceneView>> viewsHoldingLargeFrames();
+    // Makes the view's GL context anew when it drew since it was made (or last made anew) and the
+    // view's share widget still has its context; true when it did. A software renderer (Mesa's
+    // llvmpipe, on machines without a graphics driver) keeps in every context the working memory
+    // of the largest batch it drew, for as long as the context lives: once a large scene went,
+    // that memory goes with the old context. The new one shares the drawers' buffers and
+    // textures with the share widget's, as the old one did; the view keeps its native window,
+    // its picture and its drawers, and sets the new context up at its next frame (about 60 ms
+    // more than otherwise under a software renderer, which sets its programs up again).
+    bool renewContext();
+
     // ISceneView: repaints at once.
     void updateGL() override { QGLWidget::updateGL(); }
     void scheduleRepaint() override { update(); }
@@ -374,6 +392,12 @@ protected:
     // The view's context has been used (from its first draw or hover test on): its drawers may
     // have made names in it.
     bool m_contextUsed = false;
+    // The view drew or ran a hover test since its context was made or last made anew, and the
+    // most indices one of its frames drew since.
+    bool m_drawnSinceRenewal = false;
+    unsigned long long m_largestFrameSinceRenewal = 0;
+    // The widget whose context the view's shares its drawers' buffers and textures with.
+    QPointer<QGLWidget> m_shareWidget;
     // What the render thread uses, fixed on the interface thread when the render is requested:
     // the camera and viewport of that moment (later camera changes on the interface thread do
     // not reach the running render) and the traced picture's storage, which the render writes

@@ -13,6 +13,7 @@
 #include "ltf_ngobject.h"
 #include "ltf_ngobjectsaccessor.h"
 
+#include "FacetryVBOPack.h"
 #include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_manipulatordrawer.h"
@@ -264,6 +265,44 @@ void LTSceneView::paintEvent(QPaintEvent *event)
         QTimer::singleShot(0, qApp, &drawNextQueuedFrame);
 }
 
+std::vector<QPointer<LTSceneView>> LTSceneView::viewsHoldingLargeFrames()
+{
+    std::vector<QPointer<LTSceneView>> views;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *view = qobject_cast<LTSceneView *>(widget);
+        if (view && view->m_largestFrameSinceRenewal >= LargeFrameIndices)
+            views.emplace_back(view);
+    }
+    return views;
+}
+
+bool LTSceneView::renewContext()
+{
+    QGLContext *own = context();
+    const QGLContext *share = m_shareWidget ? m_shareWidget->context() : nullptr;
+    // Without the share widget's context the drawers' buffers may live in this context alone.
+    if (!m_drawnSinceRenewal || !own || !own->isValid() || !share || !share->isValid()
+        || share == own)
+        return false;
+    m_drawnSinceRenewal = false;
+    m_largestFrameSinceRenewal = 0;
+    // The manipulator's query names are the old context's; its next hover test makes them anew.
+    if (m_srmDrawer) {
+        makeCurrent();
+        m_srmDrawer->releaseQueries();
+        doneCurrent();
+    }
+    // Setting the format the context was asked with ends the old context; made with that format,
+    // not with the one it got, the new context fits the view's native window as it is, which Qt
+    // would make again otherwise.
+    own->setFormat(own->requestedFormat());
+    if (!own->create(share)) {
+        qWarning("LTSceneView: the view's OpenGL context could not be made anew");
+        return false;
+    }
+    return true;
+}
+
 void LTSceneView::initializeGL()
 {
     m_contextUsed = true;
@@ -332,6 +371,8 @@ void LTSceneView::paintGL()
     // While refresh is disabled the frame is left as it is, not even cleared.
     if (!m_sceneRefreshEnabled)
         return;
+    m_drawnSinceRenewal = true;
+    const unsigned long long indicesBefore = Facetry::VBOPack::drawnIndices();
     sceneViewBitmapTextReady();
     const VAZevir::Color *palette = m_oglContext.palette;
 
@@ -480,6 +521,8 @@ void LTSceneView::paintGL()
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glViewport(m_viewportX, m_viewportY, m_viewportWidth, m_viewportHeight);
+    m_largestFrameSinceRenewal
+        = std::max(m_largestFrameSinceRenewal, Facetry::VBOPack::drawnIndices() - indicesBefore);
 }
 
 void LTSceneView::drawTracedPicture()

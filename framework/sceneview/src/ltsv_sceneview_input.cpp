@@ -673,6 +673,7 @@ void LTSceneView::updateOnHover(const LTOVNodes::EventContext &context, Qt::Mous
             // The hover test draws the handles with occlusion queries in the view's frame.
             makeCurrent();
             m_contextUsed = true;
+            m_drawnSinceRenewal = true;
             glViewport(m_viewportX, m_viewportY, m_viewportWidth, m_viewportHeight);
             glMatrixMode(GL_PROJECTION);
             glPushMatrix();

@@ -11,6 +11,9 @@
 
 #include "ltf_ngobject.h"
 
+#include "FacetryBufferObject.h"
+#include "FacetryVBOPack.h"
+
 #include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
@@ -28,15 +31,19 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QPainter>
+#include <QPointer>
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,9 +55,37 @@ namespace {
 class DrawView : public LTSceneView
 {
 public:
-    explicit DrawView(LTCore *core)
-        : LTSceneView(core, QGLFormat::defaultFormat(), nullptr, nullptr)
+    explicit DrawView(LTCore *core, QGLWidget *shareWidget = nullptr)
+        : LTSceneView(core, QGLFormat::defaultFormat(), shareWidget, nullptr)
     { }
+
+    // Indices a frame draws through a drawable's buffers besides the grid and gizmos, as a
+    // scene's objects would (points at the origin, with colour and depth writes off: the picture
+    // stays the same).
+    unsigned extraIndices = 0;
+    void prePaintGL() override
+    {
+        if (extraIndices == 0)
+            return;
+        if (!m_points) {
+            const float origin[3] = {0.0f, 0.0f, 0.0f};
+            m_points = new Facetry::VBOPack;
+            m_points->setVertexesVBO(
+                new Facetry::BufferObject(GL_ARRAY_BUFFER, sizeof origin, origin, GL_STATIC_DRAW),
+                3, GL_FLOAT, 0);
+        }
+        if (!m_indices || m_indexCount != extraIndices) {
+            const std::vector<std::uint32_t> zeros(extraIndices, 0u);
+            m_indices = new Facetry::BufferObject(GL_ELEMENT_ARRAY_BUFFER,
+                long(zeros.size() * sizeof(std::uint32_t)), zeros.data(), GL_STATIC_DRAW);
+            m_indexCount = extraIndices;
+        }
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        m_points->draw(GL_POINTS, m_indices, extraIndices, false);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
 
     using LTSceneView::initializeGL;
     using LTSceneView::paintGL;
@@ -66,6 +101,11 @@ public:
     using LTSceneView::m_viewportWidth;
     using LTSceneView::m_viewportX;
     using LTSceneView::m_viewportY;
+
+private:
+    Facetry::SharedPointer<Facetry::VBOPack> m_points;
+    Facetry::SharedPointer<Facetry::BufferObject> m_indices;
+    unsigned m_indexCount = 0;
 };
 
 constexpr int frameSize = 201;
@@ -175,9 +215,10 @@ protected:
 
     // A front view of the fixed camera of the file comment (the view angle is set explicitly so
     // that a settings value cannot change the extents).
-    std::unique_ptr<DrawView> makeView(LTCore *core, int type = LTSceneView::FrontView)
+    std::unique_ptr<DrawView> makeView(
+        LTCore *core, int type = LTSceneView::FrontView, QGLWidget *shareWidget = nullptr)
     {
-        auto view = std::make_unique<DrawView>(core);
+        auto view = std::make_unique<DrawView>(core, shareWidget);
         view->winId();
         view->setViewType(type);
         if (type != LTSceneView::CameraView && type != LTSceneView::IsometricView)
@@ -783,6 +824,115 @@ TEST_F(SceneViewDraw, LockedCameraRefusesNavigationWithAMessage)
 
 // Four views side by side (front, top, isometric, camera), written as one picture to the folder
 // in OVALDRA_SCREENSHOT_DIR when it is set, for a person to look at.
+// --- Context made anew
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool holdsLargeFrames(const LTSceneView *view)
+{
+    const std::vector<QPointer<LTSceneView>> views = LTSceneView::viewsHoldingLargeFrames();
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+} // namespace
+
+TEST_F(SceneViewDraw, AContextMadeAnewKeepsTheSharedBuffersTheWindowAndTheFrame)
+{
+    FakeCore core;
+    QGLWidget share(QGLFormat::defaultFormat());
+    share.winId();
+    ASSERT_TRUE(share.isValid());
+    // A buffer of the share group, as the drawers' are.
+    share.makeCurrent();
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    const float data[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    GLuint buffer = 0;
+    gl->glGenBuffers(1, &buffer);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl->glBufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STATIC_DRAW);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    auto view = makeView(&core, LTSceneView::TopView, &share);
+    EXPECT_FALSE(view->renewContext()) << "a view that never drew has nothing to give back";
+    const Frame before = paint(*view);
+
+    QGLContext *context = view->context();
+    const QPointer<QOpenGLContext> old = context->contextHandle();
+    const WId window = view->winId();
+    EXPECT_TRUE(view->renewContext());
+    EXPECT_TRUE(old.isNull()) << "the old context is gone, with what the renderer kept in it";
+    EXPECT_EQ(view->context(), context);
+    EXPECT_TRUE(context->isValid());
+    EXPECT_EQ(view->winId(), window) << "the native window was made again";
+    EXPECT_FALSE(view->renewContext()) << "nothing was drawn in the new context";
+
+    view->makeCurrent();
+    ASSERT_EQ(QOpenGLContext::currentContext(), context->contextHandle());
+    EXPECT_TRUE(
+        QOpenGLContext::areSharing(context->contextHandle(), share.context()->contextHandle()));
+    QOpenGLFunctions *renewed = QOpenGLContext::currentContext()->functions();
+    EXPECT_TRUE(renewed->glIsBuffer(buffer));
+    GLint size = 0;
+    renewed->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    renewed->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    renewed->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(size, GLint(sizeof data));
+
+    const Frame after = paint(*view);
+    ASSERT_EQ(after.image.size(), before.image.size());
+    int differing = 0;
+    for (int y = 0; y < frameSize; ++y) {
+        for (int x = 0; x < frameSize; ++x)
+            differing += after.near(x, y, before.image.pixelColor(x, y), 2) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(after.count(0, 0, frameSize - 1, frameSize - 1, axisOverBackground(xColor), 6), 0);
+
+    share.makeCurrent();
+    gl->glDeleteBuffers(1, &buffer);
+}
+
+TEST_F(SceneViewDraw, AViewHoldsLargeFramesFromAFrameOfLargeFrameIndicesUntilItsContextIsNew)
+{
+    FakeCore core;
+    QGLWidget share(QGLFormat::defaultFormat());
+    share.winId();
+    ASSERT_TRUE(share.isValid());
+    auto view = makeView(&core, LTSceneView::TopView, &share);
+    auto other = makeView(&core, LTSceneView::FrontView, &share);
+    paint(*view);
+    EXPECT_FALSE(holdsLargeFrames(view.get())) << "the grid and the gizmos alone";
+    view->extraIndices = unsigned(LTSceneView::LargeFrameIndices - 1);
+    paint(*view);
+    EXPECT_FALSE(holdsLargeFrames(view.get()));
+    view->extraIndices = unsigned(LTSceneView::LargeFrameIndices);
+    paint(*view);
+    EXPECT_TRUE(holdsLargeFrames(view.get()));
+    // Smaller frames after keep it holding them: the renderer keeps the largest batch's memory.
+    view->extraIndices = 0;
+    paint(*view);
+    EXPECT_TRUE(holdsLargeFrames(view.get()));
+    EXPECT_FALSE(holdsLargeFrames(other.get()));
+
+    EXPECT_TRUE(view->renewContext());
+    EXPECT_FALSE(holdsLargeFrames(view.get()));
+    paint(*view);
+    EXPECT_FALSE(holdsLargeFrames(view.get()));
+}
+
+TEST_F(SceneViewDraw, AViewWithoutAShareWidgetKeepsItsContext)
+{
+    // Its drawers' buffers may live in its context alone.
+    FakeCore core;
+    auto view = makeView(&core);
+    paint(*view);
+    const QPointer<QOpenGLContext> own = view->context()->contextHandle();
+    EXPECT_FALSE(view->renewContext());
+    EXPECT_FALSE(own.isNull());
+    EXPECT_TRUE(view->context()->isValid());
+}
+
 TEST_F(SceneViewDraw, FourViewsScreenshot)
 {
     FakeCore core;
