@@ -369,17 +369,9 @@ void OVSceneRelease::nextSlice()
         m_giveBackRenewed = m_renewing.empty();
         return;
     }
-    if (m_giveBackRenewed) {
-        m_giveBackRenewed = false;
-        VAZevir::releaseFreedMemory();
-        if (m_scenes.empty()) {
-            m_timer->stop();
-            releaseAfterFrames();
-        }
-        return;
-    }
-    if (m_giveBackNext) {
+    if (m_giveBackNext || m_giveBackRenewed) {
         m_giveBackNext = false;
+        m_giveBackRenewed = false;
         // The drawing buffers the slices let go while another view's context was current go
         // now, so that their storage is in the free memory given back.
         Facetry::BufferObject::releaseParked();
