@@ -822,8 +822,6 @@ TEST_F(SceneViewDraw, LockedCameraRefusesNavigationWithAMessage)
     EXPECT_EQ(core.undoStack()->count(), 0);
 }
 
-// Four views side by side (front, top, isometric, camera), written as one picture to the folder
-// in OVALDRA_SCREENSHOT_DIR when it is set, for a person to look at.
 // --- Context made anew
 // ---------------------------------------------------------------------------
 
@@ -933,6 +931,8 @@ TEST_F(SceneViewDraw, AViewWithoutAShareWidgetKeepsItsContext)
     EXPECT_TRUE(view->context()->isValid());
 }
 
+// Four views side by side (front, top, isometric, camera), written as one picture to the folder
+// in OVALDRA_SCREENSHOT_DIR when it is set, for a person to look at.
 TEST_F(SceneViewDraw, FourViewsScreenshot)
 {
     FakeCore core;
