@@ -14,11 +14,18 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
 // The first block of an array for a worker to fill.
 constexpr int firstBlockSize = 64 * 1024;
+
+std::function<void()> &workStartHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 } // namespace
 
@@ -27,10 +34,14 @@ void runAwayFromTheWindow(const std::function<void()> &work)
     std::atomic<bool> done {false};
     std::exception_ptr failure;
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    // Copied here, on the window's thread, where it is set.
+    const std::function<void()> startHook = workStartHook();
     std::thread worker;
     try {
-        worker = std::thread([&work, &done, &failure, dispatcher]() {
+        worker = std::thread([&work, &done, &failure, &startHook, dispatcher]() {
             try {
+                if (startHook)
+                    startHook();
                 work();
             } catch (...) {
                 failure = std::current_exception();
@@ -52,6 +63,11 @@ void runAwayFromTheWindow(const std::function<void()> &work)
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void setWindowWorkStartHook(std::function<void()> hook)
+{
+    workStartHook() = std::move(hook);
 }
 
 QByteArray blockOfThisThread()

@@ -18,6 +18,12 @@ class OVCore;
 // work runs here.
 void runAwayFromTheWindow(const std::function<void()> &work);
 
+// A function that runAwayFromTheWindow runs on the worker's thread before each work, while the
+// calling thread's events run: a test holds a part there until the window's thread has done
+// something of its own, however fast or loaded the machine. Empty (the default) for none. Set
+// it on the window's thread while no work runs.
+void setWindowWorkStartHook(std::function<void()> hook);
+
 // An empty byte array whose first block belongs to the calling thread, for a worker to fill: it
 // grows by reallocation in that thread's heap arena (or is mapped on its own once large), so the
 // worker keeps nothing of it in its own arena, whose top the C library does not give back (a

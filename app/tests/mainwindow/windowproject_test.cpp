@@ -11,6 +11,7 @@
 #include "coretestsupport.h"
 #include "filesizelimit.h"
 #include "recordingprompts.h"
+#include "windowworkhold.h"
 
 #include "ovcore.h"
 #include "ovprogressdialog.h"
@@ -33,7 +34,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QMap>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
@@ -1127,56 +1127,50 @@ TEST_F(WindowProject, EventsRunWhileTheFileIsReadAndRefuseTheProjectCommands)
 }
 
 // The document's text and its release, then the compression and the write, run away from the
-// window's thread, which turns its event loop meanwhile: a zero-delay timer of the window's
-// thread fires under each of their status lines over and over while the worker's parts of a
-// scene of 40 objects run, where the status line's own turn of the events gives it one or two
-// firings, and the project commands tried there are refused. Both encodings hold the scene's
-// text.
+// window's thread, which turns its event loop meanwhile: with each of the two parts held on its
+// worker, an event of the window's thread runs under the part's status line (the text's, then
+// the compression's; the plain text's write keeps the text's), and the project commands tried
+// there are refused. Both encodings hold the scene's text.
 TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
 {
     ASSERT_NE(addObject(QStringLiteral("First")), nullptr);
     ASSERT_NE(addObject(QStringLiteral("Second"), 3.0f), nullptr);
-    for (int i = 0; i < 38; ++i)
-        ASSERT_NE(addObject(QStringLiteral("Object %1").arg(i), 6.0f + 2.0f * i), nullptr);
     const QString textStatus = QStringLiteral("Processing XML Structure...");
     const QString compressStatus = QStringLiteral("Compressing...");
-    // More firings than a status line's own turn of the events gives.
-    constexpr int workerTurns = 10;
-
-    QMap<QString, int> turns;
-    QList<Attempt> attempts;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!window->projectFileBusy())
-            return;
-        const QString status = progressStatus();
-        // A firing the status line's own turn cannot give: one of the wait for the worker.
-        if (++turns[status] == workerTurns && (status == textStatus || status == compressStatus))
-            attempts.append(tryProjectCommands());
-    });
 
     QByteArray texts[2];
-    for (const bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain" : "compressed");
-        QSettings().setValue(compressKey, plain);
-        turns.clear();
-        attempts.clear();
-        const QString file
-            = path(plain ? QStringLiteral("plain.ovg") : QStringLiteral("packed.ovg"));
-        poll.start();
-        EXPECT_TRUE(window->saveNodeGraph(root, file));
-        poll.stop();
+    {
+        // Held while the two saves run.
+        QStringList statuses;
+        QList<Attempt> attempts;
+        const WindowWorkHold hold([&] {
+            if (!window->projectFileBusy())
+                return;
+            statuses.append(progressStatus());
+            attempts.append(tryProjectCommands());
+        });
 
-        EXPECT_GE(turns.value(textStatus), workerTurns);
-        EXPECT_EQ(turns.value(compressStatus) >= workerTurns, !plain);
-        ASSERT_EQ(attempts.size(), plain ? 1 : 2);
-        for (const Attempt &attempt : attempts)
-            expectRefused(attempt);
-        EXPECT_FALSE(window->projectFileBusy());
-        EXPECT_FALSE(core->isModified());
-        texts[plain] = projectText(file);
-        EXPECT_EQ(OVProjectFile::isPlainText(fileBytes(file)), plain);
+        int partsBefore = 0;
+        for (const bool plain : {false, true}) {
+            SCOPED_TRACE(plain ? "plain" : "compressed");
+            QSettings().setValue(compressKey, plain);
+            statuses.clear();
+            attempts.clear();
+            const QString file
+                = path(plain ? QStringLiteral("plain.ovg") : QStringLiteral("packed.ovg"));
+            EXPECT_TRUE(window->saveNodeGraph(root, file));
+
+            EXPECT_EQ(hold.heldParts() - partsBefore, 2);
+            partsBefore = hold.heldParts();
+            EXPECT_EQ(statuses, QStringList({textStatus, plain ? textStatus : compressStatus}));
+            ASSERT_EQ(attempts.size(), 2);
+            for (const Attempt &attempt : attempts)
+                expectRefused(attempt);
+            EXPECT_FALSE(window->projectFileBusy());
+            EXPECT_FALSE(core->isModified());
+            texts[plain] = projectText(file);
+            EXPECT_EQ(OVProjectFile::isPlainText(fileBytes(file)), plain);
+        }
     }
     EXPECT_EQ(texts[0], texts[1]);
     EXPECT_TRUE(prompts->prompts().isEmpty());

@@ -7,6 +7,7 @@
 #include "coretestsupport.h"
 #include "greyskin.h"
 #include "scriptedprompts.h"
+#include "windowworkhold.h"
 
 #include "ovcore.h"
 #include "ovrenderdialog.h"
@@ -31,7 +32,6 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QLabel>
-#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -891,47 +891,41 @@ TEST(RenderQueue, TheSceneIsCopiedWithoutTheFastListsWhichComeBackOnceQueued)
 
 // The stored document's text, its release and the temporary file's write, and the release of the
 // document read back, run away from the window's thread, whose events (timers, repaints) run
-// meanwhile: a zero-delay timer fires under each of the two status lines over and over while the
-// worker's parts of a scene of 60 spheres run (hundreds of times), where the copy's own turns of
-// the events give it one or two firings each, a few in all; the job then renders. A window
-// deleted by such an event ends the copy without a job.
+// meanwhile: with each of the two parts held on its worker, an event of the window's thread runs
+// under the part's status line, and the job then renders. A window deleted by such an event ends
+// the copy without a job.
 TEST(RenderQueue, EventsRunWhileTheSceneIsCopiedAndAWindowThatGoesEndsTheCopy)
 {
     const QString storing = QStringLiteral("Saving graph...");
     const QString adding = QStringLiteral("Adding graph into render queue...");
-    // More firings than the copy's own turns of the events give under one status line.
-    constexpr int workerTurns = 10;
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "closed while the scene is stored" : "left open");
         QueueFixture queue;
-        for (int i = 0; i < 60; ++i)
-            CoreTest::addSphereGraph(queue.main, QStringLiteral("Sphere %1").arg(i), 2.0f * i);
+        CoreTest::addSphereGraph(queue.main, QStringLiteral("Sphere"), 0.0f);
         const QPointer<OVRenderDialog> window(queue.window);
         QLabel *status = queue.window->findChild<QLabel *>(QStringLiteral("statusLabel"));
         ASSERT_NE(status, nullptr);
-        QMap<QString, int> turns;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!window)
-                return;
-            const QString text = status->text();
-            // A firing the copy's own turns cannot give: one of the wait for the worker.
-            if (++turns[text] == workerTurns && text == storing && closed)
-                window->close();
-        });
-        poll.start();
-        queue.window->renderButton->click();
-        poll.stop();
+        QStringList statuses;
+        {
+            const WindowWorkHold hold([&] {
+                if (!window)
+                    return;
+                statuses.append(status->text());
+                if (closed)
+                    window->close();
+            });
+            queue.window->renderButton->click();
+            EXPECT_EQ(hold.heldParts(), closed ? 1 : 2);
+        }
 
-        EXPECT_GE(turns.value(storing), workerTurns);
         if (closed) {
+            EXPECT_EQ(statuses, QStringList({storing}));
             EXPECT_TRUE(window.isNull());
             EXPECT_TRUE(queue.main.backgroundInstances().isEmpty());
             queue.window = nullptr;
             continue;
         }
-        EXPECT_GE(turns.value(adding), workerTurns);
+        EXPECT_EQ(statuses, QStringList({storing, adding}));
         ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
         ASSERT_TRUE(queue.waitUntilEmpty());
         EXPECT_EQ(queue.historyTexts().size(), 1);

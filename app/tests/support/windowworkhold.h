@@ -1,0 +1,35 @@
+#pragma once
+
+// Holds each part of the work that the window's thread runs on a worker (runAwayFromTheWindow)
+// until a check has run as an event of the window's thread: the check runs while the part waits
+// on its own thread, which shows that the window's events run meanwhile however fast or loaded
+// the machine is. Counting the firings of a timer under a status line instead told the wait from
+// the status line's own turn of the events only while the part took long enough.
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+class WindowWorkHold
+{
+public:
+    // check runs on the window's thread once for each part, while the part waits.
+    explicit WindowWorkHold(std::function<void()> check);
+    ~WindowWorkHold();
+    WindowWorkHold(const WindowWorkHold &) = delete;
+    WindowWorkHold &operator=(const WindowWorkHold &) = delete;
+
+    // The parts held on a thread other than the window's while their check ran.
+    int heldParts() const { return held.load(); }
+
+private:
+    void holdPart();
+
+    std::function<void()> check;
+    // The queued checks' receiver: one that has not run yet when the hold goes is dropped.
+    QObject receiver;
+    const std::thread::id windowThread;
+    std::atomic<int> held {0};
+};
