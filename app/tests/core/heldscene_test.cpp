@@ -13,8 +13,7 @@
 #include "ltf_ngobject.h"
 #include "ltsv_sceneview.h"
 
-#include "FacetryBufferObject.h"
-#include "FacetryVBOPack.h"
+#include "indexdrawing.h"
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
@@ -35,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -356,8 +354,7 @@ TEST_F(HeldSceneTest, ReleasedScenesGoBetweenEventsInTurn)
 namespace {
 
 // A scene view drawn here by its own frame function, as the views of the window draw: a frame of
-// large, or of few, indices (points with colour writes off besides the grid, as a scene's objects
-// would draw).
+// large, or of few, indices besides the grid, as a scene's objects would draw.
 class FrameView : public LTSceneView
 {
 public:
@@ -375,23 +372,8 @@ public:
     }
 
 protected:
-    void prePaintGL() override
-    {
-        if (m_frameIndices == 0)
-            return;
-        const float origin[3] = {0.0f, 0.0f, 0.0f};
-        const std::vector<std::uint32_t> zeros(m_frameIndices, 0u);
-        Facetry::SharedPointer<Facetry::VBOPack> points = new Facetry::VBOPack;
-        points->setVertexesVBO(
-            new Facetry::BufferObject(GL_ARRAY_BUFFER, sizeof origin, origin, GL_STATIC_DRAW), 3,
-            GL_FLOAT, 0);
-        Facetry::SharedPointer<Facetry::BufferObject> indices
-            = new Facetry::BufferObject(GL_ELEMENT_ARRAY_BUFFER,
-                long(zeros.size() * sizeof(std::uint32_t)), zeros.data(), GL_STATIC_DRAW);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        points->draw(GL_POINTS, indices, m_frameIndices, false);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
+    // The frame's buffers go with it, in the view's context.
+    void prePaintGL() override { IndexDrawing().draw(m_frameIndices); }
 
 private:
     unsigned m_frameIndices = 0;

@@ -139,19 +139,16 @@ constexpr unsigned long FlushIndices = 1ul << 20;
 // The indices drawn on this thread so far.
 thread_local unsigned long long drawnTotal = 0;
 
-// Counts count indices drawn on this thread; flushes the current context's commands once
-// FlushIndices were drawn since the last flush. Views draw one after another, each ending with a
-// swap that flushes anyway: a count carried over from another view's context only brings the next
-// flush a little earlier.
+// Counts count indices drawn on this thread; flushes the current context's commands each time
+// the count passes a multiple of FlushIndices, so that no more than FlushIndices plus one call's
+// indices go unflushed. Views draw one after another, each ending with a swap that flushes anyway:
+// a count carried over from another view's context only brings the next flush a little earlier.
 void countDrawnIndices(unsigned count)
 {
-    thread_local unsigned long drawn = 0;
-    drawn += count;
+    const unsigned long long before = drawnTotal;
     drawnTotal += count;
-    if (drawn >= FlushIndices) {
+    if (drawnTotal / FlushIndices != before / FlushIndices)
         glFlush();
-        drawn = 0;
-    }
 }
 
 } // namespace

@@ -11,8 +11,7 @@
 
 #include "ltf_ngobject.h"
 
-#include "FacetryBufferObject.h"
-#include "FacetryVBOPack.h"
+#include "indexdrawing.h"
 
 #include "lton_geometricnode.h"
 #include "lton_graphutils.h"
@@ -43,7 +42,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -59,33 +57,10 @@ public:
         : LTSceneView(core, QGLFormat::defaultFormat(), shareWidget, nullptr)
     { }
 
-    // Indices a frame draws through a drawable's buffers besides the grid and gizmos, as a
-    // scene's objects would (points at the origin, with colour and depth writes off: the picture
-    // stays the same).
+    // Indices a frame draws through a drawer's buffers besides the grid and gizmos, as a scene's
+    // objects would; the picture stays the same.
     unsigned extraIndices = 0;
-    void prePaintGL() override
-    {
-        if (extraIndices == 0)
-            return;
-        if (!m_points) {
-            const float origin[3] = {0.0f, 0.0f, 0.0f};
-            m_points = new Facetry::VBOPack;
-            m_points->setVertexesVBO(
-                new Facetry::BufferObject(GL_ARRAY_BUFFER, sizeof origin, origin, GL_STATIC_DRAW),
-                3, GL_FLOAT, 0);
-        }
-        if (!m_indices || m_indexCount != extraIndices) {
-            const std::vector<std::uint32_t> zeros(extraIndices, 0u);
-            m_indices = new Facetry::BufferObject(GL_ELEMENT_ARRAY_BUFFER,
-                long(zeros.size() * sizeof(std::uint32_t)), zeros.data(), GL_STATIC_DRAW);
-            m_indexCount = extraIndices;
-        }
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDepthMask(GL_FALSE);
-        m_points->draw(GL_POINTS, m_indices, extraIndices, false);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
+    void prePaintGL() override { m_extra.draw(extraIndices); }
 
     using LTSceneView::initializeGL;
     using LTSceneView::paintGL;
@@ -103,9 +78,7 @@ public:
     using LTSceneView::m_viewportY;
 
 private:
-    Facetry::SharedPointer<Facetry::VBOPack> m_points;
-    Facetry::SharedPointer<Facetry::BufferObject> m_indices;
-    unsigned m_indexCount = 0;
+    IndexDrawing m_extra;
 };
 
 constexpr int frameSize = 201;
