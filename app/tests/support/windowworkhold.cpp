@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -19,7 +20,6 @@ constexpr std::chrono::seconds checkLimit(20);
 
 WindowWorkHold::WindowWorkHold(std::function<void()> check)
     : check(std::move(check))
-    , windowThread(std::this_thread::get_id())
 {
     setWindowWorkStartHook([this]() { holdPart(); });
 }
@@ -42,6 +42,6 @@ void WindowWorkHold::holdPart()
     const auto end = std::chrono::steady_clock::now() + checkLimit;
     while (!ran->load() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (ran->load() && std::this_thread::get_id() != windowThread)
+    if (ran->load())
         ++held;
 }

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
 class WindowWorkHold
 {
@@ -21,7 +20,8 @@ public:
     WindowWorkHold(const WindowWorkHold &) = delete;
     WindowWorkHold &operator=(const WindowWorkHold &) = delete;
 
-    // The parts held on a thread other than the window's while their check ran.
+    // The parts held while their check ran (on a worker: a check queued from the window's own
+    // thread could not run while it waits).
     int heldParts() const { return held.load(); }
 
 private:
@@ -30,6 +30,5 @@ private:
     std::function<void()> check;
     // The queued checks' receiver: one that has not run yet when the hold goes is dropped.
     QObject receiver;
-    const std::thread::id windowThread;
     std::atomic<int> held {0};
 };
