@@ -265,6 +265,8 @@ void OVCore::setName(QString path)
 void OVCore::setModified(bool modified)
 {
     m_modified = modified;
+    if (modified)
+        ++m_modificationCount;
     m_unmodifiedUnderHold = !modified && m_historyHolds > 0;
     emit modifiedStateChanged();
 }

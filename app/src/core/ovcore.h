@@ -183,6 +183,9 @@ public:
     bool isModified() const { return m_modified; }
     // Stores the flag and always emits modifiedStateChanged.
     void setModified(bool modified);
+    // Counts the times the scene was marked modified: a step that runs the events while it works
+    // (a save) tells by it whether the scene changed meanwhile.
+    quint64 modificationCount() const { return m_modificationCount; }
     bool hasBeenSaved() const { return m_hasBeenSaved; }
     void setHasBeenSaved(bool saved) { m_hasBeenSaved = saved; }
     // While one is held the history stays whole when the scene turns unmodified (the window
@@ -915,6 +918,7 @@ private:
     QImage *m_image = nullptr;
     LTTracerCallback m_tracerCallback;
     bool m_modified = false;
+    quint64 m_modificationCount = 0;
     bool m_hasBeenSaved = false;
     QString m_name;
     QUndoStack *m_undoStack = nullptr;

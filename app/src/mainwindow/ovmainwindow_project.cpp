@@ -124,8 +124,11 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     if (!fileName.endsWith(QStringLiteral(".ovg"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".ovg");
 
-    // From here on the store's progress dialog processes events.
+    // From here on the store's progress dialog processes events: a timer's change of the scene
+    // may come in before the store has read it or after, so a change meanwhile leaves the scene
+    // modified.
     FlagGuard busy(projectFileBusyFlag);
+    const quint64 modificationsBefore = core->modificationCount();
     QString reason;
     bool written = false;
     {
@@ -191,7 +194,8 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
 
     addFileToRecentFileList(fileName);
     core->setName(fileName);
-    core->setModified(false);
+    if (core->modificationCount() == modificationsBefore)
+        core->setModified(false);
     core->setHasBeenSaved(true);
     return true;
 }

@@ -4,7 +4,7 @@
 // save that fails, the save question, the recent-file list with its five menu entries, the
 // window's title (window title and the menu bar's title) after the commands that name the scene,
 // and the project commands refused while a file is read or written, the window's events running
-// while a file is read or written.
+// while a file is read or written, and a change made meanwhile left modified.
 
 #include "windowtestsupport.h"
 
@@ -1179,4 +1179,45 @@ TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
     window->openNodeGraph(root, path(QStringLiteral("packed.ovg")));
     EXPECT_TRUE(objectNames().contains(QStringLiteral("First")));
     EXPECT_TRUE(objectNames().contains(QStringLiteral("Second")));
+}
+
+// The object graphs a project file holds in its root graph (the camera's among them).
+int storedObjectGraphs(const QString &file)
+{
+    QDomDocument document;
+    if (!document.setContent(projectText(file)))
+        return -1;
+    int count = 0;
+    const QDomElement nodes = document.documentElement().firstChildElement(QStringLiteral("nodes"));
+    for (QDomElement graph = nodes.firstChildElement(QStringLiteral("graph")); !graph.isNull();
+         graph = graph.nextSiblingElement(QStringLiteral("graph")))
+        ++count;
+    return count;
+}
+
+// A change of the scene that comes in while a save runs the events, after the store has read the
+// scene (a timer's, as the user's input reaches only the progress dialog), is not in the file:
+// the scene stays modified, and the next save writes it and leaves the scene unmodified.
+TEST_F(WindowProject, ChangeWhileASaveRunsLeavesTheSceneModified)
+{
+    ASSERT_NE(addObject(QStringLiteral("First")), nullptr);
+    const QString file = path(QStringLiteral("changed.ovg"));
+    {
+        bool added = false;
+        const WindowWorkHold hold([&] {
+            if (added || !window->projectFileBusy())
+                return;
+            added = addObject(QStringLiteral("Late"), 3.0f) != nullptr;
+        });
+        EXPECT_TRUE(window->saveNodeGraph(root, file));
+        ASSERT_TRUE(added);
+    }
+    EXPECT_TRUE(core->isModified());
+    EXPECT_TRUE(core->hasBeenSaved());
+    EXPECT_EQ(storedObjectGraphs(file), 2);
+
+    EXPECT_TRUE(window->saveNodeGraph(root, file));
+    EXPECT_FALSE(core->isModified());
+    EXPECT_EQ(storedObjectGraphs(file), 3);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
 }
