@@ -83,6 +83,24 @@ QByteArray projectText(const QString &path)
     return text;
 }
 
+// The object graphs a project file holds in its root graph (the camera's among them); -1 for a
+// file that does not read.
+int storedObjectGraphs(const QString &path)
+{
+    QDomDocument document;
+    QString reason;
+    if (!OVProjectFile::read(path, &document, &reason)) {
+        ADD_FAILURE() << qPrintable(reason);
+        return -1;
+    }
+    int count = 0;
+    const QDomElement nodes = document.documentElement().firstChildElement(QStringLiteral("nodes"));
+    for (QDomElement graph = nodes.firstChildElement(QStringLiteral("graph")); !graph.isNull();
+         graph = graph.nextSiblingElement(QStringLiteral("graph")))
+        ++count;
+    return count;
+}
+
 quint32 bigEndianAt(const QByteArray &bytes, int offset)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData() + offset);
@@ -1179,20 +1197,6 @@ TEST_F(WindowProject, EventsRunWhileTheTextIsMadeCompressedAndWritten)
     window->openNodeGraph(root, path(QStringLiteral("packed.ovg")));
     EXPECT_TRUE(objectNames().contains(QStringLiteral("First")));
     EXPECT_TRUE(objectNames().contains(QStringLiteral("Second")));
-}
-
-// The object graphs a project file holds in its root graph (the camera's among them).
-int storedObjectGraphs(const QString &file)
-{
-    QDomDocument document;
-    if (!document.setContent(projectText(file)))
-        return -1;
-    int count = 0;
-    const QDomElement nodes = document.documentElement().firstChildElement(QStringLiteral("nodes"));
-    for (QDomElement graph = nodes.firstChildElement(QStringLiteral("graph")); !graph.isNull();
-         graph = graph.nextSiblingElement(QStringLiteral("graph")))
-        ++count;
-    return count;
 }
 
 // A change of the scene that comes in while a save runs the events, after the store has read the
