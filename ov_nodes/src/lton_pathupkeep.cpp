@@ -181,8 +181,9 @@ bool OVNodeGraph::updateTrackedTransPaths()
         return std::find(moved.cbegin(), moved.cend(), node) != moved.cend();
     };
     TransformPathList &paths = *transPathList();
-    // The graphs whose boxes follow, each once, in the order their first path was met.
-    QList<OVNodeGraph *> graphs;
+    // The nodes whose boxes follow: every node on a recalculated path, wherever its graph stands
+    // (a path may run through nodes of graphs that do not enclose its top node).
+    std::vector<LTTracer::BaseGeometricNode *> onPaths;
     for (int p = paths.size() - 1; p >= 0; --p) {
         TransformPath &path = paths[p];
         // A path through several moved nodes is recalculated once.
@@ -197,12 +198,13 @@ bool OVNodeGraph::updateTrackedTransPaths()
             return false;
         }
         tellCamera(path.knots.at(0).node);
-        OVNodeGraph *graph = path.knots.constLast().node->parentGraph();
-        if (graph && !graphs.contains(graph))
-            graphs.append(graph);
+        for (const TransformPathKnot &knot : qAsConst(path.knots))
+            onPaths.push_back(knot.node);
     }
-    for (OVNodeGraph *graph : qAsConst(graphs))
-        graph->recalcWorldBoxes();
+    std::sort(onPaths.begin(), onPaths.end());
+    onPaths.erase(std::unique(onPaths.begin(), onPaths.end()), onPaths.end());
+    for (LTTracer::BaseGeometricNode *node : onPaths)
+        node->recalcWorldBox();
     return true;
 }
 

@@ -253,6 +253,32 @@ TEST(PathUpkeepTest, MovingOneObjectRecomputesItsPathsInPlace)
     }
 }
 
+// A path may run through nodes of a graph that does not hold its top node: moving the top node
+// renews the boxes of every node on the path, not those of the top node's graph only.
+TEST(PathUpkeepTest, MovingANodeRenewsTheBoxesOfItsPathsNodesInOtherGraphs)
+{
+    Scene scene;
+    GeometricTestNode *sc = add(scene.objectB, QStringLiteral("SC"), 9);
+    BoxShape shapeC;
+    sc->ownShape = &shapeC;
+    const int linkIndex = link(sc, scene.ta, translation(0, 0, 2));
+    scene.root.notify(nullptr, NodeSubscriber::ContentChanged);
+    scene.update();
+    ASSERT_EQ(sc->transPathRefs().size(), 1);
+    EXPECT_FLOAT_EQ(sc->worldBox().min.z(), 1.0f);
+
+    scene.ta->links[linkIndex].transform = translation(0, 0, 6);
+    moved(scene.ta);
+    scene.update();
+
+    ASSERT_EQ(sc->transPathRefs().size(), 1);
+    EXPECT_FLOAT_EQ(sc->transPathRefs().at(0).path->worldBox.min.z(), 5.0f);
+    EXPECT_FLOAT_EQ(sc->worldBox().min.z(), 5.0f);
+    EXPECT_FLOAT_EQ(sc->worldBox().max.z(), 7.0f);
+    // The nodes of object B on no recalculated path keep their boxes.
+    EXPECT_EQ(scene.tb->worldBoxCalls, 2);
+}
+
 // The rebuild count tells holders of path pointers whether their pointers still hold: it grows
 // with every full rebuild and stays through in-place updates and updates that do nothing.
 TEST(PathUpkeepTest, RebuildCountGrowsOnlyWithFullRebuilds)
