@@ -64,6 +64,7 @@ const int UndoStep = QEvent::User + 103;
 const int RedoStep = QEvent::User + 104;
 const int ViewportShown = QEvent::User + 106;
 const int LockChanged = QEvent::User + 107;
+const int LayerVisibilityChanged = QEvent::User + 108;
 
 } // namespace
 
@@ -188,7 +189,7 @@ KHDocument *LayerMgr::getExistingDocument(int id)
         connect(found, &KHDocument::changed, this, &LayerMgr::documentChanged);
         connect(found, &KHDocument::lockChanged, this, &LayerMgr::onLayerLockChanged);
         connect(found, &KHDocument::layerVisibilityChanged, this,
-            &LayerMgr::showDocumentOverPreview);
+            &LayerMgr::onAnyLayerVisibilityChanged);
         connect(found, &KHDocument::layerCompositionModeChanged, this,
             &LayerMgr::onLayerCompositionModeChanged);
         connect(found, &KHDocument::imageChanged, this, &LayerMgr::imageChanged);
@@ -868,6 +869,12 @@ void LayerMgr::onLayerLockChanged(bool bLock)
     paintVisualization();
     showDocumentOverPreview();
     sendEvent(LockChanged);
+}
+
+void LayerMgr::onAnyLayerVisibilityChanged()
+{
+    showDocumentOverPreview();
+    sendEvent(LayerVisibilityChanged);
 }
 
 void LayerMgr::showDocumentOverPreview()

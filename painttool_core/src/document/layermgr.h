@@ -7,9 +7,9 @@
 // current layer, a link of the editor's event chain through which it sends layer events
 // (1100 a layer leaves the selection, 1101 one joins it, 1102 the vector part should be read
 // again, 1103 after an undo step, 1104 after a redo step, 1107 after a layer was locked or
-// unlocked), the text source of the text tool and the transform receiver and mutable canvas of
-// the canvas tools. It also owns the layers panel, the document tab bar, the size indicator and
-// the material templates.
+// unlocked, 1108 after a layer of any document was shown or hidden), the text source of the text
+// tool and the transform receiver and mutable canvas of the canvas tools. It also owns the layers
+// panel, the document tab bar, the size indicator and the material templates.
 //
 // Made once by the editor facade, which owns it. Documents are made without a Qt parent and
 // deleted here. The undo facade and every layer handle resolve through the one layer manager,
@@ -200,6 +200,10 @@ private slots:
     // locked, hidden or one such is selected, every view shows the document again at once,
     // wherever the compositing let pieces through.
     void showDocumentOverPreview();
+    // A layer of any document shown or hidden: the document is shown over a preview the
+    // compositing no longer takes, and the tools hear of it (a text change waiting for its
+    // hidden layer, say).
+    void onAnyLayerVisibilityChanged();
     void documentChanged();
     void undoActionSlot();
     void redoActionSlot();

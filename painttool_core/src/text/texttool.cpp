@@ -211,6 +211,11 @@ void TextTool::setTextChanged()
 {
     m_lastChange.start();
     m_textChanged = true;
+    startCommitCheck();
+}
+
+void TextTool::startCommitCheck()
+{
     // The commit check runs while a change waits for it, not for good: an idle program sleeps.
     if (m_timerId == 0)
         m_timerId = startTimer(TIMER_INTERVAL, Qt::CoarseTimer);
@@ -445,6 +450,11 @@ void TextTool::generatedEvent(QEvent &event)
         if (m_followUndo)
             setTextInputing(true);
         break;
+    case LayerVisibilityChanged:
+        // The layer under edit may be shown again: a change waiting for it is committed.
+        if (m_textChanged && m_inputting)
+            startCommitCheck();
+        break;
     case LockChanged:
         // Editing ends on the layer just locked. The preview's removal does not pass the
         // compositing, which takes nothing for a locked layer: the layer manager has shown the
@@ -463,14 +473,16 @@ void TextTool::timerEvent(QTimerEvent *event)
         CanvasTool::timerEvent(event);
         return;
     }
-    // Nothing waits to be committed any more (committed, or taken from the layer again).
-    if (!m_textChanged) {
+    // Nothing waits to be committed any more (committed, or taken from the layer again), or
+    // nothing that waits can be committed by a tick: outside editing (editing starts from the
+    // layer's own text), or on a hidden or locked layer until it is shown again.
+    if (!m_textChanged || !m_inputting || !m_textSource || !m_textSource->isVisible()
+        || m_textSource->isLocked()) {
         killTimer(m_timerId);
         m_timerId = 0;
         return;
     }
-    if (m_inputting && m_textChanged && m_lastChange.isValid()
-        && m_lastChange.elapsed() > IDLE_INTERVAL) {
+    if (m_lastChange.isValid() && m_lastChange.elapsed() > IDLE_INTERVAL) {
         clearVisualization();
         sendTextToVisualize();
         sendTextToSource();

@@ -22,7 +22,10 @@
 //
 // The tool owns its option, cursor, actions and mouse cursor, and deletes the bars it made that
 // still exist. A coarse 100 ms timer commits changes left pending (a hidden layer) once 500 ms
-// have passed without a change; it runs only while a change is pending. GUI thread only.
+// have passed without a change; it runs only while a pending change could be committed: while
+// the layer under edit is hidden it stops, and a layer shown again starts it. A change left
+// pending outside editing is never committed by it (editing starts from the layer's own text), so
+// it does not run then. GUI thread only.
 
 #include "base/cursorbuilder.h"
 #include "base/eventchain.h"
@@ -74,6 +77,7 @@ public:
     static const QEvent::Type LayerSelected = QEvent::Type(QEvent::User + 101);
     static const QEvent::Type UndoTaken = QEvent::Type(QEvent::User + 103);
     static const QEvent::Type LockChanged = QEvent::Type(QEvent::User + 107);
+    static const QEvent::Type LayerVisibilityChanged = QEvent::Type(QEvent::User + 108);
 
     explicit TextTool(QObject *parent = nullptr);
     ~TextTool() override;
@@ -156,6 +160,9 @@ private:
     QColor formatColor() const;
     void openMacro();
     void closeMacro();
+    // Starts the commit timer unless it runs; stopped by its first tick that finds nothing it
+    // could commit.
+    void startCommitCheck();
 
     TextOption *m_option;
     QList<QPointer<TextTopOption>> m_topBars;

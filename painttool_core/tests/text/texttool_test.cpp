@@ -406,6 +406,20 @@ TEST_F(TextToolFacade, AHiddenLayerDeactivatesSilentlyAndKeysShowTheMessage)
     EXPECT_EQ(tool->text().text(), QString());
 }
 
+// Counts the timer events that reach an object.
+class TimerTicks : public QObject
+{
+public:
+    explicit TimerTicks(QObject *watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++ticks;
+        return false;
+    }
+    int ticks = 0;
+};
+
 TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown)
 {
     openDocument({transparent(QSize(100, 60))});
@@ -420,6 +434,13 @@ TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown
     tool->changeOption(larger, Qt::Alignment(1), QColor(Qt::black));
     EXPECT_TRUE(tool->isTextChanged());
     EXPECT_EQ(macros(), before);
+    // While the layer stays hidden the waiting change wakes nothing: the timer's first tick
+    // finds it cannot commit and stops.
+    TimerTicks hidden(tool);
+    QTest::qWait(700);
+    EXPECT_LE(hidden.ticks, 1);
+    EXPECT_EQ(macros(), before);
+    EXPECT_TRUE(tool->isTextChanged());
     document()->layer(1).setVisible(true);
     // The 100 ms timer commits once 500 ms have passed without a change.
     for (int waited = 0; waited < 3000 && macros() == before; waited += 50)
@@ -428,6 +449,20 @@ TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown
     EXPECT_EQ(manager->text().font().pointSize(), 30);
     EXPECT_EQ(manager->text().text(), QStringLiteral("w"));
     EXPECT_FALSE(tool->isTextChanged());
+
+    // Outside editing a change left on a hidden layer is not the timer's to commit (editing
+    // starts from the layer's own text again): it wakes nothing either, shown or not.
+    key(Qt::Key_Return);
+    ASSERT_FALSE(tool->isInputting());
+    document()->layer(1).setVisible(false);
+    larger.setPointSize(36);
+    tool->changeOption(larger, Qt::Alignment(1), QColor(Qt::black));
+    EXPECT_TRUE(tool->isTextChanged());
+    TimerTicks outside(tool);
+    document()->layer(1).setVisible(true);
+    QTest::qWait(700);
+    EXPECT_LE(outside.ticks, 1);
+    EXPECT_EQ(macros(), before + 1);
 }
 
 TEST_F(TextToolFacade, SwitchingTextLayersAndActivatingCommitNothing)
