@@ -28,6 +28,12 @@ QPixmap skinPixmap(const char *key)
     return LTStyleConfig::instance()->value<QPixmap>(QString::fromLatin1(key));
 }
 
+bool sameText(const Text &a, const Text &b)
+{
+    return a.text() == b.text() && a.font() == b.font() && a.alignment() == b.alignment()
+        && a.position() == b.position() && a.color() == b.color();
+}
+
 } // namespace
 
 MovedTextCursor::MovedTextCursor(QObject *parent)
@@ -448,6 +454,15 @@ void TextTool::generatedEvent(QEvent &event)
         break;
     case UndoTaken:
         if (m_followUndo)
+            setTextInputing(true);
+        break;
+    case RedoTaken:
+        // A push reports as a step forward too, so only a step that gave the layer another text
+        // than the tool holds (a redone text step) is taken up: the next key then edits that
+        // text, not the one from before the step over it. A change still waiting for its layer
+        // stays the tool's.
+        if (m_followUndo && !m_textChanged && m_textSource
+            && !sameText(m_textSource->text(), m_text))
             setTextInputing(true);
         break;
     case LayerVisibilityChanged:

@@ -13,7 +13,9 @@
 // editor hands over while the tool is current. Taking over a layer's format (on activation, on
 // loading its text) runs under a guard: the option's and the bars' echoes of that adoption start
 // no refresh, and a freshly loaded text counts as unchanged, so activating the tool or switching
-// layers commits nothing and adds no layer.
+// layers commits nothing and adds no layer. An undo step loads the layer's text again, and so does
+// a redo step that left the layer another text than the tool's (a push, which reports as a step
+// forward as well, leaves it as it was), so that the next edit goes on from what the step left.
 //
 // A locked layer takes no text: editing ends when the layer under edit is locked (the caret stops
 // and the preview goes; the tool's text stays the one committed) and does not start on a locked
@@ -76,6 +78,7 @@ public:
     static const QEvent::Type LayerLeft = QEvent::Type(QEvent::User + 100);
     static const QEvent::Type LayerSelected = QEvent::Type(QEvent::User + 101);
     static const QEvent::Type UndoTaken = QEvent::Type(QEvent::User + 103);
+    static const QEvent::Type RedoTaken = QEvent::Type(QEvent::User + 104);
     static const QEvent::Type LockChanged = QEvent::Type(QEvent::User + 107);
     static const QEvent::Type LayerVisibilityChanged = QEvent::Type(QEvent::User + 108);
 

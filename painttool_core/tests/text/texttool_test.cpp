@@ -198,6 +198,31 @@ TEST_F(TextToolFacade, TheFirstCharacterOnAPaintedLayerAddsOneLayerInTheSameMacr
     EXPECT_EQ(document()->layersCount(), 1);
 }
 
+// A redo step gives the layer back a text the tool had left: the tool takes it up again, so that
+// the next key edits the redone text and does not commit the one before over it.
+TEST_F(TextToolFacade, TypingAfterARedoGoesOnFromTheRedoneText)
+{
+    openDocument({transparent(QSize(100, 60))});
+    newLayer();
+    tool->activate();
+    type(QStringLiteral("ab"));
+    ASSERT_EQ(manager->text().text(), QStringLiteral("ab"));
+
+    host.undo();
+    ASSERT_EQ(manager->text().text(), QStringLiteral("a"));
+    host.redo();
+    EXPECT_EQ(manager->text().text(), QStringLiteral("ab"));
+    EXPECT_EQ(tool->text().text(), QStringLiteral("ab"));
+    EXPECT_TRUE(tool->isInputting());
+    EXPECT_EQ(tool->cursor()->pos(), 2);
+    EXPECT_FALSE(tool->isTextChanged());
+
+    type(QStringLiteral("c"));
+    EXPECT_EQ(manager->text().text(), QStringLiteral("abc"));
+    // The redo itself committed nothing: the history holds the two keys and the new one.
+    EXPECT_EQ(macros(), 3);
+}
+
 TEST_F(TextToolFacade, ALayerWithoutPixelsTakesTheText)
 {
     openDocument({filledImage(QSize(60, 40), Qt::red)});
@@ -463,6 +488,39 @@ TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown
     QTest::qWait(700);
     EXPECT_LE(outside.ticks, 1);
     EXPECT_EQ(macros(), before + 1);
+}
+
+// Steps pushed on the history while the tool edits (the layer hidden and shown again, another
+// layer's opacity) report as steps forward too, but they leave the layer's text as the tool holds
+// it: the tool goes on editing where it was, and a change waiting for the hidden layer is
+// committed once it is shown.
+TEST_F(TextToolFacade, StepsPushedWhileEditingLeaveTheEditAsItWas)
+{
+    openDocument({transparent(QSize(100, 60))});
+    newLayer();
+    tool->activate();
+    type(QStringLiteral("abc"));
+    tool->cursor()->setPos(1);
+    UndoStack::instance()->changeLayerOpacity(document()->layer(0), 0.5);
+    EXPECT_TRUE(tool->isInputting());
+    EXPECT_EQ(tool->cursor()->pos(), 1);
+
+    const int before = macros();
+    UndoStack::instance()->offLayer(document()->layer(1));
+    ASSERT_FALSE(document()->layer(1).isVisible());
+    EXPECT_TRUE(tool->isActive());
+    EXPECT_TRUE(tool->isInputting());
+    QFont larger = tool->option()->font();
+    larger.setPointSize(30);
+    tool->changeOption(larger, Qt::Alignment(1), QColor(Qt::black));
+    EXPECT_TRUE(tool->isTextChanged());
+    UndoStack::instance()->onLayer(document()->layer(1));
+    ASSERT_TRUE(document()->layer(1).isVisible());
+    for (int waited = 0; waited < 3000 && macros() == before; waited += 50)
+        QTest::qWait(50);
+    EXPECT_EQ(macros(), before + 1);
+    EXPECT_EQ(manager->text().font().pointSize(), 30);
+    EXPECT_EQ(manager->text().text(), QStringLiteral("abc"));
 }
 
 TEST_F(TextToolFacade, SwitchingTextLayersAndActivatingCommitNothing)
