@@ -5,6 +5,7 @@
 
 #include "texttestsupport.h"
 
+#include "idlewatch.h"
 #include "layerstestsupport.h"
 #include "skintestsupport.h"
 
@@ -431,20 +432,6 @@ TEST_F(TextToolFacade, AHiddenLayerDeactivatesSilentlyAndKeysShowTheMessage)
     EXPECT_EQ(tool->text().text(), QString());
 }
 
-// Counts the timer events that reach an object.
-class TimerTicks : public QObject
-{
-public:
-    explicit TimerTicks(QObject *watched) { watched->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Timer)
-            ++ticks;
-        return false;
-    }
-    int ticks = 0;
-};
-
 TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown)
 {
     openDocument({transparent(QSize(100, 60))});
@@ -461,9 +448,9 @@ TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown
     EXPECT_EQ(macros(), before);
     // While the layer stays hidden the waiting change wakes nothing: the timer's first tick
     // finds it cannot commit and stops.
-    TimerTicks hidden(tool);
-    QTest::qWait(700);
-    EXPECT_LE(hidden.ticks, 1);
+    IdleWatch hidden;
+    hidden.watch(700);
+    EXPECT_LE(hidden.wakeupsOf(tool), 1) << hidden.report().toStdString();
     EXPECT_EQ(macros(), before);
     EXPECT_TRUE(tool->isTextChanged());
     document()->layer(1).setVisible(true);
@@ -483,10 +470,10 @@ TEST_F(TextToolFacade, ChangesMadeWhileHiddenWaitAndTheTimerCommitsThemOnceShown
     larger.setPointSize(36);
     tool->changeOption(larger, Qt::Alignment(1), QColor(Qt::black));
     EXPECT_TRUE(tool->isTextChanged());
-    TimerTicks outside(tool);
     document()->layer(1).setVisible(true);
-    QTest::qWait(700);
-    EXPECT_LE(outside.ticks, 1);
+    IdleWatch outside;
+    outside.watch(700);
+    EXPECT_LE(outside.wakeupsOf(tool), 1) << outside.report().toStdString();
     EXPECT_EQ(macros(), before + 1);
 }
 

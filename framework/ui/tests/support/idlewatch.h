@@ -81,6 +81,8 @@ public:
     }
     // The most timer events any one object had: a single shot counts once, a running timer on.
     int mostWakeupsOfOneTimer() const { return mostOf(timers); }
+    // The timer events that object had.
+    int wakeupsOf(const QObject *object) const { return timers.value(object).count; }
 
     // What was counted, most first: "<class> '<object name>' x<count>" per object.
     QString report() const
