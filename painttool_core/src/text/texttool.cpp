@@ -340,9 +340,14 @@ void TextTool::closeMacro()
     m_textChanged = false;
 }
 
+bool TextTool::sourceTakesText() const
+{
+    return m_textSource && m_textSource->isVisible() && !m_textSource->isLocked();
+}
+
 bool TextTool::sendTextToSource()
 {
-    if (!m_textSource || !m_textSource->isVisible() || m_textSource->isLocked() || !m_textChanged)
+    if (!sourceTakesText() || !m_textChanged)
         return false;
     openMacro();
     if (!m_text.text().isEmpty())
@@ -491,8 +496,7 @@ void TextTool::timerEvent(QTimerEvent *event)
     // Nothing waits to be committed any more (committed, or taken from the layer again), or
     // nothing that waits can be committed by a tick: outside editing (editing starts from the
     // layer's own text), or on a hidden or locked layer until it is shown again.
-    if (!m_textChanged || !m_inputting || !m_textSource || !m_textSource->isVisible()
-        || m_textSource->isLocked()) {
+    if (!m_textChanged || !m_inputting || !sourceTakesText()) {
         killTimer(m_timerId);
         m_timerId = 0;
         return;

@@ -163,6 +163,8 @@ private:
     QColor formatColor() const;
     void openMacro();
     void closeMacro();
+    // Whether the source would take a commit now: there is one, shown and unlocked.
+    bool sourceTakesText() const;
     // Starts the commit timer unless it runs; stopped by its first tick that finds nothing it
     // could commit.
     void startCommitCheck();
