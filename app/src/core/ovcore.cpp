@@ -254,6 +254,15 @@ VAZevir::StatusObserver *OVCore::globalStatusObserver() const
 
 void OVCore::setName(QString path)
 {
+    static const QString projectSuffix = QStringLiteral(".ovg");
+    m_fileName = path;
+    if (!m_fileName.endsWith(projectSuffix, Qt::CaseInsensitive)) {
+        m_fileName.chop(QFileInfo(m_fileName).suffix().size());
+        if (m_fileName.endsWith(QLatin1Char('.')))
+            m_fileName.chop(1);
+        m_fileName += projectSuffix;
+    }
+
     const QString suffix = QFileInfo(path).completeSuffix();
     if (!suffix.isEmpty() && path.endsWith(suffix))
         path.chop(suffix.size());

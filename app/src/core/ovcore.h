@@ -180,6 +180,10 @@ public:
     // The name becomes path without its complete suffix and without one trailing dot; the folder
     // part stays.
     void setName(QString path);
+    // The project file that the path given to setName names, which Save writes: the path itself
+    // when it ends in ".ovg" (in any case), else the path with ".ovg" for its last suffix. The
+    // name alone would lose what lies between dots (house.v2.ovg is named house) and the case.
+    QString fileName() const { return m_fileName; }
     bool isModified() const { return m_modified; }
     // Stores the flag and always emits modifiedStateChanged.
     void setModified(bool modified);
@@ -921,6 +925,7 @@ private:
     quint64 m_modificationCount = 0;
     bool m_hasBeenSaved = false;
     QString m_name;
+    QString m_fileName;
     QUndoStack *m_undoStack = nullptr;
     int m_historyHolds = 0;
     bool m_unmodifiedUnderHold = false;

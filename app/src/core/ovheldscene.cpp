@@ -98,7 +98,7 @@ std::unique_ptr<OVHeldScene> OVHeldScene::take(OVCore *core, const Look *earlier
     // scene is unmodified.
     const OVCore::HistoryHold history(core);
     std::unique_ptr<OVHeldScene> held(new OVHeldScene);
-    held->m_name = core->name();
+    held->m_fileName = core->fileName();
     held->m_modified = core->isModified();
     held->m_hasBeenSaved = core->hasBeenSaved();
     if (toComeBack) {
@@ -222,7 +222,7 @@ bool OVHeldScene::putBack(OVCore *core)
     m_objects.clear();
     m_settings.clear();
 
-    core->setName(m_name);
+    core->setName(m_fileName);
     core->setHasBeenSaved(m_hasBeenSaved);
     QList<LTNGObject *> selected;
     for (const QPointer<LTNGObject> &object : qAsConst(m_selected)) {

@@ -105,7 +105,8 @@ private:
     QList<QPointer<LTNGObject>> m_selected;
     // The held nodes (at any depth) that had no layout in the graph view.
     QList<LTNodes::Node *> m_withoutLayout;
-    QString m_name;
+    // The project file the scene was named by; giving it back to the core gives its name too.
+    QString m_fileName;
     int m_nextUid = 0;
     bool m_modified = false;
     bool m_hasBeenSaved = false;

@@ -359,14 +359,14 @@ void OVMainWindow::on_actionOpen_triggered()
 void OVMainWindow::on_actionSave_triggered()
 {
     if (core->tracer())
-        saveNodeGraph(core->tracer()->graph(), core->name());
+        saveNodeGraph(core->tracer()->graph(), core->fileName());
 }
 
 void OVMainWindow::on_actionSaveInc_triggered()
 {
     // The writer makes the new name the core's name, so the next Save Inc. continues from it.
     if (core->tracer())
-        saveNodeGraph(core->tracer()->graph(), saveIncFileName(core->name()));
+        saveNodeGraph(core->tracer()->graph(), saveIncFileName(core->fileName()));
 }
 
 void OVMainWindow::on_actionSaveAs_triggered()

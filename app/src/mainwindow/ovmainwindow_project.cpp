@@ -335,7 +335,7 @@ bool OVMainWindow::maybeSaveNodeGraph()
     switch (answer) {
     case QMessageBox::Save:
         return saveNodeGraph(
-            core->tracer()->graph(), core->hasBeenSaved() ? core->name() : QString());
+            core->tracer()->graph(), core->hasBeenSaved() ? core->fileName() : QString());
     case QMessageBox::Discard:
         return true;
     default:

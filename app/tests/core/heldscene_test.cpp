@@ -91,10 +91,11 @@ TEST_F(HeldSceneTest, ASceneTakenOutComesBackAsItWas)
     LTNGObject *ball = objectNamed(QStringLiteral("Ball"));
     ASSERT_NE(ball, nullptr);
     core->setSelectedObject(ball);
-    core->setName(QStringLiteral("/tmp/room.ovs"));
+    core->setName(QStringLiteral("/tmp/room.v2.ovg"));
     core->setHasBeenSaved(true);
     core->setModified(true);
     const QString name = core->name();
+    const QString fileName = core->fileName();
     const QByteArray before = sceneText();
     const int objects = core->objectList().size();
     const int largest = largestUid();
@@ -123,6 +124,7 @@ TEST_F(HeldSceneTest, ASceneTakenOutComesBackAsItWas)
     ASSERT_EQ(core->selectedObjects().size(), 1);
     EXPECT_EQ(core->selectedObject(), ball);
     EXPECT_EQ(core->name(), name);
+    EXPECT_EQ(core->fileName(), fileName);
     EXPECT_TRUE(core->hasBeenSaved());
     EXPECT_TRUE(core->isModified());
     EXPECT_FALSE(held->putBack(core.get()));

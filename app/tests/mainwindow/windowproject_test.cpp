@@ -247,6 +247,61 @@ TEST_F(WindowProject, SavedFilesEndInOvgInAnyCase)
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
+// Save writes the file the scene came from, and Save Inc. numbers that file's name: a name with
+// dots or another case than ".ovg" is the file's own. A Wordstage file opened is saved as a
+// project beside it, never over it.
+TEST_F(WindowProject, SaveAndSaveIncStartFromTheProjectFileItself)
+{
+    struct Case
+    {
+        const char *file; // saved, or opened when it is not a project file
+        const char *saved; // what Save writes
+        const char *inc; // what Save Inc. writes then
+    };
+    const std::vector<Case> cases = {
+        {"house.v2.ovg", "house.v2.ovg", "house_01.v2.ovg"},
+        {"loud.OVG", "loud.OVG", "loud_01.OVG"},
+        {"plain.ovg", "plain.ovg", "plain_01.ovg"},
+        {"word.v2.wdsg", "word.v2.ovg", "word_01.v2.ovg"},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(QString::fromLatin1(c.file));
+        if (file.endsWith(QStringLiteral(".wdsg"))) {
+            const QString project = path(QStringLiteral("for-wordstage.ovg"));
+            ASSERT_TRUE(window->saveNodeGraph(root, project));
+            ASSERT_TRUE(QFile::rename(project, file));
+            window->openNodeGraph(root, file);
+        } else {
+            ASSERT_TRUE(window->saveNodeGraph(root, file));
+        }
+        const int graphs = storedObjectGraphs(file);
+        const QByteArray fileBefore = fileBytes(file);
+
+        ASSERT_NE(addObject(QStringLiteral("Saved")), nullptr);
+        core->setModified(true);
+        ASSERT_TRUE(window->ui.actionSave->isEnabled()) << c.file;
+        window->ui.actionSave->trigger();
+        const QString saved = path(QString::fromLatin1(c.saved));
+        EXPECT_EQ(storedObjectGraphs(saved), graphs + 1) << c.file;
+        if (saved != file)
+            EXPECT_EQ(fileBytes(file), fileBefore) << c.file;
+
+        ASSERT_NE(addObject(QStringLiteral("Incremented")), nullptr);
+        core->setModified(true);
+        window->ui.actionSaveInc->trigger();
+        const QString inc = path(QString::fromLatin1(c.inc));
+        EXPECT_EQ(storedObjectGraphs(inc), graphs + 2) << c.file;
+        EXPECT_EQ(core->fileName(), inc) << c.file;
+        EXPECT_EQ(storedObjectGraphs(saved), graphs + 1) << c.file;
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+        QStringList({QStringLiteral("house.v2.ovg"), QStringLiteral("house_01.v2.ovg"),
+            QStringLiteral("loud.OVG"), QStringLiteral("loud_01.OVG"), QStringLiteral("plain.ovg"),
+            QStringLiteral("plain_01.ovg"), QStringLiteral("word.v2.ovg"),
+            QStringLiteral("word.v2.wdsg"), QStringLiteral("word_01.v2.ovg")}));
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
 // File > New after a save: the new scene has no file, so a change leaves Save off (Save As
 // names one) and the scene counts as never saved.
 TEST_F(WindowProject, NewAfterASaveLeavesTheNewSceneWithoutAFile)
@@ -866,7 +921,8 @@ TEST_F(WindowProject, SaveQuestionNamesTheSceneAndAnswersByButton)
     EXPECT_TRUE(prompts->prompts().at(5).text.startsWith(
         QStringLiteral("The current scene \"named\" has been modified.")));
     EXPECT_FALSE(core->isModified());
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("named.ovg"))).isFile());
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::Files), QStringList {QStringLiteral("named.v2.ovg")});
 }
 
 // --- Recent files -------------------------------------------------------------------------------
