@@ -270,16 +270,20 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
 
     QList<LTNGObject *> created;
     progress->statusChanged(tr("Loading..."));
-    if (!core->loadScene(document.documentElement(), &created, progress.get())) {
+    const bool loadedWhole = core->loadScene(document.documentElement(), &created, progress.get());
+    if (!loadedWhole) {
         OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
             tr("Node graph load failed"), QMessageBox::Ok);
     }
     progress->statusChanged(tr("Finishing..."));
     progress->completePercentChanged(1.0, 1.0);
 
+    // A load that stopped early leaves out the nodes after the one it could not read: saved over
+    // its file the scene would drop them from it, so it counts as never saved and a save asks
+    // for a file first.
     core->setName(fileName);
     core->setModified(false);
-    core->setHasBeenSaved(true);
+    core->setHasBeenSaved(loadedWhole);
     addFileToRecentFileList(fileName);
 
     core->setBlockSceneWindowsUpdate(false);

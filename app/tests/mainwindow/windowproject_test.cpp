@@ -849,7 +849,8 @@ TEST_F(WindowProject, ProjectWithoutRangeKeepsTheRangeOfTheSceneBefore)
 }
 
 // A node of a type nobody knows makes the graph load fail: that is reported, and the settings
-// and the range are still taken over.
+// and the range are still taken over. The scene lacks what did not load, so a save never goes
+// over the file unasked.
 TEST_F(WindowProject, FailedGraphLoadWarnsAndStillTakesTheSettings)
 {
     QSettings().setValue(compressKey, true);
@@ -879,6 +880,19 @@ TEST_F(WindowProject, FailedGraphLoadWarnsAndStillTakesTheSettings)
     EXPECT_EQ(core->renderFrameRangeEnd(), 12);
     EXPECT_EQ(core->renderFrameStep(), 5);
     EXPECT_EQ(CoreTest::renderQualityId(*core), 2);
+
+    const QByteArray brokenBytes = fileBytes(broken);
+    EXPECT_FALSE(core->hasBeenSaved());
+    core->setModified(true);
+    EXPECT_FALSE(window->ui.actionSave->isEnabled());
+    EXPECT_FALSE(window->ui.actionSaveInc->isEnabled());
+    prompts->pressButton(QMessageBox::Save);
+    prompts->chooseFile(QString());
+    EXPECT_FALSE(window->maybeSaveNodeGraph());
+    ASSERT_EQ(prompts->prompts().size(), 3);
+    EXPECT_EQ(prompts->prompts().at(2).kind, OVPrompt::SaveFile);
+    EXPECT_EQ(fileBytes(broken), brokenBytes);
+    EXPECT_EQ(recentList().value(0), broken);
 }
 
 // --- Save question ------------------------------------------------------------------------------
