@@ -181,10 +181,11 @@ void NodeGammaCurve::updateView()
         transformToRealOne(m_maximum, 0, 100));
 }
 
-void NodeGammaCurve::paramChanged(VAZevir::Parameter *parameter)
+void NodeGammaCurve::paramChanged(VAZevir::Parameter *)
 {
-    if (parameter)
-        updateView();
+    // Also without a parameter: that is how a load of the stored parameters ends, and the curve
+    // would otherwise keep the shape from before it.
+    updateView();
 }
 
 int NodeGammaCurve::inputIndex(const LTNodes::Terminal *own) const

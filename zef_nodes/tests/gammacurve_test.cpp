@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -107,6 +108,35 @@ TEST_F(GammaCurve, ValuesOverTheRanges)
     EXPECT_EQ(node.valueAt(0.25), 0.75);
     EXPECT_EQ(node.valueAt(1), 0.0);
     EXPECT_EQ(node.valueAt(-1), node.valueAt(0));
+}
+
+// A node loaded from a stored graph has the curve of its stored parameters, as the node they were
+// set on has.
+TEST_F(GammaCurve, ALoadedNodeHasTheCurveOfItsStoredParameters)
+{
+    NodeGammaCurve set(1);
+    setCurve(set, 10, 20, 80, 10, 90);
+
+    QDomDocument document;
+    QDomElement section = document.createElement(QStringLiteral("node"));
+    QDomElement paramset = document.createElement(QStringLiteral("paramset"));
+    paramset.setAttribute(QStringLiteral("name"), QStringLiteral("basic"));
+    const std::pair<const char *, int> stored[]
+        = {{"Gamma", 10}, {"Start", 20}, {"End", 80}, {"Minimum", 10}, {"Maximum", 90}};
+    for (const auto &value : stored) {
+        QDomElement param = document.createElement(QStringLiteral("param"));
+        param.setAttribute(QStringLiteral("name"), QLatin1String(value.first));
+        param.setAttribute(QStringLiteral("value"), value.second);
+        paramset.appendChild(param);
+    }
+    section.appendChild(paramset);
+    NodeGammaCurve loaded(2);
+    ASSERT_EQ(loaded.paramContainer()->loadState(section), 0);
+    EXPECT_EQ(loaded.paramContainer()->getIntParam(QStringLiteral("Gamma")), 10);
+
+    for (double x : {0.1, 0.3, 0.5, 0.7, 0.9})
+        EXPECT_DOUBLE_EQ(loaded.valueAt(x), set.valueAt(x)) << x;
+    EXPECT_EQ(loaded.pathCurve(), set.pathCurve());
 }
 
 // The path: a move to x = 0 and line points at x growing by 0.001 up to about 0.999 (1 is not
