@@ -33,6 +33,10 @@ float quotient(float distance, float sigma)
 // QImage::pixel's answer outside a picture, given without asking it (no warning per sample).
 constexpr QRgb OutsideValue = 12345;
 
+constexpr int KernelSizeMinimum = 3;
+constexpr int KernelSizeMaximum = 200;
+constexpr int IterationsMaximum = 10;
+
 } // namespace
 
 const LTNodes::NodeDescriptor &NodeBilateral::m_descriptor
@@ -75,14 +79,15 @@ NodeBilateral::NodeBilateral(int uid, const QString &name, ZEFNodeGraph *graph)
     items[1].name = QStringLiteral("Gauss");
     list.parameters.append(new VAZevir::ListParameter(QStringLiteral("function"),
         tr("Filter Functions:"), &m_container, &m_function, items, 2, 0, 5));
-    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("size"),
-        tr("Kernel Size:"), &m_container, &m_kernelSize, 1, 3, 200, 5, true, 5));
+    list.parameters.append(
+        new VAZevir::NumGroupParameter<int>(QStringLiteral("size"), tr("Kernel Size:"),
+            &m_container, &m_kernelSize, 1, KernelSizeMinimum, KernelSizeMaximum, 5, true, 5));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("sigma_spat"),
         tr("Sigma Spatial:"), &m_container, &m_sigmaSpatial, 1, 0.0f, 200.0f, 5.0f, true, 5));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("sigma_int"),
         tr("Sigma Intensity:"), &m_container, &m_sigmaIntensity, 1, 0.0f, 255.0f, 40.0f, true, 5));
     list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("iter"),
-        tr("Iteration Num:"), &m_container, &m_iterations, 1, 0, 10, 1, true, 5));
+        tr("Iteration Num:"), &m_container, &m_iterations, 1, 0, IterationsMaximum, 1, true, 5));
     m_container.paramLists().append(list);
     VAZevir::HelpItem &help = m_container.helpItem();
     help.setTitle(m_descriptor.caption);
@@ -158,11 +163,13 @@ int NodeBilateral::processImage(VAZevir::StatusObserver *observer)
     QImage working = m_inputCache;
     // The result of no iteration is the input as cached: shared, since neither is written.
     m_result = m_inputCache;
-    const double rows = double(qMax(1, m_iterations) * qMax(1, m_height));
-    if (observer && m_iterations > 0)
+    // A stored count outside its range counts as its nearest bound, as the kernel's size does.
+    const int iterations = qBound(0, m_iterations, IterationsMaximum);
+    const double rows = double(qMax(1, iterations) * qMax(1, m_height));
+    if (observer && iterations > 0)
         observer->statusChanged(LTNodes::Node::name());
     int done = 0;
-    for (int i = 0; i < m_iterations; ++i) {
+    for (int i = 0; i < iterations; ++i) {
         QImage next = passBufferImage(m_width, m_height, QImage::Format_RGB32);
         next.fill(0);
         for (int y = 0; y < m_height; ++y) {
@@ -198,7 +205,9 @@ void NodeBilateral::cacheImage()
 
 QRgb NodeBilateral::convolute(const QImage &working, int x, int y) const
 {
-    const int k = m_kernelSize;
+    // A stored graph's values are not range-tested when loaded: a size outside its range counts
+    // as its nearest bound, so that the window's bounds cannot overflow.
+    const int k = qBound(KernelSizeMinimum, m_kernelSize, KernelSizeMaximum);
     const QRgb c = reinterpret_cast<const QRgb *>(working.constScanLine(y))[x];
     const int cr = qRed(c);
     const int cg = qGreen(c);

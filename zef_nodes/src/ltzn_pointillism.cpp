@@ -169,8 +169,18 @@ QRgb NodePointillism::cached(int x, int y) const
 
 int NodePointillism::processImage(VAZevir::StatusObserver *observer) const
 {
-    m_stepGenerator = VAZevir::UniformRandomGen(12345, float(m_smax - m_smin), float(m_smin));
-    m_jitterGenerator = VAZevir::UniformRandomGen(12345, float(2 * m_delta + 1), float(-m_delta));
+    // A stored graph's values are not range-tested when loaded: a size outside its range counts
+    // as its nearest bound, so that no spot's size overflows and no spot outgrows its range.
+    const int smin = qBound(3, m_smin, 10);
+    const int smax = qBound(5, m_smax, 20);
+    const int delta = qBound(1, m_delta, 10);
+    const int rho = qBound(1, m_rho, 20);
+    const int l0 = qBound(1, m_l0, 10);
+    const int l1 = qBound(1, m_l1, 10);
+    const int l2 = qBound(1, m_l2, 10);
+    const int p = qBound(1, m_p, 10);
+    m_stepGenerator = VAZevir::UniformRandomGen(12345, float(smax - smin), float(smin));
+    m_jitterGenerator = VAZevir::UniformRandomGen(12345, float(2 * delta + 1), float(-delta));
     m_result = passBufferImage(m_width, m_height, QImage::Format_RGB32);
     m_result.fill(0);
     m_observer = observer;
@@ -180,28 +190,28 @@ int NodePointillism::processImage(VAZevir::StatusObserver *observer) const
         bool going = true;
         switch (m_mode) {
         case 0:
-            going = walk([this](QPainter &painter, int x, int y, int dx, int dy) {
+            going = walk([this, rho](QPainter &painter, int x, int y, int dx, int dy) {
                 const QColor c = QColor::fromRgb(cached(x, y));
                 painter.setBrush(QBrush(c, Qt::SolidPattern));
                 painter.setPen(c);
-                painter.drawEllipse(x + dx - m_rho, y + dy - m_rho, 2 * m_rho + 1, 2 * m_rho + 1);
+                painter.drawEllipse(x + dx - rho, y + dy - rho, 2 * rho + 1, 2 * rho + 1);
             });
             break;
         case 1:
-            going = walk([this](QPainter &painter, int x, int y, int dx, int dy) {
+            going = walk([this, l0, l1, l2](QPainter &painter, int x, int y, int dx, int dy) {
                 const QRgb c0 = cached(x, y);
                 const int rx = m_submode == 1 ? x + dx : x;
                 const int ry = m_submode == 1 ? y + dy : y;
                 const int a = qRed(cached(rx, ry));
                 if (a == 0)
                     return;
-                const double dH = std::abs(qRed(cached(rx + m_l0, ry)) - a) / double(a);
-                const double dV = std::abs(qRed(cached(rx, ry + m_l0)) - a) / double(a);
-                int hw = m_l0;
-                int hh = m_l0;
+                const double dH = std::abs(qRed(cached(rx + l0, ry)) - a) / double(a);
+                const double dV = std::abs(qRed(cached(rx, ry + l0)) - a) / double(a);
+                int hw = l0;
+                int hh = l0;
                 if (dH > double(m_tau) || dV > double(m_tau)) {
-                    hw = dH > double(m_tau) ? m_l1 : m_l2;
-                    hh = dV > double(m_tau) ? m_l1 : m_l2;
+                    hw = dH > double(m_tau) ? l1 : l2;
+                    hh = dV > double(m_tau) ? l1 : l2;
                 }
                 const QColor c = QColor::fromRgb(c0);
                 painter.setBrush(QBrush(c, Qt::SolidPattern));
@@ -210,13 +220,13 @@ int NodePointillism::processImage(VAZevir::StatusObserver *observer) const
             });
             break;
         case 2:
-            going = walk([this](QPainter &, int x, int y, int dx, int dy) {
+            going = walk([this, p](QPainter &, int x, int y, int dx, int dy) {
                 const QRgb c = m_submode == 1 ? cached(x + dx, y + dy) : cached(x, y);
                 const int red = qRed(c);
                 if (red == 0)
                     return;
-                for (int i = -m_p; i <= m_p; ++i) {
-                    for (int j = -m_p; j <= m_p; ++j) {
+                for (int i = -p; i <= p; ++i) {
+                    for (int j = -p; j <= p; ++j) {
                         const int px = x + dx + j;
                         const int py = y + dy + i;
                         const int h = qRed(cached(px, py));

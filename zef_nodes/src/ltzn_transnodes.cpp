@@ -334,7 +334,9 @@ int NodeFilteredImage::onFilterStart(VAZevir::StatusObserver *observer)
         m_rgbSource = m_rgbInput;
         m_alphaSource = m_alphaInput;
     }
-    m_opacity = settings ? settings->getIntParam(QStringLiteral("opacity")) : 0;
+    // A stored opacity outside 0..100 counts as its nearest bound: the blends' channels would
+    // wrap around past 255 otherwise.
+    m_opacity = settings ? qBound(0, settings->getIntParam(QStringLiteral("opacity")), 100) : 0;
     const VAZevir::ListItem *mode
         = settings ? settings->getListParam(QStringLiteral("blendMode")) : nullptr;
     m_blendMode = mode ? mode->id : 0;

@@ -617,15 +617,31 @@ TEST_F(FilterPass, ASubGraphGivesItsResultBlended)
         LTZEFNodes::blendLinearDodge(s, qRgba(100, 100, 100, 0), 50));
     // The alpha link of the source: (a × 50 + a × 50 + 50) / 100 = a.
     EXPECT_EQ(sub->toBase1DGenerator()->getSample(p), sourceAlpha);
+    // A stored opacity beyond 0..100 (values are not range-tested when loaded) counts as its
+    // nearest bound, in the colour's blend and in the alpha's, where the channels wrapped around.
+    ASSERT_GE(sub->setListParam(QStringLiteral("blendMode"), 0), 0);
+    for (const auto &c : {std::make_pair(-100, 0), std::make_pair(200, 100)}) {
+        ASSERT_EQ(ZefTest::loadStoredInts(sub, {{"opacity", c.first}}, "NodeGraph"), 0);
+        ASSERT_EQ(root.filter(nullptr, 1), 0);
+        EXPECT_EQ(sub->toBase3DGenerator()->getSample3(p),
+            LTZEFNodes::blendNormal(s, qRgba(100, 100, 100, 0), c.second))
+            << c.first;
+    }
 
     resultOf(*sub)->terminal(1)->disconnectAll(false);
     const struct
     {
         int opacity;
+        bool stored;
         int grey;
-    } cases[] = {{100, 0}, {0, sourceAlpha}, {50, (sourceAlpha * 50 + 50) / 100}};
+    } cases[] = {{100, false, 0}, {0, false, sourceAlpha},
+        {50, false, (sourceAlpha * 50 + 50) / 100}, {-100, true, sourceAlpha}, {200, true, 0}};
     for (const auto &c : cases) {
-        sub->setIntParam(QStringLiteral("opacity"), c.opacity);
+        if (c.stored)
+            ASSERT_EQ(ZefTest::loadStoredInts(sub, {{"opacity", c.opacity}}, "NodeGraph"), 0);
+        else
+            sub->setIntParam(QStringLiteral("opacity"), c.opacity);
+        ASSERT_EQ(sub->getIntParam(QStringLiteral("opacity")), c.opacity);
         ASSERT_EQ(root.filter(nullptr, 1), 0);
         EXPECT_EQ(sub->toBase1DGenerator()->getSample(p), c.grey) << c.opacity;
     }

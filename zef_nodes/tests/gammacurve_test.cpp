@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDomDocument>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -117,21 +116,10 @@ TEST_F(GammaCurve, ALoadedNodeHasTheCurveOfItsStoredParameters)
     NodeGammaCurve set(1);
     setCurve(set, 10, 20, 80, 10, 90);
 
-    QDomDocument document;
-    QDomElement section = document.createElement(QStringLiteral("node"));
-    QDomElement paramset = document.createElement(QStringLiteral("paramset"));
-    paramset.setAttribute(QStringLiteral("name"), QStringLiteral("basic"));
-    const std::pair<const char *, int> stored[]
-        = {{"Gamma", 10}, {"Start", 20}, {"End", 80}, {"Minimum", 10}, {"Maximum", 90}};
-    for (const auto &value : stored) {
-        QDomElement param = document.createElement(QStringLiteral("param"));
-        param.setAttribute(QStringLiteral("name"), QLatin1String(value.first));
-        param.setAttribute(QStringLiteral("value"), value.second);
-        paramset.appendChild(param);
-    }
-    section.appendChild(paramset);
     NodeGammaCurve loaded(2);
-    ASSERT_EQ(loaded.paramContainer()->loadState(section), 0);
+    ASSERT_EQ(ZefTest::loadStoredInts(&loaded,
+                  {{"Gamma", 10}, {"Start", 20}, {"End", 80}, {"Minimum", 10}, {"Maximum", 90}}),
+        0);
     EXPECT_EQ(loaded.paramContainer()->getIntParam(QStringLiteral("Gamma")), 10);
 
     for (double x : {0.1, 0.3, 0.5, 0.7, 0.9})

@@ -58,22 +58,6 @@ bool isActive(LTNodes::Node *node, const char *name)
     return p && (p->displayFlags() & 1) != 0;
 }
 
-// Loads a "basic" list holding the one integer parameter name = value, as a stored graph would
-// (values are not range-tested when read).
-void loadInt(LTNodes::Node *node, const char *name, int value)
-{
-    QDomDocument document;
-    QDomElement section = document.createElement(QStringLiteral("node"));
-    QDomElement paramset = document.createElement(QStringLiteral("paramset"));
-    paramset.setAttribute(QStringLiteral("name"), QStringLiteral("basic"));
-    QDomElement param = document.createElement(QStringLiteral("param"));
-    param.setAttribute(QStringLiteral("name"), QLatin1String(name));
-    param.setAttribute(QStringLiteral("value"), value);
-    paramset.appendChild(param);
-    section.appendChild(paramset);
-    EXPECT_EQ(node->paramContainer()->loadState(section), 0);
-}
-
 constexpr QRgb Red = qRgba(255, 0, 0, 0);
 constexpr QRgb Green = qRgba(0, 255, 0, 0);
 constexpr QRgb Blue = qRgba(0, 0, 255, 0);
@@ -249,7 +233,7 @@ TEST_F(Gradients, NoPictureOrNoTileGivesZero)
         GradientSetup setup(new NodeGradient3Color(-1), c.w, c.h);
         setup.places(0, 50, 100);
         setup.params()->setIntParam(QStringLiteral("Proportional"), c.proportional);
-        loadInt(setup.node, "Repeat", c.repeat);
+        EXPECT_EQ(ZefTest::loadStoredInts(setup.node, {{"Repeat", c.repeat}}), 0);
         for (int x = 0; x < c.w; x += 13)
             EXPECT_EQ(setup.at(x, c.h - 1), c.expected) << x;
     }

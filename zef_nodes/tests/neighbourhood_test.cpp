@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -1047,4 +1048,43 @@ TEST_F(Neighbourhood, PointillismWithoutInputAndCancelled)
     ASSERT_FALSE(watching.progress.isEmpty());
     for (int i = 1; i < watching.progress.size(); ++i)
         EXPECT_GT(watching.progress.at(i), watching.progress.at(i - 1));
+}
+
+// A stored graph's values are not range-tested when loaded: a size or a count beyond its range
+// gives the picture of its nearest bound, where it overflowed a window's bounds, a spot's size or
+// a count of rows, or ran a spot's loop far past the picture.
+TEST_F(Neighbourhood, StoredSizesBeyondTheirRangesCountAsTheirNearestBounds)
+{
+    setPicture(ZefTest::gradientPicture(16, 12, QImage::Format_ARGB32));
+    const struct
+    {
+        const char *name;
+        bool bilateral; // else the pointillism, in mode
+        int mode;
+        const char *parameter;
+        int stored;
+        int bound;
+    } cases[] = {
+        {"bilateral size", true, 0, "size", INT_MAX, 200},
+        {"bilateral size below", true, 0, "size", -5, 3},
+        {"bilateral iterations", true, 0, "iter", INT_MAX, 10},
+        {"pointillism rho", false, 0, "rho", INT_MAX, 20},
+        {"pointillism delta", false, 0, "delta", INT_MAX, 10},
+        {"pointillism s max", false, 0, "smax", INT_MAX, 20},
+        {"pointillism l0", false, 1, "l0", INT_MAX, 10},
+        {"pointillism p", false, 2, "p", 1000000, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = [&](int value) {
+            ZEFNode *node = c.bilateral ? static_cast<ZEFNode *>(fed<NodeBilateral>(true))
+                                        : fed<NodePointillism>(true);
+            if (!c.bilateral)
+                node->paramContainer()->setListParam(QStringLiteral("mode"), c.mode);
+            EXPECT_EQ(ZefTest::loadStoredInts(node, {{c.parameter, value}}), 0);
+            EXPECT_EQ(node->onFilterStart(nullptr), 0);
+            return sampled(node->toBase3DGenerator(), 16, 12);
+        };
+        EXPECT_EQ(picture(c.stored), picture(c.bound));
+    }
 }

@@ -8,9 +8,13 @@
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
 
+#include <QDomDocument>
 #include <QRgb>
 #include <QUuid>
 #include <QVector>
+
+#include <initializer_list>
+#include <utility>
 
 namespace ZefTest {
 
@@ -224,6 +228,25 @@ private:
 inline LTNodes::Terminal *term(LTNodes::Node *node, const char *name)
 {
     return node->getTerminal(QLatin1String(name));
+}
+
+// Loads into node's parameters a list named list holding the integer parameters given, as a
+// stored graph would (values are not range-tested when read); the load's result.
+inline int loadStoredInts(LTNodes::Node *node,
+    std::initializer_list<std::pair<const char *, int>> values, const char *list = "basic")
+{
+    QDomDocument document;
+    QDomElement section = document.createElement(QStringLiteral("node"));
+    QDomElement paramset = document.createElement(QStringLiteral("paramset"));
+    paramset.setAttribute(QStringLiteral("name"), QLatin1String(list));
+    for (const auto &value : values) {
+        QDomElement param = document.createElement(QStringLiteral("param"));
+        param.setAttribute(QStringLiteral("name"), QLatin1String(value.first));
+        param.setAttribute(QStringLiteral("value"), value.second);
+        paramset.appendChild(param);
+    }
+    section.appendChild(paramset);
+    return node->paramContainer()->loadState(section);
 }
 
 } // namespace ZefTest
