@@ -604,7 +604,8 @@ public slots:
 private:
     // A modal render window that renders at quality at once, registered with the core in place
     // of the window registered before (the background renders are not told). The core's
-    // deleteRenderWindow unregisters and deletes it once it is closed.
+    // deleteRenderWindow unregisters and deletes it once it is closed; the modeless render
+    // window, when open, is registered again then.
     void runQualityRenderWindow(int quality);
     // End of render commands
 

@@ -41,6 +41,27 @@ enum RenderQuality {
 // Marks the render window of "Render..." among the window's children.
 const char *const ModelessRenderWindowProperty = "modelessRenderWindow";
 
+// The render window of "Render..." among window's children, open or closed; null before the
+// first.
+OVRenderDialog *modelessRenderWindowOf(const QWidget *window)
+{
+    const QList<OVRenderDialog *> children
+        = window->findChildren<OVRenderDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    for (OVRenderDialog *child : children) {
+        if (child->property(ModelessRenderWindowProperty).toBool())
+            return child;
+    }
+    return nullptr;
+}
+
+// Registers dialog with core and every job of its queue.
+void registerRenderWindow(OVCore *core, OVRenderDialog *dialog)
+{
+    core->setRenderDialog(dialog);
+    for (OVCore *instance : qAsConst(core->backgroundInstances()))
+        instance->setRenderDialog(dialog);
+}
+
 OVDocument *paneDocument(LTDocumentEditor *editor)
 {
     return editor ? qobject_cast<OVDocument *>(editor->document()) : nullptr;
@@ -140,27 +161,20 @@ void OVMainWindow::on_actionRender_triggered()
         registered->activateWindow();
         return;
     }
-    // A modal quality window takes the registration of the modeless window, and the core lets
-    // go of it when that window goes; the modeless window itself lives on, open or closed (its
-    // jobs may still point to it). It is taken up again rather than joined by a second one, which
-    // would leave two modeless windows, and a close of the first would delete the second (the
-    // core deletes whichever window is registered).
-    OVRenderDialog *dialog = nullptr;
-    const QList<OVRenderDialog *> children
-        = findChildren<OVRenderDialog *>(QString(), Qt::FindDirectChildrenOnly);
-    for (OVRenderDialog *child : children) {
-        if (child->property(ModelessRenderWindowProperty).toBool()) {
-            dialog = child;
-            break;
-        }
-    }
-    if (!dialog) {
+    // A modal quality window takes the registration of the modeless window; when it goes the
+    // core lets go of it, and the modeless window takes the registration back if it is still
+    // open. Closed meanwhile, the modeless window lives on unregistered (its jobs may still point
+    // to it). It is taken up again rather than joined by a second one, which would leave two
+    // modeless windows, and a close of the first would delete the second (the core deletes
+    // whichever window is registered). Taken up, it lists what the core holds now.
+    OVRenderDialog *dialog = modelessRenderWindowOf(this);
+    if (dialog) {
+        dialog->listHistoryAndQueue();
+    } else {
         dialog = new OVRenderDialog(this, core, -1);
         dialog->setProperty(ModelessRenderWindowProperty, true);
     }
-    core->setRenderDialog(dialog);
-    for (OVCore *instance : qAsConst(core->backgroundInstances()))
-        instance->setRenderDialog(dialog);
+    registerRenderWindow(core, dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -173,6 +187,23 @@ void OVMainWindow::runQualityRenderWindow(int quality)
     // touched here after its modal run.
     auto *dialog = new OVRenderDialog(this, core, quality);
     core->setRenderDialog(dialog);
+    // The modeless window, while open, takes the registration back once the quality window has
+    // gone, and lists anew what that window rendered and queued: unregistered it would hear of no
+    // job's end, keep its entries after the core deleted their jobs and remove other stills
+    // from the core's history than the ones it lists. Queued, so that nothing is registered
+    // while the main window goes.
+    connect(dialog, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                OVRenderDialog *modeless = modelessRenderWindowOf(this);
+                if (modeless && modeless->isVisible() && !core->renderDialog()) {
+                    modeless->listHistoryAndQueue();
+                    registerRenderWindow(core, modeless);
+                }
+            },
+            Qt::QueuedConnection);
+    });
     OVUserPrompts::execDialog(dialog);
 }
 

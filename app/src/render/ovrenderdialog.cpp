@@ -182,21 +182,8 @@ OVRenderDialog::OVRenderDialog(QWidget *parent, OVCore *core, int quality)
     ui->historySplitter->setSizes({1000, 300});
     ui->treeWidget->setIconSize(ThumbnailSize);
 
-    // 7. The render history, in its order.
-    if (core) {
-        QList<QImage> &history = core->renderHistory();
-        for (int i = 0; i < history.size(); ++i)
-            ui->treeWidget->addTopLevelItem(createItemFromImage(history[i], true, -1));
-    }
-
-    // 8. The jobs still queued.
-    if (core) {
-        const QList<OVCore *> jobs = core->backgroundInstances();
-        for (OVCore *job : jobs) {
-            if (QTreeWidgetItem *item = createItemForInstance(job))
-                ui->bgRendererTreeWidget->addTopLevelItem(item);
-        }
-    }
+    // 7. The render history, in its order, and 8. the jobs still queued.
+    listHistoryAndQueue();
 
     // 9. Quality: the tracer's, or the one asked for.
     if (quality < 0) {
@@ -382,6 +369,23 @@ void OVRenderDialog::saveImageButton_clicked()
     if (image.isNull())
         return;
     core->saveImage(image);
+}
+
+void OVRenderDialog::listHistoryAndQueue()
+{
+    ui->treeWidget->clear();
+    contextMenuItem = nullptr;
+    ui->bgRendererTreeWidget->clear();
+    if (!core)
+        return;
+    QList<QImage> &history = core->renderHistory();
+    for (int i = 0; i < history.size(); ++i)
+        ui->treeWidget->addTopLevelItem(createItemFromImage(history[i], true, -1));
+    const QList<OVCore *> jobs = core->backgroundInstances();
+    for (OVCore *job : jobs) {
+        if (QTreeWidgetItem *item = createItemForInstance(job))
+            ui->bgRendererTreeWidget->addTopLevelItem(item);
+    }
 }
 
 void OVRenderDialog::removeImageButton_clicked()

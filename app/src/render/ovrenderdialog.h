@@ -45,6 +45,10 @@ public:
 
     // Shows the image in the render view (null: nothing changes).
     void updateImage(QImage *image);
+    // Lists the core's render history and queued jobs anew, as the window's construction does:
+    // a window that was not registered for a while missed what other windows added and what the
+    // core removed meanwhile, the jobs it had queued among them.
+    void listHistoryAndQueue();
     // IRenderWindow: the size fields follow the main scene camera's "pixWidth" and "pixHeight"
     // (without a camera, the main core image's size).
     void updateCamera() override;

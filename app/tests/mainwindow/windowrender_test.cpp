@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,10 +91,14 @@ public:
                 && m_core->backgroundInstances().isEmpty();
         });
         EXPECT_TRUE(rendered) << "the render window's render did not end";
+        if (beforeClosing)
+            beforeClosing();
         dialog->close();
         return answer;
     }
 
+    // What the user does besides, once the render ended and before the window is closed.
+    std::function<void()> beforeClosing;
     QList<QPointer<OVRenderDialog>> windows;
     QList<int> qualities;
     QList<bool> registeredWhileOpen;
@@ -385,7 +390,12 @@ TEST_F(WindowRenderTest, EachQualityCommandRendersInAModalWindowThatTheCoreDelet
     EXPECT_EQ(CoreTest::renderQualityId(*window->core), 0);
 }
 
-TEST_F(WindowRenderTest, AClosedQualityWindowLeavesNoRegisteredWindowBesideAModelessOne)
+// The modeless window, open beside a quality window, takes the registration back once that
+// window has gone, and lists the still it rendered: a render started in it afterwards ends in
+// both its lists and the core's history, where unregistered it kept the job's entry after the
+// core deleted the job, and its history missed the quality window's still, so that a removal
+// took another still from the core's history.
+TEST_F(WindowRenderTest, AClosedQualityWindowGivesTheRegistrationBackToTheOpenModelessWindow)
 {
     buildRenderWindow(8, 8, 0);
     RenderWindowUser user(window->core);
@@ -393,6 +403,7 @@ TEST_F(WindowRenderTest, AClosedQualityWindowLeavesNoRegisteredWindowBesideAMode
     auto *modeless = dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
     ASSERT_NE(modeless, nullptr);
     QPointer<OVRenderDialog> modelessAlive(modeless);
+    Ui_OVRenderDialog *form = modeless->form();
 
     window->ui.actionRenderFastQuality->trigger();
     runPendingEvents();
@@ -400,16 +411,35 @@ TEST_F(WindowRenderTest, AClosedQualityWindowLeavesNoRegisteredWindowBesideAMode
     ASSERT_EQ(user.windows.size(), 1);
     EXPECT_NE(user.windows.first().data(), modeless);
     EXPECT_TRUE(user.registeredWhileOpen.first());
-    EXPECT_EQ(window->core->renderDialog(), nullptr);
     EXPECT_TRUE(user.windows.first().isNull());
-    EXPECT_FALSE(modelessAlive.isNull());
+    ASSERT_FALSE(modelessAlive.isNull());
     EXPECT_TRUE(modeless->isVisible());
+    EXPECT_EQ(window->core->renderDialog(), modeless);
+    const QList<QImage> &history = window->core->renderHistory();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(form->treeWidget->topLevelItemCount(), 1);
+
+    modeless->setupRendering(false);
+    ASSERT_EQ(window->core->backgroundInstances().size(), 1);
+    EXPECT_EQ(window->core->backgroundInstances().first()->renderDialog(), modeless);
+    ASSERT_TRUE(processEventsUntil([&] { return window->core->backgroundInstances().isEmpty(); }));
+    EXPECT_EQ(form->bgRendererTreeWidget->topLevelItemCount(), 0);
+    ASSERT_EQ(history.size(), 2);
+    ASSERT_EQ(form->treeWidget->topLevelItemCount(), 2);
+
+    // The window's last entry is the core's last still.
+    const QImage first = history.first();
+    form->treeWidget->setCurrentItem(form->treeWidget->topLevelItem(1));
+    modeless->removeImageButton->click();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().cacheKey(), first.cacheKey());
 }
 
 TEST_F(WindowRenderTest, RenderAfterAQualityWindowTakesUpTheModelessWindowAgain)
 {
     // The modeless window lost its registration to a quality window; it is then still open, or
-    // closed by the user meanwhile (which deletes nothing, as no window is registered).
+    // was closed while the quality window was open (which deleted the registered quality window
+    // and left the modeless one closed and unregistered).
     for (const bool closedMeanwhile : {false, true}) {
         SCOPED_TRACE(closedMeanwhile ? "closed meanwhile" : "still open");
         buildRenderWindow(8, 8, 0);
@@ -418,20 +448,21 @@ TEST_F(WindowRenderTest, RenderAfterAQualityWindowTakesUpTheModelessWindowAgain)
         QPointer<OVRenderDialog> modeless(
             dynamic_cast<OVRenderDialog *>(window->core->renderDialog()));
         ASSERT_FALSE(modeless.isNull());
+        if (closedMeanwhile)
+            user.beforeClosing = [&] { modeless->close(); };
         window->ui.actionRenderPreviewQuality->trigger();
         runPendingEvents();
-        ASSERT_EQ(window->core->renderDialog(), nullptr);
-        if (closedMeanwhile) {
-            modeless->close();
-            runPendingEvents();
-            ASSERT_FALSE(modeless.isNull());
-        }
+        ASSERT_FALSE(modeless.isNull());
+        EXPECT_EQ(window->core->renderDialog(), closedMeanwhile ? nullptr : modeless.data());
+        EXPECT_EQ(modeless->form()->treeWidget->topLevelItemCount(), closedMeanwhile ? 0 : 1);
 
         window->ui.actionRender->trigger();
 
         EXPECT_EQ(window->findChildren<OVRenderDialog *>().size(), 1);
         EXPECT_EQ(window->core->renderDialog(), modeless.data());
         EXPECT_TRUE(modeless->isVisible());
+        // Taken up again, it lists the quality window's still.
+        EXPECT_EQ(modeless->form()->treeWidget->topLevelItemCount(), 1);
         // Closing it now deletes it, and only it.
         modeless->close();
         runPendingEvents();
