@@ -2,6 +2,7 @@
 
 #include "layerstestsupport.h"
 
+#include "document/layergroup.h"
 #include "document/undocommands.h"
 #include "vector/vectorlayer.h"
 
@@ -402,4 +403,65 @@ TEST_F(UndoFixture, GroupAndUngroupRoundTrip)
     stack.undo();
     EXPECT_EQ(document->layersCount(), 3);
     EXPECT_FALSE(document->layer(1).isGroup());
+}
+
+// Grouping an entry that is a group already with another keeps the layers' order, and its undo
+// gives back each listed group as it was, with its name, opacity and visibility, below or on top;
+// the steps before it then find their layers where they left them.
+TEST_F(UndoFixture, UndoingAGroupOfGroupsGivesBackEachGroup)
+{
+    const struct
+    {
+        const char *name;
+        QList<int> first; // grouped first into "Inner"
+        QList<int> second; // then grouped with the remaining layer
+        int innerAt; // where "Inner" stands before the second grouping
+    } cases[] = {
+        {"a group below", {0, 1}, {0, 1}, 0},
+        {"a group on top", {1, 2}, {0, 1}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        KHDocument *document = makeDocument(0, QSize(8, 8), 3);
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < 3; ++i) {
+            paint(document, i, QRect(0, 0, 4, 4), colours[i]);
+            document->layer(i).setName(QStringLiteral("L%1").arg(i));
+        }
+        UndoStack::instance()->groupLayers(document->id(), c.first);
+        LayerGroup *inner = document->layerGroup(c.innerAt);
+        ASSERT_TRUE(inner->isGroup());
+        inner->setName(QStringLiteral("Inner"));
+        inner->setOpacity(0.5);
+        const QImage before = document->merge(document->rect(), true);
+
+        UndoStack::instance()->groupLayers(document->id(), c.second);
+        ASSERT_EQ(document->layersCount(), 1);
+        QStringList order;
+        for (const NormalLayer *layer : document->layerGroup(0)->members())
+            order << layer->name();
+        EXPECT_EQ(order, QStringList({"L0", "L1", "L2"}));
+
+        stack.undo();
+        ASSERT_EQ(document->layersCount(), 2);
+        const LayerGroup *back = document->layerGroup(c.innerAt);
+        EXPECT_EQ(back->groupItemsCount(), 2);
+        EXPECT_EQ(back->name(), QStringLiteral("Inner"));
+        EXPECT_EQ(back->opacity(), 0.5);
+        EXPECT_EQ(document->merge(document->rect(), true), before);
+        order.clear();
+        for (int i = 0; i < 2; ++i) {
+            for (const NormalLayer *layer : document->layerGroup(i)->members())
+                order << layer->name();
+        }
+        EXPECT_EQ(order, QStringList({"L0", "L1", "L2"}));
+
+        stack.undo();
+        EXPECT_EQ(document->layersCount(), 3);
+        stack.redo();
+        stack.redo();
+        EXPECT_EQ(document->layersCount(), 1);
+        EXPECT_EQ(document->layerGroup(0)->groupItemsCount(), 3);
+    }
 }

@@ -546,13 +546,17 @@ void KHDocument::groupLayers(const QList<int> &indices)
         if (entry && entry != target && !others.contains(entry))
             others << entry;
     }
+    // The layers keep their order: those of the entries below the target's, then the target's
+    // own members, then its base. A listed group gives every member, so none is left in no entry.
+    const QList<NormalLayer *> own = target->ungroup();
     for (LayerGroup *entry : qAsConst(others)) {
-        // A listed group gives every member, so none is left in no entry.
         const QList<NormalLayer *> members = entry->ungroup();
         for (NormalLayer *member : members)
             target->group(member);
         target->group(entry->toLayer());
     }
+    for (NormalLayer *member : own)
+        target->group(member);
     for (int i = others.size() - 1; i >= 0; --i)
         removeLayer(m_layerGroups.indexOf(others.at(i)));
 }

@@ -521,14 +521,51 @@ GroupLayers::GroupLayers(int documentId, QList<int> positions)
 void GroupLayers::undo()
 {
     KHDocument *document = targetDocument();
-    if (!m_positions.isEmpty() && holds(document, m_positions.first()))
-        document->ungroupLayers(m_positions.first());
+    if (!m_positions.isEmpty() && holds(document, m_positions.first())) {
+        const int first = m_positions.first();
+        document->ungroupLayers(first);
+        // The group's layers now stand in entries of their own, in the order of the entries they
+        // came from; each entry that was a group becomes one again, from the last down, so that
+        // the runs below keep their positions.
+        int start = first;
+        for (const Entry &entry : qAsConst(m_entries))
+            start += entry.layers;
+        for (int i = m_entries.size() - 1; i >= 0; --i) {
+            const Entry &entry = m_entries.at(i);
+            start -= entry.layers;
+            if (entry.layers < 2)
+                continue;
+            QList<int> run;
+            for (int k = 0; k < entry.layers; ++k)
+                run << start + k;
+            document->groupLayers(run);
+            if (LayerGroup *group = document->layerGroup(start)) {
+                group->setName(entry.name);
+                group->setOpacity(entry.opacity);
+                group->setVisible(entry.visible);
+            }
+        }
+    }
     repaint();
 }
 
 void GroupLayers::redo()
 {
-    groupWhenHeld(targetDocument(), m_positions);
+    KHDocument *document = targetDocument();
+    m_entries.clear();
+    for (int position : qAsConst(m_positions)) {
+        const LayerGroup *group
+            = holds(document, position) ? document->layerGroup(position) : nullptr;
+        Entry entry;
+        if (group && group->isGroup()) {
+            entry.layers = group->groupItemsCount();
+            entry.name = group->name();
+            entry.opacity = group->opacity();
+            entry.visible = group->isVisible();
+        }
+        m_entries << entry;
+    }
+    groupWhenHeld(document, m_positions);
     repaint();
 }
 

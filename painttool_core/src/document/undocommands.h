@@ -228,7 +228,18 @@ public:
     void redo() override;
 
 private:
+    // A listed entry as the grouping found it: its count of layers and, for a group, its own
+    // name, opacity and visibility, which the undo gives back.
+    struct Entry
+    {
+        int layers = 1;
+        QString name;
+        double opacity = 1.0;
+        bool visible = true;
+    };
+
     QList<int> m_positions;
+    QList<Entry> m_entries;
 };
 
 class UngroupLayers : public QUndoCommand, public UndoSettings
