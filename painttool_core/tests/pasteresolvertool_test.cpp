@@ -3,6 +3,7 @@
 // the tool used before active again afterwards. The offscreen in-process clipboard is used and
 // put back after each case.
 
+#include "clipboardkeeper.h"
 #include "layerstestsupport.h"
 
 #include "document/layermgr.h"
@@ -20,28 +21,6 @@
 #include <memory>
 
 namespace {
-
-class ClipboardKeeper
-{
-public:
-    ClipboardKeeper()
-    {
-        if (const QMimeData *held = QGuiApplication::clipboard()->mimeData()) {
-            for (const QString &format : held->formats())
-                m_saved.setData(format, held->data(format));
-        }
-    }
-    ~ClipboardKeeper()
-    {
-        auto *restored = new QMimeData;
-        for (const QString &format : m_saved.formats())
-            restored->setData(format, m_saved.data(format));
-        QGuiApplication::clipboard()->setMimeData(restored);
-    }
-
-private:
-    QMimeData m_saved;
-};
 
 class PasteResolverTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 // switch.
 
 #include "chaintestsupport.h"
+#include "clipboardkeeper.h"
 #include "layerstestsupport.h"
 #include "rastertoolrig.h"
 
@@ -46,29 +47,6 @@ QPainterPath rectPath(const QRectF &rect)
     path.addRect(rect);
     return path;
 }
-
-// Puts back what the clipboard held when the case began.
-class ClipboardKeeper
-{
-public:
-    ClipboardKeeper()
-    {
-        if (const QMimeData *held = QGuiApplication::clipboard()->mimeData()) {
-            for (const QString &format : held->formats())
-                m_saved.setData(format, held->data(format));
-        }
-    }
-    ~ClipboardKeeper()
-    {
-        auto *restored = new QMimeData;
-        for (const QString &format : m_saved.formats())
-            restored->setData(format, m_saved.data(format));
-        QGuiApplication::clipboard()->setMimeData(restored);
-    }
-
-private:
-    QMimeData m_saved;
-};
 
 class SelectionToolTest : public ::testing::Test
 {

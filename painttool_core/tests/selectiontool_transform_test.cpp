@@ -3,6 +3,7 @@
 // save inside a "Transforming" macro on the paint editor's undo stack. A 640 x 480 document of
 // paper with a 100 x 100 ink square under a selection of the same square.
 
+#include "clipboardkeeper.h"
 #include "layerstestsupport.h"
 
 #include "base/paintchain.h"
@@ -184,6 +185,49 @@ TEST_F(SelectionTransformTest, WithContentAMoveLeavesAHoleAndOneUndoRestoresEver
     history.undo();
     EXPECT_EQ(layer(), original);
     EXPECT_EQ(selected(), QRectF(Square));
+}
+
+// Pixels a copy or a cut left in the settings do not float: a transform with content lifts the
+// selected pixels as they are then, where it moved the copy over them (a stroke made after the
+// copy was lost, and a cut's pixels came back at the moved place).
+TEST_F(SelectionTransformTest, AnEarlierCopyIsNotWhatATransformMoves)
+{
+    const ClipboardKeeper keeper;
+    const QColor Stroke(0, 200, 0);
+    const struct
+    {
+        const char *name;
+        bool cut;
+    } cases[] = {{"copy, then a stroke inside", false}, {"cut", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver(original);
+        setContentMoves(true);
+        if (c.cut) {
+            tool->cutSelection();
+        } else {
+            ASSERT_TRUE(tool->copySelection());
+            facade->mainChain()->commit(
+                filledImage(QSize(20, 20), Stroke), QRect(120, 120, 20, 20));
+            facade->mainChain()->updateChain();
+        }
+        ASSERT_FALSE(tool->visualization()->hasContent());
+        tool->visualize(QTransform(), facade->visualisationChain());
+        tool->visualize(QTransform::fromTranslate(15, 0), facade->visualisationChain());
+        apply(QTransform::fromTranslate(30, 0));
+
+        const QImage after = layer();
+        EXPECT_EQ(selected(), QRectF(130, 100, 100, 100));
+        if (c.cut) {
+            // Nothing visible was selected: nothing is lifted, drawn or cleared.
+            EXPECT_EQ(qAlpha(after.pixel(150, 150)), 0);
+            EXPECT_EQ(after.pixelColor(215, 150), Paper);
+        } else {
+            EXPECT_EQ(after.pixelColor(155, 125), Stroke);
+            EXPECT_EQ(after.pixelColor(215, 150), Ink);
+            EXPECT_EQ(qAlpha(after.pixel(110, 150)), 0);
+        }
+    }
 }
 
 TEST_F(SelectionTransformTest, ARotationWithContentFillsTheLargerBoxSmoothly)

@@ -185,6 +185,10 @@ private:
     void forgetPreviewPictures();
     // The document's rectangle, which a transformed selection is clipped to.
     QRect documentArea() const;
+    // Whether the settings' selection content floats over the document (pasted, shown by the
+    // visualisation) rather than being the pixels a copy left there, which are still in the
+    // document and go at the next flush.
+    bool contentFloats() const;
 
     SelectionToolSettings *m_settings = nullptr;
     ActionList m_toolActions;

@@ -109,7 +109,7 @@ void SelectionTool::cutPreviewPiece(const KHSelection &selection, const QRect &s
 {
     // As save lifts: through the one whole-pixel mask, or the floating content placed over the
     // cleared place; nothing cleared when no selected pixel is visible.
-    const QImage floating = m_settings ? m_settings->selectionContent() : QImage();
+    const QImage floating = contentFloats() ? m_settings->selectionContent() : QImage();
     m_previewCutPath = selection.fullPath();
     m_previewCutContent = floating.cacheKey();
     m_previewPiece = QImage();
@@ -133,6 +133,12 @@ void SelectionTool::forgetPreviewPictures()
     m_previewCutContent = 0;
 }
 
+bool SelectionTool::contentFloats() const
+{
+    return m_settings && m_visualization && m_visualization->hasContent()
+        && !m_settings->selectionContent().isNull();
+}
+
 QRect SelectionTool::documentArea() const
 {
     return QRect(QPoint(0, 0), m_documentSize);
@@ -153,9 +159,12 @@ void SelectionTool::save(const QTransform &transform, VectorPaintChain *chain)
         } else {
             // Lifting the pixels leaves the system clipboard alone.
             m_clipboardFlag = false;
-            if (m_settings->selectionContent().isNull()) {
+            if (!contentFloats()) {
                 // Lifted with the mask the clearing uses, so every selected pixel moves: the
-                // clipboard copy's softened ring would be cleared here and drawn nowhere.
+                // clipboard copy's softened ring would be cleared here and drawn nowhere. What a
+                // copy left is not what moves: the pixels may have changed since, or belong to
+                // another layer.
+                m_settings->setSelectionContent(QImage());
                 liftSelectedPixels();
             } else {
                 clearSelectedRegion();
