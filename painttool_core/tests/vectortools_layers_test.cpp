@@ -102,6 +102,25 @@ TEST_F(VectorToolsOnLayers, EveryArrowReleaseIsAVectorDrawingStepAndUndoReloadsT
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
+// A redone drawing step is the working copy's too: the next release commits it again, where it
+// committed the copy from before the redo over the redone curve.
+TEST_F(VectorToolsOnLayers, ARedoneDrawingStepIsTakenUpByTheWorkingCopy)
+{
+    polyline({{10, 10}, {60, 10}, {60, 60}});
+    ASSERT_EQ(layerCurves(document, 0), 2);
+    arrow->editAction()->trigger();
+    stack.undo();
+    ASSERT_EQ(copyCurves(), 1);
+    stack.redo();
+    ASSERT_EQ(layerCurves(document, 0), 2);
+    EXPECT_EQ(copyCurves(), 2);
+
+    Pointer(*arrow).click(QPoint(150, 150));
+    EXPECT_EQ(layerCurves(document, 0), 2);
+    EXPECT_EQ(copyCurves(), 2);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
 TEST_F(VectorToolsOnLayers, ACommitToAHiddenVectorShowsTheBoxAndIsReloadedAway)
 {
     polyline({{10, 10}, {60, 10}});

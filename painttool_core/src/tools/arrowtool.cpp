@@ -14,9 +14,11 @@
 namespace {
 
 // The layer manager's events that reach the active tool: the current layer's vector changed
-// under the tool (reload), and the layer was unchecked (let go).
+// under the tool (reload), the layer was unchecked (let go), and a step forward was taken on the
+// history (a redo, or a push).
 constexpr int ReloadVectorEvent = QEvent::User + 102;
 constexpr int ReleaseVectorEvent = QEvent::User + 100;
+constexpr int RedoStepEvent = QEvent::User + 104;
 
 // The side of the square around the pointer in which a point counts as under it.
 constexpr int HitSquare = 20;
@@ -193,15 +195,21 @@ void ArrowTool::clearVisualisation()
     topVisualisationCanvas->commitVector(empty.serealize(), layer.itemsBoundingRect().toRect());
 }
 
+QByteArray ArrowTool::committedForm()
+{
+    layer.setVisualisationMode(false);
+    layer.setShowBasePoints(false);
+    const QByteArray data = layer.serealize();
+    layer.setVisualisationMode(true);
+    layer.setShowBasePoints(true);
+    return data;
+}
+
 void ArrowTool::commit()
 {
     if (!vectorCanvas)
         return;
-    layer.setVisualisationMode(false);
-    layer.setShowBasePoints(false);
-    vectorCanvas->commitVector(layer.serealize(), layer.shapeBoundingRect());
-    layer.setVisualisationMode(true);
-    layer.setShowBasePoints(true);
+    vectorCanvas->commitVector(committedForm(), layer.shapeBoundingRect());
 }
 
 bool ArrowTool::isOverItem(const QPoint &p) const
@@ -255,10 +263,17 @@ void ArrowTool::mouseReleaseEvent(PaintMouseEvent &event)
 
 void ArrowTool::generatedEvent(QEvent &event)
 {
-    if (event.type() == ReloadVectorEvent)
+    if (event.type() == ReloadVectorEvent) {
         onActivate();
-    else if (event.type() == ReleaseVectorEvent)
+    } else if (event.type() == ReleaseVectorEvent) {
         onDeactivate();
+    } else if (event.type() == RedoStepEvent) {
+        // A redone drawing step gives the layer another drawing than the working copy, which the
+        // next release would commit over it. A push (the tool's own commits among them) leaves
+        // the layer what the copy holds, and the edit goes on undisturbed.
+        if (vectorCanvas && vectorCanvas->topVectorTarget() != committedForm())
+            onActivate();
+    }
 }
 
 template<typename Operation>

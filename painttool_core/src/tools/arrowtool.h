@@ -143,6 +143,8 @@ private:
     void updateCursorMode(const QPoint &p);
     void refreshOverlay();
     void clearVisualisation();
+    // The working copy's blob as a commit hands it over, decorations off.
+    QByteArray committedForm();
     // One context action: the operation, then the overlay, then the commit.
     template<typename Operation>
     void runContextAction(Operation operation);
