@@ -137,6 +137,28 @@ TEST_F(DocumentFixture, DocumentCases)
                 EXPECT_EQ(f.stack.count(), 1);
                 EXPECT_EQ(f.stack.text(0), QStringLiteral("Merge"));
             }},
+        {"a merge looks as the layers did, a target with an opacity of its own too",
+            [&](DocumentFixture &f) {
+                KHDocument *document = f.makeDocument(0, size, 2);
+                paint(document, 0, QRect(0, 0, 4, 4), Qt::red);
+                paint(document, 1, QRect(2, 2, 4, 4), Qt::blue);
+                document->layer(0).setOpacity(0.5);
+                const QImage before = document->merge(document->rect(), true);
+                document->mergeLayers({0, 1});
+                ASSERT_EQ(document->layersCount(), 1);
+                const QImage after = document->merge(document->rect(), true);
+                for (const QPoint p : {QPoint(1, 1), QPoint(3, 3), QPoint(5, 5)}) {
+                    EXPECT_NEAR(qAlpha(after.pixel(p)), qAlpha(before.pixel(p)), 1) << p.x();
+                    EXPECT_NEAR(qRed(after.pixel(p)), qRed(before.pixel(p)), 1) << p.x();
+                    EXPECT_NEAR(qBlue(after.pixel(p)), qBlue(before.pixel(p)), 1) << p.x();
+                }
+                // One step: undone, the layers and the target's opacity are back.
+                ASSERT_EQ(f.stack.count(), 1);
+                f.stack.undo();
+                ASSERT_EQ(document->layersCount(), 2);
+                EXPECT_EQ(document->layer(0).opacity(), 0.5);
+                EXPECT_EQ(document->merge(document->rect(), true), before);
+            }},
         {"ungrouping a group of three at 2 gives 2, 3, 4",
             [&](DocumentFixture &f) {
                 KHDocument *document = f.makeDocument(0, size, 5);

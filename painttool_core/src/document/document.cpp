@@ -530,6 +530,10 @@ void KHDocument::mergeLayers(const QList<int> &indices)
     undo->drawLayerVector(layer(target), empty.serealize(), QRectF(layer(target).rect()));
     undo->rasterizeLayer(m_id, target);
     undo->drawLayer(layer(target), merged, area);
+    // The merged pixels carry every entry's opacity, the target's own among them: the target
+    // keeping its opacity would show them through it once more.
+    if (layer(target).opacity() != 1.0)
+        undo->changeLayerOpacity(layer(target), 1.0);
     stack->endMacro();
 }
 
