@@ -291,6 +291,31 @@ TEST_F(UndoFixture, VectorUndoAloneSendsTheRereadEvent)
     EXPECT_EQ(events.types.count(reread), 0);
 }
 
+// A removed layer comes back with its lock, the visibility of its vector drawing and its blend
+// mode, where it came back unlocked, its drawing shown and blending normally.
+TEST_F(UndoFixture, ARemovedLayerComesBackLockedHiddenVectorAndBlendedAsItWas)
+{
+    KHDocument *document = makeDocument(0, QSize(8, 8), 2);
+    paint(document, 1, QRect(0, 0, 4, 4), Qt::red);
+    document->layer(1).setCompositionMode(QPainter::CompositionMode_Multiply);
+    document->layer(1).setVisibleVector(false);
+    UndoStack::instance()->lockLayer(document->id(), 1);
+    ASSERT_TRUE(document->layer(1).isLocked());
+    const QImage before = document->merge(document->rect(), true);
+
+    UndoStack::instance()->removeLayer(document->layer(1));
+    ASSERT_EQ(document->layersCount(), 1);
+    stack.undo();
+    ASSERT_EQ(document->layersCount(), 2);
+    EXPECT_TRUE(document->layer(1).isLocked());
+    EXPECT_FALSE(document->layer(1).isVisibleVector());
+    EXPECT_EQ(document->layer(1).compositionMode(), QPainter::CompositionMode_Multiply);
+    EXPECT_EQ(document->merge(document->rect(), true), before);
+    // The lock's own step is undone as before.
+    stack.undo();
+    EXPECT_FALSE(document->layer(1).isLocked());
+}
+
 TEST_F(UndoFixture, HiddenLayerComesBackWithItsPixels)
 {
     struct Case

@@ -132,6 +132,9 @@ void ManagedLayerCommand::removeLayer()
     m_name = entry->name();
     m_opacity = entry->opacity();
     m_visible = layer->isVisible();
+    m_locked = layer->isLocked();
+    m_vectorVisible = layer->isVisibleVector();
+    m_compositionMode = layer->compositionMode();
     m_text = layer->text();
     m_vector = layer->vectorLayer() ? layer->vectorLayer()->serealize() : QByteArray();
     document->removeLayer(m_position);
@@ -153,6 +156,13 @@ void ManagedLayerCommand::addLayer()
             layer->vectorLayer()->deserealize(m_vector);
         if (!m_text.text().isEmpty())
             layer->setText(m_text);
+        if (layer->compositionMode() != m_compositionMode)
+            layer->setCompositionMode(m_compositionMode);
+        if (layer->isVisibleVector() != m_vectorVisible)
+            layer->setVisibleVector(m_vectorVisible);
+        // Last: a locked layer takes no changes.
+        if (m_locked)
+            layer->setLocked(true);
     }
     repaint();
 }

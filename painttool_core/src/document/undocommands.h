@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPair>
 #include <QRect>
 #include <QRectF>
@@ -51,6 +52,9 @@ protected:
     QString m_name = QStringLiteral("New Layer");
     double m_opacity = 1.0;
     bool m_visible = true;
+    bool m_locked = false;
+    bool m_vectorVisible = true;
+    QPainter::CompositionMode m_compositionMode = QPainter::CompositionMode_SourceOver;
     Text m_text;
     QByteArray m_vector;
 };
