@@ -300,6 +300,30 @@ TEST_F(Crop, ApplyWithoutAWholeFrameOrACanvasDoesNothing)
     EXPECT_EQ(stack.count(), 0);
 }
 
+// A canvas that shrank under the frame (an undo of a resize): the frame is cut to the canvas it is
+// applied to, where the document grew to the frame with transparent pixels beyond the canvas;
+// a frame wholly outside crops nothing.
+TEST_F(Crop, AFrameIsCutToTheCanvasAsItIsWhenApplied)
+{
+    stroke({QPoint(25, 15), QPoint(160, 85)});
+    const QImage::Format format = rig->onTop.image.format();
+    rig->onTop.image = QImage(QSize(100, 50), format);
+    tool->apply();
+    EXPECT_EQ(document->size(), QSize(75, 35));
+    EXPECT_EQ(pixel(document->layerGroup(0)->toImage(), 5, 5), QColor(Qt::red));
+    stack.undo();
+    ASSERT_EQ(document->size(), QSize(200, 100));
+    stack.clear();
+
+    rig->onTop.image = QImage(QSize(200, 100), format);
+    rig->activate(tool);
+    stroke({QPoint(150, 70), QPoint(190, 95)});
+    rig->onTop.image = QImage(QSize(100, 50), format);
+    tool->apply();
+    EXPECT_EQ(document->size(), QSize(200, 100));
+    EXPECT_EQ(stack.count(), 0);
+}
+
 TEST_F(Crop, TheOptionsFollowTheFrameAndMoveAndSizeIt)
 {
     stroke({QPoint(20, 10), QPoint(69, 49)});

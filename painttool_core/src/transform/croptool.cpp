@@ -435,6 +435,11 @@ void CropTool::reset()
 
 void CropTool::apply()
 {
+    // The canvas may have changed its size since the frame was drawn (an undo or redo of a
+    // resize or of a crop): the frame is cut to the canvas it is applied to now, which a frame
+    // beyond would grow with transparent pixels.
+    if (m_topCanvas)
+        m_cropRect = m_cropRect.intersected(topRect());
     if (!m_canvas || m_cropRect.width() < MinimalTargetSize.width()
         || m_cropRect.height() < MinimalTargetSize.height())
         return;
