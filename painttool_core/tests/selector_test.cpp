@@ -204,12 +204,11 @@ TEST_F(SelectorTest, GesturesKeysAndUndoStepsChangeTheSelectionAsDefined)
         // Two previews of 1, then the push's redo with 1: (10, 10) to (30, 20) is 20 x 10.
         {"drag", none, false, {press(10, 10), drag(20, 15), drag(30, 20), release(30, 20)},
             QRectF(10, 10, 20, 10), {1, 1, 1}, {changed}, 1},
-        {"drag, undo", none, false,
-            {press(10, 10), drag(30, 20), release(30, 20), undo()}, none, {1, 1, 1}, {changed},
-            0},
+        {"drag, undo", none, false, {press(10, 10), drag(30, 20), release(30, 20), undo()}, none,
+            {1, 1, 1}, {changed}, 0},
         {"drag, undo, redo", none, false,
-            {press(10, 10), drag(30, 20), release(30, 20), undo(), redo()},
-            QRectF(10, 10, 20, 10), {1, 1, 1, 1}, {changed}, 1},
+            {press(10, 10), drag(30, 20), release(30, 20), undo(), redo()}, QRectF(10, 10, 20, 10),
+            {1, 1, 1, 1}, {changed}, 1},
         // The press dropped the held selection; undoing the replacing drag gives it back.
         {"replacing drag, undo", QRectF(50, 50, 10, 10), false,
             {press(10, 10), drag(30, 20), release(30, 20), undo()}, QRectF(50, 50, 10, 10),
@@ -246,12 +245,12 @@ TEST_F(SelectorTest, GesturesKeysAndUndoStepsChangeTheSelectionAsDefined)
                 release(40, 40), keyRelease(Qt::Key_Shift, Qt::ShiftModifier)},
             QRectF(10, 10, 30, 30), {1, 1}, {changed}, 1},
         // Arrows: 1 pixel, 10 with Shift; a press is not handled.
-        {"right", held, false, {keyRelease(Qt::Key_Right)}, QRectF(11, 10, 20, 20), {2},
-            {moved}, 1},
+        {"right", held, false, {keyRelease(Qt::Key_Right)}, QRectF(11, 10, 20, 20), {2}, {moved},
+            1},
         {"shift left", held, false, {keyRelease(Qt::Key_Left, Qt::ShiftModifier)},
             QRectF(0, 10, 20, 20), {2}, {moved}, 1},
-        {"up, down", held, false, {keyRelease(Qt::Key_Up), keyRelease(Qt::Key_Down)}, held,
-            {2, 2}, {moved, moved}, 2},
+        {"up, down", held, false, {keyRelease(Qt::Key_Up), keyRelease(Qt::Key_Down)}, held, {2, 2},
+            {moved, moved}, 2},
         {"arrow press", held, false, {keyPress(Qt::Key_Right)}, held, {}, {}, 0},
         // Held down: auto-repeated releases move without undo steps, the final one pushes one.
         {"held right", held, false,
@@ -260,11 +259,19 @@ TEST_F(SelectorTest, GesturesKeysAndUndoStepsChangeTheSelectionAsDefined)
             QRectF(13, 10, 20, 20), {2, 2, 2}, {moved}, 1},
         {"held right, undo", held, false,
             {keyRelease(Qt::Key_Right, Qt::NoModifier, true),
-                keyRelease(Qt::Key_Right, Qt::NoModifier, true), keyRelease(Qt::Key_Right),
-                undo()},
+                keyRelease(Qt::Key_Right, Qt::NoModifier, true), keyRelease(Qt::Key_Right), undo()},
             QRectF(12, 10, 20, 20), {2, 2, 2, 2}, {moved}, 0},
         // Other keys are ignored.
         {"other key", held, false, {keyRelease(Qt::Key_A)}, held, {}, {}, 0},
+        // A step of the history taken while a gesture is held ends the gesture: the release
+        // pushes nothing and the step stays redoable.
+        {"move, undo midway", held, false,
+            {keyRelease(Qt::Key_Right), press(16, 15), drag(21, 18), undo(), release(26, 20)}, held,
+            {2, 2, 2}, {moved}, 0},
+        {"drag, undo midway", none, false,
+            {press(10, 10), drag(30, 20), release(30, 20), press(40, 40), drag(50, 50), undo(),
+                release(60, 60)},
+            none, {1, 1, 1, 1}, {changed}, 0},
     };
     for (const Case &c : cases) {
         SetUp();

@@ -473,6 +473,12 @@ void Selector::removeAllSelections(bool notify)
 
 void Selector::setSelection(const KHSelection &selection, int flags)
 {
+    // A selection set while a gesture is held (an undo or redo step, Select All) ends the
+    // gesture: its anchor and path belonged to the selection before, and its release would push
+    // a step from the document's corner over the history.
+    m_gestureState = Idle;
+    m_movedPreviewShown = false;
+    m_replacedSelection.clear();
     removeAllSelections(false);
     m_selection = selection;
     m_outline = m_selection.fullPath();
