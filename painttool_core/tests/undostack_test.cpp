@@ -153,6 +153,56 @@ TEST_F(UndoFixture, RemovingAGroupFlattensItInOneMacroAndUndoGivesTheGroupBack)
     EXPECT_EQ(qAlpha(document->layerGroup(0)->toLayer()->toImage().pixel(0, 0)), 0);
 }
 
+// A flattened group looks as the group did, whatever the group's and its members' opacities; the
+// removal of a group, undone, gives it back with its name and opacity.
+TEST_F(UndoFixture, AFlattenedGroupKeepsItsLookAndComesBackNamedAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        double base;
+        double group;
+    } cases[]
+        = {{"the base at half", 0.5, 1.0}, {"the group at half", 1.0, 0.5}, {"both", 0.5, 0.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        KHDocument *document = makeDocument(0, QSize(8, 8), 2);
+        paint(document, 0, QRect(0, 0, 4, 4), Qt::red);
+        paint(document, 1, QRect(2, 2, 4, 4), Qt::blue);
+        document->layer(1).setOpacity(c.base);
+        document->groupLayers({0, 1});
+        LayerGroup *group = document->layerGroup(0);
+        ASSERT_TRUE(group->isGroup());
+        group->setName(QStringLiteral("Sky"));
+        group->setOpacity(c.group);
+        const QImage before = document->merge(document->rect(), true);
+
+        UndoStack::instance()->rasterizeLayer(document->id(), 0);
+        ASSERT_FALSE(document->layerGroup(0)->isGroup());
+        const QImage flattened = document->merge(document->rect(), true);
+        for (const QPoint p : {QPoint(1, 1), QPoint(3, 3), QPoint(5, 5)}) {
+            EXPECT_NEAR(qAlpha(flattened.pixel(p)), qAlpha(before.pixel(p)), 1) << p.x();
+            EXPECT_NEAR(qRed(flattened.pixel(p)), qRed(before.pixel(p)), 1) << p.x();
+            EXPECT_NEAR(qBlue(flattened.pixel(p)), qBlue(before.pixel(p)), 1) << p.x();
+        }
+        stack.undo();
+        ASSERT_TRUE(document->layerGroup(0)->isGroup());
+        EXPECT_EQ(document->merge(document->rect(), true), before);
+
+        UndoStack::instance()->removeLayer(document->layer(0));
+        ASSERT_EQ(document->layersCount(), 0);
+        stack.undo();
+        ASSERT_EQ(document->layersCount(), 1);
+        const LayerGroup *back = document->layerGroup(0);
+        ASSERT_TRUE(back->isGroup());
+        EXPECT_EQ(back->name(), QStringLiteral("Sky"));
+        EXPECT_EQ(back->opacity(), c.group);
+        EXPECT_EQ(back->toLayer()->opacity(), c.base);
+        EXPECT_EQ(document->merge(document->rect(), true), before);
+    }
+}
+
 TEST_F(UndoFixture, RemovingATextLayerRasterizesFirstAndUndoGivesEditableText)
 {
     KHDocument *document = makeDocument(0, QSize(64, 32), 1);

@@ -779,14 +779,20 @@ void RasterizeGroupCommand::redo()
             entry->rasterize();
         }
         if (entry->isGroup()) {
+            m_groupName = entry->name();
+            m_groupOpacity = entry->opacity();
             m_members = entry->ungroup();
             for (NormalLayer *member : qAsConst(m_members))
                 member->setParent(nullptr);
             NormalLayer *base = entry->toLayer();
             m_basePixels = contentTiles(base);
             m_baseRect = base->realLayerRect();
+            m_baseOpacity = base->opacity();
             if (!composite.isNull())
                 base->update(composite, compositeRect);
+            // The composite holds every member at its opacity, the base's too; the group showed
+            // it at its own opacity, and so does the flattened layer.
+            base->setOpacity(m_groupOpacity);
         }
     }
     repaint();
@@ -805,9 +811,15 @@ void RasterizeGroupCommand::undo()
         }
         const QList<NormalLayer *> members = m_members;
         m_members.clear();
+        if (!members.isEmpty())
+            base->setOpacity(m_baseOpacity);
         for (NormalLayer *member : members) {
             member->setParent(document);
             entry->group(member);
+        }
+        if (entry->isGroup()) {
+            entry->setName(m_groupName);
+            entry->setOpacity(m_groupOpacity);
         }
         if (!base->isTextLayer() && !m_basePixels.isEmpty() && !m_baseRect.isEmpty())
             base->update(m_basePixels.toImage(m_baseRect), m_baseRect);

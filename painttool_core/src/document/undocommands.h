@@ -338,6 +338,11 @@ private:
     QRect m_baseRect;
     QList<NormalLayer *> m_members;
     Text m_text;
+    // The group's own name and opacity and its base layer's opacity, which the flattened layer
+    // takes the group's place of.
+    QString m_groupName;
+    double m_groupOpacity = 1.0;
+    double m_baseOpacity = 1.0;
 };
 
 class LockLayerCommand : public QUndoCommand
