@@ -61,13 +61,13 @@ const int ProceduralSkyLightMode = 2;
 OVCore::OVCore(ICoreHost *mainWindow)
     : m_mainWindow(mainWindow)
     , m_tracerCallback(this)
-    , m_name(tr("Untitled"))
     , m_snapSettings(QStringLiteral("Snap"), QString())
 {
     // The members above come in the order of construction: flags, dialogs, lists, tool state,
     // the snap container and the background-reference state, history, timer and copy buffers.
     m_ownAccessor = new OVCoreAccessor;
     m_sceneRelease = std::make_unique<OVSceneRelease>();
+    setName(tr("Untitled"));
 
     // Node libraries come from an absolute folder, never from the working directory. The root
     // graph's painters are bound to the paint editor's documents in a hosted core; a window-less

@@ -136,8 +136,11 @@ TEST_F(HeldSceneTest, ASceneTakenOutComesBackAsItWas)
 
 // Two scenes swapped back and forth, as undo and redo of a text's step do: each comes back as it
 // was every time.
+// A core never named keeps "Untitled" through the swaps, as a named one keeps its name.
 TEST_F(HeldSceneTest, TwoScenesSwapBackAndForth)
 {
+    ASSERT_EQ(core->name(), QStringLiteral("Untitled"));
+    EXPECT_EQ(core->fileName(), QStringLiteral("Untitled.ovg"));
     const QByteArray first = sceneText();
     std::unique_ptr<OVHeldScene> held = OVHeldScene::takeOut(core.get());
     ASSERT_NE(held, nullptr);
@@ -153,6 +156,7 @@ TEST_F(HeldSceneTest, TwoScenesSwapBackAndForth)
         std::unique_ptr<OVHeldScene> shown = OVHeldScene::takeOut(core.get());
         ASSERT_TRUE(held->putBack(core.get()));
         EXPECT_EQ(sceneText(), round % 2 == 0 ? first : second);
+        EXPECT_EQ(core->name(), QStringLiteral("Untitled"));
         held = std::move(shown);
     }
 }
