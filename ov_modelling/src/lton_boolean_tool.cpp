@@ -40,8 +40,12 @@ int BooleanTool::status(
 {
     if (out)
         *out = nullptr;
-    if (graphs.size() != 2 || !MaterialTransfer::firstMeshEditor(graphs.at(0))
-        || !MaterialTransfer::firstMeshEditor(graphs.at(1)))
+    if (graphs.size() != 2 || !MaterialTransfer::firstMeshEditor(graphs.at(1)))
+        return 0;
+    // The first object's mesh takes the result: with a subdivision applied it is the subdivided
+    // copy, which neither a save (the base mesh is stored) nor a new subdivision keeps.
+    const NodeMeshEditor *first = MaterialTransfer::firstMeshEditor(graphs.at(0));
+    if (!first || first->base_mesh())
         return 0;
     if (out) {
         auto *container = new VAZevir::ParameterContainer(QStringLiteral("Boolean"), QString());

@@ -151,6 +151,12 @@ TEST_F(BooleanToolTest, OfferedForTwoObjectsWithMeshEditorsWithItsContainer)
         std::unique_ptr<VAZevir::IParameterContainer> owned(out);
         EXPECT_EQ(out != nullptr, c.expected == 2);
     }
+    // Not while the first object shows a subdivision of its base mesh: the result would go with
+    // the next save or subdivision, which take the base mesh. The second is read as it shows.
+    x.editor->baseMesh = MeshEditorTest::makeCube();
+    EXPECT_EQ(BooleanTool::status({x.graph, y.graph}, nullptr), 0);
+    EXPECT_EQ(BooleanTool::status({y.graph, x.graph}, nullptr), 2);
+    x.editor->baseMesh = MeshPtr();
 
     VAZevir::IParameterContainer *raw = nullptr;
     ASSERT_EQ(BooleanTool::status({x.graph, y.graph}, &raw), 2);
