@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +72,10 @@ void FlipObjectUndo::flip()
     std::vector<Facetry::VertexHandle> corners;
     std::vector<Facetry::Vec3> uvs;
     std::vector<int> textures, materials;
+    // Each face's and edge's state with its id: the history's earlier steps find their elements
+    // by id, and a rebuilt element without one would be none of theirs.
+    std::vector<Facetry::FaceState> faceStates;
+    faceStates.reserve(std::size_t(faceCount));
     firstCorner.reserve(std::size_t(faceCount) + 1);
     for (int f = 0; f < faceCount; ++f) {
         firstCorner.push_back(unsigned(corners.size()));
@@ -81,18 +85,15 @@ void FlipObjectUndo::flip()
         }
         textures.push_back(mesh->textureId(f));
         materials.push_back(mesh->materialId(f));
+        faceStates.push_back(mesh->faceState(Facetry::FaceHandle(f)));
     }
     firstCorner.push_back(unsigned(corners.size()));
-    // The rebuilt edges are new edges: their creases go by vertex pair.
-    std::unordered_set<std::uint64_t> creases;
-    const bool hasCreases = mesh->hasEdgeSharpnessParameter();
-    if (hasCreases) {
-        for (int e = 0; e < mesh->edgeCount(); ++e) {
-            if (!mesh->edgeSharpness(e))
-                continue;
-            const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
-            creases.insert(vertexPair(k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()));
-        }
+    // The rebuilt edges are new edges: their states (ids, flags and creases) go by vertex pair.
+    std::unordered_map<std::uint64_t, Facetry::EdgeState> edgeStates;
+    for (int e = 0; e < mesh->edgeCount(); ++e) {
+        const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
+        edgeStates.emplace(vertexPair(k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()),
+            mesh->edgeState(Facetry::EdgeHandle(e)));
     }
 
     for (int f = faceCount - 1; f >= 0; --f)
@@ -115,14 +116,15 @@ void FlipObjectUndo::flip()
         }
         mesh->setTextureId(face.idx(), textures[std::size_t(f)]);
         mesh->setMaterialId(face.idx(), materials[std::size_t(f)]);
+        // The normal is recomputed below for the reversed corners.
+        mesh->setFaceState(face, faceStates[std::size_t(f)]);
     }
-    if (hasCreases) {
-        for (int e = 0; e < mesh->edgeCount(); ++e) {
-            const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
-            const bool sharp = creases.count(
-                vertexPair(k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()));
-            mesh->setEdgeSharpness(e, sharp);
-        }
+    for (int e = 0; e < mesh->edgeCount(); ++e) {
+        const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
+        const auto found = edgeStates.find(
+            vertexPair(k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()));
+        if (found != edgeStates.end())
+            mesh->setEdgeState(Facetry::EdgeHandle(e), found->second);
     }
 
     // Normals, the traced shape, node event 8 and the drawers' buffers.

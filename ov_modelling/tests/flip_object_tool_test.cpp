@@ -2,6 +2,7 @@
 // ids kept, creases over two flips, the kept selection, and the row's status and container.
 
 #include "lton_flip_object_tool.h"
+#include "lton_mesh_editor_undo.h"
 
 #include "mesheditortestsupport.h"
 #include "meshtooltestsupport.h"
@@ -125,6 +126,37 @@ TEST_F(FlipObjectToolTest, CornersReverseWithTheirCoordinatesIdsAndCreases)
         EXPECT_TRUE(sameCycle(cornersOf(*mesh, f), before[std::size_t(f)]));
     EXPECT_TRUE(mesh->edgeSharpness(MeshEditorTest::edgeBetween(*mesh, 4, 5)));
     EXPECT_EQ(mesh->vertexTexCoord(7, 5)[0], 7.0f);
+}
+
+// A flip keeps its faces' and edges' ids: the steps before it, which find their elements by id,
+// still undo after the flip and its undo, where they found none of the rebuilt elements and did
+// nothing.
+TEST_F(FlipObjectToolTest, AnEarlierEditStillUndoesAfterAFlipAndItsUndo)
+{
+    std::vector<long long> faceIds;
+    for (int f = 0; f < 6; ++f)
+        faceIds.push_back(mesh->faceDynHandle(Facetry::FaceHandle(f)).idx());
+    const int sideEdge = MeshEditorTest::edgeBetween(*mesh, 5, 7);
+    const long long sideEdgeId = mesh->edgeDynHandle(Facetry::EdgeHandle(sideEdge)).idx();
+
+    MeshToolTest::Shared *shared = MeshToolTest::sharedOf(object.editor);
+    shared->selection.mode = 2;
+    shared->selection.edges = {sideEdge};
+    host.notifyChange(new LTOVNodes::SwitchSharpnessUndo(QStringLiteral("Switch Sharpness"),
+        object.editor, object.editor->commandManager, shared, &host, nullptr));
+    ASSERT_TRUE(mesh->edgeSharpness(sideEdge));
+    flip();
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(mesh->faceDynHandle(Facetry::FaceHandle(f)).idx(), faceIds[std::size_t(f)]) << f;
+    const int flippedEdge = MeshEditorTest::edgeBetween(*mesh, 5, 7);
+    EXPECT_EQ(mesh->edgeDynHandle(Facetry::EdgeHandle(flippedEdge)).idx(), sideEdgeId);
+
+    host.stack.undo();
+    host.stack.undo();
+    EXPECT_FALSE(mesh->edgeSharpness(MeshEditorTest::edgeBetween(*mesh, 5, 7)));
+    EXPECT_TRUE(mesh->edgeSharpness(MeshEditorTest::edgeBetween(*mesh, 4, 5)));
+    host.stack.redo();
+    EXPECT_TRUE(mesh->edgeSharpness(MeshEditorTest::edgeBetween(*mesh, 5, 7)));
 }
 
 TEST_F(FlipObjectToolTest, StatusAndContainer)
