@@ -496,7 +496,9 @@ void OVScriptEditDialog::removeScriptButton_clicked()
             tr("Really delete script \"%1\" ?\nThe script will be permanently deleted.")
                 .arg(script->name()),
             QMessageBox::Yes | QMessageBox::Cancel);
-    if (answer != QMessageBox::Yes)
+    // The question runs the events: a revert's reply may have replaced the record meanwhile,
+    // which then is not the one asked about.
+    if (answer != QMessageBox::Yes || !holdsScript(script))
         return;
     OVLocalChanges::forget(script->uuid());
     // The engine announces the record first: its row goes and a neighbour is shown.

@@ -393,6 +393,39 @@ TEST_F(ScriptDatabaseTest, AScriptGoneBeforeItsReplyDropsTheReply)
     }
 }
 
+// The deletion's question runs the events: a revert's reply that replaces the record meanwhile
+// leaves the new record listed, where the removal went on with the freed one.
+TEST_F(ScriptDatabaseTest, ARecordReplacedWhileTheDeletionAsksIsNotRemoved)
+{
+    open();
+    select(stack);
+    const QByteArray database = scriptDocument(uuid, QStringLiteral("Stack of Boxes"),
+        QStringLiteral("02.000"), QStringLiteral("void main() { /* database */ }"));
+    prompts.answerFor = [&](const OVPrompt &prompt) {
+        OVPromptAnswer answer;
+        answer.button = QMessageBox::Yes;
+        if (prompt.title == QStringLiteral("Script Deletion")) {
+            EXPECT_EQ(web->service.answerStalled(
+                          QLatin1String(DownloadMethod), 200, downloadReply(database)),
+                1);
+            EXPECT_TRUE(WebServiceFixture::waitFor([&] { return !dialog->isDownloadPending(); }));
+        }
+        return answer;
+    };
+    dialog->revertButton()->click();
+    ASSERT_TRUE(dialog->isDownloadPending());
+    ASSERT_GE(downloadsSent(1), 1);
+    dialog->removeButton()->click();
+
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked.at(1).title, QStringLiteral("Script Deletion"));
+    OVScript *reverted = engine()->getScriptFromUuid(uuid);
+    ASSERT_NE(reverted, nullptr);
+    EXPECT_EQ(reverted->version(), QStringLiteral("02.000"));
+    EXPECT_EQ(fileBytes(path), database);
+    EXPECT_NE(dialog->rowOfScript(reverted), nullptr);
+}
+
 TEST_F(ScriptDatabaseTest, AnUploadFromAnyWindowDropsTheKeyOfTheUploadedScriptOnly)
 {
     OVScript *block = script(QStringLiteral("Block"));
