@@ -7,6 +7,7 @@
 #include "ui_ovscriptbrowser.h"
 
 #include "ovcore.h"
+#include "ovlocalchanges.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
 
@@ -258,9 +259,13 @@ void OVScriptBrowser::saveTemplate()
     OVTemplateContainer *store = m_core ? m_core->templateContainer() : nullptr;
     if (!t || !store)
         return;
+    const QString uuid = t->uuid();
     // The store tells the user why it refuses; then nothing here changes.
     if (!store->saveTemplate(t->objectInstance(), true, false))
         return;
+    // Saved here, as from the other editors: an installation from the service asks before it
+    // replaces the file.
+    OVLocalChanges::mark(uuid);
     // The save may have replaced the template: only the one still current is marked.
     if (m_currentTemplate != t)
         return;

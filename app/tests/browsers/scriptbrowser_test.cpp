@@ -638,11 +638,13 @@ TEST_F(ScriptBrowserTemplatesTest, AttributeRowsMarkBothRowsAndASaveClearsThem)
     browser->setCurrentTemplateIsChanged(true);
     EXPECT_EQ(markOf(row->child(1)), QStringLiteral("templatenotsaved"));
 
-    // A refused save (empty name) changes no mark.
+    // A refused save (empty name) changes no mark, nor the settings' mark of a local change.
+    OVLocalChanges::forget(t->uuid());
     t->setName(QString());
     browser->saveTemplateButton()->click();
     EXPECT_EQ(host.callCount(QStringLiteral("message")), 1);
     EXPECT_TRUE(t->hasUnsavedChanges());
+    EXPECT_FALSE(OVLocalChanges::has(t->uuid()));
     EXPECT_EQ(markOf(row), QStringLiteral("templatenotsaved"));
     EXPECT_TRUE(browser->saveTemplateButton()->isEnabled());
 
@@ -650,6 +652,8 @@ TEST_F(ScriptBrowserTemplatesTest, AttributeRowsMarkBothRowsAndASaveClearsThem)
     const int updates = updated.size();
     browser->saveTemplateButton()->click();
     EXPECT_FALSE(t->hasUnsavedChanges());
+    // Saved here: an installation from the service asks before it replaces the file.
+    EXPECT_TRUE(OVLocalChanges::has(t->uuid()));
     EXPECT_EQ(markOf(row), QStringLiteral("templatesaved"));
     EXPECT_EQ(markOf(row->child(0)), QString());
     EXPECT_EQ(markOf(row->child(1)), QString());
