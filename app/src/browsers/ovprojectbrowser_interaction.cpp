@@ -206,6 +206,8 @@ void OVProjectBrowser::treeWidget_itemClicked(QTreeWidgetItem *row, int column)
                 changeFlag(objectOfUuid(sibling), activeFlag, activate, true);
             }
             tree->setUpdatesEnabled(true);
+            // The flags are stored with the scene: leaving it asks to save them.
+            core->setModified(true);
         }
         if (core)
             core->updateSceneWindows();
@@ -234,6 +236,7 @@ void OVProjectBrowser::treeWidget_itemClicked(QTreeWidgetItem *row, int column)
                 setChildrenLockState(sibling, icon, !unlock);
             }
             tree->setUpdatesEnabled(true);
+            core->setModified(true);
         }
     }
     applyPropertyStates();

@@ -157,6 +157,7 @@ void OVProjectBrowser::propertyClicked(QAbstractButton *button)
         return;
     const auto flag = LTOVNodes::VisibilityFlags(button->property("VFlag").toUInt());
     // Every selected object, locked ones too; the buttons show editableObject only.
+    bool changed = false;
     for (LTNGObject *object : core->selectedObjects()) {
         LTOVNodes::OVNodeGraph *graph = graphOf(object);
         if (!graph)
@@ -165,7 +166,11 @@ void OVProjectBrowser::propertyClicked(QAbstractButton *button)
             graph->setVisibilityFlag(flag, true);
         else
             graph->unsetVisibilityFlag(flag, true);
+        changed = true;
     }
+    // The flags are stored with the scene: leaving it asks to save them.
+    if (changed)
+        core->setModified(true);
     core->updateSceneWindows();
 }
 

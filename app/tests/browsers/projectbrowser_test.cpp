@@ -57,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -672,6 +673,39 @@ TEST_F(ProjectBrowserTest, TwelvePropertyButtonsInFourGroups)
         QStringLiteral("If disabled, hides selected Object in Viewports."));
     EXPECT_EQ(form()->visibilityBox->title(), QStringLiteral("Visibility"));
     EXPECT_TRUE(form()->visibilityBox->isFlat());
+}
+
+// The flags a property button or a click in the Active or Lock column changes are stored with the
+// scene: the scene counts as modified, so that leaving it asks to save them.
+TEST_F(ProjectBrowserTest, FlagClicksMarkTheSceneModified)
+{
+    QAbstractButton *castShadows = nullptr;
+    for (QAbstractButton *b : Access::propertyButtons(*browser)) {
+        if (b->property("VFlag").toUInt() == 0x20)
+            castShadows = b;
+    }
+    ASSERT_TRUE(castShadows);
+    setFlags(box, flagsOf(box) & ~0x40u);
+    core.setSelectedObject(box);
+    browser->setSelectedObject(box);
+    const struct
+    {
+        const char *name;
+        std::function<void()> click;
+        unsigned flag;
+    } cases[] = {
+        {"a property button", [&] { castShadows->click(); }, 0x20u},
+        {"the Active column", [&] { emit tree()->itemClicked(rowOf(box), 1); }, 0x1u},
+        {"the Lock column", [&] { emit tree()->itemClicked(rowOf(box), 2); }, 0x1000u},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned before = flagsOf(box) & c.flag;
+        core.setModified(false);
+        c.click();
+        EXPECT_NE(flagsOf(box) & c.flag, before);
+        EXPECT_TRUE(core.isModified());
+    }
 }
 
 TEST_F(ProjectBrowserTest, ButtonsFollowTheEditableObjectAndAClickChangesEverySelectedObject)
