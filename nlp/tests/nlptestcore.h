@@ -14,6 +14,8 @@
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
+#include "ovnlpmaterial.h"
+#include "ovnlpnoun.h"
 
 #include "mcpathtracer.h"
 
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -216,6 +219,24 @@ inline QList<int> consumedPositions(OVNLPInstance *instance)
             positions.append(i);
     }
     return positions;
+}
+
+// The noun's material records as "template(adjectives)/pairing adjective", sorted, since the
+// records are keyed by address.
+inline QStringList describeMaterials(const OVNLPNoun *noun)
+{
+    QStringList described;
+    const auto materials = noun->materials();
+    for (auto it = materials.cbegin(); it != materials.cend(); ++it) {
+        QStringList adjectives;
+        for (const LTAdjective *adjective : it.key()->adjectives())
+            adjectives.append(adjective->name());
+        described.append(it.key()->materialTemplate()->name() + QLatin1Char('(')
+            + adjectives.join(QLatin1Char(',')) + QStringLiteral(")/")
+            + (it.value() ? it.value()->name() : QString()));
+    }
+    std::sort(described.begin(), described.end());
+    return described;
 }
 
 // A new extension of the type with the patterns and name, handed to the engine (which owns it).

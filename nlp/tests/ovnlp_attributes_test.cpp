@@ -532,6 +532,35 @@ TEST_F(AttributeInterfaces, ExpressionsAndTheIsBeforeABareLength)
     }
 }
 
+// A relationship phrase ends a rightward walk: the words behind it are the other noun's, whose
+// count and colour the left noun took, and the relationship, found right after the left noun's
+// words, was lost with them.
+TEST_F(AttributeInterfaces, ARelationshipPhraseEndsTheWalkRightwards)
+{
+    NlpTest::addExtension(engine, OVNLPExtension::NounNoun, {"on"});
+    struct Case
+    {
+        const char *text;
+        int rightCount;
+        QStringList leftMaterials;
+        QStringList rightMaterials;
+    };
+    const Case cases[] = {
+        {"3 chairs on 2 red tables", 2, {}, {QStringLiteral("Default()/red")}},
+        {"a chair on red tables", 1, {}, {QStringLiteral("Default()/red")}},
+        // Without the phrase the chair takes the colour, as before.
+        {"a chair red tables", 1, {QStringLiteral("Default()/red")}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text), &engine);
+        ASSERT_EQ(instance->nouns().size(), 2);
+        EXPECT_EQ(NlpTest::describeMaterials(instance->nouns().at(0)), c.leftMaterials);
+        EXPECT_EQ(NlpTest::describeMaterials(instance->nouns().at(1)), c.rightMaterials);
+        EXPECT_EQ(instance->nouns().at(1)->count(), c.rightCount);
+    }
+}
+
 TEST_F(AttributeInterfaces, DebugLineNamesTheExtensionAndDirection)
 {
     NlpTest::DebugCapture capture;
