@@ -84,12 +84,18 @@ bool OVNLP::searchForMaterialName(OVNLPInstance *instance, OVNLPNoun *noun, bool
         int end = p;
         if (OVNLPUtilities::checkForWordAtPos(instance, words, p, end))
             byLastPosition.insert(end, material);
+        // A name that begins one or two words earlier and reaches p is a longer reading, found at
+        // its first word; one that ends before p ("wood" in "a wood and oak table") leaves this
+        // one to be read here.
         if (instance->isTokenAvailable(p - 1)) {
             int earlierEnd = p;
-            if (OVNLPUtilities::checkForWordAtPos(instance, words, p - 1, earlierEnd))
+            if (OVNLPUtilities::checkForWordAtPos(instance, words, p - 1, earlierEnd)
+                && earlierEnd >= p)
                 return false;
+            earlierEnd = p;
             if (instance->isTokenAvailable(p - 2)
-                && OVNLPUtilities::checkForWordAtPos(instance, words, p - 2, earlierEnd))
+                && OVNLPUtilities::checkForWordAtPos(instance, words, p - 2, earlierEnd)
+                && earlierEnd >= p)
                 return false;
         }
     }
@@ -161,10 +167,11 @@ bool OVNLP::searchForDefaultMaterialAdjective(
             int end = p;
             if (!OVNLPUtilities::checkForWordAtPos(instance, words, p, end))
                 continue;
-            // Left to the material whose name follows (or begins at the colour's last word but
-            // one).
+            // Left to the material whose name follows (or, for a colour of several words, begins
+            // at its last word but one). A material before a one-word colour does not take it:
+            // its adjectives stand before it.
             if (materialNameAt(instance, materials, end + 1)
-                || materialNameAt(instance, materials, end - 1))
+                || (end > p && materialNameAt(instance, materials, end - 1)))
                 continue;
             *OVNLPDebug::debug() << OVNLPDebug::padding()
                                  << "Found Default Material Adjective for Noun \""

@@ -24,27 +24,10 @@
 namespace {
 
 using NlpTest::consumedPositions;
+using NlpTest::describeMaterials;
 using NlpTest::StandardTemplates;
 using NlpTest::TemplateStore;
 using NlpTest::TestCore;
-
-// The noun's material records as "template(adjectives)/pairing adjective", sorted, since the
-// records are keyed by address.
-QStringList describeMaterials(const OVNLPNoun *noun)
-{
-    QStringList described;
-    const auto materials = noun->materials();
-    for (auto it = materials.cbegin(); it != materials.cend(); ++it) {
-        QStringList adjectives;
-        for (const LTAdjective *adjective : it.key()->adjectives())
-            adjectives.append(adjective->name());
-        described.append(it.key()->materialTemplate()->name() + QLatin1Char('(')
-            + adjectives.join(QLatin1Char(',')) + QStringLiteral(")/")
-            + (it.value() ? it.value()->name() : QString()));
-    }
-    std::sort(described.begin(), described.end());
-    return described;
-}
 
 // A core that counts the material fetches it is asked for.
 class FetchCountingCore : public TestCore
@@ -111,6 +94,11 @@ TEST_F(MaterialWords, MaterialsColoursAndTheirTokens)
         // "Default" is a material name too.
         {"a default chair", 0, {"Default()/"}, 0, 2, {0, 1, 2}},
         {"a purple chair", 0, {}, 0, 2, {0, 2}},
+        // A material name one or two words before another does not reach it: both are read.
+        {"a wood and oak table", 0, {"oak()/", "wood()/"}, 0, 4, {0, 1, 3, 4}},
+        {"a wood oak table", 0, {"oak()/", "wood()/"}, 0, 3, {0, 1, 2, 3}},
+        // A colour after a material is the noun's: the material's adjectives stand before it.
+        {"a wooden green chair", 0, {"Default()/green", "wood()/"}, 0, 3, {0, 1, 2, 3}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
