@@ -174,8 +174,14 @@ void OVCore::startBackgroundInstance()
 {
     if (isRunning())
         return;
-    if (m_renderDialog)
+    if (m_renderDialog) {
         m_renderDialog->backgroundInstanceStarted(this);
+    } else if (LTOVNodes::OVNodeGraph *graph = m_tracer ? m_tracer->graph() : nullptr) {
+        // The window sets the frame of the animation the job renders; without one (closed while
+        // the job renders on) each frame of a sequence is evaluated here, not left at the frame
+        // of the window's last start.
+        graph->paramContainer()->setCurrentFrame(backgroundInstanceCurrentFrame());
+    }
     startRender(QThread::IdlePriority);
 }
 

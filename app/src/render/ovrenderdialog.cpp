@@ -96,10 +96,12 @@ OVRenderDialog::OVRenderDialog(QWidget *parent, OVCore *core, int quality)
     ui->setupUi(this);
     QMetaObject::connectSlotsByName(this);
 
-    // 2. The view follows the main core; its last image is cleared to black.
+    // 2. The view follows the main core; its last image is cleared to black, unless a render is
+    // drawing into it: its finished tiles would stay black.
     ui->renderView->setCore(core);
     if (core && core->image()) {
-        core->image()->fill(Qt::black);
+        if (!core->isRunning())
+            core->image()->fill(Qt::black);
         updateImage(core->image());
     }
 

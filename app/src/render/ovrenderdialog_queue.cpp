@@ -340,6 +340,8 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
 
     std::unique_ptr<OVCore> copy(new OVCore(nullptr));
     copy->setExternalTemplaceContainer(core->templateContainer());
+    // The project's name, which the frame stamp writes.
+    copy->setName(core->fileName());
     QDomDocument document;
     bool loaded = file.seek(0) && OVRenderJob::readScene(file.readAll(), &document);
     // A turn of the events between the parse and the load, each about 2.5 s on a 10,000-word
@@ -395,8 +397,14 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     OVCore *mainCore = core;
     QTimer::singleShot(
         StartDelayMs, core, [mainCore] { mainCore->startFirstBackgroundInstance(); });
-    setStatusLabel(tr("Added graph to the rendering queue"));
-    QTimer::singleShot(StatusClearMs, this, &OVRenderDialog::clearStatusLabel);
+    const QString added = tr("Added graph to the rendering queue");
+    setStatusLabel(added);
+    // Only this notice goes: a failure reported meanwhile (a frame that could not be written)
+    // stays.
+    QTimer::singleShot(StatusClearMs, this, [this, added] {
+        if (ui->statusLabel->text() == added)
+            clearStatusLabel();
+    });
 }
 
 void OVRenderDialog::runBackgroundInstance()

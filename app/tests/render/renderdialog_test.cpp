@@ -85,6 +85,23 @@ protected:
     }
 };
 
+// A main core whose render lasts until the test lets it end: its thread waits on a semaphore.
+class HeldRender : public OVCore
+{
+public:
+    using OVCore::OVCore;
+    ~HeldRender() override
+    {
+        release.release();
+        wait();
+    }
+
+    QSemaphore release;
+
+protected:
+    void run() override { release.acquire(); }
+};
+
 // A hosted main core with the small scene (camera 16 x 16) and the window opened over it. At
 // the end, jobs still queued are cancelled and deleted, and the window goes through the core.
 class RenderDialogTest : public ::testing::Test
@@ -257,6 +274,27 @@ TEST_F(RenderDialogTest, OpeningPaintsTheCoreImageBlackAndShowsIt)
         for (const QPoint &point : {QPoint(0, 0), QPoint(image->width() - 1, image->height() - 1)})
             EXPECT_EQ(picture->pixel(point) & 0xFFFFFF, 0u);
     }
+}
+
+// While a render draws into the core's image, a window opened meanwhile leaves the image to it:
+// the tiles it had finished stayed black.
+TEST_F(RenderDialogTest, OpeningDuringARenderLeavesTheImageToTheRender)
+{
+    HeldRender rendering(&host);
+    CoreTest::addPlainMaterial(CoreTest::makeSmallScene(rendering));
+    rendering.initCamera(true);
+    setCameraSize(rendering, 16, 16);
+    QImage *image = rendering.image();
+    ASSERT_NE(image, nullptr);
+    image->fill(qRgb(200, 30, 40));
+    rendering.start();
+    ASSERT_TRUE(QTest::qWaitFor([&rendering] { return rendering.isRunning(); }, JobWaitMs));
+
+    std::unique_ptr<OVRenderDialog> dialog(new OVRenderDialog(nullptr, &rendering, -1));
+    EXPECT_EQ(image->pixel(0, 0) & 0xFFFFFF, qRgb(200, 30, 40) & 0xFFFFFFu);
+    EXPECT_EQ(image->pixel(15, 15) & 0xFFFFFF, qRgb(200, 30, 40) & 0xFFFFFFu);
+    rendering.release.release();
+    rendering.wait();
 }
 
 TEST_F(RenderDialogTest, GivenQualityIsShownAndRendersOneStillAtOnce)

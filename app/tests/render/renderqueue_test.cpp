@@ -709,10 +709,21 @@ TEST(RenderQueue, FramesAreWrittenAfterTheWindowWasClosed)
 {
     QueueFixture queue;
     queue.queueSequence(3, 4, 1, QStringLiteral("late_"), QStringLiteral("Image + Alpha"));
+    // Each frame is traced at its own frame of the animation, which the window set while it was
+    // there; without it every frame was the one the job started at.
+    ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+    OVCore *job = queue.main.backgroundInstances().first();
+    QList<int> traced;
+    QObject::connect(
+        job, &OVCore::backgroundInstanceFinished, job,
+        [&traced, job](
+            OVCore *, int) { traced << job->tracer()->graph()->paramContainer()->currentFrame(); },
+        Qt::DirectConnection);
     // The window goes (Ok in the closing question); the job renders on.
     queue.main.deleteRenderWindow();
     queue.window = nullptr;
     ASSERT_TRUE(queue.waitUntilEmpty());
+    EXPECT_EQ(traced, QList<int>({3, 4}));
     const QStringList expected
         = {QStringLiteral("late_00003.png"), QStringLiteral("late_00004.png")};
     EXPECT_EQ(QDir(queue.folder.path()).entryList(QDir::Files, QDir::Name), expected);
@@ -779,6 +790,20 @@ TEST(RenderQueue, AFrameFileThatCannotBeWrittenIsReportedAndNumbersGoOn)
         << qPrintable(status);
     ASSERT_EQ(queue.history()->topLevelItemCount(), 2);
     EXPECT_TRUE(queue.history()->topLevelItem(1)->text(0).contains(QStringLiteral("Frame 1")));
+    // The queue's notice goes 2 s after the job was queued; the failure stays.
+    QTest::qWait(2100);
+    EXPECT_EQ(queue.ui()->statusLabel->text(), status);
+}
+
+// A job carries the project's name, which its frame stamp writes, where it stamped "Untitled".
+TEST(RenderQueue, AJobIsNamedAfterTheProject)
+{
+    QueueFixture queue;
+    queue.main.setName(QStringLiteral("/p/garden.v2.ovg"));
+    queue.window->setupRendering(false);
+    ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+    EXPECT_EQ(queue.main.backgroundInstances().first()->name(), QStringLiteral("/p/garden"));
+    ASSERT_TRUE(queue.waitUntilEmpty());
 }
 
 TEST(RenderQueue, ProgressShowsTheShareOfTheSequenceAndTheTimeLeft)
