@@ -19,6 +19,7 @@
 #include "ltn_terminal.h"
 
 #include "ltu_params_xml.h"
+#include "ltu_variantread.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -26,7 +27,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QMetaType>
 #include <QSet>
+#include <QVariant>
 
 #include <atomic>
 #include <limits>
@@ -95,7 +98,36 @@ QString encodeAuxData(const QMap<QString, QVariant> &aux)
     return QString::fromLatin1(VAZevir::compressBlock(bytes, -1).toBase64());
 }
 
-// Empties aux, then fills it from the encoded text; a damaged block or stream leaves it empty.
+// The value types a graph's aux map holds: texts, numbers and identifiers. A value of another
+// type is not decoded at all (lists and maps among them, whose readers call themselves for every
+// level of nesting).
+bool plainAuxType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArray:
+    case QMetaType::QUuid:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Empties aux, then fills it from the encoded text; a damaged block or stream, or a value of
+// another type than plainAuxType's or one that Qt's writer could not write again, leaves it
+// empty. The map is read as Qt's writer of a map writes it: the count, then each key and value.
 void decodeAuxData(const QString &text, QMap<QString, QVariant> &aux)
 {
     aux.clear();
@@ -106,8 +138,18 @@ void decodeAuxData(const QString &text, QMap<QString, QVariant> &aux)
         return;
     QDataStream stream(bytes);
     stream.setVersion(auxStreamVersion);
+    quint32 count = 0;
+    stream >> count;
     QMap<QString, QVariant> read;
-    stream >> read;
+    for (quint32 i = 0; i < count; ++i) {
+        QString key;
+        stream >> key;
+        QVariant value;
+        if (stream.status() != QDataStream::Ok
+            || !VAZevir::readCheckedVariant(stream, value, plainAuxType))
+            return;
+        read.insert(key, value);
+    }
     if (stream.status() == QDataStream::Ok)
         aux = read;
 }

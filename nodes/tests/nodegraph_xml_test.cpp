@@ -11,6 +11,9 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QIODevice>
+#include <QMetaType>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -948,19 +951,46 @@ TEST_F(GraphXml, AuxMapIsReplacedKeptOrEmptiedByWhatTheDocumentHolds)
         QString aux;
         QMap<QString, QVariant> expected;
     };
+    // The kinds of value the program keeps there: texts, lists of texts, numbers.
+    const QMap<QString, QVariant> kept {{QStringLiteral("new"), QStringLiteral("value")},
+        {QStringLiteral("paths"), QStringList {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("offset"), 1.5f}, {QStringLiteral("shown"), true}};
     TestGraph source;
-    source.graphAuxData().insert(QStringLiteral("new"), QStringLiteral("value"));
+    source.graphAuxData() = kept;
     std::unique_ptr<QDomDocument> stored(source.store(false));
     const QString validData = stored->documentElement()
                                   .firstChildElement(QStringLiteral("graphAux"))
                                   .attribute(QStringLiteral("data"));
+    // A map of one value, as Qt's writer of a map gives it, its value's bytes as written.
+    const auto oneValue = [](const std::function<void(QDataStream &)> &writeValue) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_2);
+        stream << quint32(1) << QStringLiteral("key");
+        writeValue(stream);
+        return QString::fromLatin1(qCompress(bytes).toBase64());
+    };
+    // A date-time in a time zone this system does not know: Qt reads it without a zone, and its
+    // writer of such a value crashed at the graph's next store.
+    const QString unknownZone = oneValue([](QDataStream &stream) {
+        stream << quint32(QMetaType::QDateTime) << qint8(0) << qint64(2459000) << quint32(0)
+               << qint8(3) << QStringLiteral("No/Such_Zone");
+    });
+    // Lists nested in one another 200,000 deep: Qt's reader of a list calls itself for each.
+    const QString deepLists = oneValue([](QDataStream &stream) {
+        for (int i = 0; i < 200000; ++i)
+            stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+        stream << quint32(QMetaType::Int) << qint8(0) << qint32(5);
+    });
     const Case cases[] = {
-        {"valid data replaces the map", validData, {{QStringLiteral("new"), "value"}}},
+        {"valid data replaces the map", validData, kept},
         {"empty data keeps the map", QString(), before},
         {"damaged zlib stream empties the map", QStringLiteral("AAAAEHh4eHh4eHh4"), {}},
         {"length beyond the bound empties the map", QStringLiteral("f////3icAwAAAAAB"), {}},
         {"damaged stream content empties the map",
             QString::fromLatin1(qCompress(QByteArray::fromHex("00000003ffff")).toBase64()), {}},
+        {"a date-time without its zone empties the map", unknownZone, {}},
+        {"deeply nested lists empty the map", deepLists, {}},
     };
     for (const Case &c : cases) {
         TestGraph graph;
@@ -972,6 +1002,8 @@ TEST_F(GraphXml, AuxMapIsReplacedKeptOrEmptiedByWhatTheDocumentHolds)
             0)
             << c.name;
         EXPECT_EQ(graph.graphAuxData(), c.expected) << c.name;
+        // The map is stored again as it stands.
+        EXPECT_NE(std::unique_ptr<QDomDocument>(graph.store(false)), nullptr) << c.name;
     }
 }
 

@@ -1,11 +1,10 @@
 #include "ltui_itemmodeldata.h"
 
+#include "ltu_variantread.h"
+
 #include <QDataStream>
-#include <QDateTime>
 #include <QIODevice>
 #include <QMetaType>
-#include <QTimeZone>
-#include <QtEndian>
 
 #include <new>
 
@@ -51,23 +50,7 @@ bool acceptedValueType(quint32 type)
 // Reads one role value; false when the stream fails or the value's type is not accepted.
 bool readValue(QDataStream &stream, QVariant &value)
 {
-    const QByteArray head = stream.device()->peek(4);
-    if (head.size() < 4)
-        return false;
-    if (!acceptedValueType(qFromBigEndian<quint32>(head.constData())))
-        return false;
-    stream >> value;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    // A date-time in a time zone that Qt's reader could not make (an id this system does not
-    // know, or a kind of time no writer gives) holds no zone: Qt's own writer of such a value
-    // reads through the null zone and crashes, so it is refused like any other broken value.
-    if (value.userType() == QMetaType::QDateTime) {
-        const QDateTime dateTime = value.toDateTime();
-        if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())
-            return false;
-    }
-    return true;
+    return VAZevir::readCheckedVariant(stream, value, acceptedValueType);
 }
 
 // Reads one item: a row, a column and its map of role to value.
