@@ -433,14 +433,31 @@ OVWordstageItem *OVWordstage::getItemFromId(int id)
 
 void OVWordstage::verifyAccount(AfterVerificationAction action)
 {
-    m_renderRequester = action == RenderImage ? m_renderDialog : nullptr;
+    OVWordstageRenderDialog *requester = action == RenderImage ? m_renderDialog : nullptr;
+    releaseRenderRequester(requester);
+    m_renderRequester = requester;
     startVerification(action);
 }
 
 void OVWordstage::verifyAccountForRenderDialog(OVWordstageRenderDialog *dialog)
 {
+    releaseRenderRequester(dialog);
     m_renderRequester = dialog;
     startVerification(RenderImage);
+}
+
+void OVWordstage::releaseRenderRequester(const OVWordstageRenderDialog *next)
+{
+    // The login under way for another render dialog's Send is replaced by the next one: that
+    // dialog is told its Send did not go through, as when its login is ended, instead of showing
+    // "Verifying Account..." for ever.
+    if (!m_verificationPending || m_afterVerification != RenderImage)
+        return;
+    const QPointer<OVWordstageRenderDialog> dialog = m_renderRequester;
+    if (!dialog || dialog == next)
+        return;
+    m_renderRequester = nullptr;
+    dialog->afterLogin(false, 0);
 }
 
 void OVWordstage::startVerification(AfterVerificationAction action)
@@ -657,7 +674,8 @@ void OVWordstage::on_actionDeleteImage_triggered()
             tr("Really delete image \"%1\" from ").arg(m_contextItem->title()) + serviceSite()
                 + tr(" ?\nThe image will be permanently deleted."),
             QMessageBox::Yes | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel)
+    // The question runs the events: an earlier deletion's reply may have removed the entry.
+    if (answer == QMessageBox::Cancel || !m_contextItem)
         return;
     // The id is kept now: the context entry may change or go before the login reply comes.
     m_deleteImageId = m_contextItem->id();

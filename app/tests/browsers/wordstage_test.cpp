@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -292,6 +293,8 @@ protected:
             return reply;
         }
         messages << prompt;
+        if (whileAsked)
+            whileAsked();
         reply.button = messageAnswer;
         return reply;
     }
@@ -436,6 +439,8 @@ protected:
     int accountDialogs = 0;
     QList<OVPrompt> messages;
     QMessageBox::StandardButton messageAnswer = QMessageBox::Yes;
+    // Run while a message box is asked, before its answer (the events a real box runs).
+    std::function<void()> whileAsked;
     QString menuChoice;
     QStringList viewerTitles;
     QList<QSize> viewerSizes;
@@ -1008,6 +1013,39 @@ TEST_F(WordstagePanelTest, ADeleteWithATransferErrorKeepsTheEntry)
     EXPECT_EQ(temporaryMessages().last(), QStringLiteral("No such image."));
 }
 
+// The deletion's question runs the events: an earlier deletion of the same picture that ends
+// meanwhile removes the entry, and the second deletion then does nothing, where it read the gone
+// entry.
+TEST_F(WordstagePanelTest, ADeletionWhoseEntryWentWhileItAskedDoesNothing)
+{
+    storeAccount();
+    addImage(QStringLiteral("T"), 4);
+    addExample(QStringLiteral("Forest"));
+    ASSERT_TRUE(reload());
+    messageAnswer = QMessageBox::Yes;
+    panel->setContextWDSGItem(entryTitled(QStringLiteral("T")));
+    web.service.setFault(QStringLiteral("delete_image"), stall());
+    panel->on_actionDeleteImage_triggered();
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [this] { return panel->form()->statusLabel->text() == "Deleting Image..."; }));
+
+    panel->setContextWDSGItem(entryTitled(QStringLiteral("T")));
+    bool answered = false;
+    whileAsked = [this, &answered] {
+        if (answered)
+            return;
+        answered = true;
+        EXPECT_TRUE(answerStalled("delete_image", R"({"message":"Gone."})"));
+        EXPECT_TRUE(WebServiceFixture::waitFor([this] { return panel->myImages().isEmpty(); }));
+    };
+    panel->on_actionDeleteImage_triggered();
+    whileAsked = nullptr;
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(panel->contextItem(), nullptr);
+    WebServiceFixture::waitFor([] { return false; }, 50);
+    EXPECT_EQ(count(QStringLiteral("delete_image")), 1);
+}
+
 TEST_F(WordstagePanelTest, TheDeleteReplyIsMatchedByTheIdSent)
 {
     storeAccount();
@@ -1273,6 +1311,37 @@ TEST_F(WordstagePanelTest, RenderDialogShowsFailureAndTheServicesMessage)
         // The service's words are shown as they came, never as rich text.
         EXPECT_EQ(status->textFormat(), Qt::PlainText);
     }
+}
+
+// A login for one dialog's Send that another Send replaces: the first dialog is told its Send
+// did not go through, where it showed "Verifying Account..." for ever; the second goes on.
+TEST_F(WordstagePanelTest, ASendWhoseLoginAnotherReplacedIsToldSo)
+{
+    storeAccount();
+    panel->uploadToWordstage(QStringLiteral("first"), QStringLiteral("one"));
+    QPointer<OVWordstageRenderDialog> first = panel->renderDialog();
+    panel->uploadToWordstage(QStringLiteral("second"), QStringLiteral("two"));
+    QPointer<OVWordstageRenderDialog> second = panel->renderDialog();
+    ASSERT_TRUE(first && second);
+    web.service.setFault(QStringLiteral("get_user_session"), stall());
+    first->form()->sendButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [this] { return count(QStringLiteral("get_user_session")) == 1; }));
+    EXPECT_EQ(first->form()->statusLabel->text(), QStringLiteral("Verifying Account..."));
+
+    second->form()->sendButton->click();
+    EXPECT_EQ(first->form()->statusLabel->text(), QStringLiteral("Failed"));
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [this] { return count(QStringLiteral("get_user_session")) == 2; }));
+    web.service.clearFaults();
+    web.service.answerStalled(
+        QStringLiteral("get_user_session"), 200, R"({"user":{"user_id":"17"}})");
+    ASSERT_TRUE(WebServiceFixture::waitFor([second] {
+        return second->form()->statusLabel->text() == "The image is being rendered.";
+    }));
+    EXPECT_EQ(first->form()->statusLabel->text(), QStringLiteral("Failed"));
+    EXPECT_EQ(
+        last(QStringLiteral("render_image"))->field(QStringLiteral("title")), QByteArray("second"));
 }
 
 TEST_F(WordstagePanelTest, EachRenderDialogGetsItsOwnLoginResultAndCloseDeletesOnlyItself)
