@@ -13,9 +13,10 @@
 #include "ovmainwindow.h"
 
 #include "ovcore.h"
-#include "ovmaterialpreview.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
+#include "ovlocalchanges.h"
+#include "ovmaterialpreview.h"
 #include "ovscenerender.h"
 
 #include "ltf_template.h"
@@ -318,6 +319,13 @@ bool OVMainWindow::isScriptFileUuid(const QString &uuid)
 
 bool OVMainWindow::installDownloadedScript(const QString &uuid, const QByteArray &bytes)
 {
+    // A background fetch asks nobody: a script of that uuid saved here since its download (under
+    // another name, say) is the user's and stays, as the download dialogs keep it unless asked.
+    OVScriptEngine *engine = core ? core->scriptEngine() : nullptr;
+    if (engine && engine->getScriptFromUuid(uuid) && OVLocalChanges::has(uuid)) {
+        qWarning("A downloaded script was not stored: the script here has changes of its own.");
+        return false;
+    }
     QString reason;
     if (!OVContentInstall::installScript(core, uuid, bytes, &reason)) {
         qWarning("A downloaded script was not stored: %s", qPrintable(reason));

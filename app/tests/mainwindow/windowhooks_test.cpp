@@ -9,6 +9,7 @@
 
 #include "ovcore.h"
 #include "ovdocument.h"
+#include "ovlocalchanges.h"
 #include "ovmaterialpreview.h"
 #include "ovscenerender.h"
 #include "ovtemplatecontainer.h"
@@ -758,6 +759,31 @@ TEST_F(WindowHooksTest, DownloadThatIsNoScriptDocumentKeepsTheInstalledScript)
         destroyWindow();
         web.reset();
     }
+}
+
+// An include fetched in the background replaces no script of its uuid that was saved here since
+// its download (renamed here, so the include is looked up and fetched by its old name).
+TEST_F(WindowHooksTest, DownloadKeepsAScriptWithChangesOfItsOwn)
+{
+    buildOnlineWindow();
+    const QByteArray mine
+        = scriptDocument(QStringLiteral("My Noise"), QStringLiteral("01.000"), QStringLiteral("m"));
+    ASSERT_TRUE(window->installDownloadedScript(ValidUuid, mine));
+    OVLocalChanges::mark(ValidUuid);
+    watchEngine();
+    WarningCapture capture;
+
+    window->downloadScriptByName(QStringLiteral("Noise"));
+
+    EXPECT_EQ(scriptRequests().size(), 2);
+    EXPECT_EQ(WarningCapture::warnings().filter(QStringLiteral("not stored")).size(), 1);
+    EXPECT_EQ(readAll(scriptPath(ValidUuid)), mine);
+    EXPECT_EQ(installCount(), 0);
+    OVScript *kept = window->core->scriptEngine()->getScriptFromUuid(ValidUuid);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->name(), QStringLiteral("My Noise"));
+    EXPECT_TRUE(OVLocalChanges::has(ValidUuid));
+    OVLocalChanges::forget(ValidUuid);
 }
 
 TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnce)
