@@ -1,15 +1,16 @@
 #include "ovwebutilities.h"
 
 #include "apiinteractor.h"
+#include "ltu_versiontext.h"
 #include "ovcheckuseraccountdialog.h"
 #include "ovcore.h"
 #include "ovicorehost.h"
+#include "ovlocalchanges.h"
 #include "ovprogressdialog.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
 #include "ovtemplatecontainer.h"
-#include "ltu_versiontext.h"
 #include "webconfig.h"
 
 #include "ltf_ngobject.h"
@@ -405,6 +406,9 @@ void OVWebUtilities::searchFinished()
         endFlow();
         return;
     }
+    // Saved here: until the database holds it (the upload's success drops the mark), a download
+    // asks before it replaces the file.
+    OVLocalChanges::mark(m_templateUuid);
     // The store's message loop may have run: the template must still be the one saved.
     templ = currentTemplate();
     if (!templ) {
@@ -454,6 +458,7 @@ void OVWebUtilities::uploadFinished()
         : static_cast<const AbstractUploadMethod &>(m_uploadMaterial);
     if (!finishUpload(upload))
         return;
+    OVLocalChanges::forget(m_templateUuid);
     // The database holds the upload; only a template still there is announced, before the box.
     const bool found = currentTemplate() != nullptr;
     const FlowTexts texts = takeFinishedFlow();
@@ -523,6 +528,7 @@ void OVWebUtilities::nlp_searchFinished()
         endFlow(tr("Error During upload"), tr("The extension could not be saved locally."));
         return;
     }
+    OVLocalChanges::mark(m_extensionUuid);
     const std::optional<QByteArray> content
         = readSavedFile(m_nlpEngine->extensionFolder() + extension->uuid());
     if (!content)
@@ -551,6 +557,7 @@ void OVWebUtilities::nlp_uploadFinished()
         return;
     if (!finishUpload(m_uploadExtension))
         return;
+    OVLocalChanges::forget(m_extensionUuid);
     OVNLPExtension *extension = currentExtension();
     const FlowTexts texts = takeFinishedFlow();
     if (extension)
@@ -617,6 +624,7 @@ void OVWebUtilities::script_searchFinished()
         endFlow(tr("Error During upload"), tr("The script could not be saved locally."));
         return;
     }
+    OVLocalChanges::mark(m_scriptUuid);
     const std::optional<QByteArray> content = readSavedFile(OVScriptFile::defaultPath(*script));
     if (!content)
         return;
@@ -642,6 +650,7 @@ void OVWebUtilities::script_uploadFinished()
         return;
     if (!finishUpload(m_uploadScript))
         return;
+    OVLocalChanges::forget(m_scriptUuid);
     OVScript *script = currentScript();
     const FlowTexts texts = takeFinishedFlow();
     if (script)

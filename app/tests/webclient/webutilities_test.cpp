@@ -12,6 +12,7 @@
 #include "apijsonreader.h"
 #include "ovcheckuseraccountdialog.h"
 #include "ovcore.h"
+#include "ovlocalchanges.h"
 #include "ovprogressdialog.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
@@ -713,14 +714,20 @@ TEST_F(UploadsTest, AServiceThatStopsIsSaidWithTheReason)
         EXPECT_TRUE(lastMessageText().startsWith(c.intro)) << qPrintable(lastMessageText());
         EXPECT_GT(lastMessageText().size(), c.intro.size());
         EXPECT_EQ(uploads->progressDialog(), nullptr);
+        // Saved here before the upload that failed: a download asks before it replaces the
+        // file. Before the log-in nothing was saved.
+        EXPECT_EQ(OVLocalChanges::has(t->uuid()), !c.stopBeforeLogin);
     }
     web.service.clearFaults();
     ASSERT_TRUE(web.service.listen(port));
     LTTemplate *t = validTemplate(true, QStringLiteral("Lamp"), QStringLiteral("1.0"));
     ASSERT_NE(t, nullptr);
+    OVLocalChanges::mark(t->uuid());
     uploads->uploadTemplateToDatabase(objectOf(t), true);
     ASSERT_TRUE(waitForTheEnd());
     EXPECT_EQ(lastMessageTitle(), QStringLiteral("Upload Successful"));
+    // The database holds what was saved here.
+    EXPECT_FALSE(OVLocalChanges::has(t->uuid()));
 }
 
 TEST_F(UploadsTest, ARefusedSaveEndsAfterTheStoresOwnMessage)
