@@ -27,9 +27,11 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QIODevice>
 #include <QMetaType>
 #include <QSet>
 #include <QVariant>
+#include <QtEndian>
 
 #include <atomic>
 #include <limits>
@@ -98,9 +100,8 @@ QString encodeAuxData(const QMap<QString, QVariant> &aux)
     return QString::fromLatin1(VAZevir::compressBlock(bytes, -1).toBase64());
 }
 
-// The value types a graph's aux map holds: texts, numbers and identifiers. A value of another
-// type is not decoded at all (lists and maps among them, whose readers call themselves for every
-// level of nesting).
+// The plain value types a graph's aux map holds: texts, numbers and identifiers. A value of
+// another type is not decoded at all.
 bool plainAuxType(quint32 type)
 {
     switch (type) {
@@ -125,9 +126,56 @@ bool plainAuxType(quint32 type)
     }
 }
 
-// Empties aux, then fills it from the encoded text; a damaged block or stream, or a value of
-// another type than plainAuxType's or one that Qt's writer could not write again, leaves it
-// empty. The map is read as Qt's writer of a map writes it: the count, then each key and value.
+// Lists and maps of values nest at most this deep: Qt's own readers of them call themselves for
+// every level, so a hostile stream nested deep enough would run the load out of stack.
+constexpr int MaxAuxNesting = 8;
+
+// Reads one value of the aux map as Qt's writer of a variant wrote it: a plain value, or a list
+// or map of such values (its type, its null flag, its count, then its items) nested at most
+// MaxAuxNesting deep. False when the stream fails or the value is of another kind.
+bool readAuxValue(QDataStream &stream, QVariant &value, int depth)
+{
+    const QByteArray head = stream.device()->peek(4);
+    if (head.size() < 4)
+        return false;
+    const quint32 type = qFromBigEndian<quint32>(head.constData());
+    if (type != QMetaType::QVariantList && type != QMetaType::QVariantMap)
+        return VAZevir::readCheckedVariant(stream, value, plainAuxType);
+    if (depth >= MaxAuxNesting)
+        return false;
+    quint32 written = 0;
+    qint8 null = 0;
+    quint32 count = 0;
+    stream >> written >> null >> count;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (type == QMetaType::QVariantList) {
+        QVariantList list;
+        for (quint32 i = 0; i < count; ++i) {
+            QVariant item;
+            if (!readAuxValue(stream, item, depth + 1))
+                return false;
+            list.append(item);
+        }
+        value = list;
+    } else {
+        QVariantMap map;
+        for (quint32 i = 0; i < count; ++i) {
+            QString key;
+            stream >> key;
+            QVariant item;
+            if (stream.status() != QDataStream::Ok || !readAuxValue(stream, item, depth + 1))
+                return false;
+            map.insert(key, item);
+        }
+        value = map;
+    }
+    return true;
+}
+
+// Empties aux, then fills it from the encoded text; a damaged block or stream, or a value that
+// readAuxValue refuses or that Qt's writer could not write again, leaves it empty. The map is read
+// as Qt's writer of a map writes it: the count, then each key and value.
 void decodeAuxData(const QString &text, QMap<QString, QVariant> &aux)
 {
     aux.clear();
@@ -145,8 +193,7 @@ void decodeAuxData(const QString &text, QMap<QString, QVariant> &aux)
         QString key;
         stream >> key;
         QVariant value;
-        if (stream.status() != QDataStream::Ok
-            || !VAZevir::readCheckedVariant(stream, value, plainAuxType))
+        if (stream.status() != QDataStream::Ok || !readAuxValue(stream, value, 0))
             return;
         read.insert(key, value);
     }
