@@ -11,6 +11,33 @@
 
 namespace VAZevir {
 
+bool plainVariantType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUrl:
+    case QMetaType::QSize:
+    case QMetaType::QUuid:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool readCheckedVariant(QDataStream &stream, QVariant &value, bool (*accepted)(quint32 type))
 {
     if (!stream.device() || !accepted)

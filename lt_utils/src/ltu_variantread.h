@@ -10,6 +10,10 @@ class QVariant;
 
 namespace VAZevir {
 
+// Texts, numbers, identifiers, sizes, addresses, dates and times: the value types whose readers
+// take from the stream only what they check.
+bool plainVariantType(quint32 type);
+
 // Reads one value into value; false when the stream fails, when the value's type is one that
 // accepted refuses (checked before anything of the value is decoded: Qt's readers of some types
 // trust the lengths in the stream and crash on hostile data, and those of lists and maps call

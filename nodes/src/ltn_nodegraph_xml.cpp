@@ -100,39 +100,14 @@ QString encodeAuxData(const QMap<QString, QVariant> &aux)
     return QString::fromLatin1(VAZevir::compressBlock(bytes, -1).toBase64());
 }
 
-// The plain value types a graph's aux map holds: texts, numbers and identifiers. A value of
-// another type is not decoded at all.
-bool plainAuxType(quint32 type)
-{
-    switch (type) {
-    case QMetaType::UnknownType:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::QString:
-    case QMetaType::QStringList:
-    case QMetaType::QByteArray:
-    case QMetaType::QUuid:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Lists and maps of values nest at most this deep: Qt's own readers of them call themselves for
 // every level, so a hostile stream nested deep enough would run the load out of stack.
 constexpr int MaxAuxNesting = 8;
 
-// Reads one value of the aux map as Qt's writer of a variant wrote it: a plain value, or a list
-// or map of such values (its type, its null flag, its count, then its items) nested at most
-// MaxAuxNesting deep. False when the stream fails or the value is of another kind.
+// Reads one value of the aux map as Qt's writer of a variant wrote it: a plain value (texts,
+// numbers, identifiers; no other type is decoded at all), or a list or map of such values (its
+// type, its null flag, its count, then its items) nested at most MaxAuxNesting deep. False when
+// the stream fails or the value is of another kind.
 bool readAuxValue(QDataStream &stream, QVariant &value, int depth)
 {
     const QByteArray head = stream.device()->peek(4);
@@ -140,7 +115,7 @@ bool readAuxValue(QDataStream &stream, QVariant &value, int depth)
         return false;
     const quint32 type = qFromBigEndian<quint32>(head.constData());
     if (type != QMetaType::QVariantList && type != QMetaType::QVariantMap)
-        return VAZevir::readCheckedVariant(stream, value, plainAuxType);
+        return VAZevir::readCheckedVariant(stream, value, VAZevir::plainVariantType);
     if (depth >= MaxAuxNesting)
         return false;
     quint32 written = 0;

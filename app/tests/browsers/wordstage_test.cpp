@@ -299,6 +299,16 @@ protected:
         return reply;
     }
 
+    // Two render dialogs, "first" with the text "one" and "second" with "two", opened in turn.
+    void openTwoRenderDialogs(
+        QPointer<OVWordstageRenderDialog> &first, QPointer<OVWordstageRenderDialog> &second)
+    {
+        panel->uploadToWordstage(QStringLiteral("first"), QStringLiteral("one"));
+        first = panel->renderDialog();
+        panel->uploadToWordstage(QStringLiteral("second"), QStringLiteral("two"));
+        second = panel->renderDialog();
+    }
+
     // A stored account whose last login succeeded: no dialog is shown.
     void storeAccount()
     {
@@ -1318,10 +1328,9 @@ TEST_F(WordstagePanelTest, RenderDialogShowsFailureAndTheServicesMessage)
 TEST_F(WordstagePanelTest, ASendWhoseLoginAnotherReplacedIsToldSo)
 {
     storeAccount();
-    panel->uploadToWordstage(QStringLiteral("first"), QStringLiteral("one"));
-    QPointer<OVWordstageRenderDialog> first = panel->renderDialog();
-    panel->uploadToWordstage(QStringLiteral("second"), QStringLiteral("two"));
-    QPointer<OVWordstageRenderDialog> second = panel->renderDialog();
+    QPointer<OVWordstageRenderDialog> first;
+    QPointer<OVWordstageRenderDialog> second;
+    openTwoRenderDialogs(first, second);
     ASSERT_TRUE(first && second);
     web.service.setFault(QStringLiteral("get_user_session"), stall());
     first->form()->sendButton->click();
@@ -1347,10 +1356,9 @@ TEST_F(WordstagePanelTest, ASendWhoseLoginAnotherReplacedIsToldSo)
 TEST_F(WordstagePanelTest, EachRenderDialogGetsItsOwnLoginResultAndCloseDeletesOnlyItself)
 {
     storeAccount();
-    panel->uploadToWordstage(QStringLiteral("first"), QStringLiteral("one"));
-    QPointer<OVWordstageRenderDialog> first = panel->renderDialog();
-    panel->uploadToWordstage(QStringLiteral("second"), QStringLiteral("two"));
-    QPointer<OVWordstageRenderDialog> second = panel->renderDialog();
+    QPointer<OVWordstageRenderDialog> first;
+    QPointer<OVWordstageRenderDialog> second;
+    openTwoRenderDialogs(first, second);
     ASSERT_TRUE(first && second);
     ASSERT_NE(first, second);
     EXPECT_EQ(panel->renderDialogs(), QList<OVWordstageRenderDialog *>({first, second}));

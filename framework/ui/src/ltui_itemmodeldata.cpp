@@ -18,24 +18,9 @@ namespace {
 // stream and crash on hostile data.
 bool acceptedValueType(quint32 type)
 {
+    if (VAZevir::plainVariantType(type))
+        return true;
     switch (type) {
-    case QMetaType::UnknownType:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::QChar:
-    case QMetaType::QString:
-    case QMetaType::QStringList:
-    case QMetaType::QByteArray:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-    case QMetaType::QUrl:
-    case QMetaType::QSize:
-    case QMetaType::QUuid:
     case QMetaType::QFont:
     case QMetaType::QPixmap:
     case QMetaType::QColor:
