@@ -267,15 +267,17 @@ void OVNLP::searchForNounAttributes(OVNLPInstance *instance, OVNLPNoun *noun, bo
         return;
     const int step = leftwards ? -1 : 1;
     int p = leftwards ? noun->startPos() - 1 : noun->endPos() + 1;
+    // Rightwards a relationship phrase ends the noun's words too: what follows it describes the
+    // noun on its other side ("3 chairs on 2 red tables"), and the relationship is found right
+    // after the noun's words.
     OVNLPExtensionEngine *engine = instance->extensionEngine();
+    const QStringList relationships = !leftwards && engine
+        ? engine->getExtensionLanguageOfType(OVNLPExtension::NounNoun)
+        : QStringList();
     while (instance->isTokenAvailable(p)) {
         if (!leftwards && instance->contextBreakPositionAt(p))
             return;
-        // Rightwards a relationship phrase ends the noun's words too: what follows it describes
-        // the noun on its other side ("3 chairs on 2 red tables"), and the relationship is found
-        // right after the noun's words.
-        if (!leftwards && engine
-            && engine->testForExtensionExpressionsOfType(OVNLPExtension::NounNoun, instance, p))
+        if (OVNLPExtensionEngine::testForExpressions(relationships, instance, p))
             return;
 
         // Interfaces and adjectives always look; an interface match has consumed p, so the

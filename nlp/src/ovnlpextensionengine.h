@@ -119,6 +119,10 @@ public:
     // keeps no expression.
     bool testForExtensionExpressionsOfType(
         OVNLPExtension::ExtensionType type, OVNLPInstance *instance, int position);
+    // The same for patterns taken from getExtensionLanguageOfType once, for a caller that tests
+    // many positions.
+    static bool testForExpressions(
+        const QStringList &patterns, OVNLPInstance *instance, int position);
     // The right-hand noun of a relationship expression: rightNoun the noun itself,
     // resolvedRightNoun the noun it refers to when it is a reference (possibly null), else the
     // noun itself.

@@ -49,7 +49,12 @@ QList<OVNLPExpression *> OVNLPExtensionEngine::findExtensionExpressionsOfType(
 bool OVNLPExtensionEngine::testForExtensionExpressionsOfType(
     OVNLPExtension::ExtensionType type, OVNLPInstance *instance, int position)
 {
-    const QStringList patterns = getExtensionLanguageOfType(type);
+    return testForExpressions(getExtensionLanguageOfType(type), instance, position);
+}
+
+bool OVNLPExtensionEngine::testForExpressions(
+    const QStringList &patterns, OVNLPInstance *instance, int position)
+{
     if (patterns.isEmpty())
         return false;
     // A parser of its own, so that the expression it may find goes with it.

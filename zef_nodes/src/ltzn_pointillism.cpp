@@ -20,6 +20,23 @@ namespace {
 // QImage::pixel's answer outside a picture, given without asking it (no warning per sample).
 constexpr QRgb OutsideValue = 12345;
 
+// The range of an integer setting: as its parameter declares it, and as a stored value beyond it
+// counts (a stored graph's values are not range-tested when loaded).
+struct IntRange
+{
+    int minimum;
+    int maximum;
+    int bound(int value) const { return qBound(minimum, value, maximum); }
+};
+
+constexpr IntRange SminRange {3, 10};
+constexpr IntRange SmaxRange {5, 20};
+constexpr IntRange IterationsRange {1, 200};
+constexpr IntRange RhoRange {1, 20};
+constexpr IntRange DeltaRange {1, 10};
+constexpr IntRange SubmodeRange {0, 1};
+constexpr IntRange SpotRange {1, 10}; // l0, l1, l2 and p
+
 } // namespace
 
 const LTNodes::NodeDescriptor &NodePointillism::m_descriptor
@@ -65,11 +82,11 @@ NodePointillism::NodePointillism(int uid, const QString &name, ZEFNodeGraph *gra
         list.parameters.append(new VAZevir::GroupBoxParameter(
             QLatin1String(name), tr(label), &m_container, 1, false));
     };
-    const auto integer = [&](const char *name, const char *label, int *storage, int min, int max,
-                             int def) {
-        list.parameters.append(new VAZevir::NumGroupParameter<int>(
-            QLatin1String(name), tr(label), &m_container, storage, 1, min, max, def, true, 5));
-    };
+    const auto integer
+        = [&](const char *name, const char *label, int *storage, IntRange range, int def) {
+              list.parameters.append(new VAZevir::NumGroupParameter<int>(QLatin1String(name),
+                  tr(label), &m_container, storage, 1, range.minimum, range.maximum, def, true, 5));
+          };
     const auto real = [&](const char *name, const char *label, float *storage, float def) {
         list.parameters.append(new VAZevir::NumGroupParameter<float>(
             QLatin1String(name), tr(label), &m_container, storage, 1, 0.0f, 1.0f, def, true, 5));
@@ -82,19 +99,19 @@ NodePointillism::NodePointillism(int uid, const QString &name, ZEFNodeGraph *gra
     }
     list.parameters.append(new VAZevir::ListParameter(
         QStringLiteral("mode"), tr("Filter Mode:"), &m_container, &m_mode, items, 3, 0, 5));
-    integer("smin", "S min:", &m_smin, 3, 10, 5);
-    integer("smax", "S max:", &m_smax, 5, 20, 10);
+    integer("smin", "S min:", &m_smin, SminRange, 5);
+    integer("smax", "S max:", &m_smax, SmaxRange, 10);
     box("mode1Box", "Mode 1");
-    integer("iter", "Iterations:", &m_iterations, 1, 200, 5);
-    integer("rho", "Rho:", &m_rho, 1, 20, 4);
-    integer("delta", "Delta:", &m_delta, 1, 10, 5);
+    integer("iter", "Iterations:", &m_iterations, IterationsRange, 5);
+    integer("rho", "Rho:", &m_rho, RhoRange, 4);
+    integer("delta", "Delta:", &m_delta, DeltaRange, 5);
     box("mode2and3Box", "Modes 2 and 3");
-    integer("submode", "Submode:", &m_submode, 0, 1, 0);
-    integer("l0", "L0:", &m_l0, 1, 10, 3);
-    integer("l1", "L1:", &m_l1, 1, 10, 2);
-    integer("l2", "L2:", &m_l2, 1, 10, 5);
+    integer("submode", "Submode:", &m_submode, SubmodeRange, 0);
+    integer("l0", "L0:", &m_l0, SpotRange, 3);
+    integer("l1", "L1:", &m_l1, SpotRange, 2);
+    integer("l2", "L2:", &m_l2, SpotRange, 5);
     real("tau", "Tau:", &m_tau, 0.1f);
-    integer("p", "P:", &m_p, 1, 10, 3);
+    integer("p", "P:", &m_p, SpotRange, 3);
     real("tau2", "Tau2:", &m_tau2, 0.1f);
     m_container.paramLists().append(list);
     VAZevir::HelpItem &help = m_container.helpItem();
@@ -169,16 +186,16 @@ QRgb NodePointillism::cached(int x, int y) const
 
 int NodePointillism::processImage(VAZevir::StatusObserver *observer) const
 {
-    // A stored graph's values are not range-tested when loaded: a size outside its range counts
-    // as its nearest bound, so that no spot's size overflows and no spot outgrows its range.
-    const int smin = qBound(3, m_smin, 10);
-    const int smax = qBound(5, m_smax, 20);
-    const int delta = qBound(1, m_delta, 10);
-    const int rho = qBound(1, m_rho, 20);
-    const int l0 = qBound(1, m_l0, 10);
-    const int l1 = qBound(1, m_l1, 10);
-    const int l2 = qBound(1, m_l2, 10);
-    const int p = qBound(1, m_p, 10);
+    // A stored size outside its range counts as its nearest bound, so that no spot's size
+    // overflows and no spot outgrows its range.
+    const int smin = SminRange.bound(m_smin);
+    const int smax = SmaxRange.bound(m_smax);
+    const int delta = DeltaRange.bound(m_delta);
+    const int rho = RhoRange.bound(m_rho);
+    const int l0 = SpotRange.bound(m_l0);
+    const int l1 = SpotRange.bound(m_l1);
+    const int l2 = SpotRange.bound(m_l2);
+    const int p = SpotRange.bound(m_p);
     m_stepGenerator = VAZevir::UniformRandomGen(12345, float(smax - smin), float(smin));
     m_jitterGenerator = VAZevir::UniformRandomGen(12345, float(2 * delta + 1), float(-delta));
     m_result = passBufferImage(m_width, m_height, QImage::Format_RGB32);

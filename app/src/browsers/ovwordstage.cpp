@@ -247,11 +247,9 @@ void OVWordstage::endRequestsOf(ApiInteractor *runner)
 {
     if (runner->isMethodInProgress(&m_login)) {
         runner->abortMethod(&m_login);
-        m_verificationPending = false;
-        const QPointer<OVWordstageRenderDialog> dialog = m_renderRequester;
+        releaseRenderRequester(nullptr);
         m_renderRequester = nullptr;
-        if (m_afterVerification == RenderImage && dialog)
-            dialog->afterLogin(false, 0);
+        m_verificationPending = false;
         setStatus(QString());
     }
     for (AbstractApiMethod *list :
@@ -448,9 +446,9 @@ void OVWordstage::verifyAccountForRenderDialog(OVWordstageRenderDialog *dialog)
 
 void OVWordstage::releaseRenderRequester(const OVWordstageRenderDialog *next)
 {
-    // The login under way for another render dialog's Send is replaced by the next one: that
-    // dialog is told its Send did not go through, as when its login is ended, instead of showing
-    // "Verifying Account..." for ever.
+    // The login under way for a render dialog's Send is ended or replaced by another's: that
+    // dialog is told its Send did not go through, instead of showing "Verifying Account..." for
+    // ever.
     if (!m_verificationPending || m_afterVerification != RenderImage)
         return;
     const QPointer<OVWordstageRenderDialog> dialog = m_renderRequester;

@@ -224,8 +224,8 @@ protected slots:
     void on_comboBox_currentIndexChanged(int index);
 
 private:
-    // Tells the render dialog whose login is under way, when it is not next, that its Send did
-    // not go through.
+    // Tells the render dialog whose login is under way, when it is not next (null: any), that its
+    // Send did not go through.
     void releaseRenderRequester(const OVWordstageRenderDialog *next);
     QWidget *dialogParent() const;
     QString serviceSite() const;

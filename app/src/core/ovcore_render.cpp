@@ -174,14 +174,12 @@ void OVCore::startBackgroundInstance()
 {
     if (isRunning())
         return;
-    if (m_renderDialog) {
-        m_renderDialog->backgroundInstanceStarted(this);
-    } else if (LTOVNodes::OVNodeGraph *graph = m_tracer ? m_tracer->graph() : nullptr) {
-        // The window sets the frame of the animation the job renders; without one (closed while
-        // the job renders on) each frame of a sequence is evaluated here, not left at the frame
-        // of the window's last start.
+    // The scene is evaluated at the job's frame of its animation, with a window or without one
+    // (closed while the job renders on).
+    if (LTOVNodes::OVNodeGraph *graph = m_tracer ? m_tracer->graph() : nullptr)
         graph->paramContainer()->setCurrentFrame(backgroundInstanceCurrentFrame());
-    }
+    if (m_renderDialog)
+        m_renderDialog->backgroundInstanceStarted(this);
     startRender(QThread::IdlePriority);
 }
 

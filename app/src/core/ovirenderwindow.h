@@ -12,8 +12,8 @@ class IRenderWindow
 public:
     virtual ~IRenderWindow() = default;
 
-    // A background instance is about to render: the window sets the instance's scene to its
-    // current frame and marks its queue entry as running.
+    // A background instance is about to render, its scene set to its current frame: the window
+    // marks its queue entry as running.
     virtual void backgroundInstanceStarted(OVCore *instance) = 0;
     // Shows an instance's progress (percent) and elapsed time (ms).
     virtual void setBackgroundInstanceProgress(OVCore *instance, int percent, int ms) = 0;

@@ -96,9 +96,9 @@ public:
     void applyUISettingsToCore(OVCore *job);
     // Sets (jobShown) or resets the job labels, the channel buttons and the progress bars.
     void adjustUI(OVCore *job, bool jobShown);
-    // IRenderWindow, called on the interface thread before the job's frame is traced: sets the
-    // job scene's frame and marks its entry "Running"; before the first frame of a listed job it
-    // also empties the status fields (times and bars) that the previous render left.
+    // IRenderWindow, called on the interface thread before the job's frame is traced, its scene
+    // at that frame: marks its entry "Running"; before the first frame of a listed job it also
+    // empties the status fields (times and bars) that the previous render left.
     void backgroundInstanceStarted(OVCore *job) override;
     void setBackgroundInstanceProgress(OVCore *job, int percent, int elapsedMs) override;
     // IRenderWindow: a frame of ms milliseconds ended. A sequence frame shows its number and

@@ -171,9 +171,6 @@ void OVRenderDialog::backgroundInstanceStarted(OVCore *job)
     if (job->backgroundInstanceCurrentFrame() == job->backgroundInstanceStartFrame()
         && entryOf(ui->bgRendererTreeWidget, job))
         clearRenderStatus();
-    // The scene is evaluated at the job's frame of its animation.
-    if (LTOVNodes::OVNodeGraph *graph = job->tracer()->graph())
-        graph->paramContainer()->setCurrentFrame(job->backgroundInstanceCurrentFrame());
 
     QTreeWidgetItem *item = entryOf(ui->bgRendererTreeWidget, job);
     if (!item)

@@ -3,8 +3,9 @@
 // The uploads of the user's own content to the web service's online database: an object or
 // material template, a language extension or a script. Each flow asks for the account, logs in,
 // searches the database for the item's uuid, refuses when the database's version is not older,
-// saves the item locally, reads the saved file back, sends it and reports the result; a success
-// is announced with templateUploadedSuccessfully before the thank-you box.
+// saves the item locally (marking it as changed here until the database holds it), reads the
+// saved file back, sends it and reports the result; a success drops the mark and is announced
+// with templateUploadedSuccessfully before the thank-you box.
 //
 // The decisions of the steps are plain functions over reply maps (OVUploadSteps), so that tests
 // and the fuzz target reach them without a window.
