@@ -74,7 +74,7 @@ QGraphicsScene *LTNGNodeConnection::scene() const
 
 bool LTNGNodeConnection::canConnect(LTNodes::Terminal *t) const
 {
-    if (!t || !m_sourceTerminal)
+    if (!t || !m_sourceNode || !m_sourceTerminal)
         return false;
     const unsigned shared = t->inConnectFlags() & m_sourceTerminal->outConnectFlags();
     const unsigned sharedBack = t->outConnectFlags() & m_sourceTerminal->inConnectFlags();
@@ -151,7 +151,8 @@ void LTNGNodeConnection::previewTo(QPointF point)
 {
     if (!m_lineItem)
         return;
-    const bool startIsInput = m_sourceTerminal && m_sourceTerminal->inConnectFlags() != 0;
+    const bool startIsInput
+        = m_sourceNode && m_sourceTerminal && m_sourceTerminal->inConnectFlags() != 0;
     QPointF start;
     QPointF end = point;
     if (!startIsInput) {

@@ -46,9 +46,10 @@ public:
     LTNGNode *destNode() const { return m_destNode; }
     ConnectingLineItem *lineItem() const { return m_lineItem; }
 
-    // Whether t may be the other end, by the rule the model applies when it links: t is not null
-    // and t's input mask shares with the start's output mask, or t's output mask with the start's
-    // input mask, more than bit 0 (bit 0 alone marks a terminal that keeps several links).
+    // Whether t may be the other end, by the rule the model applies when it links: t is not null,
+    // the start's item is still there, and t's input mask shares with the start's output mask, or
+    // t's output mask with the start's input mask, more than bit 0 (bit 0 alone marks a terminal
+    // that keeps several links).
     bool canConnect(LTNodes::Terminal *t) const;
 
     // The end while the user drags. A null node lets go of the previous end item (its temporary
@@ -85,8 +86,11 @@ private:
     QPointer<QGraphicsScene> m_lineScene;
     // Null once the item is gone.
     ConnectingLineItem *m_lineItem = nullptr;
-    LTNGNode *m_sourceNode = nullptr;
-    LTNGNode *m_destNode = nullptr;
+    // Null once the item is gone: a node may be deleted (by a key or an undo) while the user
+    // drags a line from it. A line without its start item connects nothing and reads none of
+    // its terminals, which went with the node.
+    QPointer<LTNGNode> m_sourceNode;
+    QPointer<LTNGNode> m_destNode;
     LTNodes::Terminal *m_sourceTerminal = nullptr;
     LTNodes::Terminal *m_destTerminal = nullptr;
     QRectF m_sourceRect;

@@ -242,6 +242,9 @@ void LTNGNodeGraphView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const QPoint position = event->pos();
+    // Only a node that was moved is offered to the sub-graph it was released over; the end of a
+    // connection dragged from a terminal is none.
+    const bool nodeWasMoved = m_moveNode && !m_connecting;
 
     if (m_connecting) {
         if (m_dragConnection && m_targetNode && m_targetTerminal
@@ -266,7 +269,7 @@ void LTNGNodeGraphView::mouseReleaseEvent(QMouseEvent *event)
             updateConnectionsFor(m_hoverNode);
     }
 
-    if (m_terminalNode && m_mouseDown) {
+    if (nodeWasMoved && m_terminalNode && m_mouseDown) {
         const QList<QGraphicsItem *> found = items(position);
         for (QGraphicsItem *item : found) {
             LTNGNode *nodeItem = LTNGNode::fromSceneItem(item);

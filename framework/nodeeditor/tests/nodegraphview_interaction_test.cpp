@@ -270,6 +270,96 @@ TEST_F(ViewInteraction, DraggedConnectionsRequestExactlyWhatWasDrawn)
     }
 }
 
+TEST_F(ViewInteraction, NodeGoneDuringAConnectionDragEndsTheDragConnectingNothing)
+{
+    enum class Gone { ByDeleteKey, ByAnUndo, BeforeTheRebuild };
+    struct Case
+    {
+        const char *what;
+        Gone gone;
+        bool overInput;
+    };
+    const Case cases[] = {
+        {"delete key, released over a compatible input", Gone::ByDeleteKey, true},
+        {"delete key, released on empty space", Gone::ByDeleteKey, false},
+        {"an undo, released over a compatible input", Gone::ByAnUndo, true},
+        {"removed, view not rebuilt yet, over a compatible input", Gone::BeforeTheRebuild, true},
+        {"removed, view not rebuilt yet, on empty space", Gone::BeforeTheRebuild, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        graph.removeNodes(true);
+        deleted.clear();
+        TestNode *a = addNode("A", {20, 20}, {}, {"out"});
+        TestNode *b = addNode("B", {300, 20}, {"in"}, {});
+        show();
+        requests.clear();
+
+        moveTo(outputAt({20, 20}));
+        press(outputAt({20, 20}));
+        moveTo({200, 200}, Qt::LeftButton);
+        switch (c.gone) {
+        case Gone::ByDeleteKey:
+            QTest::keyClick(view.get(), Qt::Key_Delete);
+            ASSERT_EQ(deleted, QStringList {QStringLiteral("A")});
+            break;
+        case Gone::ByAnUndo:
+            graph.removeNode(a);
+            view->updateGraph();
+            break;
+        case Gone::BeforeTheRebuild:
+            graph.removeNode(a);
+            break;
+        }
+        const QPoint end = c.overInput ? inputAt({300, 20}) : QPoint(600, 500);
+        moveTo(end, Qt::LeftButton);
+        release(end);
+        view->updateGraph();
+
+        EXPECT_TRUE(requests.isEmpty());
+        EXPECT_EQ(b->getTerminal("in")->numConnections(), 0);
+        // B's picture alone: nothing of the line is left.
+        EXPECT_EQ(view->scene()->items().size(), 1);
+    }
+}
+
+TEST_F(ViewInteraction, ConnectionDroppedOnASubGraphNodeOffersNoMove)
+{
+    struct Case
+    {
+        const char *what;
+        QPoint start;
+    };
+    const Case cases[] = {
+        {"a new line from an output", outputAt({20, 20})},
+        {"a connection picked up at its input", inputAt({20, 300})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        graph.removeNodes(true);
+        TestNode *a = addNode("A", {20, 20}, {}, {"out"});
+        TestNode *b = addNode("B", {20, 300}, {"in"}, {});
+        ASSERT_EQ(a->connect("out", b, "in"), 0);
+        NodeGraph *sub = graph.addSubGraph(-1);
+        sub->setName(QStringLiteral("Sub"));
+        place(sub, {400, 20});
+        show();
+        ScriptedPrompts prompts;
+        QList<QPair<Node *, Node *>> moves;
+        QObject::connect(view.get(), &LTNGNodeGraphView::nodeDragAndDrop,
+            [&](LTNGNodeGraphView *, Node *node, Node *into) {
+                moves.append(qMakePair(node, into));
+            });
+
+        dragFromTo(c.start, bodyOf({400, 20}));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(prompts.prompts().isEmpty());
+        EXPECT_TRUE(moves.isEmpty());
+    }
+}
+
 TEST_F(ViewInteraction, ConnectedInputPickedUpAndDroppedOnEmptySpaceStaysBroken)
 {
     TestNode *a = addNode("A", {20, 20}, {}, {"out"});
