@@ -26,11 +26,14 @@ LTCmdInsertCustomLibraryItem::~LTCmdInsertCustomLibraryItem() = default;
 
 void LTCmdInsertCustomLibraryItem::redo()
 {
+    // After an undo the item comes back under the uids that the steps recorded since know.
+    const bool again = !createdContent.isEmpty();
     createdUid = LTCmdNodeInsertion::insert(view, graph, targetGraphUid,
-        LTCmdNodeInsertion::Kind::LibraryItem, name, typePath, data.data(), position);
+        LTCmdNodeInsertion::Kind::LibraryItem, name, typePath, again ? createdContent : data.data(),
+        position, createdUid, again);
 }
 
 void LTCmdInsertCustomLibraryItem::undo()
 {
-    LTCmdNodeInsertion::remove(view, graph, createdUid);
+    createdContent = LTCmdNodeInsertion::remove(view, graph, createdUid);
 }

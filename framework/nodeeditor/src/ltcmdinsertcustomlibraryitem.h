@@ -22,7 +22,9 @@ class NodeGraph;
 // graph-changed signal, so that the owners rebuild.
 //
 // The command keeps uids, never nodes, and finds the graphs again at every undo and redo; a
-// target or item that is gone makes it do nothing.
+// target or item that is gone makes it do nothing. A redo after an undo makes the item again under
+// the uid the first redo gave it, and a sub-graph with its nodes as the undo removed them, under
+// their uids: the steps recorded after this one find them by those uids.
 //
 // Ownership: the command owns a copy of the library item's bytes (the caller's buffer is neither
 // kept nor owned). The top-level graph and the view are borrowed; a view that is gone only takes
@@ -48,5 +50,7 @@ private:
     QBuffer data;
     int targetGraphUid;
     int createdUid = -1;
+    // A created sub-graph's graph document as the last undo removed it, with its nodes' uids.
+    QByteArray createdContent;
     QPoint position;
 };

@@ -13,6 +13,8 @@
 #include <QDomNodeList>
 #include <QObject>
 
+#include <memory>
+
 namespace LTCmdNodeInsertion {
 
 const char *const subGraphPath = "NodeGraph";
@@ -73,9 +75,9 @@ QDomDocument parsed(const QByteArray &data)
 }
 
 LTNodes::Node *createSingleNode(LTNodes::NodeGraph *target, Kind kind, const QString &name,
-    const QString &typePath, const QByteArray &data, QPoint position)
+    const QString &typePath, const QByteArray &data, QPoint position, int uid)
 {
-    LTNGNode *item = LTNGNodeGraphView::createNodeInGraph(target, typePath, position);
+    LTNGNode *item = LTNGNodeGraphView::createNodeInGraph(target, typePath, position, uid);
     LTNodes::Node *node = item ? item->node() : nullptr;
     if (!node)
         return nullptr;
@@ -88,11 +90,11 @@ LTNodes::Node *createSingleNode(LTNodes::NodeGraph *target, Kind kind, const QSt
 }
 
 LTNodes::Node *createSubGraph(LTNodes::NodeGraph *target, Kind kind, const QString &name,
-    const QByteArray &data, QPoint position)
+    const QByteArray &data, QPoint position, int uid, bool keepUids)
 {
     const QDomDocument document = parsed(data);
     const QDomElement content = document.documentElement();
-    LTNodes::NodeGraph *subGraph = target->addSubGraph(-1);
+    LTNodes::NodeGraph *subGraph = target->addSubGraph(uid);
     if (!subGraph)
         return nullptr;
     QMap<QString, QVariant> &aux = subGraph->paramContainer()->auxData();
@@ -101,9 +103,9 @@ LTNodes::Node *createSubGraph(LTNodes::NodeGraph *target, Kind kind, const QStri
     if (kind == Kind::Paste) {
         subGraph->setName(QObject::tr("Copy of ") + name);
         new LTNGObject(subGraph);
-        subGraph->load(content, false, LTNodes::LoadConnectionsInside, nullptr, nullptr);
+        subGraph->load(content, keepUids, LTNodes::LoadConnectionsInside, nullptr, nullptr);
     } else {
-        subGraph->load(content, false, LTNodes::LoadConnectionsInside, nullptr, nullptr);
+        subGraph->load(content, keepUids, LTNodes::LoadConnectionsInside, nullptr, nullptr);
         subGraph->setName(name);
         new LTNGObject(subGraph);
     }
@@ -113,40 +115,48 @@ LTNodes::Node *createSubGraph(LTNodes::NodeGraph *target, Kind kind, const QStri
 } // namespace
 
 int insert(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int targetUid, Kind kind,
-    const QString &name, const QString &typePath, const QByteArray &data, QPoint position)
+    const QString &name, const QString &typePath, const QByteArray &data, QPoint position, int uid,
+    bool keepUids)
 {
     LTNodes::Node *targetNode = topLevel ? topLevel->findNode(targetUid, true) : nullptr;
     if (!targetNode)
         return -1;
+    if (uid >= 0 && topLevel->findNode(uid, true))
+        uid = -1;
     LTNodes::NodeGraph *target = targetNode->toNodeGraph();
     LTNodes::Node *created = nullptr;
     if (target) {
         // A single node goes into the target graph too, whatever graph the view shows by now.
         created = typePath == QLatin1String(subGraphPath)
-            ? createSubGraph(target, kind, name, data, position)
-            : createSingleNode(target, kind, name, typePath, data, position);
+            ? createSubGraph(target, kind, name, data, position, uid, keepUids)
+            : createSingleNode(target, kind, name, typePath, data, position, uid);
     }
     if (view)
         view->graphHasChanged();
     return created ? created->graphUid() : -1;
 }
 
-void remove(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int createdUid)
+QByteArray remove(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int createdUid)
 {
     // Uid 0 would name the top-level graph itself, which was never created here.
     if (!topLevel || createdUid <= 0)
-        return;
+        return QByteArray();
     LTNodes::Node *created = topLevel->findNode(createdUid, true);
     LTNodes::NodeGraph *parent = created ? created->parentGraph() : nullptr;
     if (!parent)
-        return;
+        return QByteArray();
+    QByteArray content;
     if (LTNodes::NodeGraph *subGraph = created->toNodeGraph()) {
+        const std::unique_ptr<QDomDocument> document(subGraph->store(false));
+        if (document)
+            content = document->toByteArray();
         deleteSceneObjects(subGraph);
         subGraph->removeNodes(false);
     }
     parent->removeNode(created);
     if (view)
         view->graphHasChanged();
+    return content;
 }
 
 } // namespace LTCmdNodeInsertion

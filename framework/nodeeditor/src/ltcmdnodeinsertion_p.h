@@ -35,13 +35,19 @@ enum class Kind {
 // the view (when there is one) emits its graph-changed signal, also when a sub-graph was asked
 // into a node that is no graph. Returns the created node's uid, -1 when nothing was created;
 // nothing is emitted when the target is gone.
+// A redo after an undo makes the item again as the steps recorded after it know it: under uid
+// (-1, or a uid in use by now: a new one) and, with keepUids, the content's nodes under their
+// stored uids (data then is what remove returned).
 int insert(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int targetUid, Kind kind,
-    const QString &name, const QString &typePath, const QByteArray &data, QPoint position);
+    const QString &name, const QString &typePath, const QByteArray &data, QPoint position,
+    int uid = -1, bool keepUids = false);
 
 // Removes the node of createdUid, found from topLevel, from its graph; a sub-graph's scene
 // objects (its own and those of every nested sub-graph) are deleted before the graphs, which go
 // with their nodes (static ones too, as their graph goes). Then the view (when there is one)
-// emits its graph-changed signal. Nothing when the node is gone.
-void remove(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int createdUid);
+// emits its graph-changed signal. Nothing when the node is gone. Returns a removed sub-graph's
+// graph document with its nodes' uids, for insert to make it again; empty for a single node or
+// when nothing was removed.
+QByteArray remove(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int createdUid);
 
 } // namespace LTCmdNodeInsertion

@@ -26,11 +26,14 @@ LTCmdNodePaste::~LTCmdNodePaste() = default;
 
 void LTCmdNodePaste::redo()
 {
-    createdUid = LTCmdNodeInsertion::insert(view, graph, targetGraphUid,
-        LTCmdNodeInsertion::Kind::Paste, name, typePath, data.data(), position);
+    // After an undo the item comes back under the uids that the steps recorded since know.
+    const bool again = !createdContent.isEmpty();
+    createdUid
+        = LTCmdNodeInsertion::insert(view, graph, targetGraphUid, LTCmdNodeInsertion::Kind::Paste,
+            name, typePath, again ? createdContent : data.data(), position, createdUid, again);
 }
 
 void LTCmdNodePaste::undo()
 {
-    LTCmdNodeInsertion::remove(view, graph, createdUid);
+    createdContent = LTCmdNodeInsertion::remove(view, graph, createdUid);
 }

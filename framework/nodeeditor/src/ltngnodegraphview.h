@@ -143,12 +143,12 @@ public:
     QMenu *contextMenuAt(const QPoint &position);
 
     // --- Copy, paste, drops and undo hooks (ltngnodegraphview_clipboard.cpp) --------------------
-    // Adds a node of the type to graph (addNode(typeName, -1)) with its item, and stores its
-    // position in the node's aux data as createNode does for the shown graph: point when both
-    // coordinates are non-zero, else (300, 300). Null, and nothing created, for a null graph or
-    // when no node type matches.
+    // Adds a node of the type to graph (addNode(typeName, uid): a new uid for -1) with its item,
+    // and stores its position in the node's aux data as createNode does for the shown graph:
+    // point when both coordinates are non-zero, else (300, 300). Null, and nothing created, for
+    // a null graph or when no node type matches.
     static LTNGNode *createNodeInGraph(
-        LTNodes::NodeGraph *graph, const QString &typeName, QPoint point);
+        LTNodes::NodeGraph *graph, const QString &typeName, QPoint point, int uid = -1);
     // A new parameter-state snapshot of the container (LTParamControls::storeParamState), owned
     // by the caller.
     static QBuffer *storeParamState(VAZevir::IParameterContainer *container);

@@ -140,11 +140,11 @@ void LTNGNodeGraphView::addNodeUndo(LTParamAtom *widget, QBuffer *before)
 // --- Copy and paste ------------------------------------------------------------------------------
 
 LTNGNode *LTNGNodeGraphView::createNodeInGraph(
-    LTNodes::NodeGraph *graph, const QString &typeName, QPoint point)
+    LTNodes::NodeGraph *graph, const QString &typeName, QPoint point, int uid)
 {
     if (!graph)
         return nullptr;
-    LTNodes::Node *node = graph->addNode(typeName, -1);
+    LTNodes::Node *node = graph->addNode(typeName, uid);
     if (!node)
         return nullptr;
     LTNGNode *nodeItem = LTNGNode::ofOrNew(node);

@@ -257,7 +257,8 @@ TEST_F(NodeClipboard, UndoRedoUndoRemovesTheNodeOfTheLastRedo)
     ASSERT_EQ(left->numNodes(), 2);
     Node *second = nodesNamed(left, QStringLiteral("Copy of Sphere")).value(0);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second->graphUid(), first);
+    // Made again under the uid that the steps recorded after the paste know.
+    EXPECT_EQ(second->graphUid(), first);
     const int secondUid = second->graphUid();
 
     stack.undo();

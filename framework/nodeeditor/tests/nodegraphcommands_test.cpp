@@ -280,6 +280,70 @@ TEST_F(NodeGraphCommands, EditFindsItsNodeByUidOrDoesNothing)
     EXPECT_EQ(changed, 3);
 }
 
+// The steps recorded after an insertion name its nodes by uid: a redo after its undo makes the
+// item again under the same uids, a sub-graph's nodes too, so that those steps still find them.
+TEST_F(NodeGraphCommands, RedoneInsertionKeepsTheUidsTheStepsAfterItKnow)
+{
+    ClipGraph chairSource;
+    chairSource.addSphere(QStringLiteral("Seat"));
+    chairSource.addSphere(QStringLiteral("Back"));
+    const QByteArray chairText
+        = std::unique_ptr<QDomDocument>(chairSource.store(false))->toByteArray(4);
+    const QByteArray sphereText = sphereDocument(6.0f, 12, QStringLiteral("copied"));
+    struct Case
+    {
+        const char *what;
+        bool paste;
+        bool subGraph;
+    };
+    const Case cases[] = {
+        {"pasted node", true, false},
+        {"library node", false, false},
+        {"pasted sub-graph", true, true},
+        {"library sub-graph", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        stack.clear();
+        a->removeNodes(true);
+        const QByteArray &data = c.subGraph ? chairText : sphereText;
+        const QString typePath = c.subGraph ? QStringLiteral("NodeGraph") : "test.sphere";
+        QBuffer buffer;
+        buffer.setData(data);
+        if (c.paste)
+            stack.push(pasteInto(a, typePath, data, QStringLiteral("Chair")));
+        else
+            stack.push(new LTCmdInsertCustomLibraryItem(
+                view.get(), &root, a, "Chair", typePath, &buffer, QPoint(70, 90)));
+        ASSERT_EQ(a->numNodes(), 1);
+        Node *created = a->node(0);
+        const int createdUid = created->graphUid();
+        Node *edited = c.subGraph ? created->toNodeGraph()->node(0) : created;
+        ASSERT_NE(edited, nullptr);
+        const int editedUid = edited->graphUid();
+        QBuffer *before = LTNGNodeGraphView::storeParamState(edited->paramContainer());
+        static_cast<SphereNode *>(edited)->set(9.0f, 30, QStringLiteral("edited"));
+        stack.push(new LTCmdNodeEdit(view.get(), &root, edited, before));
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            stack.undo();
+            stack.undo();
+            EXPECT_EQ(a->numNodes(), 0);
+            stack.redo();
+            stack.redo();
+            ASSERT_EQ(a->numNodes(), 1);
+            EXPECT_EQ(a->node(0)->graphUid(), createdUid);
+            auto *again = static_cast<SphereNode *>(root.findNode(editedUid, true));
+            ASSERT_NE(again, nullptr);
+            EXPECT_FLOAT_EQ(again->radius(), 9.0f);
+            EXPECT_EQ(again->label(), QStringLiteral("edited"));
+            if (c.subGraph)
+                EXPECT_EQ(a->node(0)->toNodeGraph()->numNodes(), 2);
+        }
+    }
+}
+
 // The view may close while its commands stay on the stack.
 TEST_F(NodeGraphCommands, CommandsOutliveTheirView)
 {
