@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace LTTracer {
 
@@ -302,33 +301,8 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
     if (share.exclusive && environmentRays > 0)
         remaining = 0;
 
-    // The rest of the budget goes to the lights, in proportion to their weights: each ray draws
-    // a number in [0, W) and goes to the light whose share of the running sum holds it.
-    if (count >= 1 && remaining >= 1) {
-        if (count == 1) {
-            stats[0].rays = remaining;
-        } else {
-            // A counted number is marked so that no later (larger) running sum counts it again.
-            const float counted = std::numeric_limits<float>::infinity();
-            for (int k = 0; k < remaining; ++k)
-                buffer[k].distance = ctx.random2.get() * totalWeight;
-            int given = 0;
-            float runningSum = 0.0f;
-            for (int i = 0; i < count - 1; ++i) {
-                runningSum += stats[i].weight;
-                int rays = 0;
-                for (int k = 0; k < remaining; ++k) {
-                    if (buffer[k].distance <= runningSum) {
-                        ++rays;
-                        buffer[k].distance = counted;
-                    }
-                }
-                stats[i].rays = rays;
-                given += rays;
-            }
-            stats[count - 1].rays = remaining - given;
-        }
-    }
+    // The rest of the budget goes to the lights, in proportion to their weights.
+    shareRaysAmongLights(stats.data(), count, remaining, totalWeight, buffer, ctx.random2);
 
     // Made once: the hot paths ask for it at every hit.
     static const VAZevir::AffineTransform identity;

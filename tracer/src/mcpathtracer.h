@@ -4,6 +4,8 @@
 
 #include "basetracer.h"
 
+#include <limits>
+
 namespace VAZevir {
 class Color;
 class Ray;
@@ -52,6 +54,43 @@ struct ShadowRayShare
 // proportion. Draws one number of gen when both sides have weight.
 ShadowRayShare shareShadowRays(
     int shadowRays, float environmentPower, float lightWeight, VAZevir::UniformRandomGen &gen);
+
+// Hands remaining rays to the count lights of stats (each with its weight and its ray count, the
+// weights summing to totalWeight) in proportion to their weights: each ray draws a number in
+// [0, totalWeight) of gen, kept in the distance of samples[0 .. remaining), and goes to the light
+// whose share of the running sum holds it; the last light takes what the others left. Nothing
+// for no light or no ray.
+template<typename Stat, typename Sample, typename Gen>
+void shareRaysAmongLights(
+    Stat *stats, int count, int remaining, float totalWeight, Sample *samples, Gen &gen)
+{
+    if (count < 1 || remaining < 1)
+        return;
+    if (count == 1) {
+        stats[0].rays = remaining;
+        return;
+    }
+    // A counted number is marked so that no later (larger) running sum counts it again: a finite
+    // mark would be counted once more by any sum beyond it, handing the last lights no ray.
+    const float counted = std::numeric_limits<float>::infinity();
+    for (int k = 0; k < remaining; ++k)
+        samples[k].distance = gen.get() * totalWeight;
+    int given = 0;
+    float runningSum = 0.0f;
+    for (int i = 0; i < count - 1; ++i) {
+        runningSum += stats[i].weight;
+        int rays = 0;
+        for (int k = 0; k < remaining; ++k) {
+            if (samples[k].distance <= runningSum) {
+                ++rays;
+                samples[k].distance = counted;
+            }
+        }
+        stats[i].rays = rays;
+        given += rays;
+    }
+    stats[count - 1].rays = remaining - given;
+}
 
 // The path-tracing implementation of the tracer. Besides its BaseTracer part it owns per-trace
 // scratch arrays, one slice per render thread (thread i uses the slice that starts at i times the

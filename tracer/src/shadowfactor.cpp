@@ -179,29 +179,8 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
     }
 
     // The rest of the rays go to the lights, in proportion to their weights.
-    if (count >= 1 && remaining >= 1 && buffer) {
-        if (count == 1) {
-            stats[0].rays = remaining;
-        } else {
-            for (int k = 0; k < remaining; ++k)
-                buffer[k].distance = ctx.random2.get() * weightSum;
-            int given = 0;
-            float running = 0.0f;
-            for (int i = 0; i < count - 1; ++i) {
-                running += stats[i].weight;
-                int rays = 0;
-                for (int k = 0; k < remaining; ++k) {
-                    if (buffer[k].distance <= running) {
-                        ++rays;
-                        buffer[k].distance = EnvironmentDistance;
-                    }
-                }
-                stats[i].rays = rays;
-                given += rays;
-            }
-            stats[count - 1].rays = remaining - given;
-        }
-    }
+    if (buffer)
+        shareRaysAmongLights(stats.data(), count, remaining, weightSum, buffer, ctx.random2);
 
     // Light sampling: point lights are tested by their distance; area lights are hit again to
     // find the point sampled and its emission.

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using LTTracer::HitRecord;
 using LTTracer::LocalScatterProps;
@@ -466,6 +467,58 @@ TEST_F(ShadingScene, ViewerBelowTheShadingHemisphereEndsTheRay)
 // squared distance 121), and an opaque ball of radius 1 at (0, 5, 3) that shadows the floor
 // point (0, 5, -1). The floor point (3, 5, -1) sees the light past the ball (the line to the
 // light passes x = 1.9 at the ball's height).
+// Strong lights of weight 8e8 (power 1e8, 1 above the point) and weak ones of weight 8 (power 1):
+// the running sum of the weights passes a million at the first strong light, and the rays counted
+// for it must not be counted again for a later light. A weak light's share is about 1e-8: it
+// receives none, and the strong ones share the whole budget, the last one too.
+TEST_F(ShadingScene, ShadowFactorCountsEachShadowRayOnceForVeryStrongLights)
+{
+    const Color strong(1e8f, 1e8f, 1e8f, 1.0f);
+    const Color weak(1.0f, 1.0f, 1.0f, 1.0f);
+    struct Case
+    {
+        const char *what;
+        std::vector<Color> powers;
+    };
+    const Case cases[] = {
+        {"strong and weak alternating", {strong, weak, strong, weak}},
+        {"a strong light last", {strong, weak, strong}},
+    };
+    // Kept to the end: the removed scenes' nodes borrowed them.
+    std::vector<std::unique_ptr<LightTest::PointLight>> kept;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tracer.setGraph(nullptr);
+        root.removeNodes(true);
+        std::vector<LightTest::PointLight *> lights;
+        for (const Color &power : c.powers) {
+            kept.push_back(std::make_unique<LightTest::PointLight>(power));
+            lights.push_back(kept.back().get());
+            addPointLight(lights.back(), 0, 0, 1);
+        }
+        prepare();
+        tracer.params().shadowRays = 6;
+        ASSERT_EQ(tracer.lightCount(), int(lights.size()));
+        HitRecord hit;
+        hit.point = Point(0, 0, 0);
+        hit.normal = Vector(0, 0, 1);
+        hit.tangents[0] = Vector(1, 0, 0);
+        hit.tangents[1] = Vector(0, 1, 0);
+        TraceContext ctx;
+        ctx.sampleBuffer = buffer;
+        tracer.calculateShadowFactor(hit, ctx);
+        int strongRays = 0;
+        for (size_t i = 0; i < lights.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (c.powers[i].r > 1.0f)
+                strongRays += lights[i]->asked;
+            else
+                EXPECT_EQ(lights[i]->asked, 0);
+        }
+        EXPECT_EQ(strongRays, 6);
+    }
+}
+
 class CatcherScene : public ShadingScene
 {
 protected:
