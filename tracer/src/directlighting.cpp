@@ -171,6 +171,21 @@ float calcVisibility(const VAZevir::Ray &ray, float x, float y, float z)
     return c / std::sqrt(VAZevir::dotProduct(v, v));
 }
 
+float lightWeight(const LTOVNodes::TransformPath &light, const VAZevir::Ray &normalRay)
+{
+    const VAZevir::BoundingBox &box = light.worldBox;
+    const VAZevir::Point &p = normalRay.origin;
+    const VAZevir::Vector toCentre(0.5f * (box.min.x() + box.max.x()) - p.x(),
+        0.5f * (box.min.y() + box.max.y()) - p.y(), 0.5f * (box.min.z() + box.max.z()) - p.z());
+    const float distance2 = std::max(VAZevir::dotProduct(toCentre, toCentre), 1e-12f);
+    float visibility = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        visibility += calcVisibility(normalRay, (corner & 1) ? box.max.x() : box.min.x(),
+            (corner & 2) ? box.max.y() : box.min.y(), (corner & 4) ? box.max.z() : box.min.z());
+    }
+    return light.power / distance2 * visibility;
+}
+
 bool transparent(const LocalScatterProps &props)
 {
     for (int i = int(props.functions.size()) - 1; i >= 0; --i) {
@@ -214,17 +229,7 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
         stat.weight = 0.0f;
         if (light == hit.path)
             continue;
-        const VAZevir::BoundingBox &box = light->worldBox;
-        const VAZevir::Vector toCentre(0.5f * (box.min.x() + box.max.x()) - p.x(),
-            0.5f * (box.min.y() + box.max.y()) - p.y(), 0.5f * (box.min.z() + box.max.z()) - p.z());
-        // A point at the very centre of a light's box would divide by zero.
-        const float distance2 = std::max(VAZevir::dotProduct(toCentre, toCentre), 1e-12f);
-        float visibility = 0.0f;
-        for (int corner = 0; corner < 8; ++corner) {
-            visibility += calcVisibility(normalRay, (corner & 1) ? box.max.x() : box.min.x(),
-                (corner & 2) ? box.max.y() : box.min.y(), (corner & 4) ? box.max.z() : box.min.z());
-        }
-        stat.weight = light->power / distance2 * visibility;
+        stat.weight = lightWeight(*light, normalRay);
         totalWeight += stat.weight;
     }
 

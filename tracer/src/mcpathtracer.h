@@ -25,6 +25,10 @@ class TraceContext;
 // How well a corner point is seen from a surface point: ray holds the point and its normal; with
 // v = (x, y, z) - ray.origin and c = ray.direction . v, c / |v| when c > 0, else 0.
 float calcVisibility(const VAZevir::Ray &ray, float x, float y, float z);
+// A light's weight for the share-out of shadow rays at normalRay's origin, estimated without
+// rays: its power over the squared distance to its box's centre (at least 1e-12, so a point at
+// the very centre divides by no zero) times the visibility summed over the box's eight corners.
+float lightWeight(const LTOVNodes::TransformPath &light, const VAZevir::Ray &normalRay);
 // Whether a surface lets light through for shadow purposes: some entry (searched from the last)
 // refracts with a weight above 0.1.
 bool transparent(const LocalScatterProps &props);

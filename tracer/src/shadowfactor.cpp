@@ -81,14 +81,7 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
         stats[i] = light_stat();
         if (light == hit.path)
             continue;
-        const VAZevir::BoundingBox &box = light->worldBox;
-        float visibility = 0.0f;
-        for (int corner = 0; corner < 8; ++corner) {
-            visibility += calcVisibility(visibilityRay, (corner & 1) ? box.max.x() : box.min.x(),
-                (corner & 2) ? box.max.y() : box.min.y(), (corner & 4) ? box.max.z() : box.min.z());
-        }
-        const VAZevir::Vector toCentre(p, (box.min + box.max) * 0.5f);
-        stats[i].weight = light->power / toCentre.magnitude2() * visibility;
+        stats[i].weight = lightWeight(*light, visibilityRay);
         weightSum += stats[i].weight;
     }
 

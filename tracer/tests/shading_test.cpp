@@ -804,6 +804,22 @@ protected:
     ShadingTest::Material clear;
 };
 
+// A point at the very centre of a light's box (a point light where the surface lies) divides by no
+// zero: the light's weight is finite (0, as no corner of its box lies above the surface), the rays
+// are shared with the environment as ever, and the factor is a number.
+TEST_F(EnvironmentShadowScene, PointAtALightsCentreKeepsTheFactorANumber)
+{
+    LightTest::PointLight atThePoint(Color(10.0f, 10.0f, 10.0f, 1.0f));
+    LightTest::PointLight above(Color(10.0f, 10.0f, 10.0f, 1.0f));
+    addPointLight(&atThePoint, 0, 0, 0);
+    addPointLight(&above, 0, 0, 1);
+    const Color result = factor(0);
+    for (float channel : {result.r, result.g, result.b})
+        EXPECT_TRUE(std::isfinite(channel)) << channel;
+    EXPECT_EQ(atThePoint.asked, 0);
+    EXPECT_GT(above.asked, 0);
+}
+
 TEST_F(EnvironmentShadowScene, OccluderLetsThroughMoreTheFartherItIs)
 {
     // An opaque ball of radius 1 at (0, 0, 3): first met at distance 2, so an opaque blocker lets
