@@ -85,6 +85,9 @@ void OVPreferencesDialog::showStoredSettings()
         = imageFormatsForTesting ? *imageFormatsForTesting : QImageWriter::supportedImageFormats();
     for (const QByteArray &format : qAsConst(m_formats))
         ui->imageFormatComboBox->addItem(QString::fromLatin1(format).toUpper());
+    // The stored quality is shown whatever the format, so that OK with a format without quality
+    // writes back the stored value, not the box's empty start.
+    ui->imageFormatQualitySpinBox->setValue(storedValue(settings, imageQualityKey, 100).toInt());
     selectImageFormat(storedValue(settings, imageFormatKey, QStringLiteral("PNG")).toString());
     ui->dontCompressProjectFilesCB->setChecked(
         storedValue(settings, QStringLiteral("General::DontCompressProjectFiles"), false).toBool());

@@ -574,6 +574,29 @@ TEST_F(PreferencesTest, AFormatWithoutQualityDisablesTheBoxAndApplyWritesTheValu
     EXPECT_EQ(ui->imageFormatQualitySpinBox->value(), 33);
 }
 
+TEST_F(PreferencesTest, WithAStoredFormatWithoutQualityOkKeepsTheStoredQuality)
+{
+    const QList<QByteArray> formats = {QByteArrayLiteral("bmp"), QByteArrayLiteral("jpeg")};
+    OVPreferencesDialog::setImageFormatsForTesting(&formats);
+    QSettings().setValue(QStringLiteral("General::DefaultImageFormat"), QStringLiteral("bmp"));
+    QSettings().setValue(QStringLiteral("General::DefaultImageFormatQuality"), 65);
+    auto dialog = open();
+    Ui_OVPreferencesDialog *ui = dialog->form();
+    ASSERT_EQ(ui->imageFormatComboBox->currentIndex(), 0);
+    EXPECT_FALSE(ui->imageFormatQualitySpinBox->isEnabled());
+    EXPECT_EQ(ui->imageFormatQualitySpinBox->value(), 65);
+    click(dialog.get(), QDialogButtonBox::Ok);
+    EXPECT_EQ(stored("General::DefaultImageFormatQuality").toInt(), 65);
+
+    // Choosing JPEG afterwards shows the quality still stored.
+    auto again = open();
+    ui = again->form();
+    ui->imageFormatComboBox->setCurrentIndex(1);
+    if (!ui->imageFormatQualitySpinBox->isEnabled())
+        GTEST_SKIP() << "the image writer has no JPEG quality here";
+    EXPECT_EQ(ui->imageFormatQualitySpinBox->value(), 65);
+}
+
 TEST_F(PreferencesTest, WithNoWriterFormatsApplyKeepsTheStoredFormat)
 {
     const QList<QByteArray> none;
