@@ -291,6 +291,9 @@ void OVTextureView::textureTextChanged(QString text)
     LTOVNodes::NodeImage *node = m_object ? imageNodeOf(painterAt(index)) : nullptr;
     if (!node)
         return;
+    // The name is stored with the project; without the mark a close would lose it unasked.
+    if (node->name() != text && m_core)
+        m_core->setModified(true);
     node->setName(text);
     m_textureCombo->setItemText(index, text);
 }

@@ -348,6 +348,30 @@ TEST_F(TextureViewTest, TypingRenamesTheImageNode)
     painter->setOwner(node);
 }
 
+// A rename is stored with the project, so it marks the project modified; a text equal to the
+// name already held is no change.
+TEST_F(TextureViewTest, RenamingATextureMarksTheProjectModified)
+{
+    makeBox();
+    allocate(QStringLiteral("First"));
+    OVTextureView view(nullptr, &core);
+    view.adjustUI(box);
+    QLineEdit *edit = view.textureCombo()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+
+    core.setModified(false);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Wall"));
+    ASSERT_EQ(imageNames(), QStringList {QStringLiteral("Wall")});
+    EXPECT_TRUE(core.isModified());
+
+    // Return carries text but leaves the name as it is.
+    core.setModified(false);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(imageNames(), QStringList {QStringLiteral("Wall")});
+    EXPECT_FALSE(core.isModified());
+}
+
 // An activation elsewhere moves the choice to its painter's entry without activating anything;
 // a document no entry paints changes nothing. However often the list is made, each painter
 // reaches the view once per activation.
