@@ -278,6 +278,9 @@ void OVProjectBrowser::on_treeWidget_itemChanged(QTreeWidgetItem *row, int colum
     LTNGObject *object = core->findObjectOfUuid(row->data(0, UuidRole).toString());
     if (!object)
         return;
+    // The name is stored with the scene: leaving it asks to save it.
+    if (object->name() != row->text(0))
+        core->setModified(true);
     object->setName(row->text(0));
     if (kind == ObjectRow)
         emit objectNameChanged(object);

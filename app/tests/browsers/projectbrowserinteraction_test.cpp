@@ -460,6 +460,31 @@ TEST_F(ProjectTreeInteraction, ADoubleClickRenamesColumnZeroOnlyAndTakesTheTextU
     EXPECT_EQ(renamed.count(), 2);
 }
 
+// The name is stored with the scene, so a rename marks it modified; the name held already is no
+// change.
+TEST_F(ProjectTreeInteraction, ARenameMarksTheSceneModified)
+{
+    const struct
+    {
+        const char *text;
+        bool modified;
+    } cases[] = {{"Bob", true}, {"Bob", false}};
+    for (const auto &c : cases) {
+        clickRow(rowOf(ben));
+        core->setModified(false);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(rowOf(ben)));
+        auto *edit = tree()->viewport()->findChild<QLineEdit *>();
+        if (!edit)
+            edit = tree()->findChild<QLineEdit *>();
+        ASSERT_TRUE(edit) << c.text;
+        edit->setText(QString::fromUtf8(c.text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(ben->name(), QString::fromUtf8(c.text));
+        EXPECT_EQ(core->isModified(), c.modified) << c.text;
+    }
+}
+
 TEST_F(ProjectTreeInteraction, TheContextMenuOpensAtTheClickedRow)
 {
     RecordingPrompts prompts;
