@@ -259,6 +259,10 @@ private:
     // base graph nor one that holds it, that no other component has, and, while "onInitGraph"
     // runs, that lies directly in the graph the entry was given.
     bool acceptsComponentGraph(const LTOVNodes::OVNodeGraph *graph) const;
+    // Whether graph lies in the scene that is built: the base graph's or, without one, that of
+    // the current component's graph (none without either). A graph a script made for itself
+    // lies in none of them.
+    bool liesInBuiltScene(const LTOVNodes::OVNodeGraph *graph) const;
     void messageCallback(const AngelScript::asSMessageInfo *message);
     void logMessage(const QString &line);
     QString componentLabel(const OVComponent *component) const;

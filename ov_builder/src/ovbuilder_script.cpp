@@ -312,6 +312,14 @@ void OVBuilder::setGraph(VEDoriro::NGNodeGraph &graph)
                        .arg(componentLabel(m_currentComponent)));
         sceneGraph = nullptr;
     }
+    // A graph the script made for itself goes with the script's last handle to it: the
+    // component would keep a graph that is gone by the time the build wraps it.
+    if (sceneGraph && !liesInBuiltScene(sceneGraph)) {
+        logMessage(QStringLiteral("%1: setGraph refused: the graph lies outside the scene that "
+                                  "is built")
+                       .arg(componentLabel(m_currentComponent)));
+        sceneGraph = nullptr;
+    }
     m_currentComponent->setGraph(sceneGraph);
 }
 
@@ -336,6 +344,17 @@ bool OVBuilder::acceptsComponentGraph(const LTOVNodes::OVNodeGraph *graph) const
         && graph->LTOVNodes::OVNode::parentGraph() != m_entryGraph)
         return false;
     return true;
+}
+
+bool OVBuilder::liesInBuiltScene(const LTOVNodes::OVNodeGraph *graph) const
+{
+    const LTNodes::NodeGraph *scene = m_baseGraph ? static_cast<LTNodes::NodeGraph *>(m_baseGraph)
+        : m_currentComponent && m_currentComponent->graph()
+        ? static_cast<LTNodes::NodeGraph *>(m_currentComponent->graph())
+        : nullptr;
+    return scene
+        && static_cast<const LTNodes::NodeGraph *>(graph)->LTNodes::NodeGraph::topLevelGraph()
+        == scene->LTNodes::NodeGraph::topLevelGraph();
 }
 
 void OVBuilder::registerNode(OVComponent::ComponentNode kind, VEDoriro::NGNode &node)

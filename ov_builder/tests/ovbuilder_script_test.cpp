@@ -187,6 +187,42 @@ TEST_F(BuilderScript, GraphsAndNodesComeOnlyFromSceneGraphsAndLiveWrappers)
     EXPECT_EQ(box->masterTransform(), nullptr);
 }
 
+// A graph the script made for itself is deleted with the script's last handle to it: the
+// component must not keep it, neither the new root nor a sub-graph of it.
+TEST_F(BuilderScript, AGraphTheScriptMadeForItselfIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        const QString *head;
+        const char *graph;
+    };
+    const Case cases[] = {
+        {"AttributesRoot", &AttributesHead, "g"},
+        {"AttributesSub", &AttributesHead, "g.addSubGraph()"},
+        {"BuildRoot", &BuildHead, "g"},
+        {"BuildSub", &BuildHead, "g.addSubGraph()"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        builder->clearMessages();
+        const QString body = *c.head
+            + QStringLiteral("{\nNodeGraph g;\nbuilder.setGraph(%1);\n}\n")
+                  .arg(QLatin1String(c.graph));
+        OVComponent *part = component(QLatin1String(c.name), body);
+        if (c.head == &BuildHead) {
+            builder->setBaseComponent(part, &core.scene.root);
+            giveGraph(part);
+            builder->onBuild(part);
+        }
+        EXPECT_EQ(part->graph(), nullptr);
+        EXPECT_EQ(builder->messages(),
+            QStringList {QStringLiteral("%1: setGraph refused: the graph lies outside the scene "
+                                        "that is built")
+                             .arg(QLatin1String(c.name))});
+    }
+}
+
 TEST_F(BuilderScript, CompileErrorsExceptionsAndOverlongRunsAreLoggedAndTheNextEntryRuns)
 {
     builder->setScriptTimeLimit(200);
