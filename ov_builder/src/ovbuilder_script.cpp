@@ -186,7 +186,7 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
     module->AddScriptSection("script", code.constData(), size_t(code.size()));
     const int stoppedBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
     m_compilingEntry = QLatin1String(entryName);
-    module->Build();
+    const int built = module->Build();
     m_compilingEntry.clear();
     const VEDoriro::ScriptRunGuard::StoppedEngineRuns stopped
         = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
@@ -195,6 +195,12 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
         logMessage(QStringLiteral("%1: Script aborted: it ran longer than %2 seconds")
                        .arg(where)
                        .arg(stopped.limitSeconds));
+    }
+    // Code that does not compile, or whose global initialisers failed or were stopped, runs no
+    // further: the entry does not run on half-made globals.
+    if (built < 0) {
+        module->Discard();
+        return;
     }
 
     const int typeId = module->GetTypeIdByDecl(component->className().toLatin1().constData());

@@ -257,6 +257,34 @@ TEST_F(BuilderScript, CompileErrorsExceptionsAndOverlongRunsAreLoggedAndTheNextE
     EXPECT_EQ(fine->areaNames(), QStringList {QStringLiteral("done")});
 }
 
+// A global initialiser that the limit stops, or that fails, leaves the globals half made: the
+// entry does not run on them.
+TEST_F(BuilderScript, AnEntryDoesNotRunAfterItsGlobalsFailedToInitialise)
+{
+    builder->setScriptTimeLimit(50);
+    struct Case
+    {
+        const char *name;
+        const char *globals;
+        int aborts;
+    };
+    const Case cases[] = {
+        {"Spinning", "int spin() { while (true) {} return 0; }\nint g = spin();\n", 1},
+        {"Throwing", "array<int> a(1);\nint g = a[3];\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        builder->clearMessages();
+        const QString code = QLatin1String(c.globals)
+            + classCode(QLatin1String(c.name),
+                AttributesHead + QStringLiteral("{\nbuilder.registerArea(\"ran\");\n}\n"));
+        OVComponent *part = builder->createComponent(QLatin1String(c.name), code);
+        EXPECT_TRUE(part->areaNames().isEmpty());
+        EXPECT_EQ(allMessages().count(QStringLiteral("Script aborted")), c.aborts)
+            << qPrintable(allMessages());
+    }
+}
+
 TEST_F(BuilderScript, DownloadedCodeRunsOnlyWithTheUsersConsent)
 {
     const QString body = BuildHead + QStringLiteral("{\nbuilder.registerArea(\"ran\");\n}\n");
