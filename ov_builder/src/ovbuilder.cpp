@@ -2,6 +2,8 @@
 
 #include "vedorirocore.h"
 
+#include "ltn_nodegraph.h"
+
 #include <QDebug>
 #include <QHash>
 
@@ -43,6 +45,11 @@ OVBuilder::OVBuilder(LTCore *core, OVNLPExtensionEngine *extensions, QString def
     m_scriptCore = new VEDoriro::VEDoriroCore;
     liveBuilders().insert(m_scriptCore, this);
     m_scriptCore->registerScriptFunctions(m_engine);
+    // Nodes and graphs a script removes may be registered with a component or held by a slot.
+    connect(m_scriptCore, &VEDoriro::VEDoriroCore::nodeAboutToBeRemoved, this,
+        &OVBuilder::scriptRemovesNode);
+    connect(m_scriptCore, &VEDoriro::VEDoriroCore::graphAboutToBeRemoved, this,
+        &OVBuilder::scriptRemovesGraph);
     registerScriptFunctions(m_engine);
 
     m_loadTemplateCallback

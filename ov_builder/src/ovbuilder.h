@@ -255,6 +255,14 @@ private:
     // A build warning about component (one per component and build and kind).
     void buildWarning(OVComponent *component, const QString &what);
     void runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph *graph);
+    // Clears every link into graph, which is about to go: the material slots' sub-graphs and the
+    // graphs and registered nodes of every component, and of also (which may be outside the
+    // list), that lie inside it.
+    void releaseEveryLinkInto(const LTNodes::NodeGraph *graph, OVComponent *also);
+    // What a script is about to remove from a graph, as the script core announces it: every link
+    // of the components and slots to it (a graph: into it) goes first.
+    void scriptRemovesNode(LTNodes::Node *node);
+    void scriptRemovesGraph(LTNodes::NodeGraph *graph);
     // Whether graph may become the current component's graph: a scene graph that is neither the
     // base graph nor one that holds it, that no other component has, and, while "onInitGraph"
     // runs, that lies directly in the graph the entry was given.

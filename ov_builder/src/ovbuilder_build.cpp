@@ -28,17 +28,45 @@ void OVBuilder::deallocGraph(OVComponent *component)
     if (!component || !component->graph())
         return;
     LTOVNodes::OVNodeGraph *graph = component->graph();
-    // Every link into the graph goes before the graph does: the slots' sub-graphs, and the graphs
-    // and nodes of any component, by where they lie rather than by the tree (a component moved to
-    // another parent keeps the graph it was given inside its first parent's).
+    releaseEveryLinkInto(graph, component);
+    OVComponent::removeGraphFromScene(graph);
+}
+
+void OVBuilder::releaseEveryLinkInto(const LTNodes::NodeGraph *graph, OVComponent *also)
+{
+    if (!graph)
+        return;
+    // The slots' sub-graphs, and the graphs and nodes of any component, by where they lie rather
+    // than by the tree (a component moved to another parent keeps the graph it was given inside
+    // its first parent's).
     for (OVBuilderMaterial *slot : qAsConst(m_materials)) {
         if (slot->graph() && static_cast<LTNodes::Node *>(slot->graph())->isInsideOf(graph))
             slot->setGraph(nullptr);
     }
     for (OVComponent *each : qAsConst(m_components))
         each->releaseLinksInto(graph);
-    component->releaseLinksInto(graph);
-    OVComponent::removeGraphFromScene(graph);
+    if (also)
+        also->releaseLinksInto(graph);
+}
+
+void OVBuilder::scriptRemovesNode(LTNodes::Node *node)
+{
+    if (!node)
+        return;
+    if (LTNodes::NodeGraph *graph = node->toNodeGraph()) {
+        scriptRemovesGraph(graph);
+        return;
+    }
+    for (OVComponent *each : qAsConst(m_components))
+        each->releaseLinksTo(node);
+    if (m_currentComponent)
+        m_currentComponent->releaseLinksTo(node);
+}
+
+void OVBuilder::scriptRemovesGraph(LTNodes::NodeGraph *graph)
+{
+    // The current component may be one outside the list (a rebuild of a single component).
+    releaseEveryLinkInto(graph, m_currentComponent);
 }
 
 void OVBuilder::deleteComponent(OVComponent *component)

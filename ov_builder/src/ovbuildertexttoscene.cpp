@@ -139,8 +139,9 @@ void OVBuilderTextToScene::rebuildComponent(OVNLPInstance *instance, LTNodes::No
     if (editor) {
         component.registerNode(OVComponent::Mesh, editor);
         builder.onBuild(&component);
+        // The script may have removed the editor: the component's link is cleared then.
         if (component.meshType() == OVComponent::Dynamic) {
-            component.writeAreasInto(editor);
+            component.writeAreasInto(component.mesh());
         }
         if (auto *outermost = dynamic_cast<LTOVNodes::OVNodeGraph *>(graph->topLevelGraph())) {
             outermost->renew();

@@ -239,6 +239,17 @@ void OVComponent::releaseLinksInto(const LTNodes::NodeGraph *graph)
     }
 }
 
+void OVComponent::releaseLinksTo(const LTNodes::Node *node)
+{
+    if (!node)
+        return;
+    for (LTNodes::Node **link :
+        {&m_masterTransform, &m_localTransform, &m_mesh, &m_materialDispatcher, &m_texture}) {
+        if (*link == node)
+            *link = nullptr;
+    }
+}
+
 void OVComponent::nullifyGraph(OVComponent *component)
 {
     if (!component)

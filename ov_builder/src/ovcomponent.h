@@ -173,6 +173,8 @@ public:
     // Clears the graph link when the graph is graph or lies inside it, and every registered node
     // that lies inside graph: graph is about to go.
     void releaseLinksInto(const LTNodes::NodeGraph *graph);
+    // Clears every registered node that is node: node is about to go.
+    void releaseLinksTo(const LTNodes::Node *node);
     // Clears the graph link and the registered nodes of component and, recursively, of its
     // descendants.
     void nullifyGraph(OVComponent *component);

@@ -609,6 +609,111 @@ TEST_F(BuilderBuild, ReleasingAGraphClearsEveryLinkIntoItWhereverItsOwnersNowHan
     EXPECT_EQ(rootObjects(), 1);
 }
 
+// A node or graph the script removes is let go of by the component or slot that had it: the
+// build goes on without it, with the warning it gives when the script registered none.
+TEST_F(BuilderBuild, WhatAScriptRemovesIsNoLongerUsedByTheBuild)
+{
+    // Removes, in onInitGraph, its own new graph, or, in onBuild, the node or graph of its graph
+    // named by "remove".
+    const QString body = QStringLiteral(R"(
+void onAttributes( Builder &builder, ParameterContainer &pc )
+{
+    pc.addStringParam( "remove", "remove", "" );
+    builder.setMeshType( Dynamic );
+}
+void onInitGraph( Builder &builder, ParameterContainer &pc, NodeGraph &parent )
+{
+    NodeGraph@ graph = parent.addSubGraph();
+    builder.setGraph( graph );
+    Node@ editor = graph.addNode( "geometry.modifier.mesheditor" );
+    Node@ dispatcher = graph.addNode( "matdispatcher" );
+    Node@ local = graph.addNode( "geometry.afftrans" );
+    Node@ master = graph.addNode( "geometry.afftrans" );
+    editor.setName( "editor" );
+    dispatcher.setName( "dispatcher" );
+    local.setName( "local" );
+    editor.connect( "out", dispatcher, "geom" );
+    dispatcher.connect( "out", local, "in" );
+    local.connect( "out", master, "in" );
+    builder.registerNode( ComponentNode::Mesh, editor );
+    builder.registerNode( MaterialDispatcher, dispatcher );
+    builder.registerNode( LocalTransform, local );
+    builder.registerNode( MasterTransform, master );
+    if ( builder.attributeValueAsString( "remove", pc ) == "graph" )
+        parent.removeNodeGraph( graph );
+}
+void onBuild( Builder &builder, ParameterContainer &pc, NodeGraph &build )
+{
+    Node@ gone = build.findNodeByName( builder.attributeValueAsString( "remove", pc ) );
+    if ( gone !is null )
+        build.removeNode( gone );
+}
+)");
+    struct Case
+    {
+        const char *remove;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"local", "local transform"},
+        {"editor", "mesh node"},
+        {"dispatcher", "material dispatcher"},
+        {"texture", nullptr},
+        {"slot", nullptr},
+        {"graph", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remove);
+        const QString remove = QLatin1String(c.remove);
+        builder->clear();
+        builder->clearMessages();
+        OVComponent *base = component(QStringLiteral("Part"), body);
+        base->setName(QStringLiteral("Part"));
+        builder->addMaterial(base, QStringLiteral("floor"), QStringLiteral("main"),
+            QStringLiteral("all"), QStringLiteral("Default"));
+        OVBuilderMaterial *slot = builder->materials().first();
+        if (remove == QLatin1String("graph")) {
+            setAttribute(base, QStringLiteral("remove"), remove);
+            build(base);
+            EXPECT_EQ(base->graph(), nullptr);
+            EXPECT_EQ(base->masterTransform(), nullptr);
+            continue;
+        }
+        // A first build without a material leaves "mat1" free, so that the second wires the
+        // material and the texture.
+        build(base);
+        ASSERT_NE(base->graph(), nullptr);
+        auto *texture = new OVNodesTest::TestNode(QStringLiteral("texture"));
+        texture->output(QStringLiteral("rgb"), LTOVNodes::TerminalColor);
+        base->graph()->addNode(texture, -1);
+        base->registerNode(OVComponent::Texture, texture);
+        slot->setMaterialUuid(materialTemplate(QStringLiteral("Plaster%1").arg(remove))->uuid());
+        // The slot's sub-graph is made before the script's build, under its path.
+        const QString slotName = slot->path()
+            + (slot->materialWDSGKeywords() == QLatin1String("main") ? QStringLiteral(";main")
+                                                                     : QString());
+        setAttribute(
+            base, QStringLiteral("remove"), remove == QLatin1String("slot") ? slotName : remove);
+        build(base);
+        ASSERT_NE(base->graph(), nullptr);
+        EXPECT_EQ(BuilderTest::ownNodeNamed(base->graph(), remove), nullptr);
+        EXPECT_EQ(base->localTransform() != nullptr, remove != QLatin1String("local"));
+        EXPECT_EQ(base->mesh() != nullptr, remove != QLatin1String("editor"));
+        EXPECT_EQ(base->materialDispatcher() != nullptr, remove != QLatin1String("dispatcher"));
+        EXPECT_EQ(base->texture() != nullptr, remove != QLatin1String("texture"));
+        EXPECT_EQ(slot->graph() != nullptr, remove != QLatin1String("slot"));
+        const QString messages = allMessages();
+        if (c.warning)
+            EXPECT_TRUE(messages.contains(
+                QStringLiteral("Part: the build skips what needs its %1, which its script did "
+                               "not register")
+                    .arg(QLatin1String(c.warning))))
+                << qPrintable(messages);
+        else
+            EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages);
+    }
+}
+
 TEST_F(BuilderBuild, CodeThatRanOutOfTimeIsNotRunAgain)
 {
     const QString body = QStringLiteral(R"(

@@ -171,6 +171,14 @@ TEST_F(BuilderTextToScene, ABuiltWallRebuiltFromItsSummaryGetsTheSameMeshAndArea
     QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
     rebuild(code);
     EXPECT_EQ(editor->mesh()->faceCount(), 7);
+
+    // A build that removes the editor leaves no areas to write into it.
+    static_cast<LTNodes::Node *>(editor)->setName(QStringLiteral("editor"));
+    rebuild(classCode(QStringLiteral("Remover"),
+        QStringLiteral(
+            "void onBuild( Builder &builder, ParameterContainer &pc, NodeGraph &build )\n"
+            "{\nbuild.removeNode(build.findNodeByName(\"editor\"));\n}\n")));
+    EXPECT_EQ(ownNodeNamed(graph, QStringLiteral("editor")), nullptr);
 }
 
 } // namespace
