@@ -586,6 +586,34 @@ TEST_P(NodeGraphCommands, ParameterEditUndoesAndRedoes)
     stack->clear();
 }
 
+TEST_P(NodeGraphCommands, ParameterEditUndoesAfterItsPanelIsGone)
+{
+    // The project browser deletes a node's panel as soon as another node is selected; the
+    // steps recorded through it still work on the node.
+    VAZevir::IParameterContainer *container = a.transform->paramContainer();
+    auto panel = std::make_unique<LTParam>(container, 0, -1, true);
+    QBuffer *before = panel->storeParamState();
+    ASSERT_NE(before, nullptr);
+    const float edited[3] = {3.0f, 4.0f, 5.0f};
+    container->setFloatGroupParam(QStringLiteral("position"), edited);
+    stack->push(new LTCmdParamEdit(core.get(), panel.get(), before));
+    panel.reset();
+
+    auto positionX = [&]() {
+        float position[3] = {0.0f, 0.0f, 0.0f};
+        container->getFloatGroupParam(QStringLiteral("position"), position);
+        return position[0];
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        stack->undo();
+        EXPECT_FLOAT_EQ(positionX(), 1.0f);
+        stack->redo();
+        EXPECT_FLOAT_EQ(positionX(), 3.0f);
+    }
+    stack->clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(HostedAndUiLess, NodeGraphCommands, ::testing::Values(true, false),
     [](const ::testing::TestParamInfo<bool> &info) {
         return info.param ? std::string("WithMainWindow") : std::string("WithoutMainWindow");
