@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QUndoCommand>
 
@@ -19,6 +20,10 @@ class Terminal;
 // The terminals are named by their host nodes' uids and their own names and found again in the
 // top-level graph at every redo and undo, so only the named pair is linked or cut.
 //
+// Linking a single-link terminal replaces the link it had (a material input taking another
+// material): the links the linking drops are recorded, named the same way, and made again when
+// the pair is cut by the opposite step, so that undo gives the replaced link back.
+//
 // Borrows the core and the top-level graph (both outlive the command); the editor view is not
 // used by undo or redo. Interface thread only.
 class LTCmdConnection : public QUndoCommand
@@ -35,8 +40,25 @@ public:
     void undo() override;
 
 private:
+    // One end of a link: its host's uid and the terminal's name.
+    struct End
+    {
+        int uid;
+        QString name;
+    };
+    // A link that linking the pair dropped.
+    struct DroppedLink
+    {
+        End own;
+        End partner;
+    };
+
     // Links (or cuts) the pair and refreshes node A's object; nothing when node A is gone.
     void apply(bool connect);
+    // Adds the links of terminal that were among before and are gone now to m_dropped.
+    void recordDropped(const LTNodes::Terminal *terminal, const QList<LTNodes::Terminal *> &before);
+    // Makes the recorded links again where both ends still exist, then forgets them.
+    void restoreDropped();
 
     OVCore *m_core;
     LTNodes::NodeGraph *m_graph;
@@ -45,4 +67,7 @@ private:
     QString m_nameA;
     QString m_nameB;
     bool m_connect;
+    // The links the last linking of the pair dropped; made again, and forgotten, when the pair
+    // is cut.
+    QList<DroppedLink> m_dropped;
 };

@@ -193,6 +193,38 @@ TEST_P(NodeGraphCommands, ConnectionUndoAndRedoTouchOnlyTheTwoTerminals)
     }
 }
 
+TEST_P(NodeGraphCommands, ConnectionUndoGivesBackTheLinkItReplaced)
+{
+    // C's shape is shaded by a material on the dispatcher's single-link input "mat1"; the user
+    // drags a second material onto that input.
+    CoreTest::addPlainMaterial(c);
+    const QString mat1 = QStringLiteral("mat1");
+    LTNodes::Terminal *transformIn = c.transform->getTerminal(in);
+    ASSERT_NE(transformIn, nullptr);
+    LTNodes::Node *dispatcher = transformIn->connectedToHost(0);
+    ASSERT_NE(dispatcher, nullptr);
+    ASSERT_NE(dispatcher->getTerminal(mat1), nullptr);
+    LTNodes::Node *first = dispatcher->getTerminal(mat1)->connectedToHost(0);
+    LTNodes::Node *second = c.graph->addNode(QStringLiteral("material.material"), -1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    stack->push(new LTCmdConnection(
+        core.get(), nullptr, root, second->getTerminal(out), dispatcher->getTerminal(mat1), true));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(linked(second, out, dispatcher, mat1));
+        EXPECT_FALSE(linked(first, out, dispatcher, mat1));
+        EXPECT_EQ(linkCount(dispatcher, mat1), 1);
+        stack->undo();
+        EXPECT_TRUE(linked(first, out, dispatcher, mat1));
+        EXPECT_FALSE(linked(second, out, dispatcher, mat1));
+        EXPECT_EQ(linkCount(dispatcher, mat1), 1);
+        stack->redo();
+    }
+    stack->clear();
+}
+
 TEST_P(NodeGraphCommands, ConnectionOfAVanishedNodeChangesNothing)
 {
     LTNodes::Terminal *from = bTransform->getTerminal(posX);
