@@ -1,11 +1,15 @@
 #include "ovcmdexpand.h"
 
+#include "ltparamcontrols.h"
 #include "ovcore.h"
 #include "ovnodecommandsupport.h"
 
 #include "ltf_ngobject.h"
 
 #include "ltn_nodegraph.h"
+#include "ltu_params_base.h"
+
+#include <QBuffer>
 
 OVCmdExpand::OVCmdExpand(OVCore *core, LTNodes::NodeGraph *graph, LTNodes::NodeGraph *subGraph)
     : m_core(core)
@@ -15,6 +19,8 @@ OVCmdExpand::OVCmdExpand(OVCore *core, LTNodes::NodeGraph *graph, LTNodes::NodeG
         m_subGraphUid = subGraph->graphUid();
     setText(tr("Expand") + QLatin1Char(' ') + (subGraph ? subGraph->name() : QString()));
 }
+
+OVCmdExpand::~OVCmdExpand() = default;
 
 void OVCmdExpand::redo()
 {
@@ -33,6 +39,10 @@ void OVCmdExpand::redo()
             rootObject->setNeedsUpdate(true);
     }
     m_name = subGraph->name();
+    VAZevir::IParameterContainer *container = subGraph->paramContainer();
+    m_state.reset(LTParamControls::storeParamState(container));
+    m_paramAux = container->auxData();
+    m_graphAux = subGraph->graphAuxData();
     LTNodes::Node *signature
         = object ? object->getSignatureNode(LTNGObject::LastNode) : subGraph->lastNode();
     if (signature)
@@ -66,6 +76,12 @@ void OVCmdExpand::undo()
             node->parentGraph()->attach(node, subGraph);
     }
     subGraph->setName(m_name);
+    // Before the object is made: it takes the template link from the aux data.
+    VAZevir::IParameterContainer *container = subGraph->paramContainer();
+    if (m_state)
+        LTParamControls::loadParamState(container, m_state.get());
+    container->auxData() = m_paramAux;
+    subGraph->graphAuxData() = m_graphAux;
     if (LTNGObject *object = OVNodeCommandSupport::wrapInObject(m_core, subGraph)) {
         if (LTNGObject *rootObject = object->getRootObject())
             rootObject->setNeedsUpdate(true);

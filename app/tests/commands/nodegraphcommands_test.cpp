@@ -22,6 +22,7 @@
 #include "ltn_nodegraph.h"
 #include "ltn_terminal.h"
 #include "lton_nodegraph.h"
+#include "lton_visibilityflags.h"
 
 #include <QBuffer>
 #include <QGraphicsPixmapItem>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -486,6 +488,87 @@ TEST_P(NodeGraphCommands, ExpandThenUndoRestoresUidNameNodesAndObject)
         LTNGObject *object = ownObject(restored);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->getRootObject(), ownObject(group));
+        stack->redo();
+    }
+}
+
+TEST_P(NodeGraphCommands, ExpandThenUndoRestoresTheSubGraphsOwnState)
+{
+    // What the sub-graph itself carries besides its name and nodes: its parameters and both of
+    // its aux maps.
+    const QString templateUuid = QStringLiteral("{5e0b7c3a-91d2-4f6e-8a47-2c1d3b4e5f60}");
+    struct Case
+    {
+        const char *name;
+        std::function<void(LTNodes::NodeGraph *)> set;
+        std::function<bool(LTNodes::NodeGraph *)> holds;
+    };
+    const Case cases[] = {
+        {"visibility flags",
+            [](LTNodes::NodeGraph *graph) {
+                graph->paramContainer()->setIntParam(
+                    QStringLiteral("visibilityFlags"), int(LTOVNodes::CastsShadows));
+            },
+            [](LTNodes::NodeGraph *graph) {
+                return graph->paramContainer()->getIntParam(QStringLiteral("visibilityFlags"))
+                    == int(LTOVNodes::CastsShadows);
+            }},
+        {"orientation",
+            [](LTNodes::NodeGraph *graph) {
+                const float x[3] = {1.0f, 0.0f, 0.0f};
+                graph->paramContainer()->setFloatGroupParam(QStringLiteral("orientation"), x);
+            },
+            [](LTNodes::NodeGraph *graph) {
+                return graph->paramContainer()->getFloatParam(QStringLiteral("orientation"), 0)
+                    == 1.0f;
+            }},
+        {"editor position",
+            [](LTNodes::NodeGraph *graph) {
+                graph->paramContainer()->auxData().insert(QStringLiteral("posX"), 120.0f);
+            },
+            [](LTNodes::NodeGraph *graph) {
+                return graph->paramContainer()->auxData().value(QStringLiteral("posX"))
+                    == QVariant(120.0f);
+            }},
+        {"material adjectives",
+            [](LTNodes::NodeGraph *graph) {
+                graph->paramContainer()->auxData().insert(
+                    QStringLiteral("adjectives"), QStringLiteral("old::rough"));
+            },
+            [](LTNodes::NodeGraph *graph) {
+                return graph->paramContainer()->auxData().value(QStringLiteral("adjectives"))
+                    == QStringLiteral("old::rough");
+            }},
+        {"template link",
+            [&](LTNodes::NodeGraph *graph) {
+                graph->paramContainer()->auxData().insert(
+                    QStringLiteral("basedOnTemplateUuid"), templateUuid);
+            },
+            [&](LTNodes::NodeGraph *graph) {
+                LTNGObject *object = LTNGObject::objectOf(graph);
+                return object && object->basedOnTemplateUuid() == templateUuid;
+            }},
+        {"graph aux data",
+            [](LTNodes::NodeGraph *graph) {
+                graph->graphAuxData().insert(QStringLiteral("Primitive"), QStringLiteral("cube"));
+            },
+            [](LTNodes::NodeGraph *graph) {
+                return graph->graphAuxData().value(QStringLiteral("Primitive"))
+                    == QStringLiteral("cube");
+            }},
+    };
+    for (const Case &test : cases)
+        test.set(b);
+    const int bUid = b->graphUid();
+    stack->push(new OVCmdExpand(core.get(), root, b));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(find(bUid), nullptr);
+        stack->undo();
+        LTNodes::NodeGraph *restored = findGraph(bUid);
+        ASSERT_NE(restored, nullptr);
+        for (const Case &test : cases)
+            EXPECT_TRUE(test.holds(restored)) << test.name;
         stack->redo();
     }
 }
