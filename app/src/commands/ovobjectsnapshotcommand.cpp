@@ -18,6 +18,7 @@ OVObjectSnapshotCommand::OVObjectSnapshotCommand(
     , m_objectUid(object && object->nodeGraph() ? object->nodeGraph()->graphUid() : -1)
     , m_rootObjectUid(-1)
     , m_buffer(new QBuffer)
+    , m_after(new QBuffer)
 {
     LTNGObject *rootObject = object ? object->getRootObject() : nullptr;
     if (rootObject && rootObject->nodeGraph())
@@ -27,6 +28,7 @@ OVObjectSnapshotCommand::OVObjectSnapshotCommand(
 OVObjectSnapshotCommand::~OVObjectSnapshotCommand()
 {
     delete m_buffer;
+    delete m_after;
 }
 
 LTNGObject *OVObjectSnapshotCommand::objectOfUid(int uid) const
@@ -48,13 +50,17 @@ void OVObjectSnapshotCommand::redo()
     if (preview)
         preview->removeAllAndStop();
 
-    if (!m_hasSnapshot) {
-        if (LTNGObject *rootObject = objectOfUid(m_rootObjectUid)) {
-            OVUtilities::storeObjectToXML(m_core, rootObject, m_buffer);
-            m_hasSnapshot = true;
+    if (m_hasAfter) {
+        replaceRootObject(m_after);
+    } else {
+        if (!m_hasSnapshot) {
+            if (LTNGObject *rootObject = objectOfUid(m_rootObjectUid)) {
+                OVUtilities::storeObjectToXML(m_core, rootObject, m_buffer);
+                m_hasSnapshot = true;
+            }
         }
+        apply(currentObject());
     }
-    apply(currentObject());
 
     if (preview)
         preview->resumeRendering(m_core);
@@ -68,13 +74,22 @@ void OVObjectSnapshotCommand::undo()
     if (preview)
         preview->removeAllAndStop();
 
-    // The root object is replaced by its snapshot. Should it be gone already, loading the
-    // snapshot would bring back an object that some other step removed: nothing is done.
-    if (LTNGObject *rootObject = objectOfUid(m_rootObjectUid)) {
-        m_core->queueObjectToBeRemoved(rootObject);
-        OVUtilities::loadObjectFromBuffer(m_core, m_graph, m_buffer, -1, true, true);
+    if (!m_hasAfter) {
+        if (LTNGObject *rootObject = objectOfUid(m_rootObjectUid)) {
+            OVUtilities::storeObjectToXML(m_core, rootObject, m_after);
+            m_hasAfter = true;
+        }
     }
+    replaceRootObject(m_buffer);
 
     if (preview)
         preview->resumeRendering(m_core);
+}
+
+void OVObjectSnapshotCommand::replaceRootObject(QBuffer *snapshot)
+{
+    if (LTNGObject *rootObject = objectOfUid(m_rootObjectUid)) {
+        m_core->queueObjectToBeRemoved(rootObject);
+        OVUtilities::loadObjectFromBuffer(m_core, m_graph, snapshot, -1, true, true);
+    }
 }

@@ -11,6 +11,7 @@
 
 #include "ltcmdapplymaterialdefaultadjective.h"
 #include "ltcmdapplymaterialtemplate.h"
+#include "ltcmddeletenode.h"
 #include "ovcore.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
@@ -620,7 +621,8 @@ TEST(MaterialAdjectives, AddAndRemoveNames)
 // --- The undoable material commands ------------------------------------------------------------
 
 // The material command applies the template's adjectives that its material instance names, in
-// the template's order; undo gives back the object exactly; redo applies again.
+// the template's order; undo gives back the object exactly; redo gives back the object as the
+// application left it, without applying again.
 TEST_F(MaterialApply, MaterialCommandUndoRedo)
 {
     // Template order rough, shiny, old; the instance names "old" and "rough": applied are rough,
@@ -645,6 +647,7 @@ TEST_F(MaterialApply, MaterialCommandUndoRedo)
     EXPECT_EQ(ballGraph()->name(), QStringLiteral("Ball+rough+old"));
     EXPECT_EQ(preview.stops, 1);
     EXPECT_EQ(preview.resumes, 1);
+    const QString applied = objectXml(ballGraph());
 
     stack->undo();
 
@@ -663,11 +666,42 @@ TEST_F(MaterialApply, MaterialCommandUndoRedo)
 
     EXPECT_EQ(linkedName(ballDispatcher(), QStringLiteral("mat1")), QStringLiteral("BrickPaint"));
     EXPECT_EQ(ballGraph()->name(), QStringLiteral("Ball+rough+old"));
-    EXPECT_EQ(appliedAdjectives.size(), 4);
+    EXPECT_EQ(objectXml(ballGraph()), applied);
+    EXPECT_EQ(appliedAdjectives.size(), 2);
 
     // The snapshot is the one of the first redo: undo again gives the first state back.
     stack->undo();
     EXPECT_EQ(objectXml(ballGraph()), before);
+}
+
+// A later step names the applied material's nodes by uid; undoing both steps and redoing them
+// ends where they ended the first time.
+TEST_F(MaterialApply, StepsAfterTheMaterialCommandStillWorkAfterUndoAndRedo)
+{
+    addBrickTemplate({}, QString());
+    QUndoStack *stack = core->undoStack();
+    stack->push(new LTCmdApplyMaterialTemplate(core.get(), rootGraph(), brickUuid, ball));
+    LTNodes::Node *brickPaint = linkedTo(ballDispatcher(), QStringLiteral("mat1"));
+    ASSERT_NE(brickPaint, nullptr);
+    ASSERT_EQ(brickPaint->name(), QStringLiteral("BrickPaint"));
+    const int brickPaintUid = brickPaint->graphUid();
+    stack->push(new LTCmdDeleteNode(core.get(), rootGraph(), brickPaint));
+    ASSERT_EQ(core->findNode(brickPaintUid), nullptr);
+    const QString deleted = objectXml(ballGraph());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        stack->undo();
+        EXPECT_NE(core->findNode(brickPaintUid), nullptr);
+        stack->undo();
+        EXPECT_EQ(linkedName(ballDispatcher(), QStringLiteral("mat1")), QStringLiteral("OldPaint"));
+        stack->redo();
+        ASSERT_NE(core->findNode(brickPaintUid), nullptr);
+        EXPECT_EQ(core->findNode(brickPaintUid)->name(), QStringLiteral("BrickPaint"));
+        stack->redo();
+        EXPECT_EQ(core->findNode(brickPaintUid), nullptr);
+        EXPECT_EQ(objectXml(ballGraph()), deleted);
+    }
 }
 
 // The same through the template store: a template file in the storage folder's material folder,
