@@ -6,8 +6,9 @@
 //
 // The command is pushed on the root's undo stack with a view of the target that rebuilds on every
 // graph change, then undone, redone and undone again. Every redo must add exactly one node to the
-// target, under a new uid: a sphere named "Copy of Sphere" or "Sphere", or a sub-graph with its
-// scene object, placed at the paste position. Every undo must leave the graphs with as many nodes
+// target, a redo after an undo under the uid of the first (the steps recorded after it name it so):
+// a sphere named "Copy of Sphere" or "Sphere", or a sub-graph with its scene object, placed at the
+// paste position. Every undo must leave the graphs with as many nodes
 // as before. A pasted sub-graph, copied again and pasted, must come out with as many nodes at
 // every depth. A single node made from text that is no XML must have the type's defaults; one
 // copied with the view's copy action and pasted over and over must copy to the same text from
@@ -171,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stack.redo();
     created = addedNode(target, before);
     checkCreated(created, library, subGraph);
-    FuzzSupport::require(created->graphUid() != firstUid, "a redo makes the item under a new uid");
+    FuzzSupport::require(
+        created->graphUid() == firstUid, "a redo makes the item again under the first uid");
     FuzzSupport::require(root.totalNumNodes() == totalAfter, "a redo makes as much as the first");
 
     if (subGraph) {

@@ -305,7 +305,6 @@ TEST_F(NodeGraphCommands, RedoneInsertionKeepsTheUidsTheStepsAfterItKnow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         stack.clear();
-        a->removeNodes(true);
         const QByteArray &data = c.subGraph ? chairText : sphereText;
         const QString typePath = c.subGraph ? QStringLiteral("NodeGraph") : "test.sphere";
         QBuffer buffer;
@@ -341,6 +340,10 @@ TEST_F(NodeGraphCommands, RedoneInsertionKeepsTheUidsTheStepsAfterItKnow)
             if (c.subGraph)
                 EXPECT_EQ(a->node(0)->toNodeGraph()->numNodes(), 2);
         }
+        // The insertion's undo takes its item away with the scene objects it made.
+        stack.undo();
+        stack.undo();
+        ASSERT_EQ(a->numNodes(), 0);
     }
 }
 
