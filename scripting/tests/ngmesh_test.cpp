@@ -421,6 +421,8 @@ TEST_F(QuadMesh, MaterialAndTextureIdsRenumberAroundARemovedId)
         // The count itself is accepted and only lowers the count.
         {"remove the count", [&] { mesh.removeTexture(mesh.texturesCount()); }, 1, -1, 1},
         {"remove 1", [&] { mesh.removeTexture(1); }, 0, -1, -1},
+        // With no texture left there is no count to lower.
+        {"remove 0 of none", [&] { mesh.removeTexture(0); }, 0, -1, -1},
     };
     for (const Step &step : steps) {
         step.apply();

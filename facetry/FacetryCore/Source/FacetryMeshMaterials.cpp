@@ -128,8 +128,9 @@ std::vector<int> Mesh::removeTexture(int id)
     std::vector<int> cleared;
     MeshTextureData &counts = d->kernel.property(d->meshTextures);
     // An id of texturesNum itself is accepted and only lowers the count: undoing a paste removes
-    // its textures from the count downwards and relies on it.
-    if (id < 0 || counts.texturesNum < id)
+    // its textures from the count downwards and relies on it. A count of 0 has nothing to lower;
+    // at -1 the next new texture would get the id that means no texture.
+    if (id < 0 || counts.texturesNum < id || counts.texturesNum == 0)
         return cleared;
 
     std::vector<FaceTextureData> &faces = d->kernel.property(d->faceTextures).data_vector();

@@ -146,6 +146,15 @@ TEST(MeshMaterialsTest, RemovingATextureReportsTheFacesThatLostIt)
         EXPECT_EQ(mesh.texturesNum(), c.texturesNum) << "removed " << c.removed;
         EXPECT_EQ(textureIds(mesh), c.ids) << "removed " << c.removed;
     }
+
+    // Without textures id 0 is the count, but there is no count to lower: it stays 0, so the
+    // next new texture is 0 and not -1, the id of no texture.
+    Mesh bare;
+    buildGrid(bare);
+    EXPECT_TRUE(bare.removeTexture(0).empty());
+    EXPECT_EQ(bare.texturesNum(), 0);
+    EXPECT_EQ(bare.newTexture({1}), 0);
+    EXPECT_EQ(textureIds(bare), (std::vector<int> {-1, 0, -1, -1}));
 }
 
 TEST(MeshMaterialsTest, NewAndFilledTextures)
