@@ -149,6 +149,10 @@ public:
     std::vector<int> inputMaterialIds;
     std::vector<int> createdTextureIds;
     std::vector<int> createdMaterialIds;
+    // The vertices without faces that the last execute or redo swept along with the extruded
+    // faces' own; undo brings them back, since older commands may rely on them (the bridge keeps
+    // its areas' inner vertices to rebuild the areas).
+    LooseVertices sweptVertices;
     // False when the widths are not finite: the extrusion refuses them, and undo and redo have
     // nothing to do.
     bool extruded = false;
@@ -191,6 +195,7 @@ void MeshExtrudeCmd::execute(VAZevir::StatusObserver *)
     if (!d.extruded)
         return;
 
+    d.sweptVertices = recordLooseVertices(mesh);
     MeshExtrusion extrusion(d.mesh);
     extrusion.extrude(d.inputFaces, d.extrusion, d.bevel);
     extrusion.getUndoInfo(d.createdFaceIds, d.createdVertexIds, d.removedVertexStates);
@@ -228,6 +233,7 @@ void MeshExtrudeCmd::undo(VAZevir::StatusObserver *)
 
     for (const VertexState &state : d.removedVertexStates)
         restoreVertex(mesh, state);
+    restoreMissingVertices(mesh, d.sweptVertices);
     restoreFaces(mesh, d.inputRecords());
 }
 
@@ -238,6 +244,8 @@ void MeshExtrudeCmd::redo(VAZevir::StatusObserver *)
         return;
     Mesh &mesh = d.mesh.reference();
 
+    // The vertices that have no face before the inputs go are swept with the inputs' own.
+    d.sweptVertices = recordLooseVertices(mesh);
     const std::vector<FaceHandle> inputs = liveFaces(mesh, d.inputFaceIdsForRedo);
     for (const FaceHandle &face : inputs)
         mesh.deleteFace(face, true);
@@ -291,6 +299,9 @@ public:
     // data, so that commands naming such an edge by its id still find it.
     std::vector<EdgeRecord> beforeEdges;
     std::vector<EdgeRecord> afterEdges;
+    // The vertices without faces that the last execute or redo swept with the region's own; undo
+    // brings them back, since older commands may rely on them.
+    LooseVertices sweptVertices;
     bool merge = true;
 };
 
@@ -352,6 +363,7 @@ void MeshOptimizeLocalCmd::execute(VAZevir::StatusObserver *observer)
             seen[std::size_t(face.idx())] = 1;
             appendFaceEdges(target, face, d.beforeEdges);
         }
+        d.sweptVertices = recordLooseVertices(target);
     }
     MeshOptimizer optimizer(d.mesh);
     optimizer.localRemesh(d.faces, d.params, d.merge, observer);
@@ -360,12 +372,16 @@ void MeshOptimizeLocalCmd::execute(VAZevir::StatusObserver *observer)
 
 void MeshOptimizeLocalCmd::undo(VAZevir::StatusObserver *)
 {
-    m_impl->exchange(m_impl->after, m_impl->before, m_impl->afterEdges, m_impl->beforeEdges);
+    Impl &d = *m_impl;
+    d.exchange(d.after, d.before, d.afterEdges, d.beforeEdges);
+    restoreMissingVertices(d.mesh.reference(), d.sweptVertices);
 }
 
 void MeshOptimizeLocalCmd::redo(VAZevir::StatusObserver *)
 {
-    m_impl->exchange(m_impl->before, m_impl->after, m_impl->beforeEdges, m_impl->afterEdges);
+    Impl &d = *m_impl;
+    d.sweptVertices = recordLooseVertices(d.mesh.reference());
+    d.exchange(d.before, d.after, d.beforeEdges, d.afterEdges);
 }
 
 bool MeshOptimizeLocalCmd::isUndoAble() const

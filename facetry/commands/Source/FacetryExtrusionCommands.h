@@ -25,9 +25,11 @@ namespace Facetry {
 // vertices that only the extruded faces used and the faces themselves with their ids and data.
 // Redo removes the faces again and re-creates what execute made, with the ids execute gave it.
 // Like the extrusion, execute and redo delete every vertex of the mesh that has no face; undo
-// does not. Recorded ids that no longer resolve are skipped (a face with such a corner is not
-// re-created). Edges that the kernel makes anew with the faces (those inside the region) get
-// new ids. With an extrusion or bevel that is not finite the command does nothing.
+// does not, and re-creates those that the last execute or redo deleted so, with their ids (an
+// earlier command, such as the bridge, may rely on them). Recorded ids that no longer resolve are
+// skipped (a face with such a corner is not re-created). Edges that the kernel makes anew with the
+// faces (those inside the region) get new ids. With an extrusion or bevel that is not finite the
+// command does nothing.
 class MeshExtrudeCmd : public Command
 {
 public:
@@ -68,12 +70,14 @@ private:
 // keeps the optimizer's two records: the faces and vertices the remesh removed, and those it
 // created, by id and snapshot (no texture data: re-created faces get the defaults). Undo deletes
 // the created faces, re-creates the removed vertices that no longer exist and the removed faces
-// with their ids, then deletes every vertex without faces and compacts; redo does the same with
-// the records exchanged. The edges of the faces taken out are noted each time (the region's when
-// execute begins), and the edges made again get back their ids and data, so that commands naming
-// such an edge by its id still find it. Recorded ids that no longer resolve are skipped (a face
+// with their ids, then deletes every vertex without faces and compacts, and at last re-creates,
+// with their ids, the vertices that had no face when the last execute or redo began (those steps
+// delete them too); redo does the same as undo with the records exchanged, without that last
+// step. The edges of the faces taken out are noted each time (the region's when execute begins),
+// and the edges made again get back their ids and data, so that commands naming such an edge by
+// its id still find it. Recorded ids that no longer resolve are skipped (a face
 // with such a corner is not re-created). With nothing remeshed (empty list, fewer than 3 vertices)
-// undo and redo only remove vertices without faces.
+// undo and redo only remove vertices without faces, and undo then re-creates those it recorded.
 class MeshOptimizeLocalCmd : public Command
 {
 public:

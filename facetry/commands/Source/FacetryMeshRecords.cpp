@@ -117,6 +117,29 @@ VertexHandle restoreVertex(Mesh &mesh, const VertexState &state)
     return vertex;
 }
 
+LooseVertices recordLooseVertices(const Mesh &mesh)
+{
+    LooseVertices loose;
+    const MeshKernel &kernel = mesh.getMeshData();
+    for (const OpenMesh::VertexHandle vertex : kernel.vertices()) {
+        if (!kernel.is_isolated(vertex))
+            continue;
+        loose.ids.push_back(mesh.vertexDynHandle(cvt(vertex)));
+        loose.states.push_back(mesh.vertexState(cvt(vertex)));
+    }
+    return loose;
+}
+
+void restoreMissingVertices(Mesh &mesh, const LooseVertices &loose)
+{
+    std::vector<VertexHandle> found;
+    mesh.getVertexHandles(loose.ids, found);
+    for (size_t i = 0; i < found.size() && i < loose.states.size(); ++i) {
+        if (!found[i].isValid())
+            restoreVertex(mesh, loose.states[i]);
+    }
+}
+
 FaceHandle restoreFace(Mesh &mesh, const FaceT<VertexHandle> &corners, const FaceState &state,
     int textureId, int materialId, const std::vector<Vec3> &cornerUVs)
 {

@@ -52,6 +52,22 @@ bool hasNoFace(const Mesh &mesh, const VertexHandle &vertex);
 // A new vertex that takes everything, its id included, from the snapshot.
 VertexHandle restoreVertex(Mesh &mesh, const VertexState &state);
 
+// The live vertices that are corners of no face, by id and snapshot: what a command that deletes
+// every such vertex takes with it, also ones the user left without faces on purpose or that an
+// earlier command keeps for its undo.
+struct LooseVertices
+{
+    std::vector<VertexDynHandle> ids;
+    std::vector<VertexState> states;
+};
+
+// Records the mesh's loose vertices as they are now; issues ids to those without one.
+LooseVertices recordLooseVertices(const Mesh &mesh);
+
+// Re-creates each recorded vertex whose id names no vertex of the mesh, with its id, so that
+// records of older commands resolve it again.
+void restoreMissingVertices(Mesh &mesh, const LooseVertices &loose);
+
 // Adds a face on the corners and gives it the texture id, the material id, the corner texture
 // coordinates (one per corner, in corner order; ignored when the count differs) and the snapshot.
 // Returns the invalid handle, with nothing added, when a corner is invalid or the face is

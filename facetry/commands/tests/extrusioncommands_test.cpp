@@ -225,11 +225,13 @@ TEST(MeshExtrudeCmd, LooseVerticesGoOnExecuteAndRedoButNotOnUndo)
     manager.execute(extrudeCmd(mesh, {3}, 1.0f, 0.0f), nullptr);
     EXPECT_EQ(describe(*mesh).vertices.count(loose), 0u);
 
-    // Another loose vertex appears; undo leaves it, redo sweeps it.
+    // Another loose vertex appears; undo leaves it and brings back the one execute swept, redo
+    // sweeps both.
     const VertexHandle added = mesh->addVertex(Vec3(7, 7, 7));
     const std::int64_t addedId = mesh->vertexDynHandle(added).idx();
     manager.undo(nullptr);
     EXPECT_EQ(describe(*mesh).vertices.count(addedId), 1u);
+    EXPECT_EQ(describe(*mesh).vertices.count(loose), 1u);
     // Face 3 is back with its material, texture and corner UVs.
     const MeshDescription undone = describe(*mesh);
     const FaceRecord &face = undone.faces.at(extruded);
@@ -239,6 +241,7 @@ TEST(MeshExtrudeCmd, LooseVerticesGoOnExecuteAndRedoButNotOnUndo)
 
     manager.redo(nullptr);
     EXPECT_EQ(describe(*mesh).vertices.count(addedId), 0u);
+    EXPECT_EQ(describe(*mesh).vertices.count(loose), 0u);
 }
 
 TEST(MeshExtrudeCmd, FacesThatAreGoneAreSkipped)

@@ -5,11 +5,13 @@
 #include "FacetryWholeMeshCommands.h"
 
 #include "FacetryElementCommands.h"
+#include "FacetryExtrusionCommands.h"
 #include "commandtestsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -269,6 +271,63 @@ TEST(MeshBridgeCmd, BridgeThatChangesNothingIsUndoneAsNothing)
         EXPECT_EQ("", difference(original, describe(*mesh)));
         manager.redo(nullptr);
         EXPECT_EQ("", difference(original, describe(*mesh)));
+    }
+}
+
+TEST(MeshBridgeCmd, UndoAfterACommandThatSweepsLooseVerticesRebuildsTheAreas)
+{
+    // Each 2 x 2 corner patch of the top and of the bottom has an inner vertex, which the bridge
+    // keeps without faces. A later command that sweeps such vertices must bring them back on its
+    // undo, or the bridge's undo cannot rebuild the faces round them.
+    struct Case
+    {
+        const char *name;
+        std::function<Command *(SharedPointer<Mesh>, const FaceHandle &)> make;
+    };
+    const Case cases[] = {
+        {"extrusion",
+            [](SharedPointer<Mesh> mesh, const FaceHandle &face) -> Command * {
+                return new MeshExtrudeCmd(mesh, {face}, 0.5f, 0.0f, "Extrude Face");
+            }},
+        {"local remesh",
+            [](SharedPointer<Mesh> mesh, const FaceHandle &face) -> Command * {
+                MeshOptimizer::RemeshingParams params;
+                params.numVerts = 20;
+                return new MeshOptimizeLocalCmd(mesh, {face}, params, true, "Local Remeshing");
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DividedCube cube;
+        Mesh &mesh = cube.mesh.reference();
+        // The centre of the side x = 1 touches neither patch; the bridge renumbers the faces.
+        const FaceDynHandle other = mesh.faceDynHandle(FaceHandle(2 * 9 + 4));
+        const MeshDescription original = describe(mesh);
+
+        CommandManager manager(100);
+        manager.execute(new MeshBridgeCmd(cube.mesh,
+                            {FaceHandle(0), FaceHandle(1), FaceHandle(3), FaceHandle(4),
+                                FaceHandle(9), FaceHandle(10), FaceHandle(12), FaceHandle(13)},
+                            "Bridge"),
+            nullptr);
+        const MeshDescription bridged = describe(mesh);
+        ASSERT_EQ(54 - 8 + 8, bridged.liveFaces);
+        manager.execute(c.make(cube.mesh, mesh.getFaceHandle(other)), nullptr);
+        const MeshDescription done = describe(mesh);
+        ASSERT_NE("", difference(bridged, done));
+
+        manager.undo(nullptr);
+        EXPECT_EQ("", difference(bridged, describe(mesh)));
+        manager.undo(nullptr);
+        EXPECT_EQ("", difference(original, describe(mesh)));
+        manager.redo(nullptr);
+        EXPECT_EQ("", difference(bridged, describe(mesh)));
+        // Redo of the extrusion recomputes the normals round the extruded face, which execute
+        // leaves; the elements are those of execute.
+        manager.redo(nullptr);
+        const MeshDescription redone = describe(mesh);
+        EXPECT_EQ(done.liveVertices, redone.liveVertices);
+        EXPECT_EQ(done.liveFaces, redone.liveFaces);
     }
 }
 
