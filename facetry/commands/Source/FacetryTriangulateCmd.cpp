@@ -5,6 +5,7 @@
 #include "FacetryMeshRecords.h"
 #include "FacetryMeshTriangulator.h"
 
+#include <cstddef>
 #include <set>
 
 namespace Facetry {
@@ -48,6 +49,25 @@ std::vector<int> sourceFaces(const std::vector<FaceT<VertexHandle>> &triangles,
         }
     }
     return sources;
+}
+
+// The triangles of the face's own quad split along the diagonal from corner 1 to corner 3.
+std::vector<FaceT<VertexHandle>> otherDiagonal(const FaceT<VertexHandle> &quad)
+{
+    return {FaceT<VertexHandle>(quad.v(0), quad.v(1), quad.v(3)),
+        FaceT<VertexHandle>(quad.v(1), quad.v(2), quad.v(3))};
+}
+
+// Adds the triangles the kernel accepts; the faces added, in order.
+std::vector<FaceHandle> addTriangles(Mesh &mesh, const std::vector<FaceT<VertexHandle>> &triangles)
+{
+    std::vector<FaceHandle> added;
+    for (const FaceT<VertexHandle> &triangle : triangles) {
+        const FaceHandle face = mesh.addFace({triangle.v(0), triangle.v(1), triangle.v(2)});
+        if (face.isValid())
+            added.push_back(face);
+    }
+    return added;
 }
 
 template<typename T>
@@ -129,24 +149,46 @@ void TriangulateFaceCmd::execute(VAZevir::StatusObserver *observer)
 
     const MeshKernel &kernel = mesh.getMeshData();
     std::vector<FaceHandle> added;
-    for (size_t t = 0; t < triangles.size(); ++t) {
-        const FaceT<VertexHandle> &triangle = triangles[t];
-        const FaceHandle face = mesh.addFace({triangle.v(0), triangle.v(1), triangle.v(2)});
-        if (!face.isValid())
-            continue;
-        added.push_back(face);
-        mesh.setFaceNormal(face, cvt(kernel.calc_face_normal(cvt(face))));
-
+    for (size_t t = 0; t < triangles.size();) {
         const int source = sources[t];
-        if (source < 0)
-            continue;
-        mesh.setTextureId(face.idx(), inputTextureIds[static_cast<size_t>(source)]);
-        mesh.setMaterialId(face.idx(), inputMaterialIds[static_cast<size_t>(source)]);
-        const FaceT<VertexHandle> &sourceCorners = inputCorners[static_cast<size_t>(source)];
-        for (int c = 0; c < 3; ++c) {
-            const int position = cornerPosition(sourceCorners, triangle.v(c));
-            mesh.setVertexTexCoord(triangle.v(c).idx(), face.idx(),
-                inputUVs[static_cast<size_t>(source)][static_cast<size_t>(position)]);
+        // A quad's two triangles are added together: when the kernel refuses one of those along
+        // the diagonal from corner 0 to corner 2 (as when that edge has faces on both sides), the
+        // other diagonal is tried, and the split that keeps more of the quad stays.
+        const bool quad = source >= 0
+            && inputCorners[static_cast<size_t>(source)].vertexCount() == 4
+            && t + 1 < triangles.size() && sources[t + 1] == source;
+        const std::vector<FaceT<VertexHandle>> first(
+            triangles.begin() + static_cast<std::ptrdiff_t>(t),
+            triangles.begin() + static_cast<std::ptrdiff_t>(t + (quad ? 2 : 1)));
+        t += first.size();
+        std::vector<FaceHandle> faces = addTriangles(mesh, first);
+        if (quad && faces.size() < first.size()) {
+            for (const FaceHandle &face : faces)
+                mesh.deleteFace(face, false);
+            std::vector<FaceHandle> other
+                = addTriangles(mesh, otherDiagonal(inputCorners[static_cast<size_t>(source)]));
+            if (other.size() < faces.size()) {
+                for (const FaceHandle &face : other)
+                    mesh.deleteFace(face, false);
+                other = addTriangles(mesh, first);
+            }
+            faces.swap(other);
+        }
+
+        for (const FaceHandle &face : faces) {
+            added.push_back(face);
+            mesh.setFaceNormal(face, cvt(kernel.calc_face_normal(cvt(face))));
+            if (source < 0)
+                continue;
+            mesh.setTextureId(face.idx(), inputTextureIds[static_cast<size_t>(source)]);
+            mesh.setMaterialId(face.idx(), inputMaterialIds[static_cast<size_t>(source)]);
+            const FaceT<VertexHandle> &sourceCorners = inputCorners[static_cast<size_t>(source)];
+            const FaceT<VertexHandle> corners = mesh.face(face);
+            for (int c = 0; c < corners.vertexCount(); ++c) {
+                const int position = cornerPosition(sourceCorners, corners.v(c));
+                mesh.setVertexTexCoord(corners.v(c).idx(), face.idx(),
+                    inputUVs[static_cast<size_t>(source)][static_cast<size_t>(position)]);
+            }
         }
     }
 

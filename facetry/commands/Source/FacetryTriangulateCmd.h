@@ -13,10 +13,12 @@ namespace Facetry {
 // Replaces given polygon faces by triangles and undoes the change exactly. The triangles come
 // from the mesh triangulator, which only computes them; this command edits the mesh. Each
 // triangle takes the material id, texture id and corner texture coordinates of the face it was
-// cut from. The input faces are recorded at construction and the triangles in execute, each by
-// id, corner ids, snapshot and surface data; undo and redo swap the two sets and collect garbage.
-// Edges that the kernel re-creates with the faces (the faces' borders) keep their ids, status
-// and creases. Vertices are never created or deleted.
+// cut from. A quad whose triangles along the diagonal from corner 0 to corner 2 the kernel refuses
+// (that edge has faces on both sides already) is split along the other diagonal. The input faces
+// are recorded at construction and the triangles in execute, each by id, corner ids, snapshot and
+// surface data; undo and redo swap the two sets and collect garbage. Edges that the kernel
+// re-creates with the faces (the faces' borders) keep their ids, status and creases. Vertices are
+// never created or deleted.
 class TriangulateFaceCmd : public Command
 {
 public:

@@ -109,6 +109,43 @@ TEST(TriangulateFaceCmd, EveryFaceOfTheGrid)
     EXPECT_EQ("", difference(original, describe(*mesh)));
 }
 
+TEST(TriangulateFaceCmd, QuadWhoseFirstDiagonalIsTakenIsSplitAlongTheOther)
+{
+    // A closed pillow: the quad ABCD and, on its other side, the triangles DCA and ACB, which
+    // share the quad's diagonal A-C. Triangles along A-C would give that edge a third face; those
+    // along B-D close the pillow into a tetrahedron.
+    SharedPointer<Mesh> mesh(new Mesh);
+    const VertexHandle a = mesh->addVertex(Vec3(0, 0, 0));
+    const VertexHandle b = mesh->addVertex(Vec3(1, 0, 0.5f));
+    const VertexHandle c = mesh->addVertex(Vec3(1, 1, 0));
+    const VertexHandle d = mesh->addVertex(Vec3(0, 1, 0.5f));
+    const FaceHandle quad = mesh->addFace({a, b, c, d});
+    ASSERT_TRUE(mesh->addFace({d, c, a}).isValid());
+    ASSERT_TRUE(mesh->addFace({a, c, b}).isValid());
+    mesh->setMaterialId(quad.idx(), 2);
+    mesh->setTextureId(quad.idx(), 1);
+    const FaceT<VertexHandle> corners = mesh->face(quad);
+    for (int k = 0; k < corners.vertexCount(); ++k)
+        mesh->setVertexTexCoord(corners.v(k).idx(), quad.idx(), Vec3(0.25f * k, 0.5f, 0.0f));
+    mesh->updateNormals(true, true);
+    giveIds(*mesh, true);
+    const std::int64_t quadId = storedId(*mesh, quad);
+    const MeshDescription original = describe(*mesh);
+
+    CommandManager manager(100);
+    manager.execute(new TriangulateFaceCmd(mesh, {quad}, "Triangulate Face"), nullptr);
+    const MeshDescription executed = describe(*mesh);
+    EXPECT_EQ(4, executed.liveFaces);
+    EXPECT_EQ(0u, executed.faces.count(quadId));
+    EXPECT_EQ(original.edges.size() + 1, executed.edges.size());
+    expectInheritedSurfaceData(original, executed, {quadId});
+
+    manager.undo(nullptr);
+    EXPECT_EQ("", difference(original, describe(*mesh)));
+    manager.redo(nullptr);
+    EXPECT_EQ("", difference(executed, describe(*mesh)));
+}
+
 TEST(TriangulateFaceCmd, PentagonAndTriangleEachPassOnTheirOwnData)
 {
     SharedPointer<Mesh> mesh(new Mesh);
