@@ -125,6 +125,17 @@ protected:
         tracer.setReflections(reflections);
     }
 
+    // A hit at point on a surface facing up, its tangents along x and y.
+    static HitRecord upwardHitAt(const Point &point)
+    {
+        HitRecord hit;
+        hit.point = point;
+        hit.normal = Vector(0, 0, 1);
+        hit.tangents[0] = Vector(1, 0, 0);
+        hit.tangents[1] = Vector(0, 1, 0);
+        return hit;
+    }
+
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
     ShadingTracer tracer;
     LTTracer::DirShapeSample buffer[16];
@@ -499,11 +510,7 @@ TEST_F(ShadingScene, ShadowFactorCountsEachShadowRayOnceForVeryStrongLights)
         prepare();
         tracer.params().shadowRays = 6;
         ASSERT_EQ(tracer.lightCount(), int(lights.size()));
-        HitRecord hit;
-        hit.point = Point(0, 0, 0);
-        hit.normal = Vector(0, 0, 1);
-        hit.tangents[0] = Vector(1, 0, 0);
-        hit.tangents[1] = Vector(0, 1, 0);
+        const HitRecord hit = upwardHitAt(Point(0, 0, 0));
         TraceContext ctx;
         ctx.sampleBuffer = buffer;
         tracer.calculateShadowFactor(hit, ctx);
@@ -566,11 +573,7 @@ TEST_F(CatcherScene, ShadowFactorIsUnblockedOverTotalLight)
     const Case cases[] = {{0.0f, 0.0001f / 1.0001f}, {3.0f, 1.0f}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.x);
-        HitRecord hit;
-        hit.point = Point(c.x, 5, -1);
-        hit.normal = Vector(0, 0, 1);
-        hit.tangents[0] = Vector(1, 0, 0);
-        hit.tangents[1] = Vector(0, 1, 0);
+        const HitRecord hit = upwardHitAt(Point(c.x, 5, -1));
         TraceContext ctx;
         ctx.sampleBuffer = buffer;
         const Color factor = tracer.calculateShadowFactor(hit, ctx);
@@ -785,11 +788,7 @@ protected:
         tracer.setEnvironment(&environment, 4.0f * 3.14159265f);
         tracer.params().shadowRays = 2;
         tracer.params().ambientBrightness = ambientBrightness;
-        HitRecord hit;
-        hit.point = Point(0, 0, 0);
-        hit.normal = Vector(0, 0, 1);
-        hit.tangents[0] = Vector(1, 0, 0);
-        hit.tangents[1] = Vector(0, 1, 0);
+        const HitRecord hit = upwardHitAt(Point(0, 0, 0));
         TraceContext ctx;
         ctx.sampleBuffer = buffer;
         const Color result = tracer.calculateShadowFactor(hit, ctx);

@@ -189,6 +189,23 @@ protected:
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, pointOf(row, column));
         settle();
     }
+    // Renames the row by a double click on it, typing text and Return, as a user does; false when
+    // no editor opened.
+    bool renameByDoubleClick(QTreeWidgetItem *row, const QString &text)
+    {
+        // Selected first, so that the double click's press changes nothing that takes the focus.
+        clickRow(row);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(row));
+        auto *edit = tree()->viewport()->findChild<QLineEdit *>();
+        if (!edit)
+            edit = tree()->findChild<QLineEdit *>();
+        if (!edit)
+            return false;
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+        return true;
+    }
     static void settle()
     {
         for (int round = 0; round < 3; ++round) {
@@ -444,16 +461,7 @@ TEST_F(ProjectTreeInteraction, ADoubleClickRenamesColumnZeroOnlyAndTakesTheTextU
         const char *text;
     } names[] = {{""}, {"  Cid  "}};
     for (const auto &c : names) {
-        // Selected first, so that the double click's press changes nothing that takes the focus.
-        clickRow(rowOf(ben));
-        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(rowOf(ben)));
-        auto *edit = tree()->viewport()->findChild<QLineEdit *>();
-        if (!edit)
-            edit = tree()->findChild<QLineEdit *>();
-        ASSERT_TRUE(edit) << c.text;
-        edit->setText(QString::fromUtf8(c.text));
-        QTest::keyClick(edit, Qt::Key_Return);
-        settle();
+        ASSERT_TRUE(renameByDoubleClick(rowOf(ben), QString::fromUtf8(c.text))) << c.text;
         EXPECT_EQ(ben->name(), QString::fromUtf8(c.text));
         EXPECT_EQ(ben->nodeGraph()->name(), QString::fromUtf8(c.text));
     }
@@ -470,16 +478,8 @@ TEST_F(ProjectTreeInteraction, ARenameMarksTheSceneModified)
         bool modified;
     } cases[] = {{"Bob", true}, {"Bob", false}};
     for (const auto &c : cases) {
-        clickRow(rowOf(ben));
         core->setModified(false);
-        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(rowOf(ben)));
-        auto *edit = tree()->viewport()->findChild<QLineEdit *>();
-        if (!edit)
-            edit = tree()->findChild<QLineEdit *>();
-        ASSERT_TRUE(edit) << c.text;
-        edit->setText(QString::fromUtf8(c.text));
-        QTest::keyClick(edit, Qt::Key_Return);
-        settle();
+        ASSERT_TRUE(renameByDoubleClick(rowOf(ben), QString::fromUtf8(c.text))) << c.text;
         EXPECT_EQ(ben->name(), QString::fromUtf8(c.text));
         EXPECT_EQ(core->isModified(), c.modified) << c.text;
     }

@@ -310,8 +310,9 @@ TEST_F(TextureViewTest, TheSameObjectAgainKeepsTheChosenEntry)
     EXPECT_EQ(view.textureCombo()->currentIndex(), 0);
 }
 
-// Typing a name renames the chosen texture's image node (keys with text only); a painter
-// without an image node is listed without a name and is never renamed.
+// Typing a name renames the chosen texture's image node (keys with text only) and, as the name is
+// stored with the project, marks the project modified; a painter without an image node is listed
+// without a name and is never renamed.
 TEST_F(TextureViewTest, TypingRenamesTheImageNode)
 {
     makeBox();
@@ -327,13 +328,18 @@ TEST_F(TextureViewTest, TypingRenamesTheImageNode)
     EXPECT_EQ(imageNames(), QStringList {QStringLiteral("First")});
     EXPECT_EQ(view.textureCombo()->itemText(0), QStringLiteral("First"));
 
+    core.setModified(false);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("Wall"));
     EXPECT_EQ(imageNames(), QStringList {QStringLiteral("Wall")});
     EXPECT_EQ(comboTexts(view), QStringList {QStringLiteral("Wall")});
-    // Return adds no entry that no painter stands behind.
+    EXPECT_TRUE(core.isModified());
+    // Return adds no entry that no painter stands behind, and the name it sends again is no
+    // change.
+    core.setModified(false);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(comboTexts(view), QStringList {QStringLiteral("Wall")});
+    EXPECT_FALSE(core.isModified());
 
     // The painter loses its image node.
     LTOVNodes::NodeImage *node = imageNodes().first();
@@ -346,30 +352,6 @@ TEST_F(TextureViewTest, TypingRenamesTheImageNode)
     EXPECT_EQ(imageNames(), QStringList {QStringLiteral("Wall")});
     EXPECT_EQ(view.textureCombo()->itemText(0), QString());
     painter->setOwner(node);
-}
-
-// A rename is stored with the project, so it marks the project modified; a text equal to the
-// name already held is no change.
-TEST_F(TextureViewTest, RenamingATextureMarksTheProjectModified)
-{
-    makeBox();
-    allocate(QStringLiteral("First"));
-    OVTextureView view(nullptr, &core);
-    view.adjustUI(box);
-    QLineEdit *edit = view.textureCombo()->lineEdit();
-    ASSERT_NE(edit, nullptr);
-
-    core.setModified(false);
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("Wall"));
-    ASSERT_EQ(imageNames(), QStringList {QStringLiteral("Wall")});
-    EXPECT_TRUE(core.isModified());
-
-    // Return carries text but leaves the name as it is.
-    core.setModified(false);
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(imageNames(), QStringList {QStringLiteral("Wall")});
-    EXPECT_FALSE(core.isModified());
 }
 
 // An activation elsewhere moves the choice to its painter's entry without activating anything;
