@@ -308,8 +308,11 @@ int NumGroupParameter<T>::setCurrentFrame(int frame)
         m_currentKey = calcFrameValues(frame, scratch.data());
     }
     // Passing the scratch length (rather than all values) keeps the copy within the scratch
-    // array should a resize slip in between.
-    setValues(scratch.data(), static_cast<int>(scratch.size()), false);
+    // array should a resize slip in between. The keys copy values the group held, which may lie
+    // outside its range as the defaults may (a default direction of -90 degrees on a 0..360
+    // dial, keyed before it was turned): the frame's values are written without the range test,
+    // or such a key would never be played back.
+    assignValues(scratch.data(), static_cast<int>(scratch.size()), false, false);
     return 0;
 }
 

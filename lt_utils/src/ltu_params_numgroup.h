@@ -175,7 +175,8 @@ public:
     int deleteKeyframe(int frame) override;
     // Moves the key at from to to, replacing a key there.
     int moveKeyframe(int from, int to) override;
-    // Makes frame current and sets the values computed for it from the keys.
+    // Makes frame current and sets the values computed for it from the keys, without the range
+    // test (a key may hold a default that lies outside the range).
     int setCurrentFrame(int frame) override;
     // Drops every key; the live values stay. No notification.
     void removeAllKeyframes() override;

@@ -369,18 +369,37 @@ TEST_F(NumGroupTest, ValuesSetAtAKeyLastBetweenKeysTheyDoNot)
     EXPECT_EQ(notifications(), 2);
 }
 
-TEST_F(NumGroupTest, RefusedFrameValuesKeepTheOldValuesButTheNewKey)
+TEST_F(NumGroupTest, FrameValuesOutsideTheRangeArePlayedBack)
 {
     NumGroupParameter<int> *g = intGroup(1, 0, 10, 0);
     const int outside = 50;
     EXPECT_EQ(g->setKeyframeAt(5, &outside), 0); // keys are not range-tested
     EXPECT_EQ(g->setCurrentFrame(5), 0);
-    EXPECT_EQ(g->value(0), 0);
+    EXPECT_EQ(g->value(0), 50);
     EXPECT_EQ(g->currentFrame(), 5);
     // The key at 5 is current: an accepted value goes into it as well.
     EXPECT_EQ(g->setValue(7, 0, false), 1);
     g->setCurrentFrame(0);
     EXPECT_EQ(g->value(0), 7);
+
+    // A default outside the range (a direction of -90 degrees on a 0..360 dial), keyed before it
+    // was turned, and the values between it and a later key.
+    float azimuth = -90.0f;
+    auto *dial = own(new NumGroupParameter<float>(
+        "azimuth", "Azimuth", &owner, &azimuth, 1, 0.0f, 360.0f, -90.0f, true, 1));
+    ASSERT_EQ(dial->setKeyframeAt(0), 0);
+    ASSERT_EQ(dial->setCurrentFrame(50), 0);
+    ASSERT_EQ(dial->setValue(100.0f, 0, false), 1);
+    ASSERT_EQ(dial->setKeyframeAt(50), 0);
+    const struct
+    {
+        int frame;
+        float expected;
+    } frames[] = {{25, 5.0f}, {0, -90.0f}, {50, 100.0f}, {5, -71.0f}};
+    for (const auto &f : frames) {
+        EXPECT_EQ(dial->setCurrentFrame(f.frame), 0);
+        EXPECT_FLOAT_EQ(dial->value(0), f.expected) << f.frame;
+    }
 }
 
 TEST_F(NumGroupTest, KeySetters)
