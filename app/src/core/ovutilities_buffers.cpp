@@ -51,8 +51,13 @@ QBuffer *storeGraphs(OVCore *core, const QList<LTNGObject *> &objects,
         OVNodeGraphIOCallbacks callbacks(core, false, true);
         LTNodes::NodeGraphStoreCallback registration(storingGraph, &xmlStoreCallback, &callbacks);
         const std::unique_ptr<QDomDocument> document(storingGraph->store(nodes, true, true, false));
-        if (document)
+        if (document) {
+            // The storing graph's aux data is no part of the objects: read into the graph they go
+            // to, it would replace that graph's own (a group's builder keys, the scene's records).
+            QDomElement root = document->documentElement();
+            root.removeChild(root.firstChildElement(QStringLiteral("graphAux")));
             text = VAZevir::documentText(*document, documentIndent);
+        }
     }
 
     // An open buffer keeps what it holds; a closed one takes the text as it is, without the copy

@@ -220,6 +220,37 @@ TEST(ObjectBuffers, ReadIntoAnObjectGraphMakesANestedObject)
     }
 }
 
+// The graph that stores an object for its links is no part of it: its own aux data (the scene's
+// "set" records, a group's builder keys) is not read into the graph the buffer goes into, which
+// keeps its own.
+TEST(ObjectBuffers, AReadKeepsTheAuxDataOfTheGraphItGoesInto)
+{
+    for (const bool intoTheRoot : {true, false}) {
+        SCOPED_TRACE(intoTheRoot ? "into the root" : "into an object's graph");
+        FakeCoreHost host;
+        OVCore core(&host);
+        const SceneObjectGraph sphere = makeSmallScene(core);
+        const SceneObjectGraph holder = addSphereGraph(core, QStringLiteral("Holder"), 3.0f);
+        core.updateAfterChangingGraph(nullptr);
+        LTOVNodes::OVNodeGraph *root = rootOf(core);
+        root->graphAuxData().insert(QStringLiteral("::SET0"), QStringLiteral("as stored"));
+        holder.graph->graphAuxData().insert(QStringLiteral("builderUuid"), QStringLiteral("X"));
+
+        std::unique_ptr<QBuffer> buffer(
+            OVUtilities::storeObjectToXML(&core, LTNGObject::objectOf(sphere.graph)));
+        root->graphAuxData().insert(QStringLiteral("::SET0"), QStringLiteral("set since"));
+        const QMap<QString, QVariant> rootAux = root->graphAuxData();
+        const QMap<QString, QVariant> holderAux = holder.graph->graphAuxData();
+        LTNodes::NodeGraph *target = intoTheRoot ? static_cast<LTNodes::NodeGraph *>(root)
+                                                 : static_cast<LTNodes::NodeGraph *>(holder.graph);
+        ASSERT_NE(OVUtilities::loadObjectFromBuffer(&core, target, buffer.get(), -1, true, false),
+            nullptr);
+
+        EXPECT_EQ(root->graphAuxData(), rootAux);
+        EXPECT_EQ(holder.graph->graphAuxData(), holderAux);
+    }
+}
+
 struct HostileCase
 {
     const char *name;
