@@ -441,7 +441,7 @@ void JsonValue::serialize(QTextStream &stream, bool omitBraces) const
 
 JsonValue JsonValue::parse(const QByteArray &text)
 {
-    enum class State { BeforeRoot, ObjectKey, Key, BeforeValue, String, Number };
+    enum class State { BeforeRoot, ObjectKey, Key, BeforeValue, String, Number, Word };
 
     JsonValue root;
     // The containers being filled, innermost last. The pointers stay valid: a container is only
@@ -536,6 +536,19 @@ JsonValue JsonValue::parse(const QByteArray &text)
                 }
                 open.append(&store(JsonValue(byte == '{' ? Object : Array)));
                 state = byte == '{' ? State::ObjectKey : State::BeforeValue;
+            } else if (byte == '}' || byte == ']') {
+                if (!close())
+                    return root;
+            } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
+                // A bare word (true, false, null): the tree has no such values.
+                state = State::Word;
+            }
+            break;
+        case State::Word:
+            // The word is left out with its member or element; reading goes on after it, where
+            // the next byte in quotes would otherwise have been taken for its value.
+            if (byte == ',') {
+                state = stateAfterValue();
             } else if (byte == '}' || byte == ']') {
                 if (!close())
                     return root;

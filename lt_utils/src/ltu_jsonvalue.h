@@ -78,7 +78,8 @@ public:
 
     // Reads the first object of the text. Never fails: it returns the members read up to the point
     // where the text ends or stops making sense, and an empty object for a text without one.
-    // Escape sequences in strings and keys are kept as written (backslash and character).
+    // Escape sequences in strings and keys are kept as written (backslash and character). A
+    // member or element whose value is a bare word (true, false, null) is left out.
     static JsonValue parse(const QByteArray &text);
 
     // Byte-level escaping of newlines and double quotes, and its inverse.
