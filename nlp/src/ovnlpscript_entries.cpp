@@ -387,15 +387,21 @@ LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(
         if (!graph)
             return nullptr;
     }
-    // A refused script leaves the graph as a script that added nothing would.
-    if (!templateCodeAllowed(templ)) {
+    // A refused script leaves the graph as a script that added nothing would. The includes it
+    // imports are code of their own: a downloaded one the user did not allow refuses the script
+    // as well.
+    const bool allowed = templateCodeAllowed(templ);
+    QStringList refusedIncludes;
+    QString code;
+    if (allowed)
+        code = OVNLPUtilities::scriptIncludePreprocessor(
+            instance->core(), templ->instanceScript(), &refusedIncludes);
+    if (!allowed || !refusedIncludes.isEmpty()) {
         addScriptError(instance, refusalText(), additionalText);
         if (graph->numNodes() == 0)
             graph->addNode(new LTTracer::NodeTransform(-1), -1);
         return graph;
     }
-    const QString code
-        = OVNLPUtilities::scriptIncludePreprocessor(instance->core(), templ->instanceScript());
 
     instance->setAdditionalScriptErrorText(additionalText);
     auto *scriptObject = new OVNLPObject(noun->nounObject(), instance);

@@ -144,7 +144,10 @@ public:
     // The same directives in template instance scripts: each is removed and two line feeds and the
     // include script that the core fetches for its name (LTCore::dynamicScriptIncludeFetch; empty
     // when none is found, or without a core) are appended. Each name is fetched once per call.
-    static QString scriptIncludePreprocessor(LTCore *core, QString code);
+    // refused, given, receives the names whose include is downloaded code that the user did not
+    // allow to run (LTCore::scriptIncludeRefused); nothing of theirs is appended.
+    static QString scriptIncludePreprocessor(
+        LTCore *core, QString code, QStringList *refused = nullptr);
 
     // --- Random numbers, bounding boxes, arrangement (ovnlputilities_arrangement.cpp) ----------
 

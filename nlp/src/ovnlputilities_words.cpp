@@ -165,10 +165,14 @@ QString OVNLPUtilities::extensionPreprocessor(
         });
 }
 
-QString OVNLPUtilities::scriptIncludePreprocessor(LTCore *core, QString code)
+QString OVNLPUtilities::scriptIncludePreprocessor(LTCore *core, QString code, QStringList *refused)
 {
-    return resolveImports(std::move(code), QSet<QString>(), [core](const QString &name) {
+    return resolveImports(std::move(code), QSet<QString>(), [core, refused](const QString &name) {
         const QString included = core ? core->dynamicScriptIncludeFetch(name, nullptr) : QString();
+        // A fetch that handed out nothing may have been refused: the caller reports that rather
+        // than the compiler's complaint about what the include would have declared.
+        if (refused && included.isEmpty() && core && core->scriptIncludeRefused(name))
+            refused->append(name);
         return QStringLiteral("\n\n") + included;
     });
 }

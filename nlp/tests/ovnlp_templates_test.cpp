@@ -1,8 +1,8 @@
 // Objects made from templates: the file route through the template storage (a file read once per
 // template until a flush, every object its own copy), the text route as a nested parse with its
 // depth limit, the script and builder routes (the builder through a fake, downloaded documents
-// only with consent), the node-modifying text and script, the random values of unset variables,
-// and nouns whose template is missing.
+// only with consent; a script importing a refused include does not run), the node-modifying text
+// and script, the random values of unset variables, and nouns whose template is missing.
 
 #include "nlptestcore.h"
 
@@ -24,7 +24,9 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -84,6 +86,21 @@ QList<LTNodes::Node *> transformsOf(LTNodes::NodeGraph *graph)
     }
     return transforms;
 }
+
+// A test core that hands out include scripts by name; a name in refused is downloaded code the
+// user did not allow, whose fetch hands out nothing.
+class IncludeCore : public NlpTest::TestCore
+{
+public:
+    QString dynamicScriptIncludeFetch(QString name, OVNLPStatus *) override
+    {
+        return refused.contains(name) ? QString() : includes.value(name);
+    }
+    bool scriptIncludeRefused(const QString &name) override { return refused.contains(name); }
+
+    QMap<QString, QString> includes;
+    QSet<QString> refused;
+};
 
 // A parser over a test core whose settings live in a folder of the test's own; the template
 // files are written into another. Components: the core, the parser, then one level-0 instance;
@@ -150,7 +167,7 @@ protected:
 
     int rootNodeCount() { return core.scene.root.nodeList().size(); }
 
-    NlpTest::TestCore core;
+    IncludeCore core;
     std::unique_ptr<OVNLP> parser;
     std::unique_ptr<OVNLPInstance> instance;
 
@@ -537,6 +554,52 @@ TEST_F(TemplateObjects, TheBuilderGetsTheDocumentAndTheVariablesAsTexts)
     EXPECT_EQ(noun->nounObjects(), (QList<LTNGObject *> {object, wrapped}));
     EXPECT_EQ(core.objects, (QList<LTNGObject *> {object, wrapped}));
     EXPECT_FALSE(instance->hasError());
+}
+
+TEST_F(TemplateObjects, AnInstanceScriptImportingARefusedIncludeDoesNotRun)
+{
+    // The script takes its language from the include; the include's global initialiser adds a
+    // response when its code is compiled in.
+    core.includes.insert(QStringLiteral("Helpers"),
+        QStringLiteral("bool g_mark = mark();\n"
+                       "bool mark() { g_ctx.addResponse( \"initialised\" ); return true; }\n"
+                       "string helper() { return \"from the include\"; }"));
+    const QString script = QStringLiteral(
+        "#import Helpers;\n"
+        "void instanceScript( Instance &instance, InstanceContext &context, NodeGraph &graph ) "
+        "{ context.setLanguage( helper() ); }");
+    struct Case
+    {
+        const char *name;
+        bool refused;
+        const char *language;
+        QStringList responses;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"allowed", false, "from the include", {QStringLiteral("#WDSG: initialised")}, {}},
+        {"refused", true, "", {},
+            {QStringLiteral("<font color='#ff0000'>Script Error</font>: Downloaded code is not run "
+                            "unless the user allows it. in Instance Script of: <i>stool</i>")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        core.refused.clear();
+        if (c.refused)
+            core.refused.insert(QStringLiteral("Helpers"));
+        const QStringList responsesBefore = instance->responseText();
+        const QStringList errorsBefore = instance->errorText();
+        LTTemplate *stool = core.store.addObjectTemplate(QStringLiteral("stool"));
+        stool->setInstanceScriptMode(LTTemplate::ScriptModeCreate);
+        stool->setInstanceScript(script);
+        OVNLPNoun *noun = addNoun(stool);
+
+        EXPECT_NE(
+            parser->addTemplateObject(instance.get(), noun, QStringLiteral("stool")), nullptr);
+        EXPECT_EQ(noun->instanceContext.language, QLatin1String(c.language));
+        EXPECT_EQ(instance->responseText().mid(responsesBefore.size()), c.responses);
+        EXPECT_EQ(instance->errorText().mid(errorsBefore.size()), c.errors);
+    }
 }
 
 TEST_F(TemplateObjects, ADownloadedDocumentIsBuiltOnlyWithConsent)

@@ -595,8 +595,12 @@ public:
         const QString &adjectiveName, LTNGObject *object) override;
     // The code of the include script called name (or with the uuid name); the host downloads a
     // missing one only when the user allowed it ("Scripts::DownloadMissingIncludes"). Empty when
-    // there is none. status is not used.
+    // there is none, and when the script is downloaded code that the user does not allow to run
+    // (ScriptConsent::mayRun, which may ask). status is not used.
     QString dynamicScriptIncludeFetch(QString name, OVNLPStatus *status) override;
+    // True when the include script called name (or with the uuid name) is downloaded code that
+    // the user does not allow to run; false when there is none.
+    bool scriptIncludeRefused(const QString &name) override;
 
     // --- LTCore ---------------------------------------------------------------------------------
     LTTracer::ITracer *tracer() override { return m_tracer; }

@@ -26,6 +26,7 @@
 #include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
+#include "scriptconsent.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -270,8 +271,11 @@ void OVCore::setBlockSceneWindowsUpdate(bool block)
 QString OVCore::dynamicScriptIncludeFetch(QString name, OVNLPStatus *status)
 {
     Q_UNUSED(status)
+    // The code goes into a script that runs at once (a template's instance script, a component
+    // builder): a downloaded include runs only with the user's consent, as an import into a
+    // script of the engine does.
     if (OVScript *script = findIncludeScript(scriptEngine(), name))
-        return script->code();
+        return scriptIncludeRefused(name) ? QString() : script->code();
 
     // Fetching runs a web request for a name that extension text supplies: only on the user's
     // word.
@@ -283,6 +287,12 @@ QString OVCore::dynamicScriptIncludeFetch(QString name, OVNLPStatus *status)
         return QString();
     m_mainWindow->downloadScriptByName(name);
     if (OVScript *script = findIncludeScript(scriptEngine(), name))
-        return script->code();
+        return scriptIncludeRefused(name) ? QString() : script->code();
     return QString();
+}
+
+bool OVCore::scriptIncludeRefused(const QString &name)
+{
+    const OVScript *script = findIncludeScript(scriptEngine(), name);
+    return script && !VEDoriro::ScriptConsent::mayRun(script->uuid(), script->name());
 }

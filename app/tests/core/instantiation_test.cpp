@@ -1,9 +1,12 @@
 // Placing object templates in the scene (position, ground contact, tessellation preset, undo and
-// redo, selection), the counted scene-windows block and the include-script lookup.
+// redo, selection), the counted scene-windows block and the include-script lookup with its consent
+// check.
 
 #include "coretestsupport.h"
 
 #include "ovcore.h"
+#include "ovscript.h"
+#include "ovscriptengine.h"
 #include "ovtemplatecontainer.h"
 
 #include "ltf_ngobject.h"
@@ -16,6 +19,7 @@
 #include "lton_tooltables.h"
 #include "ltu_params.h"
 #include "ltu_params_numgroup.h"
+#include "scriptconsent.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -528,6 +532,48 @@ TEST(IncludeScripts, MissingScriptsAreDownloadedOnlyWhenAllowed)
         OVCore core(&host);
         EXPECT_EQ(core.dynamicScriptIncludeFetch(QStringLiteral("helpers"), nullptr), QString());
         EXPECT_EQ(host.callCount(QStringLiteral("downloadScriptByName:helpers")), c.downloads);
+    }
+}
+
+TEST(IncludeScripts, ADownloadedIncludeIsHandedOutOnlyWithConsent)
+{
+    CoreTest::SettingsSandbox settings;
+    const QString code = QStringLiteral("int helper() { return 7; }");
+    struct Case
+    {
+        const char *name;
+        bool downloaded;
+        bool allowed; // the setting "Scripts::RunDownloadedCode"
+        bool handedOut;
+    };
+    const Case cases[] = {
+        {"local", false, false, true},
+        {"downloaded, allowed", true, true, true},
+        {"downloaded, not allowed", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().remove(QStringLiteral("Scripts::RunDownloadedCode"));
+        if (c.allowed)
+            QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
+        TemplateHost host;
+        OVCore core(&host);
+        auto *script = new OVScript;
+        script->setType(OVScript::Include);
+        script->setName(QStringLiteral("Helpers"));
+        script->setCode(code);
+        core.scriptEngine()->addScript(script);
+        if (c.downloaded)
+            VEDoriro::ScriptConsent::markDownloaded(script->uuid());
+        // By name and by uuid alike.
+        for (const QString &name : {script->name(), script->uuid()}) {
+            EXPECT_EQ(
+                core.dynamicScriptIncludeFetch(name, nullptr), c.handedOut ? code : QString());
+            EXPECT_EQ(core.scriptIncludeRefused(name), !c.handedOut);
+        }
+        // A missing include is not refused: there is nothing to hand out.
+        EXPECT_FALSE(core.scriptIncludeRefused(QStringLiteral("missing")));
+        VEDoriro::ScriptConsent::forget(script->uuid());
     }
 }
 

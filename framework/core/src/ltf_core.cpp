@@ -51,6 +51,12 @@ QString LTCore::dynamicScriptIncludeFetch(QString name, OVNLPStatus *status)
     return QString();
 }
 
+bool LTCore::scriptIncludeRefused(const QString &name)
+{
+    Q_UNUSED(name)
+    return false;
+}
+
 LTNGObject *LTCore::addTemplateObjectAt(
     const QString &uuid, const VAZevir::Point &position, bool select)
 {

@@ -95,6 +95,9 @@ public:
     virtual void dynamicObjectFetch(LTTemplate *templ, OVNLPStatus *status);
     virtual void dynamicMaterialFetch(LTTemplate *templ, OVNLPStatus *status);
     virtual QString dynamicScriptIncludeFetch(QString name, OVNLPStatus *status);
+    // Whether the include script of that name is downloaded code that the user did not allow to
+    // run (its fetch then hands out nothing); false here.
+    virtual bool scriptIncludeRefused(const QString &name);
     // Instantiates the template of uuid at position; null when nothing was made.
     virtual LTNGObject *addTemplateObjectAt(
         const QString &uuid, const VAZevir::Point &position, bool select);
