@@ -44,6 +44,7 @@ OVScriptUserDialog::~OVScriptUserDialog()
 {
     disconnect(m_textConnection);
     disconnect(m_errorConnection);
+    disconnect(m_deletedConnection);
     // The panel goes first: it unregisters from its container, which must still be there.
     if (m_panel) {
         m_panel->setInDestruction(true);
@@ -73,6 +74,10 @@ void OVScriptUserDialog::setCore(OVCore *core, OVScript *script)
         &OVScriptUserDialog::textMessagedAdded, Qt::DirectConnection);
     m_errorConnection = connect(m_engine, &OVScriptEngine::errorMessageAdded, this,
         &OVScriptUserDialog::errorMessagedAdded, Qt::DirectConnection);
+    // The record may go while the dialog is open (a reply that replaces it arrives during exec()):
+    // the dialog then has nothing left to run.
+    m_deletedConnection = connect(m_engine, &OVScriptEngine::scriptAboutToBeDeleted, this,
+        &OVScriptUserDialog::scriptAboutToBeDeleted, Qt::DirectConnection);
 
     const OVScript::ScriptType type = script->type();
     bool runnable = type == OVScript::Generic || type == OVScript::Component;
@@ -159,7 +164,7 @@ void OVScriptUserDialog::executeScript()
     else if (m_script->type() == OVScript::Component)
         buildComponent();
     ui->buttonBox->setEnabled(true);
-    m_executeButton->setEnabled(true);
+    m_executeButton->setEnabled(m_script != nullptr);
 }
 
 void OVScriptUserDialog::buildComponent()
@@ -175,6 +180,16 @@ void OVScriptUserDialog::buildComponent()
     OVCore *privateCore = m_preview->customCore();
     if (object && privateCore->objectList().contains(object))
         privateCore->addToSelectedObjects(object);
+}
+
+void OVScriptUserDialog::scriptAboutToBeDeleted(OVScript *script)
+{
+    if (!script || script != m_script)
+        return;
+    m_script = nullptr;
+    m_consent.reset();
+    if (m_executeButton)
+        m_executeButton->setEnabled(false);
 }
 
 void OVScriptUserDialog::textMessagedAdded(QString message)

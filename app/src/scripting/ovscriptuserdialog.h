@@ -34,9 +34,11 @@ class ParameterContainer;
 
 // Owns its form, the parameter panel and, for a Generic script, the panel's container; for a
 // Component script the builder (and with it the component and its container) and the preview
-// with its private core and scene view. The core, its script engine and the script are borrowed
-// and must outlive the dialog. The engine's messages reach the dialog from setCore until it is
-// destroyed. Interface thread only; a run blocks the dialog until the script has finished.
+// with its private core and scene view. The core and its script engine are borrowed and must
+// outlive the dialog; the script is borrowed too, and when the engine deletes it meanwhile
+// (scriptAboutToBeDeleted) the dialog drops it (script() null) and Execute stays disabled. The
+// engine's messages reach the dialog from setCore until it is destroyed. Interface thread only; a
+// run blocks the dialog until the script has finished.
 class OVScriptUserDialog : public QDialog
 {
     Q_OBJECT
@@ -66,6 +68,8 @@ public slots:
 
     void textMessagedAdded(QString message);
     void errorMessagedAdded(QString message);
+    // Drops the script when it is the dialog's.
+    void scriptAboutToBeDeleted(OVScript *script);
 
 private:
     void setUpComponent();
@@ -86,4 +90,5 @@ private:
     OVComponentPreview *m_preview = nullptr;
     QMetaObject::Connection m_textConnection;
     QMetaObject::Connection m_errorConnection;
+    QMetaObject::Connection m_deletedConnection;
 };

@@ -40,6 +40,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -198,6 +199,36 @@ TEST_F(ScriptUserDialog, AGenericScriptsPanelAndOutputFollowItsCode)
         CoreTest::setConsentCase(
             CoreTest::DownloadedCode::Absent, script->uuid(), false, QString(), false);
     }
+}
+
+// The record goes while the dialog is open (a reply that replaces it arrives during exec()): the
+// dialog drops it, and neither Execute nor a direct run reads it or runs anything.
+TEST_F(ScriptUserDialog, AScriptReplacedWhileTheDialogIsOpenIsNotRun)
+{
+    OVScript *script = addGeneric(QStringLiteral("Replaced"),
+        QStringLiteral("void onExecute( ScriptContext &ctx, ParameterContainer &pc ) "
+                       "{ ctx.print( \"ran\" ); }"));
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    OVScript update(script->uuid());
+    update.setType(OVScript::Generic);
+    update.setName(QStringLiteral("Replaced 2"));
+    update.setClassName(QStringLiteral("Replaced"));
+    update.setCode(script->code());
+    const QString path = outside.filePath(QStringLiteral("update"));
+    ASSERT_TRUE(core->scriptEngine()->saveScriptToFile(&update, path));
+
+    OVScriptUserDialog dialog(nullptr);
+    dialog.setCore(core.get(), script);
+    ASSERT_TRUE(dialog.executeButton()->isEnabled());
+    const QString output = dialog.form()->textEdit->toPlainText();
+    core->scriptEngine()->addUpdatedScript(update.uuid(), path);
+
+    EXPECT_EQ(dialog.script(), nullptr);
+    EXPECT_FALSE(dialog.executeButton()->isEnabled());
+    dialog.executeButton()->click();
+    dialog.executeScript();
+    EXPECT_EQ(dialog.form()->textEdit->toPlainText(), output);
 }
 
 // Tool and Include scripts have no parameters to run with: the dialog says so and runs nothing.
