@@ -346,7 +346,9 @@ void OVScriptEdit::getScriptFunctions()
     clearFunctionList(true);
     const QMetaObject::Connection connection = connect(engine, &OVScriptEngine::errorMessageAdded,
         this, &OVScriptEdit::scriptErrorMessageAdded);
-    const QStringList declarations = engine->getScriptFunctions(name, QString(), code);
+    // The code came with the template: a downloaded one is not built without consent.
+    const QStringList declarations
+        = engine->getScriptFunctions(name, QString(), code, t ? t->uuid() : QString());
     disconnect(connection);
     fillFunctionList(declarations, code);
 }

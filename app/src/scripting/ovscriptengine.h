@@ -140,9 +140,13 @@ public:
     bool onIncludeInfo(const QString &code);
     // Runs one shell line with the Include scripts' functions; true when it ran through.
     bool onShellCmd(const QString &command);
-    // The global functions and the class's methods the code declares; nothing runs.
-    QStringList getScriptFunctions(
-        const QString &name, const QString &className, const QString &code);
+    // The global functions and the class's methods the code declares; no function of it is
+    // called, but the build runs its global initialisers, so that downloaded code is not built
+    // without consent (the setting alone; nothing is asked): neither imported records marked
+    // downloaded nor code that came with the item of originUuid (a template's), when that is
+    // marked downloaded. Nothing is returned then.
+    QStringList getScriptFunctions(const QString &name, const QString &className,
+        const QString &code, const QString &originUuid = QString());
     QStringList getScriptFunctions(OVScript *script);
 
     // --- Templates (ovscriptengine_templates.cpp) ----------------------------------------------

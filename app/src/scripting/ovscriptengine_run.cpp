@@ -521,10 +521,14 @@ QStringList OVScriptEngine::declarations(
 }
 
 QStringList OVScriptEngine::getScriptFunctions(
-    const QString &name, const QString &className, const QString &code)
+    const QString &name, const QString &className, const QString &code, const QString &originUuid)
 {
     clearLogs();
-    // Building runs the code's global initialisers, so downloaded code needs consent here too.
+    // Building runs the code's global initialisers, so downloaded code needs consent here too:
+    // the code itself when its origin is downloaded, as for a downloaded record.
+    if (!originUuid.isEmpty() && VEDoriro::ScriptConsent::isDownloaded(originUuid)
+        && !VEDoriro::ScriptConsent::downloadedCodeAllowed())
+        return QStringList();
     Build build;
     if (!resolveImports(name, code, build) || !consentGiven(nullptr, build, Consent::SettingOnly))
         return QStringList();

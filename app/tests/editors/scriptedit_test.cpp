@@ -25,6 +25,7 @@
 
 #include "ltf_adjective.h"
 #include "ltf_template.h"
+#include "scriptconsent.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -492,6 +493,57 @@ TEST_F(ScriptEditTemplatesTest, IncludeErrorsAndImportedDeclarations)
     ui->functionsComboBox->setCurrentText(QStringLiteral("void main()"));
     ui->scriptEdit->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 3);
+}
+
+// Listing a template's functions builds its code, which runs the global initialisers: the code
+// of a downloaded template is not built unless downloaded code is allowed.
+TEST_F(ScriptEditTemplatesTest, ADownloadedTemplatesCodeIsNotBuiltForItsFunctions)
+{
+    const QString code = QStringLiteral(
+        "bool ran = say();\nbool say()\n{\n    g_ctx.print( \"ran\" );\n    return true;\n}\n");
+    struct Case
+    {
+        const char *name;
+        bool adjective; // the code is an adjective's node-graph script, else the instance script
+        bool downloaded;
+    };
+    const Case cases[] = {
+        {"instance script", false, false},
+        {"downloaded instance script", false, true},
+        {"adjective script", true, false},
+        {"downloaded adjective script", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        LTTemplate *t = makeTemplate(name, LTTemplate::ScriptModeCreate, LTTemplate::TextModeNone);
+        if (c.adjective) {
+            LTAdjective *adjective = t->addAdjective();
+            adjective->setName(QStringLiteral("spoken"));
+            LTAttribute attribute(LTAttribute::NodeGraphScript);
+            adjective->setAttribute(attribute);
+            adjective->setAttributeValue(attribute.uuid(), QStringLiteral("nodeGraphScript"), code);
+        } else {
+            t->setInstanceScript(code);
+        }
+        t->setHasUnsavedChanges(false);
+        if (c.downloaded)
+            VEDoriro::ScriptConsent::markDownloaded(t->uuid());
+        browser->updateTemplateList();
+        QTreeWidgetItem *row = templateRow(name);
+        ASSERT_NE(row, nullptr);
+        choose(c.adjective ? row->child(0) : row);
+        ASSERT_EQ(browser->currentTemplate(), t);
+        ASSERT_EQ(panel->mode(),
+            c.adjective ? OVScriptEdit::NodeGraphScriptMode : OVScriptEdit::TemplateInstanceMode);
+        ASSERT_EQ(ui->scriptEdit->text(), code);
+        waitForRefill();
+        EXPECT_EQ(engine()->textLog().contains(QStringLiteral("ran")), !c.downloaded)
+            << engine()->textLog().toStdString();
+        EXPECT_EQ(functions().contains(QStringLiteral("bool say()")), !c.downloaded)
+            << functions().join(QLatin1Char('|')).toStdString();
+        VEDoriro::ScriptConsent::forget(t->uuid());
+    }
 }
 
 // With OVALDRA_SCREENSHOT_DIR set: the Scripts dock on its "WDSG Extensions" page
