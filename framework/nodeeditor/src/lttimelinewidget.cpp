@@ -445,8 +445,14 @@ void LTTimelineWidget::mouseMoveEvent(QMouseEvent *event)
             handled = true;
         } else {
             const int f = frameAt(x, m_firstVisibleFrame, m_frameWidth);
-            if (f >= 0) {
-                m_timeline->currentContainer()->moveKeyframe(m_hoveredKeyframe, f);
+            VAZevir::IParameterContainer *shown = m_timeline->currentContainer();
+            // The dragged key becomes f only when it got there: a refused move (past the last
+            // frame, say) keeps it held where it is, so that the drag never goes on with a
+            // frame that holds no key or another one. A container whose parameters hold
+            // different keys reports a refusal from a parameter without this key after the
+            // others moved theirs, so the key found at f counts as well.
+            if (f >= 0
+                && (shown->moveKeyframe(m_hoveredKeyframe, f) >= 0 || shown->isKeyframe(f))) {
                 m_hoveredKeyframe = f;
                 update();
             }

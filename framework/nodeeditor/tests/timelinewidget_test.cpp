@@ -496,6 +496,33 @@ TEST_F(TimelineRuler, AKeyframeIsNotDraggedBeforeFrameZeroNorHoveredAtTheCurrent
     EXPECT_EQ(container.currentFrame(), 40);
 }
 
+TEST_F(TimelineRuler, ARefusedMoveKeepsTheDraggedKeyHeldWhereItIs)
+{
+    // The whole range: 400 / 101 = 3.96 pixels a frame, frames 0 to 99 in view.
+    container.setKeyframeAt(60);
+    container.setKeyframeAt(99);
+    ruler.setPercentVisible(100);
+    paint();
+    const double width = ruler.frameWidth();
+    const int keyX = markerX(99, 0, width);
+    hover(keyX + 2, 5);
+    ASSERT_EQ(ruler.hoveredKeyframe(), 99);
+    press(keyX + 2, 5);
+    // x 420 is frame 413 / 3.96 = 104, past the last frame: refused, the key stays the dragged
+    // one at 99.
+    dragTo(420, 5);
+    EXPECT_EQ(container.keyframes(), QList<int>({60, 99}));
+    EXPECT_EQ(ruler.hoveredKeyframe(), 99);
+    // Back in the range, the same key follows the mouse again; key 60 is never touched.
+    dragTo(markerX(80, 0, width) + 1, 5);
+    EXPECT_EQ(container.keyframes(), QList<int>({60, 80}));
+    EXPECT_EQ(ruler.hoveredKeyframe(), 80);
+    dragTo(markerX(50, 0, width) + 1, 5);
+    EXPECT_EQ(container.keyframes(), QList<int>({50, 60}));
+    EXPECT_EQ(ruler.hoveredKeyframe(), 50);
+    release(markerX(50, 0, width) + 1, 5);
+}
+
 TEST_F(TimelineRuler, AResizeRescalesTheRulerAndKeepsTheHandleInTheTrack)
 {
     // The whole range on 400 pixels, widened to 600: the handle still spans the track, so it
