@@ -472,7 +472,11 @@ void LTTimelineWidget::mouseMoveEvent(QMouseEvent *event)
                 candidate = key;
         }
     }
-    if (candidate != m_hoveredKeyframe && candidate != m_timeline->currentFrame()) {
+    // The current frame's key is never hovered: over it the hover clears, so that a press
+    // there scrubs instead of dragging a key hovered before.
+    if (candidate == m_timeline->currentFrame())
+        candidate = -1;
+    if (candidate != m_hoveredKeyframe) {
         m_hoveredKeyframe = candidate;
         update();
     }

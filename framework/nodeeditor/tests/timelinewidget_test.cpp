@@ -523,6 +523,29 @@ TEST_F(TimelineRuler, ARefusedMoveKeepsTheDraggedKeyHeldWhereItIs)
     release(markerX(50, 0, width) + 1, 5);
 }
 
+TEST_F(TimelineRuler, HoveringTheCurrentFramesKeyClearsTheHoverSoThatAPressScrubs)
+{
+    // Key 39's marker spans x 315 to 327, key 40's x 323 to 335.
+    container.setKeyframeAt(39);
+    container.setKeyframeAt(40);
+    panel.setCurrentFrame(40);
+    paint();
+    owner.frames.clear();
+    hover(318, 5);
+    ASSERT_EQ(ruler.hoveredKeyframe(), 39);
+    // Over key 40's marker only: the current frame's key is not hovered, nor is key 39 any
+    // longer.
+    hover(330, 5);
+    EXPECT_EQ(ruler.hoveredKeyframe(), -1);
+    // The press there scrubs (x 330 is frame 40.8, x 400 frame 49.6); no key moves.
+    press(330, 5);
+    dragTo(400, 5);
+    release(400, 5);
+    EXPECT_EQ(container.keyframes(), QList<int>({39, 40}));
+    EXPECT_EQ(container.currentFrame(), 49);
+    EXPECT_EQ(owner.frames, std::vector<int>({40, 49}));
+}
+
 TEST_F(TimelineRuler, AResizeRescalesTheRulerAndKeepsTheHandleInTheTrack)
 {
     // The whole range on 400 pixels, widened to 600: the handle still spans the track, so it
