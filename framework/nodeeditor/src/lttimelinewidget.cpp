@@ -446,13 +446,16 @@ void LTTimelineWidget::mouseMoveEvent(QMouseEvent *event)
         } else {
             const int f = frameAt(x, m_firstVisibleFrame, m_frameWidth);
             VAZevir::IParameterContainer *shown = m_timeline->currentContainer();
+            // A frame that holds another key is passed over: moved there, the dragged key
+            // would replace that key and its values. The dragged key waits at its last free
+            // frame until the mouse reaches a free one.
+            const bool free = f >= 0 && (f == m_hoveredKeyframe || !shown->isKeyframe(f));
             // The dragged key becomes f only when it got there: a refused move (past the last
             // frame, say) keeps it held where it is, so that the drag never goes on with a
             // frame that holds no key or another one. A container whose parameters hold
             // different keys reports a refusal from a parameter without this key after the
             // others moved theirs, so the key found at f counts as well.
-            if (f >= 0
-                && (shown->moveKeyframe(m_hoveredKeyframe, f) >= 0 || shown->isKeyframe(f))) {
+            if (free && (shown->moveKeyframe(m_hoveredKeyframe, f) >= 0 || shown->isKeyframe(f))) {
                 m_hoveredKeyframe = f;
                 update();
             }

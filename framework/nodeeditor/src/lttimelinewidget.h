@@ -89,9 +89,10 @@ void drawTiled(QPainter &painter, const QRect &rectangle, const QPixmap &pixmap)
 // panel's shown container, the master container's current frame and, at the bottom, a scroll
 // bar whose handle scrolls the ruler and, by its length, zooms it. Clicking and dragging above
 // the bar scrubs the current frame (adding a keyframe on a click while auto animation is on);
-// dragging a keyframe marker moves the keyframe. Colours, pens, the font and the pictures come
-// from the skin ("LTTimeline." keys, "timelineMovebarBackground", "timelineLeftScalebar",
-// "timelineMovebar", "timelineRightScalebar"), read at every paint.
+// dragging a keyframe marker moves the keyframe (over frames that hold other keys, which it
+// leaves as they are). Colours, pens, the font and the pictures come from the skin
+// ("LTTimeline." keys, "timelineMovebarBackground", "timelineLeftScalebar", "timelineMovebar",
+// "timelineRightScalebar"), read at every paint.
 //
 // Without a shown container, and while the scale is unusable (a ruler narrower than 5 pixels,
 // a percentage of 0, a frame width that is not positive and finite), it paints its frame and

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -544,6 +545,42 @@ TEST_F(TimelineRuler, HoveringTheCurrentFramesKeyClearsTheHoverSoThatAPressScrub
     EXPECT_EQ(container.keyframes(), QList<int>({39, 40}));
     EXPECT_EQ(container.currentFrame(), 49);
     EXPECT_EQ(owner.frames, std::vector<int>({40, 49}));
+}
+
+TEST_F(TimelineRuler, ADraggedKeyPassesOverAnotherKeyWithoutDestroyingIt)
+{
+    auto *height = static_cast<VAZevir::NumGroupParameter<float> *>(
+        *container.paramLists().first().parameters.first());
+    const float two = 2.0f;
+    const float seven = 7.0f;
+    ASSERT_EQ(height->setKeyframeAt(20, &two), 0);
+    ASSERT_EQ(height->setKeyframeAt(30, &seven), 0);
+    paint();
+    const double width = ruler.frameWidth();
+    hover(markerX(20, 0, width) + 6, 5);
+    ASSERT_EQ(ruler.hoveredKeyframe(), 20);
+    press(markerX(20, 0, width) + 6, 5);
+    // Frame by frame from 21 to 35: over frame 30 the dragged key waits at 29, the last free
+    // frame, and goes on from there.
+    for (int frame = 21; frame <= 35; ++frame) {
+        dragTo(markerX(frame, 0, width) + 1, 5);
+        const int held = frame == 30 ? 29 : frame;
+        EXPECT_EQ(container.keyframes(), QList<int>({std::min(held, 30), std::max(held, 30)}))
+            << frame;
+        EXPECT_EQ(ruler.hoveredKeyframe(), held) << frame;
+    }
+    // Straight onto key 30 in one move: held at 35; on to 25, past it.
+    dragTo(markerX(30, 0, width) + 1, 5);
+    EXPECT_EQ(container.keyframes(), QList<int>({30, 35}));
+    EXPECT_EQ(ruler.hoveredKeyframe(), 35);
+    dragTo(markerX(25, 0, width) + 1, 5);
+    release(markerX(25, 0, width) + 1, 5);
+    EXPECT_EQ(container.keyframes(), QList<int>({25, 30}));
+    // Both keys kept their values.
+    container.setCurrentFrame(25);
+    EXPECT_FLOAT_EQ(height->value(0), 2.0f);
+    container.setCurrentFrame(30);
+    EXPECT_FLOAT_EQ(height->value(0), 7.0f);
 }
 
 TEST_F(TimelineRuler, AResizeRescalesTheRulerAndKeepsTheHandleInTheTrack)
