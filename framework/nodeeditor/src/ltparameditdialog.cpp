@@ -112,14 +112,16 @@ void LTParamEditDialog::on_treeWidget_currentItemChanged(
         ui->userDescriptionEdit->clear();
 }
 
-void LTParamEditDialog::on_treeWidget_itemClicked(QTreeWidgetItem *item, int column)
+void LTParamEditDialog::on_treeWidget_itemChanged(QTreeWidgetItem *item, int column)
 {
     if (column != importantColumn)
         return;
     VAZevir::Parameter *parameter = parameterOf(item);
     if (!parameter)
         return;
-    // The view has toggled the check box (if the click hit it) before it reports the click.
+    // Reported for every toggle of the check box, by a click or by the keyboard's Space, and
+    // for the state that buildTree gives it; writing the flag the box shows changes nothing in
+    // the last case.
     if (item->checkState(importantColumn) == Qt::Checked)
         parameter->setDisplayFlagOne(importantFlag);
     else

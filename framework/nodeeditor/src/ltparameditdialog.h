@@ -27,7 +27,8 @@ public:
 private slots:
     // Connected by name from the form.
     void on_treeWidget_currentItemChanged(QTreeWidgetItem *item, QTreeWidgetItem *previous);
-    void on_treeWidget_itemClicked(QTreeWidgetItem *item, int column);
+    // Sets or clears display flag 4 as the "Important" box shows it.
+    void on_treeWidget_itemChanged(QTreeWidgetItem *item, int column);
     void on_userDescriptionEdit_editingFinished();
 
 private:

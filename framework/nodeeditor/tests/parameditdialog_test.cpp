@@ -208,6 +208,32 @@ TEST_F(ParamEditDialogTest, TheImportantCheckBoxSetsFlagFourAlone)
     EXPECT_EQ(model.visible->displayFlags(), 1 | 2 | 4);
 }
 
+TEST_F(ParamEditDialogTest, TheSpaceKeyOnTheImportantCellSetsTheFlagAsTheBoxShowsIt)
+{
+    ASSERT_NE(tree, nullptr);
+    dialog.show();
+    QTreeWidgetItem *visible = findItem(tree, QStringLiteral("visible"));
+    QTreeWidgetItem *samples = findItem(tree, QStringLiteral("samples"));
+    ASSERT_NE(visible, nullptr);
+    ASSERT_NE(samples, nullptr);
+    VAZevir::Parameter *samplesParameter = model.container.paramLists().at(0).parameters.at(1);
+
+    // The keyboard toggles the box of the current cell without a click; the flag follows it.
+    tree->setFocus();
+    tree->setCurrentItem(visible, 3);
+    QTest::keyClick(tree, Qt::Key_Space);
+    ASSERT_EQ(visible->checkState(3), Qt::Unchecked);
+    EXPECT_EQ(model.visible->displayFlags(), 1 | 2);
+    tree->setCurrentItem(samples, 3);
+    QTest::keyClick(tree, Qt::Key_Space);
+    ASSERT_EQ(samples->checkState(3), Qt::Checked);
+    EXPECT_EQ(samplesParameter->displayFlags(), 1 | 4);
+    // A click after the keyboard still toggles once.
+    click(importantCell(samples, true));
+    EXPECT_EQ(samples->checkState(3), Qt::Unchecked);
+    EXPECT_EQ(samplesParameter->displayFlags(), 1);
+}
+
 TEST_F(ParamEditDialogTest, TheDescriptionEditFollowsTheCurrentParameter)
 {
     ASSERT_NE(edit, nullptr);
