@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -37,14 +38,20 @@ public:
     {
         return isTokenAvailable(position) && m_tokens.at(position) == word;
     }
-    // The token read as a decimal number in the C locale.
+    // The token read as a finite decimal number in the C locale.
     bool number(int position, float &value) const
     {
         if (position < 0 || position >= m_tokens.size())
             return false;
+        return finiteNumber(m_tokens.at(position), value);
+    }
+    // The text read as a decimal number in the C locale; "inf" and "nan" read as numbers there,
+    // but no size, count or distance can be one.
+    static bool finiteNumber(const QString &text, float &value)
+    {
         bool ok = false;
-        value = m_tokens.at(position).toFloat(&ok);
-        return ok;
+        value = text.toFloat(&ok);
+        return ok && std::isfinite(value);
     }
 
 private:
@@ -255,10 +262,10 @@ private:
             return false;
         QVector<float> values;
         for (const QString &part : parts) {
-            bool ok = false;
-            values.append(part.toFloat(&ok));
-            if (!ok)
+            float value = 0.0f;
+            if (!SearchTokens::finiteNumber(part, value))
                 return false;
+            values.append(value);
         }
         m_p = p + 1;
         setLength(m_p, values.at(0), values.at(1), values.value(2), values.size() == 3);

@@ -142,8 +142,13 @@ TEST_F(ExpParserTest, LengthForms)
         {"2x3 m", "{lu}", 0, true, 1, -1.0f},
         {"2x3x4 m", "{lu}", 0, true, 1, 0.0f},
         {"2x3x4x5 m", "{lu}", 0, true, 1, -1.0f},
-        // An empty part is no number.
+        // An empty part is no number, and neither is a number that is not finite.
         {"2x m", "{lu}", 0, false, 0, 0.0f},
+        {"inf m", "{lu}", 0, false, 0, 0.0f},
+        {"nan m", "{lu}", 0, false, 0, 0.0f},
+        {"2 x inf m", "{lu}", 0, false, 0, 0.0f},
+        {"2xinf m", "{lu}", 0, false, 0, 0.0f},
+        {"infx3 m", "{lu}", 0, false, 0, 0.0f},
         {"x3 m", "{lu}", 0, false, 0, 0.0f},
         // Upper-case X counts inside quotes only, and there it is no separator.
         {"\"2X3\" m", "{lu}", 0, false, 0, 0.0f},
@@ -329,6 +334,8 @@ TEST_F(ExpParserTest, ValueSlots)
         {"2.5 chairs", "{int} chairs", false, 0, 0, 0, 0, true, "", 1},
         {"2.5 chairs", "{float} chairs", true, 1, 2.5f, 2.5f, 2.5f, true, "", 1},
         {"two chairs", "{float} chairs", false, 0, 0, 0, 0, true, "", 1},
+        {"inf chairs", "{float} chairs", false, 0, 0, 0, 0, true, "", 1},
+        {"at 1 2 nan", "at {vector}", false, 0, 0, 0, 0, true, "", 1},
         // A later value slot overwrites the earlier one.
         {"3 by 4", "{int} by {float}", true, 2, 4, 4, 4, true, "", 1},
         {"at 1 -2 3.5", "at {vector}", true, 3, 1, -2, 3.5f, false, "", 1},
