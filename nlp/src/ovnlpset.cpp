@@ -55,12 +55,16 @@ QString OVNLPSet::extractAndStoreCmds(LTCore *core, QString text)
             ++pos;
         }
 
-        if (pos < text.size() && text.at(pos) == QLatin1Char('"') && parameters) {
-            const VAZevir::Parameter *parameter
-                = parameters->getParamByName(name, VAZevir::ParamAny, VAZevir::ParamAny);
+        if (pos < text.size() && text.at(pos) == QLatin1Char('"')) {
+            // Past the closing quote, also for a name no parameter has: a quote left behind
+            // would open a quoted passage that runs to the end of the text and takes every word
+            // after it out of the parse. The values of a name unknown or of other kinds of
+            // parameter stay.
+            ++pos;
+            const VAZevir::Parameter *parameter = parameters
+                ? parameters->getParamByName(name, VAZevir::ParamAny, VAZevir::ParamAny)
+                : nullptr;
             if (parameter) {
-                // Past the closing quote; the values of other kinds of parameter stay.
-                ++pos;
                 const VAZevir::ParamType type = parameter->type();
                 if (type == VAZevir::ParamFloatGroup)
                     processNumParam(core, name, true, pos, text);

@@ -332,6 +332,9 @@ TEST_F(ParseDriver, SetCommandsAreTakenOutAtTheTopLevelOnly)
         QStringLiteral("threads::INT::1::4::"));
     EXPECT_FALSE(instance->tokens().contains(QStringLiteral("set")));
     ASSERT_EQ(instance->nouns().size(), 1);
+    // A name no parameter has goes with its quotes: the words after it are still parsed.
+    const auto misspelled = parse(QStringLiteral("set \"thraeds\" 4. a chair."));
+    EXPECT_EQ(misspelled->nouns().size(), 1);
 
     // A template's own text at level 1 keeps its commands as words.
     OVNLPNoun outer(instance.get());

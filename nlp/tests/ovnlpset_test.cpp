@@ -61,8 +61,9 @@ TEST_F(SetCommandsTest, CommandsAreTakenOutAndNumericOnesRecorded)
         // No quote: no command, and the search goes on after it.
         {"set threads 4. set \"threads\" 5.", "set threads 4. ",
             {QStringLiteral("threads::INT::1::5::")}},
-        // An unknown name keeps its closing quote and values.
-        {"set \"nothing\" 3. a table", "\" 3. a table", {}},
+        // An unknown name goes with its quotes (a quote left behind would open a quoted passage
+        // to the end of the text); its values stay, as for a parameter of another kind.
+        {"set \"nothing\" 3. a table", "3. a table", {}},
         // A parameter of another kind loses only the command word, its name and the blanks.
         {"set \"backImageFileName\" 3. a box", "3. a box", {}},
         {"set \"envLightMode\"  . a box", " a box", {}},
@@ -100,7 +101,7 @@ TEST_F(SetCommandsTest, RecordsAreAppendedNeverReplacedNorApplied)
 TEST_F(SetCommandsTest, WithoutCoreNothingIsRecordedAndNamesAreUnknown)
 {
     EXPECT_EQ(OVNLPSet::extractAndStoreCmds(nullptr, QStringLiteral("set \"threads\" 4. a box")),
-        QStringLiteral("\" 4. a box"));
+        QStringLiteral("4. a box"));
     OVNLPSet::storeSetCmd(nullptr, QStringLiteral("threads::INT::1::4::"));
     OVNLPSet::applySetCmds(nullptr);
 }
