@@ -130,9 +130,6 @@ void LTNGNodeGraphView::updateGraph()
                 item->setPixmap(QPixmap());
         }
     };
-    // A line the user is dragging goes with the scene it was drawn in: its nodes may be gone (a
-    // node deleted or an undo during the drag). The release then connects nothing.
-    m_dragConnection.reset();
     deleteConnections();
     m_scene.clear();
 
