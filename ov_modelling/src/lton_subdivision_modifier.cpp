@@ -102,6 +102,7 @@ CCSubdivisionModifierUndo::CCSubdivisionModifierUndo(const QString &text,
     , m_callback(callback)
     , m_iterations(
           params ? params->getIntParam(QStringLiteral("numIters"), 0) : defaultSubdivisionLevels())
+    , m_levels(m_uids.size(), m_iterations)
 { }
 
 CCSubdivisionModifierUndo::~CCSubdivisionModifierUndo() = default;
@@ -119,13 +120,15 @@ void CCSubdivisionModifierUndo::redo()
 void CCSubdivisionModifierUndo::toggle()
 {
     QList<NodeMeshEditor *> switched;
-    for (int uid : m_uids) {
-        NodeMeshEditor *node = findEditor(m_root, uid);
+    for (std::size_t i = 0; i < m_uids.size(); ++i) {
+        NodeMeshEditor *node = findEditor(m_root, m_uids[i]);
         if (!node)
             break;
         Facetry::SharedPointer<Facetry::Mesh> live = node->mesh();
         if (node->baseMesh) {
-            m_iterations = node->subdivIterations;
+            // Kept for this node alone, so that switching it on again restores its own level
+            // count and not the one of another node in the same run.
+            m_levels[i] = node->subdivIterations;
             Facetry::SharedPointer<Facetry::Mesh> base = node->baseMesh;
             node->baseMesh = Facetry::SharedPointer<Facetry::Mesh>();
             node->setMesh(base);
@@ -135,9 +138,9 @@ void CCSubdivisionModifierUndo::toggle()
             VAZevir::StatusObserver *progress = m_callback
                 ? m_callback->getProgressDialog(QStringLiteral("Subdivision progress"))
                 : nullptr;
-            Facetry::CCMeshSubdivider().subdivide(live, unsigned(qMax(m_iterations, 0)), progress);
+            Facetry::CCMeshSubdivider().subdivide(live, unsigned(qMax(m_levels[i], 0)), progress);
             delete progress;
-            node->subdivIterations = m_iterations;
+            node->subdivIterations = m_levels[i];
         }
         switched.append(node);
     }

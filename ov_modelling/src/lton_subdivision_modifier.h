@@ -34,11 +34,13 @@ int defaultSubdivisionLevels();
 
 // The switch as one undo step; undo runs the very same switch. Each listed mesh editor (found by
 // its uid under the root graph at every run) goes to the other state: a subdivided node gets its
-// base mesh back as its live mesh (the same mesh object; the command takes over its level
+// base mesh back as its live mesh (the same mesh object; the command keeps that node's level
 // count), an unsubdivided one keeps a copy of its mesh as base mesh and has its live mesh
-// subdivided in place by the command's levels, with its open borders as creases. A node that is
-// gone stops the run; the nodes switched until then are still refreshed. Ownership: the scene
-// undo stack owns the command; the root graph and the callback are borrowed. Interface thread.
+// subdivided in place, with its open borders as creases: by the level count kept for it when
+// it was switched off in an earlier run of the command, otherwise by the command's levels. A node
+// that is gone stops the run; the nodes switched until then are still refreshed. Ownership: the
+// scene undo stack owns the command; the root graph and the callback are borrowed. Interface
+// thread.
 class CCSubdivisionModifierUndo : public QUndoCommand
 {
 public:
@@ -59,6 +61,8 @@ private:
     LTNodes::NodeGraph *m_root = nullptr;
     IToolCallback *m_callback = nullptr;
     int m_iterations = 2;
+    // The level count per listed node (same order as m_uids) that switching it on uses.
+    std::vector<int> m_levels;
 };
 
 // The collapse as one undo step: redo drops the base mesh of each listed mesh editor (keeping it

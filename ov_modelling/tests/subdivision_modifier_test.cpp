@@ -130,6 +130,49 @@ TEST(CCSubdivisionModifier, SwitchesEachOfSeveralObjectsTheOtherWay)
     EXPECT_EQ(second->mesh()->faceCount(), 6);
 }
 
+TEST(CCSubdivisionModifier, EachOfSeveralObjectsKeepsItsOwnLevelCount)
+{
+    // One cube subdivided by 1 level, one plain; one run with 2 levels over both, the
+    // subdivided one listed first or last. The plain one gets 2 levels, the other one gets its
+    // own 1 level back on undo.
+    struct Case
+    {
+        const char *name;
+        bool subdividedFirst;
+    };
+    const Case cases[] = {{"subdivided first", true}, {"subdivided last", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshToolTest::registerTypes();
+        MeshToolTest::EditorObject first(MeshEditorTest::makeCube());
+        MeshToolTest::FakeHost host;
+        subdivide({first.graph}, host, 1);
+        ASSERT_EQ(first.editor->mesh()->faceCount(), 24);
+        LTOVNodes::OVNodeGraph *graph = first.root.addSubGraph(-1);
+        auto *second = new LTOVNodes::NodeMeshEditor(0);
+        graph->addNode(second, -1);
+        second->setMesh(MeshEditorTest::makeCube());
+        if (c.subdividedFirst)
+            subdivide({first.graph, graph}, host, 2);
+        else
+            subdivide({graph, first.graph}, host, 2);
+        EXPECT_EQ(first.editor->mesh()->faceCount(), 6);
+        EXPECT_EQ(second->mesh()->faceCount(), 96);
+        EXPECT_EQ(second->subdivIterations, 2);
+        host.stack.undo();
+        EXPECT_EQ(first.editor->mesh()->faceCount(), 24);
+        EXPECT_EQ(first.editor->subdivIterations, 1);
+        EXPECT_EQ(second->mesh()->faceCount(), 6);
+        host.stack.redo();
+        EXPECT_EQ(first.editor->mesh()->faceCount(), 6);
+        EXPECT_EQ(second->mesh()->faceCount(), 96);
+        EXPECT_EQ(second->subdivIterations, 2);
+        host.stack.undo();
+        EXPECT_EQ(first.editor->mesh()->faceCount(), 24);
+        EXPECT_EQ(first.editor->subdivIterations, 1);
+    }
+}
+
 TEST(CCSubdivisionModifier, ARunThatStopsAtAMissingNodeRefreshesTheOnesItSwitched)
 {
     MeshToolTest::registerTypes();
