@@ -682,6 +682,7 @@ RemoveTextureUndo::RemoveTextureUndo(const QString &text, const NodeMeshEditor *
     , m_topGraph(node ? node->topLevelGraph() : nullptr)
     , m_nothingRemoved(false)
     , m_meshChanged(false)
+    , m_texturesBefore(0)
     , m_textureId(params ? params->getIntParam(QStringLiteral("textureId"), 0) : 0)
     , m_holding(nullptr, nullptr)
     , m_colourUid(-1)
@@ -709,6 +710,7 @@ void RemoveTextureUndo::redo()
 
     // An id at or above the count (an image linked by hand) leaves the faces and the count alone.
     m_meshChanged = t < mesh->texturesNum();
+    m_texturesBefore = mesh->texturesNum();
     m_faces = m_meshChanged ? mesh->removeTexture(t) : std::vector<int>();
 
     m_alphaTerminal.clear();
@@ -753,6 +755,11 @@ void RemoveTextureUndo::undo()
             if (f >= 0 && f < mesh->faceCount())
                 mesh->setTextureId(f, t);
         }
+        // Relabelling the faces raises the count only up to the highest id a face carries; the
+        // removal lowered it by one in any case, so a texture that no face uses (the removed one
+        // or one above it) would otherwise stay off the count while its image is linked again.
+        while (mesh->texturesNum() < m_texturesBefore)
+            mesh->newTexture({});
     }
 
     const QList<LTNodes::Node *> held = m_holding.nodeList();

@@ -216,6 +216,8 @@ private:
     bool m_nothingRemoved;
     // Whether the last redo took the texture off the mesh (its id below the texture count).
     bool m_meshChanged;
+    // The mesh's texture count before the last redo, which undo gives back exactly.
+    int m_texturesBefore;
     int m_textureId;
     std::vector<int> m_faces;
     OVNodeGraph m_holding;

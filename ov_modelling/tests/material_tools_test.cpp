@@ -948,6 +948,40 @@ TEST_F(RemoveTextureTest, TheLastTextureLeavesTheOtherInputs)
     EXPECT_EQ(textureIds(*mesh), (std::vector<int> {0, 0, 1, 2, 2, -1}));
 }
 
+TEST_F(RemoveTextureTest, UndoGivesBackACountAboveTheFacesIds)
+{
+    // Texture 2 carried by no face while the count stays 3; removing it, or texture 1 below it,
+    // lowers the count by one, and undo raises it to 3 again with every input linked as before.
+    const struct
+    {
+        int relabelledTo;
+        int removed;
+    } cases[] = {{1, 2}, {0, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.relabelledTo << " " << c.removed);
+        TexturedObject t = makeTextured(3);
+        const MeshPtr mesh = t.object.editor->mesh();
+        mesh->setTextureId(3, c.relabelledTo);
+        mesh->setTextureId(4, c.relabelledTo);
+        ASSERT_EQ(mesh->texturesNum(), 3);
+        const std::vector<int> idsBefore = textureIds(*mesh);
+        const auto linksBefore = inputLinks(t.dispatcher);
+        host.stack.clear();
+
+        remove(t, c.removed);
+        EXPECT_EQ(mesh->texturesNum(), 2);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            host.stack.undo();
+            EXPECT_EQ(mesh->texturesNum(), 3);
+            EXPECT_EQ(textureIds(*mesh), idsBefore);
+            EXPECT_EQ(inputLinks(t.dispatcher), linksBefore);
+            host.stack.redo();
+            EXPECT_EQ(mesh->texturesNum(), 2);
+        }
+    }
+}
+
 TEST_F(RemoveTextureTest, AnUnlinkedTextureChangesNothing)
 {
     TexturedObject t = makeTextured(2);
