@@ -230,21 +230,27 @@ void FBXExportTool::fill_scene(
                 continue;
             const OVNodeGraph *holder = editor->parentGraph();
             const QByteArray name = fileText(holder ? holder->name() : QString());
+            int perTerminal = 0;
             const QList<const Fbx::PhongMaterial *> materials
-                = write_materials(editor->transPathRefs(), scene, folder);
+                = write_materials(editor->transPathRefs(), scene, folder, &perTerminal);
             for (const VAZevir::AffineTransform *transform : instances)
-                write_mesh(mesh.reference(), transform, scene, name, materials);
+                write_mesh(mesh.reference(), transform, scene, name, materials, perTerminal);
         }
     }
 }
 
 QList<const Fbx::PhongMaterial *> FBXExportTool::write_materials(
-    const TransPathRefList &instances, Fbx::Scene &scene, const QString &folder)
+    const TransPathRefList &instances, Fbx::Scene &scene, const QString &folder, int *perTerminal)
 {
+    if (perTerminal)
+        *perTerminal = 0;
     const LTTracer::NodeMaterialDispatcher *dispatcher = dispatcherOf(instances);
     if (!dispatcher)
         return {};
-    return write_material(dispatcher, scene, get_textures(dispatcher), folder);
+    const QList<QImage> images = get_textures(dispatcher);
+    if (perTerminal)
+        *perTerminal = images.size() + 1;
+    return write_material(dispatcher, scene, images, folder);
 }
 
 QList<QImage> FBXExportTool::get_textures(const LTTracer::NodeMaterialDispatcher *dispatcher) const
@@ -348,7 +354,8 @@ Fbx::FileTexture *FBXExportTool::create_tex(
 }
 
 void FBXExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform,
-    Fbx::Scene &scene, const QByteArray &name, const QList<const Fbx::PhongMaterial *> &materials)
+    Fbx::Scene &scene, const QByteArray &name, const QList<const Fbx::PhongMaterial *> &materials,
+    int perTerminal)
 {
     Fbx::Model *model = scene.createModel(name);
     for (const Fbx::PhongMaterial *material : materials)
@@ -394,8 +401,20 @@ void FBXExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
     geometry->reserve(faceCount, int(corners));
     normals->normals.reserve(corners * 3);
     uvs->uvs.reserve(corners * 2);
+    // The index of a face's entry in the material list as written: the list holds perTerminal
+    // entries per material, which need not be the mesh's texture count (an image node deleted or
+    // replaced in the graph ends the list early); a texture the list does not hold falls back to
+    // its material's untextured entry. Without materials the index keeps the mesh's own count.
+    const auto materialIndex = [&mesh, &materials, perTerminal, textureCount](int f) {
+        const int material = mesh.materialId(f);
+        const int texture = mesh.textureId(f);
+        if (materials.isEmpty() || perTerminal <= 0)
+            return material * (textureCount + 1) + texture + 1;
+        const bool written = texture >= 0 && texture + 1 < perTerminal;
+        return material * perTerminal + (written ? texture + 1 : 0);
+    };
     for (int f = 0; f < faceCount; ++f) {
-        geometry->beginPolygon(mesh.materialId(f) * (textureCount + 1) + mesh.textureId(f) + 1);
+        geometry->beginPolygon(materialIndex(f));
         // A face marked deleted has no corners: its polygon is dropped.
         const OpenMesh::FaceHandle handle(f);
         if (!Facetry::isLiveFace(kernel, handle)) {

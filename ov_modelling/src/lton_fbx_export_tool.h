@@ -49,8 +49,11 @@ class IEventDispatcher;
 // "mat<k>" terminal (up to the first missing or unlinked one) T + 1 Phong materials, the
 // untextured one and one per picture of the dispatcher's texture list ("tex1", "tex2", ... up to
 // the first terminal that is missing, unlinked or not fed by an image node), shared by all the
-// node's instances; a polygon takes m * (N + 1) + t + 1 with its material id m, texture id t and
-// the mesh's texture count N. Corner normals are written at unit length.
+// node's instances; a polygon takes m * (T + 1) + t + 1 with its material id m and texture id t,
+// or m * (T + 1) (the untextured one of its material) when t is none or past the list, so that
+// it names its own material's entry even when the mesh's texture count N differs from T.
+// Without a dispatcher (no materials) it keeps m * (N + 1) + t + 1. Corner normals are written
+// at unit length.
 //
 // The file is written whole or not at all, the old one staying; the pictures follow a written
 // file. Every failure is noted in InterchangeFailure. Ownership: the host owns the tool and the
@@ -85,9 +88,10 @@ public:
     void write_objects(const QList<OVNodeGraph *> &graphs, const QString &fileName);
     void fill_scene(Fbx::Scene &scene, const QList<OVNodeGraph *> &graphs, const QString &folder);
     // The materials of a node from the dispatcher on the first reference's path; empty without
-    // one.
-    QList<const Fbx::PhongMaterial *> write_materials(
-        const TransPathRefList &instances, Fbx::Scene &scene, const QString &folder);
+    // one. With perTerminal given, *perTerminal is the number of materials written per terminal
+    // (T + 1), 0 without a dispatcher.
+    QList<const Fbx::PhongMaterial *> write_materials(const TransPathRefList &instances,
+        Fbx::Scene &scene, const QString &folder, int *perTerminal = nullptr);
     // The pictures of the dispatcher's texture list, in order; a null image stands for an image
     // node without a picture.
     QList<QImage> get_textures(const LTTracer::NodeMaterialDispatcher *dispatcher) const;
@@ -100,10 +104,11 @@ public:
     // bytes kept to be embedded and saved after the file; null when the picture cannot be encoded
     // (noted as a failure).
     Fbx::FileTexture *create_tex(Fbx::Scene &scene, const QImage &image, const QString &folder);
-    // One model with its mesh under the scene's root. transform null: the identity.
+    // One model with its mesh under the scene's root. transform null: the identity. perTerminal:
+    // the materials written per terminal (as write_materials reports), 0 for none.
     void write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform,
         Fbx::Scene &scene, const QByteArray &name,
-        const QList<const Fbx::PhongMaterial *> &materials);
+        const QList<const Fbx::PhongMaterial *> &materials, int perTerminal = 0);
 
 private:
     int m_textureCounter = 0;

@@ -412,6 +412,75 @@ TEST_F(FbxExport, WithoutADispatcherTheModelHasNoMaterialsAndThePolygonsKeepThei
         std::vector<std::int64_t>({2}));
 }
 
+TEST_F(FbxExport, EveryPolygonNamesItsOwnMaterialWhenTheTextureListIsShorterThanTheMesh)
+{
+    // The four quads of materials Red and Blue with texture ids that the dispatcher's list does
+    // not all hold: no texture linked, a procedural one, or one picture for a mesh counting two.
+    // A face names its own material's entry, the untextured one for a texture not written.
+    enum class Source { None, Procedural, OnePicture };
+    const struct
+    {
+        const char *name;
+        Source source;
+        int textures[4];
+        int materialCount;
+        std::vector<std::int64_t> indices;
+    } cases[] = {
+        {"nothing linked", Source::None, {-1, 0, -1, 0}, 2, {0, 0, 1, 1}},
+        {"procedural", Source::Procedural, {-1, 0, -1, 0}, 2, {0, 0, 1, 1}},
+        {"one picture", Source::OnePicture, {-1, 1, 0, 1}, 4, {0, 0, 3, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportTest::MeshPtr mesh = MeshEditorTest::makeSheet(2);
+        ASSERT_EQ(mesh->faceCount(), 4);
+        for (int f = 0; f < 4; ++f) {
+            mesh->setMaterialId(f, f / 2);
+            mesh->setTextureId(f, c.textures[f]);
+        }
+        ExportObject object = scene.addObject(QStringLiteral("Pair"), mesh);
+        ASSERT_TRUE(addMaterial(object, 1, QStringLiteral("Red"), {1, 0, 0, 1}));
+        ASSERT_TRUE(addMaterial(object, 2, QStringLiteral("Blue"), {0, 0, 1, 1}));
+        if (c.source == Source::Procedural) {
+            auto *procedural = new DispatcherTest::ConstantSource(VAZevir::Color(1, 1, 1, 1), 1.0f);
+            object.graph->addNode(procedural, -1);
+            ASSERT_EQ(object.linkTexture(1, procedural), 0);
+        } else if (c.source == Source::OnePicture) {
+            ExportTest::PreviewImageNode *image = scene.addImage(object, qRgb(0, 255, 0));
+            image->picture = QImage(2, 2, QImage::Format_ARGB32);
+            image->picture.fill(qRgba(0, 255, 0, 255));
+            ASSERT_EQ(object.linkTexture(1, image), 0);
+        }
+        scene.renewPaths();
+
+        const QString fileName = path(QStringLiteral("pair.fbx"));
+        exportTo({object.graph}, fileName);
+        const FbxTest::File file = readBack(fileName);
+        const QList<const Record *> models = objects(file)->all("Model");
+        ASSERT_EQ(models.size(), 1);
+        const QList<std::int64_t> materials
+            = childrenOf(file, models.first()->properties.at(0).integer, "Material");
+        ASSERT_EQ(materials.size(), c.materialCount);
+        const std::vector<std::int64_t> indices = objects(file)
+                                                      ->child("Geometry")
+                                                      ->child("LayerElementMaterial")
+                                                      ->child("Materials")
+                                                      ->properties.at(0)
+                                                      .integers;
+        EXPECT_EQ(indices, c.indices);
+        ASSERT_EQ(indices.size(), 4u);
+        for (int f = 0; f < 4; ++f) {
+            SCOPED_TRACE(f);
+            ASSERT_GE(indices.at(std::size_t(f)), 0);
+            ASSERT_LT(indices.at(std::size_t(f)), materials.size());
+            const Record *material = objectOf(file, materials.at(int(indices.at(std::size_t(f)))));
+            ASSERT_NE(material, nullptr);
+            EXPECT_EQ(material->properties.at(1).bytes,
+                FbxTest::objectName(f < 2 ? "Red" : "Blue", "Material"));
+        }
+    }
+}
+
 TEST_F(FbxExport, AProceduralFirstTextureGivesOneUntexturedMaterialPerTerminal)
 {
     ExportObject object = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());
