@@ -47,6 +47,10 @@ void NGCmdRenameNode::applyName(const QString &name)
             picture->updatePixmap(view->scene());
         m_editor->setNodeName(picture, name);
     }
+    // The name is stored with the scene; without the mark a close would lose it unasked. A graph
+    // node's object is renamed by the update below, which marks the scene as well.
+    if (m_core)
+        m_core->setModified(true);
     if (node->toNodeGraph() && m_core) {
         LTNGObject *object = m_core->findObjectOfNode(node);
         if (!object)

@@ -640,6 +640,38 @@ TEST_F(NodeGraphEditorTest, RenamingAnObjectsGraphNodeRenamesTheObjectInTheBrows
     EXPECT_EQ(host.updatedNames.size(), 2);
 }
 
+// The name is stored with the scene: a rename, its undo and its redo each mark the scene
+// modified, for a plain node as for an object's graph node.
+TEST_F(NodeGraphEditorTest, ARenameAndItsUndoAndRedoMarkTheScene)
+{
+    struct Case
+    {
+        const char *what;
+        LTNodes::Node *node;
+    };
+    const Case cases[] = {{"plain node", target}, {"graph node", inner}};
+    for (const Case &c : cases) {
+        editor->setSelectedObject(parentObject);
+        view()->setSelectedNode(LTNGNode::of(c.node), true);
+        QLineEdit *edit = editor->nodePanelForm().nodeNameEdit;
+        ASSERT_EQ(edit->text(), c.node->name()) << c.what;
+        core.setModified(false);
+        edit->setText(QStringLiteral("Renamed"));
+        emit edit->editingFinished();
+        ASSERT_EQ(c.node->name(), QStringLiteral("Renamed")) << c.what;
+        EXPECT_TRUE(core.isModified()) << c.what;
+        core.setModified(false);
+        core.undoStack()->undo();
+        EXPECT_NE(c.node->name(), QStringLiteral("Renamed")) << c.what;
+        EXPECT_TRUE(core.isModified()) << c.what << " undo";
+        core.setModified(false);
+        core.undoStack()->redo();
+        EXPECT_EQ(c.node->name(), QStringLiteral("Renamed")) << c.what;
+        EXPECT_TRUE(core.isModified()) << c.what << " redo";
+        core.undoStack()->undo();
+    }
+}
+
 TEST_F(NodeGraphEditorTest, PresetColoursAreFixedAndEveryColourChangeMarksTheScene)
 {
     editor->setSelectedObject(parentObject);
