@@ -120,5 +120,8 @@ void OVCore::textureCreated(int documentId)
     const QList<LTOVNodes::UvPainter *> painters = graph->uvPainters();
     if (!painters.isEmpty())
         painters.first()->activate();
+    // The node and its paint state are stored with the project; the graph was changed by hand,
+    // not through updateAfterChangingGraph, which would have set the mark.
+    setModified(true);
     redrawScene();
 }

@@ -43,6 +43,13 @@ UvPainterImpl::ProbeClock &probeClock()
     return clock;
 }
 
+// How many ShowingHolds are held.
+int &showingHolds()
+{
+    static int holds = 0;
+    return holds;
+}
+
 // An id that would bind the empty document (negative) or overflow the id counter (the largest
 // int) is no document of its own.
 bool usableDocumentId(int id)
@@ -163,6 +170,7 @@ void UvPainterImpl::storePaintState(QDomElement &element, QDomDocument &document
 
 void UvPainterImpl::loadPaintState(const QDomElement &element)
 {
+    const ShowingHold showing;
     PaintTool *tool = paintTool();
     LayerMgr *layers = tool ? tool->layerManager() : nullptr;
     if (m_keepIdOnNextLoad) {
@@ -213,6 +221,7 @@ void UvPainterImpl::activateWithAtlas()
 
 void UvPainterImpl::makeCurrent(bool refreshStaleAtlas)
 {
+    const ShowingHold showing;
     PaintTool *tool = paintTool();
     if (tool && (tool->currentDocumentId() != m_documentId || m_neverActivated)) {
         const bool first = m_neverActivated;
@@ -319,6 +328,16 @@ void UvPainterImpl::setProbeClock(ProbeClock clock)
     probeClock() = clock ? std::move(clock) : ProbeClock(wallClock);
 }
 
+UvPainterImpl::ShowingHold::ShowingHold()
+{
+    ++showingHolds();
+}
+
+UvPainterImpl::ShowingHold::~ShowingHold()
+{
+    --showingHolds();
+}
+
 void UvPainterImpl::onImageChanged(int image_id)
 {
     PaintTool *tool = paintTool();
@@ -326,6 +345,10 @@ void UvPainterImpl::onImageChanged(int image_id)
     if (!tool || image_id != m_documentId || !painterOwner || tool->loadingMode())
         return;
     painterOwner->textureUpdated();
+    // The painted pixels are stored with the project (the image node writes the paint state);
+    // without the mark a close would lose them unasked.
+    if (showingHolds() == 0)
+        m_core->setModified(true);
     if (!m_core->blockFocusOutEvents())
         m_core->redrawScene();
 }
@@ -342,7 +365,7 @@ void UvPainterImpl::onAtlasChanged(int image_id)
         Facetry::SharedPointer<Facetry::Mesh> mesh = meshNode->base_mesh();
         if (!mesh)
             mesh = meshNode->mesh();
-        auto *command = new UvPainterAtlasUndo(tr("Edit Uv Atlas"), meshNode, 0);
+        auto *command = new UvPainterAtlasUndo(m_core, tr("Edit Uv Atlas"), meshNode, 0);
         if (mesh) {
             for (const kh_vector::Graph &graph : graphs) {
                 for (const kh_vector::Path &path : graph.pathes()) {
@@ -372,8 +395,8 @@ void UvPainterImpl::onAllocated()
         return;
     refreshAtlas();
     const QDomDocument state = storedPaintState();
-    m_core->undoStack()->push(
-        new AllocateTextureUndo(owner(), m_documentId, state, state.documentElement(), tool));
+    m_core->undoStack()->push(new AllocateTextureUndo(
+        m_core, owner(), m_documentId, state, state.documentElement(), tool));
 }
 
 void UvPainterImpl::onHighlightChanged(int image_id)
@@ -444,9 +467,10 @@ int UvPainterFactoryImpl::documentIdReferenced(int id) const
 
 // --- AllocateTextureUndo ------------------------------------------------------------------------
 
-AllocateTextureUndo::AllocateTextureUndo(LTOVNodes::UvPainterOwner *owner, int id,
+AllocateTextureUndo::AllocateTextureUndo(OVCore *core, LTOVNodes::UvPainterOwner *owner, int id,
     const QDomDocument &document, const QDomElement &element, PaintTool *paintTool)
     : QUndoCommand(QCoreApplication::translate("AllocateTextureUndo", "Allocate Texture"))
+    , m_core(core)
     , m_firstRedo(true)
     , m_topLevelGraph(nullptr)
     , m_nodeUid(-1)
@@ -482,6 +506,8 @@ void AllocateTextureUndo::reactivate(LTOVNodes::UvPainter *painter) const
 
 void AllocateTextureUndo::redo()
 {
+    if (m_core)
+        m_core->setModified(true);
     if (m_firstRedo) {
         m_firstRedo = false;
         return;
@@ -495,6 +521,8 @@ void AllocateTextureUndo::redo()
 
 void AllocateTextureUndo::undo()
 {
+    if (m_core)
+        m_core->setModified(true);
     LTOVNodes::UvPainter *painter = findPainter();
     if (!painter || !m_paintTool)
         return;
@@ -504,8 +532,10 @@ void AllocateTextureUndo::undo()
 
 // --- UvPainterAtlasUndo -------------------------------------------------------------------------
 
-UvPainterAtlasUndo::UvPainterAtlasUndo(const QString &text, const LTNodes::Node *node, int tag)
+UvPainterAtlasUndo::UvPainterAtlasUndo(
+    OVCore *core, const QString &text, const LTNodes::Node *node, int tag)
     : LTOVNodes::AtlasEditUndo(text, node)
+    , m_core(core)
     , m_tag(tag)
     , m_firstRedo(true)
 { }
@@ -544,6 +574,8 @@ void UvPainterAtlasUndo::undo()
 {
     LTOVNodes::AtlasEditUndo::undo();
     refreshPainters(true);
+    if (m_core)
+        m_core->setModified(true);
 }
 
 void UvPainterAtlasUndo::redo()
@@ -556,4 +588,6 @@ void UvPainterAtlasUndo::redo()
         LTOVNodes::AtlasEditUndo::undo();
     refreshPainters(!m_firstRedo);
     m_firstRedo = false;
+    if (m_core)
+        m_core->setModified(true);
 }

@@ -86,6 +86,20 @@ public:
     // The clock of the material preview's probe, for every painter; null puts the wall clock back.
     static void setProbeClock(ProbeClock clock);
 
+    // While one is held the paint editor only shows a document or rebuilds it from a stored
+    // state (a painter loads or activates its document, a texture view makes its viewport): the
+    // image changes it reports meanwhile are no edits, and no painter marks the project modified
+    // for them. Any other image change of a painter's document marks it. Nests; interface thread
+    // only.
+    class ShowingHold
+    {
+    public:
+        ShowingHold();
+        ~ShowingHold();
+        ShowingHold(const ShowingHold &) = delete;
+        ShowingHold &operator=(const ShowingHold &) = delete;
+    };
+
 signals:
     void activated(int id);
 
@@ -151,13 +165,14 @@ private:
 // The allocation of a texture for an existing painter, pushed on the scene undo stack after the
 // allocation happened (its first redo does nothing). Undo removes the document, redo rebuilds it
 // from the paint state taken right after the allocation. The image node is found again by uid in
-// its top-level graph each time; when it is gone the command does nothing. The graph and the
-// paint editor are not owned.
+// its top-level graph each time; when it is gone the command does nothing. Each step, the push
+// too, marks the core's project modified: the paint state is stored with it. The core, the graph
+// and the paint editor are not owned.
 class AllocateTextureUndo : public QUndoCommand
 {
 public:
-    AllocateTextureUndo(LTOVNodes::UvPainterOwner *owner, int id, const QDomDocument &document,
-        const QDomElement &element, PaintTool *paintTool);
+    AllocateTextureUndo(OVCore *core, LTOVNodes::UvPainterOwner *owner, int id,
+        const QDomDocument &document, const QDomElement &element, PaintTool *paintTool);
     ~AllocateTextureUndo() override;
 
     void undo() override;
@@ -169,6 +184,7 @@ private:
     // The paint editor shows the painter's document again, or the allocation controls.
     void reactivate(LTOVNodes::UvPainter *painter) const;
 
+    OVCore *m_core;
     bool m_firstRedo;
     LTOVNodes::OVNodeGraph *m_topLevelGraph;
     int m_nodeUid;
@@ -180,12 +196,14 @@ private:
 
 // A UV edit made in the paint editor's atlas editor, pushed after it was written into the mesh.
 // Undo and redo swap the recorded UVs with the mesh's and refresh every painter of the object;
-// the mesh node sends the content-changed event either way. Owned by the scene undo stack.
+// the mesh node sends the content-changed event either way, and each step, the push too, marks
+// the core's project modified (the UVs are stored with the mesh). Owned by the scene undo stack;
+// the core is not owned.
 class UvPainterAtlasUndo : public LTOVNodes::AtlasEditUndo
 {
 public:
     // tag is kept and not used.
-    UvPainterAtlasUndo(const QString &text, const LTNodes::Node *node, int tag);
+    UvPainterAtlasUndo(OVCore *core, const QString &text, const LTNodes::Node *node, int tag);
     ~UvPainterAtlasUndo() override;
 
     void undo() override;
@@ -203,6 +221,7 @@ private:
     // The mesh node's painters are told atlasUpdated(); the node sends event 8.
     void refreshPainters(bool painters);
 
+    OVCore *m_core;
     std::vector<std::pair<int, Facetry::Vec3>> m_changed;
     int m_tag;
     bool m_firstRedo;

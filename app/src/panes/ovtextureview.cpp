@@ -4,6 +4,7 @@
 
 #include "ovcore.h"
 #include "ovutilities.h"
+#include "uvpainterbridge.h"
 
 #include "ltf_ngobject.h"
 #include "ltui_styleconfig.h"
@@ -101,7 +102,12 @@ OVTextureView::OVTextureView(QWidget *parent, OVCore *core)
     layout->setContentsMargins(0, 0, 0, 0);
 
     if (tool) {
-        m_canvas = tool->createViewport();
+        {
+            // The new viewport shows the current document again, which the paint editor reports
+            // as a change of its image: the project's modified mark stays as it was.
+            const UvPainterImpl::ShowingHold showing;
+            m_canvas = tool->createViewport();
+        }
         m_canvas->setShowTabBar(false);
         layout->addWidget(m_canvas);
         // Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+Shift+V over the canvas are the editor's, not the

@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -937,6 +938,134 @@ TEST_F(UvPainterBridgeTest, AtlasEditIsOneUndoStep)
     editor->unsubscribe_(&events);
 }
 
+// The painted pixels (the image node's paint state) and the UVs (the mesh) are stored with the
+// project: an allocation, a stroke and an atlas edit each mark it modified, and so do the undo
+// and the redo of each step that goes onto the scene's stack.
+TEST_F(UvPainterBridgeTest, TextureEditsAndTheirUndoAndRedoMarkTheProject)
+{
+    makeBoxSelectedAsTheWindowDoes();
+    // The painter and its document of the box as it is now (undo and redo rebuild the box).
+    auto painter = [this]() -> UvPainterImpl * {
+        const QList<LTOVNodes::NodeImage *> nodes = imageNodes();
+        return nodes.size() == 1 ? dynamic_cast<UvPainterImpl *>(nodes.first()->uvPainter())
+                                 : nullptr;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> edit;
+        bool onTheStack;
+    };
+    const Case cases[] = {
+        {"allocation", [this] { allocate(QSize(16, 16)); }, true},
+        {"stroke",
+            [this, &painter] {
+                ASSERT_NE(painter(), nullptr);
+                QImage stroke = solid(QSize(16, 16), Qt::transparent);
+                stroke.setPixel(3, 3, qRgba(255, 0, 0, 255));
+                layers()->slotSetImageList(
+                    painter()->documentId(), LayerList(QList<QImage> {stroke}));
+                QCoreApplication::processEvents();
+            },
+            false},
+        {"atlas edit",
+            [this, &painter] {
+                ASSERT_NE(painter(), nullptr);
+                painter()->atlasUpdated();
+                ASSERT_FALSE(tool()->atlas(painter()->documentId()).isEmpty());
+                emit tool()->atlasChanged(painter()->documentId());
+                EXPECT_EQ(core.undoStack()->undoText(), QStringLiteral("Edit Uv Atlas"));
+            },
+            true},
+    };
+    for (const Case &c : cases) {
+        const int steps = core.undoStack()->count();
+        core.setModified(false);
+        c.edit();
+        EXPECT_TRUE(core.isModified()) << c.what;
+        ASSERT_EQ(core.undoStack()->count(), c.onTheStack ? steps + 1 : steps) << c.what;
+        if (!c.onTheStack)
+            continue;
+        core.setModified(false);
+        core.undoStack()->undo();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(core.isModified()) << c.what << " undone";
+        core.setModified(false);
+        core.undoStack()->redo();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(core.isModified()) << c.what << " redone";
+    }
+}
+
+// Opening a project with a painted texture, showing the texture (the selection activates its
+// painter, a texture view is made and shown over it), going to another object and back, and
+// loading a paint state again change nothing the project stores: the mark stays off.
+TEST_F(UvPainterBridgeTest, OpeningAndShowingAPaintedTextureLeaveTheProjectUnmarked)
+{
+    makeBox();
+    allocate(QSize(16, 16));
+    ASSERT_EQ(imageNodes().size(), 1);
+    const int id = imageNodes().first()->uvPainter()->documentId();
+    layers()->slotSetImageList(id, LayerList(QList<QImage> {solid(QSize(16, 16), Qt::red)}));
+    const std::unique_ptr<QDomDocument> saved(core.tracer()->graph()->store(true));
+
+    // As the window opens a project: the paint editor loads meanwhile, and the project starts
+    // unmodified.
+    CoreTest::FakeCoreHost otherHost;
+    OVCore opened(&otherHost);
+    QObject::connect(&opened, &OVCore::selectedObjectChanged, &opened,
+        [&opened] { opened.notifyUvPainterSelectionChanged(); });
+    opened.paintTool()->setLoadingMode(true);
+    LTOVNodes::OVNodeGraph *root = opened.tracer()->graph();
+    ASSERT_GE(
+        root->load(saved->documentElement(), true, LTNodes::LoadConnectionsFound, nullptr, nullptr),
+        0);
+    opened.updateAfterChangingGraph(nullptr);
+    opened.paintTool()->setLoadingMode(false);
+    opened.updateAfterChangingGraph(nullptr);
+    opened.setModified(false);
+    QList<LTOVNodes::NodeImage *> found;
+    root->findNodesWithType(found);
+    ASSERT_EQ(found.size(), 1);
+    auto *painter = dynamic_cast<UvPainterImpl *>(found.first()->uvPainter());
+    ASSERT_NE(painter, nullptr);
+    LTNGObject *box = nullptr;
+    for (LTNGObject *candidate : opened.objectList()) {
+        if (candidate->nodeGraph() && candidate->nodeGraph()->name() == QLatin1String("Box"))
+            box = candidate;
+    }
+    ASSERT_NE(box, nullptr);
+
+    opened.setSelectedObject(box);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painter->isActive());
+    EXPECT_FALSE(opened.isModified()) << "the selection shows the texture";
+
+    OVTextureView view(nullptr, &opened);
+    view.resize(400, 300);
+    view.show();
+    view.adjustUI(box);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened.isModified()) << "a texture view shows it";
+
+    opened.setSelectedObject(nullptr);
+    opened.setSelectedObject(box);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened.paintTool()->currentDocumentId(), painter->documentId());
+    EXPECT_FALSE(opened.isModified()) << "the texture is shown again";
+
+    const QDomDocument state = [painter] {
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("texture"));
+        document.appendChild(element);
+        painter->storePaintState(element, document);
+        return document;
+    }();
+    painter->loadPaintState(state.documentElement());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened.isModified()) << "the paint state is loaded again";
+}
+
 // A saved scene holds the image node's "texture" with its document id, "allocated" "1" and the
 // layers; a fresh hosted core opening it rebuilds the document with that id and its pixels, and a
 // window-less core (a background render) composes the same texture.
@@ -1004,20 +1133,28 @@ TEST_F(UvPainterBridgeTest, AllocationForAnExistingPainter)
     const int id = node->uvPainter()->documentId();
     EXPECT_FALSE(tool()->isAllocated(id));
 
+    // The paint state is stored with the project: the allocation, its undo and its redo each
+    // mark it modified.
+    core.setModified(false);
     emit allocator()->allocate(QSize(8, 8), id, false);
     QCoreApplication::processEvents();
     ASSERT_EQ(core.undoStack()->count(), 1);
     EXPECT_EQ(core.undoStack()->undoText(), QStringLiteral("Allocate Texture"));
     EXPECT_TRUE(tool()->isAllocated(id));
     EXPECT_EQ(imageNodes().size(), 1) << "no second image node for an existing painter";
+    EXPECT_TRUE(core.isModified());
 
+    core.setModified(false);
     core.undoStack()->undo();
     EXPECT_FALSE(tool()->isAllocated(id));
     EXPECT_EQ(layers()->document(id), nullptr);
     EXPECT_EQ(node->uvPainter()->documentId(), id);
+    EXPECT_TRUE(core.isModified());
+    core.setModified(false);
     core.undoStack()->redo();
     EXPECT_TRUE(tool()->isAllocated(id));
     EXPECT_EQ(tool()->merged(id).size(), QSize(8, 8));
+    EXPECT_TRUE(core.isModified());
 
     graph->removeNode(node);
     core.undoStack()->undo();
