@@ -49,15 +49,17 @@ VAZevir::Vector scaled(const VAZevir::Point &p, const VAZevir::Point &k)
     return VAZevir::Vector(p.x() * k.x(), p.y() * k.y(), p.z() * k.z());
 }
 
-// The world-space centre of the screen ring and the free disc, which are always drawn in world
-// space: the element's position plus the rotate mode state's centre, taken to world coordinates
-// by the object's transform whenever there is one.
-VAZevir::Point worldRingCentre(const ISrmDrawer *drawer, const VAZevir::Point &position)
+// The world-space centre of a handle that works in world space whatever the manipulators' space
+// (the screen ring and the free disc of the rotate mode, the volume handle of the scale mode): the
+// element's position plus the mode state's centre, taken to world coordinates by the object's
+// transform whenever there is one.
+VAZevir::Point worldHandleCentre(
+    const ISrmDrawer *drawer, const VAZevir::Point &position, SrmModeState SrmControlState::*mode)
 {
     const SrmControlState *state = elementControlState(drawer);
     VAZevir::Point centre = position;
-    if (state && state->rotate.offset)
-        centre += *state->rotate.offset;
+    if (state && (state->*mode).offset)
+        centre += *(state->*mode).offset;
     if (state && state->transform)
         state->transform->toWorld(centre);
     return centre;
@@ -332,14 +334,19 @@ void OglVolumeScale::draw(State state) const
 
 void OglVolumeScale::startDrag(const VAZevir::Ray &ray)
 {
-    m_grab = VAZevir::intersectionPlane(ray, m_position);
+    // The mouse's travel is measured at the manipulator's centre, where the pixel scale is taken:
+    // at another depth a perspective view's spreading rays would give another length, and behind
+    // the eye the opposite direction.
+    m_grab = VAZevir::intersectionPlane(
+        ray, worldHandleCentre(m_drawer, m_position, &SrmControlState::scale));
 }
 
 VAZevir::Vector OglVolumeScale::delta(const VAZevir::Ray &ray, float &angle) const
 {
     Q_UNUSED(angle)
     const OglContext &context = *m_drawer->oglContext();
-    const VAZevir::Point p = VAZevir::intersectionPlane(ray, m_position);
+    const VAZevir::Point p = VAZevir::intersectionPlane(
+        ray, worldHandleCentre(m_drawer, m_position, &SrmControlState::scale));
     // Upward mouse travel in pixel units (hundreds of pixels): every 100 pixels up doubles the
     // size, every 100 down halves it.
     const float up
@@ -441,7 +448,7 @@ void OglScreenRotate::draw(State state) const
 VAZevir::Point OglScreenRotate::grabPoint(const VAZevir::Ray &ray) const
 {
     const OglContext &context = *m_drawer->oglContext();
-    const VAZevir::Point c = worldRingCentre(m_drawer, m_position);
+    const VAZevir::Point c = worldHandleCentre(m_drawer, m_position, &SrmControlState::rotate);
     const VAZevir::Point hit = VAZevir::rayPlaneIntersection(ray, c, context.screenNormal, nullptr);
     return onRing(
         VAZevir::Vector(c, hit), SCREEN_RING_RADIUS / pixelUnitDivisor(context), context.screenX);
@@ -491,7 +498,7 @@ void OglFreeRotate::draw(State state) const
 VAZevir::Point OglFreeRotate::grabPoint(const VAZevir::Ray &ray) const
 {
     const OglContext &context = *m_drawer->oglContext();
-    const VAZevir::Point c = worldRingCentre(m_drawer, m_position);
+    const VAZevir::Point c = worldHandleCentre(m_drawer, m_position, &SrmControlState::rotate);
     const float radius = RING_RADIUS / pixelUnitDivisor(context);
     const float t = sphereIntersection(ray, c, radius);
     if (t > 0.0f)

@@ -350,6 +350,40 @@ TEST_F(ScaleRotateTest, VolumeScaleDoublesPerHundredPixelsUp)
     }
 }
 
+// In a perspective view the rays spread from the eye: the travel is measured at the manipulator's
+// centre, also where the world origin lies behind the eye or far beyond the object.
+TEST_F(ScaleRotateTest, VolumeScaleInPerspectiveMeasuresAtTheCentre)
+{
+    struct Case
+    {
+        const char *name;
+        Point eye;
+        Point centre;
+        float upPerUnit; // the drag ray's rise along the view
+        bool grows;
+    };
+    const Case cases[] = {
+        {"origin behind the eye, up", Point(0, 5, 0), Point(0, 6, 0), 0.1f, true},
+        {"origin behind the eye, down", Point(0, 5, 0), Point(0, 6, 0), -0.1f, false},
+        {"origin 1000 units beyond", Point(0, -1001, 0), Point(0, -1000, 0), 0.13f, true},
+    };
+    OglVolumeScale handle(&drawer, multiAxisColor);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector offset(c.centre.x(), c.centre.y(), c.centre.z());
+        subscriber.srmState.scale.offset = &offset;
+        handle.startDrag(Ray(c.eye, Vector(0, 1, 0)));
+        float angle = 0.0f;
+        const Vector result = handle.delta(Ray(c.eye, Vector(0, 1, c.upPerUnit)), angle);
+        ASSERT_TRUE(std::isfinite(result.x()));
+        EXPECT_EQ(result.x() > 1.0f, c.grows) << result.x();
+        // About 100 pixels at the centre: near a doubling or a halving.
+        EXPECT_GT(result.x(), 0.25f);
+        EXPECT_LT(result.x(), 4.0f);
+    }
+    subscriber.srmState.scale.offset = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Axis rotate
 
