@@ -190,6 +190,8 @@ void VisibilityFlagsMenuItem::pressed()
         graph->unsetVisibilityFlag(m_flag, true);
     else
         graph->setVisibilityFlag(m_flag, true);
+    // The flags are stored with the scene: leaving it asks to save them.
+    m_core->setModified(true);
 }
 
 VisibilityFlagsMenu::VisibilityFlagsMenu(QWidget *parent, OVCore *core)

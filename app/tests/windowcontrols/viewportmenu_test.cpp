@@ -444,12 +444,22 @@ TEST_F(ViewportMenu, VisibilityFlagsNeedExactlyOneDeletableUnlockedObject)
         EXPECT_EQ(window->visibilityFlagsMenu->menuAction()->isEnabled(), c.enabled);
     }
 
-    // A press with two objects selected changes neither.
+    // A press with two objects selected changes neither, and leaves the scene unmodified.
     graphOf(ball)->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(0xfffffu), false);
     core->setSelectedObjects({ball, cube});
+    core->setModified(false);
     window->visibilityFlagsMenu->items().at(5)->trigger(); // Casts Shadows
     EXPECT_EQ(unsigned(graphOf(ball)->visibilityFlags()), 0xfffffu);
     EXPECT_EQ(unsigned(graphOf(cube)->visibilityFlags()), 0xfffffu);
+    EXPECT_FALSE(core->isModified());
+
+    // With one object the flag changes, and the scene, which stores it, is marked modified: a
+    // close would lose it unasked otherwise.
+    core->setSelectedObjects({ball});
+    window->contextMenu();
+    window->visibilityFlagsMenu->items().at(5)->trigger();
+    EXPECT_EQ(unsigned(graphOf(ball)->visibilityFlags()), 0xfffffu & ~0x20u);
+    EXPECT_TRUE(core->isModified());
 }
 
 TEST_F(ViewportMenu, ItemsKeepTheirCheckMarksWhileNothingIsSelected)
