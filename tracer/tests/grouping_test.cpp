@@ -662,6 +662,54 @@ TEST_F(GroupingTest, UngroupingAGroupRemovesItAndUndoRebuildsIt)
     EXPECT_EQ(out(b.transform)->numConnections(), 0);
 }
 
+// Ungrouping deletes the group's transform with every link it has; undo must give back the links
+// beyond "in" and "out" too, here a position follow from each axis output to another object.
+TEST_F(GroupingTest, UndoingAnUngroupingGivesTheGroupTransformItsLinksBack)
+{
+    for (const char *axis : {"posX", "posY", "posZ"}) {
+        SCOPED_TRACE(axis);
+        OVNodeGraph scene(nullptr, nullptr);
+        GroupingHost sceneHost(&scene);
+        const auto addTo = [&](const char *name) {
+            Object object;
+            object.graph = scene.addSubGraph(-1);
+            object.graph->setName(QLatin1String(name));
+            SceneTest::ObjectNode *shape = addShape(object.graph, "shape");
+            object.transform = addTransform(object.graph);
+            EXPECT_EQ(out(shape)->connect(in(object.transform)), 0);
+            return object;
+        };
+        Object a = addTo("A");
+        Object b = addTo("B");
+        Object follower = addTo("Follower");
+        GroupTool grouping({a.graph, b.graph}, &sceneHost);
+        auto *group = dynamic_cast<OVNodeGraph *>(a.graph->parentGraph());
+        ASSERT_NE(group, nullptr);
+        LTNodes::Node *groupTransform = group->lastNode();
+        ASSERT_TRUE(isTransformNode(groupTransform));
+        const int transformUid = groupTransform->graphUid();
+        const QString name = QLatin1String(axis);
+        ASSERT_EQ(groupTransform->getTerminal(name)->connect(in(follower.transform)), 0);
+
+        UngroupTool ungrouping({group}, &sceneHost);
+        ASSERT_EQ(sceneHost.stack.count(), 2);
+        ASSERT_EQ(scene.findNode(transformUid, true), nullptr);
+        EXPECT_EQ(linkedHosts(in(follower.transform)).size(), 1);
+
+        // Twice, so that a redone ungrouping records the links of the rebuilt transform.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            sceneHost.stack.undo();
+            LTNodes::Node *rebuilt = scene.findNode(transformUid, true);
+            ASSERT_NE(rebuilt, nullptr);
+            EXPECT_EQ(linkedHosts(rebuilt->getTerminal(name)),
+                QList<LTNodes::Node *>({follower.transform}));
+            sceneHost.stack.redo();
+            EXPECT_EQ(scene.findNode(transformUid, true), nullptr);
+        }
+    }
+}
+
 // Grouping, ungrouping that group and grouping the same objects again, all undone and all redone:
 // each redo finds the graphs the steps below it made, so the scene ends as it was before the
 // undo, one group of the two objects (a grouping redone under new uids left the ungrouping

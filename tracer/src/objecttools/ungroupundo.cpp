@@ -80,6 +80,14 @@ void UngroupUndo::redo()
     announceGraphRemoval(callback, group);
     LTNodes::NodeGraph *parent = group->parentGraph();
     storeConnections(transform->getTerminal(QStringLiteral("out")), connections);
+    // The transform's other links (a motion path, position follows) are recorded too: when the
+    // graph goes, its transform goes with all of them, and undo must give them back.
+    transformLinks.clear();
+    for (int t = 0; t < transform->numTerminals(); ++t) {
+        const LTNodes::Terminal *terminal = transform->terminal(t);
+        if (terminal && terminal != in && !terminal->named(QStringLiteral("out")))
+            storeConnections(terminal, transformLinks);
+    }
 
     bool kept = false;
     // A feeder from outside the graph is no branch of it: its link stays, and so must the
@@ -226,6 +234,7 @@ void UngroupUndo::undo()
             out->connect(in);
     }
     restoreConnections(connections, group->topLevelGraph());
+    restoreConnections(transformLinks, group->topLevelGraph());
     if (callback)
         callback->notifyChange(nullptr);
 }

@@ -31,7 +31,7 @@ namespace LTTracer {
 // transform's "out" fed. A graph left with nothing of interest is deleted with its transform.
 // Undo puts everything back, rebuilding the graph and its transform (old uids, the transform's
 // state from when the step was made) when redo had deleted them, and links the transform's old
-// targets again.
+// targets and its other recorded links (motion path, position follows) again.
 //
 // Each object taken out is linked from the head of its branch as recorded by redo (or from the
 // transform added for it), never from whatever node happens to be last in its graph before the
@@ -91,6 +91,9 @@ private:
     QDomDocument settings;
     int transformUid = -1;
     QList<Connection> connections;
+    // The links of the transform's terminals other than "in" and "out", as the last redo found
+    // them.
+    QList<Connection> transformLinks;
     LTOVNodes::IToolCallback *callback;
 };
 
