@@ -2,6 +2,7 @@
 #include "grouptool.h"
 #include "groupundo.h"
 #include "nodetransform.h"
+#include "objecttransformundo.h"
 #include "scenetestobjects.h"
 #include "tracertypes.h"
 #include "ungroupundo.h"
@@ -544,10 +545,10 @@ TEST_F(UngroupTest, ThreeShapesSplitIntoNamedObjects)
             {targetShape, object.transform, first->lastNode(), second->lastNode()}));
 
     host.stack.undo();
-    // All back in Obj; the transform lists the shape that stayed first, then the others in their
-    // former order; the split graphs and their transforms are gone.
+    // All back in Obj; the transform lists its inputs in their former order; the split graphs and
+    // their transforms are gone.
     EXPECT_EQ(linkedHosts(in(object.transform)),
-        QList<LTNodes::Node *>({shapes[2], shapes[0], shapes[1]}));
+        QList<LTNodes::Node *>({shapes[0], shapes[1], shapes[2]}));
     for (SceneTest::ObjectNode *shape : shapes)
         EXPECT_EQ(shape->parentGraph(), object.graph);
     EXPECT_EQ(root.nodeList(), QList<LTNodes::Node *>({object.graph, target.graph}));
@@ -556,9 +557,50 @@ TEST_F(UngroupTest, ThreeShapesSplitIntoNamedObjects)
         linkedHosts(in(target.transform)), QList<LTNodes::Node *>({targetShape, object.transform}));
 
     host.stack.redo();
-    EXPECT_EQ(linkedHosts(in(object.transform)), QList<LTNodes::Node *>({shapes[1]}));
+    EXPECT_EQ(linkedHosts(in(object.transform)), QList<LTNodes::Node *>({shapes[2]}));
     EXPECT_NE(graphNamed(QStringLiteral("Obj2")), nullptr);
     EXPECT_EQ(root.numNodes(), 4);
+}
+
+// A move of a split-off object pushed after the ungrouping: undoing both and redoing both must
+// find the object again, the same shape in the same named graph and its transform under the uid
+// the move recorded.
+TEST_F(UngroupTest, RedoneUngroupingRebuildsTheSplitObjectsUnderTheirUids)
+{
+    UngroupTool tool({object.graph}, &host);
+    OVNodeGraph *second = graphNamed(QStringLiteral("Obj2"));
+    ASSERT_NE(second, nullptr);
+    const int graphUid = second->graphUid();
+    auto *added = dynamic_cast<NodeTransform *>(second->lastNode());
+    ASSERT_NE(added, nullptr);
+    const int transformUid = added->graphUid();
+    host.stack.push(new ObjectTransformUndo(QStringLiteral("Move"), {added},
+        {VAZevir::Point(0.0f, 0.0f, 0.0f)}, {VAZevir::Point(4.0f, 5.0f, 6.0f)}, 1, false));
+    ASSERT_EQ(host.stack.count(), 2);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        host.stack.undo();
+        host.stack.undo();
+        EXPECT_EQ(graphNamed(QStringLiteral("Obj2")), nullptr);
+        host.stack.redo();
+        host.stack.redo();
+
+        EXPECT_EQ(linkedHosts(in(object.transform)), QList<LTNodes::Node *>({shapes[2]}));
+        OVNodeGraph *again = graphNamed(QStringLiteral("Obj2"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->graphUid(), graphUid);
+        EXPECT_EQ(shapes[1]->parentGraph(), again);
+        auto *rebuilt = dynamic_cast<NodeTransform *>(find(transformUid));
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(rebuilt->parentGraph(), again);
+        EXPECT_EQ(linkedHosts(out(shapes[1])), QList<LTNodes::Node *>({rebuilt}));
+        const VAZevir::Point position(
+            rebuilt->paramContainer()->getFloatGroupParam(QStringLiteral("position")));
+        EXPECT_FLOAT_EQ(position[0], 4.0f);
+        EXPECT_FLOAT_EQ(position[1], 5.0f);
+        EXPECT_FLOAT_EQ(position[2], 6.0f);
+    }
 }
 
 // A branch whose head is itself a transform fed by a shape: before the host renews the split-off

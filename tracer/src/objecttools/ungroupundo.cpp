@@ -83,12 +83,17 @@ void UngroupUndo::redo()
     // The transform's other links (a motion path, position follows) are recorded too: when the
     // graph goes, its transform goes with all of them, and undo must give them back.
     transformLinks.clear();
+    inLinks.clear();
+    storeConnections(in, inLinks);
     for (int t = 0; t < transform->numTerminals(); ++t) {
         const LTNodes::Terminal *terminal = transform->terminal(t);
         if (terminal && terminal != in && !terminal->named(QStringLiteral("out")))
             storeConnections(terminal, transformLinks);
     }
 
+    const auto freeUid = [this](int uid) { return uid >= 0 && !find(uid) ? uid : -1; };
+    // The splits this redo has made so far: the index into the uids of the first redo's splits.
+    int splits = 0;
     bool kept = false;
     // A feeder from outside the graph is no branch of it: its link stays, and so must the
     // transform that holds it.
@@ -125,7 +130,8 @@ void UngroupUndo::redo()
         } else if (!kept) {
             kept = true;
         } else {
-            LTNodes::NodeGraph *split = parent->addSubGraph(-1);
+            const int made = splits++;
+            LTNodes::NodeGraph *split = parent->addSubGraph(freeUid(madeGraphUids.value(made, -1)));
             if (!split)
                 continue;
             split->setName(i > 0 ? groupName + QString::number(i + 1) : groupName);
@@ -134,9 +140,14 @@ void UngroupUndo::redo()
             moveBranch(node, group, split);
             LTNodes::Node *added = nullptr;
             if (!isTransformNode(node)) {
-                added = split->addNode(transformTypeText(), -1);
+                added = split->addNode(
+                    transformTypeText(), freeUid(madeTransformUids.value(made, -1)));
                 if (added)
                     node->connect(added);
+            }
+            if (made >= madeGraphUids.size()) {
+                madeGraphUids.append(split->graphUid());
+                madeTransformUids.append(added ? added->graphUid() : -1);
             }
             ObjectDescriptor object(
                 dynamic_cast<LTOVNodes::OVNodeGraph *>(split), true, added != nullptr);
@@ -232,6 +243,21 @@ void UngroupUndo::undo()
         }
         if (out && in)
             out->connect(in);
+    }
+    if (in) {
+        // The inputs go back in their old order, so that the next redo walks them as the first
+        // one did and splits off the same branches under the same names.
+        QList<LTNodes::Terminal *> feeders;
+        for (const Connection &record : inLinks) {
+            LTNodes::Terminal *feeding = findTerminal(record.toUid, record.toTerminal);
+            if (feeding)
+                feeding->disconnect(in, false);
+            feeders.append(feeding);
+        }
+        for (LTNodes::Terminal *feeding : feeders) {
+            if (feeding)
+                feeding->connect(in);
+        }
     }
     restoreConnections(connections, group->topLevelGraph());
     restoreConnections(transformLinks, group->topLevelGraph());

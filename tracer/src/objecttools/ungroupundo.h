@@ -31,7 +31,11 @@ namespace LTTracer {
 // transform's "out" fed. A graph left with nothing of interest is deleted with its transform.
 // Undo puts everything back, rebuilding the graph and its transform (old uids, the transform's
 // state from when the step was made) when redo had deleted them, and links the transform's old
-// targets and its other recorded links (motion path, position follows) again.
+// targets and its other recorded links (motion path, position follows) again. The transform's
+// inputs get back their old order, so that the next redo splits off the same branches under the
+// same names; each redo makes the split-off graphs and the transforms it adds under the uids of
+// the first redo while they are free, so that the steps above this one on the undo stack (a move
+// of a split-off object, say) find them again.
 //
 // Each object taken out is linked from the head of its branch as recorded by redo (or from the
 // transform added for it), never from whatever node happens to be last in its graph before the
@@ -94,6 +98,12 @@ private:
     // The links of the transform's terminals other than "in" and "out", as the last redo found
     // them.
     QList<Connection> transformLinks;
+    // The links of the transform's "in", in link order, as the last redo found them.
+    QList<Connection> inLinks;
+    // The uids the first redo gave each graph it split off and the transform it added there (-1
+    // for none), in the order it made them.
+    QList<int> madeGraphUids;
+    QList<int> madeTransformUids;
     LTOVNodes::IToolCallback *callback;
 };
 
