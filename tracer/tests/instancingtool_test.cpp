@@ -517,6 +517,32 @@ TEST_F(InstancingToolTest, ThreeObjectsMoveIntoAnInstancingGraphAndBack)
     }
 }
 
+// The steps above this one on the undo stack name the instancing graph and its transform by uid:
+// each redo must make them under the uids of the first.
+TEST_F(InstancingToolTest, RedoneInstancingOfSeveralObjectsKeepsTheUids)
+{
+    Object a = addObject("A");
+    Object b = addObject("B");
+    apply<ArrayTool>({a.graph, b.graph});
+    ASSERT_EQ(host.stack.count(), 1);
+    const auto uids = [&] {
+        OVNodeGraph *holder = lastCommand()->holderGraph();
+        LTNodes::Node *transform
+            = holder ? linkedHosts(out(lastCommand()->instancerNode())).value(0) : nullptr;
+        return QList<int> {
+            holder ? holder->graphUid() : -1, transform ? transform->graphUid() : -1};
+    };
+    const QList<int> first = uids();
+    ASSERT_GE(first.at(0), 0);
+    ASSERT_GE(first.at(1), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        host.stack.undo();
+        host.stack.redo();
+        EXPECT_EQ(uids(), first);
+    }
+}
+
 TEST_F(InstancingToolTest, TwoObjectsTextUsesAnd)
 {
     Object a = addObject("A");

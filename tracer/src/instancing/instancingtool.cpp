@@ -289,12 +289,21 @@ void InstancingUndo::redoSeveral()
     LTNodes::NodeGraph *parent
         = graphs.first() ? graphs.first()->LTNodes::Node::parentGraph() : nullptr;
     auto *scene = dynamic_cast<LTOVNodes::OVNodeGraph *>(parent);
-    holder = scene ? scene->addSubGraph(-1) : nullptr;
+    // The holder and its transform take the uids of the first redo back while they are free, so
+    // that the steps above this one on the undo stack find them again when they are redone.
+    const auto freeUid = [scene](int uid) {
+        return uid >= 0 && !scene->topLevelGraph()->findNode(uid, true) ? uid : -1;
+    };
+    holder = scene ? scene->addSubGraph(freeUid(madeHolderUid)) : nullptr;
     connections.clear();
     if (!holder)
         return;
     holder->setName(tr("Instancing"));
-    LTNodes::Node *transform = holder->addNode(transformTypeText(), -1);
+    LTNodes::Node *transform = holder->addNode(transformTypeText(), freeUid(madeTransformUid));
+    if (madeHolderUid < 0) {
+        madeHolderUid = holder->graphUid();
+        madeTransformUid = transform ? transform->graphUid() : -1;
+    }
     instancer = obtainInstancer();
     if (instancer && transform)
         instancer->connect(transform);

@@ -82,7 +82,8 @@ int insertNodeKeeping(LTNodes::Node *node, LTNodes::Node *target, const QString 
 // in front of its transform node when that has one input, else behind the last node (followed by
 // a transform node of its own when the last node is a transform). Several object graphs (which
 // share one parent): they move into a new object graph "Instancing" whose instancer takes all
-// their outputs and feeds the graph's new transform node.
+// their outputs and feeds the graph's new transform node; every redo makes the graph and its
+// transform under the uids of the first redo while they are free.
 //
 // Ownership: the instancer whose container the panel edits (the parameters' owner) is taken from
 // the store of waiting instancers by the first redo; from then on it belongs to the scene while
@@ -139,6 +140,9 @@ private:
     LTNodes::Node *panelNode;
     QUuid nodeType;
     LTOVNodes::OVNodeGraph *holder = nullptr;
+    // The uids the first redo of several objects gave the holder and its transform; -1 before.
+    int madeHolderUid = -1;
+    int madeTransformUid = -1;
     QList<Connection> connections;
     LTNodes::Node *addedTransform = nullptr;
     LTNodes::Node *instancer = nullptr;
