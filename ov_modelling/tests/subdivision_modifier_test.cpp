@@ -31,6 +31,18 @@ bool allQuads(const Facetry::Mesh &mesh)
     return true;
 }
 
+// A plain cube's mesh editor in a graph of its own beside first's, under the same root; the graph
+// goes to graph.
+LTOVNodes::NodeMeshEditor *addSecondCube(
+    MeshToolTest::EditorObject &first, LTOVNodes::OVNodeGraph **graph)
+{
+    *graph = first.root.addSubGraph(-1);
+    auto *second = new LTOVNodes::NodeMeshEditor(0);
+    (*graph)->addNode(second, -1);
+    second->setMesh(MeshEditorTest::makeCube());
+    return second;
+}
+
 // Runs the switch on the graphs with "numIters" = levels.
 void subdivide(
     const QList<LTOVNodes::OVNodeGraph *> &graphs, MeshToolTest::FakeHost &host, int levels)
@@ -118,10 +130,8 @@ TEST(CCSubdivisionModifier, SwitchesEachOfSeveralObjectsTheOtherWay)
     subdivide({first.graph}, host, 1);
     ASSERT_EQ(first.editor->mesh()->faceCount(), 24);
     // The second object under the same root.
-    LTOVNodes::OVNodeGraph *graph = first.root.addSubGraph(-1);
-    auto *second = new LTOVNodes::NodeMeshEditor(0);
-    graph->addNode(second, -1);
-    second->setMesh(MeshEditorTest::makeCube());
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::NodeMeshEditor *second = addSecondCube(first, &graph);
     subdivide({first.graph, graph}, host, 1);
     EXPECT_EQ(first.editor->mesh()->faceCount(), 6);
     EXPECT_EQ(second->mesh()->faceCount(), 24);
@@ -148,10 +158,8 @@ TEST(CCSubdivisionModifier, EachOfSeveralObjectsKeepsItsOwnLevelCount)
         MeshToolTest::FakeHost host;
         subdivide({first.graph}, host, 1);
         ASSERT_EQ(first.editor->mesh()->faceCount(), 24);
-        LTOVNodes::OVNodeGraph *graph = first.root.addSubGraph(-1);
-        auto *second = new LTOVNodes::NodeMeshEditor(0);
-        graph->addNode(second, -1);
-        second->setMesh(MeshEditorTest::makeCube());
+        LTOVNodes::OVNodeGraph *graph = nullptr;
+        LTOVNodes::NodeMeshEditor *second = addSecondCube(first, &graph);
         if (c.subdividedFirst)
             subdivide({first.graph, graph}, host, 2);
         else
@@ -177,10 +185,8 @@ TEST(CCSubdivisionModifier, ARunThatStopsAtAMissingNodeRefreshesTheOnesItSwitche
 {
     MeshToolTest::registerTypes();
     MeshToolTest::EditorObject first(MeshEditorTest::makeCube());
-    LTOVNodes::OVNodeGraph *graph = first.root.addSubGraph(-1);
-    auto *second = new LTOVNodes::NodeMeshEditor(0);
-    graph->addNode(second, -1);
-    second->setMesh(MeshEditorTest::makeCube());
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::NodeMeshEditor *second = addSecondCube(first, &graph);
     MeshToolTest::FakeHost host;
     LTOVNodes::CCSubdivisionModifierUndo command(
         QStringLiteral("Catmull-Clark Subdivision"), {first.editor, second}, &host, nullptr);

@@ -206,19 +206,9 @@ TEST_F(ParamEditDialogTest, TheImportantCheckBoxSetsFlagFourAlone)
     EXPECT_EQ(model.container.paramLists().at(0).parameters.at(1)->displayFlags(), 1);
     click(importantCell(visible, false));
     EXPECT_EQ(model.visible->displayFlags(), 1 | 2 | 4);
-}
-
-TEST_F(ParamEditDialogTest, TheSpaceKeyOnTheImportantCellSetsTheFlagAsTheBoxShowsIt)
-{
-    ASSERT_NE(tree, nullptr);
-    dialog.show();
-    QTreeWidgetItem *visible = findItem(tree, QStringLiteral("visible"));
-    QTreeWidgetItem *samples = findItem(tree, QStringLiteral("samples"));
-    ASSERT_NE(visible, nullptr);
-    ASSERT_NE(samples, nullptr);
-    VAZevir::Parameter *samplesParameter = model.container.paramLists().at(0).parameters.at(1);
 
     // The keyboard toggles the box of the current cell without a click; the flag follows it.
+    VAZevir::Parameter *samplesParameter = model.container.paramLists().at(0).parameters.at(1);
     tree->setFocus();
     tree->setCurrentItem(visible, 3);
     QTest::keyClick(tree, Qt::Key_Space);
