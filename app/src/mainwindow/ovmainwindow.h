@@ -75,6 +75,7 @@ class LTParam;
 class LTNGNode;
 class LTNGObject;
 class LTTemplate;
+class LTSceneView;
 class OVApplication;
 class OVCore;
 class OVDebugWindow;
@@ -402,6 +403,12 @@ private:
     // Move, Rotate, Scale and Pivot follow the handle kinds of the subscribed tools (Pivot also
     // with rotate handles); all four are off when nothing can be transformed.
     void enableTransformActions(bool transformable);
+    // Gives a scene view that a view pane takes up (a new one, or one of the pool) the draw flags
+    // of "Show Normals" and "Isolate Selection" as they stand, which the panes shown already got
+    // when they were switched.
+    void showViewModesIn(LTSceneView *view) const;
+    // Whether "Show Normals" is on.
+    bool normalsShown = false;
     // End of scene objects, selection and window state
 
     // Graph-view edits as undo commands and custom library

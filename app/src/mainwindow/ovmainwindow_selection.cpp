@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <utility>
+
 namespace {
 
 // The draw flags the two viewport toggles switch on the view panes' scene views.
@@ -490,6 +492,7 @@ void OVMainWindow::enableTransformActions(bool transformable)
 
 void OVMainWindow::setShowNormals(bool on)
 {
+    normalsShown = on;
     setViewPaneDrawFlag(documentEditorList, ShowNormalsDrawFlag, on);
 }
 
@@ -498,4 +501,18 @@ void OVMainWindow::setIsolateSelection(bool on)
     if (core)
         core->setIsolatedSelection(on);
     setViewPaneDrawFlag(documentEditorList, IsolateSelectionDrawFlag, on);
+}
+
+void OVMainWindow::showViewModesIn(LTSceneView *view) const
+{
+    if (!view)
+        return;
+    const bool isolated = core && core->isolatedSelection();
+    for (const auto &[flag, on] : {std::pair<int, bool>(ShowNormalsDrawFlag, normalsShown),
+             std::pair<int, bool>(IsolateSelectionDrawFlag, isolated)}) {
+        if (on)
+            view->enableDrawFlags(flag);
+        else
+            view->disableDrawFlags(flag);
+    }
 }

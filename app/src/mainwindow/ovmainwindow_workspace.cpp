@@ -287,6 +287,10 @@ void OVMainWindow::typeChangeRequested(LTDocumentEditor *editor, int type, bool 
     }
 
     document->setType(OVDocument::Type(type));
+    // A view a pane takes up (a new one, one of the pool, or that of a pane closed before) has
+    // not followed the modes switched meanwhile.
+    if (isViewPaneType(type))
+        showViewModesIn(qobject_cast<LTSceneView *>(document->widget()));
 
     if (!dontLogTypeChanges) {
         const int position = documentEditorList.indexOf(editor);

@@ -71,7 +71,6 @@ public:
     explicit ProbeSceneView(OVCore *core)
         : OVSceneView(core, QGLFormat::defaultFormat(), nullptr)
     { }
-    int drawModeFlags() const { return m_drawModeFlags; }
     void setTraceRect(int left, int top, int right, int bottom)
     {
         m_traceRect[0] = left;
@@ -718,6 +717,51 @@ TEST_F(ViewportMenu, ShowNormalsAndIsolateToggleByThemselvesOnEveryViewPane)
     EXPECT_TRUE(core->isolatedSelection());
     window->isolateAction->trigger();
     EXPECT_FALSE(core->isolatedSelection());
+}
+
+// A pane opened while a mode is on, with a new view or with the view of a pane closed before the
+// mode changed, shows the mode as the other panes do.
+TEST_F(ViewportMenu, PanesOpenedLaterFollowShowNormalsAndIsolate)
+{
+    struct Case
+    {
+        const char *name;
+        QAction *action;
+        int flag;
+    };
+    const Case cases[] = {
+        {"show normals", window->normalsAction, 0x10000},
+        {"isolate selection", window->isolateAction, 0x8000},
+    };
+    const auto lastView = [this] {
+        auto *document = qobject_cast<OVDocument *>(window->documentEditorList.last()->document());
+        return document ? qobject_cast<LTSceneView *>(document->widget()) : nullptr;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->openNewDocument(OVDocument::Front, false);
+        LTDocumentEditor *shown = window->documentEditorList.last();
+        c.action->trigger();
+        window->openNewDocument(OVDocument::Front, false);
+        LTSceneView *made = lastView();
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made->drawModeFlags() & c.flag, 0) << "a new view";
+
+        // A pane closed while the mode is on, opened again after it went off.
+        window->closeDocument(window->documentEditorList.last()->document(), false);
+        window->closeDocument(shown->document(), false);
+        c.action->trigger();
+        window->openNewDocument(OVDocument::Front, false);
+        window->openNewDocument(OVDocument::Front, false);
+        for (LTDocumentEditor *editor :
+            {window->documentEditorList.at(window->documentEditorList.size() - 2),
+                window->documentEditorList.last()}) {
+            auto *document = qobject_cast<OVDocument *>(editor->document());
+            auto *view = document ? qobject_cast<LTSceneView *>(document->widget()) : nullptr;
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->drawModeFlags() & c.flag, 0) << "a pane taken up again";
+        }
+    }
 }
 
 // --- Lifetime ------------------------------------------------------------------------------------

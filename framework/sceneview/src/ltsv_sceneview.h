@@ -194,6 +194,7 @@ public:
     void setToolMode(LTOVNodes::ToolMode mode) override;
     void enableDrawFlags(int bits);
     void disableDrawFlags(int bits);
+    int drawModeFlags() const { return m_drawModeFlags; }
     bool backsideSelect() const override;
     void updateOnHover(const LTOVNodes::EventContext &context, Qt::MouseButtons buttons) override;
 
