@@ -144,6 +144,19 @@ protected:
 
     QList<QAction *> entries() const { return window->viewportMenu.actions(); }
 
+    // The two modes of the menu that every view pane follows, with their draw flags.
+    struct ViewMode
+    {
+        const char *name;
+        QAction *action;
+        int flag;
+    };
+    std::vector<ViewMode> viewModes() const
+    {
+        return {{"show normals", window->normalsAction, 0x10000},
+            {"isolate selection", window->isolateAction, 0x8000}};
+    }
+
     QAction *entryNamed(const QString &text) const
     {
         for (QAction *action : entries()) {
@@ -690,17 +703,8 @@ TEST_F(ViewportMenu, ShowNormalsAndIsolateToggleByThemselvesOnEveryViewPane)
     for (int type = 0; type <= 7; ++type)
         views.push_back(addPane(type));
 
-    struct Case
-    {
-        const char *name;
-        QAction *action;
-        int flag;
-    };
-    const Case cases[] = {
-        {"show normals", window->normalsAction, 0x10000},
-        {"isolate selection", window->isolateAction, 0x8000},
-    };
-    for (const Case &c : cases) {
+    const std::vector<ViewMode> cases = viewModes();
+    for (const ViewMode &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.action->isChecked());
         for (const bool on : {true, false, true, false}) {
@@ -723,21 +727,12 @@ TEST_F(ViewportMenu, ShowNormalsAndIsolateToggleByThemselvesOnEveryViewPane)
 // mode changed, shows the mode as the other panes do.
 TEST_F(ViewportMenu, PanesOpenedLaterFollowShowNormalsAndIsolate)
 {
-    struct Case
-    {
-        const char *name;
-        QAction *action;
-        int flag;
-    };
-    const Case cases[] = {
-        {"show normals", window->normalsAction, 0x10000},
-        {"isolate selection", window->isolateAction, 0x8000},
-    };
+    const std::vector<ViewMode> cases = viewModes();
     const auto lastView = [this] {
         auto *document = qobject_cast<OVDocument *>(window->documentEditorList.last()->document());
         return document ? qobject_cast<LTSceneView *>(document->widget()) : nullptr;
     };
-    for (const Case &c : cases) {
+    for (const ViewMode &c : cases) {
         SCOPED_TRACE(c.name);
         window->openNewDocument(OVDocument::Front, false);
         LTDocumentEditor *shown = window->documentEditorList.last();
