@@ -24,8 +24,6 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <cmath>
-
 namespace {
 
 const QString WordRandom = QStringLiteral("random");
@@ -64,20 +62,12 @@ QStringList interfacePatterns(OVNLPExtensionEngine *engine, LTTemplate *templ)
     return patterns;
 }
 
-// The token read as a finite number, the way "at" and "rotated" take their coordinates.
-bool readNumber(const QString &token, float &value)
-{
-    bool ok = false;
-    value = token.toFloat(&ok);
-    return ok && std::isfinite(value);
-}
-
 // Three available numbers at p + 1 to p + 3 after the word at p.
 bool readThreeNumbersAfter(OVNLPInstance *instance, int p, float values[3])
 {
     for (int i = 0; i < 3; ++i) {
         if (!instance->isTokenAvailable(p + 1 + i)
-            || !readNumber(instance->tokenAt(p + 1 + i), values[i]))
+            || !OVNLPUtilities::finiteNumber(instance->tokenAt(p + 1 + i), values[i]))
             return false;
     }
     return true;

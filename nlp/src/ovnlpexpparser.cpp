@@ -8,7 +8,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -43,15 +42,7 @@ public:
     {
         if (position < 0 || position >= m_tokens.size())
             return false;
-        return finiteNumber(m_tokens.at(position), value);
-    }
-    // The text read as a decimal number in the C locale; "inf" and "nan" read as numbers there,
-    // but no size, count or distance can be one.
-    static bool finiteNumber(const QString &text, float &value)
-    {
-        bool ok = false;
-        value = text.toFloat(&ok);
-        return ok && std::isfinite(value);
+        return OVNLPUtilities::finiteNumber(m_tokens.at(position), value);
     }
 
 private:
@@ -263,7 +254,7 @@ private:
         QVector<float> values;
         for (const QString &part : parts) {
             float value = 0.0f;
-            if (!SearchTokens::finiteNumber(part, value))
+            if (!OVNLPUtilities::finiteNumber(part, value))
                 return false;
             values.append(value);
         }

@@ -98,6 +98,9 @@ public:
     // whatever the list; when nothing matches, end is left as it was.
     static bool checkForWordAtPos(
         const OVNLPTokenView &tokens, const QStringList &words, int pos, int &end);
+    // The token read as a decimal number in the C locale when it is a finite one: "inf" and "nan"
+    // read as numbers there, but no size, count, distance or coordinate can be one.
+    static bool finiteNumber(const QString &token, float &value);
     // The same over a parse instance (null: no match).
     template<typename Instance>
     static bool checkForWordAtPos(

@@ -1,5 +1,5 @@
-// Word matching at a token position, quoted names, name lists, "#" comments and the "#import "
-// preprocessors of OVNLPUtilities.
+// Word matching at a token position, finite numbers, quoted names, name lists, "#" comments and
+// the "#import " preprocessors of OVNLPUtilities.
 
 #include "ovnlputilities.h"
 
@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -52,6 +54,13 @@ QString resolveImports(QString code, QSet<QString> expanded, Expand expand)
 }
 
 } // namespace
+
+bool OVNLPUtilities::finiteNumber(const QString &token, float &value)
+{
+    bool ok = false;
+    value = token.toFloat(&ok);
+    return ok && std::isfinite(value);
+}
 
 bool OVNLPUtilities::checkForWordAtPos(
     const OVNLPTokenView &tokens, const QStringList &words, int pos, int &end)

@@ -59,6 +59,19 @@ OVScript *findIncludeScript(const OVScriptEngine *engine, const QString &name)
     return engine->getScriptFromUuid(name);
 }
 
+// Whether the include's code may run: not downloaded, or allowed (which may ask the user; the
+// answer holds for the action).
+bool mayRun(const OVScript &script)
+{
+    return VEDoriro::ScriptConsent::mayRun(script.uuid(), script.name());
+}
+
+// The include's code for a script that runs at once; empty when the user does not allow it.
+QString runnableCode(const OVScript &script)
+{
+    return mayRun(script) ? script.code() : QString();
+}
+
 // Loads the stored tessellation preset of the primitive template uuid into the shape of graph,
 // through the "Make Editable" tool's status. Nothing when the tool does not apply, gives no
 // settings, or no readable preset is stored.
@@ -274,8 +287,8 @@ QString OVCore::dynamicScriptIncludeFetch(QString name, OVNLPStatus *status)
     // The code goes into a script that runs at once (a template's instance script, a component
     // builder): a downloaded include runs only with the user's consent, as an import into a
     // script of the engine does.
-    if (OVScript *script = findIncludeScript(scriptEngine(), name))
-        return scriptIncludeRefused(name) ? QString() : script->code();
+    if (const OVScript *script = findIncludeScript(scriptEngine(), name))
+        return runnableCode(*script);
 
     // Fetching runs a web request for a name that extension text supplies: only on the user's
     // word.
@@ -286,13 +299,12 @@ QString OVCore::dynamicScriptIncludeFetch(QString name, OVNLPStatus *status)
     if (!download || !m_mainWindow)
         return QString();
     m_mainWindow->downloadScriptByName(name);
-    if (OVScript *script = findIncludeScript(scriptEngine(), name))
-        return scriptIncludeRefused(name) ? QString() : script->code();
-    return QString();
+    const OVScript *script = findIncludeScript(scriptEngine(), name);
+    return script ? runnableCode(*script) : QString();
 }
 
 bool OVCore::scriptIncludeRefused(const QString &name)
 {
     const OVScript *script = findIncludeScript(scriptEngine(), name);
-    return script && !VEDoriro::ScriptConsent::mayRun(script->uuid(), script->name());
+    return script && !mayRun(*script);
 }
